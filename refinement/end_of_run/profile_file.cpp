@@ -38,7 +38,11 @@ std::string title_line() {
   header += "   SPGR: ";
   header += std::string(phase_state.sg_symbol(1).view());
   header = rt::ftext(200, header);
-  return std::string(rt::trim(title)) + "  " + std::string(rt::trim(header));
+  // The plotting program reads the first 256 characters: the title (150)
+  // and the header (at most 97) fit in them whole.
+  std::string line = std::string(rt::trim(title)) + "  " + std::string(rt::trim(header));
+  if (line.size() > 256) line.resize(256);
+  return line;
 }
 
 // Zero, SyCos, SySin (2theta) or Zero + Zero_i and the total Dtt1, Dtt2.

@@ -159,7 +159,7 @@ void fit_final_plot(const std::vector<float>& x, const std::vector<float>& y, co
       modif_pattern_color = modif_pattern_marker = modif_pattern_style = modif_pattern_pen_width = true;
     }
   }
-  nb_pattern_to_plot = Npat;
+  nb_pattern_to_plot = fit_plot_curves = Npat;
 }
 
 }  // namespace curvane

@@ -150,15 +150,21 @@ void fit_single_peak_procedure(const std::string& text) {
     cw::rla = 1.0f;
     cw::jobtyp = 2;
   }
-  // The pattern reduced to the window's points while the fit runs.
-  std::vector<float> keep_x(static_cast<std::size_t>(np)), keep_y(static_cast<std::size_t>(np));
+  // The pattern reduced to the window's points while the fit runs; each
+  // point keeps its own sigma (the column the fit reads for pattern p).
+  const int sc = sigY.allocated() && np <= sigY.rows() ? (sigY.cols() > 1 ? std::min(p, sigY.cols()) : 1) : 0;
+  std::vector<float> keep_x(static_cast<std::size_t>(np)), keep_y(keep_x.size()), keep_s(sc > 0 ? keep_x.size() : 0);
   for (int i = 1; i <= np; ++i) {
-    keep_x[static_cast<std::size_t>(i - 1)] = X(i, p);
-    keep_y[static_cast<std::size_t>(i - 1)] = Y(i, p);
+    const std::size_t s = static_cast<std::size_t>(i - 1);
+    keep_x[s] = X(i, p);
+    keep_y[s] = Y(i, p);
+    if (sc > 0) keep_s[s] = sigY(i, sc);
   }
   for (int i = b; i <= e; ++i) {
-    X(i - b + 1, p) = keep_x[static_cast<std::size_t>(i - 1)];
-    Y(i - b + 1, p) = keep_y[static_cast<std::size_t>(i - 1)];
+    const std::size_t s = static_cast<std::size_t>(i - 1);
+    X(i - b + 1, p) = keep_x[s];
+    Y(i - b + 1, p) = keep_y[s];
+    if (sc > 0) sigY(i - b + 1, sc) = keep_s[s];
   }
   nombre_de_points(p) = e - b + 1;
   const int screen = num_file_on_screen;
@@ -166,8 +172,10 @@ void fit_single_peak_procedure(const std::string& text) {
   num_file_on_screen = screen;
   nombre_de_points(p) = np;
   for (int i = 1; i <= np; ++i) {
-    X(i, p) = keep_x[static_cast<std::size_t>(i - 1)];
-    Y(i, p) = keep_y[static_cast<std::size_t>(i - 1)];
+    const std::size_t s = static_cast<std::size_t>(i - 1);
+    X(i, p) = keep_x[s];
+    Y(i, p) = keep_y[s];
+    if (sc > 0) sigY(i, sc) = keep_s[s];
   }
 }
 

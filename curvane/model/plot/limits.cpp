@@ -10,6 +10,7 @@
 namespace curvane {
 
 bool test_zone_exclue(int j, int i) {
+  if (i <= fit_plot_curves) return false;
   const float x = X(j, i);
   for (int r = 1; r <= nombre_de_regions_exclues; ++r)
     if (ALOW(r) <= x && x <= AHIGH(r)) return true;

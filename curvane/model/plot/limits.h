@@ -8,7 +8,8 @@
 
 namespace curvane {
 
-// Point j of curve i lies in an excluded region (bounds included).
+// Point j of curve i lies in an excluded region (bounds included); never
+// on a curve of a fit's final plot.
 bool test_zone_exclue(int j, int i);
 
 // Xmin..Ymax per curve, Xmini..Ymaxi, the shown window (unless restored

@@ -134,6 +134,16 @@ std::vector<std::string> pgf_lines(bool template_form) {
         const std::string comment = reflection_comment(i);
         return xy(X(i, 1), Y(i, 1)) + " " + f("(F12.4)", Y(i, 2)) + "     " + trimmed(comment);
       };
+    } else if (ip == 5 && prof_fit_type.PEKRA) {
+      // The fitted peaks of a fit result: position, intensity, FWHM, eta.
+      header = "#   DATA: X Y COMMENT";
+      line = [&](int i) {
+        const profile_parameter_t p = static_cast<std::size_t>(i) <= Profile_parameter.size()
+                                          ? Profile_parameter[static_cast<std::size_t>(i - 1)]
+                                          : profile_parameter_t{};
+        return with_text(X(i, 5), Y(i, 5),
+                         rt::fmt("(1X,F10.4,3X,F10.2,F8.4,F8.4)", X(i, 5), p.intensite, p.fwhm, p.eta));
+      };
     } else if (ip == special_pat && fichier_pgf_comm) {
       header = "#   DATA: X Y COMMENT";
       line = [&](int i) { return with_text(X(i, ip), Y(i, ip), H_ref(i).hkl); };

@@ -45,8 +45,12 @@ class Line_Walk {
   int at_;
 };
 
+// The first line's length that is read: the refinement program writes its
+// title, the cell and the space group of phase 1 in at most as many.
+constexpr std::size_t title_length = 256;
+
 std::string title_of(std::string line) {
-  if (line.size() > 128) line.resize(128);
+  if (line.size() > title_length) line.resize(title_length);
   if (exclude_CELL_from_title) {
     const std::size_t cell = line.find("CELL");
     if (cell != std::string::npos) line.resize(cell);

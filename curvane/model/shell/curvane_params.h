@@ -139,6 +139,10 @@ inline float Xmini = 1.0e9f, Xmaxi = -1.0e9f, Ymini = 1.0e9f, Ymaxi = -1.0e9f;
 inline float zoom_Xmin = 1.0e9f, zoom_Xmax = -1.0e9f, zoom_Ymin = 1.0e9f, zoom_Ymax = -1.0e9f;
 inline int npeak = 0, BG_num = 0, selected_points_number = 0;
 inline int nombre_de_regions_exclues = 0;
+// The curves of a fit's final plot (slots 1 to it; 0 none): they lie in
+// the fitted range, which the fit made an excluded region for the data,
+// and are drawn in their own colours.
+inline int fit_plot_curves = 0;
 inline bool click_on_ok = false;
 inline float eps = 1.0e-6f;
 inline bool data_2theta = true, data_tof = false, data_energy = false, data_single_crystal = false;

@@ -1,5 +1,6 @@
 #include "curvane/model/shell/init_param.h"
 
+#include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/settings/settings_file.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "platform/runtime/system.h"
@@ -51,7 +52,7 @@ int init_param() {
   format_correct = multi_pattern = fichier_tampon = fichier_cvq = fichier_pgf = fichier_pgf_comm = false;
   impression = false;
   BG_num = selected_points_number = npeak = 0;
-  nombre_de_regions_exclues = 0;
+  nombre_de_regions_exclues = fit_plot_curves = 0;
 
   for (int i = 1; i <= MaxCourbes; ++i) {
     data_file(i) = {};
@@ -91,6 +92,9 @@ int definition_couleurs() {
 }
 
 void reset_state() {
+  // The profile fit's values and refinement codes, all its slots.
+  cw_diffraction_pv::vs.value.fill(0.0f);
+  cw_diffraction_pv::vs.refine_code.fill(0);
   deallocate_arrays();
   get_dimensions_arrays();
   allocate_arrays();

@@ -13,7 +13,7 @@ namespace curvane {
 int init_param();
 int definition_couleurs();
 // Steps of the reset after the windows are closed and the plot cleared:
-// the arrays freed and allocated at the dimensions now in the settings
+// the profile fit's values and codes zeroed, the arrays freed and allocated at the dimensions now in the settings
 // file, init_param, the settings, the colours.
 void reset_state();
 

@@ -203,6 +203,11 @@ void indexing_start(std::string_view label, int row, std::string_view program, s
 
 // ---------------------------------------------------------------- file contents
 
+std::array<int, 6> local_clock() {
+  const rt::DateTime t = rt::date_and_time();
+  return {t.day, t.month, t.year, t.hour, t.minute, t.second};
+}
+
 std::vector<std::string> dicvol_file_lines(const Dicvol_Parameters& p, std::string_view title,
                                            const Indexing_Peaks& peaks, const std::array<int, 6>& clock) {
   std::vector<std::string> lines;
@@ -345,13 +350,7 @@ void dialog_box_dicvol06() {
   p.ZERO_search = ticked(*a, 6) ? 1 : 0;
   p.ZERO_refinement = ticked(*a, 7) ? 1 : 0;
   p.DV06_option = ticked(*a, 8) ? 1 : 0;
-  std::array<int, 6> clock{};
-  if (indexing_hooks.clock) {
-    clock = indexing_hooks.clock();
-  } else {
-    const rt::DateTime t = rt::date_and_time();
-    clock = {t.day, t.month, t.year, t.hour, t.minute, t.second};
-  }
+  const std::array<int, 6> clock = indexing_hooks.clock ? indexing_hooks.clock() : local_clock();
   const std::string name = indexing_file_name(".dic");
   file_name.DIC = name;
   const bool written = write_input(name, dicvol_file_lines(p, title, indexing_current_peaks(), clock));

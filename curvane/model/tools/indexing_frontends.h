@@ -104,6 +104,10 @@ void indexing_start(std::string_view label, int row, std::string_view program, s
 
 // ---------------------------------------------------------------- file contents
 
+// The local date and time as the DICVOL file's clock: day, month, year,
+// hour, minute, second.
+std::array<int, 6> local_clock();
+
 std::vector<std::string> dicvol_file_lines(const Dicvol_Parameters& p, std::string_view title,
                                            const Indexing_Peaks& peaks, const std::array<int, 6>& clock);
 struct Treor_Values {

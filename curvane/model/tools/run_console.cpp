@@ -25,9 +25,13 @@ std::string program_name_of(std::string_view command_line) {
 
 }  // namespace
 
+int execute_and_wait(std::string_view line, std::string_view directory) {
+  return rt::execute_command_line(line, true, std::string(rt::trim(directory)), true);
+}
+
 int run_and_wait(std::string_view line, std::string_view directory) {
   if (run_hooks.run_and_wait) return run_hooks.run_and_wait(line, directory);
-  return rt::execute_command_line(line, true, std::string(rt::trim(directory)), true);
+  return execute_and_wait(line, directory);
 }
 
 void get_dos_arguments(int k, std::string& command_line, std::array<std::string, 3>& dos_argument) {

@@ -82,5 +82,8 @@ inline Run_Hooks run_hooks;
 
 // A command line started and waited for, through the hook or directly.
 int run_and_wait(std::string_view line, std::string_view directory);
+// The same without the hook: the run-time's start in the directory, the
+// status once it has ended (what the screens install).
+int execute_and_wait(std::string_view line, std::string_view directory);
 
 }  // namespace curvane

@@ -9,6 +9,8 @@
 #include "curvane/model/calc/pattern_arithmetic.h"
 #include "curvane/model/calc/wavelength_normalisation.h"
 #include "curvane/model/calc/x_space.h"
+#include "curvane/model/plot/limits.h"
+#include "curvane/model/results/results_reading.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/screens/plot/dialog_tables.h"
 #include "curvane/screens/plot/shift_dialogs.h"
@@ -77,6 +79,9 @@ void install_calculation_hooks() {
   calculation_hooks.difference_order = difference_order;
   calculation_hooks.coefficients = coefficients;
   calculation_hooks.normalization_rate = normalization_rate;
+  calculation_hooks.calcul_extrema = calcul_extrema;
+  calculation_hooks.passage_tof_d_cif = passage_tof_d_cif;
+  calculation_hooks.passage_d_tof_cif = passage_d_tof_cif;
 }
 
 void x_space_change(std::string_view from, std::string_view to) {

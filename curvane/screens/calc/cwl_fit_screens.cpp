@@ -59,6 +59,11 @@ void fit_scroll_line(int& window, std::string_view title, float x, float y, floa
   panelo::write_scroll_line({.window = window}, line);
 }
 
+void close_cwl_fit_windows() {
+  close_open_window(chi2_window);
+  close_open_window(result_window);
+}
+
 void install_cwl_fit_hooks() {
   cwl_fit_hooks.choose_file = choose_file;
   cwl_fit_hooks.chi2_window_line = [](std::string_view line) {
@@ -140,7 +145,15 @@ void profile_fitting_command() {
 
 void single_peak_command(std::string_view anode) {
   install_cwl_fit_hooks();
-  write_log_file("> Fit automatically data with a single peak");
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> doublets{{
+      {"CU", "> Automatic fit of a cupper Kalpha doublet:"},
+      {"MO", "> Automatic fit of a molybenum Kalpha doublet:"},
+      {"CO", "> Automatic fit of a cobalt Kalpha doublet:"},
+      {"FE", "> Automatic fit of a iron Kalpha doublet:"}}};
+  std::string_view echo = "> Automatic fit of a single peak:";
+  for (const auto& [name, line] : doublets)
+    if (anode == name) echo = line;
+  write_log_file(echo);
   fit_single_peak_procedure(std::string(anode));
 }
 

@@ -16,6 +16,9 @@ void install_cwl_fit_hooks();
 void fit_scroll_line(int& window, std::string_view title, float x, float y, float width, float height,
                  std::string_view line);
 
+// The fit's refinement and result windows closed (the full reset).
+void close_cwl_fit_windows();
+
 // "&Fit with CWL .PIK/.NEW": a fit-input file and its data file chosen,
 // one fit per block, the last result shown.
 void cwl_pik_fit_command();

@@ -16,6 +16,7 @@
 #include "curvane/model/shell/hooks.h"
 #include "curvane/screens/plot/dialog_tables.h"
 #include "curvane/screens/plot/treatment_dialogs.h"
+#include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_updates.h"
 #include "curvane/screens/shell/menus.h"
 #include "curvane/screens/shell/toolbars.h"
@@ -97,6 +98,12 @@ void peak_list_items() {
 }
 
 }  // namespace
+
+void close_peak_search_windows() {
+  for (auto& [title, win] : result_windows) close_open_window(win);
+  result_windows.clear();
+  close_open_window(linear_fit_window);
+}
 
 void install_peak_search_hooks() {
   Peak_Search_Hooks& h = peak_search_hooks;

@@ -9,6 +9,9 @@ namespace curvane {
 
 // The pattern tools' hooks set to these screens (done by every entry).
 void install_peak_search_hooks();
+// The results windows of the searches and the linear fit's closed (the
+// full reset).
+void close_peak_search_windows();
 
 void peak_search_command();           // "Automatic peak search"
 void automatic_background_command();  // "&Automatic background"

@@ -12,12 +12,15 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/log_file.h"
 #include "curvane/screens/calc/cwl_fit_screens.h"
+#include "curvane/screens/dialogs/guide_windows.h"
 #include "curvane/screens/plot/dialog_tables.h"
 #include "curvane/screens/plot/resolution_dialogs.h"
 #include "curvane/screens/shell/main_window.h"
+#include "curvane/screens/shell/menus.h"
 #include "curvane/model/mouse/coordinates.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "panelo/autopaint.h"
+#include "panelo/menus.h"
 #include "panelo/mouse.h"
 #include "panelo/paint_draw.h"
 #include "panelo/paint_units.h"
@@ -115,15 +118,22 @@ void install_tof_fit_hooks() {
   };
   tof_fit_hooks.parameter_dialog = tof_dialog_box_pekra_parameters;
   tof_fit_hooks.diffractometer_dialog = dialog_box_diffractometer;
+  tof_fit_hooks.close_reading_boxes = close_reading_data_box;
+  tof_fit_hooks.uncheck_fit_item = [] {
+    if (panelo::menu_item_t* item = menu_record(612)) panelo::change_menu_item_enable(*item, 0);
+  };
   irf_hooks.ireso_dialog = ireso_dialog;
   irf_hooks.caglioti_dialog = dialog_box_caglioti_params;
   irf_hooks.irf_dialog = dialog_box_irf_hg_hl;
   irf_hooks.irf_range_dialog = dialog_box_irf_ireso_4;
   irf_hooks.info_window = show_info;
-  irf_hooks.close_info_window = [] {
-    if (info_window != 0 && window_exists(info_window)) destroy_window(info_window);
-    info_window = 0;
-  };
+  irf_hooks.close_info_window = [] { close_open_window(info_window); };
+}
+
+void close_tof_fit_windows() {
+  close_open_window(chi2_window);
+  close_open_window(result_window);
+  close_open_window(info_window);
 }
 
 void tof_dialog_box_pekra_parameters() {

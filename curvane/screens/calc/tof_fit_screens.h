@@ -18,6 +18,9 @@ int tof_pekra_proc(int& event, panelo::Point& p1, panelo::Point& p2, panelo::Ent
                    int& keys);
 
 void install_tof_fit_hooks();
+// The fit's refinement and result windows and the resolution function's
+// window closed (the full reset).
+void close_tof_fit_windows();
 
 // The dialog of the starting model (tof_dialog_closed does the rest).
 void tof_dialog_box_pekra_parameters();

@@ -82,7 +82,11 @@ bool select_plot_type() {
 
 void install_result_hooks() {
   results_hooks.select_plot_type = select_plot_type;
-  results_hooks.toggle_prf_buttons = [] { modif_toolbar("prf"); };
+  // Shown whenever a folder holds several profiles, a reload included.
+  results_hooks.toggle_prf_buttons = [] {
+    PRF_buttons = false;
+    modif_toolbar("prf");
+  };
   results_hooks.tsxmic_dialog_box = tsxmic_dialog_box;
   results_hooks.mic_hkl_list_dialog_box = mic_hkl_list_dialog_box;
   results_hooks.save_file_name = [](std::string_view filter_name, std::string_view pattern) -> std::optional<std::string> {

@@ -17,6 +17,7 @@
 #include "curvane/model/shell/init_param.h"
 #include "curvane/model/shell/shutdown.h"
 #include "curvane/screens/shell/main_window.h"
+#include "curvane/screens/shell/menu_updates.h"
 #include "panelo/windows.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
@@ -37,6 +38,7 @@ void install_script_hooks() {
   script_hooks.lecture_mic_file = lecture_mic_file;
   script_hooks.lecture_fichier_xyy = lecture_fichier_xyy;
   script_hooks.dir_prf_files = dir_prf_files;
+  script_hooks.multi_profile_buttons = [] { modif_toolbar("prf"); };
   // A command file runs without a user: its messages cannot wait for one.
   script_hooks.unattended_box = [](std::string_view text, std::string_view caption, int style) {
     rt::write_record(0, "curvane: " + std::string(rt::trim(caption)) + " " + std::string(text));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "curvane/model/files/vendor_state.h"
 #include "curvane/model/settings/settings_file.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
@@ -9,8 +10,24 @@
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/shutdown.h"
 #include "curvane/model/shell/status_layouts.h"
+#include "curvane/screens/calc/calculation_dialogs.h"
+#include "curvane/screens/calc/cwl_fit_screens.h"
+#include "curvane/screens/calc/peak_search_screens.h"
+#include "curvane/screens/calc/tof_fit_screens.h"
+#include "curvane/screens/dialogs/guide_windows.h"
+#include "curvane/screens/exports/export_screens.h"
+#include "curvane/screens/files/reading_screens.h"
 #include "curvane/screens/files/slide_show.h"
+#include "curvane/screens/mouse/mouse_handlers.h"
+#include "curvane/screens/mouse/readout_windows.h"
+#include "curvane/screens/plot/plot_drawing.h"
+#include "curvane/screens/plotfiles/plotfile_screens.h"
+#include "curvane/screens/results/result_screens.h"
 #include "curvane/screens/script/command_line_start.h"
+#include "curvane/screens/tools/indexing_screens.h"
+#include "curvane/screens/tools/molecular_weight_screen.h"
+#include "curvane/screens/tools/run_screens.h"
+#include "curvane/screens/tools/sg_info_screen.h"
 #include "curvane/screens/shell/curvane_icon.h"
 #include "curvane/screens/shell/dispatcher.h"
 #include "curvane/screens/shell/menu_updates.h"
@@ -64,12 +81,29 @@ void write_log_window_line(std::string_view line) {
   panelo::set_foreground(log_file_window);
 }
 
-void MAIN() {
-  panelo::initialize_panelo();
-  add_curvane_icon();
+void install_program_hooks() {
+  // The commands' own first, in the order the commands set them; the
+  // main window's last (the command hooks set the plot's and the
+  // dialogs', and the redraw that brings the bars up to date).
+  install_export_hooks();
+  install_plotfile_hooks();
+  install_reading_screen_hooks();
+  install_calculation_hooks();
+  install_tof_fit_hooks();  // the constant-wavelength fit's too
+  install_peak_search_hooks();
+  install_result_hooks();
+  install_run_screen_hooks();
+  install_indexing_hooks();
+  install_script_hooks();
   install_screen_hooks();
   install_command_hooks();
   install_file_screen_hooks();
+}
+
+void MAIN() {
+  panelo::initialize_panelo();
+  add_curvane_icon();
+  install_program_hooks();
   quiet_start_on_command_file();
   read_dimensions();
   allocate_arrays();
@@ -148,13 +182,28 @@ int effacer_ecran(panelo::userpaint& ups) {
   return 0;
 }
 
+void close_open_window(int& window) {
+  if (window > 0 && panelo::window_exists(window)) panelo::destroy_window(window);
+  window = 0;
+}
+
 int reinitialisation() {
-  for (int* window : {&reading_data_box, &tmp_window, &tmp_window_2})
-    if (*window != 0 && panelo::window_exists(*window)) {
-      panelo::destroy_window(*window);
-      *window = 0;
-    }
+  // Every secondary window, in this order; the log window and the guides
+  // of the indexing programs and of Cellmult stay.
+  for (int* window : {&Curvane_ins_window, &Tessaro_ins_window, &centroide_window, &integration_window,
+                      &liste_hkl_window, &hkl_info_window, &reflexions_list_window})
+    close_open_window(*window);
+  close_cwl_fit_windows();
+  close_tof_fit_windows();
+  for (int* window : {&background_points_window, &selected_points_window, &peaks_window, &background_window,
+                      &pkr_info_window, &file_infos_window})
+    close_open_window(*window);
+  close_peak_search_windows();
+  close_sg_info_windows();
+  close_molecular_weight_window();
+  for (int* window : {&CTN_window, &reading_data_box, &tmp_window, &tmp_window_2}) close_open_window(*window);
   panelo::release_mouse_events(fenetre_principale);
+  for (int* window : {&reading_data_box, &tmp_window}) close_open_window(*window);
   write_last_directory(Last_Directory_Name::full_path);
   panelo::userpaint ups;
   effacer_ecran(ups);

@@ -19,9 +19,15 @@ inline int introduction_brush = 0;
 // The records of the status-bar layout in use, as the layer takes them.
 inline std::vector<panelo::status_item_t> panelo_status_bar(6);
 
+// A window destroyed when it is open; its handle cleared either way.
+void close_open_window(int& window);
+
 // The model's hooks set to the window layer: boxes owned by the main
 // window (the desktop before it exists) and the log window.
 void install_screen_hooks();
+// Every hook record of the model set to its screens, at start-up (the
+// commands set theirs again before they run).
+void install_program_hooks();
 
 // The program's main routine: the window layer, the dimensions and paths,
 // the arrays, the initial state, the settings, the colours, then the main

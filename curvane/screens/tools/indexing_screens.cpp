@@ -340,6 +340,7 @@ void with_hooks(F f) {
 
 void install_indexing_hooks() {
   install_export_hooks();
+  if (!indexing_hooks.clock) indexing_hooks.clock = local_clock;
   indexing_hooks.dialog_box_dicvol06 = [](const Indexing_Fields& f) {
     return show_dialog<Indexing_Fields>(dicvol_rows, f, dicvol_groups, "Input parameters for DICVOL", 450, 285);
   };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "curvane/screens/mouse/mouse_handlers.h"
+#include "curvane/screens/shell/main_window.h"
 #include "panelo/boxes.h"
 #include "panelo/paint_fonts.h"
 #include "panelo/records.h"
@@ -55,8 +56,10 @@ std::string current_directory() {
   return std::string(rt::trim(dir));
 }
 
+void close_molecular_weight_window() { close_open_window(mol_window); }
+
 void molecular_weight_command() {
-  if (mol_window > 0 && panelo::window_exists(mol_window)) panelo::destroy_window(mol_window);
+  close_molecular_weight_window();
   mol_window = open_tool_window("Molecular weight calculation: ", 0.25f, 0.01f, 0.5f, 0.4f);
   molecular_weight(scroll_window_dialogue(mol_window));
 }

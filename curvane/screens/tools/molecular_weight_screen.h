@@ -20,5 +20,7 @@ Line_Dialogue scroll_window_dialogue(int& window);
 std::string current_directory();
 
 void molecular_weight_command();
+// The molecular weight's window closed (the full reset).
+void close_molecular_weight_window();
 
 }  // namespace curvane

@@ -171,6 +171,7 @@ void select_kind(std::string_view kind) {
 
 void install_run_screen_hooks() {
   if (!run_hooks.open_file) run_hooks.open_file = open_file;
+  if (!run_hooks.run_and_wait) run_hooks.run_and_wait = execute_and_wait;
   if (!run_hooks.skip_background_box) run_hooks.skip_background_box = skip_background;
   if (!run_hooks.tsxseq_dialog) run_hooks.tsxseq_dialog = tsxseq_dialog;
   if (!run_hooks.seq_list_dialog) run_hooks.seq_list_dialog = seq_list_dialog;

@@ -5,6 +5,7 @@
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/tools/sg_info.h"
 #include "curvane/screens/plot/dialog_tables.h"
+#include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/tools/molecular_weight_screen.h"
 #include "panelo/services.h"
 #include "panelo/windows.h"
@@ -18,17 +19,12 @@ using namespace panelo;
 
 int spg_input_window = 0, spg_info_window = 0;
 
-void close_window(int& w) {
-  if (w > 0 && window_exists(w)) destroy_window(w);
-  w = 0;
-}
-
 Sg_Windows listing_windows() {
   return {[](std::string_view title, std::string_view file, bool interactive) {
             spg_info_window = interactive ? open_tool_window(title, 0.15f, 0.25f, 0.7f, 0.6f, file)
                                           : open_tool_window(title, 0.15f, 0.05f, 0.7f, 0.6f, file);
           },
-          [] { close_window(spg_info_window); },
+          [] { close_open_window(spg_info_window); },
           [](std::string_view message) { message_box(message, "Curvane message: "); }};
 }
 
@@ -41,13 +37,18 @@ constexpr Item_Row select_rows[] = {
 
 }  // namespace
 
+void close_sg_info_windows() {
+  close_open_window(spg_input_window);
+  close_open_window(spg_info_window);
+}
+
 void pcr_space_group_info() {
   int none = 0;
   get_spg_info("PCR", scroll_window_dialogue(none), listing_windows(), current_directory());
 }
 
 void space_groups_info() {
-  close_window(spg_input_window);
+  close_open_window(spg_input_window);
   spg_input_window = open_tool_window("Space group infos (sg.out): ", 0.15f, 0.01f, 0.7f, 0.24f);
   get_spg_info("", scroll_window_dialogue(spg_input_window), listing_windows(), current_directory());
 }

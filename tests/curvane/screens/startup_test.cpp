@@ -7,8 +7,19 @@
 // windows show Curvane's icon.
 #include <gtest/gtest.h>
 
+#include "curvane/model/calc/cwl_fit_state.h"
+#include "curvane/model/calc/irf_resolution.h"
+#include "curvane/model/calc/peak_search.h"
+#include "curvane/model/calc/tof_fit_state.h"
+#include "curvane/model/files/vendor_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/status_layouts.h"
+#include "curvane/screens/calc/peak_search_screens.h"
+#include "curvane/screens/calc/tof_fit_screens.h"
+#include "curvane/screens/dialogs/guide_windows.h"
+#include "curvane/screens/mouse/mouse_handlers.h"
+#include "curvane/screens/mouse/readout_windows.h"
+#include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/shell/curvane_icon.h"
 #include "curvane/screens/shell/toolbars.h"
 #include "panelo/statusbar.h"
@@ -158,6 +169,70 @@ TEST(CurvaneStart, TheLogWindowComesBackAfterItsUserClosedIt) {
   EXPECT_EQ(code, 0);
   const std::string log = klvr_test::read_file("curvane.log");
   EXPECT_NE(log.find(" \n > Open pattern file\n"), std::string::npos);
+  klvr_gui_test::expect_all_handled();
+}
+
+// File > Reset closes every secondary window of the program and clears
+// the fit's values and codes; the log window and the indexing programs'
+// guides stay.
+TEST(CurvaneStart, ResetClosesTheSecondaryWindowsAndClearsTheFit) {
+  scratch_session("reset");
+  write("curvane.set", "[OPTIONS]\nskip_exit_message = y\nwrite_log_file = y\n");
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press("OK"); });  // no CURVANE, no TESSARO
+  std::vector<int*> kept_open{&log_file_window, &dicvol_ins_window};
+  std::vector<int*> handles{&Curvane_ins_window,     &Tessaro_ins_window,       &centroide_window,
+                            &integration_window,     &liste_hkl_window,         &hkl_info_window,
+                            &reflexions_list_window, &background_points_window, &selected_points_window,
+                            &peaks_window,           &background_window,        &pkr_info_window,
+                            &file_infos_window,      &CTN_window,               &reading_data_box,
+                            &tmp_window,             &tmp_window_2};
+  std::vector<int> opened;
+  int before = 0;
+  const int code = run_main(
+      {[&] {
+         namespace cw = cw_diffraction_pv;
+         const auto open = [](int& handle, const char* title) {
+           handle = panelo::create_window(title, {.x = 0.1f, .y = 0.1f, .width = 0.2f, .height = 0.2f});
+         };
+         open(dicvol_ins_window, "DICVOL guide");
+         for (int* h : handles) open(*h, "a secondary window");
+         for (int* h : handles) opened.push_back(*h);
+         // The windows the fits, the searches and the tools make for themselves.
+         install_tof_fit_hooks();
+         install_peak_search_hooks();
+         before = static_cast<int>(QApplication::topLevelWidgets().size());
+         cwl_fit_hooks.chi2_window_line("cycle 1");
+         cwl_fit_hooks.result_window_line("result");
+         tof_fit_hooks.chi2_window_line("cycle 1");
+         tof_fit_hooks.result_window_line("result");
+         irf_hooks.info_window({"IRF"});
+         peak_search_hooks.text_window("Automatic peaks search results:", {"peak 1"}, true);
+         peak_search_hooks.linear_fit_window({"a = 1"});
+         EXPECT_EQ(static_cast<int>(QApplication::topLevelWidgets().size()), before + 7);
+         ASSERT_NE(log_file_window, 0);
+         cw::pv(1) = 42.0f;
+         cw::code(1) = 1;
+         cw::pv(1500) = 7.0f;
+         cw::code(1500) = 1;
+
+         klvr_gui_test::click_menu(127);
+       },
+       [&] {
+         namespace cw = cw_diffraction_pv;
+         for (std::size_t k = 0; k < handles.size(); ++k) {
+           EXPECT_EQ(*handles[k], 0) << k;
+           EXPECT_FALSE(panelo::window_exists(opened[k])) << k;
+         }
+         const int left = static_cast<int>(QApplication::topLevelWidgets().size());
+         EXPECT_EQ(left, before - static_cast<int>(handles.size())) << "the fits', searches' and resolution windows";
+         for (int* h : kept_open) EXPECT_TRUE(*h != 0 && panelo::window_exists(*h));
+         EXPECT_EQ(cw::pv(1), 0.0f);
+         EXPECT_EQ(cw::code(1), 0);
+         EXPECT_EQ(cw::pv(1500), 0.0f);
+         EXPECT_EQ(cw::code(1500), 0);
+         klvr_gui_test::request_close();
+       }});
+  EXPECT_EQ(code, 0);
   klvr_gui_test::expect_all_handled();
 }
 

@@ -3,8 +3,11 @@
 // files the arrays cannot hold refused by name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "curvane/model/plotfiles/pgf_file.h"
 #include "tests/curvane/model/results/prf_files.h"
 #include "tests/curvane/model/results/results_fixture.h"
 
@@ -53,6 +56,20 @@ TEST_F(CurvaneFitResult, FivePatternsOfPointsAndPeaks) {
   ASSERT_EQ(Profile_parameter.size(), 2u);
   EXPECT_FLOAT_EQ(Profile_parameter[1].intensite, 2000.0f);
   EXPECT_FLOAT_EQ(Profile_parameter[1].eta, 0.5f);
+}
+
+// Saved as a plot description, the peaks' pattern carries each peak's
+// position, intensity, FWHM and eta as its comment.
+TEST_F(CurvaneFitResult, ThePlotDescriptionCommentsThePeaks) {
+  ASSERT_TRUE(load_result("quartz_PF.PKR", 100, fit_file(6, 2))) << all_boxes();
+  const std::vector<std::string> lines = pgf_lines(false);
+  const auto at = std::find(lines.begin(), lines.end(), "# >>>>>>>> PATTERN #:      5");
+  ASSERT_NE(at, lines.end());
+  const auto data = std::find(at, lines.end(), "#   DATA: X Y COMMENT");
+  ASSERT_NE(data, lines.end());
+  ASSERT_GE(lines.end() - data, 3);
+  EXPECT_EQ(data[1], "     21.5000000     -5.0000000         21.5000      1000.00  0.1000  0.5000");
+  EXPECT_EQ(data[2], "     22.5000000     -5.0000000         22.5000      2000.00  0.1000  0.5000");
 }
 
 TEST_F(CurvaneFitResult, CountsOfTheHeader) {

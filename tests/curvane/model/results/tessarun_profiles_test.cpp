@@ -16,6 +16,7 @@
 #include "tests/curvane/model/results/nacl_runs.h"
 #include "tests/curvane/model/results/results_fixture.h"
 #include "tests/curvix/screens/prf/prf_oracle.h"
+#include "platform/runtime/ftext.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -128,6 +129,30 @@ TEST_F(CurvaneTessarunProfiles, EveryLayoutOfTheNaClRun) {
       ASSERT_NEAR(layouts[k].calc[i], layouts[0].calc[i], 0.06f + 1e-5f * layouts[0].calc[i]) << i;
     }
     ASSERT_EQ(layouts[k].marks.size(), layouts[0].marks.size());
+  }
+}
+
+// The longest first line the refinement program writes: a title of its
+// 150 characters, the cell and the space group of phase 1; the main title
+// is that whole line, the group at its end.
+TEST_F(CurvaneTessarunProfiles, TheLongestTitleIsReadWhole) {
+  std::string title;
+  while (title.size() < 150) title += "NaCl, simulated Cu K-alpha data, a long title; ";
+  title.resize(150);
+  for (const std::string prf : {"3", "1"}) {
+    SCOPED_TRACE("Prf " + prf);
+    const std::string field = "   4   0   3   0   5";
+    const fs::path dir = curvane_results_test::run_nacl(
+        "long" + prf, {{"NaCl, simulated Cu K-alpha data", title},
+                       {field, "   4   0" + std::string(4 - prf.size(), ' ') + prf + "   0   5"}});
+    const std::string line = klvr_test::split_lines(klvr_test::read_file((dir / "nacl.prf").string())).front();
+    ASSERT_EQ(line.rfind(title, 0), 0u) << line;
+    ASSERT_GT(line.size(), 200u);
+    fresh(15, 100);
+    exclude_CELL_from_title = false;
+    ASSERT_TRUE(load_result((dir / "nacl.prf").string(), 101)) << all_boxes();
+    EXPECT_EQ(legend_main.text, std::string(rt::trim(line)));
+    EXPECT_TRUE(legend_main.text.ends_with("SPGR: F m -3 m")) << legend_main.text;
   }
 }
 

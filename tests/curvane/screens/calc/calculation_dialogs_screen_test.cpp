@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "curvane/model/calc/calculation_hooks.h"
+#include "curvane/model/plot/plot_state.h"
 #include "curvane/screens/calc/calculation_dialogs.h"
 #include "panelo/message_boxes.h"
 #include "tests/curvane/screens/plot/plot_screen_fixture.h"
@@ -108,10 +109,16 @@ TEST_F(CurvaneCalculationScreens, WavelengthChangeAndNormalisation) {
     m.set_field_text(item(1), "50");
     m.press_button(1);
   });
+  zoom_Ymin = user_zoom_ymin = 0.0f;
+  zoom_Ymax = user_zoom_ymax = 1600.0f;
   normalization_command();
   EXPECT_TRUE(click_on_ok);
   EXPECT_FLOAT_EQ(Y(3, 1), 50.0f);
   EXPECT_FLOAT_EQ(Y(3, 2), 50.0f);
+  // The limits follow the normalised data, the user's Y zoom with them.
+  EXPECT_LE(zoom_Ymax, 60.0f);
+  EXPECT_FLOAT_EQ(user_zoom_ymax, zoom_Ymax);
+  EXPECT_FLOAT_EQ(user_zoom_ymin, zoom_Ymin);
 }
 
 }  // namespace

@@ -4,24 +4,30 @@
 // at the background on both sides of NaCl's 200 line, its top and a point
 // at half height, the right click, OK in the parameter dialog and the
 // fit's boxes; the "_PF" files, the screenshot probed at the fitted top,
-// close, Yes. The built program started as a child with the same line
-// stays up quietly.
+// close, Yes. PbSO4's K-alpha doublet fitted in a zoomed window against
+// scipy's weighted least squares. The built program started as a child
+// with the same line stays up quietly.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "curvane/model/calc/cwl_engine.h"
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/mouse/coordinates.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/status_layouts.h"
+#include "curvix/model/peak_fit/peak_fit_models.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/panes.h"
 #include "tests/curvane/screens/exports/exports_session.h"
+#include "tests/support/oracle.h"
 #include "tests/support/processes.h"
 
 namespace {
@@ -114,7 +120,7 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
   std::vector<std::string> dialog_texts, boxes;
   gui::Image shot, marks;
   float fitted = 0.0f, top_calc = 0.0f;
-  int calc_slot = 0, grey_top = -1, top_pixel = 0, status_after_leaving = 0, clicks_before = 0, clicks_after = 0;
+  int calc_slot = 0, calc_top = -1, greys = 0, top_pixel = 0, status_after_leaving = 0, clicks_before = 0, clicks_after = 0;
   std::string second_dialog;
   bool again_after_fit = false, after_cancel_again = true, picking_again = false, after_leaving = true;
   const int code = run_main(
@@ -154,10 +160,13 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
          }
          shot = shown();
          if (const char* keep = std::getenv("CURVANE_KEEP_SHOT")) gui::write_png(shot, keep);
-         const auto grey = static_cast<std::uint32_t>(curvane::excluded_region_color);  // the same in RGB and BGR
-         for (int y = pixel_y(curvane::last_y) + 2; y < pixel_y(curvane::first_y) - 1 && grey_top < 0; ++y)
+         // The calculated curve's black, from below the frame's top line down.
+         for (int y = pixel_y(curvane::last_y) + 6; y < pixel_y(curvane::first_y) - 1 && calc_top < 0; ++y)
            for (int dx = -2; dx <= 2; ++dx)
-             if ((shot.at(pixel_x(fitted) + dx, y) & 0xFFFFFF) == grey) grey_top = y;
+             if ((shot.at(pixel_x(fitted) + dx, y) & 0xFFFFFF) == 0u) calc_top = y;
+         const auto grey = static_cast<std::uint32_t>(curvane::excluded_region_color);  // the same in RGB and BGR
+         for (int y = pixel_y(curvane::last_y) + 2; y < pixel_y(curvane::first_y) - 1; ++y)
+           for (int dx = -2; dx <= 2; ++dx) greys += (shot.at(pixel_x(fitted) + dx, y) & 0xFFFFFF) == grey;
          top_pixel = pixel_y(std::max(top_calc, peak.y));
          // A second time, after the fit: the dialog at once, on the fitted
          // values; "Add peak(s)" hands the plot to the picking again.
@@ -210,8 +219,9 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
   std::getline(pkr, pkr_data);
   EXPECT_EQ(pkr_data, " => Data file name: " + (nacl / "nacl.dat").string());
   EXPECT_TRUE(again_after_fit) << "a fit made";
-  // The fitted range is an excluded region now: its points and curves are
-  // drawn in that region's grey, the calculated top at the fitted position.
+  // The fitted range is an excluded region of the data now, but the fit's
+  // curves in it are drawn in their own colours: the calculated top in
+  // black at the fitted position, nothing there in the region's grey.
   // The clicks marked in red on the plot before the fit.
   int red = 0;
   for (int y = 0; y < marks.height; ++y)
@@ -220,8 +230,9 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
   if (const char* keep = std::getenv("CURVANE_KEEP_MARKS")) gui::write_png(marks, keep);
   ASSERT_GT(calc_slot, 0);
   ASSERT_GT(shot.width, 100);
-  EXPECT_GT(grey_top, 0);
-  EXPECT_NEAR(grey_top, top_pixel, 3) << "the fitted top";
+  EXPECT_GT(calc_top, 0);
+  EXPECT_NEAR(calc_top, top_pixel, 3) << "the fitted top";
+  EXPECT_EQ(greys, 0);
   EXPECT_NEAR(top_calc, peak.y, 0.1f * peak.y) << "the calculated top as high as the observed";
   EXPECT_EQ(second_dialog, "Starting parameters for CWL data profile fitting procedure");
   EXPECT_EQ(clicks_after, clicks_before + 1) << "after Add peak(s) the plot's clicks go to the fit";
@@ -229,6 +240,105 @@ TEST(CurvaneCwlFitUser, FitsTheTwoHundredLineOfNacl) {
   EXPECT_TRUE(picking_again);
   EXPECT_FALSE(after_leaving);
   EXPECT_EQ(status_after_leaving, 6) << "the general status bar back";
+}
+
+// PbSO4's Cu K-alpha doublet near 43.7 degrees as the user fits it: `curvane
+// pbso4.dat 2` (the pattern of the refinement tests' PbSO4 model, made by
+// the bench's generator), a rubber band from 43.3 to 44.2 degrees, then
+// Calculations > Fit X-ray Ka doublet > K_alpha Cu. The position, area,
+// width, mixing and ratio with their deviations, and chi2, are scipy's
+// weighted least squares of the same points, each with its own sigma.
+TEST(CurvaneCwlFitUser, FitsTheDoubletOfPbso4InAZoomedWindow) {
+  const fs::path dir = scratch_session("user_doublet");
+  setenv("TESSARO", dir.c_str(), 1);
+  const auto made = klvr_test::run_python(
+      "bench/make_fcj_pattern.py",
+      {klvr_test::source_path("tests/refinement/run/fixtures/pbso4_x7_true.pcr").string(), "pbso4.dat", "--seed", "7"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  rt::set_command_line({"curvane", "pbso4.dat", "2"});
+  std::vector<std::string> boxes;
+  std::vector<float> fit_x;
+  std::map<std::string, std::pair<double, double>> fitted;
+  double chi2 = 0.0;
+  bool converged = false;
+  const int code = run_main(
+      {[&] {
+         ASSERT_EQ(curvane::Npat, 1) << "pbso4.dat plotted from the command line";
+         const int top = pixel_y(curvane::last_y) + 2, bottom = pixel_y(curvane::first_y) - 2;
+         hand(gui::msg_mouse_down, pixel_x(43.3f), top);
+         hand(gui::msg_mouse_move, pixel_x(43.7f), (top + bottom) / 2);
+         hand(gui::msg_mouse_move, pixel_x(44.2f), bottom);
+         hand(gui::msg_mouse_up, pixel_x(44.2f), bottom);
+       },
+       [&] {
+         EXPECT_TRUE(curvane::zoom);
+         answer_fit_boxes(boxes);
+         klvr_gui_test::click_menu(617);
+       },
+       [&] {
+         const int k = cw::peak_index(1);
+         fit_x = curvane::cwl_fit_points.x;
+         fitted = {{"P", {cw::pv(k), cw::spv(k)}},
+                   {"A", {cw::pv(k + 1), cw::spv(k + 1)}},
+                   {"H", {crv::cw_diffraction_pv::fwhm1[0], cw::spv(k + 2)}},
+                   {"eta", {cw::pv(8), cw::spv(8)}},
+                   {"R", {cw::pv(1), cw::spv(1)}}};
+         chi2 = curvane::cwl_chi2;
+         converged = cw::c.is_converged;
+         quit_with_yes();
+       }});
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  EXPECT_TRUE(converged);
+  ASSERT_GT(fit_x.size(), 20u);
+  // The window the band left on the plot, about the band.
+  EXPECT_NEAR(fit_x.front(), 43.3f, 0.15f);
+  EXPECT_NEAR(fit_x.back(), 44.3f, 0.15f);
+
+  // The file's points, sigma the square root of the counts, the window's
+  // points those the fit took.
+  std::ifstream f("pbso4.dat");
+  std::string title;
+  std::getline(f, title);
+  double first = 0, step = 0, last = 0, y = 0;
+  f >> first >> step >> last;
+  std::ostringstream points;
+  points.precision(9);
+  for (int i = 0; f >> y; ++i) points << first + step * i << ' ' << y << ' ' << std::sqrt(y) << '\n';
+  std::ostringstream lo, hi, ratio;
+  lo.precision(9);
+  hi.precision(9);
+  ratio.precision(12);
+  lo << fit_x.front() - 0.5 * step;
+  hi << fit_x.back() + 0.5 * step;
+  ratio << 1.544390 / 1.540598;
+  const auto r = klvr_test::run_python("tests/curvane/model/calc/oracles/window_peak_fit.py",
+                                       {"fit", lo.str(), hi.str(), ratio.str()}, points.str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream out(r.out);
+  std::string name;
+  int n = 0;
+  double oracle_chi2 = 0.0;
+  int compared = 0;
+  while (out >> name) {
+    if (name == "n") {
+      out >> n;
+    } else if (name == "chi2") {
+      out >> oracle_chi2;
+    } else {
+      double v = 0, e = 0;
+      out >> v >> e;
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(fitted.contains(name));
+      const auto& [fv, fe] = fitted.at(name);
+      EXPECT_LT(std::fabs(fv - v), 0.02 * e) << fv << " for " << v << " +- " << e;
+      EXPECT_NEAR(fe / e, 1.0, 0.02) << fe << " for " << e;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 5);
+  EXPECT_EQ(n, static_cast<int>(fit_x.size()));
+  EXPECT_NEAR(chi2 / oracle_chi2, 1.0, 0.02) << chi2 << " for " << oracle_chi2;
 }
 
 TEST(CurvaneCwlFitUser, TheBuiltProgramStaysUpQuietly) {

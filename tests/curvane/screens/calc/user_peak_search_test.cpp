@@ -51,7 +51,17 @@ TEST(CurvanePeakSearchUser, PeaksAndDataMinusBackgroundOfNacl) {
          for (int k = 1; k <= curvane::Npat + curvane::sup; ++k)
            if (curvane::data_file(k).title == "data - background") difference = k;
          shot = gui::grab_window(0);
-         quit_with_yes();
+         // The close asks for the quit, then offers to keep the peaks
+         // picked as selected points: No.
+         klvr_gui_test::on_next_modal([](Modal& m) {
+           EXPECT_EQ(m.text(), "Do you really want to quit Curvane?");
+           m.press("Yes");
+         });
+         klvr_gui_test::on_next_modal([](Modal& m) {
+           EXPECT_EQ(m.text(), "Save selected points ?");
+           m.press("No");
+         });
+         klvr_gui_test::request_close();
        }});
   EXPECT_EQ(code, 0);
   klvr_gui_test::expect_all_handled();

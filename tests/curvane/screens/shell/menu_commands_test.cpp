@@ -676,4 +676,16 @@ TEST_F(CurvaneMenuCommands, TheCalculatorOfTheDesktop) {
   setenv("PATH", path.c_str(), 1);
 }
 
+// The automatic fits log each its own line; with no pattern loaded they
+// fit nothing.
+TEST_F(CurvaneMenuCommands, EachAutomaticFitLogsItsOwnLine) {
+  Npat = 0;
+  for (int id = 616; id <= 620; ++id) run(id);
+  EXPECT_EQ(take_log(), (std::vector<std::string>{"> Automatic fit of a single peak:",
+                                                  "> Automatic fit of a cupper Kalpha doublet:",
+                                                  "> Automatic fit of a molybenum Kalpha doublet:",
+                                                  "> Automatic fit of a cobalt Kalpha doublet:",
+                                                  "> Automatic fit of a iron Kalpha doublet:"}));
+}
+
 }  // namespace

@@ -1,0 +1,205 @@
+// The automatic fit of the peak (or K-alpha doublet) in the plot window
+// against scipy's weighted least squares of the same points with their
+// own sigmas: position, area, FWHM and mixing with their deviations, and
+// chi2, over a zoomed window and over the whole pattern, on a synthetic
+// peak and on the 43.7 degree doublet of a PbSO4 Cu K-alpha pattern.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "curvane/model/calc/cwl_engine.h"
+#include "curvane/model/calc/cwl_fit_state.h"
+#include "curvane/model/calc/cwl_simulation.h"
+#include "curvane/model/plot/limits.h"
+#include "curvane/model/plot/plot_figures.h"
+#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "tests/curvane/model/calc/cwl_fit_fixture.h"
+
+namespace {
+
+using namespace curvane;
+namespace cw = cw_diffraction_pv;
+
+struct Point {
+  float x, y, s;
+};
+
+std::vector<Point> synthetic_points() {
+  const auto r = klvr_test::run_python("tests/curvane/model/calc/oracles/window_peak_fit.py", {"pattern"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<Point> p;
+  for (const auto& row : rows_of(r.out))
+    if (row.size() == 3) p.push_back({static_cast<float>(row[0]), static_cast<float>(row[1]), static_cast<float>(row[2])});
+  return p;
+}
+
+// The PbSO4 pattern (Cu K-alpha1 + K-alpha2, axial divergence, Poisson
+// counts) of the refinement tests' model, made by the bench's generator;
+// the points from lo to hi, sigma the square root of the counts.
+std::vector<Point> pbso4_points(float lo, float hi) {
+  const auto g = klvr_test::run_python("bench/make_fcj_pattern.py",
+                                       {klvr_test::source_path("tests/refinement/run/fixtures/pbso4_x7_true.pcr").string(),
+                                        "pbso4.dat", "--seed", "7"});
+  EXPECT_EQ(g.status, 0) << g.out << g.err;
+  std::ifstream f("pbso4.dat");
+  std::string title;
+  std::getline(f, title);
+  double first = 0, step = 0, last = 0, y = 0;
+  f >> first >> step >> last;
+  std::vector<Point> p;
+  for (int i = 0; f >> y; ++i) {
+    const float x = static_cast<float>(first + step * i);
+    if (x >= lo && x <= hi) p.push_back({x, static_cast<float>(y), std::sqrt(static_cast<float>(std::max(y, 1.0)))});
+  }
+  return p;
+}
+
+struct Oracle_Fit {
+  int n = 0;
+  double chi2 = 0;
+  std::map<std::string, std::pair<double, double>> v;  // name: value, esd
+};
+
+Oracle_Fit oracle_fit(const std::vector<Point>& pts, float lo, float hi, double ratio) {
+  std::ostringstream in;
+  in.precision(9);
+  for (const Point& p : pts) in << p.x << ' ' << p.y << ' ' << p.s << '\n';
+  std::ostringstream a, b, c;
+  a.precision(9);
+  b.precision(9);
+  c.precision(12);
+  a << lo;
+  b << hi;
+  c << ratio;
+  const auto r = klvr_test::run_python("tests/curvane/model/calc/oracles/window_peak_fit.py",
+                                       {"fit", a.str(), b.str(), c.str()}, in.str());
+  EXPECT_EQ(r.status, 0) << r.err;
+  Oracle_Fit o;
+  std::istringstream lines(r.out);
+  std::string name;
+  while (lines >> name) {
+    if (name == "n") {
+      lines >> o.n;
+    } else if (name == "chi2") {
+      lines >> o.chi2;
+    } else {
+      double v = 0, e = 0;
+      lines >> v >> e;
+      o.v[name] = {v, e};
+    }
+  }
+  return o;
+}
+
+struct Window_Case {
+  const char* name;
+  bool pbso4;       // the doublet of PbSO4, else the synthetic peak
+  float lo, hi;     // the points loaded
+  float first, last;  // the plot window
+  bool own_columns;   // a sigma column per pattern, else the one column
+};
+
+void PrintTo(const Window_Case& c, std::ostream* os) { *os << c.name; }
+
+class WindowPeakFit : public CwlFitTest, public ::testing::WithParamInterface<Window_Case> {};
+
+TEST_P(WindowPeakFit, AgreesWithWeightedLeastSquaresOfTheWindowsPoints) {
+  const Window_Case& t = GetParam();
+  if (!t.own_columns) {
+    sigma_arrays = false;
+    allocate_sigma_arrays();
+  }
+  const std::vector<Point> all = t.pbso4 ? pbso4_points(t.lo, t.hi) : synthetic_points();
+  std::vector<Point> pts;
+  for (const Point& p : all)
+    if (p.x >= t.lo && p.x <= t.hi) pts.push_back(p);
+  ASSERT_GT(pts.size(), 20u);
+  std::vector<float> x, y;
+  for (const Point& p : pts) {
+    x.push_back(p.x);
+    y.push_back(p.y);
+  }
+  load_points(x, y);
+  for (std::size_t i = 0; i < pts.size(); ++i) sigY(static_cast<int>(i) + 1, 1) = pts[i].s;
+  // The resolution law of a fresh start: the width is the peak's own.
+  for (int k = 1; k <= 9; ++k) cw::pv(k) = 0.0f;
+  first_X = t.first;
+  last_X = t.last;
+  const double ratio = t.pbso4 ? 1.544390 / 1.540598 : 1.0;
+  fit_single_peak_procedure(t.pbso4 ? "CU" : "");
+  ASSERT_TRUE(cw::c.is_converged);
+  const Oracle_Fit o = oracle_fit(pts, t.first, t.last, ratio);
+  ASSERT_EQ(o.v.size(), t.pbso4 ? 5u : 4u);
+  EXPECT_EQ(cwl_fit_points.x.size(), static_cast<std::size_t>(o.n));
+  const int k = cw::peak_index(1);
+  const std::map<std::string, std::pair<double, double>> fit{
+      {"P", {cw::pv(k), cw::spv(k)}},
+      {"A", {cw::pv(k + 1), cw::spv(k + 1)}},
+      {"H", {crv::cw_diffraction_pv::fwhm1[0], cw::spv(k + 2)}},
+      {"eta", {cw::pv(8), cw::spv(8)}},
+      {"R", {cw::pv(1), cw::spv(1)}}};
+  for (const auto& [name, ve] : o.v) {
+    SCOPED_TRACE(name);
+    const auto& [v, e] = fit.at(name);
+    EXPECT_LT(std::fabs(v - ve.first), 0.02 * ve.second) << v << " for " << ve.first << " +- " << ve.second;
+    EXPECT_NEAR(e / ve.second, 1.0, 0.02) << e << " for " << ve.second;
+  }
+  EXPECT_NEAR(cwl_chi2 / o.chi2, 1.0, 0.02) << cwl_chi2 << " for " << o.chi2;
+  // The pattern has its points and sigmas back.
+  ASSERT_EQ(nombre_de_points(1), static_cast<int>(pts.size()));
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    ASSERT_EQ(X(static_cast<int>(i) + 1, 1), pts[i].x);
+    ASSERT_EQ(sigY(static_cast<int>(i) + 1, 1), pts[i].s);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, WindowPeakFit,
+    ::testing::Values(Window_Case{"SyntheticZoomed", false, 0, 100, 29.005f, 31.005f, true},
+                      Window_Case{"SyntheticZoomedOneSigmaColumn", false, 0, 100, 29.005f, 31.005f, false},
+                      Window_Case{"SyntheticWhole", false, 0, 100, 24.0f, 36.0f, true},
+                      Window_Case{"Pbso4DoubletZoomed", true, 40.0f, 48.0f, 43.3125f, 44.2125f, true},
+                      Window_Case{"Pbso4DoubletWhole", true, 43.31f, 44.21f, 43.0f, 44.5f, true}),
+    [](const ::testing::TestParamInfo<Window_Case>& i) { return std::string(i.param.name); });
+
+// After the fit the window's range is an excluded region of the data, but
+// the final plot's curves (observed, calculated, difference, positions)
+// lie in it and are drawn in their own colours; a fresh state greys it
+// again.
+TEST_F(CwlFitTest, TheFinalPlotsCurvesAreNotInTheExcludedRange) {
+  const std::vector<Point> pts = synthetic_points();
+  std::vector<float> x, y;
+  for (const Point& p : pts) {
+    x.push_back(p.x);
+    y.push_back(p.y);
+  }
+  load_points(x, y);
+  for (int k = 1; k <= 9; ++k) cw::pv(k) = 0.0f;
+  first_X = 29.005f;
+  last_X = 31.005f;
+  fit_single_peak_procedure("");
+  ASSERT_TRUE(cw::c.is_converged);
+  ASSERT_EQ(nombre_de_regions_exclues, 1);
+  EXPECT_TRUE(plot_in_excluded_regions);
+  ASSERT_EQ(Npat, 4);  // Yobs, the calculated curve, the difference, the position
+  const std::vector<int> colours{0x0000FF, 0x000000, 0xFF0000, 0x008000};
+  for (int i = 1; i <= Npat; ++i) {
+    SCOPED_TRACE(data_file(i).title);
+    EXPECT_EQ(get_plot_features(i).color, colours[static_cast<std::size_t>(i - 1)]);
+    int greyed = 0;
+    for (int j = 1; j <= nombre_de_points(i); ++j) greyed += test_zone_exclue(j, i);
+    EXPECT_EQ(greyed, 0);
+  }
+  // The data read again (a fresh state), with the range the reload keeps.
+  init_param();
+  load_points(x, y);
+  nombre_de_regions_exclues = 1;
+  ALOW(1) = 29.01f;
+  AHIGH(1) = 31.0f;
+  EXPECT_TRUE(test_zone_exclue(501, 1));  // 30 degrees
+}
+
+}  // namespace
