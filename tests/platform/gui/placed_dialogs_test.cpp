@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -257,6 +258,99 @@ TEST_F(PlacedDialogs, TheHookHearsTheControlsAndEndsTheDialog) {
   EXPECT_EQ(gui::dialog_show_modal(), 2);
   EXPECT_EQ(seen, (std::vector<Noted>{{2, gui::Note::clicked, 0}, {0, gui::Note::close, 0}}));
   gui::dialog_unload(700);
+}
+
+// Return and Enter on a control that leaves them (radio buttons, a check
+// box, a push button) press the default button, else OK, with or without a
+// hook: a dialog of choices only is confirmed from the keyboard.
+TEST_F(PlacedDialogs, ReturnAndEnterOnAChoicePressTheDefaultButton) {
+  const auto choices = [](bool named_default) {
+    gui::PlacedDialog d{.number = 702, .caption = "      Orientation", .width = 160, .height = 90};
+    d.controls = {
+        {.id = 10, .kind = PlacedKind::radio, .x = 10, .y = 10, .width = 100, .height = 16, .text = "Landscape",
+         .value = 1},
+        {.id = 11, .kind = PlacedKind::radio, .x = 10, .y = 28, .width = 100, .height = 16, .text = "Portrait"},
+        {.id = 12, .kind = PlacedKind::check, .x = 10, .y = 46, .width = 100, .height = 16, .text = "Colour"},
+        {.id = gui::dialog_ok, .kind = PlacedKind::push, .x = 10, .y = 64, .width = 40, .height = 20, .text = "OK"},
+        {.id = gui::dialog_cancel, .kind = PlacedKind::push, .x = 60, .y = 64, .width = 40, .height = 20,
+         .text = "Cancel"},
+        {.id = 5, .kind = PlacedKind::push, .x = 110, .y = 64, .width = 40, .height = 20, .text = "Apply",
+         .flags = named_default ? gui::place_default : 0u},
+    };
+    return d;
+  };
+  struct Case {
+    const char* name;
+    bool named_default, hook;
+    int focus;
+    Qt::Key key;
+    int ends_with;
+  };
+  const Case cases[] = {
+      {"Return on a radio button", false, false, 11, Qt::Key_Return, gui::dialog_ok},
+      {"Enter on a check box", false, false, 12, Qt::Key_Enter, gui::dialog_ok},
+      {"Return on Cancel", false, false, gui::dialog_cancel, Qt::Key_Return, gui::dialog_ok},
+      {"Return on a radio button, a default named", true, false, 10, Qt::Key_Return, 5},
+      {"Return on a radio button, with a hook", false, true, 11, Qt::Key_Return, gui::dialog_ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::PlacedDialog d = choices(c.named_default);
+    std::vector<Noted> seen;
+    if (c.hook)
+      d.notify = [&seen](gui::ControlNote& n) {
+        seen.push_back({n.id, n.note, n.code});
+        if (n.note == gui::Note::clicked && n.id == gui::dialog_ok) gui::dialog_end(gui::dialog_ok);
+        return true;
+      };
+    gui::placed_dialog_load(d);
+    klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal&) {
+      QWidget* w = widget(c.focus);
+      ASSERT_NE(w, nullptr);
+      w->setFocus(Qt::TabFocusReason);
+      QKeyEvent down(QEvent::KeyPress, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      QApplication::sendEvent(w, &down);
+    });
+    EXPECT_EQ(gui::dialog_show_modal(), c.ends_with);
+    if (c.hook) {
+      EXPECT_EQ(seen, (std::vector<Noted>{{gui::dialog_ok, gui::Note::clicked, 0}}));
+    }
+    gui::dialog_unload(702);
+  }
+}
+
+// A label, radio button or check box cut by its rectangle grows to show
+// its whole text, pushing what stands to its right on its row and growing
+// the group around it; the dialog holds them all and is as wide as its
+// title with the window manager's buttons beside it.
+TEST_F(PlacedDialogs, TextsAndTitlesAreWhole) {
+  gui::PlacedDialog d{.number = 703, .caption = "      Format of the data file", .width = 120, .height = 120};
+  d.controls = {
+      {.id = 10, .kind = PlacedKind::label, .x = 10, .y = 10, .width = 60, .height = 16,
+       .text = "Iterations num. for smoothing [0-10 /default= 3]"},
+      {.id = 11, .kind = PlacedKind::edit, .x = 72, .y = 8, .width = 40, .height = 20, .text = "3"},
+      {.id = 12, .kind = PlacedKind::group, .x = 4, .y = 34, .width = 110, .height = 50, .text = ""},
+      {.id = 13, .kind = PlacedKind::radio, .x = 10, .y = 44, .width = 60, .height = 16,
+       .text = "Constant Wavelength data"},
+      {.id = 14, .kind = PlacedKind::check, .x = 10, .y = 62, .width = 200, .height = 16, .text = "Short"},
+      {.id = gui::dialog_ok, .kind = PlacedKind::push, .x = 10, .y = 90, .width = 40, .height = 20, .text = "OK"},
+  };
+  gui::placed_dialog_load(d);
+  gui::dialog_show_modeless();
+  auto* label = control<QLabel>(10);
+  ASSERT_NE(label, nullptr);
+  const QFontMetrics fm(label->font());
+  EXPECT_GE(label->width(), fm.horizontalAdvance(label->text())) << "the label whole";
+  EXPECT_GE(widget(11)->x(), label->geometry().right()) << "its field moved along, not over it";
+  QWidget* radio = widget(13);
+  EXPECT_GE(radio->width(), radio->sizeHint().width());
+  EXPECT_GE(widget(12)->geometry().right(), radio->geometry().right()) << "the group around it grew";
+  EXPECT_EQ(widget(14)->width(), 200) << "a control wide enough keeps its width";
+  EXPECT_EQ(widget(gui::dialog_ok)->x(), 10) << "the other rows stay";
+  QWidget* top = label->window();
+  EXPECT_GE(top->width(), widget(11)->geometry().right());
+  EXPECT_GE(top->width(), top->fontMetrics().horizontalAdvance(top->windowTitle()) + 100);
+  gui::dialog_unload(703);
 }
 
 TEST_F(PlacedDialogs, FocusAndSelectionOfAnEdit) {
