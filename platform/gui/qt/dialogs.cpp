@@ -119,8 +119,6 @@ class DialogBody : public QScrollArea {
   explicit DialogBody(QWidget* parent) : QScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
-    // The keyboard goes to the controls, never to the area around them.
-    setFocusPolicy(Qt::NoFocus);
   }
   // The height taken beside the body: the buttons' row, the margins and
   // the window's frame with its title bar.
@@ -514,7 +512,8 @@ bool dialog_show_as_body(int handle) {
   main->activateWindow();
   // The keyboard in the first field.
   for (QWidget* w = t.nextInFocusChain(); w && w != &t; w = w->nextInFocusChain())
-    if (t.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(&t)) {
+    if (t.isAncestorOf(w) && !dynamic_cast<DialogBody*>(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+        w->isVisibleTo(&t)) {
       w->setFocus(Qt::TabFocusReason);
       break;
     }

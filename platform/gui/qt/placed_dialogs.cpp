@@ -384,65 +384,6 @@ void build(PlacedDialogWidget* d, const PlacedDialog& decl) {
   for (auto it = behind.rbegin(); it != behind.rend(); ++it) (*it)->lower();
 }
 
-// The width a one-line text control needs for its whole text (0 for other
-// controls, and for a label whose rectangle holds several lines: it wraps).
-int text_width_wanted(QWidget* w) {
-  if (auto* l = qobject_cast<QLabel*>(w)) {
-    const QFontMetrics fm(l->font());
-    if (l->text().isEmpty() || w->height() >= 2 * fm.lineSpacing()) return 0;
-    return fm.horizontalAdvance(l->text()) + 2;
-  }
-  if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w)) return w->sizeHint().width();
-  return 0;
-}
-
-// Every label, radio button and check box shows its whole text: one cut by
-// its rectangle grows to the right, and a control of its row standing over
-// the end of its text moves right, with what follows it on the row; the
-// frames around the controls grow with them; the dialog grows to hold its
-// controls, and is at least as wide as its title with the window
-// manager's buttons beside it.
-void fit_texts(PlacedDialogWidget* d, int width, int height) {
-  std::vector<QWidget*> controls;
-  for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) controls.push_back(w);
-  const auto is_frame = [](const QWidget* w) {
-    return qobject_cast<const QGroupBox*>(w) != nullptr || dynamic_cast<const ColourBox*>(w) != nullptr;
-  };
-  std::vector<QRect> was;
-  for (QWidget* w : controls) was.push_back(w->geometry());
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    QWidget* w = controls[i];
-    const int need = text_width_wanted(w);
-    if (need <= 0) continue;
-    const QRect g = w->geometry();
-    const int end = g.left() + need;
-    const auto on_row_after = [&](const QWidget* v) {
-      const QRect r = v->geometry();
-      return v != w && !is_frame(v) && r.top() <= g.bottom() && r.bottom() >= g.top() && r.left() > g.left();
-    };
-    int shift = 0;
-    for (QWidget* v : controls)
-      if (on_row_after(v) && v->x() < end + 4) shift = std::max(shift, end + 4 - v->x());
-    if (need > g.width()) w->resize(need, g.height());
-    if (shift > 0)
-      for (QWidget* v : controls)
-        if (on_row_after(v)) v->move(v->x() + shift, v->y());
-  }
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    if (!is_frame(controls[i])) continue;
-    int right = controls[i]->geometry().right();
-    for (std::size_t k = 0; k < controls.size(); ++k)
-      if (k != i && was[i].contains(was[k])) right = std::max(right, controls[k]->geometry().right() + 6);
-    controls[i]->resize(right - controls[i]->x() + 1, controls[i]->height());
-  }
-  // Only what moved or grew widens the dialog: the others stand as declared.
-  int right = width;
-  for (std::size_t k = 0; k < controls.size(); ++k)
-    if (controls[k]->geometry() != was[k]) right = std::max(right, controls[k]->geometry().right() + 1 + 6);
-  const int title = d->fontMetrics().horizontalAdvance(d->windowTitle()) + 160;
-  d->resize(std::max(right, title), height);
-}
-
 }  // namespace
 }  // namespace gui::qt
 
@@ -458,7 +399,7 @@ void placed_dialog_load(const PlacedDialog& decl) {
   d->setObjectName(QString::number(decl.number));
   d->notify = decl.notify;
   build(d.get(), decl);
-  fit_texts(d.get(), decl.width, decl.height);
+  d->resize(decl.width, decl.height);
   // A hidden control stays hidden when the dialog shows (the others show).
   for (QWidget* w : d->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (w->property(hidden_property).toBool()) w->setVisible(false);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -317,40 +316,6 @@ TEST_F(PlacedDialogs, ReturnAndEnterOnAChoicePressTheDefaultButton) {
     }
     gui::dialog_unload(702);
   }
-}
-
-// A label, radio button or check box cut by its rectangle grows to show
-// its whole text, pushing what stands to its right on its row and growing
-// the group around it; the dialog holds them all and is as wide as its
-// title with the window manager's buttons beside it.
-TEST_F(PlacedDialogs, TextsAndTitlesAreWhole) {
-  gui::PlacedDialog d{.number = 703, .caption = "      Format of the data file", .width = 120, .height = 120};
-  d.controls = {
-      {.id = 10, .kind = PlacedKind::label, .x = 10, .y = 10, .width = 60, .height = 16,
-       .text = "Iterations num. for smoothing [0-10 /default= 3]"},
-      {.id = 11, .kind = PlacedKind::edit, .x = 72, .y = 8, .width = 40, .height = 20, .text = "3"},
-      {.id = 12, .kind = PlacedKind::group, .x = 4, .y = 34, .width = 110, .height = 50, .text = ""},
-      {.id = 13, .kind = PlacedKind::radio, .x = 10, .y = 44, .width = 60, .height = 16,
-       .text = "Constant Wavelength data"},
-      {.id = 14, .kind = PlacedKind::check, .x = 10, .y = 62, .width = 200, .height = 16, .text = "Short"},
-      {.id = gui::dialog_ok, .kind = PlacedKind::push, .x = 10, .y = 90, .width = 40, .height = 20, .text = "OK"},
-  };
-  gui::placed_dialog_load(d);
-  gui::dialog_show_modeless();
-  auto* label = control<QLabel>(10);
-  ASSERT_NE(label, nullptr);
-  const QFontMetrics fm(label->font());
-  EXPECT_GE(label->width(), fm.horizontalAdvance(label->text())) << "the label whole";
-  EXPECT_GE(widget(11)->x(), label->geometry().right()) << "its field moved along, not over it";
-  QWidget* radio = widget(13);
-  EXPECT_GE(radio->width(), radio->sizeHint().width());
-  EXPECT_GE(widget(12)->geometry().right(), radio->geometry().right()) << "the group around it grew";
-  EXPECT_EQ(widget(14)->width(), 200) << "a control wide enough keeps its width";
-  EXPECT_EQ(widget(gui::dialog_ok)->x(), 10) << "the other rows stay";
-  QWidget* top = label->window();
-  EXPECT_GE(top->width(), widget(11)->geometry().right());
-  EXPECT_GE(top->width(), top->fontMetrics().horizontalAdvance(top->windowTitle()) + 100);
-  gui::dialog_unload(703);
 }
 
 TEST_F(PlacedDialogs, FocusAndSelectionOfAnEdit) {
