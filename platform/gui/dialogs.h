@@ -35,10 +35,15 @@ namespace gui {
 // beside OK and Cancel, as the help button); tab: a tab control whose pages
 // are dialogs of their own; grid: rows of cells in typed columns; tree: a
 // tree view of items; trackbar: a slider over its range, moved by the
-// user; progress: a bar over its range, moved by the program; group,
-// label, ok, cancel as their names say.
+// user; progress: a bar over its range, moved by the program; text_box:
+// several lines of text the program writes and the user reads, selects and
+// copies (read-only, in the fixed-pitch font, with scroll bars, up to
+// text_box_limit characters); group, label, ok, cancel as their names say.
 enum class ControlKind { edit, spin, check, group, label, ok, cancel, real, radio, combo, push, tab, grid, tree,
-                         trackbar, progress };
+                         trackbar, progress, text_box };
+
+// The most characters a text box holds; a longer text is cut there.
+inline constexpr int text_box_limit = 65535;
 
 // Kinds of a grid's columns.
 enum class ColumnKind { text, real, integer, check, combo };
@@ -78,10 +83,14 @@ struct ControlDecl {
   int step = 0;
 };
 
+// Return and Enter press the dialog's default button: the push button
+// named here, else its OK button (Space presses the push button that has
+// the keyboard). A dialog with neither takes them as nothing.
 struct DialogDecl {
   int number;
   std::string_view caption;
   std::span<const ControlDecl> controls;
+  int default_button = 0;  // a push button's identifier; 0: OK
 };
 
 // The columns of a grid declaration: its own, else those of its template.
@@ -133,6 +142,14 @@ void dialog_show_modeless();
 // other windows take no input while it is shown. The program ends it by
 // unloading it (or hiding it, dialog_hide).
 void dialog_show_own_loop();
+// Shows the current dialog as the whole body of a window (the root window
+// 0 for a program whose one window is its form): it reports as a modeless
+// dialog does, the window takes the dialog's caption and the size its
+// controls want (within the screen's available area), and the keyboard
+// starts in its first field. There is then one window on the screen: its
+// close button is the window's (msg_close_request), as for any root window.
+// False when no dialog is loaded or there is no such window.
+bool dialog_show_as_body(int handle);
 // Hides the current dialog, which stays loaded.
 void dialog_hide();
 // The caption of the current dialog, changed while it is loaded or shown.

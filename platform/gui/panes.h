@@ -21,6 +21,12 @@ inline constexpr int msg_focus_lost = 18;
 // Key and button state of the pixel mouse messages (value2).
 inline constexpr int keys_left = 0x1, keys_right = 0x2, keys_shift = 0x4, keys_control = 0x8, keys_middle = 0x10;
 
+// A child window's close button hides it without a message (so that the
+// program may show it again); with requests on it posts msg_close_request
+// for the child's handle instead and the child stays, as the root window
+// does, for a program that keeps drawing there to close it (child_close).
+void child_close_requests(int handle, bool on);
+
 enum class PaneKind { drawing, text };
 
 // A pane of the window's content at (left, top), width x height pixels

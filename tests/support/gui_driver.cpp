@@ -25,11 +25,13 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
 #include <QFocusEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -41,6 +43,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <set>
 
 #include "platform/gui/gui.h"
 #include "platform/gui/qt/controls.h"
@@ -153,6 +156,10 @@ void start() {
     setenv("KLVR_GUI_TEST_CONFIG", config.c_str(), 1);
   }
   ASSERT_TRUE(gui::init());
+  // The icon theme pinned as the fonts are: the set-up's Adwaita, whatever
+  // themes the machine or its desktop has, so toolbar pictures are the same.
+  QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
+  QIcon::setThemeName(QStringLiteral("Adwaita"));
   Driver& d = driver();
   if (!d.timer) {
     d.timer = new QTimer;
@@ -242,6 +249,7 @@ void Modal::press(std::string_view label) {
 
 std::string Modal::field_text(int id) const {
   if (auto* e = find<QLineEdit>(w_, id)) return e->text().toStdString();
+  if (auto* t = find<QPlainTextEdit>(w_, id)) return t->toPlainText().toStdString();
   if (auto* l = find<QLabel>(w_, id)) return l->text().toStdString();
   if (auto* g = find<QGroupBox>(w_, id)) return g->title().toStdString();
   if (auto* b = find<QAbstractButton>(w_, id)) return strip_marks(b->text());
@@ -735,6 +743,57 @@ void press_keys(std::string_view keys, int window) {
   QTest::keySequence(w, QKeySequence(gui::qt::qs(keys), QKeySequence::PortableText));
 }
 
+std::vector<std::string> repeated_mnemonics() {
+  std::vector<std::string> out;
+  gui::qt::WindowRec* r = gui::qt::window(0);
+  auto* mw = r ? qobject_cast<QMainWindow*>(r->widget.data()) : nullptr;
+  if (!mw) {
+    ADD_FAILURE() << "no root window";
+    return out;
+  }
+  auto check = [&out](const QList<QAction*>& actions, const QString& title) {
+    std::set<QChar> letters;
+    for (QAction* a : actions) {
+      const QString t = a->text();
+      for (qsizetype i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != '&') continue;
+        if (t[i + 1] == '&') {
+          ++i;
+          continue;
+        }
+        if (!letters.insert(t[i + 1].toLower()).second) out.push_back((title + ": " + t).toStdString());
+        break;
+      }
+    }
+  };
+  check(mw->menuBar()->actions(), QStringLiteral("menu bar"));
+  for (QMenu* m : mw->menuBar()->findChildren<QMenu*>()) {
+    QMetaObject::invokeMethod(m, "aboutToShow");
+    check(m->actions(), gui::qt::program_text(m->menuAction()));
+  }
+  return out;
+}
+
+void press_alt_alone(int window) {
+  gui::qt::WindowRec* r = gui::qt::window(window);
+  if (!r || !r->widget) {
+    ADD_FAILURE() << "no window " << window;
+    return;
+  }
+  QWidget* w = r->widget->window();
+  w->activateWindow();
+  QApplication::setActiveWindow(w);
+  // As the window system delivers it: the shortcut check of the press
+  // first, then the press and the release.
+  QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+  QKeyEvent check(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+  QApplication::sendEvent(to, &check);
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QApplication::sendEvent(to, &down);
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  QApplication::sendEvent(to, &up);
+}
+
 void hover_menu(int id) {
   auto& m = gui::qt::menu_state().actions;
   if (auto it = m.find(id); it != m.end()) {
@@ -811,7 +870,8 @@ std::vector<std::string> popup_entries(std::string_view title) {
     return out;
   }
   auto entries = [&out](QMenu* menu) {
-    for (QAction* a : menu->actions()) out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    for (QAction* a : menu->actions())
+      out.push_back(a->isSeparator() ? "-" : gui::qt::program_text(a).toStdString());
   };
   // The popups of the bar first, then their submenus, level by level.
   std::vector<QMenu*> level;
@@ -820,7 +880,7 @@ std::vector<std::string> popup_entries(std::string_view title) {
   while (!level.empty()) {
     std::vector<QMenu*> next;
     for (QMenu* m : level) {
-      if (m->menuAction()->text() == gui::qt::qs(title)) {
+      if (gui::qt::program_text(m->menuAction()) == gui::qt::qs(title)) {
         entries(m);
         return out;
       }
@@ -866,6 +926,15 @@ void request_close() {
     return;
   }
   r->widget->close();
+}
+
+void request_close(int handle) {
+  gui::qt::WindowRec* r = gui::qt::window(handle);
+  if (!r) {
+    ADD_FAILURE() << "no window " << handle;
+    return;
+  }
+  r->widget->window()->close();
 }
 
 void close_window(int handle) {

@@ -146,6 +146,13 @@ void click_menu(int id, int window = 0);
 // window made the active one (window 0 the root), through the shortcut map
 // as the keyboard would.
 void press_keys(std::string_view keys, int window = 0);
+// Alt pressed and released alone in a window, as the keyboard reaches its
+// menu bar.
+void press_alt_alone(int window = 0);
+// The items of the root window's menus (the bar's titles included) whose
+// mnemonic letter an item before them in the same menu already has, each
+// as "menu: shown text", read as the menus show when they open.
+std::vector<std::string> repeated_mnemonics();
 // Moves the highlight of the menus onto an item (a popup's title too, by
 // its identifier), as the pointer or the arrow keys would.
 void hover_menu(int id);
@@ -169,6 +176,8 @@ std::vector<std::string> popup_entries(std::string_view title);
 void mouse(int pane, int type, int x, int y, int button = 1);
 // Asks the window system to close the root window (as its close button).
 void request_close();
+// The close button of another window (a child) by its handle.
+void request_close(int handle);
 // Closes a window as its close button does.
 void close_window(int handle);
 

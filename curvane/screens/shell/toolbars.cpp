@@ -59,8 +59,8 @@ std::vector<Button> common_start() {
           separator(),
           {15, nullptr, 130, false, "This button will print a plot"},
           separator(),
-          {10, nullptr, 201, false, "Access to the focus option"},
-          {13, nullptr, 202, false, "Access to the zoom option"},
+          {0, "focus", 201, false, "Access to the focus option"},
+          {0, "zoom", 202, false, "Access to the zoom option"},
           {0, "frame_increase", 214, false, "Increase the frame width"},
           {0, "frame_decrease", 215, false, "Decrease the frame width"}};
 }
@@ -68,7 +68,7 @@ std::vector<Button> common_end() {
   return {{0, "DOS", 901, false, "Access to the DOS shell"},
           {0, "run_explorer", 902, false, "Run the Windows explorer"},
           {0, "RESET", 127, false, "Reset all the arrays"},
-          {6, nullptr, 16385, false, "Exit the Curvane program"}};
+          {0, "exit", 16385, false, "Exit the Curvane program"}};
 }
 
 }  // namespace

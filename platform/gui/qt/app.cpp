@@ -6,9 +6,11 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -22,6 +24,7 @@
 #include <system_error>
 
 #include "platform/gui/column_boxes.h"
+#include "platform/gui/panes.h"
 #include "platform/gui/qt/fonts.h"
 #include "platform/gui/qt/state.h"
 
@@ -96,6 +99,9 @@ bool init() {
   }
   app = new QApplication(app_argc, app_argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  // Toolbar pictures by their freedesktop names: the desktop's theme
+  // first, then the theme the set-up installs.
+  QIcon::setFallbackThemeName("Adwaita");
   keep_windows_on_screen();
   return true;
 }
@@ -330,6 +336,32 @@ int child_open(std::string_view title, int height, int width) {
   rec.child = true;
   s.windows[h] = rec;
   return h;
+}
+
+namespace {
+// The close button of a child that asks: a close request for its handle.
+constexpr const char* asks_property = "klvr_close_asks";
+class CloseAsks : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Close || !o->property(asks_property).isValid()) return false;
+    e->ignore();
+    post_message(Message{msg_close_request, o->property(asks_property).toInt()});
+    return true;
+  }
+};
+}  // namespace
+
+void child_close_requests(int handle, bool on) {
+  WindowRec* r = window(handle);
+  if (!r || !r->child) return;
+  QWidget* w = r->widget->window();
+  static QPointer<CloseAsks> filter;
+  if (!filter) filter = new CloseAsks(QApplication::instance());
+  w->removeEventFilter(filter);
+  w->setProperty(asks_property, on ? QVariant(handle) : QVariant());
+  if (on) w->installEventFilter(filter);
 }
 
 void child_close(int handle) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -31,6 +32,10 @@ class DeclaredDialog : public QDialog {
   void field_changed(int id, int value2 = 0, int row = 0, int column = 0);
   void tab_changed(int tab, int page);
   const int number;
+  // The push button Return and Enter press (0: OK) and that button, when
+  // it is there and may be pressed.
+  int default_id = 0;
+  QPushButton* default_button() const;
   bool modeless = false;
   bool writing = false;  // the program is writing a field
 

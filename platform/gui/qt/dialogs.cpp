@@ -3,6 +3,7 @@
 // number, modal or modeless.
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -11,13 +12,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +31,7 @@
 #include "platform/gui/dialogs.h"
 #include "platform/gui/placed_dialogs.h"
 #include "platform/gui/qt/controls.h"
+#include "platform/gui/qt/fonts.h"
 #include "platform/gui/qt/placed.h"
 #include "platform/gui/qt/state.h"
 
@@ -56,9 +62,24 @@ void DeclaredDialog::press(int code) {
     t.done(code);
 }
 
+QPushButton* DeclaredDialog::default_button() const {
+  auto* b = findChild<QPushButton*>(QString::number(default_id ? default_id : dialog_ok));
+  return b && b->isEnabled() && b->isVisibleTo(this) ? b : nullptr;
+}
+
 void DeclaredDialog::keyPressEvent(QKeyEvent* e) {
   if (owner_) {
     e->ignore();
+    return;
+  }
+  // Return and Enter (the keypad's too) press the default button, also
+  // from a push button that kept the keyboard after its click (Space
+  // presses that one); the controls that take a line end (a grid's editor,
+  // a text box) keep it before it comes here.
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    if (QPushButton* b = default_button()) b->click();
+    e->accept();
     return;
   }
   QDialog::keyPressEvent(e);
@@ -126,6 +147,7 @@ class DialogBody : public QScrollArea {
 // page) gets its body in a DialogBody, its buttons below it.
 void build(DeclaredDialog* d, const DialogDecl& decl) {
   const bool page = &d->top() != d;
+  if (!page) d->default_id = decl.default_button;
   QVBoxLayout* outer = new QVBoxLayout(d);
   QVBoxLayout* top = outer;
   DialogBody* area = nullptr;
@@ -247,6 +269,7 @@ void build(DeclaredDialog* d, const DialogDecl& decl) {
       case ControlKind::push: {
         auto* b = new QPushButton(qs(c.text), d);
         b->setAutoDefault(false);
+        if (c.id == d->top().default_id) b->setDefault(true);
         QObject::connect(b, &QPushButton::clicked, d, [d, code = c.id] { d->press(code); });
         if (c.id == dialog_help) {
           if (!buttons) {
@@ -298,6 +321,25 @@ void build(DeclaredDialog* d, const DialogDecl& decl) {
         row = nullptr;
         break;
       }
+      case ControlKind::text_box: {
+        auto* t = new QPlainTextEdit(d);
+        t->setReadOnly(true);
+        t->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        t->setLineWrapMode(QPlainTextEdit::NoWrap);
+        t->setUndoRedoEnabled(false);
+        t->setFont(fixed_pitch_font());
+        t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        t->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // Room for eight lines of sixty characters; it grows with its dialog.
+        const QFontMetrics fm(t->font());
+        t->setMinimumHeight(fm.lineSpacing() * 8 + 2 * t->frameWidth());
+        t->setMinimumWidth(fm.horizontalAdvance(QString(60, QChar('0'))));
+        t->setPlainText(qs(c.text).left(text_box_limit));
+        w = t;
+        into->addWidget(t, 1);
+        row = nullptr;
+        break;
+      }
       case ControlKind::ok:
       case ControlKind::cancel: {
         if (!buttons) {
@@ -308,7 +350,8 @@ void build(DeclaredDialog* d, const DialogDecl& decl) {
         auto* b = new QPushButton(c.text.empty() ? QString(ok ? "OK" : "Cancel") : qs(c.text), d);
         const int code = ok ? dialog_ok : dialog_cancel;
         QObject::connect(b, &QPushButton::clicked, d, [d, code] { d->press(code); });
-        if (ok) b->setDefault(true);
+        b->setAutoDefault(false);
+        if (ok && d->top().default_id == 0) b->setDefault(true);
         buttons->addWidget(b);
         w = b;
         break;
@@ -422,12 +465,71 @@ void dialog_show_modeless() { show_for_messages(false); }
 
 void dialog_show_own_loop() { show_for_messages(true); }
 
+bool dialog_show_as_body(int handle) {
+  DeclaredDialog* d = current_dialog();
+  WindowRec* r = window(handle);
+  auto* main = r ? qobject_cast<QMainWindow*>(r->widget->window()) : nullptr;
+  if (!d || !main) return false;
+  DeclaredDialog& t = d->top();
+  flush_text();
+  t.hide();
+  t.setWindowModality(Qt::NonModal);
+  t.setParent(main, Qt::Widget);
+  main->setCentralWidget(&t);  // the window's former body goes
+  t.modeless = true;
+  t.setProperty(own_loop_property, false);
+  main->setWindowTitle(t.windowTitle());
+  fit_grids(t);
+  t.show();
+  main->show();
+  // The window as large as the dialog wants with the bars around it (menu
+  // bar, toolbars in a row, status bar; not on the screen yet, they count
+  // all the same), within the available area; a body
+  // cut in height scrolls, and its bar takes its width beside the form.
+  int bars = 0, bars_width = 0;
+  if (QWidget* menu = main->menuWidget()) bars += menu->sizeHint().height();
+  int tools = 0;
+  for (QToolBar* tb : main->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly)) {
+    tools = std::max(tools, tb->sizeHint().height());
+    bars_width += tb->sizeHint().width();
+  }
+  bars += tools;
+  if (QStatusBar* status = main->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly); status)
+    bars += status->sizeHint().height();
+  const QSize form = t.sizeHint();
+  QSize want(std::max(form.width(), bars_width), form.height() + bars);
+  if (const QScreen* sc = main->screen()) {
+    const QRect avail = sc->availableGeometry();
+    const QSize room(avail.width() - DialogBody::frame_width, avail.height() - DialogBody::frame_height);
+    if (want.height() > room.height()) {
+      want.setHeight(room.height());
+      want.setWidth(want.width() + t.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    }
+    want = want.boundedTo(room);
+  }
+  main->resize(want);
+  main->raise();
+  main->activateWindow();
+  // The keyboard in the first field.
+  for (QWidget* w = t.nextInFocusChain(); w && w != &t; w = w->nextInFocusChain())
+    if (t.isAncestorOf(w) && !dynamic_cast<DialogBody*>(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() &&
+        w->isVisibleTo(&t)) {
+      w->setFocus(Qt::TabFocusReason);
+      break;
+    }
+  return true;
+}
+
 void dialog_hide() {
   if (DeclaredDialog* d = current_dialog()) d->top().hide();
 }
 
 void dialog_put_caption(std::string_view caption) {
-  if (DeclaredDialog* d = current_dialog()) d->top().setWindowTitle(qs(caption));
+  DeclaredDialog* d = current_dialog();
+  if (!d) return;
+  DeclaredDialog& t = d->top();
+  t.setWindowTitle(qs(caption));
+  if (!t.isWindow()) t.window()->setWindowTitle(qs(caption));  // the body of a window
 }
 
 std::string dialog_caption() {
@@ -438,6 +540,7 @@ std::string dialog_caption() {
 std::string dialog_get_string(int id) {
   QWidget* w = field(id);
   if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
+  if (auto* t = qobject_cast<QPlainTextEdit*>(w)) return t->toPlainText().toStdString();
   if (auto* sp = qobject_cast<QSpinBox*>(w)) return std::to_string(sp->value());
   if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
   if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title().toStdString();
@@ -469,6 +572,21 @@ void dialog_put_string(int id, std::string_view text) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
       e->setText(qs(text));
       e->setProperty(put_real_property, QVariant());
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+      // Lines end as the program wrote them, CR LF or LF: the box shows lines.
+      QString all = qs(text);
+      all.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+      t->setPlainText(all.left(text_box_limit));
+      // A report written into a dialog whose body scrolls is brought into sight.
+      for (QWidget* p = t->parentWidget(); p; p = p->parentWidget())
+        if (auto* area = dynamic_cast<DialogBody*>(p)) {
+          // Where the layout places it now.
+          QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+          // All of it (the toolkit's own call would show only its caret's line).
+          const QPoint at = t->mapTo(area->widget(), QPoint(0, 0));
+          area->ensureVisible(at.x() + t->width() / 2, at.y() + t->height() / 2, t->width() / 2, t->height() / 2);
+          break;
+        }
     } else if (auto* l = qobject_cast<QLabel*>(w))
       l->setText(qs(text));
     else if (auto* g = qobject_cast<QGroupBox*>(w))

@@ -1,13 +1,18 @@
 // The menu bar of the root window over Qt Widgets: items built from the
 // program's table, each named by its identifier; a click posts the command.
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QShortcut>
+#include <QStyleOptionMenuItem>
 
 #include <vector>
 
 #include "platform/gui/menu_help.h"
+#include "platform/gui/plain/mnemonics.h"
 #include "platform/gui/qt/state.h"
 
 namespace gui::qt {
@@ -45,10 +50,73 @@ void report_close(QMenu* m) {
   });
 }
 
+namespace {
+constexpr const char* program_text_property = "klvr_program_text";
+
+// The item of a menu bar that the keyboard (Alt, then the arrows) or the
+// pointer has reached is drawn highlighted before its menu opens: some
+// styles highlight it only while its menu is open, so that a choice made
+// from the keyboard would be made blind.
+class BarHighlight : public QProxyStyle {
+ public:
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    if (element == CE_MenuBarItem && option && (option->state & State_Selected) && !(option->state & State_Sunken))
+      if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        QStyleOptionMenuItem reached(*item);
+        reached.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &reached, painter, widget);
+        return;
+      }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+};
+
+QStyle* bar_style() {
+  static QPointer<BarHighlight> style;
+  if (!style) {
+    style = new BarHighlight;
+    style->setParent(QApplication::instance());
+  }
+  return style;
+}
+
+// The menu's items keep their mnemonics unique each time it opens (items
+// are renamed and inserted while the program runs).
+void keep_marks_unique(QMenu* m) {
+  unique_marks(m);
+  QObject::connect(m, &QMenu::aboutToShow, m, [m] { unique_marks(m); });
+}
+}  // namespace
+
+QString program_text(const QAction* a) {
+  const QVariant v = a->property(program_text_property);
+  return v.isValid() ? v.toString() : a->text();
+}
+
+void unique_marks(QWidget* holder) {
+  std::vector<QAction*> items;
+  std::vector<std::string> texts;
+  for (QAction* a : holder->actions())
+    if (!a->isSeparator()) {
+      items.push_back(a);
+      texts.push_back(program_text(a).toStdString());
+    }
+  const std::vector<std::string> shown = plain::unique_mnemonics(texts);
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const QString text = QString::fromStdString(shown[k]);
+    if (text == items[k]->text()) continue;
+    if (!items[k]->property(program_text_property).isValid())
+      items[k]->setProperty(program_text_property, items[k]->text());
+    items[k]->setText(text);
+  }
+}
+
 // Builds a menu bar from the program's table into the record of its
 // window; a click posts the command for that window.
 void fill_menu_bar(QMenuBar* bar, std::span<const MenuItem> items, int window, MenuState& s) {
   bar->clear();
+  if (bar->style() != bar_style()) bar->setStyle(bar_style());
   s.actions.clear();
   s.popups.clear();
   // The open menus from the popup of the bar down to the innermost
@@ -90,6 +158,8 @@ void fill_menu_bar(QMenuBar* bar, std::span<const MenuItem> items, int window, M
     s.actions[id] = a;
     report_hover(a, id);
   }
+  unique_marks(bar);
+  for (QMenu* m : bar->findChildren<QMenu*>()) keep_marks_unique(m);
 }
 
 void set_check_in(MenuState& s, int id, bool checked) {
@@ -187,6 +257,8 @@ int popup_menu_at(std::span<const MenuItem> items, int x, int y) {
     a->setChecked(it.checked);
     report_hover(a, it.id);
   }
+  keep_marks_unique(&menu);
+  for (QMenu* m : menu.findChildren<QMenu*>()) keep_marks_unique(m);
   if (QAction* chosen = menu.exec(QPoint(x, y))) take(chosen);
   return chosen_id;
 }
@@ -198,7 +270,10 @@ bool menu_checked(int id) { return checked_in(menu_state(), id); }
 
 void menu_set_text(int id, std::string_view text) {
   auto& m = menu_state().actions;
-  if (auto it = m.find(id); it != m.end()) it->second->setText(qs(text));
+  if (auto it = m.find(id); it != m.end()) {
+    it->second->setProperty(program_text_property, QVariant());
+    it->second->setText(qs(text));
+  }
 }
 
 void menu_insert_after(int after_id, int id, std::string_view text) {
@@ -226,7 +301,7 @@ void menu_insert_after(int after_id, int id, std::string_view text) {
 std::string menu_text(int id) {
   auto& m = menu_state().actions;
   auto it = m.find(id);
-  return it == m.end() ? std::string() : it->second->text().toStdString();
+  return it == m.end() ? std::string() : program_text(it->second).toStdString();
 }
 
 }  // namespace gui

@@ -44,6 +44,15 @@ void PlacedDialogWidget::reject() {
 }
 
 void PlacedDialogWidget::keyPressEvent(QKeyEvent* e) {
+  // Return and Enter on a control that leaves them (a radio button, a check
+  // box, a push button, a list, a closed combo) press the default button,
+  // else OK. The edits' filter takes them first.
+  const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+  if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    e->accept();
+    press_default();
+    return;
+  }
   escaping_ = e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier;
   QDialog::keyPressEvent(e);
   escaping_ = false;

@@ -138,6 +138,11 @@ BarState* bars_of(int window);
 
 // Shared by the root's bars and the children's.
 void fill_menu_bar(QMenuBar* bar, std::span<const MenuItem> items, int window, MenuState& s);  // menus.cpp
+// The mnemonics of a menu's (or a bar's) items made unique as they show;
+// an item whose mark moved keeps the program's text, which program_text
+// gives (menus.cpp).
+void unique_marks(QWidget* holder);
+QString program_text(const QAction* a);
 void set_check_in(MenuState& s, int id, bool checked);
 bool checked_in(const MenuState& s, int id);
 void enable_in(MenuState& m, BarState& b, int id, bool enabled);  // bars.cpp

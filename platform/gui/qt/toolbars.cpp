@@ -5,10 +5,13 @@
 
 #include <QAction>
 #include <QIcon>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolBar>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "platform/gui/qt/state.h"
 
@@ -136,12 +139,15 @@ Image toolbar_button_image(int id) {
   return from_qimage(a->data().value<QImage>());
 }
 
-Image standard_button_image(bool view_set, int index) {
-  // A frame and a mark of its own for each image: a row of dots that
-  // counts the index, in the set's colour.
+namespace {
+
+constexpr std::uint32_t grey = 0xC0C0C0;
+
+// The dots glyph of a standard image the theme does not have.
+Image counted_frame(bool view_set, int index) {
   Image img;
   img.width = img.height = 16;
-  img.pixels.assign(256, 0xC0C0C0);
+  img.pixels.assign(256, grey);
   const std::uint32_t ink = view_set ? 0x004080 : 0x800000;
   for (int i = 2; i < 14; ++i) {
     img.pixels[static_cast<std::size_t>(2 * 16 + i)] = ink;
@@ -154,6 +160,101 @@ Image standard_button_image(bool view_set, int index) {
     img.pixels[static_cast<std::size_t>(y * 16 + x)] = 0x000000;
   }
   return img;
+}
+
+constexpr std::array<const char*, 15> standard_names{
+    "edit-cut",    "edit-copy",       "edit-paste",          "edit-undo",         "edit-redo",
+    "edit-delete", "document-new",    "document-open",       "document-save",     "document-print-preview",
+    "document-properties", "help-contents", "edit-find", "edit-find-replace", "document-print"};
+constexpr std::array<const char*, 12> view_names{
+    "view-list-icons", "view-list-icons", "view-list-text", "view-list-details", "view-sort-ascending",
+    "view-sort-descending", "view-sort-ascending", "view-sort-descending", "go-up", "network-wired",
+    "network-offline", "folder-new"};
+
+// A 16 x 16 picture on the grey, drawn by a routine of its pixels.
+struct Canvas {
+  Image img;
+  Canvas() {
+    img.width = img.height = 16;
+    img.pixels.assign(256, grey);
+  }
+  void set(int x, int y, std::uint32_t c) {
+    if (x >= 0 && x < 16 && y >= 0 && y < 16) img.pixels[static_cast<std::size_t>(y * 16 + x)] = c;
+  }
+  void rect(int x0, int y0, int x1, int y1, std::uint32_t c) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) set(x, y, c);
+  }
+};
+
+// A peak over a flat background: the heights of a bell, column by column.
+void draw_peak(Canvas& c, std::uint32_t ink, int base) {
+  static constexpr std::array<int, 16> height{0, 0, 0, 1, 1, 2, 4, 8, 10, 8, 4, 2, 1, 1, 0, 0};
+  for (int x = 0; x < 16; ++x) {
+    const int top = base - height[static_cast<std::size_t>(x)];
+    c.set(x, top, ink);
+    if (x > 0) {
+      const int before = base - height[static_cast<std::size_t>(x - 1)];
+      for (int y = std::min(before, top); y <= std::max(before, top); ++y) c.set(x, y, ink);
+    }
+  }
+}
+
+void draw_ticks(Canvas& c, std::uint32_t ink) {
+  for (int x : {2, 5, 7, 10, 13}) c.rect(x, 10, x, 14, ink);
+}
+
+// A small triangle pointing left (-1) or right (+1) at the top.
+void draw_pointer(Canvas& c, int direction, std::uint32_t ink) {
+  const int tip = direction < 0 ? 4 : 11;
+  for (int k = 0; k < 4; ++k) c.rect(tip - direction * k, 4 - k, tip - direction * k, 4 + k, ink);
+}
+
+}  // namespace
+
+Image standard_button_image(bool view_set, int index) {
+  const char* name = nullptr;
+  if (view_set && index >= 0 && index < int(view_names.size())) name = view_names[static_cast<std::size_t>(index)];
+  if (!view_set && index >= 0 && index < int(standard_names.size()))
+    name = standard_names[static_cast<std::size_t>(index)];
+  if (name)
+    if (Image themed = theme_icon(name); !themed.pixels.empty()) return themed;
+  return counted_frame(view_set, index);
+}
+
+Image theme_icon(std::string_view name, int size) {
+  init();
+  const QIcon icon = QIcon::fromTheme(qs(name));
+  if (icon.isNull()) return {};
+  const QPixmap pixmap = icon.pixmap(QSize(size, size));
+  if (pixmap.isNull()) return {};
+  QImage over(size, size, QImage::Format_RGB32);
+  over.fill(QColor::fromRgb(grey));
+  QPainter p(&over);
+  const QImage shown = pixmap.toImage().scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  p.drawImage((size - shown.width()) / 2, (size - shown.height()) / 2, shown);
+  p.end();
+  return from_qimage(over);
+}
+
+Image glyph_image(Glyph glyph) {
+  constexpr std::uint32_t navy = 0x000080, red = 0xC00000, green = 0x007000, black = 0x000000;
+  Canvas c;
+  switch (glyph) {
+    case Glyph::peak: draw_peak(c, navy, 14); break;
+    case Glyph::peak_fit:
+      draw_peak(c, red, 14);
+      for (auto [x, y] : {std::pair{1, 13}, {4, 12}, {6, 9}, {8, 3}, {10, 9}, {12, 12}, {14, 13}}) c.set(x, y, black);
+      break;
+    case Glyph::background_points:
+      c.rect(0, 11, 15, 11, navy);
+      for (int x : {2, 7, 12}) c.rect(x - 1, 10, x + 1, 12, red);
+      break;
+    case Glyph::hkl_marks: draw_ticks(c, green); c.rect(0, 7, 15, 7, navy); break;
+    case Glyph::hkl_previous: draw_ticks(c, green); draw_pointer(c, -1, navy); break;
+    case Glyph::hkl_next: draw_ticks(c, green); draw_pointer(c, 1, navy); break;
+  }
+  return c.img;
 }
 
 }  // namespace gui

@@ -148,7 +148,7 @@ std::string window_menu_text(int window, int id) {
   MenuState* m = menus_of(window);
   if (!m) return {};
   auto it = m->actions.find(id);
-  return it == m->actions.end() ? std::string() : it->second->text().toStdString();
+  return it == m->actions.end() ? std::string() : program_text(it->second).toStdString();
 }
 
 void window_command_enable(int window, int id, bool enabled) {

@@ -58,10 +58,7 @@ void open_front_end_window(std::string_view caption, const gui::MenuDecl& menu, 
   read_suite_directory(shell);
 }
 
-void show_front_end_dialog() {
-  gui::dialog_show_modeless();
-  gui::dialog_place_in(0);
-}
+void show_front_end_dialog() { gui::dialog_show_as_body(0); }
 
 int front_end_main(bool (*start)(), bool (*handle_next)(), void (*end)()) {
   if (!start()) return 1;

@@ -36,8 +36,9 @@ void open_help(const Shell_State& s, std::string_view windows_stem, std::string_
 
 // The root window of a front end (where the window manager puts it): its caption, menu, toolbar
 // and status bar (widths in ten-thousandths), the dialog loaded (the
-// current one); the suite directory read. show_front_end_dialog then shows
-// the dialog modeless in the window's body, at the size its contents ask.
+// current one); the suite directory read. show_front_end_dialog then makes
+// the dialog the window's body (one window: the form between its bars),
+// the window at the size the form asks.
 void open_front_end_window(std::string_view caption, const gui::MenuDecl& menu, std::span<const gui::ToolItem> toolbar,
                            std::span<const int> status_widths, const gui::DialogDecl& dialog);
 void show_front_end_dialog();

@@ -180,6 +180,8 @@ void plot_contour(const Vec3i& hkl, int mode) {
   if (profile_window < 0) {
     profile_window = gui::child_open("Reflection profile", 400, 400);
     if (profile_window > 0) {
+      // Its close button comes to the handler, which forgets the window.
+      gui::child_close_requests(profile_window, true);
       profile_pane = gui::window_drawing_area(profile_window);
       gui::content_resize(profile_window, 400, 400);
     }

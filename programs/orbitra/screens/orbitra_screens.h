@@ -1,5 +1,5 @@
-// Orbitra's screens: the root window titled "Orbitra" with dialog 102
-// shown modeless beside it, the handler of one message, the whole run.
+// Orbitra's screens: the root window titled "Orbitra" whose body is dialog
+// 102, the handler of one message, the whole run.
 #pragma once
 
 #include "platform/gui/gui.h"

@@ -1,7 +1,6 @@
-// Orbitra's window: the root window titled "Orbitra" with dialog 102
-// shown modeless beside it (the layer has no dialog pane for a root
-// window), the group's fields and operator grid, and the reports in the
-// text box.
+// Orbitra's window: the root window titled "Orbitra" whose body is dialog
+// 102, the group's fields and operator grid, and the reports in the text
+// box.
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
 #include "programs/orbitra/model/orbitra_model.h"
@@ -74,7 +73,7 @@ bool orbitra_start() {
   state() = Orbitra_State{};
   gui::root_open("Orbitra", gui::screen_width() * 2 / 5, gui::screen_height() / 5);
   gui::dialog_load(dialog_102);
-  gui::dialog_show_modeless();
+  gui::dialog_show_as_body(0);
   return true;
 }
 

@@ -64,8 +64,8 @@ inline constexpr std::array<ControlDecl, 40> dialog_102_controls{{
     {1041, ControlKind::label, "(x, y, z)"},
     {f_position, ControlKind::edit, "Enter coordinate in this field"},
     {1033, ControlKind::group, "Other Information"},
-    {f_reports, ControlKind::edit, ""},
+    {f_reports, ControlKind::text_box, ""},
 }};
-inline constexpr DialogDecl dialog_102{102, "Orbitra", dialog_102_controls};
+inline constexpr DialogDecl dialog_102{102, "Orbitra", dialog_102_controls, f_go};
 
 }  // namespace orbitra::resources

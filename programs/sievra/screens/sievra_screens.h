@@ -1,5 +1,5 @@
-// Sievra's screens: the root window with dialog 102 shown modeless beside
-// it, the handler of one message, and the program's whole run.
+// Sievra's screens: the root window whose body is dialog 102, the handler
+// of one message, and the program's whole run.
 #pragma once
 
 #include <string>

@@ -1,5 +1,4 @@
-// Sievra's window: the root window with dialog 102 shown modeless beside
-// it (the layer has no dialog pane for a root window), the dialog filled
+// Sievra's window: the root window whose body is dialog 102, filled
 // from the settings and read back by "Run", "Browse..." with its
 // inspection of the chosen file, and the run's lines in the library's
 // information window.
@@ -153,7 +152,7 @@ bool sievra_start() {
     }
   }
   gui::dialog_load(dialog_102);
-  gui::dialog_show_modeless();
+  gui::dialog_show_as_body(0);
   fill_dialog(s);
   return true;
 }

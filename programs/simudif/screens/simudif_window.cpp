@@ -52,9 +52,8 @@ void open_simudif_window() {
   gui::menu_install(menu_30001);
   gui::toolbar_install(toolbar_30101);
   gui::dialog_load(dialog_102);
-  gui::dialog_show_modeless();
-  // The form in the window's body, under its menu bar and toolbar.
-  gui::dialog_place_in(0);
+  // The form is the window's body, under its menu bar and toolbar.
+  gui::dialog_show_as_body(0);
 }
 
 // Open: the file dialog, then the file name and code. False when the

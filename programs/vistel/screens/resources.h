@@ -124,7 +124,7 @@ inline constexpr std::array<gui::ControlDecl, 6> panel_101_controls{{
     {f_continuous, gui::ControlKind::check, "READ CONTINUOUS"},
     {f_file, gui::ControlKind::edit, ""},
 }};
-inline constexpr gui::DialogDecl panel_101{101, "Vistel", panel_101_controls};
+inline constexpr gui::DialogDecl panel_101{101, "Vistel", panel_101_controls, f_centre};
 inline constexpr const char* continuous_text = "READ CONTINUOUS";
 
 // Graphics: the shapes' quality, the shininess and the specular colour.
@@ -266,7 +266,7 @@ inline constexpr std::array<gui::ControlDecl, 5> atoms_107_controls{{
     {f_atom_tab, gui::ControlKind::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, atom_pages},
     {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
 }};
-inline constexpr gui::DialogDecl atoms_107{107, "Atoms...", atoms_107_controls};
+inline constexpr gui::DialogDecl atoms_107{107, "Atoms...", atoms_107_controls, b_atom_insert};
 
 }  // namespace vistel::resources
 
@@ -372,7 +372,7 @@ inline constexpr std::array<gui::ControlDecl, 5> bonds_112_controls{{
     {f_bond_tab, gui::ControlKind::tab, "", 0, {}, INT_MIN, INT_MAX, {}, nullptr, bond_pages},
     {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
 }};
-inline constexpr gui::DialogDecl bonds_112{112, "Bonds...", bonds_112_controls};
+inline constexpr gui::DialogDecl bonds_112{112, "Bonds...", bonds_112_controls, b_bond_insert};
 
 // Axes: shown; none of its controls acts.
 inline constexpr std::array<gui::ControlDecl, 13> axes_106_controls{{
@@ -412,7 +412,7 @@ inline constexpr std::array<gui::ControlDecl, 13> magnetic_phase_110_controls{{
     {b_kvector_insert, gui::ControlKind::push, "Insert"},
     {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
 }};
-inline constexpr gui::DialogDecl magnetic_phase_110{110, "Magnetic phase...", magnetic_phase_110_controls};
+inline constexpr gui::DialogDecl magnetic_phase_110{110, "Magnetic phase...", magnetic_phase_110_controls, b_kvector_insert};
 
 // Magnetic Operators: shown; its lists stay empty and its buttons inert.
 inline constexpr std::array<gui::ControlDecl, 13> magnetic_operators_111_controls{{

@@ -2,12 +2,16 @@
 // widgets offscreen: reals, radio groups, combos, tab pages, enable and
 // background states, grids, trees, and dialogs under the program's own loop.
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <string>
@@ -712,6 +716,109 @@ TEST_F(DialogControls, OwnLoopNobodyAnswersIsCancelled) {
       "waited 10 s for the driver");
   EXPECT_EQ(seen(m), (Seen{button, gui::dialog_cancel, 0, 0, 0, 63}));
   gui::dialog_unload(63);
+}
+
+// ---------------------------------------------------------------- the default button
+
+// The control of that identifier on the screen.
+QWidget* shown_control(int id) {
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->objectName() == QString::number(id) && w->isVisible()) return w;
+  return nullptr;
+}
+
+// Return and Enter press the default button from any control that leaves
+// them: the push button the dialog names, else OK; nothing when the named
+// button is disabled or the dialog has neither.
+constexpr std::array<gui::ControlDecl, 6> default_controls{{
+    {80, gui::ControlKind::label, "Space Group:"},
+    {81, gui::ControlKind::edit, ""},
+    {82, gui::ControlKind::push, "Go!"},
+    {83, gui::ControlKind::radio, "One", 1},
+    {84, gui::ControlKind::check, "Full List"},
+    {85, gui::ControlKind::push, "Other"},
+}};
+constexpr std::array<gui::ControlDecl, 4> ok_controls{{
+    {81, gui::ControlKind::edit, ""},
+    {83, gui::ControlKind::radio, "One", 1},
+    {gui::dialog_ok, gui::ControlKind::ok, "OK"},
+    {gui::dialog_cancel, gui::ControlKind::cancel, "Cancel"},
+}};
+
+TEST_F(DialogControls, ReturnAndEnterPressTheDefaultButton) {
+  const gui::DialogDecl named{62, "Named", default_controls, 82};
+  const gui::DialogDecl with_ok{63, "With OK", ok_controls};
+  const gui::DialogDecl neither{64, "Neither", default_controls};
+  struct Case {
+    const char* name;
+    const gui::DialogDecl* dialog;
+    int focus;
+    Qt::Key key;
+    bool disable_default;
+    std::vector<Seen> posted;
+  };
+  const std::vector<Case> cases{
+      {"named, Return in the edit", &named, 81, Qt::Key_Return, false, {{button, 82, 0, 0, 0, 62}}},
+      {"named, Enter on a radio button", &named, 83, Qt::Key_Enter, false, {{button, 82, 0, 0, 0, 62}}},
+      {"named, Return on a check box", &named, 84, Qt::Key_Return, false, {{button, 82, 0, 0, 0, 62}}},
+      {"named, Return on another push button", &named, 85, Qt::Key_Return, false, {{button, 82, 0, 0, 0, 62}}},
+      {"named but disabled", &named, 81, Qt::Key_Return, true, {}},
+      {"OK, Return in the edit", &with_ok, 81, Qt::Key_Return, false, {{button, gui::dialog_ok, 0, 0, 0, 63}}},
+      {"OK, Enter on a radio button", &with_ok, 83, Qt::Key_Enter, false, {{button, gui::dialog_ok, 0, 0, 0, 63}}},
+      {"OK, Return on Cancel", &with_ok, gui::dialog_cancel, Qt::Key_Return, false,
+       {{button, gui::dialog_ok, 0, 0, 0, 63}}},
+      {"neither", &neither, 81, Qt::Key_Return, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::dialog_load(*c.dialog);
+    gui::dialog_show_modeless();
+    if (c.disable_default) gui::dialog_enable(c.dialog->default_button, false);
+    QWidget* target = shown_control(c.focus);
+    ASSERT_NE(target, nullptr);
+    target->setFocus(Qt::TabFocusReason);
+    // The keypad's Enter comes with its modifier.
+    QKeyEvent press(QEvent::KeyPress, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    EXPECT_EQ(dialog_messages(), c.posted);
+    gui::dialog_unload(c.dialog->number);
+  }
+}
+
+// ---------------------------------------------------------------- text boxes
+
+// A text box shows every line of a report, however the lines end, in the
+// fixed-pitch font, read-only with its scroll bar, and holds at most its
+// limit of characters.
+TEST_F(DialogControls, ATextBoxShowsEveryLineOfAReport) {
+  constexpr std::array<gui::ControlDecl, 2> controls{{
+      {90, gui::ControlKind::text_box, "first\r\nsecond"},
+      {gui::dialog_ok, gui::ControlKind::ok, "OK"},
+  }};
+  const gui::DialogDecl decl{65, "Reports", controls};
+  gui::dialog_load(decl);
+  EXPECT_EQ(gui::dialog_get_string(90), "first\nsecond");
+  std::string report;
+  for (int i = 1; i <= 40; ++i) report += "  Symm. Operator " + std::to_string(i) + ": x,y,z\r\n";
+  gui::dialog_put_string(90, report);
+  gui::dialog_show_modeless();
+  auto* box = qobject_cast<QPlainTextEdit*>(shown_control(90));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isReadOnly());
+  EXPECT_TRUE(QFontInfo(box->font()).fixedPitch());
+  EXPECT_EQ(box->document()->blockCount(), 41);  // forty lines and the empty one after the last line end
+  EXPECT_TRUE(box->verticalScrollBar()->isVisible());
+  EXPECT_GT(box->verticalScrollBar()->maximum(), 0) << "the lines below are reached by scrolling";
+  std::string read = gui::dialog_get_string(90);
+  EXPECT_EQ(std::count(read.begin(), read.end(), '\n'), 40);
+  EXPECT_EQ(read.find('\r'), std::string::npos);
+
+  // The limit, and a text shorter than it whole.
+  gui::dialog_put_string(90, std::string(gui::text_box_limit + 100, 'a'));
+  EXPECT_EQ(gui::dialog_get_string(90).size(), std::size_t(gui::text_box_limit));
+  gui::dialog_put_string(90, std::string(gui::text_box_limit, 'b'));
+  EXPECT_EQ(gui::dialog_get_string(90), std::string(gui::text_box_limit, 'b'));
+  gui::dialog_unload(65);
 }
 
 }  // namespace

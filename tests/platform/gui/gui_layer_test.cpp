@@ -1,5 +1,10 @@
 // The window layer driven through its real widgets, offscreen.
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
 
 #include <gtest/gtest-spi.h>
@@ -21,6 +26,7 @@
 #include "platform/gui/menu_help.h"
 #include "platform/gui/panes.h"
 #include "platform/gui/plain/bmp.h"
+#include "platform/gui/qt/state.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 
@@ -289,6 +295,75 @@ TEST_F(GuiLayer, SeparatorsAndAcceleratorKeys) {
   EXPECT_EQ(commands_after("F1"), std::vector<int>{203});
   gui::accelerators_install({});
   EXPECT_EQ(commands_after("F1"), std::vector<int>{});
+}
+
+// The mnemonics a menu shows are unique in it, however the program wrote
+// them (the program's texts stay what it reads back), also after an item
+// is renamed; the bar's titles too.
+TEST_F(GuiLayer, AMenuShowsEachMnemonicOnce) {
+  static constexpr std::array<gui::MenuItem, 8> items{{
+      {gui::MenuKind::popup, 0, "&X space"},
+      {gui::MenuKind::popup_item, 503, "Change X to &Q (Å-1)"},
+      {gui::MenuKind::popup_item, 504, "Change X to &d (Å)"},
+      {gui::MenuKind::popup_item, 506, "Change X to s = 1/&d"},
+      {gui::MenuKind::popup, 0, "&Tools"},
+      {gui::MenuKind::popup_item, 801, "Run &Tessaro"},
+      {gui::MenuKind::popup_item, 802, "Run &TREOR"},
+      {gui::MenuKind::popup, 0, "&Text"},
+  }};
+  gui::menu_install(gui::MenuDecl{1, items});
+  QMenuBar* bar = static_cast<QMainWindow*>(gui::qt::window(0)->widget.data())->menuBar();
+  const auto shown = [bar](const char* title) {
+    std::vector<std::string> v;
+    for (QAction* top : bar->actions())
+      if (gui::qt::program_text(top) == title)
+        for (QAction* a : top->menu()->actions()) v.push_back(a->text().toStdString());
+    return v;
+  };
+  EXPECT_EQ(shown("&X space"),
+            (std::vector<std::string>{"Change X to &Q (Å-1)", "Change X to &d (Å)", "&Change X to s = 1/d"}));
+  EXPECT_EQ(shown("&Tools"), (std::vector<std::string>{"Run &Tessaro", "&Run TREOR"}));
+  EXPECT_EQ(gui::menu_text(506), "Change X to s = 1/&d") << "the program's text";
+  std::vector<std::string> titles;
+  for (QAction* top : bar->actions()) titles.push_back(top->text().toStdString());
+  EXPECT_EQ(titles, (std::vector<std::string>{"&X space", "&Tools", "T&ext"}));
+  // A rename takes a free letter when its menu opens.
+  gui::menu_set_text(801, "Run &TREOR again");
+  QMenu* tools = bar->actions()[1]->menu();
+  QMetaObject::invokeMethod(tools, "aboutToShow");
+  EXPECT_EQ(shown("&Tools"), (std::vector<std::string>{"Run &TREOR again", "&Run TREOR"}));
+  EXPECT_EQ(gui::menu_text(801), "Run &TREOR again");
+}
+
+// The item of the menu bar reached from the keyboard (Alt, then an arrow)
+// is highlighted before any menu opens.
+TEST_F(GuiLayer, TheMenuBarShowsTheItemTheKeyboardReached) {
+  static constexpr std::array<gui::MenuItem, 4> items{{
+      {gui::MenuKind::popup, 0, "&Load"},
+      {gui::MenuKind::popup_item, 101, "Open"},
+      {gui::MenuKind::command, 102, "&Run"},
+      {gui::MenuKind::command, 103, "E&xit"},
+  }};
+  gui::menu_install(gui::MenuDecl{1, items});
+  auto* main = static_cast<QMainWindow*>(gui::qt::window(0)->widget.data());
+  QMenuBar* bar = main->menuBar();
+  main->activateWindow();
+  gui::pump_display(true);  // the bar shown
+  const QImage before = bar->grab().toImage();
+  QAction* run = bar->actions()[1];
+  const QRect at = bar->actionGeometry(run);
+  // The keyboard's Alt, then Right: the second item is the one reached.
+  klvr_gui_test::press_alt_alone();
+  ASSERT_NE(bar->activeAction(), nullptr) << "Alt reaches the bar";
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QApplication::sendEvent(bar, &right);
+  ASSERT_EQ(bar->activeAction(), run);
+  const QImage after = bar->grab().toImage();
+  int changed = 0;
+  for (int y = at.top(); y <= at.bottom(); ++y)
+    for (int x = at.left(); x <= at.right(); ++x) changed += before.pixel(x, y) != after.pixel(x, y);
+  EXPECT_GT(changed, at.width() * at.height() / 4) << "the reached item's background is another colour";
+  for (QMenu* m : bar->findChildren<QMenu*>()) EXPECT_FALSE(m->isVisible()) << "no menu opened";
 }
 
 // Submenus nest to any depth: each submenu opens inside the one open

@@ -259,6 +259,65 @@ TEST_F(PlacedDialogs, TheHookHearsTheControlsAndEndsTheDialog) {
   gui::dialog_unload(700);
 }
 
+// Return and Enter on a control that leaves them (radio buttons, a check
+// box, a push button) press the default button, else OK, with or without a
+// hook: a dialog of choices only is confirmed from the keyboard.
+TEST_F(PlacedDialogs, ReturnAndEnterOnAChoicePressTheDefaultButton) {
+  const auto choices = [](bool named_default) {
+    gui::PlacedDialog d{.number = 702, .caption = "      Orientation", .width = 160, .height = 90};
+    d.controls = {
+        {.id = 10, .kind = PlacedKind::radio, .x = 10, .y = 10, .width = 100, .height = 16, .text = "Landscape",
+         .value = 1},
+        {.id = 11, .kind = PlacedKind::radio, .x = 10, .y = 28, .width = 100, .height = 16, .text = "Portrait"},
+        {.id = 12, .kind = PlacedKind::check, .x = 10, .y = 46, .width = 100, .height = 16, .text = "Colour"},
+        {.id = gui::dialog_ok, .kind = PlacedKind::push, .x = 10, .y = 64, .width = 40, .height = 20, .text = "OK"},
+        {.id = gui::dialog_cancel, .kind = PlacedKind::push, .x = 60, .y = 64, .width = 40, .height = 20,
+         .text = "Cancel"},
+        {.id = 5, .kind = PlacedKind::push, .x = 110, .y = 64, .width = 40, .height = 20, .text = "Apply",
+         .flags = named_default ? gui::place_default : 0u},
+    };
+    return d;
+  };
+  struct Case {
+    const char* name;
+    bool named_default, hook;
+    int focus;
+    Qt::Key key;
+    int ends_with;
+  };
+  const Case cases[] = {
+      {"Return on a radio button", false, false, 11, Qt::Key_Return, gui::dialog_ok},
+      {"Enter on a check box", false, false, 12, Qt::Key_Enter, gui::dialog_ok},
+      {"Return on Cancel", false, false, gui::dialog_cancel, Qt::Key_Return, gui::dialog_ok},
+      {"Return on a radio button, a default named", true, false, 10, Qt::Key_Return, 5},
+      {"Return on a radio button, with a hook", false, true, 11, Qt::Key_Return, gui::dialog_ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::PlacedDialog d = choices(c.named_default);
+    std::vector<Noted> seen;
+    if (c.hook)
+      d.notify = [&seen](gui::ControlNote& n) {
+        seen.push_back({n.id, n.note, n.code});
+        if (n.note == gui::Note::clicked && n.id == gui::dialog_ok) gui::dialog_end(gui::dialog_ok);
+        return true;
+      };
+    gui::placed_dialog_load(d);
+    klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal&) {
+      QWidget* w = widget(c.focus);
+      ASSERT_NE(w, nullptr);
+      w->setFocus(Qt::TabFocusReason);
+      QKeyEvent down(QEvent::KeyPress, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      QApplication::sendEvent(w, &down);
+    });
+    EXPECT_EQ(gui::dialog_show_modal(), c.ends_with);
+    if (c.hook) {
+      EXPECT_EQ(seen, (std::vector<Noted>{{gui::dialog_ok, gui::Note::clicked, 0}}));
+    }
+    gui::dialog_unload(702);
+  }
+}
+
 TEST_F(PlacedDialogs, FocusAndSelectionOfAnEdit) {
   gui::placed_dialog_load(all_kinds());
   gui::dialog_show_modeless();

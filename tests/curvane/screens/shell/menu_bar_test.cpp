@@ -97,6 +97,50 @@ TEST(CurvaneMenus, TheMenuBarAsTheTablesSay) {
   EXPECT_EQ(text, klvr_test::read_file(klvr_test::source_path(golden)));
 }
 
+// Each menu's mnemonics once (the X space menu's two "d" and the Tools
+// menu's Run Tessaro and Run TREOR among them), and the toolbar's buttons
+// showing what they do: the icon theme's pictures for opening, saving,
+// printing, zooming, moving and leaving, the layer's glyph for the fit.
+TEST(CurvaneMenus, MnemonicsOnceAndToolbarPicturesThatSayWhatTheyDo) {
+  scratch_session("pictures");
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press("OK"); });  // no environment
+  std::vector<std::string> repeated;
+  struct Shown {
+    int id;
+    gui::Image image;
+  };
+  std::vector<Shown> shown;
+  const int code = run_main({[&] {
+                               repeated = klvr_gui_test::repeated_mnemonics();
+                               for (const panelo::toolbar_t& b : powder_toolbar)
+                                 if (b.id != 0) shown.push_back({b.id, gui::toolbar_button_image(b.id)});
+                             },
+                             [] { quit_with_yes(); }});
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(repeated, std::vector<std::string>{});
+  const auto image_of = [&shown](int id) {
+    for (const Shown& s : shown)
+      if (s.id == id) return s.image;
+    ADD_FAILURE() << "no button " << id;
+    return gui::Image{};
+  };
+  struct Case {
+    int id;
+    const char* theme;
+  };
+  const Case cases[] = {{101, "document-open"}, {129, "document-save"},   {130, "document-print"},
+                        {202, "zoom-in"},       {16385, "application-exit"}, {2001, "go-first"},
+                        {2002, "go-previous"},  {2003, "go-next"},          {2004, "go-last"},
+                        {2007, "zoom-fit-best"}, {127, "edit-clear"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.theme);
+    EXPECT_EQ(image_of(c.id).pixels, gui::theme_icon(c.theme).pixels);
+  }
+  EXPECT_EQ(image_of(612).pixels, gui::glyph_image(gui::Glyph::peak_fit).pixels);
+  EXPECT_EQ(image_of(2013).pixels, gui::glyph_image(gui::Glyph::hkl_previous).pixels);
+  EXPECT_EQ(image_of(2014).pixels, gui::glyph_image(gui::Glyph::hkl_next).pixels);
+}
+
 // The user's edit-file kinds, programs and web links of the settings, and
 // the help-files check mark; unset entries stay with empty labels.
 TEST(CurvaneMenus, EntriesOfTheSettings) {

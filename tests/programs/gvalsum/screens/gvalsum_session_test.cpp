@@ -67,8 +67,8 @@ TEST_F(Gvalsum, TheReadmeSession) {
   ASSERT_TRUE(command(cmd_save_as));
   EXPECT_EQ(klvr_test::read_file(dir_ / "srtio3.qzf"), input);
 
-  // The main window: menu and toolbar above a bare body (the dialog has a
-  // window of its own), and the dialog with its grids: the atoms' enabled,
+  // The main window: menu and toolbar above its body, the dialog, with its
+  // grids: the atoms' enabled,
   // the parameters' disabled.
   const gui::Image root = gui::grab_window(0);
   ASSERT_EQ(root.width, gui::window_width(0));

@@ -1,6 +1,7 @@
 // Lumeno's three-dimensional view, mouse, profile window and dialogs
 // driven offscreen: a drag turning the points, nodes hovered and picked,
-// the profile window of a picked node, the dynamic cell, the modal
+// the profile window of a picked node (closed by its close button and
+// opened again), the dynamic cell, the modal
 // settings dialogs, the resolution circles and the plane angles.
 #include "platform/gui/dialogs.h"
 #include "tests/programs/lumeno/screens/lumeno_window_fixture.h"
@@ -128,10 +129,21 @@ TEST_F(LumenoWindow, ProfileWindowOfAPickedNode) {
   command(c::cell_grid);
   EXPECT_NE(gui::grab(lg::pane()).pixels, main.pixels) << "the grid drawn in the main window";
   EXPECT_EQ(gui::grab(area).pixels, profile.pixels) << "not in the profile window";
-  // Closing it: the next right click opens a new one.
-  gui::Message close{gui::msg_close_request, lp::profile_window};
-  EXPECT_TRUE(lg::lumeno_handle(close));
-  EXPECT_EQ(lp::profile_window, -1);
+  // Closing it by its close button: the next right click opens a new one,
+  // on the screen, again and again.
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(gui::window_title(lp::profile_window), "Reflection profile");
+    drv::request_close(lp::profile_window);
+    ASSERT_TRUE(handle_pending());
+    EXPECT_EQ(lp::profile_window, -1);
+    drv::mouse(lg::pane(), gui::msg_mouse_down, px, py, 3);
+    ASSERT_TRUE(handle_pending());
+    drv::mouse(lg::pane(), gui::msg_mouse_up, px, py, 3);
+    ASSERT_TRUE(handle_pending());
+    ASSERT_GT(lp::profile_window, 0);
+    EXPECT_TRUE(gui::window_visible(lp::profile_window));
+  }
 }
 
 // A right click in the plane view (its release comes to the same pane)

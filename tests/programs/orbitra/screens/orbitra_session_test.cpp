@@ -8,6 +8,14 @@
 // ctest-labels: golden
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/gui/dialogs.h"
@@ -129,6 +137,49 @@ TEST_F(Orbitra, TheReadmeSession) {
   ASSERT_TRUE(press(f_from_generators));
   EXPECT_EQ(box, "You need introduce generators separed by \";\" !");
   EXPECT_TRUE(gui::window_title(0) == "Orbitra");
+}
+
+// One window: the root window is the form (no second window of the same
+// title behind it), the keyboard starts in the Space Group field, and
+// Return there presses Go!.
+TEST_F(Orbitra, OneWindowWhoseFirstFieldTakesTheGroupAndReturnPressesGo) {
+  int titled = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle() == "Orbitra") ++titled;
+  EXPECT_EQ(titled, 1);
+  QWidget* group = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->objectName() == QString::number(f_group)) group = w;
+  ASSERT_NE(group, nullptr);
+  QElapsedTimer waited;
+  waited.start();
+  while (!group->window()->isActiveWindow() && waited.elapsed() < 5000) QApplication::processEvents();
+  ASSERT_TRUE(group->window()->isActiveWindow());
+  EXPECT_EQ(QApplication::focusWidget(), group);
+  form().set_field_text(f_group, "225");
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(group, &key);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(form().spin_value(f_number), 225);
+  EXPECT_EQ(form().field_text(f_hm), "F m -3 m");
+}
+
+// The reports show whole in the text box: every line of the Wyckoff
+// positions of F m -3 m, with a scroll bar to reach those below.
+TEST_F(Orbitra, AReportShowsAllItsLinesInTheTextBox) {
+  enter("225");
+  ASSERT_TRUE(press(f_wyckoff));
+  QPlainTextEdit* box = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->objectName() == QString::number(f_reports)) box = qobject_cast<QPlainTextEdit*>(w);
+  ASSERT_NE(box, nullptr);
+  const std::string report = form().field_text(f_reports);
+  const auto lines = std::count(report.begin(), report.end(), '\n');
+  EXPECT_GT(lines, 20) << report;
+  EXPECT_EQ(box->document()->blockCount(), lines + 1);
+  EXPECT_TRUE(box->isReadOnly());
+  EXPECT_TRUE(QFontInfo(box->font()).fixedPitch());
+  EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(OrbitraProgram, StaysUpTwoSecondsWithNothingOnStandardError) {

@@ -105,16 +105,18 @@ TEST_F(Sievra, TheReadmeSessionOnTheBundledExample) {
             std::string::npos);
   EXPECT_EQ(shown.find("List of read reflections"), std::string::npos);  // the file's only
 
-  // The whole root window: bare below its frame (the dialog stands beside
-  // it), one colour throughout.
+  // One window: the root window is the form, under the form's caption (no
+  // second window of the same title behind it).
+  int forms = 0;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowType() == Qt::Window && w->windowTitle().startsWith("Sievra")) ++forms;
+  EXPECT_EQ(forms, 1);
+  EXPECT_EQ(gui::window_title(0), "Sievra Program");
   const gui::Image root = gui::grab_window(0);
-  ASSERT_GT(root.width, 100);
-  ASSERT_GT(root.height, 50);
-  EXPECT_EQ(root.at(root.width / 2, root.height / 2), root.at(5, root.height - 5));
-  EXPECT_EQ(klvr_gui_test::compare_with_golden(root, "tests/programs/sievra/golden/root_window.png", false), "");
-
   const gui::Image body = form().grab();
   ASSERT_GT(body.width, 200);
+  EXPECT_EQ(root.width, body.width);
+  EXPECT_EQ(root.height, body.height);
   EXPECT_EQ(klvr_gui_test::compare_with_golden(body, "tests/programs/sievra/golden/dialog_pbso4.png", false), "");
 
   // A typo in the cell: the box, no run; the listing stays as it was.

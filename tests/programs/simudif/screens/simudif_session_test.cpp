@@ -90,7 +90,7 @@ TEST_F(Simudif, TheReadmeSessionOnTheBundledExample) {
   }
 
   // The whole window: the toolbar's texts stand in its top rows, and the
-  // client area below is bare (the form has a window of its own).
+  // form is its body below them (its rows are the form's own, grabbed below).
   const gui::Image root = gui::grab_window(0);
   ASSERT_EQ(root.width, gui::window_width(0));
   ASSERT_GT(root.height, 100);
@@ -102,11 +102,11 @@ TEST_F(Simudif, TheReadmeSessionOnTheBundledExample) {
   int text_rows = 0;
   for (int y = 0; y < 45; ++y) text_rows += changes(y) > 20;
   EXPECT_GT(text_rows, 10);
-  for (int y = 60; y < root.height; y += 37) EXPECT_EQ(changes(y), 0) << y;
   EXPECT_EQ(klvr_gui_test::compare_with_golden(root, "tests/programs/simudif/golden/window_after_session.png", false),
             "");
   const gui::Image body = form().grab();
   ASSERT_GT(body.width, 200);
+  EXPECT_EQ(body.width, root.width) << "the form is the window's body";
   EXPECT_EQ(klvr_gui_test::compare_with_golden(body, "tests/programs/simudif/golden/form_nacl.png", false), "");
 
   EXPECT_FALSE(command(cmd_exit));

@@ -28,25 +28,25 @@ TEST_F(Simudif, StartsWithTheFormAndItsCommandsDisabled) {
   EXPECT_EQ(title, "Information Message");
 }
 
-// The form stands in the window's body: not over its title, menu bar or
-// toolbar.
+// The form is the window's body: one window, the form below its menu bar
+// and toolbar, no second window of the form's own.
 TEST_F(Simudif, TheFormStandsInTheWindowsBodyBelowItsMenuBar) {
-  QWidget* form_window = nullptr;
   QMainWindow* main = nullptr;
+  int windows = 0;
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (!w->isVisible()) continue;
+    if (!w->isVisible() || w->windowType() != Qt::Window) continue;
+    ++windows;
     if (auto* m = qobject_cast<QMainWindow*>(w)) main = m;
-    else if (qobject_cast<QDialog*>(w)) form_window = w;
   }
   ASSERT_NE(main, nullptr);
-  ASSERT_NE(form_window, nullptr);
-  ASSERT_NE(main->centralWidget(), nullptr);
-  const QPoint body = main->centralWidget()->mapToGlobal(QPoint(0, 0));
-  EXPECT_GE(form_window->frameGeometry().top(), body.y());
-  EXPECT_GE(form_window->frameGeometry().left(), body.x());
+  EXPECT_EQ(windows, 1);
+  QWidget* body = main->centralWidget();
+  ASSERT_NE(qobject_cast<QDialog*>(body), nullptr) << "the form is the body";
   ASSERT_NE(main->menuBar(), nullptr);
   const QRect bar(main->menuBar()->mapToGlobal(QPoint(0, 0)), main->menuBar()->size());
-  EXPECT_FALSE(form_window->frameGeometry().intersects(bar));
+  const QRect form(body->mapToGlobal(QPoint(0, 0)), body->size());
+  EXPECT_FALSE(form.intersects(bar));
+  EXPECT_GE(form.top(), bar.bottom());
 }
 
 TEST_F(Simudif, OpenCalculateViewAndSave) {

@@ -1,0 +1,226 @@
+// Every windowed program of the suite on a real X server with a window
+// manager (the build runs this file under tests/support/under_window_manager.sh,
+// 1600 x 1000), as its user starts it: on its bundled example, in a copy
+// of the example's folder. Its main window is closed with the manager's
+// close, as the title bar's button does it: the program ends, and with it
+// every window it had; none of its windows shares the main window's title
+// (a second window of that title would be one covered by the first, and
+// the one a task switcher brings up).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The programs this build made, "name=path|name=path".
+std::map<std::string, std::string> programs() {
+  std::map<std::string, std::string> m;
+  std::stringstream all(KLVR_WINDOWED_EXES);
+  for (std::string item; std::getline(all, item, '|');)
+    if (const std::size_t eq = item.find('='); eq != std::string::npos) m[item.substr(0, eq)] = item.substr(eq + 1);
+  return m;
+}
+
+void shell(const std::string& command) {
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+}
+
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    pclose(p);
+  }
+  return out;
+}
+
+// A window the manager holds: its X identifier, its process, its title.
+struct Managed {
+  std::string id;
+  long pid = 0;
+  std::string title;
+};
+
+// The windows of one process the manager holds (wmctrl -l -p: identifier,
+// desktop, process, machine, title).
+std::vector<Managed> windows_of(pid_t pid) {
+  std::vector<Managed> v;
+  std::stringstream lines(output_of("wmctrl -l -p 2>/dev/null"));
+  for (std::string line; std::getline(lines, line);) {
+    std::stringstream fields(line);
+    Managed w;
+    std::string desktop, machine;
+    if (!(fields >> w.id >> desktop >> w.pid >> machine)) continue;
+    std::getline(fields, w.title);
+    if (!w.title.empty() && w.title.front() == ' ') w.title.erase(0, 1);
+    if (w.pid == pid) v.push_back(w);
+  }
+  return v;
+}
+
+std::string listed(const std::vector<Managed>& v) {
+  std::string s;
+  for (const Managed& w : v) s += "  \"" + w.title + "\"\n";
+  return s;
+}
+
+pid_t start(const std::string& exe, const fs::path& dir, const std::vector<std::string>& args,
+            const std::vector<std::string>& extra_env) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  const std::string out = (dir / "stdout.txt").string(), err = (dir / "stderr.txt").string();
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  std::vector<std::string> argv_s{exe};
+  argv_s.insert(argv_s.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_s) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_s{"DISPLAY=" + std::string(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""),
+                                 "QT_QPA_PLATFORM=xcb", "HOME=" + (dir / "home").string(), "PATH=/usr/bin:/bin"};
+  for (const char* keep : {"FONTCONFIG_FILE", "XDG_RUNTIME_DIR", "LANG", "LC_ALL"})
+    if (const char* v = std::getenv(keep)) env_s.push_back(std::string(keep) + "=" + v);
+  env_s.insert(env_s.end(), extra_env.begin(), extra_env.end());
+  std::vector<char*> env;
+  for (std::string& e : env_s) env.push_back(e.data());
+  env.push_back(nullptr);
+  pid_t pid = 0;
+  const bool spawned = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), env.data()) == 0;
+  posix_spawn_file_actions_destroy(&fa);
+  return spawned ? pid : 0;
+}
+
+// Waits for the process to end (true), at most the time given.
+bool ended_within(pid_t pid, std::chrono::milliseconds limit, int& status) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return false;
+}
+
+struct Program_Case {
+  const char* name;
+  const char* example;  // the folder of examples/ copied, or "" for an empty one
+  std::vector<std::string> args;
+  const char* main_title;  // the main window's title begins so
+  bool tessaro = false;    // TESSARO names the folder
+  int closes = 1;          // a close first leaves a view that another window state holds
+  const char* fixture = nullptr;  // a file of the sources copied beside the example
+};
+
+TEST(WindowedPrograms, EachEndsWhenItsMainWindowIsClosedLeavingNoWindow) {
+  const std::map<std::string, std::string> exes = programs();
+  const std::vector<Program_Case> cases{
+      {"wtessarun", "nacl", {"nacl"}, "Tessaro"},
+      {"dossel", "nacl", {"nacl"}, "Editor of PCR Files"},
+      {"curvix", "nacl", {"nacl.xys"}, "Curvix", true},
+      {"curvane", "nacl", {"nacl.dat", "2"}, "Curvane [", true},
+      {"simudif", "simudif", {}, "Powder Pattern Calculator"},
+      {"sievra", "sievra", {"pbso4"}, "Sievra"},
+      {"orbitra", "", {}, "Orbitra"},
+      {"lumeno", "lumeno", {"nacl.qzf"}, "Lumeno"},
+      {"vistel", "", {"all_keywords"}, "Vistel - ", false, 1, "tests/programs/vistel/data/all_keywords.qvx"},
+      {"sbr", "nacl", {"nacl.pcr"}, "Tessaro Suite ToolBar"},
+      {"gvalsum", "valsum", {"srtio3.qzf"}, "Valsum GU-Interface"},
+      {"greduxa", "reduxa", {"demo.red"}, "GUI Reduxa Program"},
+      {"gnormode", "gnormode", {"pnma.smb"}, "Normode Gui Interface"},
+      // On its map the close button leaves the map for the start screen.
+      {"gdensel", "gdensel", {"nacl.inp"}, "GDensel Program", false, 2},
+  };
+  const fs::path source = KLVR_SOURCE_DIR;
+  const fs::path work = fs::current_path() / "programs";
+  for (const Program_Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto exe = exes.find(c.name);
+    if (exe == exes.end()) continue;  // not built here
+    const fs::path dir = work / c.name;
+    fs::remove_all(dir);
+    fs::create_directories(dir / "home");
+    if (*c.example) fs::copy(source / "examples" / c.example, dir, fs::copy_options::recursive);
+    if (c.fixture) fs::copy(source / c.fixture, dir);
+    std::vector<std::string> env;
+    if (c.tessaro) env.push_back("TESSARO=" + dir.string());
+    const pid_t pid = start(exe->second, dir, c.args, env);
+    ASSERT_GT(pid, 0);
+    // Its windows once it has shown them and they have stayed a while.
+    std::vector<Managed> shown;
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (shown.empty() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(200ms);
+      shown = windows_of(pid);
+    }
+    std::this_thread::sleep_for(1500ms);
+    shown = windows_of(pid);
+    const Managed* main = nullptr;
+    int same_title = 0;
+    for (const Managed& w : shown)
+      if (w.title.rfind(c.main_title, 0) == 0) {
+        if (!main) main = &w;
+        ++same_title;
+      }
+    int status = 0;
+    if (!main) {
+      ADD_FAILURE() << "no window titled \"" << c.main_title << "...\"; shown:\n" << listed(shown);
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      continue;
+    }
+    EXPECT_EQ(same_title, 1) << "windows of the main window's title:\n" << listed(shown);
+    // A box of the start (a note on the settings) is answered as the user
+    // would, by its default button.
+    const auto answer_others = [&](const char* key) {
+      for (const Managed& w : windows_of(pid))
+        if (w.title.rfind(c.main_title, 0) != 0) {
+          shell("wmctrl -i -a " + w.id);
+          std::this_thread::sleep_for(300ms);
+          shell(std::string("xdotool key ") + key);
+          std::this_thread::sleep_for(300ms);
+        }
+    };
+    answer_others("Return");
+    // The manager's close, as the title bar's close button; a question the
+    // program asks then (whether to leave) is answered Yes by its key.
+    bool ended = false;
+    for (int close = 1; close <= c.closes && !ended; ++close) {
+      std::string id = main->id;
+      for (const Managed& w : windows_of(pid))
+        if (w.title.rfind(c.main_title, 0) == 0) id = w.id;
+      ASSERT_EQ(std::system(("wmctrl -i -c " + id).c_str()), 0);
+      ended = ended_within(pid, 3s, status);
+      if (ended || close < c.closes) continue;
+      answer_others("y");
+      ended = ended_within(pid, 10s, status);
+    }
+    if (!ended) {
+      ADD_FAILURE() << "still running after its window \"" << main->title << "\" was closed; its windows:\n"
+                    << listed(windows_of(pid));
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+}
+
+}  // namespace
