@@ -33,6 +33,7 @@ struct Window_State {
   int listing_window = -1;                // "temp.dat" in an editor child of its own
   bool continuous_read = false;           // poll, and read the file again when idle
   long redraws = 0;                       // scenes drawn since the start
+  bool root_active = true;                // the root window active, not one of its dialogs
 };
 Window_State& window_state();
 

@@ -169,6 +169,7 @@ bool vistel_start() {
   gui::enable_message(gui::msg_mouse_move, true);
   gui::enable_message(gui::msg_mouse_up, true);
   gui::keys_enable(true);
+  gui::window_events_enable(0, true);  // whether the keys are the window's or a dialog's
   show_splash();
   if (!w.structure_file.empty()) {
     read_viewer_file(w.structure_file, &model().view_quaternion);
@@ -209,9 +210,12 @@ bool vistel_handle(const gui::Message& m) {
   if (close_asked && w.listing_window >= 0 && m.window == w.listing_window) close_listing();
   const bool on_pane = m.window == w.pane;
   const bool was_down = w.button_down;
-  // Keys of the root window or the pane; those typed into a dialog stay
-  // there.
-  const bool turned = (m.window == 0 || on_pane) && m.dialog == 0 && view_key(m);
+  // Keys of the root window or the pane while it is the active window;
+  // those typed into a dialog (which come as the root's: the dialogs are
+  // its own) stay there.
+  if (m.window == 0 && m.type == gui::msg_focus_gained) w.root_active = true;
+  if (m.window == 0 && m.type == gui::msg_focus_lost) w.root_active = false;
+  const bool turned = w.root_active && (m.window == 0 || on_pane) && m.dialog == 0 && view_key(m);
   int x = 0, y = 0;
   if (on_pane && (m.type == gui::msg_mouse_down || m.type == gui::msg_mouse_move)) pixel_of(m, x, y);
   if (on_pane && m.type == gui::msg_mouse_down) {

@@ -10,6 +10,7 @@
 
 #include "platform/gui/documents.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/panes.h"
 #include "platform/runtime/system.h"
 #include "programs/vistel/model/vistel_model.h"
 #include "programs/vistel/screens/resources.h"
@@ -202,6 +203,21 @@ TEST_F(Window, OnlyAChangeRedrawsAndTheKeysTurnAndZoom) {
   klvr_gui_test::press_keys("Q");
   ASSERT_TRUE(handle_pending());
   EXPECT_EQ(window_state().redraws, drawn);
+  // While one of the window's dialogs is the active window, its keys (which
+  // come as the root window's) are typed into its fields: "-1.5" in a box
+  // limit zooms nothing.
+  model().zoom_factor = 1.0f;
+  model().view_quaternion = identity_quaternion;
+  gui::post_message(gui::Message{.type = gui::msg_focus_lost, .window = 0});
+  for (char ch : std::string("-1.5")) gui::post_message(gui::Message{.type = gui::msg_char, .window = 0, .value1 = ch});
+  gui::post_message(gui::Message{.type = gui::msg_key_down, .window = 0, .value1 = 0x25});
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(model().zoom_factor, 1.0f);
+  EXPECT_EQ(model().view_quaternion, identity_quaternion);
+  gui::post_message(gui::Message{.type = gui::msg_focus_gained, .window = 0});
+  gui::post_message(gui::Message{.type = gui::msg_char, .window = 0, .value1 = '-'});
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(model().zoom_factor, 1.05f);
 }
 
 bool uniform(const gui::Image& f) {
