@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/gui/plain/hardcopy_writers.h"
+#include "platform/gui/plain/pixels.h"
 #include "platform/gui/plain/shapes.h"
 
 namespace gui {
@@ -228,6 +229,39 @@ void record_text(const Surface& s, const Pen& pen, double x, double y, double an
   p.italic = pen.font_flags & 2;
   p.underline = pen.font_flags & 4;
   p.angle = angle;
+  items().push_back(std::move(p));
+}
+
+void record_polygon(const Surface& s, const PixelStyle& st, const std::vector<PixelPoint>& points) {
+  const Pen pen = pen_of(st);
+  const bool inside = st.brush != BrushKind::null;
+  if (!kept(s, pen) || points.empty() || (!inside && st.pen_null)) return;
+  int l = points[0].x, r = l, t = points[0].y, b = t;
+  for (const PixelPoint& q : points) {
+    l = std::min(l, q.x);
+    r = std::max(r, q.x);
+    t = std::min(t, q.y);
+    b = std::max(b, q.y);
+  }
+  // The outline's half width round the corners.
+  const int out = st.pen_null ? 0 : (std::max(1, st.pen_width) + 1) / 2;
+  const bool cut = st.clip_on && (l - out < st.clip_left || t - out < st.clip_top || r + out >= st.clip_right ||
+                                  b + out >= st.clip_bottom);
+  if (cut || st.brush == BrushKind::hatched) {
+    Pen both = pen;
+    both.marker_colour = st.brush_colour & 0xffffffu;
+    keep_drawn(s, both, [&](Surface& scratch) { px_polygon(scratch, st, points); });
+    return;
+  }
+  if (inside) {
+    std::vector<DrawPoint> corners;
+    for (const PixelPoint& q : points) corners.push_back({double(q.x), double(q.y)});
+    fill(st.brush_colour, std::move(corners));
+  }
+  if (st.pen_null || points.size() < 2) return;
+  Primitive p = path(pen, pen.colour);
+  for (const PixelPoint& q : points) p.points.push_back({q.x + 0.5, q.y + 0.5});
+  p.closed = true;
   items().push_back(std::move(p));
 }
 

@@ -94,6 +94,12 @@ void record_legend_marker(const Surface& s, const Pen& pen, const LegendKey& k);
 // counter-clockwise, in the pen's font code and flags at size pixels.
 void record_text(const Surface& s, const Pen& pen, double x, double y, double angle, double size,
                  std::string_view text);
+// A polygon as the pixel figures draw it (px_polygon): a solid inside as a
+// filled polygon through its corners, the outline as a closed path
+// through the centres of the corner pixels in the pen's width and type; a
+// hatched inside, or a figure the clipping rectangle cuts, as the
+// rectangles of one colour it is drawn with.
+void record_polygon(const Surface& s, const PixelStyle& st, const std::vector<PixelPoint>& points);
 // While held, nothing is recorded (a figure kept as its pixels instead).
 void record_hold(bool on);
 // The pixels l..r-1, t..b-1 of the surface as they are now.

@@ -1,6 +1,7 @@
 // Pixel figures: masks of the figures' pixels, drawn each pixel once.
 #include "platform/gui/plain/pixels.h"
 
+#include "platform/gui/plain/hardcopy_record.h"
 #include "platform/gui/plain/line_walk.h"
 
 #include <algorithm>
@@ -180,6 +181,7 @@ void px_polyline(Surface& s, const PixelStyle& st, const std::vector<PixelPoint>
 
 void px_polygon(Surface& s, const PixelStyle& st, const std::vector<PixelPoint>& p) {
   if (p.empty()) return;
+  record_polygon(s, st, p);
   Mask k = line_box(s, st, p);
   // Inside by the even-odd rule at the pixel centres.
   const std::size_t n = p.size();

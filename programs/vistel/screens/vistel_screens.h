@@ -1,7 +1,9 @@
 // vistel's window: start-up, the loop and the end. The scene is drawn
 // off-screen into a framebuffer of the root pane's size and copied into
-// the pane after every message; a drag on the pane turns, zooms or shifts
-// the view by the mouse mode.
+// the pane after every message that may change the view or the scene (a
+// pointer moving with no button held redraws nothing); a drag on the pane
+// turns, zooms or shifts the view by the mouse mode, and the arrows, + and
+// - turn and zoom it from the keyboard.
 #pragma once
 
 #include <array>
@@ -30,6 +32,8 @@ struct Window_State {
   int editor_window = -1;
   int listing_window = -1;                // "temp.dat" in an editor child of its own
   bool continuous_read = false;           // poll, and read the file again when idle
+  long redraws = 0;                       // scenes drawn since the start
+  bool root_active = true;                // the root window active, not one of its dialogs
 };
 Window_State& window_state();
 

@@ -3,10 +3,13 @@
 #include "programs/vistel/screens/vistel_screens.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "library/math/string_utilities.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/gl.h"
+#include "platform/gui/menu_help.h"
+#include "platform/gui/panes.h"
 #include "platform/gui/placement.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
@@ -30,6 +33,7 @@ namespace {
 // pane.
 void redraw() {
   Window_State& w = window_state();
+  ++w.redraws;
   const int width = std::max(gui::window_width(w.pane), 1), height = std::max(gui::window_height(w.pane), 1);
   if (width != w.frame_width || height != w.frame_height) {
     if (w.frame_width > 0) release_scene();
@@ -74,6 +78,55 @@ void drag(int x, int y) {
   }
 }
 
+// The view turned by a key: the arrows turn it by a fixed step about the
+// screen's vertical (left, right) or horizontal (up, down) axis, + and -
+// narrow and widen it as a zoom drag does. False for any other key.
+bool view_key(const gui::Message& m) {
+  Viewer_Model& v = model();
+  if (m.type == gui::msg_char && (m.value1 == '+' || m.value1 == '=')) {
+    v.zoom_factor *= 0.95f;
+    return true;
+  }
+  if (m.type == gui::msg_char && m.value1 == '-') {
+    v.zoom_factor *= 1.05f;
+    return true;
+  }
+  if (m.type != gui::msg_key_down || m.value1 < 0x25 || m.value1 > 0x28) return false;
+  constexpr float step = 5.0f;  // degrees
+  const float half = step * 3.14159265f / 360.0f;
+  // As a drag that way would turn it.
+  Quaternion turn{std::cos(half), 0.0f, 0.0f, 0.0f};
+  const float s = std::sin(half);
+  switch (m.value1) {
+    case 0x25: turn[2] = -s; break;  // left
+    case 0x27: turn[2] = s; break;   // right
+    case 0x26: turn[1] = -s; break;  // up
+    default: turn[1] = s; break;     // down
+  }
+  v.view_quaternion = quat_product(turn, v.view_quaternion);
+  return true;
+}
+
+// A message that leaves the view and the scene as they were: a pointer
+// moving with no button held, a release with none pressed, a key that
+// does not turn the view, the window's focus or place, an idle pass with
+// nothing to read.
+bool leaves_picture(const gui::Message& m, bool was_down) {
+  switch (m.type) {
+    case gui::msg_mouse_move:
+    case gui::msg_mouse_up: return !was_down;
+    case gui::msg_none: return !window_state().continuous_read;
+    case gui::msg_key_down:
+    case gui::msg_key_up:
+    case gui::msg_char:
+    case gui::msg_moved:
+    case gui::msg_focus_gained:
+    case gui::msg_focus_lost:
+    case gui::msg_menu_hover: return true;
+    default: return false;
+  }
+}
+
 // READ CONTINUOUS: the file again, as another program keeps rewriting
 // it, in the orientation and the box the user has.
 void idle_pass() {
@@ -115,6 +168,8 @@ bool vistel_start() {
   gui::pump_display(true);  // the pane laid out at its size
   gui::enable_message(gui::msg_mouse_move, true);
   gui::enable_message(gui::msg_mouse_up, true);
+  gui::keys_enable(true);
+  gui::window_events_enable(0, true);  // whether the keys are the window's or a dialog's
   show_splash();
   if (!w.structure_file.empty()) {
     read_viewer_file(w.structure_file, &model().view_quaternion);
@@ -154,6 +209,13 @@ bool vistel_handle(const gui::Message& m) {
   if (close_asked && w.editor_open && m.window == w.editor_window) close_editor();
   if (close_asked && w.listing_window >= 0 && m.window == w.listing_window) close_listing();
   const bool on_pane = m.window == w.pane;
+  const bool was_down = w.button_down;
+  // Keys of the root window or the pane while it is the active window;
+  // those typed into a dialog (which come as the root's: the dialogs are
+  // its own) stay there.
+  if (m.window == 0 && m.type == gui::msg_focus_gained) w.root_active = true;
+  if (m.window == 0 && m.type == gui::msg_focus_lost) w.root_active = false;
+  const bool turned = w.root_active && (m.window == 0 || on_pane) && m.dialog == 0 && view_key(m);
   int x = 0, y = 0;
   if (on_pane && (m.type == gui::msg_mouse_down || m.type == gui::msg_mouse_move)) pixel_of(m, x, y);
   if (on_pane && m.type == gui::msg_mouse_down) {
@@ -169,7 +231,7 @@ bool vistel_handle(const gui::Message& m) {
   } else if (on_pane && m.type == gui::msg_mouse_move && w.button_down) {
     drag(x, y);
   }
-  redraw();
+  if (turned || !leaves_picture(m, was_down)) redraw();
   return true;
 }
 

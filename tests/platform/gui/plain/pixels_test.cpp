@@ -4,6 +4,7 @@
 // as a picture or by its pixels; exclusive-or drawn twice restores them.
 #include <gtest/gtest.h>
 
+#include "platform/gui/plain/hardcopy_record.h"
 #include "platform/gui/plain/pixels.h"
 #include "tests/platform/gui/plain/pictures.h"
 
@@ -94,6 +95,83 @@ TEST(PixelFigures, PolygonFillsItsInsideWithTheBrushAndOutlinesWithThePen) {
   st.pen_null = true;
   px_polygon(n, st, {{1, 1}, {5, 1}, {5, 4}, {1, 4}});
   EXPECT_EQ(count_drawn(n), 12);  // centres inside x 1..4, y 1..3
+}
+
+// While a hard copy records, a polygon goes into its record: a solid
+// inside as a filled polygon through the corners (pixel edges), the
+// outline as a closed path through the corner pixels' centres in the pen;
+// a hatched inside or a figure the clip cuts as rectangles of one colour
+// that cover exactly the pixels drawn; nothing in exclusive-or.
+TEST(PixelFigures, PolygonGoesIntoTheRecordOfAHardCopy) {
+  const std::vector<PixelPoint> quad{{2, 2}, {12, 2}, {12, 9}, {2, 9}};
+  struct Case {
+    const char* name;
+    BrushKind brush;
+    bool pen_null, clip, xor_mode;
+    const char* kinds;  // f fill, l line, r rectangles of pixels
+  };
+  const Case cases[] = {
+      {"solid, outlined", BrushKind::solid, false, false, false, "fl"},
+      {"solid, no pen", BrushKind::solid, true, false, false, "f"},
+      {"outline only", BrushKind::null, false, false, false, "l"},
+      {"hatched", BrushKind::hatched, false, false, false, "r"},
+      {"clipped", BrushKind::solid, false, true, false, "r"},
+      {"exclusive-or", BrushKind::solid, false, false, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surface s = blank(16, 12);
+    PixelStyle st;
+    st.pen_colour = 0x0000ff;
+    st.pen_width = 2;
+    st.pen_type = 2;
+    st.pen_null = c.pen_null;
+    st.brush = c.brush;
+    st.brush_colour = 0xff0000;
+    st.hatch = 4;
+    st.xor_mode = c.xor_mode;
+    st.clip_on = c.clip;
+    st.clip_left = 4, st.clip_top = 0, st.clip_right = 16, st.clip_bottom = 12;
+    gui::record_start(16, 12);
+    px_polygon(s, st, quad);
+    const gui::Recording rec = gui::record_take();
+    std::string kinds;
+    for (const gui::Primitive& p : rec.items) kinds += p.kind == gui::PrimitiveKind::line ? 'l' : 'f';
+    if (std::string(c.kinds) == "r") {
+      // The rectangles painted on white give the surface back.
+      ASSERT_FALSE(rec.items.empty());
+      Surface back = blank(16, 12);
+      for (const gui::Primitive& p : rec.items) {
+        ASSERT_EQ(p.kind, gui::PrimitiveKind::fill);
+        for (int y = int(p.points[0].y); y < int(p.points[2].y); ++y)
+          for (int x = int(p.points[0].x); x < int(p.points[2].x); ++x)
+            back.px[static_cast<std::size_t>(y) * 16 + x] = (back.px[0] & 0xff000000u) | p.colour;
+      }
+      EXPECT_EQ(back.px, s.px);
+      continue;
+    }
+    ASSERT_EQ(kinds, c.kinds);
+    for (const gui::Primitive& p : rec.items) {
+      ASSERT_EQ(p.points.size(), quad.size());
+      const double off = p.kind == gui::PrimitiveKind::line ? 0.5 : 0.0;
+      for (std::size_t i = 0; i < quad.size(); ++i) {
+        EXPECT_EQ(p.points[i].x, quad[i].x + off);
+        EXPECT_EQ(p.points[i].y, quad[i].y + off);
+      }
+      if (p.kind == gui::PrimitiveKind::fill) {
+        EXPECT_EQ(p.colour, 0xff0000u);
+      } else {
+        EXPECT_TRUE(p.closed);
+        EXPECT_EQ(p.colour, 0x0000ffu);
+        EXPECT_EQ(p.width, 2);
+        EXPECT_EQ(p.type, 2);
+      }
+    }
+  }
+  // No hard copy open: nothing kept.
+  Surface s = blank(16, 12);
+  px_polygon(s, PixelStyle{}, quad);
+  EXPECT_TRUE(gui::record_take().items.empty());
 }
 
 TEST(PixelFigures, RectangleLeavesOutRightAndBottomAndHatchesEveryEighthPixel) {

@@ -2,7 +2,8 @@
 // "gdensel nacl.inp" runs the built fourier hidden and the listing is shown
 // by "Output Fourier"; an input named a.b.inp gets fourier's own names, not
 // a stale a.b.bin; a missing fourier and a missing file give their boxes;
-// the built gdensel on that line stays up quietly.
+// the PostScript copy, rendered by ghostscript, shows what the screen
+// shows; the built gdensel on that line stays up quietly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "platform/gui/toolbars.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/system.h"
+#include "programs/gdensel/model/map_export.h"
+#include "programs/gdensel/model/map_iso.h"
 #include "programs/gdensel/model/map_levels.h"
 #include "programs/gdensel/model/map_view.h"
 #include "programs/gdensel/screens/gdensel_plot.h"
@@ -311,13 +315,17 @@ TEST_F(GdenselUser, ColourCommandsAndAContourLineAtItsPixel) {
 // A hexagonal map (a MAP text file on the command line) drawn in its true
 // shape: 2n + 1 points a side, the parts of the box outside the rhombus
 // masked in the background.
-TEST_F(GdenselUser, AHexagonalSectionIsDrawnInItsTrueShape) {
+void write_hex_map(const fs::path& file) {
   std::ostringstream map;
   map << "MAP head\n hexagonal\n 5.0 5.0 6.0 90.0 90.0 120.0\n8 8 4 0 0 0 0 0 0\n";
   for (int k = 0; k < 4; ++k)
     for (int j = 0; j < 8; ++j)
       for (int i = 0; i < 8; ++i) map << 10 + std::cos(0.785398f * i) + std::sin(0.785398f * j) + k << '\n';
-  klvr_test::write_file(work() / "hex.map", map.str());
+  klvr_test::write_file(file, map.str());
+}
+
+TEST_F(GdenselUser, AHexagonalSectionIsDrawnInItsTrueShape) {
+  write_hex_map(work() / "hex.map");
   ASSERT_TRUE(start({"hex.map"}));
   ASSERT_TRUE(gdensel_window::plot_window_open());
   ASSERT_TRUE(tool(40074));
@@ -494,6 +502,99 @@ TEST_F(GdenselUser, ExportsOfTheView) {
   });
   ASSERT_TRUE(tool(40043));
   EXPECT_TRUE(f.state.error_flag);
+}
+
+// Blocks of 8 x 8 pixels whose mean colours differ by more than 40 in a
+// channel, of all the blocks of two pictures of one size.
+double blocks_differing(const gui::Image& a, const gui::Image& b) {
+  constexpr int n = 8;
+  long differ = 0, blocks = 0;
+  for (int by = 0; by + n <= a.height; by += n)
+    for (int bx = 0; bx + n <= a.width; bx += n) {
+      bool far = false;
+      for (int shift : {0, 8, 16}) {
+        long sa = 0, sb = 0;
+        for (int y = by; y < by + n; ++y)
+          for (int x = bx; x < bx + n; ++x) {
+            sa += (a.at(x, y) >> shift) & 0xff;
+            sb += (b.at(x, y) >> shift) & 0xff;
+          }
+        far = far || std::abs(sa - sb) > 40 * n * n;
+      }
+      differ += far;
+      ++blocks;
+    }
+  return blocks ? double(differ) / double(blocks) : 1.0;
+}
+
+// The PostScript and metafile copies hold what the screen shows, the
+// figures filled by polygons too: the mask beside a hexagonal section's
+// rhombus and the isosurface's faces. The PostScript page, rendered by
+// ghostscript at the pane's size, agrees with the pane block by block;
+// the metafile holds a filled polygon for each of those figures.
+TEST_F(GdenselUser, TheCopiesHoldTheFiguresFilledAsPolygons) {
+  write_hex_map(work() / "hex.map");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int tool;  // the plot type's
+  };
+  for (const Case& c : {Case{"mask", {"hex.map"}, gdensel_window::plot_fill}, Case{"iso", {"nacl.inp"}, gdensel_window::plot_iso}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(start(c.args));
+    ASSERT_TRUE(gdensel_window::plot_window_open());
+    ASSERT_TRUE(tool(c.tool));
+    const auto& f = gdensel_window::front_end();
+    gui::pump_display(true);
+    const int pane = gdensel_window::drawing_pane();
+    const gui::Image shot = gui::grab(pane);
+    const std::string base = (work() / c.name).string();
+    drv::on_next_modal([base](drv::Modal& m) { m.choose_file(base + ".ps"); });
+    ASSERT_TRUE(tool(gdensel_window::plot_postscript));
+    drv::on_next_modal([base](drv::Modal& m) { m.choose_file(base + ".wmf"); });
+    ASSERT_TRUE(tool(gdensel_window::plot_metafile));
+
+    // The page is the pane's picture scaled to an A4 sheet at 150 dots an
+    // inch, a point a dot.
+    const auto size = gdensel::hardcopy_size(shot.width, shot.height, 1754, 1240, false);
+    const double dpi = 72.0 * shot.width / size[0];
+    const auto gs = klvr_test::run_process(
+        "/usr/bin/gs", {"-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=png16m", "-r" + std::to_string(dpi),
+                        "-g" + std::to_string(shot.width) + "x" + std::to_string(shot.height),
+                        "-sOutputFile=" + base + ".png", base + ".ps"});
+    ASSERT_EQ(gs.status, 0) << gs.err;
+    gui::Image page;
+    ASSERT_TRUE(gui::read_png(base + ".png", page));
+    if (const char* keep = std::getenv("GDENSEL_COPY_SHOTS")) {
+      gui::write_png(shot, std::string(keep) + c.name + "_screen.png");
+      gui::write_png(page, std::string(keep) + c.name + "_page.png");
+    }
+    // Without the filled figures a tenth of the blocks differ.
+    EXPECT_LT(blocks_differing(page, shot), 0.01);
+
+    const auto emf = klvr_test::read_emf(klvr_test::read_file(base + ".wmf"));
+    ASSERT_EQ(emf.error, "");
+    const auto filled_in = [&emf](std::uint32_t colour) {
+      colour &= 0xffffffu;
+      return std::count_if(emf.polygons.begin(), emf.polygons.end(),
+                           [colour](const klvr_test::EmfPolygon& p) { return p.colour == colour; });
+    };
+    if (c.tool == gdensel_window::plot_fill) {
+      // The ground and the two triangles outside the rhombus.
+      EXPECT_GE(filled_in(f.palette[gdensel::palette_background]), 3);
+    } else {
+      const auto figures = gdensel::iso_figures(f.iso);
+      const long faces = std::count_if(figures.begin(), figures.end(), [](const auto& g) { return !g.line; });
+      ASSERT_GT(faces, 0);
+      EXPECT_GE(static_cast<long>(emf.polygons.size()), faces);
+      std::set<int> colours;
+      for (const auto& g : figures)
+        if (!g.line) colours.insert(g.colour);
+      for (int k : colours) EXPECT_GT(filled_in(f.palette[k]), 0) << k;
+    }
+    ASSERT_TRUE(tool(gdensel_window::plot_exit));
+    gdensel_window::gdensel_end();
+  }
 }
 
 TEST_F(GdenselUser, AnInputWithTwoDotsReadsTheFilesFourierWrote) {

@@ -10,6 +10,7 @@
 
 #include "platform/gui/documents.h"
 #include "platform/gui/gui.h"
+#include "platform/gui/panes.h"
 #include "platform/runtime/system.h"
 #include "programs/vistel/model/vistel_model.h"
 #include "programs/vistel/screens/resources.h"
@@ -140,6 +141,83 @@ TEST_F(Window, ADragTurnsZoomsAndShiftsTheView) {
   mouse(gui::msg_mouse_move, 110, 95);
   mouse(gui::msg_mouse_up, 110, 95);
   EXPECT_EQ(model().view_offset, (std::array<int32_t, 2>{10, 5}));
+}
+
+// The scene is drawn again only when the view or the scene changed: a
+// pointer crossing the pane with no button held draws nothing, a drag
+// draws at each move. The arrows turn the view as a drag that way would
+// and + and - zoom it, so that it turns without a mouse.
+TEST_F(Window, OnlyAChangeRedrawsAndTheKeysTurnAndZoom) {
+  ASSERT_TRUE(start({"cube"}));
+  ASSERT_TRUE(handle_pending());
+  const int w = window_state().frame_width, h = window_state().frame_height;
+  ASSERT_GT(w, 100);
+  long drawn = window_state().redraws;
+  for (int step = 0; step < 20; ++step) mouse(gui::msg_mouse_move, 10 + step * 7, 20 + step * 5);
+  mouse(gui::msg_mouse_up, 150, 120);  // a release with no press
+  EXPECT_EQ(window_state().redraws, drawn);
+  mouse(gui::msg_mouse_down, w / 2, h / 2);
+  drawn = window_state().redraws;
+  for (int step = 1; step <= 3; ++step) mouse(gui::msg_mouse_move, w / 2 + step * 10, h / 2);
+  EXPECT_EQ(window_state().redraws, drawn + 3);
+  mouse(gui::msg_mouse_up, w / 2 + 30, h / 2);
+  EXPECT_GT(window_state().redraws, drawn + 3);  // the fine shapes again
+
+  struct Case {
+    const char* key;
+    int axis;  // of the turn: 0 x, 1 y; -1 a zoom
+    float sign;
+  };
+  const Case cases[] = {{"Right", 1, 1.0f}, {"Left", 1, -1.0f}, {"Down", 0, 1.0f}, {"Up", 0, -1.0f},
+                        {"+", -1, 0.95f},   {"-", -1, 1.05f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    model().view_quaternion = identity_quaternion;
+    model().zoom_factor = 1.0f;
+    drawn = window_state().redraws;
+    klvr_gui_test::press_keys(c.key);
+    ASSERT_TRUE(handle_pending());
+    EXPECT_EQ(window_state().redraws, drawn + 1);
+    if (c.axis < 0) {
+      EXPECT_FLOAT_EQ(model().zoom_factor, c.sign);
+      EXPECT_EQ(model().view_quaternion, identity_quaternion);
+      continue;
+    }
+    EXPECT_FLOAT_EQ(model().zoom_factor, 1.0f);
+    float angle;
+    std::array<float, 3> axis;
+    quat_to_axis_angle(model().view_quaternion, angle, axis);
+    EXPECT_NEAR(angle, 5.0, 0.01);
+    EXPECT_NEAR(axis[c.axis], c.sign, 1e-4f);
+    // The same turn as a short drag that way.
+    const int dx = c.axis == 1 ? static_cast<int>(c.sign) * 20 : 0, dy = c.axis == 0 ? static_cast<int>(c.sign) * 20 : 0;
+    const Quaternion dragged = trackball_rotation(project_to_trackball(w / 2, h / 2, w, h),
+                                                  project_to_trackball(w / 2 + dx, h / 2 + dy, w, h));
+    float drag_angle;
+    std::array<float, 3> drag_axis;
+    quat_to_axis_angle(dragged, drag_angle, drag_axis);
+    EXPECT_NEAR(drag_axis[c.axis], c.sign, 1e-3f);
+  }
+  // A key with no meaning for the view draws nothing.
+  drawn = window_state().redraws;
+  klvr_gui_test::press_keys("Q");
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(window_state().redraws, drawn);
+  // While one of the window's dialogs is the active window, its keys (which
+  // come as the root window's) are typed into its fields: "-1.5" in a box
+  // limit zooms nothing.
+  model().zoom_factor = 1.0f;
+  model().view_quaternion = identity_quaternion;
+  gui::post_message(gui::Message{.type = gui::msg_focus_lost, .window = 0});
+  for (char ch : std::string("-1.5")) gui::post_message(gui::Message{.type = gui::msg_char, .window = 0, .value1 = ch});
+  gui::post_message(gui::Message{.type = gui::msg_key_down, .window = 0, .value1 = 0x25});
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(model().zoom_factor, 1.0f);
+  EXPECT_EQ(model().view_quaternion, identity_quaternion);
+  gui::post_message(gui::Message{.type = gui::msg_focus_gained, .window = 0});
+  gui::post_message(gui::Message{.type = gui::msg_char, .window = 0, .value1 = '-'});
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FLOAT_EQ(model().zoom_factor, 1.05f);
 }
 
 bool uniform(const gui::Image& f) {
