@@ -7,6 +7,7 @@
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "programs/vistel/model/vistel_model.h"
@@ -21,6 +22,9 @@ using namespace klvr_crystal_metrics;
 namespace {
 
 constexpr int reader_unit = 61;
+
+// The box beyond the bounds of box_is_bounded.
+const std::string box_beyond = " beyond 1000 cells from the origin, or more than 8000 cells; the default box is used";
 
 // The text after the first occurrence of the keyword, or nothing.
 std::optional<std::string_view> after(std::string_view line, std::string_view upper, std::string_view keyword) {
@@ -177,6 +181,7 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
   if (view_quaternion) *view_quaternion = identity_quaternion;
 
   bool in_block = false;
+  bool cell_read = false;
   float radius = 1.0f;
   float scale = 1.0f;
   bool group = false;
@@ -297,7 +302,12 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
     if (auto t = after(line, upper, "BOX")) {
       float v[6];
       if (read_numbers(*t, 6, v) == 6) {
-        set_box(v[0], v[1], v[2], v[3], v[4], v[5]);
+        if (box_is_bounded(Box_Limits{v[0], v[1], v[2], v[3], v[4], v[5]})) {
+          set_box(v[0], v[1], v[2], v[3], v[4], v[5]);
+        } else {
+          set_default_box();
+          in.report("BOX limits" + box_beyond);
+        }
       } else {
         set_default_box();
         in.report("BOX needs six numbers; the default box is used");
@@ -305,11 +315,19 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
     }
     if (auto t = after(line, upper, "CELL")) {
       float v[6];
+      cell_read = true;
       if (read_numbers(*t, 6, v) == 6) {
         set_crystal_cell(Vec3f(v[0], v[1], v[2]), Vec3f(v[3], v[4], v[5]), vs.cell_record);
-        set_cell(Vec3f(v[0], v[1], v[2]), Vec3f(v[3], v[4], v[5]));
-        m.cell_display->hidden = hidden;
-        m.cell_display->multiple = has(upper, "MULTIPLE");
+        if (cell_is_sound(vs.cell_record)) {
+          set_cell(Vec3f(v[0], v[1], v[2]), Vec3f(v[3], v[4], v[5]));
+          m.cell_display->hidden = hidden;
+          m.cell_display->multiple = has(upper, "MULTIPLE");
+        } else {
+          // A length of 0 divided by zero in the displayed cell.
+          in.report(std::string(rt::adjustl(unsound_cell_text(vs.cell_record, ""))) + "; a cube of 10 A is used");
+          set_crystal_cell(Vec3f(10, 10, 10), Vec3f(90, 90, 90), vs.cell_record);
+          set_cell(Vec3f(10, 10, 10), Vec3f(90, 90, 90));
+        }
       } else {
         set_cell(Vec3f(10, 10, 10), Vec3f(90, 90, 90));
         in.report("CELL needs six numbers; a cube of 10 A is used");
@@ -502,8 +520,15 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
   rt::close_unit(reader_unit);
   if (vs.molecule_mode) {
     const auto& b = vs.atom_bounds;
-    set_box(b[0](1), b[1](1), b[0](2), b[1](2), b[0](3), b[1](3));
+    if (box_is_bounded(Box_Limits{b[0](1), b[1](1), b[0](2), b[1](2), b[0](3), b[1](3)})) {
+      set_box(b[0](1), b[1](1), b[0](2), b[1](2), b[0](3), b[1](3));
+    } else {
+      vs.read_messages.push_back(in.file + ": the atoms of the molecule lie" + box_beyond);
+    }
   }
+  // An empty file, or one of other bytes, read as an empty scene.
+  if (!cell_read && m.atoms.empty() && m.magnetic.atoms.empty())
+    vs.read_messages.push_back(in.file + ": the file holds no structure (no CELL, ATOM or MATOM line)");
 }
 
 }  // namespace vistel
