@@ -183,6 +183,20 @@ TEST(StructureFile, RoundTripOfEveryKeyword) {
             klvr_test::read_file(klvr_test::source_path("tests/programs/vistel/golden/all_keywords.qvx")));
 }
 
+// Values the reader takes but wider than the writer's fields (a colour of
+// 2147483648, a cell edge of 123456, a radius of 1e6) were saved as stars that
+// did not read back: they are written whole, and read back the same.
+TEST(StructureFile, ValuesWiderThanTheirFieldsAreSavedWhole) {
+  const fs::path dir = scratch("wide");
+  klvr_test::write_file(dir / "wide.qvx",
+                        "BKG 2147483648 0.5 0.5 1\nCELL 123456 5 5 90 90 90\n"
+                        "ATOM A C 0.5 0.25 0.5 RADIUS 1e6\nATOM B C 0.6 0.25 0.5\nBOND A B 0 99999\n");
+  expect_round_trip(dir / "wide.qvx", dir);
+  const std::string saved = klvr_test::read_file(dir / "first.qvx");
+  EXPECT_EQ(saved.find('*'), std::string::npos) << saved;
+  EXPECT_NE(saved.find(" RADIUS 1000000.000"), std::string::npos) << saved;
+}
+
 TEST(StructureFile, AnEmptyModelWritesBackgroundViewAndTheBlock) {
   const fs::path dir = scratch("empty");
   reset_model();
@@ -369,8 +383,19 @@ TEST(StructureFile, BoxesCellsAndFilesThatHoldNoStructure) {
       {"an edge of 65536", cell + "BOX 0 65536 0 1 0 1\n", "case.qvx, line 3: BOX limits beyond", standard, 5.64f},
       {"a limit of 2147483647 with MULTIPLE", "CELL 5 5 5 90 90 90 MULTIPLE\nBOX 0 2147483647 0 2 0 2\nATOM A C 0 0 0\n",
        "case.qvx, line 2: BOX limits beyond", standard, 5.0f},
-      {"a molecule far away", "MOLECULE\nATOM A C 0 0 0\nATOM B C 5000 0 0\n",
+      {"a molecule of 1800^3 cells", "MOLECULE\nATOM A C -900 -900 -900\nATOM B C 900 900 900\n",
        "case.qvx: the atoms of the molecule lie beyond 1000 cells", standard, 0.0f},
+      {"an atom at 1e38", cell + "ATOM Cl1 CL 1e38 0 0\n",
+       "case.qvx, line 3: ATOM coordinates beyond 1000 cells from the origin; the line adds nothing", standard, 5.64f},
+      {"a moment of 1e38",
+       cell + "{\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0\nMATOM Na1 NA 0 0 0\nSKP 1 1 1e38 0 0 0 0 0 0\n}\n",
+       "case.qvx, line 8: an SKP value beyond 1000; the term is left out", standard, 5.64f},
+      {"a propagation vector of 1e38",
+       cell + "{\nK 0 0 1e38\nSYMM x,y,z\nMSYM u,v,w,0\nMATOM Na1 NA 0 0 0\nSKP 1 1 1 0 0 0 0 0 0\n}\n",
+       "case.qvx, line 4: a propagation vector beyond 100; 0 0 0 is used", standard, 5.64f},
+      {"an operator's phase of Inf",
+       cell + "{\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,Inf\nMATOM Na1 NA 0 0 0\nSKP 1 1 1 0 0 0 0 0 0\n}\n",
+       "magnetic atom Na1, term 1: MSYM operator 1 has a phase beyond 1000; the term is left out", standard, 5.64f},
       {"a length of 0", "CELL 0 5.64 5.64 90 90 90\nATOM Na1 NA 0 0 0\n",
        "case.qvx, line 1: The cell    0.0000    5.6400    5.6400   90.000   90.000   90.000 is no cell", standard, 10.0f},
       {"an angle of 1e-38", "CELL 5 5 5 1e-38 90 90\nATOM Na1 NA 0 0 0\n", "; a cube of 10 A is used", standard,
