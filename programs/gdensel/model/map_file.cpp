@@ -83,11 +83,14 @@ std::size_t points(const std::array<int32_t, 3>& n) {
   return count;
 }
 
-// The limits and steps of the region are numbers the interpolation can
-// place (NaN or Infinity there filled the region with NaN).
-bool grid_is_finite(const Fourier_Map_Type& map) {
+// A grid of at least one point along each axis (the sections are sized by
+// it: a count of -1 asked for a section of a negative size), and limits
+// and steps of the region that the interpolation can place (NaN or
+// Infinity there filled the region with NaN).
+bool grid_is_sound(const Fourier_Map_Type& map) {
   for (std::size_t i = 0; i < 3; ++i)
-    if (!std::isfinite(map.limits[i][0]) || !std::isfinite(map.limits[i][1]) || !std::isfinite(map.step[i]))
+    if (map.ngrid[i] < 1 || !std::isfinite(map.limits[i][0]) || !std::isfinite(map.limits[i][1]) ||
+        !std::isfinite(map.step[i]))
       return false;
   return true;
 }
@@ -167,7 +170,7 @@ Map_Read read_map_header(Fourier_Map_Type& map) {
       !get_real(map.sigma_cut) || !get_int(map.n_peaks))
     return failed(map, "Error reading the binary file...(Variables...)");
   if (!get_ints(map.ngrid) || !get_real(map.rho_min) || !get_real(map.rho_max) || !get_reals(map.limits[0]) ||
-      !get_reals(map.limits[1]) || !get_reals(map.limits[2]) || !get_reals(map.step) || !grid_is_finite(map))
+      !get_reals(map.limits[1]) || !get_reals(map.limits[2]) || !get_reals(map.step) || !grid_is_sound(map))
     return failed(map, "Error reading the binary file...(Grid size of FFT...)");
   // A map that ends inside its mean and sigma is cut short like any other.
   if (!get_real(map.rho_mean) || !get_real(map.rho_sigma)) return failed(map, "Error reading the binary file");

@@ -298,18 +298,36 @@ TEST_F(GdenselMap, AGridBeyondTheFileIsRefusedBeforeItsArrays) {
 }
 
 // A density value of the binary map that is no number (a damaged byte)
-// filled the region and the contour levels with NaN.
-TEST_F(GdenselMap, ADensityThatIsNoNumberIsADamagedMap) {
+// filled the region and the contour levels with NaN; a grid count of -1
+// sized a section of a negative size (an abort).
+TEST_F(GdenselMap, DamagedValuesOfABinaryMap) {
   write_file("small.map", small_map_text);
   Fourier_Map_Type m;
   ASSERT_TRUE(gdensel::convert_map_file(m, "small.map", "small.bin").ok);
-  std::string bytes = read_file("small.bin");
-  bytes.replace(bytes.size() - 4, 4, std::string("\x00\x00\xc0\x7f", 4));  // the last value, x = y = z = 2
-  write_file("small.bin", bytes);
-  gdensel::Front_End_State s;
-  Fourier_Map_Type r;
-  EXPECT_EQ(gdensel::read_binary_map(s, r, "small.bin").message, "Error reading the binary file...(Density Map...): small.bin");
-  EXPECT_TRUE(s.error_flag);
+  const std::string whole = read_file("small.bin");
+  const std::string grid("\x02\x00\x00\x00\x03\x00\x00\x00\x02\x00\x00\x00", 12);
+  const std::size_t at = whole.find(grid);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(whole.find(grid, at + 1), std::string::npos);
+  struct Case {
+    std::size_t offset;
+    std::string bytes;
+    const char* block;
+  };
+  const Case cases[] = {
+      {whole.size() - 4, std::string("\x00\x00\xc0\x7f", 4), "Density Map..."},  // the last value, NaN
+      {at + 4, std::string("\xff\xff\xff\xff", 4), "Grid size of FFT..."},        // ny = -1
+  };
+  for (const Case& c : cases) {
+    std::string bytes = whole;
+    bytes.replace(c.offset, 4, c.bytes);
+    write_file("small.bin", bytes);
+    gdensel::Front_End_State s;
+    Fourier_Map_Type r;
+    EXPECT_EQ(gdensel::read_binary_map(s, r, "small.bin").message,
+              "Error reading the binary file...(" + std::string(c.block) + "): small.bin");
+    EXPECT_TRUE(s.error_flag);
+  }
 }
 
 TEST_F(GdenselMap, ABadMapTextFileWritesNoMap) {
