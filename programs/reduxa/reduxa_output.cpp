@@ -361,15 +361,12 @@ void write_intensity_file() {
 
 namespace {
 
-// v in the field fw.d, widened until it holds v: the statistics of a run
-// of large intensities (an average sigma of 1000) were stars.
+// v in the field fw.d, or in the narrowest field that holds it: the
+// statistics of a run of large intensities (an average sigma of 1000) were
+// stars.
 std::string held(float v, int w, int d) {
-  std::string t;
-  for (; w <= 40; ++w) {
-    t = rt::fmt("(f" + std::to_string(w) + "." + std::to_string(d) + ")", v);
-    if (t.find('*') == std::string::npos) break;
-  }
-  return t;
+  const std::string t = rt::fmt("(f" + std::to_string(w) + "." + std::to_string(d) + ")", v);
+  return t.find('*') == std::string::npos ? t : rt::fmt("(f0." + std::to_string(d) + ")", v);
 }
 
 }  // namespace
