@@ -79,6 +79,24 @@ bool cell_is_sound(const Cell_Type& c) {
     if (!(c.angles(k) > 0.0f && c.angles(k) < 180.0f)) return false;
     if (!(c.rlengths(k) > 0.0f) || !std::isfinite(c.rlengths(k))) return false;
   }
+  // An angle given below 1e-5 degrees is listed as 90 but the metrics are
+  // built from it as given: a cell of such an angle (0, or 1e-38, whose sine
+  // is no longer a normal number) has a direct metric its listed angles do
+  // not give, and NaN in its Cartesian matrices.
+  const int pair[3][2] = {{2, 3}, {1, 3}, {1, 2}};
+  for (int k = 1; k <= 3; ++k) {
+    const int i = pair[k - 1][0], j = pair[k - 1][1];
+    const float listed = c.lengths(i) * c.lengths(j) * mg::cosd_sp(c.angles(k));
+    if (!(std::fabs(c.GD(i, j) - listed) <= 1.0e-4f * c.lengths(i) * c.lengths(j))) return false;
+  }
+  // The Cartesian matrices are each other's inverse (a singular one, whose
+  // inversion failed, left the metrics of the cell before; NaN fails too).
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) {
+      const float unit = c.Orth_Cr_cel(i, 1) * c.Cr_Orth_cel(1, j) + c.Orth_Cr_cel(i, 2) * c.Cr_Orth_cel(2, j) +
+                         c.Orth_Cr_cel(i, 3) * c.Cr_Orth_cel(3, j);
+      if (!(std::fabs(unit - (i == j ? 1.0f : 0.0f)) <= 1.0e-2f)) return false;
+    }
   // The three angles must close a parallelepiped (each below the sum of the
   // other two, the three below 360 degrees): the volume formula takes the
   // size of its radicand and gives a volume to angles that close none.

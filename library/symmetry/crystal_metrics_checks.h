@@ -11,7 +11,11 @@ namespace klvr_crystal_metrics {
 // True when the cell has edges above zero whose squares and product are finite, angles strictly
 // between 0 and 180 degrees that close a parallelepiped, a positive finite volume and finite
 // reciprocal edges (anything else gives NaN or Infinity
-// in every derived quantity).
+// in every derived quantity), and Cartesian matrices that are each other's
+// inverse (a cell whose inversion failed holds no metrics of its own). An
+// angle given below 1e-5 degrees, which the record lists as 90, is refused
+// as an angle of 0 is: the metrics and the matrices were built from it as
+// given.
 bool cell_is_sound(const Cell_Type& cell);
 
 // The refusal of a cell that is not sound, for a reader's message:

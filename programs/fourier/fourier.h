@@ -36,6 +36,9 @@ inline constexpr int lun_binary = 26;
 inline constexpr int lun_mem = 27;
 
 inline constexpr int max_atoms = 800;
+// Bytes per grid point of a synthesis: the density, its complex work array
+// and the FFT's own work array of two reals.
+inline constexpr int fft_bytes_per_point = 5 * sizeof(float);
 inline constexpr int max_reflections = 100000;
 
 // Column slots of a reflection line.
@@ -71,6 +74,7 @@ struct Fourier_State {
   int reading_line = 0;
 
   klvr_crystal_metrics::Cell_Type cell;
+  int cell_line = 0;  // of the input file
   klvr_crystallographic_symmetry::Spg_Type spg;
   klvr_atom_lists::Atom_Site_List_Type atoms;
 

@@ -8,6 +8,7 @@
 #include "library/math/string_utilities.h"
 #include "library/reflections/reflections_utilities.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/units.h"
 #include "programs/fourier/fourier.h"
 
@@ -171,7 +172,8 @@ std::array<int, 3> fourier_grid(bool given, const std::array<int, 3>& grid, cons
     if (fits) {
       n[i] = grid[i];
     } else {
-      n[i] = static_cast<int>(std::lround(cell_lengths(i + 1) / 0.25f));
+      // In double and bounded: an edge of 1e19 A rounded beyond a long.
+      n[i] = static_cast<int>(std::min(std::round(static_cast<double>(cell_lengths(i + 1)) / 0.25), double(INT32_MAX)));
       const int64_t least = 2 * int64_t(index_max[i]) + 1;
       if (n[i] < least) n[i] = int(std::min<int64_t>(least, INT32_MAX));
     }
@@ -243,6 +245,21 @@ void check_fourier_input() {
   bool modified = false;
   state.grid = fourier_grid(state.has_grid != 0, state.grid, m, state.cell.lengths, &modified);
   if (modified) fourier_note("Modifying your Grid dimensions: Grid > 2 H max");
+  // A grid sized from the cell (or from the indices) is measured before
+  // anything is taken, as a given one is: an edge of 65536 A asked for
+  // gigabytes and ended in the FFT's own allocation failure.
+  if (state.has_grid == 0 || modified) {
+    const std::array<int, 3> edges = fourier_grid(false, {}, {0, 0, 0}, state.cell.lengths);
+    const bool from_cell = edges == state.grid;
+    std::string refusal;
+    if (!rt::memory_fits(rt::bytes_for({state.grid[0], state.grid[1], state.grid[2]}, fft_bytes_per_point),
+                         "the grid " + std::to_string(state.grid[0]) + " x " + std::to_string(state.grid[1]) + " x " +
+                             std::to_string(state.grid[2]),
+                         from_cell ? "from the CELL of " + state.input_file + ", line " + std::to_string(state.cell_line)
+                                   : "from the indices of " + state.reflections_file,
+                         &refusal))
+      fourier_error("Allocating memory for RHO array: " + refusal);
+  }
 }
 
 }  // namespace fourier

@@ -109,10 +109,11 @@ void calc_fourier_fft() {
 
   const std::size_t npoints = static_cast<std::size_t>(nx) * ny * nz;
   std::vector<std::complex<float>> grid;
-  // The density and its complex work array, measured before they are
-  // taken: a grid made for one far index asked for gigabytes.
+  // The density, its complex work array and the FFT's work array,
+  // measured before they are taken: a grid made for one far index asked
+  // for gigabytes.
   std::string refusal;
-  if (!rt::memory_fits(rt::bytes_for({nx, ny, nz}, 3 * sizeof(float)),
+  if (!rt::memory_fits(rt::bytes_for({nx, ny, nz}, fft_bytes_per_point),
                        "the grid " + std::to_string(nx) + " x " + std::to_string(ny) + " x " + std::to_string(nz),
                        "GRID of " + state.input_file + " or the indices of " + state.reflections_file, &refusal)) {
     fourier_error("Allocating memory for RHO array: " + refusal);

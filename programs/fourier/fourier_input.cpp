@@ -98,6 +98,7 @@ bool keyword(const std::string& written_line, const std::string& lower_line, boo
       return false;
     }
     state.has_cell = 1;
+    state.cell_line = state.reading_line;
   } else if (key == "f000") {
     Numbers n = numbers(lrest);
     if (n.count > 2) {

@@ -359,6 +359,18 @@ void write_intensity_file() {
     write_ordinary();
 }
 
+namespace {
+
+// v in the field fw.d, or in the narrowest field that holds it: the
+// statistics of a run of large intensities (an average sigma of 1000) were
+// stars.
+std::string held(float v, int w, int d) {
+  const std::string t = rt::fmt("(f" + std::to_string(w) + "." + std::to_string(d) + ")", v);
+  return t.find('*') == std::string::npos ? t : rt::fmt("(f0." + std::to_string(d) + ")", v);
+}
+
+}  // namespace
+
 void write_closing_statistics() {
   const int units[2] = {unit_out, 6};
   for (int u : units) {
@@ -367,14 +379,14 @@ void write_closing_statistics() {
     put(u, rt::fmt("(a,i6)", " => Number of valid independent   reflections: ", nindep()));
     put(u, rt::fmt("(a,i6)", " => Number of obs. with equival.  reflections: ", stats.with_equivalents));
     put(u, rt::fmt("(a,i6)", " => Number of rejected (absences) reflections: ", stats.rejected));
-    put(u, rt::fmt("(a,f6.2)", " => R-internal for equivalent reflections (%): ", stats.r_internal));
-    put(u, rt::fmt("(a,f6.2)", " => R-weighted for equivalent reflections (%): ", stats.r_weighted));
-    put(u, rt::fmt("(a,f6.2)", " => Average sigma for equivalent reflections : ", stats.average_sigma));
+    put(u, " => R-internal for equivalent reflections (%): " + held(stats.r_internal, 6, 2));
+    put(u, " => R-weighted for equivalent reflections (%): " + held(stats.r_weighted, 6, 2));
+    put(u, " => Average sigma for equivalent reflections : " + held(stats.average_sigma, 6, 2));
   }
   if (settings.twin) {
     for (int u : units) {
       put(u, rt::fmt("(a,i6)", " => Number of domain rejected reflections    : ", stats.domain_rejected));
-      put(u, rt::fmt("(a,f9.2)", " => Average intensity of domain rejected ref.: ", stats.domain_rejected_mean));
+      put(u, " => Average intensity of domain rejected ref.: " + held(stats.domain_rejected_mean, 9, 2));
     }
   }
 }

@@ -100,6 +100,20 @@ void keep(Observation_Type& o) {
   const rt::InList values(&o.h(1), &o.h(2), &o.h(3), &o.intensity, &o.sigma, &o.angles[0], &o.angles[1],
                           &o.angles[2], &o.angles[3], &o.cod, &o.lambda, &o.two_theta, &o.absorption, &o.mean_path);
   if (!rt::all_finite(values)) unreadable();
+  // An intensity or sigma (scaled as the merge scales it) that the fields
+  // of the outputs cannot hold stops the run at its line too: 1e38 merged
+  // with its equivalent reached the listing and the intensity file as
+  // stars. The fields hold 7 digits before the point (f10.2 in the reject
+  // file), those of input code 8 (f10.6) 3.
+  const bool narrow = settings.input_code == 8;
+  const float bound = narrow ? 1000.0f : 1.0e7f;
+  const float scale = settings.scale_given ? std::fabs(settings.scale) : 1.0f;
+  if (!(std::fabs(o.intensity) * scale < bound && std::fabs(o.sigma) * scale < bound)) {
+    screen(" => The intensity or sigma at line " + std::to_string(line_no) + " of file " + trimmed(settings.hkl_file) +
+           (settings.scale_given ? ", times the scale factor," : "") + " is " + (narrow ? "1000" : "1.0E+07") +
+           " or more: no field of the output files holds it: " + trimmed(last_line));
+    stop_run();
+  }
   if (complete(o)) obs.push_back(o);
 }
 

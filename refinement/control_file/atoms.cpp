@@ -105,6 +105,7 @@ void read_nuclear_atoms(int p, int n) {
     atom_texts.n_t[a - 1] = nt;
     atom_state.spc[a - 1] = spc;
     store_atom_comment(a, pcr_line);
+    if (!coordinates_placeable(p, a, su::findfmt_line_count)) return;
     warn_atom_values(p, a);
     if (!read_slots(a, 1, 5, true)) return;
     if (nt == 2 && !read_betas(a)) return;
@@ -193,6 +194,20 @@ void store_atom_comment(int a, std::string_view line) {
 void atom_warning(std::string_view text, std::string_view label, std::string_view ending) {
   std::string buffer = std::string(text) + rt::ftext(6, label) + std::string(ending);
   window_message_writer(rt::trim(rt::ftext(80, buffer)));
+}
+
+bool coordinates_placeable(int p, int a, int line) {
+  if (phase_state.layer_axis(p) != 0) return true;
+  for (int s = 1; s <= 3; ++s) {
+    if (std::fabs(val(a, s)) <= max_fractional_coordinate) continue;
+    reader_error_at_line(100,
+                         " The fractional coordinates of atom " + std::string(rt::trim(atom_texts.label[a - 1].view())) +
+                             " lie beyond " + rt::fmt("(i0)", static_cast<int>(max_fractional_coordinate)) +
+                             " cells from the origin: single precision cannot place the atom",
+                         line);
+    return false;
+  }
+  return true;
 }
 
 void warn_atom_values(int p, int a, bool coordinate_spelling) {

@@ -37,6 +37,14 @@ void write_atom_form_factor_lines(int unit, int p, int k);
 void store_atom_comment(int a, std::string_view line);
 // One plausibility warning: text, the label blank-padded to 6, ending.
 void atom_warning(std::string_view text, std::string_view label, std::string_view ending);
+// A fractional coordinate beyond this many cells is no position single
+// precision can place (at 2e7 the spacing of the reals is 2 cells): the
+// structure factors were garbage and the refined file kept the position.
+inline constexpr float max_fractional_coordinate = 100.0f;
+// False, with the reader error naming the atom and the line, when X, Y or
+// Z of atom a of phase p lies beyond max_fractional_coordinate (skipped
+// with a layer axis, whose coordinates are lengths until the run set-up).
+bool coordinates_placeable(int p, int a, int line);
 // The warnings on X, Y, Z (skipped with a layer axis), Biso and Occ of
 // atom a of phase p; coordinate_spelling picks the |Jbt| = 10 wording.
 void warn_atom_values(int p, int a, bool coordinate_spelling = false);

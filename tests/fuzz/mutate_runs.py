@@ -287,6 +287,8 @@ def mutate(text, rng, others=()):
         return text[:n], "truncated at byte %d of %d" % (n, len(text))
     count = len(lines) - 1 if lines and lines[-1] == "" else len(lines)
     i = rng.randrange(max(count, 1))
+    if kind == "swap" and len(lines) < 2:
+        kind = "duplicate"  # a file of one line (a binary file without a line end)
     if kind == "duplicate":
         lines.insert(i, lines[i])
         return "\n".join(lines), "line %d duplicated" % (i + 1)

@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include "library/maps/density_maps.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "programs/gdensel/model/gdensel_text.h"
@@ -66,8 +69,30 @@ bool get_reals(std::array<float, N>& a) {
   return std::all_of(a.begin(), a.end(), [](float& v) { return get_real(v); });
 }
 
+// The count of points of a grid, saturated at the largest size: the product
+// of three extents of 2^22, 2^21 and 2^21 wrapped to 0 and passed every
+// size test. A negative extent counts as 0.
 std::size_t points(const std::array<int32_t, 3>& n) {
-  return static_cast<std::size_t>(n[0]) * static_cast<std::size_t>(n[1]) * static_cast<std::size_t>(n[2]);
+  std::size_t count = 1;
+  for (const int32_t e : n) {
+    const std::size_t v = e > 0 ? static_cast<std::size_t>(e) : 0;
+    if (v == 0) return 0;
+    if (count > std::numeric_limits<std::size_t>::max() / v) return std::numeric_limits<std::size_t>::max();
+    count *= v;
+  }
+  return count;
+}
+
+// A grid of at least one point along each axis (the sections are sized by
+// it: a count of -1 asked for a section of a negative size), and limits
+// and steps of the region that the interpolation can place (NaN or
+// Infinity there filled the region with NaN).
+bool grid_is_sound(const Fourier_Map_Type& map) {
+  for (std::size_t i = 0; i < 3; ++i)
+    if (map.ngrid[i] < 1 || !std::isfinite(map.limits[i][0]) || !std::isfinite(map.limits[i][1]) ||
+        !std::isfinite(map.step[i]))
+      return false;
+  return true;
 }
 
 // Brings a coordinate into the cell, one shift at most.
@@ -124,7 +149,9 @@ Map_Read read_map_header(Fourier_Map_Type& map) {
   if (!get_text(5, map.version)) return failed(map, "Version of Fourier-Gdensel NOT FOUND in the binary file");
   bool ok = true;
   klvr_crystal_metrics::read_bin_crystal_cell(map.cell, lun_map, ok);
-  if (!ok) return failed(map, "Error reading the binary file...(Cell...)");
+  // A damaged cell block (a length of 0, bytes that are no number) drew
+  // every section with NaN.
+  if (!ok || !klvr_crystal_metrics::cell_is_sound(map.cell)) return failed(map, "Error reading the binary file...(Cell...)");
   for (int i = 0; i < 3; ++i) {
     map.cell_lengths[static_cast<std::size_t>(i)] = map.cell.lengths(i + 1);
     map.cell_angles[static_cast<std::size_t>(i)] = map.cell.angles(i + 1);
@@ -143,7 +170,7 @@ Map_Read read_map_header(Fourier_Map_Type& map) {
       !get_real(map.sigma_cut) || !get_int(map.n_peaks))
     return failed(map, "Error reading the binary file...(Variables...)");
   if (!get_ints(map.ngrid) || !get_real(map.rho_min) || !get_real(map.rho_max) || !get_reals(map.limits[0]) ||
-      !get_reals(map.limits[1]) || !get_reals(map.limits[2]) || !get_reals(map.step))
+      !get_reals(map.limits[1]) || !get_reals(map.limits[2]) || !get_reals(map.step) || !grid_is_sound(map))
     return failed(map, "Error reading the binary file...(Grid size of FFT...)");
   // A map that ends inside its mean and sigma is cut short like any other.
   if (!get_real(map.rho_mean) || !get_real(map.rho_sigma)) return failed(map, "Error reading the binary file");
@@ -154,13 +181,14 @@ Map_Read allocate_map_arrays(Fourier_Map_Type& map) {
   std::array<int32_t, 3> n{}, n1{};
   for (std::size_t i = 0; i < 3; ++i) {
     n[i] = std::max(map.ngrid[i], 0);
-    n1[i] = std::max(map.ngrid[i], 0) + 1;
+    n1[i] = n[i] == std::numeric_limits<int32_t>::max() ? n[i] : n[i] + 1;
   }
   // A grid larger than the file's bytes is a damaged file, refused before
   // any memory is taken for it.
   std::error_code ec;
   const auto bytes = std::filesystem::file_size(file_of(map), ec);
-  if (!ec && points(n) > bytes / 4) return failed(map, "Error reading the binary file...(Density Map...)");
+  if (points(n) > (ec ? std::numeric_limits<std::size_t>::max() / 8 : bytes / 4))
+    return failed(map, "Error reading the binary file...(Density Map...)");
   try {
     if (map.rho_extent != n) {
       map.rho.assign(points(n), 0.0f);
@@ -170,7 +198,7 @@ Map_Read allocate_map_arrays(Fourier_Map_Type& map) {
       map.rho_region.assign(points(n1), 0.0f);
       map.region_extent = n1;
     }
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // std::bad_alloc, std::length_error
     map.rho.clear();
     map.rho_region.clear();
     map.rho_extent = {};
@@ -186,7 +214,7 @@ Map_Read read_map_density(Fourier_Map_Type& map) {
   for (int i = 1; i <= nx; ++i)
     for (int j = 1; j <= ny; ++j) {
       for (float& v : run)
-        if (!get_real(v)) return failed(map, "Error reading the binary file...(Density Map...)");
+        if (!get_real(v) || !std::isfinite(v)) return failed(map, "Error reading the binary file...(Density Map...)");
       for (int k = 1; k <= nz; ++k) rho_at(map, i, j, k) = run[static_cast<std::size_t>(k - 1)];
     }
   build_region_map(map);
@@ -283,6 +311,9 @@ Map_Read convert_map_file(Fourier_Map_Type& map, const std::string& text_path, c
   map.title = std::string(rt::trim(title.substr(0, std::min<std::size_t>(80, title.size()))));
   klvr_crystal_metrics::set_crystal_cell({cell.r[0], cell.r[1], cell.r[2]}, {cell.r[3], cell.r[4], cell.r[5]},
                                          map.cell);
+  if (!klvr_crystal_metrics::cell_is_sound(map.cell))
+    return {false, std::string(rt::adjustl(klvr_crystal_metrics::unsound_cell_text(map.cell, " (line 3)"))) + ": " +
+                       text_path};
   map.spg_symbol = "P 1";
   klvr_crystallographic_symmetry::set_spacegroup(map.spg_symbol, map.spg);
   map.synthesis = 1;

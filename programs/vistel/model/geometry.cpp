@@ -17,6 +17,8 @@ namespace {
 
 float trunc_int(float x) { return std::trunc(x); }
 
+constexpr Box_Limits default_box{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f};
+
 // Centre and extent of the view after a change of box or cell.
 void recompute_centre_and_extent() {
   Viewer_Model& m = model();
@@ -79,7 +81,7 @@ std::array<float, 16> quat_to_matrix(const Quaternion& q) {
 // ---- cell, box ----
 
 void set_default_box() {
-  model().box_limits = Box_Limits{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f};
+  model().box_limits = default_box;
   recompute_centre_and_extent();
 }
 
@@ -122,10 +124,20 @@ Vec3f frac_to_cart(const Vec3f& p) {
   return mat_times(m.cell_display->orthogonalisation, p);
 }
 
+bool box_is_bounded(const Box_Limits& b) {
+  const std::array<std::array<float, 2>, 3> edges{{{b.xmin, b.xmax}, {b.ymin, b.ymax}, {b.zmin, b.zmax}}};
+  double cells = 1.0;
+  for (const auto& e : edges) {
+    if (!(std::fabs(e[0]) <= max_box_limit && std::fabs(e[1]) <= max_box_limit)) return false;
+    cells *= std::max(static_cast<double>(e[1]) - e[0], 1.0);
+  }
+  return cells <= max_box_cells;
+}
+
 std::vector<std::array<int, 3>> box_translations(int beyond) {
   Viewer_Model& m = model();
   if (!m.box_limits) set_default_box();
-  const Box_Limits& b = *m.box_limits;
+  const Box_Limits b = box_is_bounded(*m.box_limits) ? *m.box_limits : default_box;
   auto lo = [](float v) { return static_cast<int>(std::trunc(v)) - 1; };
   auto hi = [beyond](float v) { return static_cast<int>(std::trunc(v)) + beyond; };
   std::vector<std::array<int, 3>> r;
@@ -155,6 +167,7 @@ bool point_in_box(const Vec3f& p) {
 
 std::vector<std::array<int, 3>> multiple_cell_origins(const Box_Limits& b) {
   std::vector<std::array<int, 3>> r;
+  if (!box_is_bounded(b)) return r;
   const int i0 = static_cast<int>(trunc_int(b.xmin)), i1 = static_cast<int>(trunc_int(b.xmax)) - 1;
   const int j0 = static_cast<int>(trunc_int(b.ymin)), j1 = static_cast<int>(trunc_int(b.ymax)) - 1;
   const int k0 = static_cast<int>(trunc_int(b.zmin)), k1 = static_cast<int>(trunc_int(b.zmax)) - 1;

@@ -121,6 +121,20 @@ void add_magnetic_atom(std::string_view label, std::string_view symbol, const Ve
                                           " per operator); the term is left out");
       continue;
     }
+    // An operator's phase beyond any crystal's (an MSYM text ending in
+    // 1e38 or Inf) drew the moments as NaN.
+    bool phases = true;
+    for (int g = 1; g <= nsym && phases; ++g) {
+      Mat3i ms;
+      float psi = 0.0f;
+      read_msymm((*s.msym_texts)[static_cast<std::size_t>(g - 1)][static_cast<std::size_t>(t.msym_index - 1)], ms, psi);
+      phases = std::fabs(psi) <= 1000.0f;
+    }
+    if (!phases) {
+      m.structure.read_messages.push_back(where + ": MSYM operator " + std::to_string(t.msym_index) +
+                                          " has a phase beyond 1000; the term is left out");
+      continue;
+    }
     Fourier_Term_Type kept = t;
     kept.coeff_at.clear();
     kept.phase = t.phase + dot((*s.kvectors)[static_cast<std::size_t>(t.k_index - 1)], d);

@@ -7,6 +7,7 @@
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "programs/vistel/model/vistel_model.h"
@@ -21,6 +22,22 @@ using namespace klvr_crystal_metrics;
 namespace {
 
 constexpr int reader_unit = 61;
+
+// An atom's coordinates within the box's bounds (one at 1e38 was drawn at
+// Infinity in molecule mode, and its images reduced to garbage otherwise).
+bool within_reach(const std::vector<float>& x) {
+  for (float v : x)
+    if (!(std::fabs(v) <= max_box_limit)) return false;
+  return true;
+}
+
+// The largest coefficient or phase of a magnetic term, and the largest
+// component of a propagation vector (1e38 listed the moments as NaN).
+constexpr float max_term_value = 1000.0f;
+constexpr float max_kvector_component = 100.0f;
+
+// The box beyond the bounds of box_is_bounded.
+const std::string box_beyond = " beyond 1000 cells from the origin, or more than 8000 cells; the default box is used";
 
 // The text after the first occurrence of the keyword, or nothing.
 std::optional<std::string_view> after(std::string_view line, std::string_view upper, std::string_view keyword) {
@@ -177,6 +194,7 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
   if (view_quaternion) *view_quaternion = identity_quaternion;
 
   bool in_block = false;
+  bool cell_read = false;
   float radius = 1.0f;
   float scale = 1.0f;
   bool group = false;
@@ -199,11 +217,18 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
 
   // One SKP line (after the keyword): its term; numbers missing from the
   // line read as 0.
-  auto read_term = [&](std::string_view text) {
+  auto read_term = [&](std::string_view text) -> std::optional<Fourier_Term_Type> {
     float v[9];
     int32_t k[9];
     const int n = read_numbers(text, 9, v, k);
     if (n < 9) in.report("an SKP line with fewer than 9 numbers; the missing ones read as 0");
+    // A coefficient or phase of 1e38 drew its arrow, and listed its
+    // moment, as Infinity or NaN.
+    for (int i = 2; i < 9; ++i)
+      if (!(std::fabs(v[i]) <= max_term_value)) {
+        in.report("an SKP value beyond 1000; the term is left out");
+        return std::nullopt;
+      }
     Fourier_Term_Type t;
     t.k_index = k[0];
     t.msym_index = k[1];
@@ -297,7 +322,12 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
     if (auto t = after(line, upper, "BOX")) {
       float v[6];
       if (read_numbers(*t, 6, v) == 6) {
-        set_box(v[0], v[1], v[2], v[3], v[4], v[5]);
+        if (box_is_bounded(Box_Limits{v[0], v[1], v[2], v[3], v[4], v[5]})) {
+          set_box(v[0], v[1], v[2], v[3], v[4], v[5]);
+        } else {
+          set_default_box();
+          in.report("BOX limits" + box_beyond);
+        }
       } else {
         set_default_box();
         in.report("BOX needs six numbers; the default box is used");
@@ -305,11 +335,19 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
     }
     if (auto t = after(line, upper, "CELL")) {
       float v[6];
+      cell_read = true;
       if (read_numbers(*t, 6, v) == 6) {
         set_crystal_cell(Vec3f(v[0], v[1], v[2]), Vec3f(v[3], v[4], v[5]), vs.cell_record);
-        set_cell(Vec3f(v[0], v[1], v[2]), Vec3f(v[3], v[4], v[5]));
-        m.cell_display->hidden = hidden;
-        m.cell_display->multiple = has(upper, "MULTIPLE");
+        if (cell_is_sound(vs.cell_record)) {
+          set_cell(Vec3f(v[0], v[1], v[2]), Vec3f(v[3], v[4], v[5]));
+          m.cell_display->hidden = hidden;
+          m.cell_display->multiple = has(upper, "MULTIPLE");
+        } else {
+          // A length of 0 divided by zero in the displayed cell.
+          in.report(std::string(rt::adjustl(unsound_cell_text(vs.cell_record, ""))) + "; a cube of 10 A is used");
+          set_crystal_cell(Vec3f(10, 10, 10), Vec3f(90, 90, 90), vs.cell_record);
+          set_cell(Vec3f(10, 10, 10), Vec3f(90, 90, 90));
+        }
       } else {
         set_cell(Vec3f(10, 10, 10), Vec3f(90, 90, 90));
         in.report("CELL needs six numbers; a cube of 10 A is used");
@@ -317,7 +355,9 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
     }
     if (auto t = after(line, upper, "ATOM"); t && !in_block) {
       const Words_And_Numbers r = read_items(*t, 2, 3);
-      if (r.complete) {
+      if (r.complete && !within_reach(r.numbers)) {
+        in.report("ATOM coordinates beyond 1000 cells from the origin; the line adds nothing");
+      } else if (r.complete) {
         const Vec3f p(r.numbers[0], r.numbers[1], r.numbers[2]);
         for (int i = 1; i <= 3; ++i) {
           vs.atom_bounds[0](i) = std::min(vs.atom_bounds[0](i), p(i));
@@ -381,6 +421,11 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
       auto add_vector = [&](std::string_view text) {
         float v[3];
         read_numbers(text, 3, v);
+        if (!(std::fabs(v[0]) <= max_kvector_component && std::fabs(v[1]) <= max_kvector_component &&
+              std::fabs(v[2]) <= max_kvector_component)) {
+          in.report("a propagation vector beyond 100; 0 0 0 is used");
+          v[0] = v[1] = v[2] = 0.0f;
+        }
         if (static_cast<int>(kvectors.size()) < max_kvectors) {
           kvectors.push_back(Vec3f(v[0], v[1], v[2]));
         } else {
@@ -448,7 +493,10 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
       }
       ++matom_count;
       const Words_And_Numbers r = read_items(*t, 2, 3);
-      if (r.complete) {
+      if (r.complete && !within_reach(r.numbers)) {
+        in.report("MATOM coordinates beyond 1000 cells from the origin; the line adds nothing");
+        expect_skp = false;
+      } else if (r.complete) {
         mlabel = text_of(r.words[0], 10);
         msymbol = text_of(r.words[1], 2);
         mpos = Vec3f(r.numbers[0], r.numbers[1], r.numbers[2]);
@@ -471,7 +519,7 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
       continue;
     }
     if (auto t = after(line, upper, "SKP"); t && expect_skp) {
-      terms.push_back(read_term(*t));
+      if (auto term = read_term(*t)) terms.push_back(*term);
       while (auto more = in.next()) {
         const std::string mu = u_case(*more);
         if (auto c = after(*more, mu, "COLOR")) vs.current_colour = read_colour(*c, vs.current_colour);
@@ -481,7 +529,7 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
           break;
         }
         if (static_cast<int>(terms.size()) < max_terms) {
-          terms.push_back(read_term(*s));
+          if (auto term = read_term(*s)) terms.push_back(*term);
         } else {
           in.report_limit("more than 24 SKP lines for one magnetic atom; the rest are ignored");
         }
@@ -502,8 +550,15 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
   rt::close_unit(reader_unit);
   if (vs.molecule_mode) {
     const auto& b = vs.atom_bounds;
-    set_box(b[0](1), b[1](1), b[0](2), b[1](2), b[0](3), b[1](3));
+    if (box_is_bounded(Box_Limits{b[0](1), b[1](1), b[0](2), b[1](2), b[0](3), b[1](3)})) {
+      set_box(b[0](1), b[1](1), b[0](2), b[1](2), b[0](3), b[1](3));
+    } else {
+      vs.read_messages.push_back(in.file + ": the atoms of the molecule lie" + box_beyond);
+    }
   }
+  // An empty file, or one of other bytes, read as an empty scene.
+  if (!cell_read && m.atoms.empty() && m.magnetic.atoms.empty())
+    vs.read_messages.push_back(in.file + ": the file holds no structure (no CELL, ATOM or MATOM line)");
 }
 
 }  // namespace vistel

@@ -12,7 +12,15 @@ constexpr int writer_unit = 62;
 
 std::string flag(bool on, std::string_view text) { return on ? std::string(text) : std::string(text.size(), ' '); }
 
-std::string f(std::string_view format, float v) { return rt::fmt(format, v); }
+// v in its field; a value wider than the field (the reader takes any size
+// in free format: a colour of 2147483648, an atom at -9999) is written whole
+// after a blank, in the narrowest field with the same decimals, instead of
+// stars that would not read back.
+std::string f(std::string_view format, float v) {
+  const std::string t = rt::fmt(format, v);
+  if (t.find('*') == std::string::npos) return t;
+  return " " + rt::fmt("(f0" + std::string(format.substr(format.find('.'))), v);
+}
 
 std::string colour_fields(const Colour& c, std::string_view format) {
   std::string s;

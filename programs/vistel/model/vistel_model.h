@@ -272,6 +272,13 @@ inline constexpr std::array<Colour, 3> axis_colours{Colour{1, 0, 0, 1}, Colour{0
 
 void set_cell(const Vec3f& lengths, const Vec3f& angles);
 void set_box(float xmin, float xmax, float ymin, float ymax, float zmin, float zmax);
+// The largest box a display fills: each limit within 1000 cells of the
+// origin, and at most 8000 cells inside (the product of the three edges,
+// each counted as at least 1). A larger one asked for gigabytes of lattice
+// translations, or kept the window busy.
+inline constexpr float max_box_limit = 1000.0f;
+inline constexpr float max_box_cells = 8000.0f;
+bool box_is_bounded(const Box_Limits& box);
 void set_default_box();
 Vec3f frac_to_cart(const Vec3f& p);
 std::vector<Vec3f> frac_to_cart_array(const std::vector<Vec3f>& points);
@@ -279,7 +286,8 @@ bool point_in_box(const Vec3f& p);
 // The whole lattice translations a display tries around the box (the
 // default box first when there is none): from the truncated lower limit
 // minus 1 to the truncated upper limit plus beyond (1 for atoms and
-// moments, 0 for bonds and polyhedra), x outermost, z innermost.
+// moments, 0 for bonds and polyhedra), x outermost, z innermost. A box
+// that is not bounded (set from a dialog) gives those of the default box.
 std::vector<std::array<int, 3>> box_translations(int beyond);
 Vec3f translated(const Vec3f& p, const std::array<int, 3>& t);
 // m . v
@@ -288,7 +296,8 @@ Vec3f mat_times(const rt::Mat3<float>& m, const Vec3f& v);
 // the library refuses it.
 void set_space_group_symbol(std::string_view symbol, const std::vector<std::string>* generators = nullptr);
 void reset_space_group();
-// The cells the multiple-cell mode draws: lattice translations (i, j, k).
+// The cells the multiple-cell mode draws: lattice translations (i, j, k);
+// none for a box that is not bounded.
 std::vector<std::array<int, 3>> multiple_cell_origins(const Box_Limits& box);
 // The twelve edges of the cell, Cartesian, two points each.
 std::vector<std::array<Vec3f, 2>> cell_edge_segments();

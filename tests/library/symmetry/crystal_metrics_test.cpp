@@ -4,6 +4,7 @@
 // matrix, the binary record and the cell report.
 // ctest-labels: golden
 #include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,35 @@ TEST(CrystalMetricsCell, ZeroAngleStoredAs90ButSingular) {
   expect_mat_near(c.GD, old_gd, 0.0f, "GD kept");
   init_err_crys();
   EXPECT_FALSE(crys_error);
+}
+
+// A cell is sound when it describes a lattice. An angle below 1e-5 degrees
+// is listed as 90 but used as given: 1e-38 (a sine below the normal
+// numbers) gave NaN in the Cartesian matrices behind a listed 90.
+TEST(CrystalMetricsCell, SoundCellsAndAnglesListedAs90) {
+  struct Case {
+    std::array<float, 6> cell;
+    bool sound;
+  };
+  const Case cases[] = {
+      {{3.25f, 3.25f, 5.21f, 90, 90, 120}, true},
+      {{5.1f, 7.3f, 8.2f, 90, 104, 90}, true},
+      {{4, 5, 6, 60, 70, 80}, true},
+      {{3.25f, 3.25f, 5.21f, 0, 90, 120}, false},
+      {{3.25f, 3.25f, 5.21f, 1e-38f, 90, 120}, false},
+      {{3.25f, 3.25f, 5.21f, 90, 1e-20f, 120}, false},
+      {{3.25f, 3.25f, 5.21f, 90, 90, 1e-6f}, false},
+      {{5, 5, 5, 90, 200, 90}, false},
+      {{0, 5, 5, 90, 90, 90}, false},
+  };
+  for (const Case& t : cases) {
+    const auto& v = t.cell;
+    const Cell_Type c = make_cell(v[0], v[1], v[2], v[3], v[4], v[5]);
+    EXPECT_EQ(cell_is_sound(c), t.sound) << v[0] << " " << v[3] << " " << v[4] << " " << v[5];
+    if (t.sound) continue;
+    const std::string text = unsound_cell_text(c, " (line 2)");
+    EXPECT_NE(text.find(" (line 2) is no cell"), std::string::npos) << text;
+  }
 }
 
 TEST(CrystalMetricsCell, SigmasOnlyWithBoth) {

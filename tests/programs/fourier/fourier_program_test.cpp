@@ -144,6 +144,27 @@ TEST(FourierProgram, ReaderMessages) {
   EXPECT_TRUE(contains(mem.listing, " => File: None.mem"));
 }
 
+// A grid sized from the cell is measured before anything is taken, as a
+// given one is: an edge of 65536 A gave 32 x 262144 x 32 points under an
+// address space of 4 GB, and the run ended in the FFT's allocation failure,
+// naming neither file nor line. The map of the run before stays.
+TEST(FourierProgram, AGridSizedFromTheCellIsMeasuredFirst) {
+  const fs::path dir = program_test::fresh_dir("cell_grid");
+  klvr_test::write_file(dir / "r.fou", reflections);
+  klvr_test::write_file(dir / "x.bin", "the map of the run before");
+  klvr_test::write_file(dir / "x.inp", "titl long cell\ncell 5.6402 65536 5.6402 90 90 90\nspgr P 1\nfour fcal\n"
+                                       "file fou r.fou\nfile bin\n");
+  const auto result = program_test::run_limited(dir, FOURIER_EXE, {"x"}, "text:", 4096, 60);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.status, 1) << result.output;
+  const auto listing = klvr_test::read_lines(dir / "x.fout");
+  EXPECT_TRUE(contains(listing, " => Message Error: Allocating memory for RHO array: the grid 32 x 262144 x 32 "
+                                "(from the CELL of x.inp, line 2) needs 5120 MB of memory"))
+      << result.output;
+  EXPECT_TRUE(contains(listing, "Fourier Program finished in Error"));
+  EXPECT_EQ(klvr_test::read_file(dir / "x.bin"), "the map of the run before");
+}
+
 // A reflection far beyond any diffraction data (one index of 65536 sized
 // the whole grid: gigabytes and minutes; 2147483648 read as its negative)
 // is refused at its line of the reflections file.

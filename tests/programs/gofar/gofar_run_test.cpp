@@ -150,6 +150,9 @@ TEST(GofarRun, RefusedKeywordFiles) {
       {"flat_cell", "TITLE x\nCELL 5 5 5 90 1e38 90\nSPGR P 1\nATOM C1 C 0 0 0 0.5 1.0\nCHEM_FORM C\n",
        "Error: The cell    5.0000    5.0000    5.0000   90.000*********   90.000 (file flat_cell.qzf, line 2) is no "
        "cell: the edges must be above zero and the angles strictly between 0 and 180 degrees"},
+      // An angle below 1e-5 degrees is listed as 90 but gave NaN at status 0.
+      {"tiny_angle", "TITLE x\nCELL 3.25 3.25 5.21 1e-38 90 120\nSPGR P 1\nATOM C1 C 0 0 0 0.5 1.0\nCHEM_FORM C\n",
+       "(file tiny_angle.qzf, line 2) is no cell"},
       // Keyword values of Inf or beyond the real range (NaN in the .prf).
       {"infinite_step", nacl + "PDF_R 0.5 Inf 20.0\n",
        "Error: a value of the PDF_R line is not a finite number (file infinite_step.qzf, line 7)"},

@@ -107,7 +107,9 @@ TEST(ReduxaRunCommandLine, NumbersThatAreNoFiniteRealsStopAtTheirLine) {
   for (const std::string line : {"CELL 5 5 nan 90 90 90", "WAVE Inf", "CELL 5 5 5 90 1E+39 90",
                                  "CELL 5 1e38 5 90 90 90", "CELL 5 0 5 90 90 90", "CELL 5 5 5 90 90 0",
                                  // angles that close no cell (a stray byte split 90 into 9 and 0)
-                                 "CELL 5.1 7.3 8.2 90 104 9", "CELL 5 5 5 170 170 170"}) {
+                                 "CELL 5.1 7.3 8.2 90 104 9", "CELL 5 5 5 170 170 170",
+                                 // an angle listed as 90 but used as given (NaN at status 0)
+                                 "CELL 5.1 7.3 8.2 1e-38 104 90"}) {
     SCOPED_TRACE(line);
     RunResult a = run("nonfinite_red_" + std::to_string(++k),
                       {{"t.red", red("HKL_T 4\nSPGR P 1\n" + line + "\n")}, {"t.hkl", two + good}});
@@ -115,6 +117,55 @@ TEST(ReduxaRunCommandLine, NumbersThatAreNoFiniteRealsStopAtTheirLine) {
     EXPECT_NE(a.r.out.find(" => Error reading the values of " + line.substr(0, 5) + " in file t.red, line 6"),
               std::string::npos)
         << a.r.out;
+  }
+}
+
+// A finite value wider than every output field (1e38 merged with its
+// equivalent wrote stars at status 0) stops the run at its line, the scale
+// factor counted; below the bound the run ends well, and its statistics
+// widen their fields rather than write stars.
+TEST(ReduxaRunCommandLine, ValuesWiderThanTheOutputFieldsStopAtTheirLine) {
+  const std::string pair = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, -1, 0, 0, 140, 10, 10);
+  const std::string last = code4(3, 0, 0, 2, 20, 2, 30) + code4(4, 0, 2, 0, 20, 2, 40);
+  const std::string previous = "the intensity file of the run before\n";
+  struct Case {
+    const char* name;
+    std::string keywords;
+    std::string field;   // replaces the intensity or the sigma of line 3
+    std::size_t at;      // 18 the intensity, 28 the sigma
+    const char* message;  // empty: the run ends well
+  };
+  const Case cases[] = {
+      {"intensity_1e38", "", "   1.0E+38", 18, "at line 3 of file t.hkl is 1.0E+07 or more"},
+      {"sigma_1e7", "", "  1.0E+07 ", 28, "at line 3 of file t.hkl is 1.0E+07 or more"},
+      {"scaled", "SCALE 1e6\n", "", 0, "at line 1 of file t.hkl, times the scale factor, is 1.0E+07"},
+      {"code8_narrow_field", "", "", 0, ""},
+      {"large_but_held", "", "9999999.00", 18, ""},
+      {"large_sigma", "", "  5000.00 ", 28, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string spoiled = last;
+    if (!std::string(c.field).empty()) spoiled.replace(c.at, 10, c.field);
+    std::string keywords = "HKL_T 4\nSPGR P 1\n" + c.keywords;
+    std::string hkl = pair + spoiled;
+    std::string message = c.message;
+    if (std::string(c.name) == "code8_narrow_field") {
+      keywords = "HKL_T 8\nSPGR P 1\nCELL 5 5 5 90 90 90\nWAVE 1.0\n";
+      hkl = rt::fmt("(i8,6f8.3,2f10.2)", 1, 1.0f, 0.0f, 0.0f, 10.0f, 20.0f, 30.0f, 1500.0f, 10.0f) + "\n" +
+            rt::fmt("(i8,6f8.3,2f10.2)", 2, 0.0f, 1.0f, 0.0f, 10.0f, 20.0f, 30.0f, 15.0f, 1.0f) + "\n" +
+            rt::fmt("(i8,6f8.3,2f10.2)", 3, 0.0f, 0.0f, 1.0f, 10.0f, 20.0f, 30.0f, 15.0f, 1.0f) + "\n";
+      message = "at line 1 of file t.hkl is 1000 or more";
+    }
+    RunResult a = run(std::string("wide_") + c.name, {{"t.red", red(keywords)}, {"t.hkl", hkl}, {"t.int", previous}});
+    if (!message.empty()) {
+      EXPECT_EQ(a.r.status, 1) << a.r.out;
+      EXPECT_NE(a.r.out.find(" => The intensity or sigma " + message), std::string::npos) << a.r.out;
+      EXPECT_EQ(a.file("t.int"), previous);
+      continue;
+    }
+    EXPECT_EQ(a.r.status, 0) << a.r.out;
+    for (const char* f : {"t.int", "t.out"}) EXPECT_EQ(a.file(f).find("****"), std::string::npos) << f << a.file(f);
   }
 }
 

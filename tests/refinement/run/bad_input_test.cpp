@@ -446,22 +446,41 @@ TEST(RunBadInput, CodesAndSizesBeyondTheModel) {
   EXPECT_NE(r.out.find(" MB available Phase:  1"), std::string::npos) << r.out;
 }
 
-// A position far outside the cell (2e7: past 2^24 every operator passed the
-// site-symmetry test in single precision, and the program aborted) keeps the
-// site symmetry of its image in the cell: the run ends normally.
+// A position outside the cell keeps the site symmetry of its image in the
+// cell and is refined with its warning; one beyond 100 cells (2e7, where
+// the reals are 2 cells apart: the run refined Biso to -1.42 at status 0
+// and rewrote the control file with it) is refused at its line, the
+// control file left as it was.
 TEST(RunBadInput, APositionFarOutsideTheCellIsRefinedWithItsWarning) {
   const std::string pcr = example("nacl.pcr");
   const std::size_t na = line_starting(pcr, "Na1 ");
   ASSERT_GT(na, 0u);
-  const fs::path dir = fs::current_path() / "far_position";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  klvr_test::write_file(dir / "nacl.pcr", edit_line(pcr, na, "0.00000  0.00000  0.00000", "2.0e7    2.0e7    2.0e7  "));
-  klvr_test::write_file(dir / "nacl.dat", example("nacl.dat"));
-  const klvr_test::ProcessResult r = run_tessarun(dir, {"nacl"}, "");
-  ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
-  EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find("Fractional coordidate of atom Na1    exceeds 1.2!"), std::string::npos) << r.out;
+  for (const char* far : {"99.0000", "2.0e7  "}) {
+    SCOPED_TRACE(far);
+    const fs::path dir = fs::current_path() / "far_position";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string x(far);
+    const std::string spoiled = edit_line(pcr, na, "0.00000  0.00000  0.00000", x + "  " + x + "  " + x);
+    klvr_test::write_file(dir / "nacl.pcr", spoiled);
+    klvr_test::write_file(dir / "nacl.dat", example("nacl.dat"));
+    const klvr_test::ProcessResult r = run_tessarun(dir, {"nacl"}, "");
+    ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
+    if (x[0] == '9') {
+      EXPECT_EQ(r.status, 0) << r.out << r.err;
+      EXPECT_NE(r.out.find("Fractional coordidate of atom Na1    exceeds 1.2!"), std::string::npos) << r.out;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    const auto screen = klvr_test::split_lines(r.out);
+    for (const std::string& want :
+         {std::string(" =>  The fractional coordinates of atom Na1 lie beyond 100 cells from the origin: single "
+                      "precision cannot place the atom"),
+          check_line(na)})
+      EXPECT_NE(std::find(screen.begin(), screen.end(), want), screen.end()) << want << "\n" << r.out;
+    EXPECT_EQ(klvr_test::read_file(dir / "nacl.pcr"), spoiled);
+    for (const char* f : {"nacl.prf", "nacl.new", "nacl.sym"}) EXPECT_FALSE(fs::exists(dir / f)) << f;
+  }
 }
 
 // Polarisations are fractions (at most 1 in size): 9.99e37 wrote Infinity

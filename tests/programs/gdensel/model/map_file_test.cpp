@@ -277,6 +277,59 @@ TEST_F(GdenselMap, AMapTextFileBecomesABinaryMapOfTheCell) {
   EXPECT_EQ(r.oblique, (std::array<bool, 3>{true, false, false}));
 }
 
+// A binary map whose grid counts more points than its bytes hold is
+// refused before its arrays are taken, also when the count of points
+// overflows (it wrapped to 0, and the region array of (n + 1)^3 points
+// was asked for).
+TEST_F(GdenselMap, AGridBeyondTheFileIsRefusedBeforeItsArrays) {
+  write_file("small.bin", std::string(4096, '\0'));
+  const std::array<std::array<int32_t, 3>, 3> grids = {
+      {{4194304, 2097152, 2097152}, {2147483647, 2147483647, 2147483647}, {64, 64, 64}}};
+  for (const auto& g : grids) {
+    Fourier_Map_Type m;
+    m.bin_file = "small.bin";
+    m.ngrid = g;
+    const gdensel::Map_Read r = gdensel::allocate_map_arrays(m);
+    EXPECT_FALSE(r.ok) << g[0];
+    EXPECT_EQ(r.message, "Error reading the binary file...(Density Map...): small.bin");
+    EXPECT_TRUE(m.rho.empty());
+    EXPECT_TRUE(m.rho_region.empty());
+  }
+}
+
+// A density value of the binary map that is no number (a damaged byte)
+// filled the region and the contour levels with NaN; a grid count of -1
+// sized a section of a negative size (an abort).
+TEST_F(GdenselMap, DamagedValuesOfABinaryMap) {
+  write_file("small.map", small_map_text);
+  Fourier_Map_Type m;
+  ASSERT_TRUE(gdensel::convert_map_file(m, "small.map", "small.bin").ok);
+  const std::string whole = read_file("small.bin");
+  const std::string grid("\x02\x00\x00\x00\x03\x00\x00\x00\x02\x00\x00\x00", 12);
+  const std::size_t at = whole.find(grid);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(whole.find(grid, at + 1), std::string::npos);
+  struct Case {
+    std::size_t offset;
+    std::string bytes;
+    const char* block;
+  };
+  const Case cases[] = {
+      {whole.size() - 4, std::string("\x00\x00\xc0\x7f", 4), "Density Map..."},  // the last value, NaN
+      {at + 4, std::string("\xff\xff\xff\xff", 4), "Grid size of FFT..."},        // ny = -1
+  };
+  for (const Case& c : cases) {
+    std::string bytes = whole;
+    bytes.replace(c.offset, 4, c.bytes);
+    write_file("small.bin", bytes);
+    gdensel::Front_End_State s;
+    Fourier_Map_Type r;
+    EXPECT_EQ(gdensel::read_binary_map(s, r, "small.bin").message,
+              "Error reading the binary file...(" + std::string(c.block) + "): small.bin");
+    EXPECT_TRUE(s.error_flag);
+  }
+}
+
 TEST_F(GdenselMap, ABadMapTextFileWritesNoMap) {
   struct Case {
     const char* text;
@@ -293,6 +346,10 @@ TEST_F(GdenselMap, ABadMapTextFileWritesNoMap) {
        "Error reading the Ascii File in MAP format (data)"},
       {"head\ntitle\n4 5 6 90 90 90\n2000 2000 2000 0 0 0 0 0 0\n1 2\n",
        "Error reading the Ascii File in MAP format (data)"},
+      // 2^22 x 2^21 x 2^21 points: the count wrapped to 0 and passed the
+      // size test, and the writer read an empty array.
+      {"head\ntitle\n4 5 6 90 90 90\n4194304 2097152 2097152 0 0 0 0 0 0\n1 2\n",
+       "Error reading the Ascii File in MAP format (data)"},
   };
   for (const Case& c : cases) {
     write_file("bad.map", c.text);
@@ -300,7 +357,16 @@ TEST_F(GdenselMap, ABadMapTextFileWritesNoMap) {
     Fourier_Map_Type m;
     EXPECT_EQ(gdensel::convert_map_file(m, "bad.map", "bad.bin").message, std::string(c.message) + ": bad.map");
     EXPECT_EQ(read_file("bad.bin"), "an earlier map") << c.text;
+    EXPECT_FALSE(fs::exists("bad.bin.new")) << c.text;
   }
+  // A cell that is no cell (a length of 0) drew every section with NaN.
+  write_file("bad.map", "head\ntitle\n0 5 6 90 90 90\n2 2 2 0 0 0 0 0 0\n1 2 3 4 5 6 7 8\n");
+  Fourier_Map_Type z;
+  const std::string refusal = gdensel::convert_map_file(z, "bad.map", "bad.bin").message;
+  EXPECT_EQ(refusal.rfind("The cell    0.0000    5.0000    6.0000   90.000   90.000   90.000 (line 3) is no cell", 0), 0u)
+      << refusal;
+  EXPECT_TRUE(refusal.ends_with(": bad.map")) << refusal;
+  EXPECT_EQ(read_file("bad.bin"), "an earlier map");
   Fourier_Map_Type m;
   EXPECT_EQ(gdensel::convert_map_file(m, "absent.map", "absent.bin").message, "Opening the Ascii File: absent.map");
   EXPECT_FALSE(fs::exists("absent.bin"));

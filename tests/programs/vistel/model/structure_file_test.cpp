@@ -183,6 +183,20 @@ TEST(StructureFile, RoundTripOfEveryKeyword) {
             klvr_test::read_file(klvr_test::source_path("tests/programs/vistel/golden/all_keywords.qvx")));
 }
 
+// Values the reader takes but wider than the writer's fields (a colour of
+// 2147483648, a cell edge of 123456, a radius of 1e6) were saved as stars that
+// did not read back: they are written whole, and read back the same.
+TEST(StructureFile, ValuesWiderThanTheirFieldsAreSavedWhole) {
+  const fs::path dir = scratch("wide");
+  klvr_test::write_file(dir / "wide.qvx",
+                        "BKG 2147483648 0.5 0.5 1\nCELL 123456 5 5 90 90 90\n"
+                        "ATOM A C 0.5 0.25 0.5 RADIUS 1e6\nATOM B C 0.6 0.25 0.5\nBOND A B 0 99999\n");
+  expect_round_trip(dir / "wide.qvx", dir);
+  const std::string saved = klvr_test::read_file(dir / "first.qvx");
+  EXPECT_EQ(saved.find('*'), std::string::npos) << saved;
+  EXPECT_NE(saved.find(" RADIUS 1000000.000"), std::string::npos) << saved;
+}
+
 TEST(StructureFile, AnEmptyModelWritesBackgroundViewAndTheBlock) {
   const fs::path dir = scratch("empty");
   reset_model();
@@ -344,6 +358,78 @@ TEST(StructureFile, FaultsNameTheFileAndLineAndKeepWhatWasRead) {
   EXPECT_EQ(s.m.magnetic.symm_texts->size(), 192u);
   ASSERT_EQ(s.m.magnetic.atoms.size(), 1u);
   EXPECT_EQ(s.m.magnetic.atoms[0].terms.size(), 24u);
+}
+
+// A box beyond the bounds asked for 2003^3 translations (an abort), an
+// edge of 65536 kept the window busy, and a limit of 2147483647 overflowed
+// an integer; a cell with a length of 0 divided by zero; an empty file or
+// one of noise gave an empty scene and no word.
+TEST(StructureFile, BoxesCellsAndFilesThatHoldNoStructure) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* message;  // empty: none
+    Box_Limits box;
+    float a;              // the displayed cell's first length, 0: no cell
+  };
+  const Box_Limits standard{-0.15f, 1.15f, -0.15f, 1.15f, -0.15f, 1.15f};
+  const std::string cell = "CELL 5.64 5.64 5.64 90 90 90\nATOM Na1 NA 0 0 0\n";
+  const Case cases[] = {
+      {"a box of 20 cells along each edge", cell + "BOX -10 10 -10 10 -10 10\n", "", {-10, 10, -10, 10, -10, 10}, 5.64f},
+      {"a long box", cell + "BOX 0 1000 0 1 0 1\n", "", {0, 1000, 0, 1, 0, 1}, 5.64f},
+      {"2003^3 translations", cell + "BOX -1000 1000 -1000 1000 -1000 1000\n",
+       "case.qvx, line 3: BOX limits beyond 1000 cells from the origin, or more than 8000 cells; the default box is used",
+       standard, 5.64f},
+      {"an edge of 65536", cell + "BOX 0 65536 0 1 0 1\n", "case.qvx, line 3: BOX limits beyond", standard, 5.64f},
+      {"a limit of 2147483647 with MULTIPLE", "CELL 5 5 5 90 90 90 MULTIPLE\nBOX 0 2147483647 0 2 0 2\nATOM A C 0 0 0\n",
+       "case.qvx, line 2: BOX limits beyond", standard, 5.0f},
+      {"a molecule of 1800^3 cells", "MOLECULE\nATOM A C -900 -900 -900\nATOM B C 900 900 900\n",
+       "case.qvx: the atoms of the molecule lie beyond 1000 cells", standard, 0.0f},
+      {"an atom at 1e38", cell + "ATOM Cl1 CL 1e38 0 0\n",
+       "case.qvx, line 3: ATOM coordinates beyond 1000 cells from the origin; the line adds nothing", standard, 5.64f},
+      {"a moment of 1e38",
+       cell + "{\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,0\nMATOM Na1 NA 0 0 0\nSKP 1 1 1e38 0 0 0 0 0 0\n}\n",
+       "case.qvx, line 8: an SKP value beyond 1000; the term is left out", standard, 5.64f},
+      {"a propagation vector of 1e38",
+       cell + "{\nK 0 0 1e38\nSYMM x,y,z\nMSYM u,v,w,0\nMATOM Na1 NA 0 0 0\nSKP 1 1 1 0 0 0 0 0 0\n}\n",
+       "case.qvx, line 4: a propagation vector beyond 100; 0 0 0 is used", standard, 5.64f},
+      {"an operator's phase of Inf",
+       cell + "{\nK 0 0 0\nSYMM x,y,z\nMSYM u,v,w,Inf\nMATOM Na1 NA 0 0 0\nSKP 1 1 1 0 0 0 0 0 0\n}\n",
+       "magnetic atom Na1, term 1: MSYM operator 1 has a phase beyond 1000; the term is left out", standard, 5.64f},
+      {"a length of 0", "CELL 0 5.64 5.64 90 90 90\nATOM Na1 NA 0 0 0\n",
+       "case.qvx, line 1: The cell    0.0000    5.6400    5.6400   90.000   90.000   90.000 is no cell", standard, 10.0f},
+      {"an angle of 1e-38", "CELL 5 5 5 1e-38 90 90\nATOM Na1 NA 0 0 0\n", "; a cube of 10 A is used", standard,
+       10.0f},
+      {"an empty file", "", "case.qvx: the file holds no structure", standard, 0.0f},
+      {"noise", std::string("\x8f\x01zq\xff\n\x7f&%\xc3\x28", 11), "case.qvx: the file holds no structure", standard,
+       0.0f},
+  };
+  const fs::path dir = scratch("bounds");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    klvr_test::write_file(dir / "case.qvx", c.text);
+    const Snapshot s = read_model(dir / "case.qvx");
+    const auto& messages = s.m.structure.read_messages;
+    if (std::string(c.message).empty()) {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+    }
+    EXPECT_EQ(*s.m.box_limits, c.box);
+    if (c.a > 0.0f) {
+      ASSERT_TRUE(s.m.cell_display.has_value());
+      EXPECT_FLOAT_EQ(s.m.cell_display->lengths(1), c.a);
+      EXPECT_TRUE(std::isfinite(s.m.cell_display->volume));
+    }
+  }
+  // A box set from the dialog beyond the bounds: a frame fills the default
+  // box, and draws no multiple cells.
+  set_box(-1000, 1000, -1000, 1000, -1000, 1000);
+  EXPECT_EQ(box_translations(1).size(), 64u);
+  set_box(0, 2147483647.0f, 0, 2, 0, 2);
+  EXPECT_EQ(box_translations(0).size(), 27u);
+  EXPECT_TRUE(multiple_cell_origins(*model().box_limits).empty());
 }
 
 TEST(StructureFile, AFailedSaveNamesTheFileAndWritesNothing) {
