@@ -44,7 +44,7 @@ bool export_line_written(const std::string& name, const std::string& line, int p
   if (line.find('*') == std::string::npos && lower.find("inf") == std::string::npos &&
       lower.find("nan") == std::string::npos)
     return true;
-  info_box = message_box("! " + name + ": the point " + std::to_string(point) +
+  info_box = message_box("! " + name + ": " + (point > 0 ? "the point " + std::to_string(point) : std::string("the header")) +
                              " holds a value that cannot be written in its field (" + std::string(rt::trim(line)) +
                              "): the file is not written !",
                          "Curvane message:");

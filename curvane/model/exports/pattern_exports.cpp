@@ -122,7 +122,10 @@ void save_as_xy_file(std::string_view origin, std::string_view mode, float facto
     } else {
       lines.push_back("! Initial file:   " + tr(data_file(n).name));
       lines.push_back("! Initial format: " + rt::fmt("(I3)", data_file(n).format));
-      if (data_2theta) lines.push_back("! WAVE : " + rt::fmt("(F10.5)", longueur_d_onde(n)));
+      if (data_2theta) {
+        lines.push_back("! WAVE : " + rt::fmt("(F10.5)", longueur_d_onde(n)));
+        if (!export_line_written(name, lines.back(), 0)) return;
+      }
       if (factor > eps) lines.push_back("! REM : data have been multiplied by " + rt::fmt("(F10.4)", factor));
       lines.push_back("! X_data : " + legend_X.text);
       lines.push_back("! Y_data : " + legend_Y.text);

@@ -397,9 +397,18 @@ class Command_Run {
     for (int i = 1; i <= nombre_de_points(Npat); ++i) values(i, Npat) *= factor;
     return true;
   }
+  // A wavelength of 1000 angstroms or more is no diffraction wavelength
+  // (nor does it hold in the exports' field): refused, the one in force
+  // kept.
   void wave() const {
     if (Npat < 1) return;
     const std::optional<float> value = real(0);
+    if (value && *value >= 1000.0f) {
+      script_report(" ! WAVE " + std::string(rt::trim(rt::adjustl(rt::fmt("(ES12.4)", *value)))) +
+                        ": no wavelength (1000 angstroms or more): the line is refused !",
+                    message_caption);
+      return;
+    }
     longueur_d_onde(Npat) = value && *value >= 0.001f ? *value : wave_cu_Ka[0];
   }
 };

@@ -151,6 +151,14 @@ TEST_F(CurvaneScriptFile, WaveAndItsCopperDefault) {
     run(std::string("FILE a.dat 2\n") + c.line + "\n");
     EXPECT_FLOAT_EQ(longueur_d_onde(1), c.wave) << c.line;
   }
+  // No wavelength, nor one the exports' field holds: refused with its line.
+  boxes.clear();
+  fresh(15, 100);
+  run("FILE a.dat 2\nWAVE 0.7093\nWAVE 2147483648\n");
+  EXPECT_FLOAT_EQ(longueur_d_onde(1), 0.7093f);
+  ASSERT_EQ(boxes.size(), 1u) << all_boxes();
+  EXPECT_EQ(boxes[0].text,
+            " ! WAVE 2.1475E+09: no wavelength (1000 angstroms or more): the line is refused ! (run.cmd, line 3)");
 }
 
 TEST_F(CurvaneScriptFile, ShiftsAndOffsets) {
