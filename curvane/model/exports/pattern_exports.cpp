@@ -248,7 +248,10 @@ void save_as_instrm_0_file(std::string_view origin) {
   } else {
     lines.insert(lines.end(), 4, "");
   }
-  lines.push_back(rt::fmt("(3(1X,F14.6),2X,A)", Theta_ini, Theta_step, Theta_fin, tr(legend_main.text)));
+  // The range's fields checked before the title joins them.
+  const std::string range = rt::fmt("(3(1X,F14.6))", Theta_ini, Theta_step, Theta_fin);
+  if (!export_line_written(name, range, 0)) return;
+  lines.push_back(range + "  " + tr(legend_main.text));
   // The knots: the counts of the detector-number formats are multiplied
   // by their mean number of detectors; every other format's as read.
   const float detectors_mean = detectors && nb_det_moy > 0.0f ? nb_det_moy : 1.0f;

@@ -366,6 +366,18 @@ TEST_F(CurvaneExportsPatterns, FreeFormatOfTheCommandFile) {
 
 // Knots whose X do not increase have no spline (a division by zero gave
 // a field of stars): the free-format file is refused.
+TEST_F(CurvaneExportsPatterns, FreeFormatOfARangeItsFieldsCannotHoldIsRefused) {
+  two_patterns();
+  for (int i = 1; i <= 25; ++i) X(i, 1) *= 2.0e9f;  // MULTIPLY_X 2e9: the range in F14.6 is stars
+  current_file_name = "data/first.dat";
+  fs::create_directories("data");
+  save_as_instrm_0_file("CMD");
+  EXPECT_FALSE(fs::exists("data/first_INSTRM0.dat"));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind("! data/first_INSTRM0.dat: the header holds a value that cannot be written", 0), 0u)
+      << boxes[0].text;
+}
+
 TEST_F(CurvaneExportsPatterns, FreeFormatOfAPatternWhoseXDoNotIncreaseIsRefused) {
   for (int repeated : {5, 25}) {
     two_patterns();
