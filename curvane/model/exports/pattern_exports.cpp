@@ -220,7 +220,9 @@ void save_as_instrm_0_file(std::string_view origin) {
     if (!chosen) return;
     name = *chosen;
   }
-  const float count = (Theta_fin - Theta_ini) / Theta_step + 1.5f;
+  // No step (a pattern whose X are all one value) is refused before it
+  // divides.
+  const float count = Theta_step > 0.0f ? (Theta_fin - Theta_ini) / Theta_step + 1.5f : 0.0f;
   if (!(Theta_step > 0.0f) || !(count >= 1.0f && count < 2.0e9f)) {
     info_box = message_box("! Problem with THmin, step & THmax !", caption);
     return;
