@@ -1,6 +1,8 @@
 // Fonts by face, font data, cursors, icons and device data.
 #include "panelo/paint_fonts.h"
 
+#include <cmath>
+
 #include <map>
 
 #include "panelo/errors.h"
@@ -59,7 +61,12 @@ int select_font(userpaint* ups, const SelectFontArgs& a, int* stat) {
   }
   if (a.width_ratio && *a.width_ratio)
     f.width = static_cast<int>(static_cast<unsigned>(width_base) / static_cast<unsigned>(*a.width_ratio));
-  f.escapement = f.orientation = a.rotation ? static_cast<int>(*a.rotation * 10.0f) : 0;
+  // An angle beyond ten turns (1e38) is taken modulo a turn, none for not
+  // a number: its tenths always hold in an int.
+  const double angle = !a.rotation || std::isnan(*a.rotation) ? 0.0
+                       : std::fabs(*a.rotation) > 3600.0f     ? std::fmod(static_cast<double>(*a.rotation), 360.0)
+                                                              : static_cast<double>(*a.rotation);
+  f.escapement = f.orientation = static_cast<int>(static_cast<float>(angle) * 10.0f);
   f.weight = a.bold.value_or(0) ? 700 : 400;
   f.italic = a.italic.value_or(0) & 0xFF;
   f.underline = a.underline.value_or(0) & 0xFF;

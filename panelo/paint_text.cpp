@@ -19,8 +19,12 @@ namespace {
 LogFont shared;
 bool shared_used = false;
 
+// Tenths of a degree in 0..3599; any angle (1e38, not a number: 0) is
+// taken modulo a turn before its conversion.
 int tenths(float degrees) {
-  int t = static_cast<int>(degrees * 10.0f) % 3600;
+  const double turn = std::fmod(static_cast<double>(degrees), 360.0);
+  if (!(turn == turn)) return 0;
+  int t = static_cast<int>(turn * 10.0) % 3600;
   return t < 0 ? t + 3600 : t;
 }
 

@@ -122,12 +122,12 @@ float y_pixel_to_inches(int pixel, userpaint* ups, int* stat) {
 int x_inches_to_pixel(float inches, userpaint* ups, int* stat) {
   init_stat(stat);
   if (!usable(ups, "X_INCHES_TO_PIXEL", stat)) return 0;
-  return static_cast<int>(static_cast<float>(ups ? ups->dpi_x : screen_dpi_x()) * inches);
+  return bounded_pixel(static_cast<float>(ups ? ups->dpi_x : screen_dpi_x()) * inches);
 }
 int y_inches_to_pixel(float inches, userpaint* ups, int* stat) {
   init_stat(stat);
   if (!usable(ups, "Y_INCHES_TO_PIXEL", stat)) return 0;
-  return static_cast<int>(static_cast<float>(ups ? ups->dpi_y : screen_dpi_y()) * inches);
+  return bounded_pixel(static_cast<float>(ups ? ups->dpi_y : screen_dpi_y()) * inches);
 }
 float x_pixel_to_millimeters(int pixel, userpaint* ups, int* stat) {
   init_stat(stat);
@@ -142,12 +142,12 @@ float y_pixel_to_millimeters(int pixel, userpaint* ups, int* stat) {
 int x_millimeters_to_pixel(float mm, userpaint* ups, int* stat) {
   init_stat(stat);
   if (!usable(ups, "X_MILLIMETERS_TO_PIXEL", stat)) return 0;
-  return static_cast<int>(mm * (ups ? ups->mm_x : screen_dpi_x() * mm_per_inch_inverse));
+  return bounded_pixel(mm * (ups ? ups->mm_x : screen_dpi_x() * mm_per_inch_inverse));
 }
 int y_millimeters_to_pixel(float mm, userpaint* ups, int* stat) {
   init_stat(stat);
   if (!usable(ups, "Y_MILLIMETERS_TO_PIXEL", stat)) return 0;
-  return static_cast<int>(mm * (ups ? ups->mm_y : screen_dpi_y() * mm_per_inch_inverse));
+  return bounded_pixel(mm * (ups ? ups->mm_y : screen_dpi_y() * mm_per_inch_inverse));
 }
 
 bool pixel_to_dialog_units(int bx, int by, const DialogValues& v, int* stat) {

@@ -17,10 +17,21 @@ void SetLogPixel(userpaint& ups);
 int screen_dpi_x();
 int screen_dpi_y();
 
+// A pixel coordinate or length from a float that may be far off the page
+// (a legend placed at -1e38, not a number): kept within ten million
+// pixels of the origin, where the drawing still clips it and no int
+// overflows; not a number is 0.
+inline int bounded_pixel(double v) {
+  constexpr double far_off = 1.0e7;
+  if (!(v == v)) return 0;
+  return static_cast<int>(v < -far_off ? -far_off : v > far_off ? far_off : v);
+}
 // The pixel of a portion f along an edge from lo to hi (truncated toward
 // zero), and a length of f.
-inline int portion_pixel(float f, int lo, int hi) { return static_cast<int>(lo + f * static_cast<float>(hi - lo)); }
-inline int portion_length(float f, int lo, int hi) { return static_cast<int>(f * static_cast<float>(hi - lo)); }
+inline int portion_pixel(float f, int lo, int hi) {
+  return bounded_pixel(static_cast<float>(lo + f * static_cast<float>(hi - lo)));
+}
+inline int portion_length(float f, int lo, int hi) { return bounded_pixel(f * static_cast<float>(hi - lo)); }
 int x_pixel(const userpaint& ups, float f);
 int y_pixel(const userpaint& ups, float f);
 

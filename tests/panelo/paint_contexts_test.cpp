@@ -242,6 +242,18 @@ TEST_F(PaintContexts, PortionsInchesMillimetresAndDialogUnits) {
   EXPECT_EQ(x, 10);
   EXPECT_EQ(y, 10);
   EXPECT_EQ(message_of([&] { pixel_to_dialog_units(0, 0, {.x = &x}); }), "Unable to compute dialog units");
+  // A position far off the page (a legend at -1e38 in a settings file) or
+  // no number is a pixel the drawing clips, never an int overflowed.
+  struct Far {
+    float portion;
+    int pixel;
+  };
+  for (const Far& f : {Far{-1.0e38f, -10000000}, Far{1.0e38f, 10000000}, Far{NAN, 0}, Far{-INFINITY, -10000000}}) {
+    EXPECT_EQ(x_portion_to_pixel(f.portion, {.ups = &ups}), f.pixel) << f.portion;
+    EXPECT_EQ(y_portion_to_pixel(f.portion, {.ups = &ups, .size = true}), f.pixel) << f.portion;
+  }
+  EXPECT_EQ(x_millimeters_to_pixel(1.0e38f, &ups), 10000000);
+  EXPECT_EQ(y_inches_to_pixel(-1.0e38f, &ups), -10000000);
   end_dummy_userpaint(ups);
 }
 

@@ -277,6 +277,15 @@ TEST_F(PaintValues, FontsByFaceCursorsAndIcons) {
   get_font_data(turned, nullptr, d);
   EXPECT_EQ(d.rotation, 45);
   EXPECT_EQ(d.size, 10);
+  // An angle far beyond a turn is taken modulo one (1e38 overflowed the
+  // conversion); the usual ones stay as given.
+  for (float angle : {1.0e38f, -1.0e38f, NAN}) {
+    get_font_data(select_font(nullptr, {.face = std::string("DejaVu Sans"), .rotation = angle}), nullptr, d);
+    EXPECT_GT(d.rotation, -360) << angle;
+    EXPECT_LT(d.rotation, 360) << angle;
+  }
+  get_font_data(select_font(nullptr, {.face = std::string("DejaVu Sans"), .rotation = -90.0f}), nullptr, d);
+  EXPECT_EQ(d.rotation, -90);
   EXPECT_EQ(select_font(nullptr, {}), stock_system_font);
   // Case-sensitive here, unlike new_font.
   EXPECT_NE(select_font(nullptr, {.face = std::string("system_font")}), stock_system_font);

@@ -90,6 +90,11 @@ inline Export_Hooks export_hooks;
 // over the file. False after "! Error opening the <name> file !" (caption
 // "Curvane message:"), the file as it was.
 bool write_export_file(const std::string& name, const std::vector<std::string>& lines, bool append = false);
+// False, with a message naming the file and the point, when a line of an
+// export holds a value its field cannot (asterisks) or one that is not a
+// number: the file is not written rather than written wrong (point 0: a
+// line of the header).
+bool export_line_written(const std::string& name, const std::string& line, int point);
 
 // ---------------------------------------------------------------- point lists
 

@@ -4,6 +4,7 @@
 // file each with their buffer file.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,29 @@ std::optional<std::string> chosen_export(const std::string& proposed, std::strin
       proposed, "Select a file name to save the data:", data_directory, description, pattern);
   if (!chosen || tr(*chosen).empty()) return std::nullopt;
   return test_extension(tr(*chosen), ext);
+}
+
+// The X range an XY export writes. The limits come from the range dialog,
+// which shows them with four decimals: a limit kept as proposed reaches
+// the pattern's own end (155.9 stands for an end held as 155.90001).
+struct X_Limits {
+  float low = -std::numeric_limits<float>::infinity(), high = std::numeric_limits<float>::infinity();
+};
+X_Limits kept_limits(int n) {
+  X_Limits l{Theta_ini, Theta_fin};
+  if (nombre_de_points(n) < 1) return l;
+  float first = X(1, n), last = X(1, n);
+  for (int i = 2; i <= nombre_de_points(n); ++i) {
+    first = std::min(first, X(i, n));
+    last = std::max(last, X(i, n));
+  }
+  const auto shown_as = [](float limit, float end) {
+    const float room = std::max(0.5e-4f, 4.0f * std::numeric_limits<float>::epsilon() * std::fabs(end));
+    return std::fabs(limit - end) <= room;
+  };
+  if (shown_as(l.low, first)) l.low = std::min(l.low, first);
+  if (shown_as(l.high, last)) l.high = std::max(l.high, last);
+  return l;
 }
 
 }  // namespace
@@ -98,7 +122,10 @@ void save_as_xy_file(std::string_view origin, std::string_view mode, float facto
     } else {
       lines.push_back("! Initial file:   " + tr(data_file(n).name));
       lines.push_back("! Initial format: " + rt::fmt("(I3)", data_file(n).format));
-      if (data_2theta) lines.push_back("! WAVE : " + rt::fmt("(F10.5)", longueur_d_onde(n)));
+      if (data_2theta) {
+        lines.push_back("! WAVE : " + rt::fmt("(F10.5)", longueur_d_onde(n)));
+        if (!export_line_written(name, lines.back(), 0)) return;
+      }
       if (factor > eps) lines.push_back("! REM : data have been multiplied by " + rt::fmt("(F10.4)", factor));
       lines.push_back("! X_data : " + legend_X.text);
       lines.push_back("! Y_data : " + legend_Y.text);
@@ -108,10 +135,12 @@ void save_as_xy_file(std::string_view origin, std::string_view mode, float facto
   const Y_Format yf = get_yformat(factor);
   const std::string sigma_format = "(1X,F15.5,2" + yf.text + ")";
   const bool with_sigma = flag(sigma, 1) && data_tof && flag(sigma, 2);
+  const X_Limits limits = cmd ? X_Limits{} : kept_limits(n);
   npts = 0;
   for (int i = 1; i <= nombre_de_points(n); ++i) {
     const float x = X(i, n);
-    if (!(Theta_ini <= x && x <= Theta_fin)) continue;
+    // An X that is no number is in no range: it is taken, and refused.
+    if (!std::isnan(x) && !(limits.low <= x && x <= limits.high)) continue;
     ++npts;
     if (with_sigma) {
       const float s1 = sigma_of(i, 1), s2 = sigma_of(i, 2);
@@ -120,6 +149,7 @@ void save_as_xy_file(std::string_view origin, std::string_view mode, float facto
     } else {
       lines.push_back(rt::fmt("(1X,F10.4,F10.0)", x, Y(i, n) * factor));
     }
+    if (!export_line_written(name, lines.back(), i)) return;
   }
   if (!write_export_file(name, lines)) return;
   if (!cmd)
@@ -141,7 +171,10 @@ void save_as_sup_file(int n) {
   std::vector<std::string> lines{comment, "!", "!  Saved as Sup. File in Curvane",
                                  "!  Saved in Directory:" + tr(data_directory), "!  File:" + fichier_reduit,
                                  "!" + dashes(80)};
-  for (int i = 1; i <= nombre_de_points(n); ++i) lines.push_back(rt::fmt("(10X,2(2X,F15.5))", X(i, n), Y(i, n)));
+  for (int i = 1; i <= nombre_de_points(n); ++i) {
+    lines.push_back(rt::fmt("(10X,2(2X,F15.5))", X(i, n), Y(i, n)));
+    if (!export_line_written(name, lines.back(), i)) return;
+  }
   if (!write_export_file(name, lines)) return;
   log_if("> Save data in \"" + fichier_reduit + "\" file");
   log_if(std::string(10, ' ') + sup_comment);
@@ -187,7 +220,9 @@ void save_as_instrm_0_file(std::string_view origin) {
     if (!chosen) return;
     name = *chosen;
   }
-  const float count = (Theta_fin - Theta_ini) / Theta_step + 1.5f;
+  // No step (a pattern whose X are all one value) is refused before it
+  // divides.
+  const float count = Theta_step > 0.0f ? (Theta_fin - Theta_ini) / Theta_step + 1.5f : 0.0f;
   if (!(Theta_step > 0.0f) || !(count >= 1.0f && count < 2.0e9f)) {
     info_box = message_box("! Problem with THmin, step & THmax !", caption);
     return;
@@ -215,7 +250,10 @@ void save_as_instrm_0_file(std::string_view origin) {
   } else {
     lines.insert(lines.end(), 4, "");
   }
-  lines.push_back(rt::fmt("(3(1X,F14.6),2X,A)", Theta_ini, Theta_step, Theta_fin, tr(legend_main.text)));
+  // The range's fields checked before the title joins them.
+  const std::string range = rt::fmt("(3(1X,F14.6))", Theta_ini, Theta_step, Theta_fin);
+  if (!export_line_written(name, range, 0)) return;
+  lines.push_back(range + "  " + tr(legend_main.text));
   // The knots: the counts of the detector-number formats are multiplied
   // by their mean number of detectors; every other format's as read.
   const float detectors_mean = detectors && nb_det_moy > 0.0f ? nb_det_moy : 1.0f;
@@ -224,13 +262,24 @@ void save_as_instrm_0_file(std::string_view origin) {
     xk(i) = X(i, n);
     yk(i) = detectors_mean * Y(i, n);
   }
+  // Knots whose X do not increase, or a value that is not finite, have
+  // no spline: the file is refused, not written with counts of nothing.
   const bool spline = derivee_seconde(xk, yk, m, y2);
+  if (!spline && m > 1) {
+    info_box = message_box("! " + name + ": the X of " + tr(data_file(n).name) +
+                               " do not increase from point to point: no spline, the file is not written !",
+                           caption);
+    return;
+  }
   std::string row;
   for (int j = 1; j <= npts; ++j) {
     const float xj = Theta_ini + static_cast<float>(j - 1) * Theta_step;
     const std::optional<float> v = spline ? splint(xk, yk, m, y2, xj) : std::optional<float>(m == 1 ? yk(1) : 0.0f);
     const float r = std::floor(v.value_or(0.0f) + 0.5f);
-    row += r > -1.0e9f && r < 1.0e9f ? rt::fmt("(I8)", static_cast<int>(r)) : std::string(8, '*');
+    // A count its eight columns cannot hold (or none) refuses the file.
+    const std::string count = r > -1.0e7f && r < 1.0e8f ? rt::fmt("(I8)", static_cast<int>(r)) : std::string(8, '*');
+    if (!export_line_written(name, count, j)) return;
+    row += count;
     if (j % 10 == 0 || j == npts) {
       lines.push_back(row);
       row.clear();
@@ -266,8 +315,10 @@ void save_as_single_scans() {
     lines.push_back("! NUMBER OF DATA:    " + rt::fmt("(I6)", nombre_de_points(k)));
     lines.push_back("! ");
     // The counting sigma of a count (none below zero).
-    for (int i = 1; i <= nombre_de_points(k); ++i)
+    for (int i = 1; i <= nombre_de_points(k); ++i) {
       lines.push_back(rt::fmt("(1X,3F15.5)", X(i, k), Y(i, k), std::sqrt(std::max(Y(i, k), 0.0f))));
+      if (!export_line_written(nd.dir + scan, lines.back(), i)) return;
+    }
     if (!write_export_file(nd.dir + scan, lines)) return;
     buffer.push_back(warm ? scan + rt::fmt("(5X,F7.2)", temperature(k)) : scan);
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "curvane/model/exports/exports.h"
 #include "curvane/model/files/file_hooks.h"
 #include "curvane/model/files/lecture_fichier.h"
 #include "curvane/model/files/vendor_state.h"
@@ -84,9 +85,14 @@ void constant_time_normalization(std::string_view mode) {
     increase_maxpoints(static_cast<int>(total));
     return;
   }
+  // A counting time below a microsecond (1e-38 s) is no time: the
+  // normalised counts of the other scans would not be finite.
   for (int p = 1; p <= Npat; ++p)
-    if (!(Moniteur(p) > 0.0f)) {
-      message_box("! Scan " + std::to_string(p) + " has no counting time: it cannot be normalised !",
+    if (!(Moniteur(p) >= eps) || !std::isfinite(Moniteur(p))) {
+      message_box(Moniteur(p) > 0.0f
+                      ? "! Scan " + std::to_string(p) + " has a counting time of " +
+                            std::string(rt::trim(rt::adjustl(rt::fmt("(ES12.4)", Moniteur(p))))) + " s: it cannot be normalised !"
+                      : "! Scan " + std::to_string(p) + " has no counting time: it cannot be normalised !",
                   "Curvane message: constant time normalization");
       return;
     }
@@ -140,7 +146,11 @@ void constant_time_normalization(std::string_view mode) {
   for (const std::string* s : {&time_line, &points_line, &hours_line}) w.push_back("  " + *s);
 
   const std::vector<Point> pts = normalised_points(tc);
-  for (const Point& q : Npat < 2 ? pts : merged(pts)) f.push_back(rt::fmt("(3(1X,F15.5))", q.x, q.y, q.s));
+  int k = 0;
+  for (const Point& q : Npat < 2 ? pts : merged(pts)) {
+    f.push_back(rt::fmt("(3(1X,F15.5))", q.x, q.y, q.s));
+    if (!export_line_written(path, f.back(), ++k)) return;
+  }
 
   // Written beside, then renamed over the file.
   const std::string part = path + ".part";

@@ -16,7 +16,7 @@ bool point_left_out(int i, int n) {
   // A Jana profile: the points where both observed and calculated are
   // (near) zero, tested only where both patterns have the point.
   if (!prof_fit_type.JANA2000_2006) return false;
-  if (i > nombre_de_points(1) || i > nombre_de_points(2)) return false;
+  if (nombre_de_points.ubound() < 2 || i > nombre_de_points(1) || i > nombre_de_points(2)) return false;
   return Y(i, 1) < eps && Y(i, 2) < eps;
 }
 
@@ -43,10 +43,13 @@ float graduation_offset(int axis, int k, float value, float length) {
 
 int reflection_pattern() {
   if (!indices_hkl.write && !write_position) return 0;
-  if (file_type.MIC) return num_file_on_screen;
-  if (prof_fit_type.Tessaro || prof_fit_type.Rietan2000 || prof_fit_type.JANA2000_2006) return 4;
-  if (peak_search) return 5;
-  return nb_pattern_to_plot + 1;
+  int r = nb_pattern_to_plot + 1;
+  if (file_type.MIC) r = num_file_on_screen;
+  else if (prof_fit_type.Tessaro || prof_fit_type.Rietan2000 || prof_fit_type.JANA2000_2006) r = 4;
+  else if (peak_search) r = 5;
+  // No slot past the arrays: with every slot a loaded pattern, no list of
+  // reflections follows them.
+  return r >= 1 && r <= nombre_de_points.ubound() && r <= X.cols() ? r : 0;
 }
 
 float reflection_height(int i, int r, float x) {
@@ -63,7 +66,7 @@ float reflection_height(int i, int r, float x) {
     }
   auto y1 = [&](int j) { return Y(std::clamp(j, 1, n1), 1); };
   float y = std::max({y1(k), y1(k - 1), y1(k - 2)});
-  if (k <= nombre_de_points(2)) y = std::max(y, Y(k, 2));
+  if (nombre_de_points.ubound() >= 2 && k <= nombre_de_points(2)) y = std::max(y, Y(k, 2));
   return y;
 }
 

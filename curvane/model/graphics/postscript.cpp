@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "curvane/model/graphics/graphics_common.h"
 #include "curvane/model/plot/graduations.h"
@@ -20,6 +22,13 @@ namespace curvane {
 namespace {
 
 void put(std::string line) { ps_file.push_back(std::move(line)); }
+// The fonts of the file re-encoded so far (the prolog's four and Symbol,
+// which keeps its own encoding).
+std::set<std::string, std::less<>> prolog_fonts() {
+  return {"Times-Roman-Symbol", "Times-Roman-Symbol-Bold", "Times-Roman-Symbol-Italic", "Times-Roman-Symbol-BoldItalic",
+          "Symbol"};
+}
+std::set<std::string, std::less<>> encoded_fonts = prolog_fonts();
 std::string point_line(float x, float y, std::string_view op) {
   return rt::fmt("(1X,F8.2,1X,F8.2)", x, y) + std::string(op);
 }
@@ -141,11 +150,20 @@ void definition_new_font() {
                                        " /Times-Roman-BoldItalic /Times-Roman-Symbol-BoldItalic symbolvec",
                                        "  ReEncodeSmall"};
   for (const char* l : prolog) put(l);
+  encoded_fonts = prolog_fonts();
 }
 
 void def_font_ps(std::string_view name, float height, float factor) {
-  put("/" + std::string(rt::trim(rt::adjustl(rt::trim(name)))) + " findfont " + rt::fmt("(F5.2)", height * factor) +
-      " scalefont setfont");
+  const std::string face(rt::trim(rt::adjustl(rt::trim(name))));
+  // Every text font shows the accented letters of the titles (\301 is Å,
+  // not the grave accent of the standard encoding): the first use of a
+  // font in the file re-encodes it under its own name. The Symbol font
+  // keeps its own encoding.
+  if (!face.empty() && encoded_fonts.insert(face).second) {
+    put(" /" + face + " /" + face + " symbolvec");
+    put("  ReEncodeSmall");
+  }
+  put("/" + face + " findfont " + rt::fmt("(F5.2)", height * factor) + " scalefont setfont");
 }
 
 std::string verif_ps_font(std::string_view name) {
@@ -280,8 +298,9 @@ void ecrire_texte_ps() {
     }
     const float x = X(i, r);
     const float px = page_x(x);
-    if (px < X1PS || px > X2PS) continue;
+    if (!(px >= X1PS && px <= X2PS)) continue;
     const float py = page_y(reflection_height(i, r, x));
+    if (!std::isfinite(py)) continue;
     const reflection_label_t label = reflection_label(i, r, lambda, false);
     skip = label.merged;
     positionnement_ps(px, py);
@@ -403,9 +422,10 @@ std::vector<page_point_t> drawable_points(int n, bool (*left_out)(int, int)) {
   std::vector<page_point_t> points;
   for (int i = 1; i <= nombre_de_points(n); ++i) {
     if (left_out(i, n)) continue;
-    const float px = page_x(X(i, n));
-    if (px < X1PS || px > X2PS) continue;
-    points.push_back({i, px, std::clamp(page_y(Y(i, n)), Y1PS, Y2PS)});
+    // A point with no place on the page (not a number) is left out.
+    const float px = page_x(X(i, n)), py = page_y(Y(i, n));
+    if (!(px >= X1PS && px <= X2PS) || std::isnan(py)) continue;
+    points.push_back({i, px, std::clamp(py, Y1PS, Y2PS)});
   }
   return points;
 }

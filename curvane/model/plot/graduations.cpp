@@ -108,8 +108,10 @@ float y_portion(float y) { return cadre.bas - (y - first_y) * coef_gr_Y; }
 
 std::string graduation_label(float value, int decimals) {
   char buffer[64];
+  // Whole values by their truncation printed as a real: a label of 1e20
+  // has no long to be held in (and -0.5 is "0", not "-0").
   if (decimals == 0)
-    std::snprintf(buffer, sizeof buffer, "%ld", static_cast<long>(std::trunc(value)));
+    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(std::trunc(value)) + 0.0);
   else
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
   return buffer;

@@ -1,16 +1,23 @@
 #include "curvane/model/script/command_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "curvane/model/calc/pattern_arithmetic.h"
 #include "curvane/model/calc/x_space.h"
+#include "curvane/model/files/file_hooks.h"
 #include "curvane/model/plot/curve_moves.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/plot/limits.h"
 #include "curvane/model/plot/plot_state.h"
+#include "curvane/model/plot/treatment_dialogs.h"
 #include "curvane/model/script/command_line.h"
 #include "curvane/model/script/script_hooks.h"
 #include "curvane/model/script/script_state.h"
@@ -114,6 +121,10 @@ void call(const Hook& hook, std::string_view keyword, Args&&... args) {
   else missing_routine(keyword);
 }
 
+// The dialog of a GSAS file's kind, put back when the run ends or hands
+// the plot over to the user.
+decltype(File_Hooks::gsas_data_kind) gsas_kind_asked;
+
 // The place of the line being run, added to every box shown meanwhile.
 struct Line_Place {
   std::string file;
@@ -157,14 +168,14 @@ class Command_Run {
       case C::normalisation:
         call(script_hooks.constant_time_normalization, keyword, "CMD");
         return true;
-      case C::shift_x: shift(shift_x, "X"); return true;
-      case C::shift_y: shift(shift_y, "Y"); return true;
-      case C::offset_x: offset(common_offset_X, "X"); return true;
-      case C::offset_y: offset(common_offset_Y, "Y"); return true;
-      case C::multiply_x: multiply(X); return true;
-      case C::multiply_y: multiply(Y); return true;
+      case C::shift_x: return shift(shift_x, "X", keyword);
+      case C::shift_y: return shift(shift_y, "Y", keyword);
+      case C::offset_x: return offset(common_offset_X, "X", keyword);
+      case C::offset_y: return offset(common_offset_Y, "Y", keyword);
+      case C::multiply_x: return multiply(X, keyword);
+      case C::multiply_y: return multiply(Y, keyword);
       case C::fit_single_peak:
-        fit_limits();
+        fit_window();
         call(script_hooks.fit_single_peak_procedure, keyword, kw.mode);
         return true;
       case C::wave: wave(); return true;
@@ -224,7 +235,7 @@ class Command_Run {
       script_report(" ! Error reading 'FILE' arguments in " + name_ + " !", "Curvane message:");
       return false;
     }
-    if (format_refused(format) || data_file_missing(current_file_name)) return false;
+    if (format_refused(format) || data_file_missing(current_file_name) || no_free_slot()) return false;
     if (!read(format)) return false;
     const int p = Npat;
     if (p < 1) return true;
@@ -263,6 +274,10 @@ class Command_Run {
     }
     const std::string file_1 = file_path(fields_[0]), file_2 = file_path(fields_[1]);
     if (data_file_missing(file_1)) return false;
+    // The difference is of the line's own two files, patterns 1 and 2,
+    // whatever earlier lines loaded.
+    Npat = nb_pattern_to_plot = 0;
+    sup = 0;
     current_file_name = file_1;
     if (!read(*format)) return false;
     x_range(Npat);
@@ -273,6 +288,19 @@ class Command_Run {
     if (script_hooks.save_as_xy_file) script_hooks.save_as_xy_file("CMD", "SUBSTRACT", *factor);
     else missing_routine("SUBSTRACT's difference file");
     Npat = 0;
+    return true;
+  }
+
+  // A FILE line past the patterns the arrays hold is refused: the slot
+  // after the last pattern is the calculated curve's and the reflection
+  // marks', which the drawings read.
+  bool no_free_slot() const {
+    const int room = std::min(MaxCourbes, nombre_de_points.size()) - 1;
+    if (Npat < room) return false;
+    script_report(" ! " + current_file_name + ": " + std::to_string(std::max(room, 0)) +
+                      " patterns are loaded already, as many as Max_Patterns of curvane.set allows: the FILE line "
+                      "is refused !",
+                  message_caption);
     return true;
   }
 
@@ -287,6 +315,10 @@ class Command_Run {
   }
 
   bool plot() {
+    if (read_flag && no_display) {
+      script_report(" ! No display to show the plot on: the PLOT line ends the command file !", message_caption);
+      return false;
+    }
     calcul_extrema();
     if (fields_.size() == 2) {
       const std::optional<float> a = real(0), b = real(1);
@@ -296,36 +328,114 @@ class Command_Run {
     permut_real(zoom_Xmin, zoom_Xmax);
     focus = true;
     place_.handed_over = read_flag;
+    if (read_flag) file_hooks.gsas_data_kind = gsas_kind_asked;
     plot_from_cmd(read_flag);
     // Read: the user has the plot and ends the program by closing it.
     return !read_flag;
   }
 
-  void fit_limits() const {
-    if (const std::optional<float> a = real(0)) zoom_Xmin = *a;
-    if (const std::optional<float> b = real(1)) zoom_Xmax = *b;
+  // The fit's window: the limits the line gives, or the ends of the
+  // pattern as it stands (a command file draws nothing, so the plot's
+  // window is no window here). The fit takes the points above first_X
+  // up to last_X.
+  void fit_window() const {
+    const int p = std::clamp(num_file_on_screen, 1, Npat);
+    float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
+    for (int i = 1; i <= nombre_de_points(p); ++i) {
+      lo = std::min(lo, X(i, p));
+      hi = std::max(hi, X(i, p));
+    }
+    const std::optional<float> a = real(0), b = real(1);
+    zoom_Xmin = a ? *a : lo;
+    zoom_Xmax = b ? *b : hi;
     permut_real(zoom_Xmin, zoom_Xmax);
+    num_file_on_screen = p;
+    first_X = std::nextafter(zoom_Xmin, std::numeric_limits<float>::lowest());
+    last_X = zoom_Xmax;
   }
 
-  void shift(float& value, std::string_view axis) const {
-    value = real(0).value_or(0.0f);
-    if (std::fabs(value) > tiny) shift_calc(axis, value);
+  // A change that would leave a value of a pattern infinite is refused
+  // before anything moves, and the run stops: what follows would work on
+  // a pattern that is not the one asked for.
+  bool refused(std::string_view keyword, float value, bool finite) const {
+    if (finite) return false;
+    script_report(" ! " + std::string(keyword) + " " + std::string(rt::trim(rt::adjustl(rt::fmt("(ES12.4)", value)))) +
+                      ": a value of the pattern would not be finite: the line is refused !",
+                  message_caption);
+    return true;
   }
-  void offset(float& value, std::string_view axis) const {
-    value = real(0).value_or(0.0f);
-    if (std::fabs(value) > tiny) offset_calc(axis, value, Npat);
+  static bool finite_after(const rt::Array2<float>& values, int p, const std::function<float(float)>& change) {
+    for (int i = 1; i <= nombre_de_points(p); ++i)
+      if (!std::isfinite(change(values(i, p)))) return false;
+    return true;
   }
-  void multiply(rt::Array2<float>& values) const {
+  static rt::Array2<float>& values_of(std::string_view axis) { return axis == "X" ? X : Y; }
+
+  bool shift(float& value, std::string_view axis, std::string_view keyword) const {
+    value = real(0).value_or(0.0f);
+    if (std::fabs(value) <= tiny) return true;
+    // Pattern k moves by (k - 1) times the value.
+    bool finite = true;
+    for (int k = 2; k <= Npat + sup && finite; ++k)
+      if (trace_pattern(k))
+        finite = finite_after(values_of(axis), k, [&](float v) { return v + static_cast<float>(k - 1) * value; });
+    if (refused(keyword, value, finite)) return false;
+    shift_calc(axis, value);
+    return true;
+  }
+  bool offset(float& value, std::string_view axis, std::string_view keyword) const {
+    value = real(0).value_or(0.0f);
+    if (std::fabs(value) <= tiny) return true;
+    if (refused(keyword, value, finite_after(values_of(axis), Npat, [&](float v) { return v + value; }))) return false;
+    offset_calc(axis, value, Npat);
+    return true;
+  }
+  bool multiply(rt::Array2<float>& values, std::string_view keyword) const {
     const float factor = real(0).value_or(999.0f);
-    if (std::fabs(factor) <= tiny || Npat < 1 || nombre_de_points(Npat) <= 0) return;
+    if (std::fabs(factor) <= tiny || nombre_de_points(Npat) <= 0) return true;
+    if (refused(keyword, factor, finite_after(values, Npat, [&](float v) { return v * factor; }))) return false;
     for (int i = 1; i <= nombre_de_points(Npat); ++i) values(i, Npat) *= factor;
+    return true;
   }
+  // A wavelength of 1000 angstroms or more is no diffraction wavelength
+  // (nor does it hold in the exports' field): refused, the one in force
+  // kept.
   void wave() const {
     if (Npat < 1) return;
     const std::optional<float> value = real(0);
+    if (value && *value >= 1000.0f) {
+      script_report(" ! WAVE " + std::string(rt::trim(rt::adjustl(rt::fmt("(ES12.4)", *value)))) +
+                        ": no wavelength (1000 angstroms or more): the line is refused !",
+                    message_caption);
+      return;
+    }
     longueur_d_onde(Npat) = value && *value >= 0.001f ? *value : wave_cu_Ka[0];
   }
 };
+
+// The kind of a GSAS file a command file reads: nobody is there to say
+// it, so the first bank does. Its constant bins read as centidegrees
+// beyond 180 degrees are times of flight; otherwise the data are taken as
+// constant wavelength. The log says which was taken and why.
+void gsas_kind_of_file() {
+  std::ifstream in(current_file_name);
+  std::string line;
+  bool tof = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("BANK", 0) != 0) continue;
+    std::istringstream fields(line.substr(4));
+    long bank = 0, points = 0, records = 0;
+    std::string bins;
+    double start = 0.0, step = 0.0;
+    fields >> bank >> points >> records >> bins >> start >> step;
+    tof = fields && start + static_cast<double>(points - 1) * step > 18000.0;
+    break;
+  }
+  log_line(" => " + current_file_name + ": GSAS data taken as " +
+           (tof ? std::string("time of flight (its abscissae pass 180 degrees as 2theta)")
+                : std::string("constant wavelength (a command file asks nothing)")));
+  two_theta_tof_closed(true, !tof);
+}
 
 // The location added to the boxes shown while a line runs; the hook put
 // back at the end of the run. Until the plot is handed over, the boxes
@@ -347,6 +457,21 @@ class Placed_Boxes {
  private:
   decltype(Shell_Hooks::box) saved_;
 };
+
+// The commands that work on the loaded patterns; with none loaded their
+// line is skipped (and said), never run on empty arrays.
+bool needs_pattern(Script_Command c) {
+  switch (c) {
+    case C::file:
+    case C::substract:
+    case C::reset:
+    case C::plot: return false;
+    default: return true;
+  }
+}
+bool pattern_loaded() {
+  return Npat >= 1 && Npat <= nombre_de_points.ubound() && nombre_de_points(Npat) >= 1;
+}
 
 bool keyword_end(char c) { return c == ' ' || c == '\t' || c == ','; }
 
@@ -394,6 +519,8 @@ void run_command_file(std::string_view name_in) {
     return;
   }
   Command_Run run(name, place);
+  gsas_kind_asked = file_hooks.gsas_data_kind;
+  file_hooks.gsas_data_kind = gsas_kind_of_file;
   std::string line;
   while (rt::read_record(command_unit, line) == 0) {
     ++place.line;
@@ -419,9 +546,14 @@ void run_command_file(std::string_view name_in) {
       log_skipped(note);
       continue;
     }
-    if (kw->needs_data && rt::trim(current_file_name).empty()) continue;
+    if (needs_pattern(kw->command) && !pattern_loaded()) {
+      log_skipped(name + ", line " + std::to_string(place.line) + ": " + keyword +
+                  " needs a loaded pattern and none is; the line is skipped");
+      continue;
+    }
     if (!run.execute(*kw, keyword, fields)) break;
   }
+  file_hooks.gsas_data_kind = gsas_kind_asked;
   rt::close_unit(command_unit);
 }
 

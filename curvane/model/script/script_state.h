@@ -1,7 +1,7 @@
 // The state the command files set beside curvane_params (which holds the
 // X range and step of the pattern a FILE line read, Theta_ini, Theta_fin
 // and Theta_step, that the pattern exports write over): the copper K-alpha
-// wavelengths a WAVE line falls back to.
+// wavelengths a WAVE line falls back to, and whether there is a display.
 #pragma once
 
 #include <array>
@@ -11,5 +11,9 @@
 namespace curvane {
 
 inline constexpr std::array<float, 2> wave_cu_Ka{1.54060f, 1.54439f};
+
+// The command file runs on a machine without a display (its drawings are
+// made offscreen): a PLOT line has no screen to hand the plot over on.
+inline bool no_display = false;
 
 }  // namespace curvane

@@ -9,6 +9,11 @@ namespace curvane {
 
 bool derivee_seconde(rt::View1<const float> x, rt::View1<const float> y, int n, rt::View1<float> y2) {
   if (n < 2) return false;
+  for (int i = 1; i <= n; ++i)
+    if (!std::isfinite(x(i)) || !std::isfinite(y(i)) || (i > 1 && !(x(i) > x(i - 1)))) {
+      for (int k = 1; k <= n; ++k) y2(k) = 0.0f;
+      return false;
+    }
   std::vector<float> u(static_cast<std::size_t>(n) + 1, 0.0f);
   // The end slopes are the end secants, so the first and last right-hand
   // sides are 0.

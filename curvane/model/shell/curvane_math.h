@@ -15,7 +15,9 @@
 namespace curvane {
 
 // The second derivatives y2(1..n) of the spline through (x, y); false
-// (y2 untouched) for n < 2.
+// (y2 untouched) for n < 2, and false with y2 all 0 (the straight lines
+// between the knots) when x does not increase strictly or a value is not
+// finite: such knots have no spline.
 bool derivee_seconde(rt::View1<const float> x, rt::View1<const float> y, int n, rt::View1<float> y2);
 // The spline at u; none for n < 2 or when the interval holding u is not
 // wider than 1e-6. Outside x(1)..x(n) the end interval's cubic goes on.

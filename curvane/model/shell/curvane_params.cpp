@@ -131,11 +131,29 @@ void get_dimensions_arrays() {
   std::ifstream in(curvane_file_setup);
   if (!in) return;
   if (!recherche(in, "DIMENSIONS OF ARRAYS").found) return;
-  for (auto [value, fallback] : {std::pair{&MaxCourbes, default_max_courbes}, std::pair{&MaxPoints, default_max_points},
-                                 std::pair{&MaxRefl, default_max_refl}}) {
+  // The number of the section's title line, for the messages.
+  int title_line = 0;
+  {
+    const std::streampos at = in.tellg();
+    std::ifstream count(curvane_file_setup, std::ios::binary);
+    for (std::streamoff k = 0; at >= 0 && k < static_cast<std::streamoff>(at) && count; ++k)
+      if (count.get() == '\n') ++title_line;
+  }
+  struct Dimension {
+    int* value;
+    int fallback;
+    const char* key;
+  };
+  const Dimension dimensions[] = {{&MaxCourbes, default_max_courbes, "Max_Patterns"},
+                                  {&MaxPoints, default_max_points, "Max_Points"},
+                                  {&MaxRefl, default_max_refl, "Max_Refl"}};
+  const auto where = [&](int k) { return curvane_file_setup + ", line " + std::to_string(title_line + k); };
+  int k = 0;
+  for (const Dimension& d : dimensions) {
+    ++k;
     bool ok = false;
     const std::string line = read_line_132(in, ok);
-    *value = fallback;
+    *d.value = d.fallback;
     if (!ok) continue;
     const std::size_t eq = line.find('=');
     std::string text = eq == std::string::npos ? line : line.substr(eq + 1);
@@ -143,7 +161,34 @@ void get_dimensions_arrays() {
     if (bang != std::string::npos) text.resize(bang);
     if (rt::trim(text).empty()) continue;
     int n = 0;
-    if (rt::list_read(text, rt::InList(&n)) == 0) *value = n;
+    if (rt::list_read(text, rt::InList(&n)) != 0) continue;
+    if (n < 1) {
+      message_box("! " + std::string(d.key) + " = " + std::to_string(n) + " (" + where(k) +
+                      ") is no dimension: the default " + std::to_string(d.fallback) + " is used !",
+                  message_caption);
+      continue;
+    }
+    *d.value = n;
+  }
+  // The pattern arrays (X, Y and the sigmas, one column per slot), the
+  // work arrays of one pattern and the reflections, before anything is
+  // allocated: dimensions the machine cannot hold are refused by name.
+  const std::uint64_t points = rt::bytes_for({MaxPoints, MaxCourbes}, sizeof(float));
+  const std::uint64_t bytes = rt::bytes_for({3}, points) + rt::bytes_for({MaxPoints}, 10 * sizeof(float)) +
+                              rt::bytes_for({MaxRefl}, sizeof(reflection_t));
+  std::string refusal;
+  if (!rt::memory_fits(bytes,
+                       "Max_Patterns = " + std::to_string(MaxCourbes) + ", Max_Points = " + std::to_string(MaxPoints) +
+                           ", Max_Refl = " + std::to_string(MaxRefl),
+                       curvane_file_setup + ", lines " + std::to_string(title_line + 1) + " to " +
+                           std::to_string(title_line + 3),
+                       &refusal)) {
+    MaxCourbes = default_max_courbes;
+    MaxPoints = default_max_points;
+    MaxRefl = default_max_refl;
+    message_box("! " + refusal + ": the default dimensions (" + std::to_string(MaxCourbes) + " patterns of " +
+                    std::to_string(MaxPoints) + " points) are used !",
+                message_caption);
   }
 }
 

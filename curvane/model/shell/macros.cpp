@@ -173,6 +173,9 @@ std::optional<int> decode_rgb_color(std::string_view text) {
   if (!read_free(text.substr(p + 1, c1 - p - 1), r) || !read_free(text.substr(c1 + 1, c2 - c1 - 1), g) ||
       !read_free(text.substr(c2 + 1, q - c2 - 1), b))
     return std::nullopt;
+  // A component outside 0..255 is no colour (and would overflow the sum).
+  for (int c : {r, g, b})
+    if (c < 0 || c > 255) return std::nullopt;
   return r + 256 * g + 65536 * b;
 }
 
@@ -184,6 +187,7 @@ std::string get_rgb_color(int colour) {
 }
 
 int determ_format(float x, int p) {
+  if (!std::isfinite(x)) return 0;
   const float ax = std::fabs(x);
   const float f = ax - std::trunc(ax);
   const long k = std::lround(f * std::pow(10.0f, static_cast<float>(p)));

@@ -51,7 +51,7 @@ std::string test_extension(std::string_view name, std::string_view ext);
 void test_min_max(float& x1, float& x2, float& y1, float& y2);
 
 // r + 256 g + 65536 b of a text RGB(r,g,b); none when a number cannot be
-// read.
+// read or lies outside 0..255.
 std::optional<int> decode_rgb_color(std::string_view text);
 // "RGB(" r "," g "," b ")", each number in three columns.
 std::string get_rgb_color(int colour);

@@ -57,7 +57,20 @@ std::string program_command_line(int row, std::string_view program, std::string_
   return line;
 }
 
-void edition_fichier(std::string_view file) { start(program_command_line(num_edit, my_editor, file)); }
+void edition_fichier(std::string_view file) {
+  // The default editor is the desktop's opener, which a bare system may
+  // lack: said by its name and package rather than as a start that failed.
+  if (rt::trim(my_editor) == "xdg-open") {
+    const char* path = std::getenv("PATH");
+    if (!rt::find_sibling_program("xdg-open", {}, path ? path : "").found()) {
+      message_box("! The editor \"xdg-open\" is not installed (package xdg-utils): install it, or name another "
+                  "editor in curvane.set !",
+                  message_caption);
+      return;
+    }
+  }
+  start(program_command_line(num_edit, my_editor, file));
+}
 
 void execute(int row, std::string_view program, const std::array<std::string, 3>& /*arguments*/,
              std::string_view file, std::string_view directory) {

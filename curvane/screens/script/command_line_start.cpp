@@ -11,6 +11,7 @@
 #include "curvane/model/results/results_reading.h"
 #include "curvane/model/script/command_line.h"
 #include "curvane/model/script/script_hooks.h"
+#include "curvane/model/script/script_state.h"
 #include "curvane/screens/exports/export_screens.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
@@ -19,8 +20,10 @@
 #include "curvane/screens/shell/main_window.h"
 #include "curvane/screens/shell/menu_updates.h"
 #include "panelo/windows.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
+#include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 
 namespace curvane {
@@ -60,7 +63,28 @@ void install_script_hooks() {
 
 namespace {
 std::optional<decltype(Shell_Hooks::box)> box_before_run;
+
+bool set_in_environment(const char* name) {
+  const std::optional<std::string> v = rt::get_environment_variable(name);
+  return v && !rt::trim(*v).empty();
+}
 }  // namespace
+
+void offscreen_without_display() {
+  if (set_in_environment("DISPLAY") || set_in_environment("WAYLAND_DISPLAY")) return;
+  if (started_on_command_file()) {
+    no_display = true;
+    if (!set_in_environment("QT_QPA_PLATFORM"))
+      rt::set_environment_variable("QT_QPA_PLATFORM", std::string("offscreen"));
+    return;
+  }
+  // The windows of an interactive run need a screen (unless a platform
+  // was chosen): said, instead of the toolkit's abort.
+  if (set_in_environment("QT_QPA_PLATFORM")) return;
+  rt::write_record(0, "curvane: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                      "a command file (.cmd) runs without one");
+  rt::stop_program(1);
+}
 
 void quiet_start_on_command_file() {
   if (!started_on_command_file()) return;

@@ -100,6 +100,46 @@ TEST_F(CurvaneDimensions, TheLastFolderOfCurvaneDirLeadsToItsSettingsFile) {
   EXPECT_EQ(curvane_file_setup, "/nowhere/curvane.set");
 }
 
+// Dimensions the machine cannot hold, or no dimension at all, are refused
+// before anything is allocated, naming the memory, the file and the line;
+// the defaults serve instead (the allocation used to stop the program
+// with the name of an array).
+TEST_F(CurvaneDimensions, DimensionsBeyondTheMemoryOrBelowOneAreRefusedWithTheirLine) {
+  struct Case {
+    const char* values;
+    int courbes, points;
+    const char* box;  // its start, then its file and lines
+  };
+  const Case cases[] = {
+      {"Max_Patterns = 15\nMax_Points = 2147483647\nMax_Refl = 6000\n", 15, 50000,
+       "! Max_Patterns = 15, Max_Points = 2147483647, Max_Refl = 6000 (curvane.set, lines 3 to 5) needs "},
+      {"Max_Patterns = 65536\nMax_Points = 2000000\nMax_Refl = 6000\n", 15, 50000,
+       "! Max_Patterns = 65536, Max_Points = 2000000, Max_Refl = 6000 (curvane.set, lines 3 to 5) needs "},
+      {"Max_Patterns = 0\nMax_Points = 100\nMax_Refl = 6000\n", 15, 100,
+       "! Max_Patterns = 0 (curvane.set, line 3) is no dimension: the default 15 is used !"},
+      {"Max_Patterns = 4\nMax_Points = -2147483648\nMax_Refl = 6000\n", 4, 50000,
+       "! Max_Points = -2147483648 (curvane.set, line 4) is no dimension: the default 50000 is used !"},
+  };
+  for (const Case& c : cases) {
+    boxes.clear();
+    write("curvane.set", std::string("! dimensions\n[DIMENSIONS OF ARRAYS]\n") + c.values);
+    curvane_file_setup = "curvane.set";
+    get_dimensions_arrays();
+    EXPECT_EQ(MaxCourbes, c.courbes) << c.values;
+    EXPECT_EQ(MaxPoints, c.points) << c.values;
+    ASSERT_EQ(boxes.size(), 1u) << c.values;
+    EXPECT_EQ(boxes[0].text.substr(0, std::string(c.box).size()), c.box);
+    if (c.courbes == 15 && c.points == 50000) {
+      EXPECT_NE(boxes[0].text.find(" MB of memory, more than the "), std::string::npos) << boxes[0].text;
+      EXPECT_NE(boxes[0].text.find("the default dimensions (15 patterns of 50000 points) are used !"),
+                std::string::npos)
+          << boxes[0].text;
+    }
+    allocate_arrays();
+    EXPECT_EQ(X.cols(), MaxCourbes);
+  }
+}
+
 TEST_F(CurvaneDimensions, ArraysTakeTheSizesAndAreRebuiltAtNewOnes) {
   MaxCourbes = 3;
   MaxPoints = 40;

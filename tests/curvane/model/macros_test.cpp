@@ -2,6 +2,8 @@
 // each known fault a case of its table.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <sstream>
 
 #include "curvane/model/shell/curvane_params.h"
@@ -103,7 +105,9 @@ TEST_F(CurvaneMacros, ColourTexts) {
   EXPECT_EQ(get_rgb_color(255), "RGB(255,  0,  0)");
   EXPECT_EQ(decode_rgb_color("RGB(0,255,0)"), 65280);
   EXPECT_EQ(decode_rgb_color("  background: RGB( 12 , 34 ,56 )"), 12 + 256 * 34 + 65536 * 56);
-  for (const char* bad : {"RGB(0,255)", "RGB(0,x,0)", "RGB 0,1,2", "RGB(,1,2)", "RGB(1,2,3"})
+  // A component outside 0..255 is no colour: -2147483648 overflowed the sum.
+  for (const char* bad : {"RGB(0,255)", "RGB(0,x,0)", "RGB 0,1,2", "RGB(,1,2)", "RGB(1,2,3", "RGB(-2147483648,0,0)",
+                          "RGB(0,256,0)", "RGB(0,0,-1)", "RGB(2147483647,2147483647,2147483647)"})
     EXPECT_FALSE(decode_rgb_color(bad).has_value()) << bad;
 }
 
@@ -119,7 +123,8 @@ TEST_F(CurvaneMacros, DecimalsOfANumber) {
     float x;
     int d;
   };
-  const Case cases[] = {{2.0f, 0}, {1.25f, 2}, {0.5f, 1}, {-2.5f, 1}, {0.125f, 3}, {1.1f, 8}, {0.0f, 0}};
+  const Case cases[] = {{2.0f, 0},  {1.25f, 2}, {0.5f, 1}, {-2.5f, 1}, {0.125f, 3}, {1.1f, 8}, {0.0f, 0},
+                       {1.0e20f, 0}, {INFINITY, 0}, {NAN, 0}};
   for (const Case& c : cases) EXPECT_EQ(determ_format(c.x), c.d) << c.x;
 }
 

@@ -140,6 +140,81 @@ TEST_F(CurvaneExportsPatterns, XyRangeIncludesItsEnds) {
   EXPECT_FALSE(fs::exists("range.XY"));
 }
 
+// The command file's XY file is the pattern as it stands: the X changes
+// of the lines before it move no point out (the range of the FILE line
+// used to cut them: 0 points after a conversion to d).
+TEST_F(CurvaneExportsPatterns, TheCommandFilesXyFileHoldsThePatternAsItStands) {
+  struct Case {
+    const char* change;
+    float factor, offset;
+  };
+  const Case cases[] = {{"none", 1.0f, 0.0f}, {"MULTIPLY_X 0.5", 0.5f, 0.0f}, {"OFFSET_X 5", 1.0f, 5.0f},
+                        {"in d, decreasing", -0.1f, 3.0f}};
+  for (const Case& c : cases) {
+    two_patterns();
+    Theta_ini = 10.0f, Theta_fin = 22.0f;  // the range the FILE line set
+    for (int i = 1; i <= 25; ++i) X(i, 1) = X(i, 1) * c.factor + c.offset;
+    fs::create_directories("data");
+    save_as_xy_file("CMD", "", 1.0f);
+    const std::vector<std::string> lines = klvr_test::read_lines("data/first_dat.XY");
+    ASSERT_EQ(lines.size(), 7u + 25u) << c.change;
+    EXPECT_EQ(lines.back(), rt::fmt("(1X,F10.4,F10.0)", X(25, 1), Y(25, 1))) << c.change;
+  }
+}
+
+// The range dialog shows the proposed limits with four decimals: kept as
+// they are, they reach the pattern's own ends (155.9 stands for a last X
+// held as 155.90001, which was left out); a limit inside the pattern still
+// cuts where it says.
+TEST_F(CurvaneExportsPatterns, LimitsKeptAsProposedReachThePatternsEnds) {
+  two_patterns();
+  X(1, 1) = std::nextafter(10.0f, 0.0f);
+  X(25, 1) = 155.90001f;
+  ASSERT_GT(X(25, 1), 155.9f);
+  struct Case {
+    float ini, fin;
+    int points;
+  } cases[] = {{10.0f, 155.9f, 25}, {10.0f, 155.8999f, 24}, {10.0001f, 155.9f, 24}, {10.5f, 155.9f, 24}};
+  for (const Case& c : cases) {
+    range_ini = c.ini, range_fin = c.fin;
+    save_names = {std::string("kept.XY")};
+    save_as_xy_file("", "", 1.0f);
+    EXPECT_EQ(klvr_test::read_lines("kept.XY").size(), 7u + static_cast<std::size_t>(c.points)) << c.ini << " " << c.fin;
+  }
+}
+
+// A value its field cannot hold, or that is no number, refuses the file
+// (named with its point) rather than writing stars, Infinity or NaN; the
+// file of an earlier export stays as it was.
+TEST_F(CurvaneExportsPatterns, AnUnwritableValueRefusesTheFile) {
+  struct Case {
+    const char* what;
+    int point;
+    float x, y;
+  };
+  const Case cases[] = {{"an infinite count", 3, 11.0f, INFINITY},
+                        {"a count of 1e12 in F10.0", 7, 13.0f, 1.0e12f},
+                        {"an X of 1e6 in F10.4", 1, 1.0e6f, 5.0f},
+                        {"an X that is no number", 25, NAN, 5.0f}};
+  for (const Case& c : cases) {
+    two_patterns();
+    fs::create_directories("data");
+    klvr_test::write_file("data/first_dat.XY", "earlier\n");
+    X(c.point, 1) = c.x;
+    Y(c.point, 1) = c.y;
+    boxes.clear();
+    save_as_xy_file("CMD", "", 1.0f);
+    EXPECT_EQ(klvr_test::read_file("data/first_dat.XY"), "earlier\n") << c.what;
+    ASSERT_EQ(boxes.size(), 1u) << c.what;
+    EXPECT_EQ(boxes[0].text.rfind("! data/first_dat.XY: the point " + std::to_string(c.point) +
+                                      " holds a value that cannot be written in its field (",
+                                  0),
+              0u)
+        << boxes[0].text;
+    EXPECT_EQ(files_in("data"), std::vector<std::string>{"first_dat.XY"}) << "no temporary left";
+  }
+}
+
 TEST_F(CurvaneExportsPatterns, DifferenceFileOfTheCommandFile) {
   two_patterns();
   // The difference stands after the two patterns, on screen.
@@ -149,7 +224,7 @@ TEST_F(CurvaneExportsPatterns, DifferenceFileOfTheCommandFile) {
   Theta_ini = 11.0f, Theta_fin = 12.0f;
   save_as_xy_file("CMD", "SUBSTRACT", 2.5f);
   const std::vector<std::string> lines = klvr_test::read_lines("first-second.xy");
-  ASSERT_EQ(lines.size(), 6u + 3u);
+  ASSERT_EQ(lines.size(), 6u + 20u) << "every point of the difference, whatever the range of the last FILE line";
   EXPECT_EQ(lines[0], "! File 1 : data/first.dat");
   EXPECT_EQ(lines[1], "! File 2 : data/second.dat");
   EXPECT_EQ(lines[2], "! File_1 - file_2 data");
@@ -287,6 +362,35 @@ TEST_F(CurvaneExportsPatterns, FreeFormatOfTheCommandFile) {
   EXPECT_FALSE(fs::exists("data/short_INSTRM0.dat"));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "! data/first.dat: 11 points, too few for an INSTRM_0 file (12 at least) !");
+}
+
+// Knots whose X do not increase have no spline (a division by zero gave
+// a field of stars): the free-format file is refused.
+TEST_F(CurvaneExportsPatterns, FreeFormatOfARangeItsFieldsCannotHoldIsRefused) {
+  two_patterns();
+  for (int i = 1; i <= 25; ++i) X(i, 1) *= 2.0e9f;  // MULTIPLY_X 2e9: the range in F14.6 is stars
+  current_file_name = "data/first.dat";
+  fs::create_directories("data");
+  save_as_instrm_0_file("CMD");
+  EXPECT_FALSE(fs::exists("data/first_INSTRM0.dat"));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind("! data/first_INSTRM0.dat: the header holds a value that cannot be written", 0), 0u)
+      << boxes[0].text;
+}
+
+TEST_F(CurvaneExportsPatterns, FreeFormatOfAPatternWhoseXDoNotIncreaseIsRefused) {
+  for (int repeated : {5, 25}) {
+    two_patterns();
+    X(repeated, 1) = X(repeated - 1, 1);
+    current_file_name = "data/first.dat";
+    fs::create_directories("data");
+    boxes.clear();
+    save_as_instrm_0_file("CMD");
+    EXPECT_FALSE(fs::exists("data/first_INSTRM0.dat")) << repeated;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "! data/first_INSTRM0.dat: the X of data/first.dat do not increase from point to point: "
+                             "no spline, the file is not written !");
+  }
 }
 
 TEST_F(CurvaneExportsPatterns, SingleScansAndTheirBufferFile) {

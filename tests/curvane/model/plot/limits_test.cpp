@@ -165,6 +165,19 @@ TEST_F(LimitsTest, LabelsShareTheDecimalsOfTheWidestValue) {
   EXPECT_NEAR(gy[5].offset, 0.35f, 1e-6f);
 }
 
+// Whole labels are the truncated value printed as a real: 1e20 (a 2theta
+// of a spoiled file) overflowed the conversion to long.
+TEST(Graduations, WholeLabelsOfAnySize) {
+  struct Case {
+    float value;
+    const char* label;
+  };
+  const Case cases[] = {{10.0f, "10"},   {-7.9f, "-7"}, {-0.5f, "0"}, {1.0e20f, "100000002004087734272"},
+                        {-3.0e38f, "-300000000549775575777803994281145270272"}};
+  for (const Case& c : cases) EXPECT_EQ(graduation_label(c.value, 0), c.label) << c.value;
+  EXPECT_EQ(graduation_label(2.5f, 2), "2.50");
+}
+
 TEST_F(LimitsTest, FixedEndsSpanTheShownWindow) {
   Npat = 1;
   set_curve(1, {0, 100}, {0, 10});

@@ -183,8 +183,17 @@ TEST_F(CurvanePostScript, TextsAndFonts) {
                {{"Arial", 10, false, true, true, false}, "/Arial-Underline-Strikeout findfont  7.50 scalefont setfont"}};
   for (const Font_Case& c : fonts) select_font_ps(c.font);
   check_golden("prolog_and_texts.ps", text_of(ps_file));
-  for (std::size_t k = 0; k < std::size(fonts); ++k)
-    EXPECT_EQ(ps_file[ps_file.size() - std::size(fonts) + k], fonts[k].line);
+  // Each font re-encoded under its own name before its first use.
+  for (std::size_t k = 0; k < std::size(fonts); ++k) {
+    const std::size_t at = ps_file.size() - 3 * (std::size(fonts) - k);
+    const std::string face = std::string(fonts[k].line).substr(1, std::string(fonts[k].line).find(' ') - 1);
+    EXPECT_EQ(ps_file[at], " /" + face + " /" + face + " symbolvec");
+    EXPECT_EQ(ps_file[at + 1], "  ReEncodeSmall");
+    EXPECT_EQ(ps_file[at + 2], fonts[k].line);
+  }
+  select_font_ps(fonts[0].font);
+  EXPECT_EQ(ps_file.back(), fonts[0].line) << "once a file";
+  EXPECT_EQ(ps_file[ps_file.size() - 2], fonts[4].line);
 
   // A main title with Å, rendered: ink where its centre is.
   spike_plot();
@@ -204,6 +213,32 @@ TEST_F(CurvanePostScript, TextsAndFonts) {
       if (page.at(px[0], px[1]) == black) ++ink;
     }
   EXPECT_GT(ink, 20) << "the letters drawn above the frame";
+}
+
+// The titles' accented letters read back from the rendered page, whatever
+// font shows them: the d and Q titles in a bold italic Times (which the
+// prolog's four fonts are not) showed "d (`)".
+TEST_F(CurvanePostScript, AccentedTitlesReadBackFromTheRenderedPage) {
+  spike_plot();
+  orientation_paysage = true;
+  legend_X.text = "d (\u00c5)";
+  legend_X.font = {"Times New Roman", 12, true, false, false, true};
+  legend_Y.text = "Q (\u00c5-1)";
+  legend_Y.font = {"Arial", 12, false, false, false, true};
+  legend_main.text = "r\u00e9sultat \u00e0 300\u00b0";
+  legend_main.font = {"Courier New", 14, true, false, false, false};
+  const std::string file = export_to("accents");
+  ASSERT_EQ(klvr_test::run_process("/usr/bin/ps2pdf", {file, "accents.pdf"}).status, 0);
+  const klvr_test::ProcessResult text = klvr_test::run_process("/usr/bin/pdftotext", {"-enc", "UTF-8", "accents.pdf", "-"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* shown : {"d (\u00c5)", "r\u00e9sultat", "\u00e0"})
+    EXPECT_NE(text.out.find(shown), std::string::npos) << shown << " in:\n" << text.out;
+  // The Y title runs upward: its letters come out one a line.
+  std::string upward;
+  for (char c : text.out)
+    if (c != '\n' && c != ' ') upward += c;
+  EXPECT_NE(upward.find("Q(\u00c5-1)"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find('`'), std::string::npos) << text.out;
 }
 
 // The composed X titles of the stock spaces and a user's title.

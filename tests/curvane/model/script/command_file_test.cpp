@@ -4,9 +4,11 @@
 // value, and the messages that name the command file and its line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 
+#include "curvane/model/files/file_hooks.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/macros.h"
@@ -149,6 +151,14 @@ TEST_F(CurvaneScriptFile, WaveAndItsCopperDefault) {
     run(std::string("FILE a.dat 2\n") + c.line + "\n");
     EXPECT_FLOAT_EQ(longueur_d_onde(1), c.wave) << c.line;
   }
+  // No wavelength, nor one the exports' field holds: refused with its line.
+  boxes.clear();
+  fresh(15, 100);
+  run("FILE a.dat 2\nWAVE 0.7093\nWAVE 2147483648\n");
+  EXPECT_FLOAT_EQ(longueur_d_onde(1), 0.7093f);
+  ASSERT_EQ(boxes.size(), 1u) << all_boxes();
+  EXPECT_EQ(boxes[0].text,
+            " ! WAVE 2.1475E+09: no wavelength (1000 angstroms or more): the line is refused ! (run.cmd, line 3)");
 }
 
 TEST_F(CurvaneScriptFile, ShiftsAndOffsets) {
@@ -197,20 +207,61 @@ TEST_F(CurvaneScriptFile, PlotLimitsInIncreasingOrderAndTheLinesAfterItAreNotRun
   EXPECT_EQ(joined_calls(), "rw_main;loop;");
 }
 
+// A command file draws nothing: the fit's window (the points above
+// first_X up to last_X) is the line's limits, a limit not given the
+// pattern's own end as it stands then (in d after a conversion).
 TEST_F(CurvaneScriptFile, FitLimitsAndModes) {
-  run("FILE a.dat 2\nFIT_SINGLE_DOUBLET_CO 13.5 11\nFIT_SINGLE_PEAK 12\n");
-  EXPECT_EQ(joined_calls(), "fit CMD_CO;fit CMD;");
-  EXPECT_EQ(zoom_Xmin, 12.0f);
-  EXPECT_EQ(zoom_Xmax, 13.5f);
+  struct Case {
+    const char* lines;
+    const char* calls;
+    float low, high;  // the first and last X inside the window
+  };
+  const Case cases[] = {
+      {"FIT_SINGLE_DOUBLET_CO 13.5 11\n", "fit CMD_CO;", 11.0f, 13.5f},
+      {"FIT_SINGLE_PEAK 12\n", "fit CMD;", 12.0f, 14.0f},
+      {"FIT_SINGLE_PEAK\n", "fit CMD;", 10.0f, 14.0f},
+      {"FIT_SINGLE_DOUBLET_FE 11 12\nFIT_SINGLE_DOUBLET_MO\n", "fit CMD_FE;fit CMD_MO;", 10.0f, 14.0f},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    fresh(15, 100);
+    std::vector<std::pair<float, float>> windows;
+    script_hooks.fit_single_peak_procedure = [&](std::string_view m) {
+      calls.push_back("fit " + std::string(m));
+      windows.emplace_back(first_X, last_X);
+    };
+    run(std::string("FILE a.dat 2\n") + c.lines);
+    EXPECT_EQ(joined_calls(), c.calls) << c.lines;
+    ASSERT_FALSE(windows.empty()) << c.lines;
+    EXPECT_LT(windows.back().first, c.low) << c.lines;
+    EXPECT_EQ(std::nextafter(windows.back().first, 1e9f), c.low) << c.lines << ": the low end is in";
+    EXPECT_EQ(windows.back().second, c.high) << c.lines;
+    EXPECT_EQ(zoom_Xmin, c.low);
+    EXPECT_EQ(zoom_Xmax, c.high);
+  }
+  // After a conversion the whole pattern is its range in d.
+  fresh(15, 100);
+  float high = 0.0f;
+  script_hooks.fit_single_peak_procedure = [&](std::string_view) { high = last_X; };
+  run("FILE a.dat 2\nTRANSF_2THETA_TO_D\nFIT_SINGLE_PEAK\n");
+  EXPECT_EQ(high, std::max(X(1, 1), X(5, 1)));
 }
 
 TEST_F(CurvaneScriptFile, SubstractWithItsFactorAndItsRefusals) {
-  run("SUBSTRACT b.dat a.dat 2 2.5\nSAVE_AS_INSTRM_0\n");
-  EXPECT_EQ(joined_calls(), "xy CMD SUBSTRACT 2.500000;instrm0 CMD;") << all_boxes();
-  EXPECT_EQ(Npat, 0);
-  EXPECT_EQ(num_file_on_screen, 3);
-  ASSERT_EQ(sup, 1);
-  EXPECT_EQ(Y(2, 3), 18.0f);
+  // Its own two files, whatever a FILE line loaded before; after it no
+  // pattern is loaded, so the export of one is skipped.
+  for (const char* before : {"", "FILE a.dat 2\n", "FILE b.dat 2\nFILE a.dat 2\n"}) {
+    calls.clear();
+    fresh(15, 100);
+    run(std::string(before) + "SUBSTRACT b.dat a.dat 2 2.5\nSAVE_AS_INSTRM_0\n");
+    EXPECT_EQ(joined_calls(), "xy CMD SUBSTRACT 2.500000;") << before << all_boxes();
+    EXPECT_EQ(Npat, 0);
+    EXPECT_EQ(num_file_on_screen, 3);
+    EXPECT_EQ(data_file(1).name, "b.dat") << before;
+    EXPECT_EQ(data_file(2).name, "a.dat") << before;
+    ASSERT_EQ(sup, 1);
+    EXPECT_EQ(Y(2, 3), 18.0f) << before;
+  }
 
   struct Case {
     const char* line;
@@ -289,6 +340,103 @@ TEST_F(CurvaneScriptFile, WithoutAUserTheMessagesNeverWaitForOne) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "asked in the loop");
   EXPECT_TRUE(unattended.empty());
+}
+
+// A command working on the loaded patterns, with none loaded, is skipped
+// and said with its file and line (OFFSET_Y used to write past the
+// arrays, TRANSF_2THETA_TO_Q to divide by a wavelength of 0).
+TEST_F(CurvaneScriptFile, ACommandNeedingAPatternWithNoneLoadedIsSkippedAndSaid) {
+  log_file = true;
+  log_file_name = "curvane.log";
+  const char* lines[] = {"OFFSET_Y 10",   "OFFSET_X 1", "SHIFT_Y 2",  "MULTIPLY_Y 2",     "MULTIPLY_X 2", "WAVE 1.2",
+                         "TRANSF_2THETA_TO_Q", "SAVE_AS_XY", "EPS", "FIT_SINGLE_PEAK", "NORM_UXD"};
+  std::string text;
+  for (const char* l : lines) text += std::string(l) + "\n";
+  run(text + "SUBSTRACT b.dat a.dat 2\nOFFSET_Y 10\n");
+  EXPECT_EQ(joined_calls(), "xy CMD SUBSTRACT 1.000000;");
+  EXPECT_EQ(X_space, 1);
+  EXPECT_EQ(Y(1, 1), 10.0f) << "the pattern read by SUBSTRACT is left as it was";
+  const std::string log = klvr_test::read_file("curvane.log");
+  for (std::size_t k = 0; k <= std::size(lines); ++k) {
+    const std::string keyword = k < std::size(lines) ? std::string(lines[k]).substr(0, std::string(lines[k]).find(' '))
+                                                     : std::string("OFFSET_Y");
+    const int line = k < std::size(lines) ? static_cast<int>(k) + 1 : static_cast<int>(std::size(lines)) + 2;
+    EXPECT_NE(log.find("run.cmd, line " + std::to_string(line) + ": " + keyword +
+                       " needs a loaded pattern and none is; the line is skipped"),
+              std::string::npos)
+        << keyword << "\n"
+        << log;
+  }
+}
+
+// The slot after the last pattern holds the calculated curve and the
+// reflection marks that the drawings read: a FILE line that would fill it
+// is refused with its line (15 FILE lines and EPS read past the arrays).
+TEST_F(CurvaneScriptFile, AFileLinePastTheSlotsIsRefusedWithItsLine) {
+  std::string text;
+  for (int k = 0; k < 15; ++k) text += "FILE a.dat 2\n";
+  run(text + "EPS\n");
+  EXPECT_EQ(Npat, 14);
+  ASSERT_EQ(boxes.size(), 1u) << all_boxes();
+  EXPECT_EQ(boxes[0].text, " ! a.dat: 14 patterns are loaded already, as many as Max_Patterns of curvane.set allows: "
+                           "the FILE line is refused ! (run.cmd, line 15)");
+  EXPECT_TRUE(calls.empty()) << "the run stops: " << joined_calls();
+}
+
+// A factor, offset or shift that would leave a value infinite is refused
+// before anything moves, with its line, and the run stops (MULTIPLY_Y 1e38
+// wrote Infinity in the XY file and NaN in the PostScript file).
+TEST_F(CurvaneScriptFile, AChangeThatLeavesAValueInfiniteIsRefused) {
+  struct Case {
+    const char* line;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"MULTIPLY_Y 1e38", " ! MULTIPLY_Y 1.0000E+38: a value of the pattern would not be finite: the line is refused !"},
+      {"MULTIPLY_X -1e38", " ! MULTIPLY_X -1.0000E+38: a value of the pattern would not be finite: the line is refused !"},
+      {"OFFSET_Y 3.4e38", " ! OFFSET_Y 3.4000E+38: a value of the pattern would not be finite: the line is refused !"},
+      {"SHIFT_Y 3e38", " ! SHIFT_Y 3.0000E+38: a value of the pattern would not be finite: the line is refused !"},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    boxes.clear();
+    fresh(15, 100);
+    run(std::string("FILE a.dat 2\nFILE b.dat 2\nMULTIPLY_Y 1e36\n") + c.line + "\nSAVE_AS_XY\n");
+    ASSERT_EQ(boxes.size(), 1u) << c.line << all_boxes();
+    EXPECT_EQ(boxes[0].text, std::string(c.box) + " (run.cmd, line 4)");
+    EXPECT_TRUE(calls.empty()) << c.line;
+    for (int i = 1; i <= 5; ++i) {
+      EXPECT_EQ(X(i, 2), 9.0f + static_cast<float>(i)) << c.line;
+      EXPECT_EQ(Y(i, 2), 10.0f * static_cast<float>(i) * 1e36f) << c.line;
+    }
+  }
+}
+
+// A GSAS file asks its kind of a user; a command file has none: the kind
+// comes from the first bank, and the log says which was taken.
+TEST_F(CurvaneScriptFile, AGsasFileIsReadWithoutAskingItsKind) {
+  struct Case {
+    const char* bank;
+    bool tof;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"BANK 1 5 1 CONST 1000.0 2.0 0 0 STD", false, "GSAS data taken as constant wavelength"},
+      {"BANK 1 5 1 CONST 100000.0 200.0 0 0 STD", true, "GSAS data taken as time of flight"},
+  };
+  for (const Case& c : cases) {
+    fresh(15, 100);
+    file_hooks.gsas_data_kind = [] { ADD_FAILURE() << "the dialog was opened"; };
+    log_file = true;
+    log_file_name = "curvane.log";
+    write("bank.gsa", std::string("Title of a GSAS file\n") + c.bank + "\n   01000   01100   01200   01300   01400\n");
+    run("FILE bank.gsa 11\n");
+    ASSERT_EQ(Npat, 1) << c.bank << all_boxes();
+    EXPECT_EQ(data_tof, c.tof) << c.bank;
+    EXPECT_EQ(nombre_de_points(1), 5);
+    EXPECT_NE(klvr_test::read_file("curvane.log").find("bank.gsa: " + std::string(c.said)), std::string::npos);
+  }
+  EXPECT_TRUE(static_cast<bool>(file_hooks.gsas_data_kind)) << "the dialog is the user's again after the run";
 }
 
 TEST_F(CurvaneScriptFile, AnEmptyRoutineIsSaidInTheLog) {

@@ -43,6 +43,18 @@ class CurvaneProcessHelpers : public CurvaneModelTest {
 };
 
 TEST_F(CurvaneProcessHelpers, NamesAreQuotedAndConsoleProgramsRunInATerminal) {
+  // The default editor missing from PATH: said by its name, nothing started.
+  my_editor = "xdg-open";
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", "/nonexistent", 1);
+  edition_fichier("a.dat");
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(started.empty());
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "! The editor \"xdg-open\" is not installed (package xdg-utils): install it, or name "
+                           "another editor in curvane.set !");
+  boxes.clear();
+  my_editor = "gedit  ";
   edition_fichier("/data/my runs/nacl 2.dat   ");
   ASSERT_EQ(started.size(), 1u);
   EXPECT_EQ(started[0].line, "\"gedit\" \"/data/my runs/nacl 2.dat\"") << "a path with blanks is one word";

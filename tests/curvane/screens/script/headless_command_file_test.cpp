@@ -1,0 +1,84 @@
+// A command file run as on a cluster node or in a batch job: the built
+// program as a child with no display at all (DISPLAY, WAYLAND_DISPLAY and
+// QT_QPA_PLATFORM unset). It ends with status 0 and asks nothing; what it
+// writes is checked by an independent oracle (headless_run_oracle.py):
+// the points in d against lambda / (2 sin theta), the difference of two
+// files against their counts, the fit of a GSAS pattern against scipy's
+// curve_fit weighted by the file's own sigmas.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/curvane/screens/session.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+using namespace curvane_test;
+
+// The program without a display, in dir.
+klvr_test::ProcessResult run_without_display(const fs::path& dir, const std::string& script) {
+  klvr_test::write_file(dir / "run.cmd", script);
+  return klvr_test::run_process("/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                                 "HOME=" + (dir / "home").string(), "TESSARO=" + dir.string(),
+                                                 "/usr/bin/timeout", "120", CURVANE_EXE, "run.cmd"});
+}
+
+// The program's own lines of standard error (the toolkit's notices aside).
+std::string own_err(const std::string& err) {
+  std::string own;
+  for (const std::string& line : klvr_test::split_lines(err))
+    if (line.rfind("curvane: ", 0) == 0) own += line + "\n";
+  return own;
+}
+
+TEST(CurvaneHeadlessCommandFile, ConvertsSubtractsAndFitsWithoutADisplay) {
+  const fs::path dir = scratch_session("headless");
+  const klvr_test::ProcessResult made =
+      klvr_test::run_python("tests/curvane/screens/script/headless_run_oracle.py", {"make", dir.string()});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const klvr_test::ProcessResult run = run_without_display(
+      dir, "SUBSTRACT peak.dat shifted.dat 2\nFILE noisy.gsa 11\nFIT_SINGLE_PEAK\nTRANSF_2THETA_TO_D\nSAVE_AS_XY\n");
+  EXPECT_EQ(run.status, 0) << "124: it waited (for a dialog); 134: no display to start on\n" << run.err;
+  EXPECT_EQ(own_err(run.err), "");
+  const klvr_test::ProcessResult checked =
+      klvr_test::run_python("tests/curvane/screens/script/headless_run_oracle.py", {"check", dir.string()});
+  ASSERT_EQ(checked.status, 0) << checked.err;
+  std::istringstream lines(checked.out);
+  int values = 0;
+  for (std::string name; lines >> name; ++values) {
+    double got = 0, expected = 0, tolerance = 0;
+    ASSERT_TRUE(lines >> got >> expected >> tolerance) << name;
+    EXPECT_NEAR(got, expected, tolerance) << name;
+  }
+  EXPECT_GT(values, 0) << checked.out;
+}
+
+// Nobody can see a plot on a machine without a display: a PLOT line ends
+// the run with a message instead of waiting for a window to be closed.
+TEST(CurvaneHeadlessCommandFile, APlotLineWithoutADisplayEndsTheRun) {
+  const fs::path dir = scratch_session("headless_plot");
+  fs::copy(klvr_test::source_path("examples/curvane/nacl.dat"), dir / "nacl.dat");
+  const klvr_test::ProcessResult run = run_without_display(dir, "FILE nacl.dat 2\nPLOT\nSAVE_AS_XY\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(own_err(run.err),
+            "curvane: Curvane message:  ! No display to show the plot on: the PLOT line ends the command file ! "
+            "(run.cmd, line 2)\n");
+  EXPECT_FALSE(fs::exists(dir / "nacl_dat.XY")) << "the lines after PLOT are not run";
+
+  // An interactive start (a data file to plot, or nothing) has no window
+  // to open: said, status 1, instead of the toolkit's abort (134).
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"nacl.dat", "2"}, std::vector<std::string>{}}) {
+    std::vector<std::string> line{"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                  "HOME=" + (dir / "home").string(), CURVANE_EXE};
+    line.insert(line.end(), args.begin(), args.end());
+    const klvr_test::ProcessResult interactive = klvr_test::run_process("/usr/bin/env", line);
+    EXPECT_EQ(interactive.status, 1) << interactive.err;
+    EXPECT_EQ(own_err(interactive.err), "curvane: no display to open the window on (neither DISPLAY nor "
+                                        "WAYLAND_DISPLAY is set); a command file (.cmd) runs without one\n");
+  }
+}
+
+}  // namespace
