@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QKeySequence>
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSlider>
 #include <QFocusEvent>
@@ -40,13 +42,16 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <regex>
 #include <set>
 
 #include "platform/gui/gui.h"
 #include "platform/gui/qt/controls.h"
+#include "platform/gui/qt/fonts.h"
 #include "platform/gui/qt/state.h"
 #include "tests/support/files.h"
 
@@ -144,8 +149,80 @@ T* find(void* w, int id) {
 
 }  // namespace
 
+namespace {
+
+// The suite's font configuration (tests/support/fonts.conf.in as the build
+// wrote it): every family a picture of the tests may be drawn in is either
+// installed in its folders or named by one of its aliases.
+struct FontConfiguration {
+  bool ours = false;                     // the tests run with it
+  std::vector<std::string> aliases;      // families asked for under another name
+  std::vector<std::string> alias_fonts;  // the families the aliases name
+};
+
+const FontConfiguration& font_configuration() {
+  static const FontConfiguration c = [] {
+    FontConfiguration r;
+    const char* file = std::getenv("FONTCONFIG_FILE");
+    r.ours = file && std::string(file) == KLVR_TEST_FONTCONFIG;
+    if (!r.ours) return r;
+    const std::string text = klvr_test::read_file(file);
+    const std::regex alias(R"(<alias[^>]*>\s*<family>([^<]+)</family>\s*<accept>\s*<family>([^<]+)</family>)");
+    for (std::sregex_iterator it(text.begin(), text.end(), alias), end; it != end; ++it) {
+      r.aliases.push_back((*it)[1]);
+      if (std::find(r.alias_fonts.begin(), r.alias_fonts.end(), (*it)[2]) == r.alias_fonts.end())
+        r.alias_fonts.push_back((*it)[2]);
+    }
+    return r;
+  }();
+  return c;
+}
+
+// Drawn in that family (the toolkit names a family some foundry shares
+// "family [foundry]").
+std::string shown_family(const std::string& family) {
+  QString shown = QFontInfo(QFont(QString::fromStdString(family))).family();
+  shown.remove(QRegularExpression(QStringLiteral(" \\[[^]]*\\]$")));
+  return shown.toStdString();
+}
+
+bool installed(const std::string& family) {
+  return QString::fromStdString(shown_family(family)).compare(QString::fromStdString(family), Qt::CaseInsensitive) == 0;
+}
+
+// The families the configuration names that are not installed.
+void check_font_configuration() {
+  const FontConfiguration& c = font_configuration();
+  if (!c.ours) return;
+  for (const std::string& family : c.alias_fonts)
+    if (!installed(family))
+      ADD_FAILURE() << "the font family \"" << family << "\" of the tests' font configuration " << KLVR_TEST_FONTCONFIG
+                    << " is not installed (scripts/setup installs it; drawn in \"" << shown_family(family)
+                    << "\" instead)";
+}
+
+// The faces the program asked for that the configuration lacks: drawn in
+// another family, a picture would differ from one machine to the next.
+std::string missing_faces() {
+  const FontConfiguration& c = font_configuration();
+  if (!c.ours) return "";
+  std::string why;
+  for (const std::string& face : gui::qt::asked_faces()) {
+    if (std::find(c.aliases.begin(), c.aliases.end(), face) != c.aliases.end() || installed(face)) continue;
+    why += (why.empty() ? "" : "; ") + std::string("the font family \"") + face +
+           "\" is not in the tests' font configuration " + KLVR_TEST_FONTCONFIG +
+           " (add its folder, or an alias for it, to tests/support/fonts.conf.in)";
+  }
+  return why;
+}
+
+}  // namespace
+
 void start() {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The suite's own fonts (CTest gives them; an executable started by hand
+  // takes them too).
+  if (!std::getenv("FONTCONFIG_FILE")) setenv("FONTCONFIG_FILE", KLVR_TEST_FONTCONFIG, 1);
   // The toolkit keeps the file dialog's state (the folder last visited, its
   // history) in its settings under the user's configuration folder: a test
   // keeps them in its own scratch directory, so that no other test, run or
@@ -160,6 +237,8 @@ void start() {
   // themes the machine or its desktop has, so toolbar pictures are the same.
   QIcon::setThemeSearchPaths({QStringLiteral("/usr/share/icons")});
   QIcon::setThemeName(QStringLiteral("Adwaita"));
+  static const bool fonts_checked = (check_font_configuration(), true);
+  (void)fonts_checked;
   Driver& d = driver();
   if (!d.timer) {
     d.timer = new QTimer;
@@ -948,6 +1027,7 @@ void close_window(int handle) {
 
 std::string compare_with_golden(const gui::Image& img, const std::string& golden_rel_path, bool exact) {
   const std::filesystem::path golden = klvr_test::source_path(golden_rel_path);
+  if (const std::string missing = missing_faces(); !missing.empty()) return missing;
   const char* update = std::getenv("KLVR_UPDATE_GOLDENS");
   if (update && std::string(update) == "1") {
     std::filesystem::create_directories(golden.parent_path());

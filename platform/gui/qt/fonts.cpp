@@ -23,7 +23,18 @@ QFont choose_fixed_pitch_font() {
   return system;
 }
 
+std::set<std::string>& faces_asked_so_far() {
+  static std::set<std::string> faces;
+  return faces;
+}
+
 }  // namespace
+
+void note_asked_face(const QString& face) {
+  if (!face.isEmpty()) faces_asked_so_far().insert(face.toStdString());
+}
+
+const std::set<std::string>& asked_faces() { return faces_asked_so_far(); }
 
 QFont fixed_pitch_font() {
   // The installed fonts do not change while a program runs.

@@ -10,6 +10,7 @@
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/plain/pixels.h"
+#include "platform/gui/qt/fonts.h"
 #include "platform/gui/qt/state.h"
 #include "platform/gui/qt/surfaces.h"
 
@@ -24,6 +25,7 @@ void shown() { repaint_if_pane(graphics_state().selected); }
 
 QFont qfont(const PixelFont& f) {
   QFont font(f.face.empty() ? QString("DejaVu Sans") : qs(f.face));
+  note_asked_face(qs(f.face));
   // A negative height is the characters' height (the em), a positive one
   // the cell's (ascent + descent).
   int px = std::max(1, std::abs(f.height));

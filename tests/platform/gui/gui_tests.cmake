@@ -6,8 +6,15 @@ if(NOT TARGET klvr_gui_driver)
   add_library(klvr_gui_driver STATIC ${PROJECT_SOURCE_DIR}/tests/support/gui_driver.cpp)
   target_include_directories(klvr_gui_driver PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(klvr_gui_driver PUBLIC plat_gui Qt6::Widgets GTest::gtest PRIVATE Qt6::Test)
-  target_compile_definitions(klvr_gui_driver PRIVATE KLVR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(klvr_gui_driver PRIVATE KLVR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    KLVR_TEST_FONTCONFIG="${KLVR_TEST_FONTCONFIG}")
 endif()
+# What every test of the window layer runs with (each function below sets
+# it): the source tree and the suite's own fonts (tests/support/fonts.conf.in,
+# KLVR_TEST_FONTCONFIG), whatever the machine has installed beside them.
+macro(klvr_gui_test_env)
+  set(KLVR_GUI_TEST_ENV "KLVR_SOURCE_DIR=${PROJECT_SOURCE_DIR};FONTCONFIG_FILE=${KLVR_TEST_FONTCONFIG}")
+endmacro()
 
 # The offscreen screen is 800 x 800 unless KLVR_GUI_TEST_SCREEN (<w>x<h>)
 # names another in the calling folder or above it: the screen a program's
@@ -15,6 +22,7 @@ endif()
 function(klvr_gui_tests)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   klvr_tests_from_dir(LIBS ${ARG_LIBS} klvr_gui_driver)
+  klvr_gui_test_env()
   set(_offscreen offscreen)
   if(KLVR_GUI_TEST_SCREEN)
     string(REPLACE "x" ";" _wh ${KLVR_GUI_TEST_SCREEN})
@@ -41,7 +49,7 @@ function(klvr_gui_tests)
     file(WRITE ${_script}
       "if(DEFINED ${exe}_TESTS)\n"
       "  set_tests_properties(\${${exe}_TESTS} PROPERTIES TIMEOUT 60\n"
-      "    ENVIRONMENT \"KLVR_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=${_platform}\")\n"
+      "    ENVIRONMENT \"${KLVR_GUI_TEST_ENV};QT_QPA_PLATFORM=${_platform}\")\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_script})
   endforeach()
@@ -70,6 +78,7 @@ endmacro()
 function(klvr_gui_screen_tests src)
   cmake_parse_arguments(ARG "" "" "SIZES;LIBS" ${ARGN})
   klvr_gui_lone_test(${src} ${ARG_LIBS})
+  klvr_gui_test_env()
   foreach(size ${ARG_SIZES})
     string(REPLACE "x" ";" _wh ${size})
     list(GET _wh 0 _w)
@@ -81,7 +90,7 @@ function(klvr_gui_screen_tests src)
     add_test(NAME ${exe}_${size} COMMAND ${exe} WORKING_DIRECTORY ${_wd})
     set_tests_properties(${exe}_${size} PROPERTIES TIMEOUT 120 RESOURCE_LOCK ${exe}
       LABELS "${_prefix};golden"
-      ENVIRONMENT "KLVR_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen:configfile=${_config}")
+      ENVIRONMENT "${KLVR_GUI_TEST_ENV};QT_QPA_PLATFORM=offscreen:configfile=${_config}")
   endforeach()
 endfunction()
 
@@ -91,8 +100,9 @@ endfunction()
 function(klvr_gui_window_manager_tests src)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   klvr_gui_lone_test(${src} ${ARG_LIBS})
+  klvr_gui_test_env()
   add_test(NAME ${exe} COMMAND ${PROJECT_SOURCE_DIR}/tests/support/under_window_manager.sh $<TARGET_FILE:${exe}>
     WORKING_DIRECTORY ${_wd})
   set_tests_properties(${exe} PROPERTIES TIMEOUT 120 LABELS "${_prefix};window-manager"
-    ENVIRONMENT "KLVR_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=xcb")
+    ENVIRONMENT "${KLVR_GUI_TEST_ENV};QT_QPA_PLATFORM=xcb")
 endfunction()

@@ -1,6 +1,8 @@
 // Outputs written beside their file and renamed over it when complete.
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -213,16 +215,42 @@ TEST_F(RuntimeUnitsCommit, FileAttributesSurviveTheRename) {
   EXPECT_TRUE(temporaries(d).empty());
 }
 
+// The superuser writes any file: as root the case runs in a child that
+// has given up the capabilities that pass over permission bits, so that
+// the file is as read-only for it as for any other user.
+bool drop_permission_override() {
+  if (::geteuid() != 0) return true;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (::syscall(SYS_capget, &header, data) != 0) return false;
+  for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER}) {
+    const unsigned bit = 1u << (cap % 32);
+    data[cap / 32].effective &= ~bit;
+    data[cap / 32].permitted &= ~bit;
+    data[cap / 32].inheritable &= ~bit;
+  }
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
 TEST_F(RuntimeUnitsCommit, ReadOnlyFileIsNotReplaced) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes any file";
   const fs::path d = fresh_dir("readonly");
   const fs::path f = d / "run.pcr";
   klvr_test::write_file(f, "kept\n");
   fs::permissions(f, fs::perms::owner_read);
-  EXPECT_EQ(rt::open_unit(43, f.string(), opts(rt::OpenStatus::replace)), rt::ioerr_cannot_open);
+  const int status = in_child([&] {
+    if (!drop_permission_override()) ::_exit(97);
+    // The override is gone: a write into the file must be refused (else
+    // the case would prove nothing).
+    if (::access(f.c_str(), W_OK) == 0) ::_exit(96);
+    ::_exit(rt::open_unit(43, f.string(), opts(rt::OpenStatus::replace)) == rt::ioerr_cannot_open ? 0 : 1);
+  });
+  fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 97) << "cannot give up the superuser's capabilities";
+  ASSERT_NE(WEXITSTATUS(status), 96) << "the read-only file is still writable";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a read-only file was opened for replacing";
   EXPECT_EQ(klvr_test::read_file(f), "kept\n");
   EXPECT_TRUE(temporaries(d).empty());
-  fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // How a program ends decides whether its outputs replace the old files.
