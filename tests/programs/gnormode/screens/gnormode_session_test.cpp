@@ -67,7 +67,9 @@ TEST_F(Gnormode, TheReadmeSession) {
   ASSERT_GT(open.width, 0);
   ASSERT_EQ(open.width, closed.width);
   EXPECT_NE(open.at(open.width / 2, open.height / 2), closed.at(closed.width / 2, closed.height / 2));
+  f.set_field_text(f_work_dir, "/tmp/gnormode");
   const gui::Image root = gui::grab_window(0);
+  f.set_field_text(f_work_dir, dir_.string());
   EXPECT_EQ(root.width, gui::window_width(0));
   EXPECT_EQ(klvr_gui_test::compare_with_golden(root, "tests/programs/gnormode/golden/window_pnma.png", false), "");
   EXPECT_FALSE(command(cmd_exit));

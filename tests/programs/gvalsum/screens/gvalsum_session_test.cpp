@@ -70,7 +70,10 @@ TEST_F(Gvalsum, TheReadmeSession) {
   // The main window: menu and toolbar above its body, the dialog, with its
   // grids: the atoms' enabled,
   // the parameters' disabled.
+  // The scratch folder's path differs from machine to machine.
+  f.set_field_text(f_work_dir, "/tmp/valsum");
   const gui::Image root = gui::grab_window(0);
+  f.set_field_text(f_work_dir, dir_.string());
   ASSERT_EQ(root.width, gui::window_width(0));
   EXPECT_EQ(klvr_gui_test::compare_with_golden(root, "tests/programs/gvalsum/golden/window_srtio3.png", false), "");
   EXPECT_TRUE(f.enabled(f_atoms));
