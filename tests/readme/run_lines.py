@@ -44,7 +44,7 @@ import time
 def points(content):
     """A pattern file written as X Y lines after its header of "!" lines."""
     rows = [line.split() for line in content.splitlines() if line.strip() and not line.startswith("!")]
-    good = [r for r in rows if len(r) >= 2 and all(re.fullmatch(r"[-+]?\d*\.?\d+([eE][-+]?\d+)?", v) for v in r[:2])]
+    good = [r for r in rows if len(r) >= 2 and all(re.fullmatch(r"[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?", v) for v in r[:2])]
     return None if len(good) >= 10 else "holds %d points" % len(good)
 
 
