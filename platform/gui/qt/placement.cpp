@@ -21,12 +21,11 @@ namespace {
 // The frame the window manager puts around a window: the window's own once
 // it is framed, before that the frame of another window on show (the
 // first showing of a window comes before its frame).
-QMargins margins(const QWidget& v) {
-  const QRect f = v.frameGeometry(), g = v.geometry();
-  return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-}
-
 QMargins frame_of(const QWidget& w) {
+  const auto margins = [](const QWidget& v) {
+    const QRect f = v.frameGeometry(), g = v.geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+  };
   if (const QMargins m = margins(w); !m.isNull()) return m;
   for (const QWidget* v : QApplication::topLevelWidgets())
     if (v != &w && v->isVisible() && v->windowType() == Qt::Window)
@@ -47,17 +46,11 @@ void fit_on_screen(QWidget& w) {
   if (wide || tall)
     w.resize(wide ? std::max(1, avail.width() - m.left() - m.right()) : w.width(),
              tall ? std::max(1, avail.height() - m.top() - m.bottom()) : w.height());
-  // Before the manager has framed it, the toolkit places the window's
-  // body where it is moved to, and its frame will stand around that body.
-  const bool framed = !margins(w).isNull();
-  const QPoint at = framed ? w.frameGeometry().topLeft() : w.geometry().topLeft() - QPoint(m.left(), m.top());
+  const QPoint at = w.frameGeometry().topLeft();
   const int fw = w.width() + m.left() + m.right(), fh = w.height() + m.top() + m.bottom();
   const int x = fw > avail.width() ? avail.left() : std::clamp(at.x(), avail.left(), avail.left() + avail.width() - fw);
   const int y = fh > avail.height() ? avail.top() : std::clamp(at.y(), avail.top(), avail.top() + avail.height() - fh);
-  if (x == at.x() && y == at.y()) return;
-  if (framed) w.move(x, y);
-  else
-    w.move(x + m.left(), y + m.top());
+  if (x != at.x() || y != at.y()) w.move(x, y);
 }
 
 // Windows, dialogs and tool windows as they are shown, as they are resized
