@@ -6,7 +6,7 @@
 # is missing stops the configuration.
 set(KLVR_LIBRARY_GROUPS math console_messages tables symmetry reflections atoms structure_factors geometry structure_files molecules patterns raw_data
   sxtal
-  fft lsq maps)
+  fft lsq maps profile_fit)
 
 # klvr_require_dir(<path relative to the top of the tree>)
 function(klvr_require_dir rel)
