@@ -26,7 +26,7 @@ namespace {
 
 using namespace curvane;
 namespace cw = cw_diffraction_pv;
-namespace model = crv::cw_diffraction_pv;
+namespace model = klvr_profile_fit::cw_diffraction_pv;
 
 constexpr int n_points = 10000, n_peaks = 50, n_bkg = 20;
 

@@ -27,7 +27,7 @@ namespace {
 
 using namespace curvane;
 namespace td = tof_diffraction;
-namespace model = crv::tof_diffraction;
+namespace model = klvr_profile_fit::tof_diffraction;
 
 constexpr int n_points = 10000, n_peaks = 50;
 constexpr float x0 = 5000.0f, dx = 2.0f;

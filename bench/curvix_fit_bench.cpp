@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "curvix/model/peak_fit/peak_fit_library.h"
 #include "library/lsq/optimization_lsq.h"
 #include "platform/runtime/units.h"
 

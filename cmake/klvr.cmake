@@ -6,7 +6,7 @@
 # is missing stops the configuration.
 set(KLVR_LIBRARY_GROUPS math console_messages tables symmetry reflections atoms structure_factors geometry structure_files molecules patterns raw_data
   sxtal
-  fft lsq maps)
+  fft lsq maps profile_fit)
 
 # klvr_require_dir(<path relative to the top of the tree>)
 function(klvr_require_dir rel)
@@ -128,8 +128,17 @@ endfunction()
 # the folder but the main), linked with LIBS; the executable <name> from
 # MAIN (program/<name>.cpp by default) on the core. Its tests declare
 # themselves with klvr_program_tests(<name>).
+# The calling folder, relative to the top of the tree, joins the folders
+# that declare a program (KLVR_PROGRAM_FOLDERS): the CTest check
+# program_tiers_hold refuses an include from one of them into another.
+function(klvr_program_folder)
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY KLVR_PROGRAM_FOLDERS "${_folder}")
+endfunction()
+
 function(klvr_console_program name)
   cmake_parse_arguments(ARG "" "CORE;MAIN" "SOURCES;LIBS" ${ARGN})
+  klvr_program_folder()
   set(_core ${name}_core)
   if(ARG_CORE)
     set(_core ${ARG_CORE})
@@ -172,6 +181,7 @@ endfunction()
 # model's test folder, klvr_program_tests(<name> SCREENS) in the screens'.
 function(klvr_windowed_program name)
   cmake_parse_arguments(ARG "" "MODEL_TARGET;SCREENS_TARGET" "MODEL_LIBS;SCREENS_LIBS;SCREENS_SOURCES;AREAS" ${ARGN})
+  klvr_program_folder()
   if(ARG_AREAS)
     foreach(tier model screens)
       file(GLOB _subfolders LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/${tier}/*)

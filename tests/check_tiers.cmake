@@ -10,12 +10,17 @@
 #    one area includes a file of an area above it, or of an area the order
 #    does not name;
 #  - programs/ includes nothing of refinement/;
+#  - a program's folder (PROGRAM_FOLDERS: the folders that declare a
+#    program, as curvane, dossel or programs/sievra) includes nothing of
+#    another program's folder: what two programs share stands below both
+#    (the library, or a folder of programs/ that declares no program);
 #  - dossel/ includes of refinement/ only its control-file model: the state
 #    blocks, the reader and writer, the count changes, the names, the
 #    pattern files and the headers of the engine itself;
 #  - library/ includes only library/ and platform/.
 # Run as: cmake -DSOURCE_DIR=... [-DMODEL_LINKS=target:lib,lib|...]
-#   [-DPROGRAM_AREAS=folder:area,area|...] -P check_tiers.cmake
+#   [-DPROGRAM_AREAS=folder:area,area|...] [-DPROGRAM_FOLDERS=folder|...]
+#   -P check_tiers.cmake
 
 # The plain headers of the window layer: those whose sources plat_gui_raster
 # holds (platform/gui/CMakeLists.txt).
@@ -38,6 +43,22 @@ foreach(entry ${PROGRAM_AREAS})
     string(REPLACE "," ";" _areas_${_key} "${CMAKE_MATCH_2}")
   endif()
 endforeach()
+
+string(REPLACE "|" ";" PROGRAM_FOLDERS "${PROGRAM_FOLDERS}")
+
+# The folder of the program that holds the file path (the longest of
+# PROGRAM_FOLDERS that path lies in), or nothing.
+function(_program_folder path out)
+  set(_best "")
+  foreach(folder ${PROGRAM_FOLDERS})
+    string(LENGTH "${folder}" _n)
+    string(LENGTH "${_best}" _b)
+    if(path MATCHES "^${folder}/" AND _n GREATER _b)
+      set(_best "${folder}")
+    endif()
+  endforeach()
+  set(${out} "${_best}" PARENT_SCOPE)
+endfunction()
 
 # The reason an include of header from the file rel crosses the order of
 # its program's areas, or nothing.
@@ -104,6 +125,13 @@ foreach(f ${_sources})
     endif()
     if(NOT _why)
       _area_order("${rel}" "${_header}" _why)
+    endif()
+    if(NOT _why)
+      _program_folder("${rel}" _from_program)
+      _program_folder("${_header}" _to_program)
+      if(_from_program AND _to_program AND NOT _from_program STREQUAL _to_program)
+        set(_why "a program includes another program's folder, ${_to_program}/")
+      endif()
     endif()
     if(NOT _why AND rel MATCHES "^programs/" AND _header MATCHES "^refinement/")
       set(_why "programs/ includes the refinement program")

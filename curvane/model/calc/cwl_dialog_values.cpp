@@ -34,8 +34,8 @@ bool read_dialog_number(const std::vector<std::string>& edits, std::size_t& next
 }
 
 int keep_peaks_inside(const std::vector<bool>& keep, int npeaks, int width, int (*first)(int), float lo, float hi) {
-  auto& value = crv::fitparams.value;
-  auto& code = crv::fitparams.refine_code;
+  auto& value = klvr_profile_fit::fitparams.value;
+  auto& code = klvr_profile_fit::fitparams.refine_code;
   const bool any_kept = std::find(keep.begin(), keep.end(), true) != keep.end();
   int kept = 0;
   for (int j = 1; j <= npeaks; ++j) {

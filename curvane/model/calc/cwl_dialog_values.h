@@ -28,7 +28,7 @@ inline constexpr int cwl_button_ok = 1, cwl_button_cancel = 2, cwl_button_load_i
 // false (target kept) when it does not read. next counts the texts taken.
 bool read_dialog_number(const std::vector<std::string>& edits, std::size_t& next, float& target);
 
-// The peaks of a fit's record (crv::fitparams) whose keep box is ticked
+// The peaks of a fit's record (klvr_profile_fit::fitparams) whose keep box is ticked
 // (all when none is) and whose position lies strictly inside (lo, hi),
 // moved to the front with their `width` values and codes; first(j) is
 // peak j's first index (1-based). The number kept.

@@ -31,7 +31,7 @@
 namespace curvane {
 
 namespace cw = cw_diffraction_pv;
-namespace model = crv::cw_diffraction_pv;
+namespace model = klvr_profile_fit::cw_diffraction_pv;
 
 namespace {
 
@@ -271,7 +271,7 @@ float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std:
                      const std::function<void(std::string_view)>& window_line, std::string_view converged_text,
                      std::string_view converged_caption, float lo, float hi) {
   namespace lsq = klvr_optimization_lsq;
-  lsq::Lsq_Setup_Type& c = crv::fitconditions;
+  lsq::Lsq_Setup_Type& c = klvr_profile_fit::fitconditions;
   const int n = static_cast<int>(x.size());
   // The run's summary: max_cycles + 2 texts of 256 characters (it writes
   // into them keeping their length).
@@ -281,7 +281,7 @@ float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std:
   float chi2 = 0.0f;
   for (;;) {
     std::fill(lines.begin(), lines.end(), std::string(256, ' '));
-    lsq::marquardt_fit_v1(model, vx, vy, vw, vyc, n, c, crv::fitparams, unit, chi2,
+    lsq::marquardt_fit_v1(model, vx, vy, vw, vyc, n, c, klvr_profile_fit::fitparams, unit, chi2,
                           rt::View1<std::string>(lines.data(), static_cast<int>(lines.size())));
     if (window_line)
       for (const std::string& l : lines) {

@@ -57,7 +57,7 @@ std::vector<std::string> cwl_agreement_lines(float chi2, int n, const std::vecto
 // plotted fit result (format 100) the one its _PF.PKR names; nothing for a
 // file-driven fit.
 void fit_data_file_of_plot();
-// The cycles of a fit of the shared records (crv::fitparams and
+// The cycles of a fit of the shared records (klvr_profile_fit::fitparams and
 // fitconditions) until convergence or a No to "Continue ?" (no question
 // from a command file): the cycle lines to the window, the convergence box,
 // [lo, hi] as an excluded region after the first fit of a selection. The

@@ -1,6 +1,6 @@
 // The state of Curvane's constant-wavelength peak fit (PEKRA): the model's
 // parameters and conditions, shared with Curvix's model of the same name
-// (curvix/model/peak_fit/peak_fit_models.h: one copy of the model), the
+// (library/profile_fit/peak_fit_models.h: one copy of the model), the
 // texts and numbers of a fit-input block, and the program's flags of a
 // fit. Layout of vs.value (element k is [k - 1]): 1 Ka2/Ka1 ratio, 2-3 S_L
 // D_L, 4-9 U V W Z Eta0 X, 10 .. 9 + n_ba the background, then four per
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "curvane/model/shell/command_state.h"
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "library/profile_fit/peak_fit_models.h"
 
 namespace curvane {
 
@@ -24,23 +24,23 @@ namespace cw_diffraction_pv {
 namespace lsq = klvr_optimization_lsq;
 
 // The records of the least-squares run (Curvix's, shared).
-inline lsq::Lsq_Params_Type& vs = crv::fitparams;
-inline lsq::Lsq_Setup_Type& c = crv::fitconditions;
+inline lsq::Lsq_Params_Type& vs = klvr_profile_fit::fitparams;
+inline lsq::Lsq_Setup_Type& c = klvr_profile_fit::fitconditions;
 
-inline constexpr int max_background = crv::max_fit_bkg;  // 100
-inline constexpr int max_peaks = crv::max_model_peaks;    // 100
+inline constexpr int max_background = klvr_profile_fit::max_fit_bkg;  // 100
+inline constexpr int max_peaks = klvr_profile_fit::max_model_peaks;    // 100
 
 inline std::string title;     // first line of the fit-input block
 inline std::string filecode;  // stem of every output name of the fit
 inline float ain = 0.0f, afin = 0.0f;
-inline int& n_ba = crv::fit_nbkg;
+inline int& n_ba = klvr_profile_fit::fit_nbkg;
 // bac_pos(i), i = 1 .. n_ba, is bac_pos_store[i - 1].
-inline std::array<float, crv::max_fit_bkg>& bac_pos_store = crv::fit_bx;
+inline std::array<float, klvr_profile_fit::max_fit_bkg>& bac_pos_store = klvr_profile_fit::fit_bx;
 inline float& bac_pos(int i) { return bac_pos_store[static_cast<std::size_t>(i - 1)]; }
 inline int npeakx = 0, inter = 1, itype = 0, icont = 0;
-inline int& jobtyp = crv::cw_diffraction_pv::jobtyp;
+inline int& jobtyp = klvr_profile_fit::cw_diffraction_pv::jobtyp;
 inline float rla1 = 1.54060f, rla2 = 1.54439f;
-inline float& rla = crv::cw_diffraction_pv::wave_ratio;
+inline float& rla = klvr_profile_fit::cw_diffraction_pv::wave_ratio;
 inline float astep = 0.0f;
 // Scratch values of the T.C.H. split: total width, Lorentzian and
 // Gaussian widths, mixing.

@@ -57,7 +57,7 @@ Cwl_Click cwl_pekra_left_click(float x, float y) {
   }
   const float fwhm = 2.0f * std::fabs(cw::pv(k) - x);
   cw::pv(k + 2) = fwhm;
-  crv::cw_diffraction_pv::fwhm1[static_cast<std::size_t>(n)] = fwhm;
+  klvr_profile_fit::cw_diffraction_pv::fwhm1[static_cast<std::size_t>(n)] = fwhm;
   status("Mouse: Left : select intensity / Right: cancel");
   npeak = n + 1;
   return Cwl_Click::half_height;
@@ -73,7 +73,7 @@ void cwl_pekra_right_click() {
     if (shell_hooks.dessin) shell_hooks.dessin();
     return;
   }
-  const auto& fw = crv::cw_diffraction_pv::fwhm1;
+  const auto& fw = klvr_profile_fit::cw_diffraction_pv::fwhm1;
   float mean = 0.0f;
   for (int j = 0; j < npeak; ++j) mean += fw[static_cast<std::size_t>(j)];
   mean /= static_cast<float>(npeak);

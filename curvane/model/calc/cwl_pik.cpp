@@ -65,9 +65,9 @@ bool Pik_Lines::next(std::string& line) {
 }
 
 void cw_diffraction_pv::set_asymmetry_switches() {
-  crv::cw_diffraction_pv::use_asym = pv(2) > 1.0e-6f || pv(3) > 1.0e-6f;
-  crv::cw_diffraction_pv::use_hps = !(pv(3) > 1.0e-6f);
-  if (crv::cw_diffraction_pv::use_hps) pv(3) = 0.0f;
+  klvr_profile_fit::cw_diffraction_pv::use_asym = pv(2) > 1.0e-6f || pv(3) > 1.0e-6f;
+  klvr_profile_fit::cw_diffraction_pv::use_hps = !(pv(3) > 1.0e-6f);
+  if (klvr_profile_fit::cw_diffraction_pv::use_hps) pv(3) = 0.0f;
 }
 
 Pik_Read cwl_read_pik_block(Pik_Lines& in) {

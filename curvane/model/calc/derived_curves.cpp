@@ -10,7 +10,7 @@
 #include "curvane/model/shell/curvane_math.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
-#include "curvix/model/calc/smoothing_filters.h"
+#include "library/profile_fit/smoothing_filters.h"
 #include "platform/runtime/format.h"
 
 namespace curvane {
@@ -73,7 +73,7 @@ bool smooft(rt::View1<float> y, int n, float pts, int nmax) {
   for (int j = n + 1; j <= m; ++j) y(j) = 0.0f;
   const int L = m / 2;
   const float fl = static_cast<float>(L);
-  crv::Real_FFT(y, L, 1);
+  klvr_profile_fit::Real_FFT(y, L, 1);
   y(1) = y(1) / fl;
   float f = 1.0f;
   for (int j = 1; j <= L - 1; ++j) {
@@ -91,7 +91,7 @@ bool smooft(rt::View1<float> y, int n, float pts, int nmax) {
   f = (1.0f - 0.25f * pts * pts) / fl;
   if (f <= 0.0f) f = 0.0f;
   y(2) *= f;
-  crv::Real_FFT(y, L, -1);
+  klvr_profile_fit::Real_FFT(y, L, -1);
   return true;
 }
 

@@ -11,7 +11,7 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/macros.h"
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "library/profile_fit/peak_fit_models.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -385,14 +385,14 @@ bool read_tof_keywords(Irf_Lines& in, const std::string& name) {
     } else if (starts(l, "D2TOF")) {
       float d = 0.0f;
       if (read_reals(from_column(l, 6), &d)) {
-        crv::tof_diffraction::dtt1 = d;
+        klvr_profile_fit::tof_diffraction::dtt1 = d;
         irf_texts[irf_D2TOF] = from_column(l, 6);
         irf_seen[irf_D2TOF] = true;
       }
     } else if (starts(l, "SIGMA")) {
       std::array<float, 3> s{};
       if (read_reals(from_column(l, 6), &s[0], &s[1], &s[2])) tof_sigma = s;
-      for (int k = 0; k < 3; ++k) crv::fitparams.value[static_cast<std::size_t>(2 + k)] = tof_sigma[static_cast<std::size_t>(k)];
+      for (int k = 0; k < 3; ++k) klvr_profile_fit::fitparams.value[static_cast<std::size_t>(2 + k)] = tof_sigma[static_cast<std::size_t>(k)];
       ++banks;
     } else if (starts(l, "GAMMA")) {
       std::array<float, 3> g{};
@@ -526,7 +526,7 @@ std::vector<std::string> irf_info_lines() {
     l.insert(l.end(), {" ", "   U-inst    V-inst     W-inst     X-inst     Y-inst     Z-inst", " "});
     l.push_back(rt::fmt("(6F11.5)", my_U, my_V, my_W, my_X, my_Y, my_Z));
   } else if (IRESO == 5) {
-    l.insert(l.end(), {" ", "        Dtt1_i", rt::fmt("(F14.5)", crv::tof_diffraction::dtt1), " ",
+    l.insert(l.end(), {" ", "        Dtt1_i", rt::fmt("(F14.5)", klvr_profile_fit::tof_diffraction::dtt1), " ",
                        "        Sig2          Sig1          Sig0",
                        rt::fmt("(3F14.5)", tof_sigma[0], tof_sigma[1], tof_sigma[2]), " ",
                        "      Gamma2        Gamma1        Gamma0",

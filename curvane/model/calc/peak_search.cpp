@@ -7,11 +7,11 @@
 #include "curvane/model/exports/exports.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/plot/plot_state.h"
+#include "curvane/model/plotfiles/plot_files.h"
 #include "curvane/model/shell/curvane_math.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
-#include "curvix/model/auto_detection/auto_detection.h"
-#include "curvix/model/files/io_files.h"
+#include "library/profile_fit/peak_detection.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 
@@ -287,7 +287,7 @@ void automatic_search() {
                                 "! Format:    " + rt::fmt("(I4)", data_file(c).format),
                                 "! position      background_value"};
   for (int i = 1; i <= nbg; ++i) rows.push_back(rt::fmt("(2F15.5)", background_X(i), background_Y(i)));
-  if (!crv::write_lines_replacing(data_directory + "background.xy", rows)) {
+  if (!write_lines_beside(data_directory + "background.xy", rows)) {
     message_box(" Problem opening the 'background.xy' file: please check file properties.", search_procedure_title);
     peak_search = background_search = false;
     return;
@@ -312,21 +312,21 @@ void automatic_search() {
 
   // Peak mode.
   smoothing_proc(g.d2.view().section(1, g.n), g.n, nb_iter);
-  crv::peak_threshold = peak_critere;
-  crv::shoulder_threshold = shoulder_critere;
-  crv::auto_bx = background_X;
-  crv::auto_px = rt::Array1<float>(m);
-  crv::auto_py = rt::Array1<float>(m);
+  klvr_profile_fit::peak_threshold = peak_critere;
+  klvr_profile_fit::shoulder_threshold = shoulder_critere;
+  klvr_profile_fit::auto_bx = background_X;
+  klvr_profile_fit::auto_px = rt::Array1<float>(m);
+  klvr_profile_fit::auto_py = rt::Array1<float>(m);
   int npic = 0;
-  const bool full = crv::new_recherche_de_pics(g.x, g.y, g.d1, g.d2, g.n, npic, nbg);
+  const bool full = klvr_profile_fit::new_recherche_de_pics(g.x, g.y, g.d1, g.d2, g.n, npic, nbg);
   position_pic = rt::Array1<float>(m);
   intensite_pic = rt::Array1<float>(m);
   background_pic = rt::Array1<float>(m);
   for (int i = 1; i <= npic; ++i) {
-    position_pic(i) = crv::auto_px(i);
-    intensite_pic(i) = crv::auto_py(i);
+    position_pic(i) = klvr_profile_fit::auto_px(i);
+    intensite_pic(i) = klvr_profile_fit::auto_py(i);
   }
-  crv::auto_bx = crv::auto_px = crv::auto_py = rt::Array1<float>();
+  klvr_profile_fit::auto_bx = klvr_profile_fit::auto_px = klvr_profile_fit::auto_py = rt::Array1<float>();
   if (full)
     message_box(" ! The peak list is full (" + std::to_string(m) + " peaks): the search stopped there !",
                 search_results_title);
@@ -346,7 +346,7 @@ void automatic_search() {
                                  "! peak_position   peak_intensity   background"};
   for (int i = 1; i <= npic; ++i)
     lines.push_back(rt::fmt("(3F15.5)", position_pic(i), intensite_pic(i), background_pic(i)));
-  if (!crv::write_lines_replacing(data_directory + "peak.aps", lines)) {
+  if (!write_lines_beside(data_directory + "peak.aps", lines)) {
     message_box(" Problem opening the 'peak.aps' file: please check the file properties.",
                 "Curvane messga: Automatic peaks search procedure:");
     release_search();

@@ -161,8 +161,8 @@ Ipc_Lines intrinsic_profile_lines(const std::vector<Ipc_Peak>& peaks, bool file_
 
 void intrinsic_profile_components() {
   std::vector<Ipc_Peak> peaks;
-  const auto& fw = crv::cw_diffraction_pv::fwhm1;
-  const auto& et = crv::cw_diffraction_pv::eta1;
+  const auto& fw = klvr_profile_fit::cw_diffraction_pv::fwhm1;
+  const auto& et = klvr_profile_fit::cw_diffraction_pv::eta1;
   for (int j = 1; j <= cw::npeakx && j <= cw::max_peaks; ++j) {
     const std::size_t s = static_cast<std::size_t>(j - 1);
     peaks.push_back({cw::pv(cw::peak_index(j)), fw[s], et[s], fw[s] < 1.0e-6f || et[s] > 1.0f || et[s] < 0.0f});

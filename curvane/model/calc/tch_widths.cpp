@@ -5,7 +5,7 @@
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
-#include "curvix/model/peak_fit/peak_fit_run.h"
+#include "library/profile_fit/peak_width_roots.h"
 
 namespace curvane {
 
@@ -13,7 +13,7 @@ namespace cw = cw_diffraction_pv;
 
 float zbrent(const std::function<float(float)>& f, float x1, float x2, float tol) {
   bool bracketed = false;
-  const float root = crv::zbrent(f, x1, x2, tol, bracketed);
+  const float root = klvr_profile_fit::zbrent(f, x1, x2, tol, bracketed);
   if (!bracketed) message_box(" Wrong values to apply T.C.H. formulae !!", "Curvane message: ");
   Lecture_ok = bracketed;
   return root;

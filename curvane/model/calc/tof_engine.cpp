@@ -26,7 +26,7 @@
 namespace curvane {
 
 namespace td = tof_diffraction;
-namespace model = crv::tof_diffraction;
+namespace model = klvr_profile_fit::tof_diffraction;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The state of Curvane's time-of-flight peak fit: the model's parameters
 // and conditions, shared with Curvix's model of the same name
-// (curvix/model/peak_fit/peak_fit_models.h: one copy of the model and of
+// (library/profile_fit/peak_fit_models.h: one copy of the model and of
 // its records, which the constant-wavelength fit uses too), the range,
 // background points and columns of a fit-input job, and what the fit asks
 // of its windows. Layout of the values (1-based): 1-6 Global-alpha,
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "library/profile_fit/peak_fit_models.h"
 
 namespace curvane {
 
@@ -21,10 +21,10 @@ namespace tof_diffraction {
 
 namespace lsq = klvr_optimization_lsq;
 
-inline lsq::Lsq_Params_Type& tof_params = crv::fitparams;
-inline lsq::Lsq_Setup_Type& tof_conditions = crv::fitconditions;
-inline float& tof_dtt1 = crv::tof_diffraction::dtt1;
-inline int& nbac = crv::fit_nbkg;
+inline lsq::Lsq_Params_Type& tof_params = klvr_profile_fit::fitparams;
+inline lsq::Lsq_Setup_Type& tof_conditions = klvr_profile_fit::fitconditions;
+inline float& tof_dtt1 = klvr_profile_fit::tof_diffraction::dtt1;
+inline int& nbac = klvr_profile_fit::fit_nbkg;
 
 inline constexpr int max_background = 60;
 inline constexpr int max_selected_peaks = 15;
@@ -33,7 +33,7 @@ inline float tof_init = 0.0f, tof_fin = 0.0f;
 inline int tof_npeak = 0, inst_code = 0, job_type = 0, cont_flag = 0;
 inline std::string fit_title, fit_base;
 
-inline float& bkg_tof(int i) { return crv::fit_bx[static_cast<std::size_t>(i - 1)]; }
+inline float& bkg_tof(int i) { return klvr_profile_fit::fit_bx[static_cast<std::size_t>(i - 1)]; }
 inline float& pv(int k) { return tof_params.value[static_cast<std::size_t>(k - 1)]; }
 inline float& spv(int k) { return tof_params.sigma[static_cast<std::size_t>(k - 1)]; }
 inline int& code(int k) { return tof_params.refine_code[static_cast<std::size_t>(k - 1)]; }

@@ -9,7 +9,7 @@
 #include "curvane/model/plot/limits.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
-#include "curvix/model/peak_fit/peak_fit_run.h"
+#include "library/profile_fit/peak_width_roots.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 
@@ -112,9 +112,9 @@ std::string fitted_peak_line(int j) {
   const float H = p.fwhm, eta = p.eta;
   if (H < 1.0e-6f || eta > 1.0f)
     return rt::fmt("(1X,I6,1X,F10.4,3X,F10.2,2F8.4,2A)", j, X(j, 5), p.intensite, H, eta, "  ******", "  ******");
-  const float q = crv::feta_root(eta);
+  const float q = klvr_profile_fit::feta_root(eta);
   const float GL = q * H;
-  const float GG = crv::fgau_root(H, GL);
+  const float GG = klvr_profile_fit::fgau_root(H, GL);
   constexpr float pi = 3.14159265f;
   const float bL = 0.5f * pi * GL;
   const float bG = 0.5f * GG * std::sqrt(pi / std::log(2.0f));

@@ -14,14 +14,25 @@
 
 #include "curvix/model/state/calc_overlays.h"
 #include "curvix/model/state/profile_records.h"
+#include "library/profile_fit/peak_detection.h"
 #include "platform/runtime/array.h"
 
 namespace crv {
 
-// Detection conditions (set by the detection dialogs).
-inline float peak_threshold = 0.02f;
-inline float shoulder_threshold = 2.0f;
-inline float bkg_threshold = 0.05f;
+// The detection conditions, the working storage and the locators are the
+// library's (library/profile_fit/peak_detection.h).
+using klvr_profile_fit::auto_bx;
+using klvr_profile_fit::auto_by;
+using klvr_profile_fit::auto_nbg;
+using klvr_profile_fit::auto_pb;
+using klvr_profile_fit::auto_px;
+using klvr_profile_fit::auto_py;
+using klvr_profile_fit::bkg_threshold;
+using klvr_profile_fit::new_recherche_de_pics;
+using klvr_profile_fit::peak_threshold;
+using klvr_profile_fit::recherche_du_bruit_de_fond;
+using klvr_profile_fit::shoulder_threshold;
+
 // `peaktype` (1 single peaks, 2 Cu, 3 Mo, 4 Co doublets) is the peak list's, in calc_overlays.h.
 inline int iterations = 3;
 
@@ -36,12 +47,6 @@ struct Detection_Result {
   rt::Array1<float> position, intensity, background;
 };
 
-// The module's working storage from one search to the next: the background
-// points (bx, by: nbg of them) and the candidates (px, py, pb), whose size
-// is the room the locator has.
-inline rt::Array1<float> auto_bx, auto_by, auto_px, auto_py, auto_pb;
-inline int auto_nbg = 0;
-
 inline constexpr std::string_view too_few_background_message =
     " The number of determined background points is too low, peak search impossible!";
 
@@ -50,19 +55,5 @@ inline constexpr std::string_view too_few_background_message =
 // autosearchmessage on failure and then leaves result as it was.
 void auto_search_peaks(const Diffraction_Pattern& pat, float xmin, float xmax, std::string_view mode,
                        Detection_Result& result);
-
-// The peak and shoulder locator on the grid gx, gy with the smoothed first
-// (d) and second (e) derivatives at 1..n: fills auto_px and auto_py with
-// count candidates sorted by position, reading auto_bx(1..nbg). Stops at
-// the room of auto_px and returns true when it did; with n < 8 (a range of
-// fewer than five points) it finds nothing and reads nothing.
-bool new_recherche_de_pics(rt::View1<const float> gx, rt::View1<const float> gy, rt::View1<const float> d,
-                           rt::View1<const float> e, int n, int& count, int nbg);
-
-// The lowest points of nb equal intervals of x(1..m) whose three slopes
-// d1(2c - 2 .. 2c) on the grid vary by less than bkg_threshold times the
-// largest slope change: into auto_bx, auto_by; count in nb, out nbg.
-void recherche_du_bruit_de_fond(rt::View1<const float> x, rt::View1<const float> y, int m,
-                                rt::View1<const float> d1, int n, int& count);
 
 }  // namespace crv

@@ -7,7 +7,7 @@
 
 #include "curvix/model/state/modes.h"
 #include "curvix/model/state/profile_records.h"
-#include "curvix/model/calc/smoothing_filters.h"
+#include "library/profile_fit/smoothing_filters.h"
 #include "curvix/model/plot/surface_grid.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -69,8 +69,8 @@ void Light_Position() { spherical(light_elevation, light_rotation, light_distanc
 void LowPass_Filter_Grid() {
   Surface_Grid& g = surface_grid;
   rt::View2<float> z = g.z.view();
-  for (int j = 1; j <= g.ny; ++j) SavGol5_Smooth(z.col(j));
-  for (int i = 1; i <= g.nx; ++i) SavGol5_Smooth(z.row(i));
+  for (int j = 1; j <= g.ny; ++j) klvr_profile_fit::SavGol5_Smooth(z.col(j));
+  for (int i = 1; i <= g.nx; ++i) klvr_profile_fit::SavGol5_Smooth(z.row(i));
 }
 
 void Build_Model3D() {

@@ -8,9 +8,9 @@
 // and the fitted values go back into the fit settings and the peaks.
 #pragma once
 
-#include <functional>
 #include <string>
 
+#include "curvix/model/peak_fit/peak_fit_library.h"
 #include "curvix/model/state/profile_records.h"
 
 namespace crv {
@@ -24,14 +24,5 @@ std::string fit_base_name(const std::string& name);
 // strictly inside the background line: a message gives the range).
 void CWLFit_Run(const std::string& filename, Diffraction_Pattern& pat, int& status);
 void TOFFit_Run(const std::string& filename, Diffraction_Pattern& pat, int& status);
-
-// Brent's root of f between x1 and x2 to tol; bracketed false when f(x1)
-// and f(x2) have the same sign (the search runs anyway).
-float zbrent(const std::function<float(float)>& f, float x1, float x2, float tol, bool& bracketed);
-// The Lorentzian fraction q of a pseudo-Voigt function of mixing eta, and
-// its Gaussian width g of total width h and Lorentzian width hl (the
-// resolution list's splitting of a fitted width).
-float feta_root(float eta);
-float fgau_root(float h, float hl);
 
 }  // namespace crv

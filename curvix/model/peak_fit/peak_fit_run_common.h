@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "curvix/model/peak_fit/peak_fit_library.h"
 #include "curvix/model/state/profile_records.h"
 
 namespace crv::fit_detail {

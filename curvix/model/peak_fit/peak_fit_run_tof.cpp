@@ -6,7 +6,7 @@
 #include "curvix/model/state/calc_overlays.h"
 #include "curvix/model/state/hooks.h"
 #include "curvix/model/state/initialize_preferences.h"
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "curvix/model/peak_fit/peak_fit_library.h"
 #include "curvix/model/peak_fit/peak_fit_run.h"
 #include "curvix/model/peak_fit/peak_fit_run_common.h"
 #include "curvix/model/peak_fit/peak_fit_settings.h"

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "library/profile_fit/peak_detection.h"
+
 namespace crv {
 
 inline constexpr int max_peaks = 200;
@@ -55,8 +57,7 @@ inline std::vector<float> hklgen_x, hklgen_top;
 inline std::vector<std::string> hklgen_label;
 inline bool hklgen_shown = false;
 
-// Sorts the first n elements ascending by x with pairwise exchanges,
-// carrying y (and z when given) along; nothing for n < 2.
-void sort_points(std::span<float> x, std::span<float> y, int n, std::span<float> z = {});
+// Sorts the first n points ascending by x (library/profile_fit).
+using klvr_profile_fit::sort_points;
 
 }  // namespace crv

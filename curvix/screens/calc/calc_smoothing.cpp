@@ -8,7 +8,7 @@
 #include "curvix/screens/calc/calculations.h"
 #include "curvix/model/state/modes.h"
 #include "curvix/model/state/plot_limits.h"
-#include "curvix/model/calc/smoothing_filters.h"
+#include "library/profile_fit/smoothing_filters.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
@@ -71,9 +71,9 @@ bool ask(Filter f, Smoothing_Choice& c) {
 
 void smooth(Filter f, int k, float pts) {
   if (f == Filter::polynomial)
-    SavGol5_Smooth(y_of(k));
+    klvr_profile_fit::SavGol5_Smooth(y_of(k));
   else
-    Fourier_Smooth(y_of(k), y_of(k).size(), pts);
+    klvr_profile_fit::Fourier_Smooth(y_of(k), y_of(k).size(), pts);
 }
 
 // The efficiency file of raw over smoothed intensities of profile 1.

@@ -6,7 +6,7 @@
 
 #include "curvix/model/state/calc_overlays.h"
 #include "curvix/model/peak_fit/peak_fit_irf.h"
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "curvix/model/peak_fit/peak_fit_library.h"
 #include "curvix/model/peak_fit/peak_fit_run.h"
 #include "curvix/model/peak_fit/peak_fit_settings.h"
 #include "curvix/screens/plot/plot_dispatch.h"

@@ -118,7 +118,7 @@ TEST_P(CwlListings, OfThreeSeparatedPeaks) {
                  create_IRF_file ? 1.0 : 0.0, cw::rla1, cw::rla2, static_cast<double>(Num_file_format), cwl_chi2,
                  static_cast<double>(cwl_fit_points.x.size())});
   record += model_text();
-  namespace model = crv::cw_diffraction_pv;
+  namespace model = klvr_profile_fit::cw_diffraction_pv;
   for (int j = 1; j <= npeak; ++j) {
     const std::size_t i = static_cast<std::size_t>(j - 1);
     float imax = 0.0f, hg = 0.0f, hl = 0.0f;

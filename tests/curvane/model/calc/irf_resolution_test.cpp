@@ -10,7 +10,7 @@
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/calc/irf_resolution.h"
 #include "curvane/model/shell/curvane_params.h"
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "library/profile_fit/peak_fit_models.h"
 #include "tests/curvane/model/calc/cwl_fit_fixture.h"
 
 namespace {
@@ -254,8 +254,8 @@ TEST_F(IrfTest, TimeOfFlightFileSetsTheFitCoefficientsAndLists) {
             5);
   ASSERT_TRUE(Lecture_ok);
   EXPECT_TRUE(IRF_known);
-  EXPECT_FLOAT_EQ(crv::tof_diffraction::dtt1, 7476.91f);
-  EXPECT_FLOAT_EQ(crv::fitparams.value[3], 78.5f);
+  EXPECT_FLOAT_EQ(klvr_profile_fit::tof_diffraction::dtt1, 7476.91f);
+  EXPECT_FLOAT_EQ(klvr_profile_fit::fitparams.value[3], 78.5f);
   EXPECT_FLOAT_EQ(tof_gamma[1], 1.25f);
   EXPECT_FLOAT_EQ(tof_alfbe[2], 0.2976f);
   EXPECT_FLOAT_EQ(tof_alfbt[3], 4.0f);

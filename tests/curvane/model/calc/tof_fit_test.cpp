@@ -12,7 +12,7 @@
 #include "curvane/model/calc/tof_fit_state.h"
 #include "curvane/model/calc/tof_pik.h"
 #include "curvane/model/results/results_reading.h"
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "library/profile_fit/peak_fit_models.h"
 #include "tests/curvane/model/calc/tof_fit_fixture.h"
 
 namespace {
@@ -53,7 +53,7 @@ std::vector<float> fit_model(const std::vector<float>& x) {
   std::vector<float> y(x.size());
   const std::vector<float> none;
   for (std::size_t i = 0; i < x.size(); ++i)
-    crv::tof_diffraction::sum_jorgensen_vondreele_peaks(static_cast<int32_t>(i + 1), x[i], y[i],
+    klvr_profile_fit::tof_diffraction::sum_jorgensen_vondreele_peaks(static_cast<int32_t>(i + 1), x[i], y[i],
                                                          rt::View1<const float>(none.data(), 0), std::nullopt);
   return y;
 }
@@ -83,7 +83,7 @@ TEST_F(TofFitTest, ModelEqualsTheOracleOfThePublishedShape) {
   EXPECT_GT(compared, 100);
   // The single profiles: background plus each peak, summing to the model.
   rt::Array2<float> sub(static_cast<int>(x.size()), 2);
-  crv::tof_diffraction::tof_sub_profile_jorgensen_vondreele(static_cast<int>(x.size()),
+  klvr_profile_fit::tof_diffraction::tof_sub_profile_jorgensen_vondreele(static_cast<int>(x.size()),
                                                             rt::View1<const float>(x.data(), static_cast<int>(x.size())),
                                                             2, rt::View2<float>(&sub(1, 1), static_cast<int>(x.size()), 2));
   for (std::size_t i = 0; i < x.size(); i += 17) {

@@ -15,7 +15,7 @@
 #include "curvane/model/calc/cwl_simulation.h"
 #include "curvane/model/plot/limits.h"
 #include "curvane/model/plot/plot_figures.h"
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "library/profile_fit/peak_fit_models.h"
 #include "tests/curvane/model/calc/cwl_fit_fixture.h"
 
 namespace {
@@ -138,7 +138,7 @@ TEST_P(WindowPeakFit, AgreesWithWeightedLeastSquaresOfTheWindowsPoints) {
   const std::map<std::string, std::pair<double, double>> fit{
       {"P", {cw::pv(k), cw::spv(k)}},
       {"A", {cw::pv(k + 1), cw::spv(k + 1)}},
-      {"H", {crv::cw_diffraction_pv::fwhm1[0], cw::spv(k + 2)}},
+      {"H", {klvr_profile_fit::cw_diffraction_pv::fwhm1[0], cw::spv(k + 2)}},
       {"eta", {cw::pv(8), cw::spv(8)}},
       {"R", {cw::pv(1), cw::spv(1)}}};
   for (const auto& [name, ve] : o.v) {

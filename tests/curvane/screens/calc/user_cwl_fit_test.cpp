@@ -23,7 +23,7 @@
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/status_layouts.h"
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "library/profile_fit/peak_fit_models.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/panes.h"
 #include "tests/curvane/screens/exports/exports_session.h"
@@ -280,7 +280,7 @@ TEST(CurvaneCwlFitUser, FitsTheDoubletOfPbso4InAZoomedWindow) {
          fit_x = curvane::cwl_fit_points.x;
          fitted = {{"P", {cw::pv(k), cw::spv(k)}},
                    {"A", {cw::pv(k + 1), cw::spv(k + 1)}},
-                   {"H", {crv::cw_diffraction_pv::fwhm1[0], cw::spv(k + 2)}},
+                   {"H", {klvr_profile_fit::cw_diffraction_pv::fwhm1[0], cw::spv(k + 2)}},
                    {"eta", {cw::pv(8), cw::spv(8)}},
                    {"R", {cw::pv(1), cw::spv(1)}}};
          chi2 = curvane::cwl_chi2;

@@ -14,7 +14,7 @@
 #include "curvix/screens/calc/calc_dialogs.h"
 #include "curvix/screens/calc/calculations.h"
 #include "curvix/screens/state/mode_setters.h"
-#include "curvix/model/calc/smoothing_filters.h"
+#include "library/profile_fit/smoothing_filters.h"
 #include "tests/curvix/screens/calc/calc_session.h"
 #include "tests/support/files.h"
 
@@ -94,9 +94,9 @@ TEST_F(CurvixSmoothingCommands, TypesEachFilterTreats) {
       const bool treated = fourier ? c.fourier : c.polynomial;
       if (treated) {
         if (fourier)
-          crv::Fourier_Smooth(rt::View1<float>(want.data(), 30), 30, 5.0f);
+          klvr_profile_fit::Fourier_Smooth(rt::View1<float>(want.data(), 30), 30, 5.0f);
         else
-          crv::SavGol5_Smooth(rt::View1<float>(want.data(), 30));
+          klvr_profile_fit::SavGol5_Smooth(rt::View1<float>(want.data(), 30));
       }
       answer(false, false);
       if (!treated) expect_box();
@@ -125,7 +125,7 @@ TEST_F(CurvixSmoothingCommands, IntoNewProfileWithEfficiencyFile) {
   EXPECT_EQ(x_of(2), x_of(1));
   EXPECT_EQ(crv::profiles(2).wavelengths, crv::profiles(1).wavelengths);
   std::vector<float> want = raw;
-  crv::Fourier_Smooth(rt::View1<float>(want.data(), 12), 12, 3.0f);
+  klvr_profile_fit::Fourier_Smooth(rt::View1<float>(want.data(), 12), 12, 3.0f);
   EXPECT_EQ(y_of(2), want);
   const std::string eff = klvr_test::read_file("curvix.eff");
   EXPECT_EQ(eff, klvr_test::read_file(klvr_test::source_path("tests/curvix/screens/calc/golden/smoothing_ratios.eff").string()));
@@ -145,7 +145,7 @@ TEST_F(CurvixSmoothingCommands, AllProfilesPassOverTheOthers) {
   add_pattern(30, bump, "SUMM", "c.dat");
   crv::set_graphmode_multi();
   std::vector<float> smoothed = y_of(1);
-  crv::Fourier_Smooth(rt::View1<float>(smoothed.data(), 30), 30, 5.0f);
+  klvr_profile_fit::Fourier_Smooth(rt::View1<float>(smoothed.data(), 30), 30, 5.0f);
   const std::vector<float> raw = y_of(1);
   answer(true, true);
   expect_box();
@@ -159,7 +159,7 @@ TEST_F(CurvixSmoothingCommands, AllProfilesPassOverTheOthers) {
                                              "Profile c.dat\ris not of DATA type. It will be ignored"}));
   boxes.clear();
   std::vector<float> poly = raw;
-  crv::SavGol5_Smooth(rt::View1<float>(poly.data(), 30));
+  klvr_profile_fit::SavGol5_Smooth(rt::View1<float>(poly.data(), 30));
   answer(true, true);
   expect_box();
   crv::Smoothing_Polynomial();

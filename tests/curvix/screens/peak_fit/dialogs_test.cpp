@@ -10,7 +10,7 @@
 #include <string>
 
 #include "curvix/screens/peak_fit/peak_fit_dialogs.h"
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "curvix/model/peak_fit/peak_fit_library.h"
 #include "curvix/model/peak_fit/peak_fit_settings.h"
 #include "curvix/screens/peak_fit/resources_peakfit.h"
 #include "curvix/screens/state/win_root.h"

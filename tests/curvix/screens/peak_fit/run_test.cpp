@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "curvix/model/peak_fit/peak_fit_library.h"
 #include "curvix/model/peak_fit/peak_fit_run.h"
 #include "curvix/model/peak_fit/peak_fit_settings.h"
 #include "curvix/screens/state/mode_setters.h"

@@ -1,4 +1,4 @@
-#include "curvix/model/calc/smoothing_filters.h"
+#include "library/profile_fit/smoothing_filters.h"
 
 #include <algorithm>
 #include <complex>
@@ -8,7 +8,7 @@
 
 #include "library/fft/fourier_transforms.h"
 
-namespace crv {
+namespace klvr_profile_fit {
 
 namespace fft = klvr_fourier_transforms;
 
@@ -115,4 +115,4 @@ void Fourier_Smooth(rt::View1<float> y, int n, float pts) {
   y(n) = y(n - 1);
 }
 
-}  // namespace crv
+}  // namespace klvr_profile_fit

@@ -18,7 +18,7 @@
 //        then 4 per used peak (position, intensity, FWHM shift, eta shift);
 //   tof: 1-6 alpha beta Sig-2 Sig-1 Sig-0 eta, 7.. background, then 6 per
 //        used peak (position, intensity, sigma^2 alpha beta eta shifts).
-// No windows: this module is linked by every program that fits peaks.
+// No windows and no program state: every program that fits peaks links it.
 #pragma once
 
 #include <array>
@@ -28,7 +28,7 @@
 #include "library/lsq/optimization_lsq.h"
 #include "platform/runtime/array.h"
 
-namespace crv {
+namespace klvr_profile_fit {
 
 namespace lsq = klvr_optimization_lsq;
 
@@ -101,4 +101,4 @@ void tof_sub_profile_jorgensen_vondreele(int n, rt::View1<const float> x, int np
 
 }  // namespace tof_diffraction
 
-}  // namespace crv
+}  // namespace klvr_profile_fit

@@ -1,4 +1,4 @@
-// crv_calculations, the filters: the five-point quadratic Savitzky-Golay
+// The smoothing filters: the five-point quadratic Savitzky-Golay
 // smoothing and the low-pass smoothing in Fourier space, with the two
 // transforms it rests on (the library's complex transform and the
 // transform of a real sequence packed into half as many complex values). Pure
@@ -8,7 +8,7 @@
 
 #include "platform/runtime/array.h"
 
-namespace crv {
+namespace klvr_profile_fit {
 
 // y(i) for i = 3 .. n-2 replaced by (-3, 12, 17, 12, -3)/35 of the
 // unsmoothed values; the first and last two points, and profiles of fewer
@@ -36,4 +36,4 @@ void Real_FFT(rt::View1<float> data, int n, int isign);
 // transform. Other lengths leave data as it is.
 void Complex_FFT(rt::View1<float> data, int nn, int isign);
 
-}  // namespace crv
+}  // namespace klvr_profile_fit

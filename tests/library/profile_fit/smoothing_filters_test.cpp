@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "curvix/model/calc/smoothing_filters.h"
+#include "library/profile_fit/smoothing_filters.h"
 #include "platform/runtime/array.h"
 #include "tests/support/oracle.h"
 
@@ -64,7 +64,7 @@ TEST(CurvixSmoothing, SavitzkyGolayAgainstScipy) {
     const std::vector<float> raw = y;
     const std::vector<double> want = oracle("savgol " + std::to_string(n), raw);
     ASSERT_EQ(static_cast<int>(want.size()), n);
-    crv::SavGol5_Smooth(view_of(y));
+    klvr_profile_fit::SavGol5_Smooth(view_of(y));
     const double tol = 1e-6 * max_abs(raw);
     for (int i = 3; i <= n - 2; ++i)
       ASSERT_NEAR(y[static_cast<std::size_t>(i - 1)], want[static_cast<std::size_t>(i - 1)], tol)
@@ -75,24 +75,24 @@ TEST(CurvixSmoothing, SavitzkyGolayAgainstScipy) {
 
 TEST(CurvixSmoothing, SavitzkyGolaySmallCases) {
   std::vector<float> spike{0, 0, 0, 0, 35, 0, 0, 0, 0};
-  crv::SavGol5_Smooth(view_of(spike));
+  klvr_profile_fit::SavGol5_Smooth(view_of(spike));
   EXPECT_EQ(spike, (std::vector<float>{0, 0, -3, 12, 17, 12, -3, 0, 0}));
   std::vector<float> cubic{1, 8, 27, 64, 125, 216, 343};
-  crv::SavGol5_Smooth(view_of(cubic));
+  klvr_profile_fit::SavGol5_Smooth(view_of(cubic));
   EXPECT_EQ(cubic, (std::vector<float>{1, 8, 27, 64, 125, 216, 343}));
   for (int n = 1; n <= 4; ++n) {
     std::vector<float> few(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) few[static_cast<std::size_t>(i)] = static_cast<float>(7 * i * i - 3);
     const std::vector<float> before = few;
-    crv::SavGol5_Smooth(view_of(few));
+    klvr_profile_fit::SavGol5_Smooth(view_of(few));
     EXPECT_EQ(few, before) << n << " points";
   }
   // Five points: only the middle one moves.
   std::vector<float> five{0, 0, 35, 0, 0};
-  crv::SavGol5_Smooth(view_of(five));
+  klvr_profile_fit::SavGol5_Smooth(view_of(five));
   EXPECT_EQ(five, (std::vector<float>{0, 0, 17, 0, 0}));
   std::vector<float> zeros(40, 0.0f);
-  crv::SavGol5_Smooth(view_of(zeros));
+  klvr_profile_fit::SavGol5_Smooth(view_of(zeros));
   EXPECT_EQ(zeros, std::vector<float>(40, 0.0f));
 }
 
@@ -100,7 +100,7 @@ TEST(CurvixSmoothing, SavitzkyGolaySmallCases) {
 TEST(CurvixSmoothing, FiltersWorkThroughStridedViews) {
   std::vector<float> rec(27, -1.0f);
   for (int i = 0; i < 9; ++i) rec[static_cast<std::size_t>(3 * i)] = i == 4 ? 35.0f : 0.0f;
-  crv::SavGol5_Smooth(rt::View1<float>(rec.data(), 9, 3));
+  klvr_profile_fit::SavGol5_Smooth(rt::View1<float>(rec.data(), 9, 3));
   const float want[] = {0, 0, -3, 12, 17, 12, -3, 0, 0};
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(rec[static_cast<std::size_t>(3 * i)], want[i]);
@@ -108,8 +108,8 @@ TEST(CurvixSmoothing, FiltersWorkThroughStridedViews) {
   }
   std::vector<float> y = noisy_pattern(50, 3u), wide(150, -1.0f);
   for (int i = 0; i < 50; ++i) wide[static_cast<std::size_t>(3 * i)] = y[static_cast<std::size_t>(i)];
-  crv::Fourier_Smooth(view_of(y), 50, 5.0f);
-  crv::Fourier_Smooth(rt::View1<float>(wide.data(), 50, 3), 50, 5.0f);
+  klvr_profile_fit::Fourier_Smooth(view_of(y), 50, 5.0f);
+  klvr_profile_fit::Fourier_Smooth(rt::View1<float>(wide.data(), 50, 3), 50, 5.0f);
   for (int i = 0; i < 50; ++i) {
     EXPECT_EQ(wide[static_cast<std::size_t>(3 * i)], y[static_cast<std::size_t>(i)]);
     EXPECT_EQ(wide[static_cast<std::size_t>(3 * i + 2)], -1.0f);
@@ -122,7 +122,7 @@ TEST(CurvixSmoothing, RealTransformAgainstNumpy) {
     const std::vector<float> raw = x;
     const std::vector<double> f = oracle("fft " + std::to_string(n), raw);
     ASSERT_EQ(static_cast<int>(f.size()), 2 * n);
-    crv::Real_FFT(view_of(x), n, 1);
+    klvr_profile_fit::Real_FFT(view_of(x), n, 1);
     double scale = 0.0;
     for (double v : f) scale = std::max(scale, std::fabs(v));
     const double tol = 1e-6 * scale;
@@ -135,7 +135,7 @@ TEST(CurvixSmoothing, RealTransformAgainstNumpy) {
       ASSERT_NEAR(x[static_cast<std::size_t>(2 * k)], re(k), tol) << n << " term " << k;
       ASSERT_NEAR(x[static_cast<std::size_t>(2 * k + 1)], -im(k), tol) << n << " term " << k;
     }
-    crv::Real_FFT(view_of(x), n, -1);
+    klvr_profile_fit::Real_FFT(view_of(x), n, -1);
     for (int i = 0; i < n; ++i)
       ASSERT_NEAR(x[static_cast<std::size_t>(i)], 0.5 * n * raw[static_cast<std::size_t>(i)], 1e-6 * 0.5 * n * max_abs(raw))
           << n << " value " << i;
@@ -146,7 +146,7 @@ TEST(CurvixSmoothing, ComplexTransformSignsAndNoScaling) {
   // One complex value at index 1 of 4: the transform is exp(isign 2 pi i k / 4).
   for (int isign : {1, -1}) {
     std::vector<float> d{0, 0, 1, 0, 0, 0, 0, 0};
-    crv::Complex_FFT(view_of(d), 4, isign);
+    klvr_profile_fit::Complex_FFT(view_of(d), 4, isign);
     const float want[] = {1, 0, 0, static_cast<float>(isign), -1, 0, 0, static_cast<float>(-isign)};
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(d[static_cast<std::size_t>(i)], want[i], 1e-6) << isign << " " << i;
   }
@@ -164,8 +164,8 @@ TEST(CurvixSmoothing, FourierAgainstNumpyModel) {
     head << "lowpass " << c.n << ' ' << c.pts;
     const std::vector<double> want = oracle(head.str(), raw);
     ASSERT_EQ(static_cast<int>(want.size()), c.n + 1);
-    EXPECT_EQ(crv::fourier_padded_size(c.n, c.pts), static_cast<int>(want[0]));
-    crv::Fourier_Smooth(view_of(y), c.n, c.pts);
+    EXPECT_EQ(klvr_profile_fit::fourier_padded_size(c.n, c.pts), static_cast<int>(want[0]));
+    klvr_profile_fit::Fourier_Smooth(view_of(y), c.n, c.pts);
     const double tol = 1e-5 * max_abs(raw);
     for (int i = 1; i <= c.n; ++i)
       ASSERT_NEAR(y[static_cast<std::size_t>(i - 1)], want[static_cast<std::size_t>(i)], tol)
@@ -176,23 +176,23 @@ TEST(CurvixSmoothing, FourierAgainstNumpyModel) {
 }
 
 TEST(CurvixSmoothing, FourierSizesZerosAndShortProfiles) {
-  EXPECT_EQ(crv::fourier_padded_size(20, 5.0f), 64);
-  EXPECT_EQ(crv::fourier_padded_size(1000, 5.0f), 2048);
-  EXPECT_EQ(crv::fourier_padded_size(0, 0.0f), 2);
+  EXPECT_EQ(klvr_profile_fit::fourier_padded_size(20, 5.0f), 64);
+  EXPECT_EQ(klvr_profile_fit::fourier_padded_size(1000, 5.0f), 2048);
+  EXPECT_EQ(klvr_profile_fit::fourier_padded_size(0, 0.0f), 2);
   std::vector<float> zeros(20, 0.0f);
-  crv::Fourier_Smooth(view_of(zeros), 20, 5.0f);
+  klvr_profile_fit::Fourier_Smooth(view_of(zeros), 20, 5.0f);
   EXPECT_EQ(zeros, std::vector<float>(20, 0.0f));
   // One and two points have no neighbour on both sides: unchanged, and
   // nothing past them is read or written.
   for (int n : {1, 2}) {
     std::vector<float> store{5.0f, 9.0f, -77.0f};
-    crv::Fourier_Smooth(rt::View1<float>(store.data(), n), n, 5.0f);
+    klvr_profile_fit::Fourier_Smooth(rt::View1<float>(store.data(), n), n, 5.0f);
     EXPECT_EQ(store, (std::vector<float>{5.0f, 9.0f, -77.0f})) << n;
   }
   // Only the first n values are treated.
   std::vector<float> longer = noisy_pattern(30, 9u);
   const std::vector<float> before = longer;
-  crv::Fourier_Smooth(view_of(longer), 20, 5.0f);
+  klvr_profile_fit::Fourier_Smooth(view_of(longer), 20, 5.0f);
   for (int i = 20; i < 30; ++i) EXPECT_EQ(longer[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)]);
 }
 

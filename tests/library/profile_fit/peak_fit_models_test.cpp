@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "library/profile_fit/peak_fit_models.h"
 #include "library/tables/powder_profiles_finger.h"
 #include "tests/curvix/screens/peak_fit/fit_test_support.h"
 #include "tests/support/oracle.h"
@@ -18,21 +18,21 @@
 namespace {
 
 using curvix_fit_test::list;
-namespace cw = crv::cw_diffraction_pv;
-namespace tof = crv::tof_diffraction;
+namespace cw = klvr_profile_fit::cw_diffraction_pv;
+namespace tof = klvr_profile_fit::tof_diffraction;
 using Model = void (*)(int32_t, float, float&, rt::View1<const float>, std::optional<rt::View1<float>>);
 
 // The fit record with the given values, all fixed.
 void set_values(const std::vector<float>& v) {
-  crv::fitparams = {};
-  crv::fitparams.n_par = static_cast<int>(v.size());
-  for (std::size_t j = 0; j < v.size(); ++j) crv::fitparams.value[j] = v[j];
+  klvr_profile_fit::fitparams = {};
+  klvr_profile_fit::fitparams.n_par = static_cast<int>(v.size());
+  for (std::size_t j = 0; j < v.size(); ++j) klvr_profile_fit::fitparams.value[j] = v[j];
 }
 
 std::vector<float> free_values() {
   std::vector<float> a;
-  for (int j = 0; j < crv::fitparams.n_par; ++j)
-    if (crv::fitparams.refine_code[j] != 0) a.push_back(crv::fitparams.value[j]);
+  for (int j = 0; j < klvr_profile_fit::fitparams.n_par; ++j)
+    if (klvr_profile_fit::fitparams.refine_code[j] != 0) a.push_back(klvr_profile_fit::fitparams.value[j]);
   return a;
 }
 
@@ -76,8 +76,8 @@ std::vector<float> cw_values(float ratio, float sl, float dl) {
 
 void setup_cw(const std::vector<float>& v, bool asym) {
   set_values(v);
-  crv::fit_nbkg = 2;
-  crv::fit_bx = {39.5f, 42.0f};
+  klvr_profile_fit::fit_nbkg = 2;
+  klvr_profile_fit::fit_bx = {39.5f, 42.0f};
   cw::wave_ratio = 1.54439f / 1.540599f;
   cw::use_asym = asym;
   cw::use_hps = false;
@@ -91,7 +91,7 @@ TEST(PeakFitModels, ConstantWavelengthDoubletEqualsAnIndependentPseudoVoigt) {
   // The values as the model holds them (floats), to nine digits.
   std::ostringstream j;
   j.precision(9);
-  j << R"({"model":"cw","x":)" << list(x) << R"(,"bx":)" << list({crv::fit_bx[0], crv::fit_bx[1]}) << R"(,"by":)"
+  j << R"({"model":"cw","x":)" << list(x) << R"(,"bx":)" << list({klvr_profile_fit::fit_bx[0], klvr_profile_fit::fit_bx[1]}) << R"(,"by":)"
     << list({v[9], v[10]}) << R"(,"g":{"r":)" << cw::wave_ratio << R"(,"R":)" << v[0] << R"(,"U":)" << v[3]
     << R"(,"V":)" << v[4] << R"(,"W":)" << v[5] << R"(,"Z":)" << v[6] << R"(,"eta0":)" << v[7] << R"(,"X":)" << v[8]
     << R"(},"peaks":[)" << list({v[11], v[12], v[13], v[14]}) << "," << list({v[15], v[16], v[17], v[18]}) << "]}";
@@ -145,15 +145,15 @@ TEST(PeakFitModels, AsymmetricDoubletIsTheSumOfTheLibraryProfiles) {
 void check_derivatives(Model m, const std::vector<float>& x, const std::vector<int>& positions,
                        const std::vector<int>& linears, float step, float pos_step, const std::vector<int>& skip = {},
                        const std::vector<std::pair<int, float>>& steps = {}) {
-  for (int j = 0; j < crv::fitparams.n_par; ++j) crv::fitparams.refine_code[j] = 1;
-  for (int j : skip) crv::fitparams.refine_code[j] = 0;
+  for (int j = 0; j < klvr_profile_fit::fitparams.n_par; ++j) klvr_profile_fit::fitparams.refine_code[j] = 1;
+  for (int j : skip) klvr_profile_fit::fitparams.refine_code[j] = 0;
   std::vector<std::vector<float>> der;
   evaluate(m, x, &der);
   int n = 0;
-  for (int j = 0; j < crv::fitparams.n_par; ++j) {
-    if (crv::fitparams.refine_code[j] == 0) continue;
+  for (int j = 0; j < klvr_profile_fit::fitparams.n_par; ++j) {
+    if (klvr_profile_fit::fitparams.refine_code[j] == 0) continue;
     SCOPED_TRACE("parameter " + std::to_string(j + 1));
-    const float v = crv::fitparams.value[j];
+    const float v = klvr_profile_fit::fitparams.value[j];
     const bool pos = std::find(positions.begin(), positions.end(), j) != positions.end();
     const bool linear = std::find(linears.begin(), linears.end(), j) != linears.end();
     const auto given = std::find_if(steps.begin(), steps.end(), [j](const auto& e) { return e.first == j; });
@@ -161,11 +161,11 @@ void check_derivatives(Model m, const std::vector<float>& x, const std::vector<i
     if (given != steps.end()) h = given->second;
     // The steps as the floats hold them.
     const float vp = v + h, vm = v - h;
-    crv::fitparams.value[j] = vp;
+    klvr_profile_fit::fitparams.value[j] = vp;
     const std::vector<float> yp = evaluate(m, x);
-    crv::fitparams.value[j] = vm;
+    klvr_profile_fit::fitparams.value[j] = vm;
     const std::vector<float> ym = evaluate(m, x);
-    crv::fitparams.value[j] = v;
+    klvr_profile_fit::fitparams.value[j] = v;
     double top = 0;
     for (std::size_t i = 0; i < x.size(); ++i) top = std::max(top, std::fabs(static_cast<double>(der[i][n])));
     ASSERT_GT(top, 0.0);
@@ -204,7 +204,7 @@ TEST(PeakFitModels, SmallCagliotiAndZeroZGiveZeroDerivatives) {
   v[3] = 0.0f, v[4] = 0.0f, v[5] = 0.0f;  // s = 0
   v[6] = 0.0f;                            // Z = 0 stays 0
   setup_cw(v, false);
-  for (int j : {3, 4, 5, 6}) crv::fitparams.refine_code[j] = 1;
+  for (int j : {3, 4, 5, 6}) klvr_profile_fit::fitparams.refine_code[j] = 1;
   std::vector<std::vector<float>> der;
   evaluate(cw::sum_pv_peaks, grid(39.6f, 41.9f, 50), &der);
   for (const auto& d : der)
@@ -232,7 +232,7 @@ TEST(PeakFitModels, OutsideTheBackgroundIntervalTheFirstIntervalExtrapolates) {
 
 TEST(PeakFitModels, ParameterNames) {
   cw::set_nampar(2, 2);
-  const auto name = [](int j) { return std::string(crv::fitparams.par_name[j - 1].trimmed()); };
+  const auto name = [](int j) { return std::string(klvr_profile_fit::fitparams.par_name[j - 1].trimmed()); };
   EXPECT_EQ(name(1), "Ka2/Ka1-ratio");
   EXPECT_EQ(name(9), "X-PV");
   EXPECT_EQ(name(11), "background_2");
@@ -258,8 +258,8 @@ std::vector<float> tof_values(float eta) {
 
 void setup_tof(const std::vector<float>& v) {
   set_values(v);
-  crv::fit_nbkg = 2;
-  crv::fit_bx = {9800.0f, 10400.0f};
+  klvr_profile_fit::fit_nbkg = 2;
+  klvr_profile_fit::fit_bx = {9800.0f, 10400.0f};
   tof::dtt1 = 5000.0f;
 }
 

@@ -1,4 +1,4 @@
-#include "curvix/model/peak_fit/peak_fit_models.h"
+#include "library/profile_fit/peak_fit_models.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "library/tables/powder_profiles_finger.h"
 #include "library/tables/tof_profiles.h"
 
-namespace crv {
+namespace klvr_profile_fit {
 
 namespace {
 
@@ -398,4 +398,4 @@ void tof_sub_profile_jorgensen_vondreele(int n, rt::View1<const float> x, int np
 
 }  // namespace tof_diffraction
 
-}  // namespace crv
+}  // namespace klvr_profile_fit
