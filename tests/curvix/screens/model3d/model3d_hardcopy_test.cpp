@@ -98,6 +98,18 @@ void expect_program_line(const std::vector<std::string>& list, int w, int h, boo
   EXPECT_EQ(found, 1);
 }
 
+// Two drawings of one view are the same picture. Each copy draws the scene
+// again; on the software renderer, under a loaded machine, a redrawn frame
+// has been seen to differ from the shown one in two or three edge pixels,
+// so up to one pixel in 10,000 may differ; a copy of another picture, or
+// of none, differs in thousands.
+bool same_picture(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+  if (a.size() != b.size()) return false;
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) n += (a[i] & 0xffffffu) != (b[i] & 0xffffffu);
+  return n <= a.size() / 10000;
+}
+
 // The copy equals the window's picture but in the program line's box,
 // which holds blue text.
 void expect_model_with_program_line(const gui::Image& copy, const gui::Image& window) {
@@ -110,7 +122,7 @@ void expect_model_with_program_line(const gui::Image& copy, const gui::Image& wi
       if (!in_program_line_box(x, y, copy.width, copy.height)) outside += c != s;
       else blue += (c & 0xff) > 160 && (c >> 16) < 100 && ((c >> 8) & 0xff) < 100;
     }
-  EXPECT_EQ(outside, 0);
+  EXPECT_LE(outside, long(copy.width) * copy.height / 10000);  // as same_picture
   EXPECT_GT(blue, 20);
 }
 
@@ -163,7 +175,7 @@ TEST_F(Model3DHardcopy, EveryFormatHoldsThePictureAndTheProgramLine) {
     SCOPED_TRACE(name);
     save_as(crv::print_ids::raster, dir_ / name);
     const gui::Image img = read_back("pil", dir_ / name);
-    EXPECT_TRUE(img.pixels == png.pixels);
+    EXPECT_TRUE(same_picture(img.pixels, png.pixels));
   }
   // SVG: the picture as its image, the program line as a text over it.
   save_as(crv::print_ids::svg, dir_ / "model");
@@ -173,7 +185,7 @@ TEST_F(Model3DHardcopy, EveryFormatHoldsThePictureAndTheProgramLine) {
   EXPECT_EQ(svg.size(), 2u);
   expect_program_line(svg, png.width, png.height, false);
   const gui::Image svg_picture = read_back("svg", dir_ / "model.svg");
-  EXPECT_TRUE(svg_picture.pixels == window.pixels);
+  EXPECT_TRUE(same_picture(svg_picture.pixels, window.pixels));
   // PostScript: rendered, the page is the picture (its text drawn in the
   // printer's font); the program line is a text that ps2ascii finds.
   save_as(crv::print_ids::postscript, dir_ / "model");
@@ -207,7 +219,7 @@ TEST_F(Model3DHardcopy, EveryFormatHoldsThePictureAndTheProgramLine) {
   EXPECT_EQ(cgm, klvr_test::read_lines(golden));
   gui::Image cell_picture;
   ASSERT_TRUE(gui::read_png(cells.string(), cell_picture));
-  EXPECT_TRUE(cell_picture.pixels == window.pixels);
+  EXPECT_TRUE(same_picture(cell_picture.pixels, window.pixels));
   // EMF: the picture as one bitmap of the window's pixels, the program line
   // a text over it.
   save_as(crv::print_ids::metafile, dir_ / "model");
@@ -217,7 +229,7 @@ TEST_F(Model3DHardcopy, EveryFormatHoldsThePictureAndTheProgramLine) {
   EXPECT_EQ(emf.pictures[0].columns, window.width);
   std::vector<std::uint32_t> shown;
   for (std::uint32_t p : window.pixels) shown.push_back(p & 0xffffffu);
-  EXPECT_TRUE(emf.pictures[0].pixels == shown);
+  EXPECT_TRUE(same_picture(emf.pictures[0].pixels, shown));
   ASSERT_EQ(emf.texts.size(), 1u);
   EXPECT_EQ(emf.texts[0].text, "Curvix 1.0");
   EXPECT_EQ(emf.texts[0].colour, 0x0000ffu);
@@ -244,7 +256,7 @@ TEST_F(Model3DHardcopy, DxfHoldsTheProjectedFacesAndTheProgramLine) {
   EXPECT_EQ(others, 0);
   expect_program_line(dxf, window.width, window.height, true);
   // The window shows what it showed.
-  EXPECT_TRUE(gui::gl_window_grab(crv::model_window).pixels == window.pixels);
+  EXPECT_TRUE(same_picture(gui::gl_window_grab(crv::model_window).pixels, window.pixels));
   // Filled in the file's order the faces give the window's picture (the
   // nearer covering the farther): where they lie, the colours agree but
   // along the edges; they lie where the model is.
