@@ -164,7 +164,8 @@ int32_t band_half_width(std::optional<float> percentage);
 // ---------------------------------------------------------------------------
 
 // Runs the program on its arguments (without the program's name); returns
-// at the end of the run, after the closing prompt.
-void run_fetcha(const std::vector<std::string>& args);
+// at the end of the run, after the closing prompt: 1 when the instruction
+// file is not named, not found or not readable (nothing was run), else 0.
+int run_fetcha(const std::vector<std::string>& args);
 
 }  // namespace fetcha

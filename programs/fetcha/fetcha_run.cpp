@@ -53,7 +53,7 @@ void set_archiver_command(std::optional<std::string_view> text) {
   archiver_command = text ? trim(*text).substr(0, 80) : std::string("7z e -y");
 }
 
-void run_fetcha(const std::vector<std::string>& args) {
+int run_fetcha(const std::vector<std::string>& args) {
   const float run_start = rt::cpu_time();
   set_archiver_command();
   std::string command;
@@ -61,7 +61,7 @@ void run_fetcha(const std::vector<std::string>& args) {
   if (trim(command).empty()) {
     write_fetcha_help();
     finish_fetcha();
-    return;
+    return 0;
   }
   if (const auto gt = command.find('>'); gt != std::string::npos) command.resize(gt);
   const bool file_mode = command.find("-fil") != std::string::npos;
@@ -72,17 +72,17 @@ void run_fetcha(const std::vector<std::string>& args) {
     if (file_name.empty()) {
       cm::error_box_console(" Need the name of the file for Instructions!!");
       finish_fetcha();
-      return;
+      return 1;
     }
     if (!std::filesystem::is_regular_file(file_name, ec)) {
       cm::error_box_console(" File with instructions to run the program not found!");
       finish_fetcha();
-      return;
+      return 1;
     }
     if (rt::open_old_readonly(instruction_unit, file_name) != 0) {
       cm::error_box_console(" Problems when try to open the file with instructions to run the program!");
       finish_fetcha();
-      return;
+      return 1;
     }
   }
   say("");
@@ -102,7 +102,7 @@ void run_fetcha(const std::vector<std::string>& args) {
           cm::error_box_console(" Problems reading the instructions to run the program!");
           rt::close_unit(instruction_unit);
           finish_fetcha();
-          return;
+          return 1;
         }
         record.clear();
       }
@@ -119,7 +119,7 @@ void run_fetcha(const std::vector<std::string>& args) {
     if (!process_line(text, line_start)) {
       if (file_mode) rt::close_unit(instruction_unit);
       finish_fetcha();
-      return;
+      return 0;
     }
     first = false;
     if (!file_mode) break;
@@ -127,6 +127,7 @@ void run_fetcha(const std::vector<std::string>& args) {
   if (file_mode) rt::close_unit(instruction_unit);
   say(" => Total CPU-time: " + rt::fmt("(f8.2)", rt::cpu_time() - run_start) + " seconds");
   finish_fetcha();
+  return 0;
 }
 
 }  // namespace fetcha

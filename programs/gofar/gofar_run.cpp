@@ -45,7 +45,9 @@ int finish(bool aborted) {
   rt::write_partial(6, "  => Press <enter> to finish ");
   read_answer();
   say("");
-  return 0;
+  // An aborted run (no code, or no such file) ends with status 1, so that a
+  // script or a front end sees that nothing was computed.
+  return aborted ? 1 : 0;
 }
 
 }  // namespace

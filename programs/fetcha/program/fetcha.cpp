@@ -7,9 +7,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   return rt::run_program_body(
       "fetcha",
-      [&] {
-        fetcha::run_fetcha(args);
-        return 0;
-      },
+      [&] { return fetcha::run_fetcha(args); },
       rt::Program_Outputs::as_one_set);
 }

@@ -127,7 +127,10 @@ void load_settings_lumn() {
     const std::size_t eq = l.find('=');
     const std::string value = rt::adjustl(eq == std::string::npos ? l : l.substr(eq + 1));
     rt::assign(last_directory, value);
-    if (rt::len_trim(last_directory) > 0) rt::set_current_directory(rt::trim(last_directory));
+    // The last session's folder only when no file is named: a file given
+    // on the command line is taken from the folder Lumeno was started in.
+    if (rt::len_trim(last_directory) > 0 && rt::command_argument_count() < 1)
+      rt::set_current_directory(rt::trim(last_directory));
   }
   rt::close_unit(unit);
 }

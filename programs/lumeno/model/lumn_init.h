@@ -19,7 +19,8 @@ namespace lumn_init {
 void init_global_parameters();
 
 // The suite directory (TESSARO), the platform (UNIX conventions, "/"), the
-// start-up directory; reads lumn.set and changes to its last directory.
+// start-up directory; reads lumn.set and, when no file is named on the
+// command line, changes to its last directory.
 void load_settings_lumn();
 // Changes to the directory part of the first command-line argument.
 void line_arguments();

@@ -53,21 +53,29 @@ TEST(FetchaProgram, CommandLineAndInstructionFiles) {
   EXPECT_TRUE(contains(split_lines(help.out), "  FETCHA PROGRAM"));
   EXPECT_TRUE(contains(split_lines(help.out), " => Press <enter> to finish "));
 
+  EXPECT_EQ(help.status, 0);
+
+  // An instruction file not named, missing or empty: nothing is run, and
+  // the status says so (it was 0).
   const auto no_name = fetcha(dir, {"-fil"});
   EXPECT_TRUE(contains(split_lines(no_name.out), " Need the name of the file for Instructions!!"));
   EXPECT_FALSE(contains(split_lines(no_name.out), "PROGRAM  Fetcha running"));
+  EXPECT_EQ(no_name.status, 1);
 
-  EXPECT_TRUE(contains(split_lines(fetcha(dir, {"-fil", "none.txt"}).out),
-                       " File with instructions to run the program not found!"));
+  const auto missing = fetcha(dir, {"-fil", "none.txt"});
+  EXPECT_TRUE(contains(split_lines(missing.out), " File with instructions to run the program not found!"));
+  EXPECT_EQ(missing.status, 1);
   write_file(dir / "empty.txt", "");
-  EXPECT_TRUE(contains(split_lines(fetcha(dir, {"-fil", "empty.txt"}).out),
-                       " Problems reading the instructions to run the program!"));
+  const auto empty = fetcha(dir, {"-fil", "empty.txt"});
+  EXPECT_TRUE(contains(split_lines(empty.out), " Problems reading the instructions to run the program!"));
+  EXPECT_EQ(empty.status, 1);
 
   data_with(dir, {1000, 1001});
   write_file(dir / "three.txt",
              "-ins pxf -num 1000 -dir data\n  -ins pxf -num 1001 -dir data -cod b\n-ins pxf -num 1000 -dir data "
              "-cod c\n");
   auto r = fetcha(dir, {"-fil", "three.txt"});
+  EXPECT_EQ(r.status, 0);
   EXPECT_TRUE(contains(split_lines(r.out), " => Number of processed lines:  3")) << r.out;
   EXPECT_TRUE(contains(split_lines(r.out), " => No more lines in three.txt to process"));
   EXPECT_TRUE(fs::exists(dir / "pxf_001000.xys"));

@@ -36,7 +36,7 @@ TEST(GofarRun, CodeFromTheCommandLineAndThePrompt) {
     const fs::path dir = fresh_dir("code_" + std::to_string(n++));
     write_file(dir / c.file, read_file(fixture("nacl.qzf")));
     const Child_Run r = run_gofar(dir, c.args, c.input);
-    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.status, std::string(c.code).empty() ? 1 : 0) << r.out;  // aborted: status 1
     EXPECT_TRUE(has(r.out, "------ PROGRAM: GOFAR ------"));
     EXPECT_TRUE(has(r.out, kEnter));
     std::size_t files = 0;
@@ -74,7 +74,7 @@ TEST(GofarRun, DotInAFolderName) {
 TEST(GofarRun, MissingFileAndPairFileName) {
   fs::path dir = fresh_dir("missing");
   Child_Run r = run_gofar(dir, "none.qzf");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 1);  // it was 0, as if G(r) had been computed
   EXPECT_TRUE(has(r.out, "\n =>  File: none.qzf does'nt exist!\n => Gofar aborted! \n\n" + std::string(kEnter)))
       << r.out;
   EXPECT_TRUE(fs::is_empty(dir));

@@ -87,7 +87,9 @@ TEST_F(LumnSettings, KeyLinesAndArguments) {
       {"other = " + a.string() + "\n", "", start},
       {"LastDirectory = \n", "", start},
       {"LastDirectory = " + root.string() + "/gone\n", "", start},
-      {"LastDirectory = " + a.string() + "\n", "input.qzf", a},  // no directory part
+      // A file named: the start folder, not the last session's.
+      {"LastDirectory = " + a.string() + "\n", "input.qzf", start},
+      {"LastDirectory = " + a.string() + "\n", "./input.qzf", start},
       {"LastDirectory = " + a.string() + "\n", b.string() + "/input.qzf", b},
       {"", b.string() + "/x/../input.qzf", b / "x" / ".."},  // a folder that does not exist: no change
   };
