@@ -49,9 +49,20 @@ void invert_move_rect(int window) {
                              move_pen_width);
 }
 
+int mouse_procs_in_progress = 0;
+
+// Counts the program's procedure while it runs (see mouse_procs_running).
+int run_mouse_proc(MouseProc proc, int& event, Point& p1, Point& p2, Entity& entity, Rect& rect, int& keys) {
+  struct Running {
+    Running() { ++mouse_procs_in_progress; }
+    ~Running() { --mouse_procs_in_progress; }
+  } running;
+  return proc(event, p1, p2, entity, rect, keys);
+}
+
 void call_mouse_proc(WindowData& w, int event, Point p1, Point p2, Entity entity, Rect rect, int keys) {
   if (!w.mouse_proc) return;
-  w.mouse_proc(event, p1, p2, entity, rect, keys);
+  run_mouse_proc(w.mouse_proc, event, p1, p2, entity, rect, keys);
 }
 
 // The drag kinds of the pressed button.
@@ -84,7 +95,7 @@ bool drag_step(WindowData& w, int window, Point p) {
         int event = k->ask, keys = CaptureKeys;
         Point begin = DragBegin, end = DragEnd;
         Entity entity = MarkedEntity;
-        w.mouse_proc(event, begin, end, entity, MoveRect, keys);
+        run_mouse_proc(w.mouse_proc, event, begin, end, entity, MoveRect, keys);
       }
       if (MoveRect.right == MoveRect.left) {
         CancelCapture(true);
@@ -143,6 +154,8 @@ bool capture_mouse_events(int window, int events, const CaptureOptions& options,
   gui::enable_message(gui::msg_mouse_up, true);
   return true;
 }
+
+int mouse_procs_running() { return mouse_procs_in_progress; }
 
 bool release_mouse_events(int window, int* stat) {
   InitStat(stat);

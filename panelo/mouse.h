@@ -44,6 +44,10 @@ struct CaptureOptions {
 bool capture_mouse_events(int window, int events, const CaptureOptions& options = {}, int* stat = nullptr);
 // Clears the window's procedure and flags (a capture in progress goes on).
 bool release_mouse_events(int window, int* stat = nullptr);
+// How many of the programs' mouse procedures are running now (a procedure
+// that runs a fit turns the event loop while it draws, and its boxes open
+// inside it): more than 0 while a click's work is not done.
+int mouse_procs_running();
 
 // ---------------------------------------------------------------- text marking
 

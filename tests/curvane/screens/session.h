@@ -22,6 +22,7 @@
 #include "curvane/model/shell/log_file.h"
 #include "curvane/screens/shell/dispatcher.h"
 #include "curvane/screens/shell/main_window.h"
+#include "panelo/mouse.h"
 #include "panelo/startup.h"
 #include "panelo/windows.h"
 #include "platform/gui/gui.h"
@@ -56,14 +57,16 @@ inline fs::path scratch_session(const std::string& name) {
 }
 
 // Runs the steps one after the other, gap_ms apart, the first once the
-// main window is up. A step waits while the command of the one before is
-// still running (a dialog's loop, a program waited for): on a busy machine
-// its time can come inside that command's loop.
+// main window is up. A step waits while the command or the click of the
+// one before is still running (a dialog's loop, a program waited for, a fit
+// started by a click, which turns the loop as it draws): on a busy machine
+// its time can come inside that work's loop.
 inline void run_steps(std::shared_ptr<std::vector<std::function<void()>>> steps, std::size_t next, int gap_ms) {
   if (next >= steps->size()) return;
   QTimer::singleShot(gap_ms, qApp, [steps, next, gap_ms] {
     if ((next == 0 && (curvane::fenetre_principale == 0 || !gui::window_exists(0))) ||
-        curvane::commands_running() > 0 || QApplication::activeModalWidget() != nullptr) {
+        curvane::commands_running() > 0 || panelo::mouse_procs_running() > 0 ||
+        QApplication::activeModalWidget() != nullptr) {
       run_steps(steps, next, 100);
       return;
     }
