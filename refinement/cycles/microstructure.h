@@ -49,9 +49,15 @@ void anisotropic_peak_shift(int pattern, int reflection, int w, float h, float k
 // phase (slots 6 to 11: Q11, Q22, Q33, Q23, Q13, Q12).
 rt::Mat3<float> reciprocal_quadratic_form(int phase, int pattern);
 
+// The quartic hkl monomials of the quadratic-and-quartic forms of Laue code
+// `laue` (the strain S_HKL parameters, the shift D4 parameters), in slot
+// order into t (up to 15); returns their number, 0 for a code without a
+// form.
+int laue_quartic_monomials(int laue, float h, float k, float l, float* t);
+
 // Harmonic values shared by the strain and size models, for a unit vector
-// (x, y, z) with the polar axis z. Kept here for the two sources and the
-// tests.
+// (x, y, z) with the polar axis z, and the set of them that makes the
+// broadening of each Laue class.
 namespace microstructure_harmonics {
 struct Unit_Vector {
   float x = 0.0f, y = 0.0f, z = 1.0f;
@@ -81,6 +87,19 @@ float k41(const Unit_Vector& u);
 float k61(const Unit_Vector& u);
 float k62(const Unit_Vector& u);
 float k81(const Unit_Vector& u);
+
+using Harmonic = float (*)(const Unit_Vector&);
+constexpr int max_harmonics = 9;
+
+// The values at u of the harmonics of Laue code `laue` (1 .. 14 and -2, the
+// codes above) into y, in the order of their coefficients (Y00 or K00
+// first); returns their number, 0 for a code without a set. For code 2
+// (b unique) the polar axis is y: the harmonics are taken at (z, x, y).
+int laue_harmonic_values(int laue, Unit_Vector u, float* y);
+
+// The Laue code whose harmonics make the harmonic size model `model`
+// (15 .. 22); 0 for another model.
+int size_model_laue(int model);
 }  // namespace microstructure_harmonics
 
 }  // namespace tessaro

@@ -112,8 +112,9 @@ mh::Unit_Vector q_unit_vector(bool hexagonal, float h, float k, float l, float q
   return {std::sqrt(qf(1, 1)) * h / s, std::sqrt(qf(2, 2)) * k / s, std::sqrt(qf(3, 3)) * l / s};
 }
 
-bool size_harmonics(int model, int phase, float h, float k, float l, float q, const rt::Mat3<float>& qf, float* y,
-                    int& n) {
+// The harmonic values of size model 15 .. 22: those of its Laue class, at
+// the unit vector of the model.
+int size_harmonics(int model, int phase, float h, float k, float l, float q, const rt::Mat3<float>& qf, float* y) {
   mh::Unit_Vector u;
   switch (model) {
     case 19:
@@ -121,81 +122,7 @@ bool size_harmonics(int model, int phase, float h, float k, float l, float q, co
     case 21: u = q_unit_vector(false, h, k, l, q, qf); break;
     default: u = mh::cartesian_unit_vector(phase, h, k, l, q); break;
   }
-  if (model == 15) u = mh::Unit_Vector{u.z, u.x, u.y};  // polar axis y
-  n = 0;
-  auto put = [&](float v) { y[n++] = v; };
-  switch (model) {
-    case 15:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y22p(u));
-      put(mh::y22m(u));
-      put(mh::y40(u));
-      put(mh::y42p(u));
-      put(mh::y42m(u));
-      put(mh::y44p(u));
-      put(mh::y44m(u));
-      break;
-    case 16:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y40(u));
-      put(mh::y43m(u));
-      put(mh::y60(u));
-      put(mh::y63m(u));
-      put(mh::y66p(u));
-      break;
-    case 17:
-      put(1.0f);
-      put(mh::k41(u));
-      put(mh::k61(u));
-      put(mh::k62(u));
-      put(mh::k81(u));
-      break;
-    case 18:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y22p(u));
-      put(mh::y40(u));
-      put(mh::y42p(u));
-      put(mh::y44p(u));
-      break;
-    case 19:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y40(u));
-      put(mh::y60(u));
-      put(mh::y66p(u));
-      put(mh::y66m(u));
-      break;
-    case 20:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y40(u));
-      put(mh::y43p(u));
-      put(mh::y43m(u));
-      break;
-    case 21:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y40(u));
-      put(mh::y44p(u));
-      put(mh::y44m(u));
-      put(mh::y60(u));
-      put(mh::y64p(u));
-      put(mh::y64m(u));
-      break;
-    case 22:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y21p(u));
-      put(mh::y21m(u));
-      put(mh::y22p(u));
-      put(mh::y22m(u));
-      break;
-    default: return false;
-  }
-  return true;
+  return mh::laue_harmonic_values(mh::size_model_laue(model), u, y);
 }
 
 // Is (nh, nk, nl) broadened by the selective models 2 .. 14 and -14?
@@ -223,110 +150,38 @@ bool selective_broadening(int model, int pattern, int reflection, int nh, int nk
 // order: the quadratic ones into t2 (count n2), the quartic ones into t4.
 bool shift_monomials(int laue, float h, float k, float l, float* t2, int& n2, float* t4, int& n4) {
   const float h2 = h * h, k2 = k * k, l2 = l * l;
-  auto quartic_general = [&]() {
-    t4[0] = h2 * h2;
-    t4[1] = k2 * k2;
-    t4[2] = l2 * l2;
-    t4[3] = h2 * k2;
-    t4[4] = h2 * l2;
-    t4[5] = k2 * l2;
-  };
-  switch (laue) {
-    case 1:
-      t2[0] = h2;
-      t2[1] = k2;
-      t2[2] = l2;
+  if (laue == 1 || laue == 2 || laue == -2 || laue == 3) {
+    t2[0] = h2;
+    t2[1] = k2;
+    t2[2] = l2;
+    n2 = 3;
+    if (laue == 1) {
       t2[3] = k * l;
       t2[4] = h * l;
       t2[5] = h * k;
       n2 = 6;
-      quartic_general();
-      t4[6] = h2 * k * l;
-      t4[7] = h * k2 * l;
-      t4[8] = h * k * l2;
-      t4[9] = h2 * h * k;
-      t4[10] = h2 * h * l;
-      t4[11] = h * k2 * k;
-      t4[12] = h * l2 * l;
-      t4[13] = k * l2 * l;
-      t4[14] = k2 * k * l;
-      n4 = 15;
-      return true;
-    case 2:
-      t2[0] = h2;
-      t2[1] = k2;
-      t2[2] = l2;
-      t2[3] = h * l;
+    } else if (laue != 3) {
+      t2[3] = laue == 2 ? h * l : h * k;
       n2 = 4;
-      quartic_general();
-      t4[6] = h * k2 * l;
-      t4[7] = h2 * h * l;
-      t4[8] = h * l2 * l;
-      n4 = 9;
-      return true;
-    case -2:
-      t2[0] = h2;
-      t2[1] = k2;
-      t2[2] = l2;
-      t2[3] = h * k;
-      n2 = 4;
-      quartic_general();
-      t4[6] = h * k * l2;
-      t4[7] = h2 * h * k;
-      t4[8] = h * k2 * k;
-      n4 = 9;
-      return true;
-    case 3:
-      t2[0] = h2;
-      t2[1] = k2;
-      t2[2] = l2;
-      n2 = 3;
-      quartic_general();
-      n4 = 6;
-      return true;
-    case 4:
-    case 5:
-      t2[0] = h2 + k2;
-      t2[1] = l2;
-      n2 = 2;
-      t4[0] = h2 * h2 + k2 * k2;
-      t4[1] = l2 * l2;
-      t4[2] = h2 * k2;
-      t4[3] = (h2 + k2) * l2;
-      n4 = 4;
-      return true;
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-      t2[0] = h2 + h * k + k2;
-      t2[1] = l2;
-      n2 = 2;
-      t4[0] = h2 * h2 + 2.0f * h2 * h * k + 3.0f * h2 * k2 + 2.0f * h * k2 * k + k2 * k2;
-      t4[1] = l2 * l2;
-      t4[2] = (h2 + h * k + k2) * l2;
-      n4 = 3;
-      if (laue <= 7) {
-        // Invariant trigonal term (see the strain form of the same class).
-        t4[3] = h2 * k * l - h * k2 * l + (h2 * h - k2 * k) * l / 1.5f;
-        n4 = 4;
-      }
-      return true;
-    case 13:
-    case 14:
-      // The cubic quadratic invariant is h^2 + k^2 + l^2: the mixed terms
-      // hk + hl + kl change sign under the cubic operations.
-      t2[0] = h2 + k2 + l2;
-      n2 = 1;
-      t4[0] = h2 * h2 + k2 * k2 + l2 * l2;
-      t4[1] = h2 * k2 + h2 * l2 + k2 * l2;
-      n4 = 2;
-      return true;
-    default: return false;
+    }
+  } else if (laue == 4 || laue == 5) {
+    t2[0] = h2 + k2;
+    t2[1] = l2;
+    n2 = 2;
+  } else if (laue >= 6 && laue <= 12) {
+    t2[0] = h2 + h * k + k2;
+    t2[1] = l2;
+    n2 = 2;
+  } else if (laue == 13 || laue == 14) {
+    // The cubic quadratic invariant is h^2 + k^2 + l^2: the mixed terms
+    // hk + hl + kl change sign under the cubic operations.
+    t2[0] = h2 + k2 + l2;
+    n2 = 1;
+  } else {
+    return false;
   }
+  n4 = laue_quartic_monomials(laue, h, k, l, t4);
+  return true;
 }
 
 }  // namespace
@@ -392,8 +247,8 @@ void anisotropic_size_broadening(int pattern, int reflection, int w, float h, fl
   }
   if (model >= 15) {
     float* y = size_scratch.data();
-    int n = 0;
-    if (!size_harmonics(model, phase, h, k, l, q, qf, y, n)) return;
+    const int n = size_harmonics(model, phase, h, k, l, q, qf, y);
+    if (n == 0) return;
     float s = 0.0f;
     for (int i = 0; i < n; ++i) s += p(i + 1) * y[i];
     value = fs * s;

@@ -1,13 +1,11 @@
-// Anisotropic strain broadening of one reflection, the harmonic values that
-// the strain and size models share, and the installation of the profile
-// hooks of the reflection builders.
+// Anisotropic strain broadening of one reflection and the quadratic form of
+// 1/d^2 the microstructure models read.
 #include <array>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <optional>
 
-#include "library/symmetry/crystal_metrics.h"
 #include "refinement/cycles/microstructure.h"
 #include "refinement/cycles/pseudo_voigt.h"
 #include "refinement/patterns/resolution_file.h"
@@ -17,80 +15,6 @@
 #include "refinement/state/reflection_state.h"
 
 namespace tessaro {
-
-namespace microstructure_harmonics {
-
-Unit_Vector cartesian_unit_vector(int phase, float h, float k, float l, float q) {
-  const auto& cell = phase_cells(phase);
-  const auto c = klvr_crystal_metrics::cart_vector("r", rt::Vec3<float>(h, k, l), cell);
-  const float s = std::sqrt(q);
-  return Unit_Vector{c(1) / s, c(2) / s, c(3) / s};
-}
-
-float y00(const Unit_Vector&) { return 1.0f; }
-float y20(const Unit_Vector& u) { return (3.0f * u.z * u.z - 1.0f) * 0.5f; }
-float y21p(const Unit_Vector& u) { return 2.0f * u.x * u.z; }
-float y21m(const Unit_Vector& u) { return 2.0f * u.y * u.z; }
-float y22p(const Unit_Vector& u) { return u.x * u.x - u.y * u.y; }
-float y22m(const Unit_Vector& u) { return 2.0f * u.x * u.y; }
-float y40(const Unit_Vector& u) {
-  const float z2 = u.z * u.z;
-  return (35.0f * z2 * z2 - 30.0f * z2 + 3.0f) / 8.0f;
-}
-float y42p(const Unit_Vector& u) { return 0.77778f * (7.0f * u.z * u.z - 1.0f) * (u.x * u.x - u.y * u.y); }
-float y42m(const Unit_Vector& u) { return 0.77778f * (7.0f * u.z * u.z - 1.0f) * 2.0f * u.x * u.y; }
-float y43p(const Unit_Vector& u) { return 3.0792f * u.x * (u.x * u.x - 3.0f * u.y * u.y) * u.z; }
-float y43m(const Unit_Vector& u) { return 3.0792f * u.y * (3.0f * u.x * u.x - u.y * u.y) * u.z; }
-float y44p(const Unit_Vector& u) {
-  const float a = u.x * u.x - u.y * u.y, b = 2.0f * u.x * u.y;
-  return a * a - b * b;
-}
-float y44m(const Unit_Vector& u) { return 4.0f * u.x * u.y * (u.x * u.x - u.y * u.y); }
-float y60(const Unit_Vector& u) {
-  const float z2 = u.z * u.z, z4 = z2 * z2;
-  return (231.0f * z4 * z2 - 315.0f * z4 + 105.0f * z2 - 5.0f) / 16.0f;
-}
-float y63m(const Unit_Vector& u) {
-  return 1.41685f * u.y * (3.0f * u.x * u.x - u.y * u.y) * (11.0f * u.z * u.z - 3.0f) * u.z;
-}
-float y64p(const Unit_Vector& u) { return 0.81675f * (11.0f * u.z * u.z - 1.0f) * y44p(u); }
-float y64m(const Unit_Vector& u) { return 0.81675f * (11.0f * u.z * u.z - 1.0f) * y44m(u); }
-float y66p(const Unit_Vector& u) {
-  const float x2 = u.x * u.x, y2 = u.y * u.y;
-  return (x2 - y2) * (x2 * x2 - 14.0f * x2 * y2 + y2 * y2);
-}
-float y66m(const Unit_Vector& u) {
-  const float x2 = u.x * u.x, y2 = u.y * u.y;
-  return 2.0f * u.x * u.y * (3.0f * (x2 * x2 + y2 * y2) - 10.0f * x2 * y2);
-}
-
-namespace {
-struct Cubic_Sums {
-  float s4, s6, s8;
-};
-Cubic_Sums cubic_sums(const Unit_Vector& u) {
-  const float x2 = u.x * u.x, y2 = u.y * u.y, z2 = u.z * u.z;
-  const float x4 = x2 * x2, y4 = y2 * y2, z4 = z2 * z2;
-  return {x4 + y4 + z4, x4 * x2 + y4 * y2 + z4 * z2, x4 * x4 + y4 * y4 + z4 * z4};
-}
-}  // namespace
-
-float k41(const Unit_Vector& u) { return 2.5f * cubic_sums(u).s4 - 1.5f; }
-float k61(const Unit_Vector& u) {
-  const auto s = cubic_sums(u);
-  return 21.65625f * s.s6 + 8.4375f - 29.53125f * s.s4;
-}
-float k62(const Unit_Vector& u) {
-  const float x2 = u.x * u.x, y2 = u.y * u.y, z2 = u.z * u.z;
-  const float x4 = x2 * x2, y4 = y2 * y2, z4 = z2 * z2;
-  return 10.392304f * ((x4 - z4) * y2 + (z4 - y4) * x2 + (y4 - x4) * z2);
-}
-float k81(const Unit_Vector& u) {
-  const auto s = cubic_sums(u);
-  return (97.5f * s.s8 - 17.5f - 182.0f * s.s6 + 105.0f * s.s4) / 3.0f;
-}
-
-}  // namespace microstructure_harmonics
 
 namespace {
 
@@ -262,193 +186,11 @@ void strain_model_family(const Strain_Context& c, int model, float h, float k, f
   }
 }
 
-// The quartic monomials of the S_HKL form of a Laue code, in slot order;
-// returns their number (0 for a code without a form).
-int quartic_monomials(int laue, float h, float k, float l, float* t) {
-  const float h2 = h * h, k2 = k * k, l2 = l * l;
-  switch (laue) {
-    case 1:
-      t[0] = h2 * h2;
-      t[1] = k2 * k2;
-      t[2] = l2 * l2;
-      t[3] = h2 * k2;
-      t[4] = h2 * l2;
-      t[5] = k2 * l2;
-      t[6] = h2 * k * l;
-      t[7] = h * k2 * l;
-      t[8] = h * k * l2;
-      t[9] = h2 * h * k;
-      t[10] = h2 * h * l;
-      t[11] = h * k2 * k;
-      t[12] = h * l2 * l;
-      t[13] = k * l2 * l;
-      t[14] = k2 * k * l;
-      return 15;
-    case 2:
-      t[0] = h2 * h2;
-      t[1] = k2 * k2;
-      t[2] = l2 * l2;
-      t[3] = h2 * k2;
-      t[4] = h2 * l2;
-      t[5] = k2 * l2;
-      t[6] = h * k2 * l;
-      t[7] = h2 * h * l;
-      t[8] = h * l2 * l;
-      return 9;
-    case -2:
-      t[0] = h2 * h2;
-      t[1] = k2 * k2;
-      t[2] = l2 * l2;
-      t[3] = h2 * k2;
-      t[4] = h2 * l2;
-      t[5] = k2 * l2;
-      t[6] = h * k * l2;
-      t[7] = h2 * h * k;
-      t[8] = h * k2 * k;
-      return 9;
-    case 3:
-      t[0] = h2 * h2;
-      t[1] = k2 * k2;
-      t[2] = l2 * l2;
-      t[3] = h2 * k2;
-      t[4] = h2 * l2;
-      t[5] = k2 * l2;
-      return 6;
-    case 4:
-    case 5:
-      t[0] = h2 * h2 + k2 * k2;
-      t[1] = l2 * l2;
-      t[2] = h2 * k2;
-      t[3] = (h2 + k2) * l2;
-      return 4;
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12: {
-      t[0] = h2 * h2 + 2.0f * h2 * h * k + 3.0f * h2 * k2 + 2.0f * h * k2 * k + k2 * k2;
-      t[1] = l2 * l2;
-      t[2] = (h2 + h * k + k2) * l2;
-      if (laue >= 8) return 3;
-      // The trigonal term must take one value on every reflection of the
-      // class: h^2kl - hk^2l + (h^3 - k^3)l/1.5 is the invariant form.
-      t[3] = h2 * k * l - h * k2 * l + (h2 * h - k2 * k) * l / 1.5f;
-      return 4;
-    }
-    case 13:
-    case 14:
-      t[0] = h2 * h2 + k2 * k2 + l2 * l2;
-      t[1] = h2 * k2 + h2 * l2 + k2 * l2;
-      return 2;
-    default: return 0;
-  }
-}
-
 // Family Str = 4.
 void harmonic_family(const Strain_Context& c, int laue, float h, float k, float l, float m, float& value) {
-  mh::Unit_Vector u = mh::cartesian_unit_vector(c.phase, h, k, l, m);
-  if (laue == 2) u = mh::Unit_Vector{u.z, u.x, u.y};
   float* y = harmonic_scratch.data();
-  int n = 0;
-  auto put = [&](float v) { y[n++] = v; };
-  switch (laue) {
-    case 1:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y21p(u));
-      put(mh::y21m(u));
-      put(mh::y22p(u));
-      put(mh::y22m(u));
-      break;
-    case 2:
-    case -2:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y22p(u));
-      put(mh::y22m(u));
-      put(mh::y40(u));
-      put(mh::y42p(u));
-      put(mh::y42m(u));
-      put(mh::y44p(u));
-      put(mh::y44m(u));
-      break;
-    case 3:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y22p(u));
-      put(mh::y40(u));
-      put(mh::y42p(u));
-      put(mh::y44p(u));
-      break;
-    case 4:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y40(u));
-      put(mh::y44p(u));
-      put(mh::y44m(u));
-      put(mh::y60(u));
-      put(mh::y64p(u));
-      put(mh::y64m(u));
-      break;
-    case 5:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y40(u));
-      put(mh::y44p(u));
-      put(mh::y60(u));
-      put(mh::y64p(u));
-      break;
-    case 6:
-    case 8:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y40(u));
-      put(mh::y43p(u));
-      put(mh::y43m(u));
-      break;
-    case 7:
-    case 9:
-    case 10:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y40(u));
-      put(mh::y43m(u));
-      put(mh::y60(u));
-      put(mh::y63m(u));
-      put(mh::y66p(u));
-      break;
-    case 11:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y40(u));
-      put(mh::y60(u));
-      put(mh::y66p(u));
-      put(mh::y66m(u));
-      break;
-    case 12:
-      put(1.0f);
-      put(mh::y20(u));
-      put(mh::y40(u));
-      put(mh::y60(u));
-      put(mh::y66p(u));
-      break;
-    case 13:
-      put(1.0f);
-      put(mh::k41(u));
-      put(mh::k61(u));
-      put(mh::k62(u));
-      put(mh::k81(u));
-      break;
-    case 14:
-      put(1.0f);
-      put(mh::k41(u));
-      put(mh::k61(u));
-      put(mh::k81(u));
-      break;
-    default: return;
-  }
+  const int n = mh::laue_harmonic_values(laue, mh::cartesian_unit_vector(c.phase, h, k, l, m), y);
+  if (n == 0) return;
   float s = 0.0f;
   for (int i = 0; i < n; ++i) s += c.p[i] * y[i];
   value = c.f * s * s;
@@ -526,7 +268,7 @@ void strain_broadening_laue(int pattern, int reflection, float h, float k, float
     case 1: {
       float t[15];
       const int n =
-          (model >= -2 && model <= 14 && model != 0 && model != -1) ? quartic_monomials(model, h, k, l, t) : 0;
+          (model >= -2 && model <= 14 && model != 0 && model != -1) ? laue_quartic_monomials(model, h, k, l, t) : 0;
       if (n == 0) {
         cell_distribution_family(c, h, k, l, q, value);
         break;

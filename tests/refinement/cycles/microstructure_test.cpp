@@ -371,6 +371,46 @@ TEST_F(CyclesMicrostructure, HarmonicFormsAgainstGemmiEquivalents) {
   }
 }
 
+// Each harmonic size model takes the harmonics of its Laue class: with the
+// same coefficients, the size derivatives Fs Y_i and the strain harmonic
+// derivatives 2 F s Y_i (Str 4, the class's Laue code) give the same Y_i,
+// and nothing past the class's count. Models 19 .. 21 build their unit
+// vector from Q, the same vector as the Cartesian one on these cells.
+TEST_F(CyclesMicrostructure, SizeHarmonicsAreThoseOfTheLaueClass) {
+  struct Pair {
+    int size_model, laue, count;
+    float a, b, c, al, be, ga;
+  } pairs[] = {{15, 2, 9, 5.1f, 6.3f, 7.2f, 90.0f, 100.0f, 90.0f},  {16, 9, 7, 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
+               {17, 13, 5, 5.1f, 5.1f, 5.1f, 90.0f, 90.0f, 90.0f},  {18, 3, 6, 5.1f, 6.3f, 7.2f, 90.0f, 90.0f, 90.0f},
+               {19, 11, 6, 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f}, {20, 8, 5, 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
+               {21, 4, 8, 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 90.0f},   {22, 1, 6, 5.1f, 6.3f, 7.2f, 80.0f, 100.0f, 95.0f}};
+  for (int i = 1; i <= 9; ++i) slot(17 + i) = slot(50 + i) = 0.4f - 0.07f * static_cast<float>(i);
+  t::phase_control.str(1) = 4;
+  for (const auto& pr : pairs) {
+    set_cell(pr.a, pr.b, pr.c, pr.al, pr.be, pr.ga);
+    t::phase_pattern_state.strain_model(1) = pr.laue;
+    t::phase_pattern_state.size_model(1) = pr.size_model;
+    for (const auto& hkl : {std::array<float, 3>{1, 2, 3}, std::array<float, 3>{3, -1, 1}}) {
+      Derivs ds, dz;
+      float v = 0.0f, w = 0.0f;
+      strain(hkl[0], hkl[1], hkl[2], v, &ds);
+      size(hkl[0], hkl[1], hkl[2], w, &dz);
+      // dz_i / ds_i = Fs / (2 F s) for every harmonic of the class.
+      const double ratio = static_cast<double>(dz[0]) / static_cast<double>(ds[0]);
+      for (int i = 0; i < 21; ++i) {
+        if (i >= pr.count) {
+          EXPECT_EQ(dz[static_cast<std::size_t>(i)], 0.0f) << pr.size_model << " entry " << i + 1;
+          EXPECT_EQ(ds[static_cast<std::size_t>(i)], 0.0f) << pr.laue << " entry " << i + 1;
+          continue;
+        }
+        const double z = dz[static_cast<std::size_t>(i)], y = ds[static_cast<std::size_t>(i)] * ratio;
+        EXPECT_NEAR(z, y, 1e-5 * std::fabs(static_cast<double>(dz[0])))
+            << "size model " << pr.size_model << " against Laue code " << pr.laue << " entry " << i + 1;
+      }
+    }
+  }
+}
+
 // Strain models 1 .. 11 and both cell-distribution forms against a numpy
 // rewrite in double, in the three pattern kinds.
 TEST_F(CyclesMicrostructure, StrainModelsAgainstNumpy) {
