@@ -321,6 +321,7 @@ struct Pair_Setup {
   float i3 = 0, scale = 0, ffc = 0;
   pf::Prof_Val_Node_View view;
   Tch_Widths widths;
+  cycle_rows::Kept_Slot slot;
 };
 thread_local std::vector<Pair_Setup> pair_setups;
 
@@ -359,6 +360,7 @@ const Pair_Setup& pair_setup(int k, int p, const Peak_State& ps) {
   int count = 0;
   r.classes = cycle_rows::row_classes(r.s, index, classes, count);
   r.widths = tch_widths(p, k, r.s, phase);
+  r.slot = cycle_rows::kept_slot(r.s);
   r.kept = true;
   return r;
 }
@@ -413,7 +415,7 @@ void profile_sum_cw(int& i, int p, float x) {
         yc += r.ffc * ck;
         float v[cycle_rows::max_row_classes] = {};
         if (r.classes && tch_pair_values(r.widths, ps, omega, fa, fb, a, v) && all_finite(v, ck))
-          cycle_rows::keep_row_term(r.s, ck, v);
+          cycle_rows::keep_row_term(r.slot, ck, v);
         else {
           cycle_rows::add_kept_row_terms();
           tch_derivative_rules(p, k, r.s, r.c, ck, omega, fa, fb, a, tch_size_off(r.phase));
