@@ -311,21 +311,35 @@ const Add_Terms_Fn add_terms_best = add_terms_plain;
 
 }  // namespace
 
-void keep_row_term(int s, float ck, const float* value) {
+Kept_Slot kept_slot(int s) {
+  Kept_Slot k;
+  k.s = s;
   const auto q = static_cast<std::size_t>(s - 1);
   const int n = run_control.nref_par;
-  if (q >= dense_n.size() || dense_n[q] != n || n <= 0) {
+  k.dense = !(q >= dense_n.size() || dense_n[q] != n || n <= 0);
+  if (!k.dense) return k;
+  k.row = &dersto(1, s);
+  k.signature = signature.data() + q * signature_stride;
+  k.index = pattern_index.data() + q * max_patterns * 8;
+  k.count = pattern_count[q];
+  return k;
+}
+
+void keep_row_term(int s, float ck, const float* value) { keep_row_term(kept_slot(s), ck, value); }
+
+void keep_row_term(const Kept_Slot& slot, float ck, const float* value) {
+  if (!slot.dense) {
     add_kept_row_terms();
-    add_row_by_classes(s, ck, value);
+    add_row_by_classes(slot.s, ck, value);
     return;
   }
   Kept_Terms& k = kept;
   if (k.n == k.terms.size()) k.terms.resize(std::max<std::size_t>(256, 2 * k.terms.size()));
   Kept_Term& t = k.terms[k.n++];
-  t.row = &dersto(1, s);
-  t.signature = signature.data() + q * signature_stride;
-  t.index = pattern_index.data() + q * max_patterns * 8;
-  t.count = pattern_count[q];
+  t.row = slot.row;
+  t.signature = slot.signature;
+  t.index = slot.index;
+  t.count = slot.count;
   t.ck = ck;
   t.f = k.used;
   k.used += 8 * static_cast<std::size_t>(t.count);

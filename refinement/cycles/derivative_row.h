@@ -68,6 +68,19 @@ void set_dense_classes(int slot, const std::uint8_t* class_of_number, int n_refi
 // value holds max_row_classes values (those of no class unused).
 constexpr int max_row_classes = 16;
 void keep_row_term(int s, float ck, const float* value);
+// What keep_row_term looks up for slot s, taken once for all the terms of
+// its reflection while the slot's row and classes stay as they are (a
+// point sweep's).
+struct Kept_Slot {
+  int s = 0;
+  bool dense = false;  // its terms are kept (else added at once)
+  const float* row = nullptr;
+  const std::uint8_t* signature = nullptr;
+  const std::int32_t* index = nullptr;
+  int count = 0;
+};
+Kept_Slot kept_slot(int s);
+void keep_row_term(const Kept_Slot& slot, float ck, const float* value);
 // Adds the kept terms into DERIV (the parameters eight at a time over all
 // kept terms, the sums in vector registers) and forgets them.
 void add_kept_row_terms();

@@ -8,8 +8,8 @@
 // nothing), so RJAC and VX hold the same bits as after a sweep on one
 // thread whatever the tiling and the number of threads; the tiles only
 // keep a 4 x 8 block of sums in registers (4 x 16 in the AVX2 build,
-// chosen at run time) while the rows of a block of
-// points stay in cache.
+// chosen at run time), then a 4 x 4 (4 x 8) block of the columns left,
+// while the rows of a block of points stay in cache.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -123,7 +123,31 @@ template <int W>
           for (int c = 0; c < cols; ++c) rjac(j0 + r, l0 + c) = buffer[c];
         }
       }
-      // The last columns, fewer than 2 W.
+      // Then W columns, should as many be left.
+      if (l0 + W - 1 <= n) {
+        Lanes s[tile_rows] = {};
+        float buffer[W];
+        for (int r = 0; r < rows; ++r) {
+          for (int c = 0; c < W; ++c) buffer[c] = rjac(j0 + r, l0 + c);
+          load(s[r], buffer);
+        }
+        for (int q = q0; q < q1; ++q) {
+          const float* tq = t + static_cast<std::size_t>(q - q0) * tile_rows;
+          Lanes a;
+          load(a, d + static_cast<std::size_t>(q) * static_cast<std::size_t>(n) + (l0 - 1));
+          for (int r = 0; r < tile_rows; ++r) {
+            const float tr = tq[r];
+            if (tr == 0.0f) continue;
+            s[r] += a * tr;
+          }
+        }
+        for (int r = 0; r < rows; ++r) {
+          store(buffer, s[r]);
+          for (int c = 0; c < W; ++c) rjac(j0 + r, l0 + c) = buffer[c];
+        }
+        l0 += W;
+      }
+      // The last columns, fewer than W.
       for (int r = 0; r < rows; ++r)
         for (int l = l0; l <= n; ++l) rjac(j0 + r, l) = element_sum(pr, rjac(j0 + r, l), l, r, q0, q1, t);
     }

@@ -60,6 +60,26 @@ struct Thread_Start {
   rt::Array1<float> row;
 };
 
+// The shape values of a thread as the sweep of pattern p started them. The
+// point sums write those of pattern p only, so a thread that has summed a
+// block of this sweep takes back that pattern's values; its first block
+// takes all of them.
+static_assert(sizeof(Profile_Shapes) == 9 * sizeof(Per_Phase_Pattern<float>), "every array of the shapes is taken back");
+void start_shapes(const Profile_Shapes& start, int p, std::uint64_t sweep) {
+  thread_local std::uint64_t started = 0;
+  Profile_Shapes& s = profile_shapes;
+  if (started != sweep) {
+    s = start;
+    started = sweep;
+    return;
+  }
+  for (int phase = 1; phase <= limits::npht; ++phase)
+    for (auto a : {&Profile_Shapes::shape1, &Profile_Shapes::shape2, &Profile_Shapes::pv7_w, &Profile_Shapes::pv7_dlnw,
+                   &Profile_Shapes::pv7_c1, &Profile_Shapes::pv7_4mw2, &Profile_Shapes::pv7_dlnc,
+                   &Profile_Shapes::pv7_4w2, &Profile_Shapes::pv7_norm})
+      (s.*a)(phase)(p) = (start.*a)(phase)(p);
+}
+
 // The points of pattern p in order: the window and the counters of every
 // point outside the excluded regions, the quantities of each reflection
 // before the first point it reaches, and visit(i, first, last) for every
@@ -315,6 +335,9 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
     background_cursor_visit(s.i, p, txv(s.i, p), cursor);
   }
 
+  if (listed) ++listed_sweeps;
+  static std::uint64_t sweeps = 0;
+  const std::uint64_t sweep = ++sweeps;
   const Thread_Start start{peak_state, profile_shapes, sweep_state, deriv};
   Thread_Start end{};
 
@@ -327,7 +350,7 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
     rt::parallel_blocks(b1 - b0, [&](int q) {
       const int b = b0 + q;
       peak_state = start.peak;
-      profile_shapes = start.shapes;
+      start_shapes(start.shapes, p, sweep);
       sweep_state = start.sweep;
       deriv = start.row;
       Background_Cursor& c = sweep_cursor();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "refinement/cycles/derivative_row.h"
@@ -143,35 +144,51 @@ float corrected_peak_position(int k, int p, int phase) {
 
 namespace {
 
-// The value of each Thompson-Cox-Hastings factor class at the current
-// point of reflection k (slot s); false when omega a is too small for a
-// derivative (every factor 0).
-bool tch_class_values(int p, int k, int s, float omega, float fa, float fb, float a, float* v) {
-  const Peak_State& ps = peak_state;
+// What the Thompson-Cox-Hastings classes take from the reflection alone:
+// its widths and their derivatives, the width and tangent of its slot, xi
+// and the cell's share.
+struct Tch_Widths {
+  float hg = 0, hl = 0, dh_dhg = 0, dh_dhl = 0, de_dhg = 0, de_dhl = 0;
+  float hs = 0, t = 0, xi = 0, share = 0;
+};
+
+Tch_Widths tch_widths(int p, int k, int s, int phase) {
+  Tch_Widths w;
   const float h = refs_at(k, 1, p);
-  const float hg = halfg(k, p), hl = halfl(k, p);
-  float dh_dhg = 0.0f, dh_dhl = 0.0f, de_dhg = 0.0f, de_dhl = 0.0f;
-  tch_fwhm_eta_derivatives(hg, hl, h, dh_dhg, dh_dhl, de_dhg, de_dhl);
+  w.hg = halfg(k, p);
+  w.hl = halfl(k, p);
+  tch_fwhm_eta_derivatives(w.hg, w.hl, h, w.dh_dhg, w.dh_dhl, w.de_dhg, w.de_dhl);
+  w.hs = hss(s);
+  w.t = tann(s);
+  w.xi = pp(phase, 33, p);
+  w.share = cell_share(p);
+  return w;
+}
+
+// The value of each Thompson-Cox-Hastings factor class at the current
+// point of a reflection of widths w; false when omega a is too small for
+// a derivative (every factor 0).
+bool tch_pair_values(const Tch_Widths& w, const Peak_State& ps, float omega, float fa, float fb, float a, float* v) {
   const float oa = omega * a;
   if (oa <= 1.0e-10f) return false;
   // A Gaussian width fixed at 1e-10 (its square was <= 0) depends on no
   // parameter: its chain through 1/H_G would be a false, huge derivative.
   // Nor does a Lorentzian width fixed at 1e-10 (it was below zero): X, Y
   // and the size terms get nothing through it.
-  const float g = hg > 1.0e-10f ? (ps.d_fwhm * dh_dhg + ps.d_eta * de_dhg) / (hg * oa) : 0.0f;
-  const float l = hl != 1.0e-10f ? (ps.d_fwhm * dh_dhl + ps.d_eta * de_dhl) / oa : 0.0f;
-  const float hs = hss(s);
+  const float g = w.hg > 1.0e-10f ? (ps.d_fwhm * w.dh_dhg + ps.d_eta * w.de_dhg) / (w.hg * oa) : 0.0f;
+  const float l = w.hl != 1.0e-10f ? (ps.d_fwhm * w.dh_dhl + ps.d_eta * w.de_dhl) / oa : 0.0f;
+  const float hs = w.hs;
   const float ls = hs > 0.0f ? l / hs : 0.0f;
   const float p0 = ps.d_pos / oa;
-  const float t = tann(s);
-  const float xi = pp(ps.iph, 33, p);
+  const float t = w.t;
+  const float xi = w.xi;
   v[tch_one] = 1.0f;
   v[tch_g_half] = g / 2.0f;
   v[tch_strain] = xi * ls + g * t * (1.0f - xi) * (1.0f - xi);
   v[tch_g] = g;
   v[tch_l_t] = l * t;
   v[tch_l] = l;
-  v[tch_cell] = p0 * cell_share(p);
+  v[tch_cell] = p0 * w.share;
   v[tch_xi] = (xi - 1.0f) * hs * g * t + l;
   v[tch_pos] = p0;
   v[tch_sl] = ps.asym_on ? ps.d_sl / oa : 0.0f;
@@ -181,10 +198,27 @@ bool tch_class_values(int p, int k, int s, float omega, float fa, float fb, floa
   return true;
 }
 
-bool all_finite(const float* v, int n, float ck) {
-  bool finite = ck - ck == 0.0f;
-  for (int q = 0; q < n; ++q) finite = finite && v[q] - v[q] == 0.0f;
-  return finite;
+// The same at the current point of reflection k (slot s).
+bool tch_class_values(int p, int k, int s, float omega, float fa, float fb, float a, float* v) {
+  const Peak_State& ps = peak_state;
+  return tch_pair_values(tch_widths(p, k, s, ps.iph), ps, omega, fa, fb, a, v);
+}
+
+// Every class value of a kept row (the unused ones 0) and ck finite:
+// x - x is +0 for a finite x and NaN for any other, so the bits of all the
+// differences together are 0 only when all are finite (four lanes at a
+// time, no branch per value).
+typedef float Four __attribute__((vector_size(16)));
+typedef std::uint32_t Four_Bits __attribute__((vector_size(16)));
+static_assert(cycle_rows::max_row_classes == 16, "the class values are tested in four groups of four");
+bool all_finite(const float* v, float ck) {
+  Four_Bits bits{};
+  for (int q = 0; q < cycle_rows::max_row_classes; q += 4) {
+    Four x;
+    std::memcpy(&x, v + q, sizeof x);
+    bits |= reinterpret_cast<Four_Bits>(x - x);
+  }
+  return ((bits[0] | bits[1]) | (bits[2] | bits[3])) == 0 && ck - ck == 0.0f;
 }
 
 }  // namespace
@@ -268,6 +302,71 @@ int pv_fcj_derivative_rules(int p, int s, int c, float ck, float omega, float fa
   return ps.asym_on ? 1 : 0;
 }
 
+namespace {
+
+namespace pf = klvr_powderprofiles_finger;
+
+// What a point sum over listed candidates takes from a reflection of the
+// finite-divergence Thompson-Cox-Hastings shape below AsyLim whose nodes
+// are prepared: formed from its quantities at the first point of the sweep
+// that tries it, then read at every other (each value is the one the pair
+// would form, from the same inputs by the same operations).
+struct Pair_Setup {
+  std::uint64_t sweep = 0;  // the sweep it was formed in
+  bool kept = false;        // false: the pairs of the reflection take the general path
+  bool classes = false;     // its row is kept by factor classes
+  int phase = 0, s = 0, c = 0;
+  float h = 0, hh = 0, x_peak = 0, gam = 0, sl = 0, dl = 0;
+  float a14 = 0, a35 = 0, a36 = 0, a37 = 0, t = 0, t2 = 0;
+  float i3 = 0, scale = 0, ffc = 0;
+  pf::Prof_Val_Node_View view;
+  Tch_Widths widths;
+  cycle_rows::Kept_Slot slot;
+};
+thread_local std::vector<Pair_Setup> pair_setups;
+
+const Pair_Setup& pair_setup(int k, int p, const Peak_State& ps) {
+  const auto at = static_cast<std::size_t>(k);
+  if (pair_setups.size() <= at) pair_setups.resize(at + 1);
+  Pair_Setup& r = pair_setups[at];
+  if (r.sweep == listed_sweeps) return r;
+  r.sweep = listed_sweeps;
+  r.kept = false;
+  const int phase = phase_of(irefs(k, p));
+  if (phase < 1 || phase > limits::npht || phase_npr(phase, p) != 7) return r;
+  const float xk = refs_at(k, 2, p);
+  if (!(xk <= pattern_control.asylim(p))) return r;
+  r.phase = phase;
+  r.s = (k % run_dimensions.maxoverl) + 1;
+  r.c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
+  r.h = refs_at(k, 1, p);
+  r.hh = r.h * r.h;
+  r.x_peak = kept_peak_position(k, p, phase);
+  r.gam = gam(k, p);
+  r.sl = sl_i(k, p) + pp(phase, 41, p);
+  r.dl = dl_i(k, p) + pp(phase, 42, p);
+  if (!prepared_reflection_nodes(k, p, r.h, r.sl, r.dl, r.x_peak, ps.hps_on, r.view)) return r;
+  r.a14 = pp(phase, 14, p);
+  r.a35 = pp(phase, 35, p);
+  r.a36 = pp(phase, 36, p);
+  r.a37 = pp(phase, 37, p);
+  r.t = tann(r.s);
+  r.t2 = tann2(r.s);
+  r.i3 = refs_at(k, 3, p);
+  r.scale = pp(phase, 1, p);
+  r.ffc = ff(k, p) * corr(k, p);
+  const std::int32_t* index = nullptr;
+  const std::uint8_t* classes = nullptr;
+  int count = 0;
+  r.classes = cycle_rows::row_classes(r.s, index, classes, count);
+  r.widths = tch_widths(p, k, r.s, phase);
+  r.slot = cycle_rows::kept_slot(r.s);
+  r.kept = true;
+  return r;
+}
+
+}  // namespace
+
 void profile_sum_cw(int& i, int p, float x) {
   Peak_State& ps = peak_state;
   const int n_refined = run_control.nref_par;
@@ -283,8 +382,47 @@ void profile_sum_cw(int& i, int p, float x) {
   const Sweep_Candidates candidates = sweep_candidates;
   const bool listed = candidates.list != nullptr;
   const int n_tried = listed ? candidates.count : (first == 0 ? 0 : last - first + 1);
+  const bool kept_pairs = listed && derivatives;
+  Profile_Shapes& shapes = profile_shapes;
   for (int q = 0; q < n_tried; ++q) {
     const int k = listed ? candidates.list[q] : first + q;
+    if (kept_pairs) {
+      const Pair_Setup& r = pair_setup(k, p, ps);
+      if (r.kept) {
+        // The pair as below, from what the reflection kept.
+        ps.iph = r.phase;
+        ps.reflection = k;
+        shapes.shape1(r.phase)(p) = r.gam;
+        ps.asym_on = true;
+        ps.fwhm = r.h;
+        ps.x_peak = r.x_peak;
+        const float delta = x - r.x_peak;
+        ps.delta = delta;
+        ps.sl = r.sl;
+        ps.dl = r.dl;
+        const float xx = delta * delta / r.hh;
+        if (!(xx <= wdt2)) continue;
+        float fa = 0.0f, fb = 0.0f;
+        asymmetry_functions(delta / r.h, fa, fb);
+        const float psum = (r.a14 * fa + r.a35 * fb) / r.t + (r.a36 * fa + r.a37 * fb) / r.t2;
+        float a = 1.0f - psum;
+        if (a <= 0.0f) a = 1.0e-4f;
+        ps.dlog_dx = 0.0f;
+        float omega = 0.0f;
+        pf::prof_val_eval_view(r.view, r.gam, r.h, x, ps.d_pos, ps.d_fwhm, ps.d_eta, ps.d_sl, ps.d_dl, omega);
+        keep_sweep_profile(k, a, omega, q);
+        const float ck = omega * r.i3 * a * r.scale;
+        yc += r.ffc * ck;
+        float v[cycle_rows::max_row_classes] = {};
+        if (r.classes && tch_pair_values(r.widths, ps, omega, fa, fb, a, v) && all_finite(v, ck))
+          cycle_rows::keep_row_term(r.slot, ck, v);
+        else {
+          cycle_rows::add_kept_row_terms();
+          tch_derivative_rules(p, k, r.s, r.c, ck, omega, fa, fb, a, tch_size_off(r.phase));
+        }
+        continue;
+      }
+    }
     const int phase = phase_of(irefs(k, p));
     ps.iph = phase;
     ps.reflection = k;
@@ -347,7 +485,7 @@ void profile_sum_cw(int& i, int p, float x) {
       const std::uint8_t* classes = nullptr;
       int count = 0;
       if (cycle_rows::row_classes(s, index, classes, count) && tch_class_values(p, k, s, omega, fa, fb, a, v) &&
-          all_finite(v, tch_classes, ck))
+          all_finite(v, ck))
         cycle_rows::keep_row_term(s, ck, v);
       else {
         cycle_rows::add_kept_row_terms();

@@ -164,6 +164,10 @@ struct Sweep_Candidates {
   int count = 0;
 };
 inline thread_local Sweep_Candidates sweep_candidates;
+// The sweeps over listed candidates so far: a point sum may keep what it
+// forms from a reflection's quantities for the rest of the sweep (they are
+// all formed before its first point and stay until its end).
+inline std::uint64_t listed_sweeps = 0;
 // Called by the point sums for reflection k, the tried-th reflection they
 // try at the current point (-1: not counted).
 inline void keep_sweep_profile(int k, float asymmetry, float value, int tried = -1) {

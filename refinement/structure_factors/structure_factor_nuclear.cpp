@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "refinement/state/atom_state.h"
@@ -144,66 +145,90 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
                                    atom_value<T>(a, 16), atom_value<T>(a, 17), atom_value<T>(a, 18)};
     const bool no_aniso = quad_finite && std::all_of(beta.begin(), beta.end(), [](T b) { return b == T(0); });
     Sums<T>* d = gate ? &w.d[static_cast<std::size_t>(j - 1) * n_dslots] : nullptr;
-    if (gate) {
-      const int used = aw.object ? n_dslots : (aw.betas ? first_ff : first_beta);
-      std::fill(d, d + used, Sums<T>{});
-    }
+    if (gate) std::fill(d, d + (aw.object ? n_dslots : (aw.betas ? first_ff : first_beta)), Sums<T>{});
     Object_Form_Factor<T> object = nullptr;
     if (sp < 0) object = object_form_factor_for<T>(a);
 
-    Sums<T> acc;
+    // The sums over the atom's operators. Without an object form factor
+    // (g_r = 1, g_i = 0) every term with g_i is +-0 while all the terms
+    // are finite, and the sums with g_i stay +0: the atom is summed
+    // without them, and again with them should a sum come out not finite.
     const int nlist = operator_list(a, nops, w.list);
-    for (int n = 0; n < nlist; ++n) {
-      const auto k = static_cast<std::size_t>(w.list[static_cast<std::size_t>(n)] - 1);
-      const rt::Vec3<T>& hv = w.hs[k];
-      const std::array<T, 6>& qf = w.quad[k];
-      const T alpha = tp * (hv(1) * r(1) + hv(2) * r(2) + hv(3) * r(3) + w.tau[k]);
-      const T tb = no_aniso ? T(1)
-                            : std::exp(-(beta[0] * qf[0] + beta[1] * qf[1] + beta[2] * qf[2] + beta[3] * qf[3] +
-                                         beta[4] * qf[4] + beta[5] * qf[5]));
-      T gr = T(1), gi = T(0);
-      if (object != nullptr) {
-        w.dgr.fill(T(0));
-        w.dgi.fill(T(0));
-        object(p, phase, -sp, a, s2, hv, gr, gi, w.dgr.data(), w.dgi.data());
-      }
-      // The sine sums exist only without a centre of symmetry; the
-      // derivatives of the cosine sums need the sine in every case.
-      const T c = tb * std::cos(alpha);
-      const T st = (acentric || gate) ? tb * std::sin(alpha) : T(0);
-      const T sn_ = acentric ? st : T(0);
-      acc.cr += gr * c;
-      acc.ci += gi * c;
-      acc.sr += gr * sn_;
-      acc.si += gi * sn_;
-      if (!gate) continue;
-      const T cs = acentric ? c : T(0);
-      for (int m = 1; m <= 3; ++m) {
-        Sums<T>& e = d[m - 1];
-        const T hm = tp * hv(m);
-        e.cr -= hm * gr * st;
-        e.ci -= hm * gi * st;
-        e.sr += hm * gr * cs;
-        e.si += hm * gi * cs;
-      }
-      if (aw.betas)
-        for (int q = 0; q < 6; ++q) {
-          Sums<T>& e = d[first_beta + q];
-          e.cr -= qf[static_cast<std::size_t>(q)] * gr * c;
-          e.ci -= qf[static_cast<std::size_t>(q)] * gi * c;
-          e.sr -= qf[static_cast<std::size_t>(q)] * gr * sn_;
-          e.si -= qf[static_cast<std::size_t>(q)] * gi * sn_;
+    const auto sum_operators = [&]<bool plain>(std::bool_constant<plain>) {
+      Sums<T> acc;
+      for (int n = 0; n < nlist; ++n) {
+        const auto k = static_cast<std::size_t>(w.list[static_cast<std::size_t>(n)] - 1);
+        const rt::Vec3<T>& hv = w.hs[k];
+        const std::array<T, 6>& qf = w.quad[k];
+        const T alpha = tp * (hv(1) * r(1) + hv(2) * r(2) + hv(3) * r(3) + w.tau[k]);
+        const T tb = no_aniso ? T(1)
+                              : std::exp(-(beta[0] * qf[0] + beta[1] * qf[1] + beta[2] * qf[2] + beta[3] * qf[3] +
+                                           beta[4] * qf[4] + beta[5] * qf[5]));
+        T gr = T(1), gi = T(0);
+        if (!plain && object != nullptr) {
+          w.dgr.fill(T(0));
+          w.dgi.fill(T(0));
+          object(p, phase, -sp, a, s2, hv, gr, gi, w.dgr.data(), w.dgi.data());
         }
-      if (aw.object)
-        for (int q = 19; q <= limits::nat_p; ++q) {
-          Sums<T>& e = d[first_ff + q - 19];
-          const T dr = w.dgr[static_cast<std::size_t>(q - 1)], di = w.dgi[static_cast<std::size_t>(q - 1)];
-          e.cr += c * dr;
-          e.ci += c * di;
-          e.sr += sn_ * dr;
-          e.si += sn_ * di;
+        // The sine sums exist only without a centre of symmetry; the
+        // derivatives of the cosine sums need the sine in every case.
+        const T c = tb * std::cos(alpha);
+        const T st = (acentric || gate) ? tb * std::sin(alpha) : T(0);
+        const T sn_ = acentric ? st : T(0);
+        acc.cr += gr * c;
+        acc.sr += gr * sn_;
+        if (!plain) {
+          acc.ci += gi * c;
+          acc.si += gi * sn_;
         }
+        if (!gate) continue;
+        const T cs = acentric ? c : T(0);
+        for (int m = 1; m <= 3; ++m) {
+          Sums<T>& e = d[m - 1];
+          const T hm = tp * hv(m);
+          e.cr -= hm * gr * st;
+          e.sr += hm * gr * cs;
+          if (!plain) {
+            e.ci -= hm * gi * st;
+            e.si += hm * gi * cs;
+          }
+        }
+        if (aw.betas)
+          for (int q = 0; q < 6; ++q) {
+            Sums<T>& e = d[first_beta + q];
+            e.cr -= qf[static_cast<std::size_t>(q)] * gr * c;
+            e.sr -= qf[static_cast<std::size_t>(q)] * gr * sn_;
+            if (!plain) {
+              e.ci -= qf[static_cast<std::size_t>(q)] * gi * c;
+              e.si -= qf[static_cast<std::size_t>(q)] * gi * sn_;
+            }
+          }
+        if (!plain && aw.object)
+          for (int q = 19; q <= limits::nat_p; ++q) {
+            Sums<T>& e = d[first_ff + q - 19];
+            const T dr = w.dgr[static_cast<std::size_t>(q - 1)], di = w.dgi[static_cast<std::size_t>(q - 1)];
+            e.cr += c * dr;
+            e.ci += c * di;
+            e.sr += sn_ * dr;
+            e.si += sn_ * di;
+          }
+      }
+      return acc;
+    };
+    const int used = aw.object ? n_dslots : (aw.betas ? first_ff : first_beta);
+    Sums<T> acc;
+    bool general = object != nullptr || aw.object;
+    if (!general) {
+      acc = sum_operators(std::true_type{});
+      bool finite = std::isfinite(acc.cr) && std::isfinite(acc.sr);
+      if (gate)
+        for (int q = 0; q < used; ++q) finite = finite && std::isfinite(d[q].cr) && std::isfinite(d[q].sr);
+      if (!finite) {
+        if (gate) std::fill(d, d + used, Sums<T>{});
+        general = true;
+      }
     }
+    if (general) acc = sum_operators(std::false_type{});
     aw.s = acc;
     sq += aw.fr * acc.cr;
     sn += aw.fr * acc.si;

@@ -1,5 +1,6 @@
 // The addition of kept point rows to the normal matrix: whatever the tiles
-// (4 rows, 8 columns or 16 in the AVX2 build, 64 points) and however the tiles are shared out over
+// (4 rows, 8 columns or 16 in the AVX2 build, then 4 or 8 of the columns
+// left, 64 points) and however the tiles are shared out over
 // tasks, every element of RJAC (upper triangle) and VX gets the bits of the
 // one-point-after-the-other addition of the point tail, a zero term
 // adding nothing (an unweighted point's NaN stays out of the rows whose

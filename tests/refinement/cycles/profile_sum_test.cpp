@@ -3,11 +3,15 @@
 // the profile itself (one reflection of a profile-matched cubic phase,
 // NaCl 200 with Cu K-alpha1), per profile code and parameter kind, and the
 // paths of a point without reflections, of a strongly asymmetric peak and
-// of a width fixed at 1e-10.
+// of a width fixed at 1e-10; and the point sum over listed candidates,
+// which keeps what it forms from a reflection for the rest of its sweep,
+// against the general path sweep after sweep.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -189,6 +193,61 @@ TEST_F(CyclesProfileSum, AFixedWidthPassesNoDerivativeToItsParameters) {
     }
     for (Param k : c.none) EXPECT_EQ(largest[k], 0.0) << "parameter " << k;
     for (Param k : c.some) EXPECT_GT(largest[k], 0.0) << "parameter " << k;
+  }
+}
+
+// The axial-divergence shape below AsyLim over listed candidates: the
+// point sum keeps what it forms from the reflection for the rest of the
+// sweep. Every point gives the bits of the general path (calculated value
+// and derivative row), and a new sweep follows what changed since the last
+// one: a reflection quantity kept from the sweep before would show.
+TEST_F(CyclesProfileSum, ListedCandidatesGiveTheGeneralBitsSweepAfterSweep) {
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"scale", [] { pp(1) *= 1.5f; }},
+      {"S/L", [] { pp(41) += 0.01f; }},
+      {"zero shift", [] { pattern_parameters.value(1, 1) += 0.01f; }},
+      {"W", [] { pp(5) *= 2.0f; }},
+      {"Asym1", [] { pp(14) += 0.05f; }},
+  };
+  const std::int32_t list[] = {1};
+  auto sweep = [&](bool listed) {
+    bool gn = false, ln = false;
+    reflection_quantities_cw(1, 1, gn, ln);
+    if (listed) ++listed_sweeps;
+    std::vector<float> out;
+    for (int i = 1; i <= npts; ++i) {
+      sweep_candidates = listed ? Sweep_Candidates{list, 1} : Sweep_Candidates{};
+      int ii = i;
+      profile_sum_cw(ii, 1, txv(i, 1));
+      out.push_back(yc(i, 1));
+      for (int k = 1; k <= 10; ++k) out.push_back(deriv(k));
+    }
+    sweep_candidates = {};
+    return out;
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    phase_state.npr(1)(1) = 7;
+    pattern_control.asylim(1) = 180.0f;
+    pp(14) = 0.02f;
+    number_parameters();
+    sweep(true);
+    c.apply();
+    const std::vector<float> general = sweep(false);
+    const std::vector<float> kept = sweep(true);
+    ASSERT_EQ(general.size(), kept.size());
+    std::size_t differ = 0;
+    for (std::size_t q = 0; q < general.size(); ++q)
+      if (std::memcmp(&general[q], &kept[q], sizeof(float)) != 0) ++differ;
+    EXPECT_EQ(differ, 0u) << "values of " << general.size() << " differ";
+    float largest = 0.0f;
+    for (std::size_t q = 0; q < general.size(); q += 11) largest = std::max(largest, general[q]);
+    EXPECT_GT(largest, 0.0f);
   }
 }
 
