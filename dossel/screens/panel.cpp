@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dossel/model/help_pages.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/resources.h"
 #include "platform/gui/dialogs.h"
@@ -101,7 +102,7 @@ void show_about_box() {
 }
 
 void show_help_page(std::string_view name) {
-  const std::string page = session.help_dir + std::string(name);
+  const std::string page = help_page_file(session.help_dir, name);
   std::error_code ec;
   if (!fs::is_regular_file(page, ec)) {
     error_box("The help page " + page + " wasn't found");

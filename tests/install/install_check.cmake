@@ -19,6 +19,11 @@ foreach(program ${_programs})
     message(FATAL_ERROR "${program} is not installed in ${SCRATCH}/prefix/bin")
   endif()
 endforeach()
+# The programs' Help pages beside their bin folder (tests/docs checks each
+# item's page).
+if(NOT EXISTS ${SCRATCH}/prefix/share/tessaro/html/index.html)
+  message(FATAL_ERROR "the user pages are not installed in ${SCRATCH}/prefix/share/tessaro/html")
+endif()
 file(COPY ${SOURCE_DIR}/examples/nacl DESTINATION ${SCRATCH})
 execute_process(COMMAND ${CMAKE_COMMAND} -E env PATH=${SCRATCH}/prefix/bin:/usr/bin:/bin tessarun nacl
                 WORKING_DIRECTORY ${SCRATCH}/nacl RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "curvane/model/dialogs/guides.h"
+#include "curvane/model/tools/help_pages.h"
 #include "curvane/model/files/file_hooks.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/shell/curvane_params.h"
@@ -87,7 +88,7 @@ void curvane_set() {
 }
 
 void edit_user_guide(const std::string& name) {
-  const std::string file = user_guide_file(name);
+  const std::string file = user_guide_to_edit(name);
   if (!exists(file)) {
     info_box = message_box(file + " does not exist", "Curvane message:");
     return;

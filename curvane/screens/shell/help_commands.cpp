@@ -12,6 +12,7 @@
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/process_helpers.h"
 #include "curvane/model/shell/system_helpers.h"
+#include "curvane/model/tools/help_pages.h"
 #include "curvane/screens/plot/dialog_tables.h"
 #include "curvane/screens/shell/menu_commands.h"
 #include "panelo/dialogs.h"
@@ -44,9 +45,9 @@ constexpr std::array<Help_Document, 10> help_documents{{
 }};
 
 // The file of a document of the suite: the suite folder's docs (then, for
-// a PDF, its tutorials), the bare name when TESSARO is not set.
+// a PDF, its tutorials), else the suite's page that stands for it.
 std::optional<std::string> suite_document(std::string_view document, bool pdf) {
-  const std::string path = suite_document_path(document, pdf);
+  const std::string path = help_document_file(document, pdf);
   if (rt::file_exists(path)) return path;
   message_box(path + " doesn't exist !", "Curvane message: ");
   return std::nullopt;

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "curvane/model/tools/help_pages.h"
 #include "curvane/model/tools/user_programs.h"
 #include "curvane/screens/tools/run_screens.h"
 #include "panelo/services.h"
 #include "panelo/windows.h"
+#include "platform/runtime/help_pages.h"
 
 namespace curvane {
 
@@ -25,7 +27,9 @@ void edit_curvane_set_command() {
 }
 
 void curvane_hlp() {
-  const std::string file = curvane_help_file();
+  // The document beside curvane.hlp, else the suite's page.
+  const std::string own = curvane_help_file();
+  const std::string file = panelo::help_document(own).empty() ? rt::help_page("", curvane_page) : own;
   panelo::start_win_help({.help_file = file, .command = 11});
 }
 

@@ -9,6 +9,7 @@
 #include "curvix/model/state/initialize.h"
 #include "curvix/model/state/initialize_preferences.h"
 #include "curvix/model/files/io_files_peaks.h"
+#include "curvix/model/run/guides.h"
 #include "curvix/screens/state/resources.h"
 #include "library/message_windows/message_windows.h"
 #include "platform/runtime/files.h"
@@ -83,10 +84,13 @@ namespace {
 
 // A help document of the suite's docs folder through a viewer; nothing
 // when the viewer setting names nothing.
+// A guide in its viewer; one that stands for the suite's HTML page goes to
+// the browser.
 void document(const std::string& viewer, std::string_view name) {
-  if (trimmed(viewer).empty()) return;
-  const std::string path = trimmed(suitedir) + sep() + "docs" + sep() + std::string(name);
-  start(command_with_file(viewer, path));
+  const std::string path = guide_file(name, trimmed(suitedir), sep());
+  const std::string& shown_by = path.ends_with(".html") ? browserprog : viewer;
+  if (trimmed(shown_by).empty()) return;
+  start(command_with_file(shown_by, path));
 }
 
 void web_page(const std::string& url) {

@@ -5,6 +5,7 @@
 #include "library/math/string_utilities.h"
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/help_pages.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 
@@ -56,10 +57,31 @@ void code_from_chosen_name(std::string_view name, Shell_State& s) {
 }
 
 std::string help_file(const Shell_State& s, std::string_view windows_stem, std::string_view page) {
-  if (s.suite_directory.empty()) return {};
-  const std::string sep(1, s.path_separator);
-  if (s.os_kind == "WIND") return s.suite_directory + sep + "Help" + sep + std::string(windows_stem) + ".chm";
-  return s.suite_directory + sep + "Html" + sep + std::string(page);
+  return help_file(s, windows_stem, page, rt::executable_folder());
+}
+
+std::string help_file(const Shell_State& s, std::string_view windows_stem, std::string_view page,
+                      const std::string& programs_folder) {
+  std::string own;
+  if (!s.suite_directory.empty()) {
+    const std::string sep(1, s.path_separator);
+    own = s.os_kind == "WIND" ? s.suite_directory + sep + "Help" + sep + std::string(windows_stem) + ".chm"
+                              : s.suite_directory + sep + "Html" + sep + std::string(page);
+  }
+  return rt::help_page(own, page, programs_folder);
+}
+
+std::string program_help_file(const Shell_State& s, std::string_view program, const std::string& programs_folder) {
+  for (const Program_Help& h : program_helps)
+    if (h.program == program) return help_file(s, h.windows_stem, h.page, programs_folder);
+  return help_file(s, "index", "index.html", programs_folder);
+}
+
+std::string program_help_file(std::string_view program) {
+  Shell_State s;
+  set_operating_system(s);
+  read_suite_directory(s);
+  return program_help_file(s, program, rt::executable_folder());
 }
 
 Console_Run run_console_program(const std::string& program, const std::string& argument,

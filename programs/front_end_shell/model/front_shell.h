@@ -9,6 +9,8 @@
 // screens put the messages it returns into boxes.
 #pragma once
 
+#include <array>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,10 +53,36 @@ void code_from_chosen_name(std::string_view name, Shell_State& s);
 // The text after the last separator (the whole text without one).
 std::string after_last_separator(std::string_view text, char separator);
 
-// The help page of a program ("valsum.html"): on Windows the suite's
-// Help folder and "<stem>.chm", elsewhere its Html folder and the page
-// given. Empty when the suite directory is not known.
+// The help page of a program ("gvalsum.html"): the suite directory's own
+// page when it is there (on Windows its Help folder and "<stem>.chm",
+// elsewhere its Html folder and the page given), else the suite's page of
+// that name beside the programs' folder (rt::help_page; the running
+// executable's by default).
 std::string help_file(const Shell_State& s, std::string_view windows_stem, std::string_view page);
+std::string help_file(const Shell_State& s, std::string_view windows_stem, std::string_view page,
+                      const std::string& programs_folder);
+
+// The Help of each windowed program that opens one page: its Windows help
+// stem and the suite's page (docs/programs/<program>.md made into HTML).
+struct Program_Help {
+  std::string_view program, windows_stem, page;
+};
+inline constexpr std::array<Program_Help, 8> program_helps{{
+    {"gvalsum", "valsum", "gvalsum.html"},
+    {"greduxa", "reduxa", "greduxa.html"},
+    {"gnormode", "normode", "gnormode.html"},
+    {"sievra", "sievra", "sievra.html"},
+    {"vistel", "vistel", "vistel.html"},
+    {"gdensel", "fourier", "gdensel.html"},
+    {"simudif", "simudif", "simudif.html"},
+    {"lumeno", "lumeno", "lumeno.html"},
+}};
+// The help page of a program of that table (help_file); the suite's index
+// for a program not in it.
+std::string program_help_file(const Shell_State& s, std::string_view program, const std::string& programs_folder);
+// The same for the running program: the system and the suite directory
+// read from the environment, the pages beside the running executable.
+std::string program_help_file(std::string_view program);
 
 // A console program of the suite run on one argument (whole, however long
 // its path), waited for, its

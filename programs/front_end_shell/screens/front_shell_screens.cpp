@@ -8,6 +8,7 @@
 #include "platform/gui/panel.h"
 #include "platform/gui/placement.h"
 #include "platform/runtime/files.h"
+#include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 
 namespace front_end_shell {
@@ -43,9 +44,9 @@ void show_result_file(const std::string& file, std::string_view title, bool chec
   gui::text_editor(file, title);
 }
 
-void open_help(const Shell_State& s, std::string_view windows_stem, std::string_view page) {
-  const std::string file = help_file(s, windows_stem, page);
-  if (!file.empty()) gui::help_show(file);
+void open_help(const Shell_State& s, std::string_view program) {
+  const std::string file = program_help_file(s, program, rt::executable_folder());
+  if (!gui::help_show(file)) mw::error_box("The help page " + file + " cannot be shown");
 }
 
 void open_front_end_window(std::string_view caption, const gui::MenuDecl& menu, std::span<const gui::ToolItem> toolbar,

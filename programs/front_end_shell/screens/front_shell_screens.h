@@ -31,8 +31,9 @@ bool run_console_program_shown(const std::string& program, const std::string& ar
 // reported in the information box "The file <name> does not exist!".
 void show_result_file(const std::string& file, std::string_view title, bool check_exists = true);
 
-// The help page for the shell's system (nothing when TESSARO is unset).
-void open_help(const Shell_State& s, std::string_view windows_stem, std::string_view page);
+// The program's help page (program_help_file) in the help window; a page
+// that cannot be shown is said in a box.
+void open_help(const Shell_State& s, std::string_view program);
 
 // The root window of a front end (where the window manager puts it): its caption, menu, toolbar
 // and status bar (widths in ten-thousandths), the dialog loaded (the

@@ -11,6 +11,7 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
+#include "programs/front_end_shell/model/front_shell.h"
 #include "programs/gdensel/model/gdensel_files.h"
 #include "programs/gdensel/model/gdensel_input_file.h"
 #include "programs/gdensel/model/gdensel_settings.h"
@@ -361,10 +362,7 @@ void print_file() {
 }
 
 void show_help() {
-  const Front_End& f = front_end();
-  if (rt::trim(f.state.suite_dir).empty()) return;
-  const std::string dir(rt::trim(f.state.suite_dir));
-  const std::string file = f.state.system_name == "WIND" ? dir + "\\Help\\fourier.chm" : dir + "/Html/fourier.html";
+  const std::string file = front_end_shell::program_help_file("gdensel");
   if (!gui::help_show(file)) mw::error_box("The help file " + file + " cannot be shown");
 }
 

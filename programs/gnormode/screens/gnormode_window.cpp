@@ -78,7 +78,7 @@ void open_file() {
 void execute_menu_command(int id) {
   switch (id) {
     case cmd_run: run_normode(); break;
-    case cmd_help: front_end_shell::open_help(shell, "normode", "normode.html"); break;
+    case cmd_help: front_end_shell::open_help(shell, "gnormode"); break;
     case cmd_quit:
     case cmd_exit: quit = true; break;
     case cmd_new:
@@ -126,7 +126,7 @@ bool gnormode_handle(const gui::Message& m) {
       return !quit;
     case gui::msg_push_button:
       if (m.value1 == gui::dialog_help) {
-        front_end_shell::open_help(shell, "normode", "normode.html");
+        front_end_shell::open_help(shell, "gnormode");
       } else if (m.dialog == 101) {
         const std::string d = front_end_shell::select_working_directory(shell.working_directory);
         gui::dialog_select(101);

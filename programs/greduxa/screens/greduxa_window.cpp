@@ -143,7 +143,7 @@ void execute_menu_command(int id) {
       break;
     case cmd_exit: quit = true; break;
     case cmd_run: run_command(); break;
-    case cmd_manual: front_end_shell::open_help(front_end_shell::shell, "reduxa", "reduxa.html"); break;
+    case cmd_manual: front_end_shell::open_help(front_end_shell::shell, "greduxa"); break;
     case cmd_about: about_box(); break;
     case cmd_out:
     case cmd_view_listing: show(red_data.output_code + ".out"); break;
@@ -182,7 +182,7 @@ bool greduxa_handle(const gui::Message& m) {
       execute_menu_command(m.value1);
       return !quit;
     case gui::msg_push_button:
-      if (m.value1 == gui::dialog_help) front_end_shell::open_help(front_end_shell::shell, "reduxa", "reduxa.html");
+      if (m.value1 == gui::dialog_help) front_end_shell::open_help(front_end_shell::shell, "greduxa");
       else if (m.dialog == 102 && m.value1 == f_browse) browse_reflections();
       return true;
     case gui::msg_field_changed:

@@ -81,7 +81,7 @@ void import_cif() {
 void execute_menu_command(int id) {
   switch (id) {
     case cmd_run: run_valsum(); break;
-    case cmd_help: open_help(shell, "valsum", "Valsum.html"); break;
+    case cmd_help: open_help(shell, "gvalsum"); break;
     case cmd_quit:
     case cmd_exit: quit = true; break;
     case cmd_new:
@@ -134,7 +134,7 @@ bool gvalsum_handle(const gui::Message& m) {
       return !quit;
     case gui::msg_push_button:
       if (m.value1 == gui::dialog_help) {
-        open_help(shell, "valsum", "valsum.html");
+        open_help(shell, "gvalsum");
       } else if (m.dialog == 101) {
         const std::string d = select_working_directory("");
         gui::dialog_select(101);

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "library/message_windows/message_windows.h"
+#include "platform/gui/documents.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/print_pages.h"
 #include "platform/gui/toolbars.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
+#include "programs/front_end_shell/model/front_shell.h"
 #include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_commands.h"
 #include "programs/lumeno/model/lumn_export.h"
@@ -543,9 +545,14 @@ void evento_menu(int command) {
       view_shift = {0.0f, 0.0f};
       if (space_mode) draw_plot_3d_window();
       break;
+    case c::help:
+    case c::help_button: {
+      const std::string page = front_end_shell::program_help_file("lumeno");
+      if (!gui::help_show(page)) klvr_message_windows::error_box("The help page " + page + " cannot be shown");
+      break;
+    }
     default:
-      // 40006 and 40108 (help), 40022 (list of reflections) and any other
-      // number.
+      // 40022 (list of reflections) and any other number.
       break;
   }
 }

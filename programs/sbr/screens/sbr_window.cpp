@@ -13,6 +13,7 @@
 #include "platform/gui/toolbars.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/help_pages.h"
 #include "platform/runtime/system.h"
 #include "programs/sbr/model/sbr_files.h"
 #include "programs/sbr/model/sbr_help.h"
@@ -374,7 +375,11 @@ void run_toolbar_command(int id) {
   switch (id) {
     case 40009: l.exit = true; return;
     case 40014: show_about(); return;
-    case 40011: mw::info_box("Sorry, It is under construction!"); return;
+    case 40011: {
+      const std::string page = rt::help_page("", sbr::toolbar_help_page);
+      if (!gui::help_show(page)) mw::error_box(" The file " + page + " cannot be shown");
+      return;
+    }
     case 40005: select_file(sbr::suite_file_filter(), true); return;
     case 40043: select_directory(); return;
     case 40055:

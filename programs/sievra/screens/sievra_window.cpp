@@ -121,13 +121,10 @@ bool run() {
   return !r.program_ends;
 }
 
-// The manual under the suite directory (nothing when TESSARO is unset).
+// The manual: the suite directory's, else the suite's page.
 void show_help() {
-  front_end_shell::Shell_State help_shell;
-  front_end_shell::set_operating_system(help_shell);
-  front_end_shell::read_suite_directory(help_shell);
-  const std::string file = front_end_shell::help_file(help_shell, "sievra", "sievra.html");
-  if (!file.empty()) gui::help_show(file);
+  const std::string file = front_end_shell::program_help_file("sievra");
+  if (!gui::help_show(file)) mw::error_box("The help page " + file + " cannot be shown");
 }
 
 }  // namespace

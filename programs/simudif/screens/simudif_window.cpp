@@ -17,11 +17,13 @@
 
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/documents.h"
 #include "platform/gui/panel.h"
 #include "platform/gui/placement.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
+#include "programs/front_end_shell/model/front_shell.h"
 #include "programs/simudif/model/simudif_state.h"
 #include "programs/simudif/screens/resources.h"
 #include "programs/simudif/screens/simudif_screens.h"
@@ -211,7 +213,12 @@ void execute_menu_command(int id) {
       }
       break;
     case cmd_results: view_listing(s); break;
-    default: break;  // Print, Manual and About do nothing
+    case cmd_manual: {
+      const std::string page = front_end_shell::program_help_file("simudif");
+      if (!gui::help_show(page)) mw::error_box("The help page " + page + " cannot be shown");
+      break;
+    }
+    default: break;  // Print and About do nothing
   }
 }
 

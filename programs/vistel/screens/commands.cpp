@@ -14,6 +14,7 @@
 #include "platform/gui/toolbars.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
+#include "programs/front_end_shell/model/front_shell.h"
 #include "programs/vistel/model/vistel_model.h"
 #include "programs/vistel/scene/vistel_scene.h"
 #include "programs/vistel/screens/resources.h"
@@ -233,11 +234,10 @@ void edit() {
   w.editor_open = true;
 }
 
-// <TESSARO>/Html/vistel.html in the help window; nothing without TESSARO.
+// The manual in the help window: <TESSARO>/Html/vistel.html where it is
+// there, else the suite's page.
 void help() {
-  const std::string suite(rt::trim(rt::get_environment_variable("TESSARO").value_or("")));
-  if (suite.empty()) return;
-  const std::string page = suite + "/Html/vistel.html";
+  const std::string page = front_end_shell::program_help_file("vistel");
   if (!gui::help_show(page)) klvr_message_windows::error_box("The help page " + page + " does not exist");
 }
 

@@ -242,10 +242,12 @@ TEST_F(Dossel, HelpPagesShowInTheViewerOrTheBrowser) {
   show_help_topic("job");
   EXPECT_EQ(gui::help_page(), dir + "dialog_job.htm");
 
+  // A page the suite folder has not: the suite's page of the editor, which
+  // the tests' folder has not either; the box names it.
   std::string text;
   answer(&text, "OK");
   show_help_topic("phase");
-  EXPECT_NE(text.find(dir + "dialog_phase.htm"), std::string::npos) << text;
+  EXPECT_NE(text.find("share/tessaro/html/dossel.html"), std::string::npos) << text;
 
   // With a Browser setting the page goes to that program, not waited for.
   std::vector<std::string> started;

@@ -123,9 +123,11 @@ TEST_F(CurvaneGuideWindowsScreen, TheEditorStartsOnTheGuide) {
   edit_user_guide("curvane.new");
   setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(read(record), (scratch / "cvq" / "docs" / "curvane.new").string() + "\n");
+  // A guide the folder has not: the suite's text of it (here the index's),
+  // which the tests' folder has not beside it either; the box names it.
   said.clear();
   edit_user_guide("no_such.inf");
-  EXPECT_EQ(said, (scratch / "cvq" / "docs" / "no_such.inf").string() + " does not exist");
+  EXPECT_TRUE(said.ends_with("share/tessaro/html/index.md does not exist")) << said;
 }
 
 TEST_F(CurvaneGuideWindowsScreen, ApplicationsCancelKeepsAllOkWritesTheKeys) {

@@ -546,7 +546,8 @@ TEST_F(CurvaneMenuCommands, OutsideProgramsAndHelpDocuments) {
   run(1001);
   EXPECT_EQ(file_text(data / "data_dat.buf"), "nacl.dat\n");
 
-  // The suite's documents: found in docs, a PDF in tutorials, else said missing.
+  // The suite's documents: found in docs, a PDF in tutorials, else the
+  // suite's page that stands for it (none beside the tests: said missing).
   const fs::path suite = scratch / "tessaro";
   fs::create_directories(suite / "docs");
   fs::create_directories(suite / "tutorials");
@@ -557,7 +558,7 @@ TEST_F(CurvaneMenuCommands, OutsideProgramsAndHelpDocuments) {
   run(1102);
   run(1106);
   klvr_gui_test::on_next_modal([&](Modal& m) {
-    EXPECT_EQ(m.text(), (suite / "docs" / "normode.htm").string() + " doesn't exist !");
+    EXPECT_TRUE(m.text().ends_with("share/tessaro/html/normode.html doesn't exist !")) << m.text();
     m.press("OK");
   });
   run(1114);

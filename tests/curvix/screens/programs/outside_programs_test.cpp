@@ -233,6 +233,10 @@ TEST_F(OutsidePrograms, HelpDocumentsAndWebPages) {
       {ids::download_curvix, &crv::browserprog, std::string(rt::trim(crv::progdownloadpage))},
       {ids::download_suite, &crv::browserprog, std::string(rt::trim(crv::progdownloadpage))},
   };
+  // The suite folder's own documents are opened where they are.
+  fs::create_directories(suite_ / "docs");
+  for (const Case& c : cases)
+    if (c.argument.starts_with(docs)) klvr_test::write_file(c.argument, "x\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     // Each viewer setting its own stand-in, to tell which was used.

@@ -3,6 +3,8 @@
 // program that is not there.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "programs/front_end_shell/model/front_shell.h"
@@ -36,15 +38,22 @@ TEST(FrontEndShell, CodesFromTheArgumentAndFromAChosenName) {
   EXPECT_EQ(s.code, "a.b");
 }
 
+// The suite directory's own page (Html/<page>, on Windows Help/<stem>.chm)
+// when it is there, else the suite's page beside the programs' folder.
 TEST(FrontEndShell, HelpPageUnderTheSuiteDirectory) {
+  const std::filesystem::path suite = std::filesystem::current_path() / "tessaro";
+  std::filesystem::create_directories(suite / "Html");
+  std::filesystem::create_directories(suite / "Help");
+  std::ofstream(suite / "Html" / "gvalsum.html") << "<html></html>\n";
+  std::ofstream(suite / "Help" / "valsum.chm") << "chm\n";
   Shell_State s;
-  EXPECT_EQ(help_file(s, "valsum", "Valsum.html"), "");  // TESSARO unset: nothing
-  s.suite_directory = "/opt/tessaro";
-  EXPECT_EQ(help_file(s, "valsum", "Valsum.html"), "/opt/tessaro/Html/Valsum.html");
+  EXPECT_EQ(help_file(s, "valsum", "gvalsum.html", "/opt/suite/bin"), "/opt/suite/share/tessaro/html/gvalsum.html");
+  s.suite_directory = suite.string();
+  EXPECT_EQ(help_file(s, "valsum", "gvalsum.html", "/opt/suite/bin"), (suite / "Html" / "gvalsum.html").string());
+  EXPECT_EQ(help_file(s, "reduxa", "greduxa.html", "/opt/suite/bin"), "/opt/suite/share/tessaro/html/greduxa.html");
   s.os_kind = "WIND";
-  s.path_separator = '\\';
-  s.suite_directory = "C:\\tessaro";
-  EXPECT_EQ(help_file(s, "valsum", "Valsum.html"), "C:\\tessaro\\Help\\valsum.chm");
+  EXPECT_EQ(help_file(s, "valsum", "gvalsum.html", "/opt/suite/bin"), (suite / "Help" / "valsum.chm").string());
+  std::filesystem::remove_all(suite);
 }
 
 TEST(FrontEndShell, AProgramThatIsNotThereIsNamed) {

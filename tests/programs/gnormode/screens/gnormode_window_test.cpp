@@ -97,7 +97,7 @@ TEST_F(Gnormode, SaveAsCancelledAndConfirmed) {
 }
 
 TEST_F(Gnormode, HelpFromTheSuiteDirectory) {
-  const std::string page = suite_with_page("normode.html");
+  const std::string page = suite_with_page("gnormode.html");
   start({});
   ASSERT_TRUE(command(cmd_help));
   EXPECT_EQ(fs::path(gui::help_page()), fs::path(page));

@@ -205,7 +205,7 @@ TEST_F(Greduxa, TheOutputCodeOfTheFileNamesTheListing) {
 }
 
 TEST_F(Greduxa, TheManualFromTheSuiteDirectory) {
-  const std::string page = suite_with_page("reduxa.html");
+  const std::string page = suite_with_page("greduxa.html");
   start({});
   ASSERT_TRUE(command(cmd_manual));
   EXPECT_EQ(fs::path(gui::help_page()), fs::path(page));

@@ -200,12 +200,17 @@ TEST_F(Gvalsum, AValsumThatCannotBeFoundIsNamed) {
 }
 
 TEST_F(Gvalsum, HelpFromTheSuiteDirectory) {
+  // TESSARO unset: the suite's page beside the programs, which the tests'
+  // folder has not; the box names it.
   unsetenv("TESSARO");
   start({});
+  std::string text;
+  answer(&text);
   ASSERT_TRUE(command(cmd_help));
-  EXPECT_EQ(gui::help_window(), -1);  // TESSARO unset: nothing
+  EXPECT_NE(text.find("share/tessaro/html/gvalsum.html"), std::string::npos) << text;
+  EXPECT_EQ(gui::help_window(), -1);
   gvalsum::gvalsum_end();
-  const std::string page = suite_with_page("Valsum.html");
+  const std::string page = suite_with_page("gvalsum.html");
   start({});
   ASSERT_TRUE(command(cmd_help));
   EXPECT_EQ(fs::path(gui::help_page()), fs::path(page));

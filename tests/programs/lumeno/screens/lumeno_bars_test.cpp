@@ -106,6 +106,9 @@ TEST_F(LumenoWindow, MenuSeparatorsAndAcceleratorKeys) {
   EXPECT_TRUE(lp::plane_mode) << "Ctrl+O opened the file";
   drv::expect_all_handled();
 
+  // F1 is Help: the suite's page, which the tests' folder has not beside
+  // it (the box that says so answered).
+  drv::on_next_modal([](drv::Modal& m) { m.cancel(); });
   drv::press_keys("F1");
   std::vector<int> commands;
   while (gui::pending_messages() > 0) {

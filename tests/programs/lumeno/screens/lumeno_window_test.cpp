@@ -380,10 +380,16 @@ TEST_F(LumenoWindow, EditorAboutAndPrint) {
     m.press("Close");
   });
   command(c::edit_input);
-  // Help and List Reflections do nothing.
+  // Help shows the suite's page; beside the tests' executables there is
+  // none, and the box names the page looked for.
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_NE(m.text().find("lumeno.html"), std::string::npos) << m.text();
+    m.cancel();
+  });
   command(c::help);
+  // List Reflections does nothing.
   command(c::list_reflections);
-  EXPECT_EQ(drv::modals_handled(), handled + 4);
+  EXPECT_EQ(drv::modals_handled(), handled + 5);
 }
 
 // The root window's close button ends the program as Exit does; a resize

@@ -20,12 +20,12 @@ TEST(HelpCommands, EditorAndScript) {
 TEST(HelpManuals, FoldersBySystem) {
   const sbr::Toolbar_Settings lin = sbr::default_settings("LINU", std::string("/suite"));
   const sbr::Toolbar_Settings win = sbr::default_settings("WIND", std::string("C:\\suite"));
-  EXPECT_EQ(sbr::manual_path(*sbr::manual_of(40092), lin), "/suite/Html/dossel.html");
-  EXPECT_EQ(sbr::manual_path(*sbr::manual_of(40092), win), "C:\\suite\\Help\\dossel.chm");
-  EXPECT_EQ(sbr::manual_path(*sbr::manual_of(40098), lin), "/suite/Docs/Tessaro_Manual.pdf");
+  EXPECT_EQ(sbr::own_manual_path(*sbr::manual_of(40092), lin), "/suite/Html/dossel.html");
+  EXPECT_EQ(sbr::own_manual_path(*sbr::manual_of(40092), win), "C:\\suite\\Help\\dossel.chm");
+  EXPECT_EQ(sbr::own_manual_path(*sbr::manual_of(40098), lin), "/suite/Docs/Tessaro_Manual.pdf");
   EXPECT_EQ(sbr::manual_of(40094)->viewer, sbr::Manual_Viewer::editor);
-  EXPECT_EQ(sbr::manual_path(*sbr::manual_of(40050), lin), "/suite/dossel_htman/index.htm");
-  EXPECT_EQ(sbr::manual_path(*sbr::manual_of(40050), sbr::default_settings("LINU", std::nullopt)),
+  EXPECT_EQ(sbr::own_manual_path(*sbr::manual_of(40050), lin), "/suite/dossel_htman/index.htm");
+  EXPECT_EQ(sbr::own_manual_path(*sbr::manual_of(40050), sbr::default_settings("LINU", std::nullopt)),
             "dossel_htman/index.htm");
   EXPECT_EQ(sbr::manual_of(40003), nullptr);
 }

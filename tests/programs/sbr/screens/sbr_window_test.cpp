@@ -177,7 +177,8 @@ TEST_F(SbrWindow, AFileOfTheCommandLineIsTheStartFoldersOne) {
 
 // The suite has no web site: the news, updates and XLENS commands are
 // greyed out and do nothing; a manual's item is open only while its page
-// is installed.
+// is there (the suite folder's here: the tests' folder has no pages of
+// the suite beside it).
 TEST_F(SbrWindow, CommandsWithoutAPageAreGreyedOut) {
   fs::create_directories(root_ / "suite" / "Html");
   klvr_test::write_file(root_ / "suite" / "Html" / "dossel.html", "<html><body>Dossel</body></html>\n");

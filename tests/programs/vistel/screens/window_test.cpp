@@ -341,8 +341,8 @@ TEST_F(Window, TheDisplayCommands) {
 }
 
 // Edit opens the editor child on the file, once; what its Save wrote shows
-// after Reload. Help shows the page under TESSARO, or names the one that
-// is missing.
+// after Reload. Help shows the page under TESSARO, else the suite's page,
+// or names the one that is missing.
 TEST_F(Window, EditAndHelp) {
   ASSERT_TRUE(start({"cube"}));
   ASSERT_TRUE(tool(resources::cmd_edit));
@@ -373,7 +373,8 @@ TEST_F(Window, EditAndHelp) {
     m.press("OK");
   });
   ASSERT_TRUE(command(resources::cmd_manual));
-  EXPECT_NE(text.find((dir_ / "suite" / "Html" / "vistel.html").string()), std::string::npos) << text;
+  // Without it, the suite's page beside the programs (none beside the tests).
+  EXPECT_NE(text.find("share/tessaro/html/vistel.html"), std::string::npos) << text;
   unsetenv("TESSARO");
 }
 
