@@ -254,6 +254,10 @@ def run_windowed(line, command, env, source, folder, screen):
     if not any(t.startswith(title) for t in shown):
         failures.insert(0, "%s: `%s` showed no window \"%s\" (shown: %s; its output in %s.log)" %
                         (line.where(), line.key, title, shown or "none", folder))
+    if failures:
+        # The program's last words, since a CI run keeps no scratch folder.
+        output = (folder.parent / (folder.name + ".log")).read_text(errors="replace").splitlines()
+        failures.append("the last lines of its output:\n    " + "\n    ".join(output[-30:] or ["(none)"]))
     return failures
 
 
