@@ -489,11 +489,12 @@ int placed_caption_width(std::string_view caption) {
   init();
   // Title bars draw their text in a bold face of about the dialogs' size;
   // the icon and the three buttons beside it take about a line's height
-  // each, the margins and gaps between them two more.
+  // each, the margins and gaps between them and round the text (an
+  // openbox title elides a text given less) four more.
   QFont f = QApplication::font("QDialog");
   f.setBold(true);
   const QFontMetrics fm(f);
-  return fm.horizontalAdvance(qs(caption)) + 6 * fm.height();
+  return fm.horizontalAdvance(qs(caption)) + 8 * fm.height();
 }
 
 void call_soon(std::function<void()> routine) {
