@@ -201,14 +201,11 @@ gui::PlacedControl spinner_of(const dialog_t& item, const gui::PlacedControl& ed
   return u;
 }
 
-// Builds and shows the dialog of the records (already laid out).
-int show_dialog(std::span<dialog_t> items, const DialogExtent& extent, int parent, const DialogPlace& place,
-                std::string_view title, bool modeless, EventProc event_proc, int back_brush, std::uint32_t text_color,
-                int* stat) {
-  const gui::FontUnits u = gui::dialog_font_units();
-  const int window = dialog_window_base + next_dialog++;
+// The placed dialog of the records (already laid out), in pixels, its
+// texts made whole; the records without an identifier are given theirs.
+gui::PlacedDialog placed_dialog_of(std::span<dialog_t> items, const DialogExtent& extent, std::string_view title,
+                                   const gui::FontUnits& u) {
   gui::PlacedDialog d;
-  d.number = window;
   d.caption = unpadded_text(title);
   const Rect size = dialog_units_to_pixels(Rect{0, 0, extent.width, extent.height}, u.x, u.y);
   d.width = size.right;
@@ -222,6 +219,18 @@ int show_dialog(std::span<dialog_t> items, const DialogExtent& extent, int paren
     d.controls.push_back(c);
     if (item.item_type == DLG_EDIT && (item.value_kind & DLG_SPINNER)) d.controls.push_back(spinner_of(item, c));
   }
+  fit_placed_texts(d, layer_text_measure(u.x));
+  return d;
+}
+
+// Builds and shows the dialog of the records (already laid out).
+int show_dialog(std::span<dialog_t> items, const DialogExtent& extent, int parent, const DialogPlace& place,
+                std::string_view title, bool modeless, EventProc event_proc, int back_brush, std::uint32_t text_color,
+                int* stat) {
+  const gui::FontUnits u = gui::dialog_font_units();
+  const int window = dialog_window_base + next_dialog++;
+  gui::PlacedDialog d = placed_dialog_of(items, extent, title, u);
+  d.number = window;
   d.notify = [window](gui::ControlNote& n) { return dialog_procedure(window, n); };
 
   const int saved = save_waiter();
@@ -269,6 +278,10 @@ int show_dialog(std::span<dialog_t> items, const DialogExtent& extent, int paren
 bool never_set(const dialog_t& item) { return item.tag != dialog_t_tag; }
 
 }  // namespace
+
+int dialog_shown_width(std::span<dialog_t> items, const DialogExtent& extent, std::string_view title) {
+  return placed_dialog_of(items, extent, title, gui::dialog_font_units()).width;
+}
 
 int dialog_box(std::span<dialog_t> items, const DialogBoxOptions& o, int* stat) {
   int layout_stat = 0;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -18,14 +19,37 @@
 
 #include "panelo/dialogs.h"
 #include "panelo/records.h"
-
-namespace gui {
-struct ControlNote;
-}
+#include "platform/gui/placed_dialogs.h"
 
 namespace panelo {
 
 inline constexpr int dialog_window_base = 0x100000;
+
+// What a placed dialog's texts take, in pixels: a control's text on one
+// line (platform/gui's placed_text_width), a caption in the title bar, a
+// line; the gap left after a text and the margin right of the last control.
+struct TextMeasure {
+  std::function<int(const gui::PlacedControl&)> text_width;
+  std::function<int(std::string_view)> caption_width;
+  int line_height = 0;
+  int gap = 0, margin = 0;
+};
+// The layer's measure, gap and margin those of the dialog units of base_x.
+TextMeasure layer_text_measure(int base_x);
+// Every text of a dialog laid out from dialog units made whole: a label,
+// radio button or check box narrower than its one line of text grows to
+// it, and the controls of its row that stand over its text move right
+// (what follows them on the row with them) to a gap past it; the group
+// boxes and frames that held what moved grow round it; the dialog widens
+// for what moved and for its caption. A label of two lines' height or more
+// wraps and keeps its rectangle; hidden controls neither grow nor push. A
+// dialog whose texts fit keeps its size and every rectangle.
+void fit_placed_texts(gui::PlacedDialog& dialog, const TextMeasure& measure);
+
+// The width in pixels the records (laid out, of that extent) are shown at,
+// their texts and caption made whole: what a caller centring the dialog
+// on a window takes.
+int dialog_shown_width(std::span<dialog_t> items, const DialogExtent& extent, std::string_view title);
 
 // Dialog styles: modeless (WS_POPUP, WS_VISIBLE, WS_CAPTION, WS_SYSMENU,
 // DS_3DLOOK) and modal (WS_POPUP, WS_CAPTION, WS_SYSMENU, DS_MODALFRAME,

@@ -150,6 +150,16 @@ struct FontUnits {
   int x = 0, y = 0;
 };
 FontUnits dialog_font_units();
+// What a placed control's text takes in the dialogs' font with its style,
+// in pixels: the width of its longest line (a radio button's or check box's
+// with its mark), 0 for kinds whose text is no caption of theirs (edits,
+// lists, frames...).
+int placed_text_width(const PlacedControl& control);
+// The height of one line of the dialogs' font.
+int placed_line_height();
+// The width a dialog's content needs for the window manager to show its
+// caption whole in the title bar, beside the window's icon and buttons.
+int placed_caption_width(std::string_view caption);
 // Runs a routine once the events now waiting have been served (a deferred
 // call of a control's routine).
 void call_soon(std::function<void()> routine);

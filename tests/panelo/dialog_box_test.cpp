@@ -15,6 +15,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -129,6 +130,75 @@ TEST_F(PaneloDialogBox, TheLayoutStandsOnTheBuiltControls) {
     m.press_button(2);
   });
   dialog_box(items);
+}
+
+// Records laid out for a narrower font: a label whose rectangle is cut
+// short, one whose text runs under the field placed over it, a radio
+// button cut in its group, and a caption wider than the dialog. Loaded as
+// their units give them the check finds each; through dialog_box every
+// text is whole, the field on the other row and the buttons in place.
+TEST_F(PaneloDialogBox, EveryTextReadsWholeAndTheRestStaysInPlace) {
+  const std::string smoothing = "Iterations num. for smoothing [0-10 /default= 3]:";
+  std::vector<dialog_t> items(8);
+  set_dialog_item(items[0], {.item_type = DLG_STATIC, .text = "Background threshold:", .x = 10, .y = 10,
+                             .width = 20});
+  set_dialog_item(items[1], {.item_type = DLG_EDIT, .id = 101, .x = 32, .y = 10, .width = 30});
+  set_dialog_item(items[2], {.item_type = DLG_STATIC, .text = smoothing, .x = 10, .y = 30, .width = 250});
+  set_dialog_item(items[3], {.item_type = DLG_EDIT, .id = 102, .x = 100, .y = 30, .width = 30});
+  set_dialog_item(items[4], {.item_type = DLG_GROUPBOX, .x = 5, .y = 50, .width = 60, .height = 30});
+  set_dialog_item(items[5], {.item_type = DLG_RADIOBUTTON, .text = "Constant Wavelength data", .id = 103, .x = 10,
+                             .y = 60, .width = 50});
+  set_dialog_item(items[6], {.item_type = DLG_OK, .x = 10, .y = 90});
+  set_dialog_item(items[7], {.item_type = DLG_CANCEL, .x = 70, .y = 90});
+  const DialogExtent extent = layout_dialog(items, 140, 115);
+  const gui::FontUnits u = gui::dialog_font_units();
+  const std::string caption = "      Format of the data file";
+  // As the units give it, through the layer alone.
+  gui::PlacedDialog raw{.number = dialog_window_base + 999, .caption = caption};
+  raw.width = extent.width * u.x / 4;
+  raw.height = extent.height * u.y / 8;
+  for (const dialog_t& it : items) {
+    const Rect px = dialog_units_to_pixels(Rect{it.x, it.y, it.x + it.width, it.y + it.height}, u.x, u.y);
+    gui::PlacedControl c{.id = it.id, .x = px.left, .y = px.top, .width = px.right - px.left,
+                         .height = px.bottom - px.top, .text = unpadded_text(it.text)};
+    c.kind = it.item_type == DLG_STATIC        ? gui::PlacedKind::label
+             : it.item_type == DLG_EDIT        ? gui::PlacedKind::edit
+             : it.item_type == DLG_GROUPBOX    ? gui::PlacedKind::group
+             : it.item_type == DLG_RADIOBUTTON ? gui::PlacedKind::radio
+                                               : gui::PlacedKind::push;
+    if (c.kind == gui::PlacedKind::edit) c.text.clear();
+    raw.controls.push_back(c);
+  }
+  gui::placed_dialog_load(raw);
+  gui::dialog_show_modeless();
+  const std::vector<std::string> before = panelo_test::cut_texts(dialog_widget(raw.number));
+  gui::dialog_unload(raw.number);
+  texts->found.clear();  // the watch saw them too
+  const auto has = [&](const std::string& text, const std::string& why) {
+    return std::find(before.begin(), before.end(), caption + ": " + text + " (" + why + ")") != before.end();
+  };
+  EXPECT_TRUE(has("Background threshold:", "cut by its rectangle")) << ::testing::PrintToString(before);
+  EXPECT_TRUE(has(smoothing, "covered by another control")) << ::testing::PrintToString(before);
+  EXPECT_TRUE(has("Constant Wavelength data", "cut by its rectangle")) << ::testing::PrintToString(before);
+  EXPECT_TRUE(has(caption, "caption cut in its title bar")) << ::testing::PrintToString(before);
+
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    QWidget* d = QApplication::activeModalWidget();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(panelo_test::cut_texts(d), std::vector<std::string>{});
+    const auto at = [&](int k) { return raw.controls[std::size_t(k)]; };
+    EXPECT_GT(control<QWidget>(101)->x(), at(1).x) << "the field beside the cut label moved on";
+    EXPECT_GT(control<QWidget>(102)->x(), at(3).x) << "the field over the long label's text moved on";
+    EXPECT_EQ(control<QWidget>(items[2].id)->width(), at(2).width) << "a label wide enough keeps its rectangle";
+    for (const int k : {6, 7}) {
+      const QWidget* b = control<QWidget>(items[std::size_t(k)].id);
+      EXPECT_EQ(b->geometry(), QRect(at(k).x, at(k).y, at(k).width, at(k).height)) << "button " << k;
+    }
+    EXPECT_GE(control<QWidget>(items[4].id)->geometry().right(), control<QWidget>(103)->geometry().right())
+        << "the group grew round its radio button";
+    m.press_button(2);
+  });
+  dialog_box(items, {.title = caption, .width = 140, .height = 115});
 }
 
 int seen_value = -1;

@@ -1,14 +1,15 @@
 #!/bin/sh
-# Runs a test program on a virtual X screen of 1600 x 1000 of its own with a
-# window manager (openbox) on it, so that title bars, frames and the close
-# button are the window manager's. The X server picks a free display itself
+# Runs a test program on a virtual X screen of its own, 1600 x 1000 unless
+# KLVR_WM_SCREEN names another (<w>x<h>), with a window manager (openbox)
+# on it, so that title bars, frames and the close button are the window
+# manager's. The X server picks a free display itself
 # (no race with other servers starting at once); the script waits until it
 # has named it and until the manager has taken the screen (wmctrl answers),
 # ten seconds at the most each. Its notes stay in the current (scratch)
 # directory.
 set -eu
 rm -f xvfb-display
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>xvfb-display 2>xvfb.log &
+Xvfb -displayfd 3 -screen 0 "${KLVR_WM_SCREEN:-1600x1000}x24" -nolisten tcp 3>xvfb-display 2>xvfb.log &
 xvfb=$!
 wm=
 trap 'kill $wm $xvfb 2>/dev/null || true' EXIT

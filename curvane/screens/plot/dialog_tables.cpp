@@ -77,12 +77,14 @@ int show_items(Items& items, const Show& show) {
     o.x_portion = show.place->x;
     o.y_portion = show.place->y;
   } else {
-    // Centred on the main window: the fractions of the rest of its area.
+    // Centred on the main window: the fractions of the rest of its area,
+    // at the width the dialog is shown (its texts whole).
     const panelo::DialogExtent extent = panelo::layout_dialog(items, o.width, o.height);
     const gui::FontUnits u = gui::dialog_font_units();
     const panelo::Rect area = panelo::GetWindowRectangle(panelo::get_main_hwnd());
     const float w = static_cast<float>(area.right - area.left), h = static_cast<float>(area.bottom - area.top);
-    const float dw = static_cast<float>(extent.width * u.x / 4), dh = static_cast<float>(extent.height * u.y / 8);
+    const float dw = static_cast<float>(panelo::dialog_shown_width(items, extent, show.title)),
+                dh = static_cast<float>(extent.height * u.y / 8);
     o.x_portion = w > 0 ? std::max(0.0f, (w - dw) / 2.0f / w) : 0.0f;
     o.y_portion = h > 0 ? std::max(0.0f, (h - dh) / 2.0f / h) : 0.0f;
   }

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "platform/gui/placed_dialogs.h"
@@ -446,6 +447,54 @@ FontUnits dialog_font_units() {
   init();
   const QFontMetrics fm(QApplication::font("QDialog"));
   return {fm.averageCharWidth(), fm.height()};
+}
+
+int placed_text_width(const PlacedControl& c) {
+  init();
+  QFont f = QApplication::font("QDialog");
+  f.setBold(c.font.bold);
+  f.setItalic(c.font.italic);
+  f.setUnderline(c.font.underline);
+  const QString text = qs(c.text);
+  if (text.isEmpty()) return 0;
+  switch (c.kind) {
+    case PlacedKind::label: {
+      // The lines as the label's own wrapping measures them (in fractions
+      // of a pixel), with a pixel to spare at each side for rounding.
+      const QFontMetricsF fm(f);
+      qreal w = 0;
+      for (const QString& line : text.split('\n')) w = std::max(w, fm.horizontalAdvance(line));
+      return static_cast<int>(std::ceil(w)) + 2;
+    }
+    case PlacedKind::radio:
+    case PlacedKind::check: {
+      // The button's own hint: the mark, the space after it and the text.
+      std::unique_ptr<QAbstractButton> b;
+      if (c.kind == PlacedKind::radio) b = std::make_unique<QRadioButton>(text);
+      else
+        b = std::make_unique<QCheckBox>(text);
+      b->setFont(f);
+      return b->sizeHint().width();
+    }
+    default: return 0;
+  }
+}
+
+int placed_line_height() {
+  init();
+  return QFontMetrics(QApplication::font("QDialog")).height();
+}
+
+int placed_caption_width(std::string_view caption) {
+  init();
+  // Title bars draw their text in a bold face of about the dialogs' size;
+  // the icon and the three buttons beside it take about a line's height
+  // each, the margins and gaps between them and round the text (an
+  // openbox title elides a text given less) four more.
+  QFont f = QApplication::font("QDialog");
+  f.setBold(true);
+  const QFontMetrics fm(f);
+  return fm.horizontalAdvance(qs(caption)) + 8 * fm.height();
 }
 
 void call_soon(std::function<void()> routine) {

@@ -5,9 +5,12 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/gui/qt/controls.h"
 #include "platform/gui/qt/state.h"
@@ -21,11 +24,12 @@ namespace {
 // The frame the window manager puts around a window: the window's own once
 // it is framed, before that the frame of another window on show (the
 // first showing of a window comes before its frame).
+QMargins margins(const QWidget& v) {
+  const QRect f = v.frameGeometry(), g = v.geometry();
+  return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
 QMargins frame_of(const QWidget& w) {
-  const auto margins = [](const QWidget& v) {
-    const QRect f = v.frameGeometry(), g = v.geometry();
-    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-  };
   if (const QMargins m = margins(w); !m.isNull()) return m;
   for (const QWidget* v : QApplication::topLevelWidgets())
     if (v != &w && v->isVisible() && v->windowType() == Qt::Window)
@@ -37,6 +41,8 @@ QMargins frame_of(const QWidget& w) {
 // moved in, and shrunk only when it is larger than that area (then with
 // its frame to the area). A window as large as the area keeps its size,
 // its title bar on the area and only its frame's edges past it.
+void check_when_framed(QWidget& w);
+
 void fit_on_screen(QWidget& w) {
   const QScreen* sc = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
   if (!sc) return;
@@ -51,6 +57,38 @@ void fit_on_screen(QWidget& w) {
   const int x = fw > avail.width() ? avail.left() : std::clamp(at.x(), avail.left(), avail.left() + avail.width() - fw);
   const int y = fh > avail.height() ? avail.top() : std::clamp(at.y(), avail.top(), avail.top() + avail.height() - fh);
   if (x != at.x() || y != at.y()) w.move(x, y);
+  if (margins(w).isNull()) check_when_framed(w);
+}
+
+// A window placed before the manager framed it was placed with a frame it
+// does not have yet: where the manager then puts the frame (above the body
+// placed, by its title bar) may stand past the screen's edge, and the
+// manager tells of the frame by a property the toolkit reads only when it
+// is asked, with no event to the window. So the window is looked at again
+// every 25 ms until it has its frame (two seconds at the most), and placed
+// once more then. Only under an X window system: elsewhere no manager
+// frames the windows the layer makes.
+constexpr const char* awaiting_frame = "klvr_awaiting_frame";
+void check_when_framed(QWidget& w) {
+  if (QGuiApplication::platformName() != "xcb" || w.property(awaiting_frame).toBool()) return;
+  w.setProperty(awaiting_frame, true);
+  auto* timer = new QTimer(&w);
+  timer->setInterval(25);
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, &w, [timer, tries, target = QPointer<QWidget>(&w)] {
+    if (!target || !target->isVisible() || ++*tries > 80) {
+      if (target) target->setProperty(awaiting_frame, false);
+      timer->deleteLater();
+      timer->stop();
+      return;
+    }
+    if (margins(*target).isNull()) return;
+    timer->stop();
+    timer->deleteLater();
+    target->setProperty(awaiting_frame, false);
+    fit_on_screen(*target);
+  });
+  timer->start();
 }
 
 // Windows, dialogs and tool windows as they are shown, as they are resized

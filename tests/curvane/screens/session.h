@@ -28,6 +28,7 @@
 #include "platform/gui/gui.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
+#include "tests/panelo/dialog_texts.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_driver.h"
 
@@ -80,12 +81,15 @@ inline int run_main(std::vector<std::function<void()>> steps, int gap_ms = 300) 
   klvr_gui_test::start();
   rt::throw_on_stop();
   run_steps(std::make_shared<std::vector<std::function<void()>>>(std::move(steps)), 0, gap_ms);
+  const auto watch = std::make_unique<panelo_test::DialogTextsWatch>();
+  int code = -1;
   try {
     curvane::MAIN();
   } catch (const rt::ProgramStopped& stop) {
-    return stop.code;
+    code = stop.code;
   }
-  return -1;
+  EXPECT_EQ(watch->found, std::vector<std::string>{}) << "texts of dialogs that do not read whole";
+  return code;
 }
 
 // The main window's top-level widget.

@@ -2,8 +2,9 @@
 // runs this file under tests/support/under_window_manager.sh, 1600 x 1000):
 // each stands with the manager's frame inside the screen's available area,
 // however the program opens it: near the bottom and grown after it opened
-// (as a profile window is), larger than the screen, moved past its edge,
-// and a dialog placed in the root's body.
+// (as a profile window is), moved to the top edge at once (before the
+// manager framed it), larger than the screen, moved past its edge, and a
+// dialog placed in the root's body.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -57,6 +58,19 @@ TEST(WindowPlacement, WindowsAndDialogsStandInsideTheScreen) {
   gui::content_resize(grown, 400, 500);
   settle();
   expect_inside("Grown window");
+
+  // Moved to the top edge as soon as it opened, before the manager framed
+  // it (as a file-information window is, again at every load): its frame,
+  // which the manager puts above the body, is brought down onto the screen.
+  for (int load = 1; load <= 2; ++load) {
+    SCOPED_TRACE(load);
+    const int top = gui::child_open("Top window", 120, 600);
+    gui::window_move(top, 100, 0);
+    settle();
+    expect_inside("Top window");
+    gui::child_close(top);
+    settle(200);
+  }
 
   // Larger than the screen: shrunk to it, no more.
   gui::child_open("Large window", 1400, 2200);

@@ -56,7 +56,12 @@ class CwlDialogScreen : public PlotScreenTest {
 TEST_F(CwlDialogScreen, ShowsTheStateAndStoresEachFieldInItsValue) {
   klvr_gui_test::on_next_modal([&](Modal& m) {
     EXPECT_EQ(m.title(), "Starting parameters for CWL data profile fitting procedure");
-    EXPECT_EQ(geometry(edit(1)).topLeft(), units(205, 5, 50, 12).topLeft()) << "Xmax's field";
+    // "Right background:" is wider than its 60 units in the layer's font:
+    // its field, and the column of fields it heads (Xmax's among them),
+    // stand past its text, on their rows.
+    EXPECT_EQ(geometry(edit(1)).y(), units(205, 5, 50, 12).y()) << "Xmax's field";
+    EXPECT_GE(geometry(edit(1)).x(), text_end(item(14))) << "Xmax's field";
+    EXPECT_EQ(geometry(edit(1)).x(), geometry(item(15)).x()) << "Xmax's field in the column of the fields under it";
     EXPECT_EQ(geometry(item(at.keep(2))).topLeft(), units(25, 93 + 22, 10, 10).topLeft()) << "peak 2's keep box";
     EXPECT_EQ(m.field_text(edit(0)), "30");
     EXPECT_EQ(m.field_text(edit(4)), "0.5") << "the ratio from the program's";

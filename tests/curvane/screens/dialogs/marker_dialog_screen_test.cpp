@@ -64,7 +64,9 @@ TEST_F(CurvaneMarkerDialogScreen, ExtensionBox) {
   klvr_gui_test::on_next_modal([&](Modal& m) {
     EXPECT_EQ(m.title(), "Curvane: create buffer file");
     EXPECT_EQ(m.field_text(item(1)), "dat");
-    EXPECT_EQ(geometry(item(1)).topLeft(), units(100, 10, 0, 0).topLeft());
+    // Its label ends past the field's 100 units in the layer's font: the
+    // field stands past the text, on its row.
+    expect_past_text(item(0), item(1), QRect(units(100, 10, 0, 0).topLeft(), geometry(item(1)).size()));
     m.set_field_text(item(1), "xy;old");
     m.press_button(1);
   });

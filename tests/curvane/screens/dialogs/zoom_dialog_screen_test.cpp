@@ -33,7 +33,14 @@ TEST_F(CurvaneZoomDialogScreen, TypedWindowAndFirstGraduation) {
     EXPECT_EQ(m.field_text(item(2)), "10");
     EXPECT_TRUE(m.checked(item(3)));
     EXPECT_EQ(geometry(item(0)).x(), units(200, 10, 0, 0).x());
-    EXPECT_EQ(geometry(item(2)), units(120, 21, 50, geometry(item(2)).height() * 8 / gui::dialog_font_units().y));
+    // "Number of minor X intervals:" runs past the 120 units of its field in
+    // the layer's font: the column of fields (Xmin's at its top) stands
+    // past it, each on its row and at its size.
+    const QRect xmin = units(120, 21, 50, geometry(item(2)).height() * 8 / gui::dialog_font_units().y);
+    EXPECT_EQ(geometry(item(2)).size(), xmin.size());
+    EXPECT_EQ(geometry(item(2)).y(), xmin.y());
+    EXPECT_GT(geometry(item(2)).x(), xmin.x());
+    EXPECT_EQ(geometry(item(2)).x(), geometry(item(5)).x()) << "Xmin's and Xmax's fields one column";
     EXPECT_EQ(geometry(item(34)).y(), units(0, 164, 0, 0).y());
     EXPECT_EQ(geometry(1).topLeft(), units(83, 186, 0, 0).topLeft());
     EXPECT_EQ(geometry(2).topLeft(), units(166, 186, 0, 0).topLeft());

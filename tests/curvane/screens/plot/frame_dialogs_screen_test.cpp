@@ -26,8 +26,11 @@ TEST_F(CurvaneFrameScreens, FrameWidthTypedOutOfRangeOrEmptied) {
     klvr_gui_test::on_next_modal([&](Modal& m) {
       EXPECT_EQ(m.title(), "");
       EXPECT_EQ(m.field_text(item(1)), "0.70");
-      EXPECT_EQ(geometry(item(0)), units(10, 10, 70, 8));
-      EXPECT_EQ(geometry(item(1)), units(100, 10, 30, 12));
+      // The bold heading is wider than its 70 units in the layer's font: it
+      // shows whole, and the field its text would run under stands past it.
+      EXPECT_EQ(geometry(item(0)).topLeft(), units(10, 10, 70, 8).topLeft());
+      EXPECT_GE(geometry(item(0)).right() + 1, text_end(item(0)));
+      expect_past_text(item(0), item(1), units(100, 10, 30, 12));
       EXPECT_EQ(geometry(1), units(25, 34, 40, 12));
       EXPECT_TRUE(control(item(0))->font().bold()) << "the heading in the bold font";
       EXPECT_FALSE(control(item(1))->font().bold());
@@ -50,8 +53,13 @@ TEST_F(CurvaneFrameScreens, TheBarsLabelFollowsItAndZeroIsAutomatic) {
     EXPECT_EQ(m.title(), "Select numbers of X and Y graduations:");
     EXPECT_EQ(control<QLabel>(item(2))->text().toStdString(), "4");
     EXPECT_EQ(control<QLabel>(item(5))->text().toStdString(), "0") << "automatic Y opens at 0";
-    EXPECT_EQ(geometry(item(1)), units(85, 10, 50, geometry(item(1)).height() * 8 / gui::dialog_font_units().y));
-    EXPECT_EQ(geometry(item(11)).x(), units(140, 43, 0, 0).x());
+    // "Number of major X intervals:" runs past the 85 units where its bar
+    // starts: the bars and their counts move right past the labels' texts.
+    expect_past_text(item(0), item(1),
+                     units(85, 10, 50, geometry(item(1)).height() * 8 / gui::dialog_font_units().y));
+    EXPECT_EQ(geometry(item(2)).x() - geometry(item(1)).x(), units(140, 10, 0, 0).x() - units(85, 10, 0, 0).x())
+        << "the count keeps its place after its bar";
+    EXPECT_GT(geometry(item(11)).x(), text_end(item(9)));
     drag_bar(item(1), 0);
     EXPECT_EQ(control<QLabel>(item(2))->text().trimmed().toStdString(), "0");
     drag_bar(item(7), 9);

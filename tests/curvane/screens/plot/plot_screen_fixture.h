@@ -7,9 +7,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QScrollBar>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -86,6 +89,23 @@ class PlotScreenTest : public PaneloWindowTest {
   static QRect geometry(int id) {
     QWidget* w = control(id);
     return w ? w->geometry() : QRect(-1, -1, 0, 0);
+  }
+  // Where a label's text ends, in the dialog's pixels, in its font.
+  static int text_end(int label) {
+    auto* l = control<QLabel>(label);
+    return l ? l->x() + QFontMetrics(l->font()).horizontalAdvance(l->text()) : -1;
+  }
+  // A control of a label's row whose units put it over the label's text:
+  // it stands past the text (at most the gap of dialog units after it, and
+  // the layer's pixels of rounding), on its row and at its size as the
+  // units give them.
+  static void expect_past_text(int label, int id, const QRect& as_units) {
+    const QRect g = geometry(id);
+    const int gap = panelo::DLG_GAP * gui::dialog_font_units().x / 4 + 4;
+    EXPECT_GE(g.x(), text_end(label)) << "control " << id << " stands past the text of label " << label;
+    EXPECT_LE(g.x(), std::max(as_units.x(), text_end(label) + gap)) << "control " << id << " no farther than needed";
+    EXPECT_EQ(g.y(), as_units.y()) << id;
+    EXPECT_EQ(g.size(), as_units.size()) << id;
   }
   // A scroll bar pressed, dragged to the position and let go.
   static void drag_bar(int id, int position) {

@@ -22,8 +22,15 @@ TEST_F(CurvaneShiftScreens, ZeroShiftTwiceAndALetterInTheSecondField) {
     klvr_gui_test::on_next_modal([&](Modal& m) {
       EXPECT_EQ(m.title(), "Enter 2theta zero shift values:");
       EXPECT_EQ(m.field_text(item(1)), round == 1 ? "0" : "0.05");
-      EXPECT_EQ(geometry(item(2)), units(10, 21, 150, 8));
-      EXPECT_EQ(geometry(item(5)), units(150, 32, 50, 12));
+      EXPECT_EQ(geometry(item(2)).topLeft(), units(10, 21, 150, 8).topLeft());
+      EXPECT_GE(geometry(item(2)).width(), units(10, 21, 150, 8).width()) << "a label keeps at least its units";
+      // The bold "Cos(Theta) dependent shift (z2):" ends past the 150 units
+      // of its field in the layer's font: that field moves on, and the
+      // fields above and below it with it, so that they stay a column.
+      expect_past_text(item(2), item(3), units(150, 21, 50, 12));
+      const int column = geometry(item(3)).x() - units(150, 0, 0, 0).x();
+      EXPECT_EQ(geometry(item(1)), units(150, 10, 50, 12).translated(column, 0));
+      EXPECT_EQ(geometry(item(5)), units(150, 32, 50, 12).translated(column, 0));
       EXPECT_EQ(geometry(2), units(166, 54, 30, 12));
       m.set_field_text(item(1), "0.05");
       m.press_button(1);
