@@ -87,7 +87,7 @@ Trial_End marquardt_trials(int32_t nf, int max_trials, float& lambda, const floa
     }
     for (int j = 1; j <= nf; ++j)
       for (int l = 1; l <= nf; ++l)
-        trial[j - 1] += beta[l - 1] * scaled_matrix(j, l) / std::sqrt(curvature(j, j) * curvature(l, l));
+        trial[j - 1] += beta[l - 1] * scaled_matrix(j, l) / root_of_product(curvature(j, j), curvature(l, l));
     if (!evaluate(trial, chi2)) return Trial_End::failed;
     if (t == max_trials || lambda > 1.0e20f) return Trial_End::rejected;
     if (chi1 - chi2 >= 0.0f) return Trial_End::accepted;
@@ -110,7 +110,7 @@ bool check_and_mirror(int32_t nf) {
 bool invert_scaled(int32_t nf, float lambda) {
   for (int j = 1; j <= nf; ++j) {
     for (int l = 1; l <= nf; ++l)
-      scaled_matrix(j, l) = j == l ? 1.0f + lambda : curvature(j, l) / std::sqrt(curvature(j, j) * curvature(l, l));
+      scaled_matrix(j, l) = j == l ? 1.0f + lambda : curvature(j, l) / root_of_product(curvature(j, j), curvature(l, l));
   }
   bool singular = false;
   rt::View2<float> s = corner(scaled_matrix, nf);

@@ -3,9 +3,11 @@
 // the guarded call of a model.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +85,28 @@ std::string ifail_line(int32_t ifail);
 // The two convergence messages (on the progress and, between blank lines,
 // on the unit).
 void converged(Progress& progress, int unit, bool no_trial);
+
+// sqrt(a b) of two diagonal elements of the curvature matrix; when the
+// product leaves single precision (elements near 1e-30 or 1e30, which the
+// singular test lets through), the product of the roots.
+inline float root_of_product(float a, float b) {
+  const float p = a * b;
+  return std::isnormal(p) ? std::sqrt(p) : std::sqrt(a) * std::sqrt(b);
+}
+
+// The change of chi2 in per cent of the new value, 100 |chi2 - chi2_old| /
+// chi2; a chi2 of 0 (the model meets every point) is no change after a
+// chi2 of 0 and an infinite one after any other.
+inline float relative_change(float chi2, float chi2_old) {
+  if (chi2 == 0.0f) return chi2_old == 0.0f ? 0.0f : std::numeric_limits<float>::infinity();
+  return 100.0f * std::fabs(chi2 - chi2_old) / chi2;
+}
+
+// A value in Fw.d; one the field cannot hold in ESw.d (fewer decimals
+// where the width asks), one that is no number as "undefined" (or
+// "undef." in a field of 8 or less), right-justified.
+std::string fixed_field(double v, int w, int d);
+std::string fixed_field(float v, int w, int d);
 
 // A cycle that ended with ifail: its IFAIL line (to the lines, or to the
 // screen unless ifail is 1); true (converged, the message written) when no

@@ -1,6 +1,8 @@
 // The fixed-layout text of the Marquardt fits: header, limits, cycle lines,
 // convergence and failure blocks, the cycle table and the final listing.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,25 @@
 namespace klvr_optimization_lsq {
 
 namespace detail {
+
+namespace {
+
+template <class T>
+std::string field_of(T v, int w, int d) {
+  if (!std::isfinite(v)) {
+    const std::string word = w >= 9 ? "undefined" : "undef.";
+    return std::string(static_cast<std::size_t>(std::max(0, w - static_cast<int>(word.size()))), ' ') + word;
+  }
+  const std::string f = "(f" + std::to_string(w) + "." + std::to_string(d) + ")";
+  std::string text = rt::fmt(f, v);
+  if (text.find('*') == std::string::npos) return text;
+  return rt::fmt("(es" + std::to_string(w) + "." + std::to_string(std::min(d, std::max(1, w - 7))) + ")", v);
+}
+
+}  // namespace
+
+std::string fixed_field(double v, int w, int d) { return field_of(v, w, d); }
+std::string fixed_field(float v, int w, int d) { return field_of(v, w, d); }
 
 namespace {
 
@@ -80,8 +101,8 @@ void restore_boxed(rt::View1<float> a, rt::View1<float> sa, const Lsq_Setup_Type
 }
 
 std::string cycle_line(int32_t ic, float chi2, float lambda, int32_t ntrials) {
-  return rt::fmt("(a,i5,a,f14.6,a,f14.6,a,i3)", " => Cycle No.:", ic, "  Chi2 =", chi2, "  Marquardt-Lambda: ", lambda,
-                 "  Ntrials: ", ntrials);
+  return rt::fmt("(a,i5,a)", " => Cycle No.:", ic, "  Chi2 =") + fixed_field(chi2, 14, 6) +
+         "  Marquardt-Lambda: " + fixed_field(lambda, 14, 6) + rt::fmt("(a,i3)", "  Ntrials: ", ntrials);
 }
 
 std::string ifail_line(int32_t ifail) {
@@ -102,7 +123,7 @@ bool failed_cycle_converged(int32_t ifail, float chi2, float chi2_old, Progress&
   if (progress.has_lines()) progress.next(message);
   else if (ifail != 1)
     Progress::screen(message);
-  const float rel = 100.0f * std::fabs(chi2 - chi2_old) / chi2;
+  const float rel = relative_change(chi2, chi2_old);
   if (!(rel <= 0.001f && ifail == 1)) return false;
   converged(progress, unit, true);
   return true;
@@ -120,16 +141,22 @@ void failure_block(int unit, std::string_view opening, int32_t nfree) {
   rt::write_record(unit, " =>  Diagonal elements of LSQ-matrix before inversion");
   blank(unit);
   for (int j = 1; j <= nfree; ++j)
-    put(unit, "(a,a,a,i3,a,i3,a,f16.6)", "    ", free_names(j).view(), "  (", j, ",", j, ")", curvature(j, j));
+    rt::write_record(unit, rt::fmt("(a,a,a,i3,a,i3,a)", "    ", free_names(j).view(), "  (", j, ",", j, ")") +
+                               fixed_field(curvature(j, j), 16, 6));
 }
 
 namespace {
 
-// The I4 field of a rounded correlation: asterisks when it has no integer.
-std::string rounded_i4(float v) {
-  const float r = std::round(v);
-  if (!std::isfinite(r) || std::fabs(r) > 1.0e9f) return "****";
-  return rt::fmt("(i4)", static_cast<int32_t>(r));
+// A correlation the I4 field holds: a variance of zero or below (a
+// parameter the points do not fix, or a matrix that is not positive
+// definite in single precision) leaves it undefined.
+bool defined_correlation(float v) { return std::isfinite(v) && std::fabs(std::round(v)) <= 9999.0f; }
+
+// a / b, with the infinity or NaN of a division by zero but without one.
+float quotient(float a, float b) {
+  if (b != 0.0f) return a / b;
+  if (a == 0.0f || std::isnan(a)) return std::numeric_limits<float>::quiet_NaN();
+  return a > 0.0f ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
 }
 
 }  // namespace
@@ -143,28 +170,38 @@ void correlation_listing(int32_t nf, int32_t threshold, bool diagonal_to_100, in
   const auto& c = curvature;
   for (int i = 1; i <= nf; ++i)
     for (int j = i; j <= nf; ++j) {
-      s(i, j) = s(i, j) / std::sqrt(c(i, i) * c(j, j));
+      s(i, j) = quotient(s(i, j), root_of_product(c(i, i), c(j, j)));
       s(j, i) = s(i, j);
     }
   for (int i = 1; i <= nf; ++i) {
     const float d = std::sqrt(s(i, i));
     for (int j = diagonal_to_100 ? i : i + 1; j <= nf; ++j) {
-      s(i, j) = 100.0f * s(i, j) / (d * std::sqrt(s(j, j)));
+      s(i, j) = quotient(100.0f * s(i, j), d * std::sqrt(s(j, j)));
       s(j, i) = s(i, j);
     }
   }
-  int count = 0;
+  // An undefined value is not listed (a NaN fails the comparison); one
+  // above the threshold is counted in a line of its own.
+  int count = 0, undefined_count = 0;
   for (int i = 1; i < nf; ++i)
     for (int j = i + 1; j <= nf; ++j) {
       if (!(s(i, j) > static_cast<float>(threshold))) continue;
+      if (!defined_correlation(s(i, j))) {
+        ++undefined_count;
+        continue;
+      }
       ++count;
-      put(unit, "(a,a,a,i2,a,a,a,a)", "    Correlation:", rounded_i4(s(i, j)), " > ", threshold,
-          "% for parameters:   ", rt::adjustr(free_names(i).view()), " & ", free_names(j).view());
+      put(unit, "(a,i4,a,i2,a,a,a,a)", "    Correlation:", static_cast<int32_t>(std::round(s(i, j))), " > ",
+          threshold, "% for parameters:   ", rt::adjustr(free_names(i).view()), " & ", free_names(j).view());
     }
   blank(unit);
   if (count > 0) put(unit, "(a,i3,a,i2,a)", " => There are ", count, " values of Correlation > ", threshold, "%");
   else
     put(unit, "(a,i2,a)", " => There is no correlations greater than ", threshold, "% ");
+  if (undefined_count > 0)
+    rt::write_record(unit, " => " + std::to_string(undefined_count) +
+                               " correlations above the threshold are undefined (a variance of zero or below):"
+                               " not listed");
 }
 
 void final_parameter_list(const Lsq_Params_Type& params, int unit) {
@@ -181,8 +218,8 @@ void final_parameter_list(const Lsq_Params_Type& params, int unit) {
   for (int i = 1; i <= params.n_par; ++i) {
     if (params.refine_code[i - 1] == 0) continue;
     ++k;
-    put(unit, "(i5,a,a,i6,2f20.5)", k, "    ", params.par_name[i - 1].view(), i, params.value[i - 1],
-        params.sigma[i - 1]);
+    rt::write_record(unit, rt::fmt("(i5,a,a,i6)", k, "    ", params.par_name[i - 1].view(), i) +
+                               fixed_field(params.value[i - 1], 20, 5) + fixed_field(params.sigma[i - 1], 20, 5));
   }
 }
 
@@ -190,11 +227,12 @@ void final_parameter_list(const Lsq_Params_Type& params, int unit) {
 
 using detail::blank;
 using detail::put;
+using detail::fixed_field;
 
 void output_cyc(int32_t ic, int unit, float chi2, const Lsq_Params_Type& params) {
   blank(unit);
   blank(unit);
-  put(unit, "(a,i5,a,f14.6)", " => Cycle No.:", ic, "  Chi2 =", chi2);
+  rt::write_record(unit, rt::fmt("(a,i5,a)", " => Cycle No.:", ic, "  Chi2 =") + fixed_field(chi2, 14, 6));
   blank(unit);
   blank(unit);
   rt::write_record(unit,
@@ -207,8 +245,9 @@ void output_cyc(int32_t ic, int unit, float chi2, const Lsq_Params_Type& params)
     ++j;
     const float s = params.sigma[i - 1];
     const float ratio = s > 1.0e-36f ? cycle_shifts(i) / s : 0.0f;
-    put(unit, "(a,a,i6,a,5f16.6)", " ", free_names(j).view(), i, " ", params.value[i - 1], cycle_shifts(i),
-        new_values(i), s, ratio);
+    std::string line = rt::fmt("(a,a,i6,a)", " ", free_names(j).view(), i, " ");
+    for (const float v : {params.value[i - 1], cycle_shifts(i), new_values(i), s, ratio}) line += fixed_field(v, 16, 6);
+    rt::write_record(unit, line);
   }
 }
 
@@ -247,16 +286,23 @@ void info_lsq_output(float chi2, float lambda, int32_t n, rt::View1<const float>
     swy += static_cast<double>(w(i)) * static_cast<double>(y(i)) * static_cast<double>(y(i));
   }
   const int32_t nf = setup.n_free;
+  const auto ratio = [](double a, double b) {
+    return b != 0.0 ? a / b : std::numeric_limits<double>::quiet_NaN();
+  };
+  const double rf = 100.0 * ratio(sa, sy), rw = 100.0 * std::sqrt(ratio(sw, swy)),
+               rx = 100.0 * std::sqrt(ratio(static_cast<double>(n - nf), swy));
   blank(unit);
-  put(unit, "(a,f8.3,a,f8.3,a,f8.3)", "  Rfact= ", 100.0 * sa / sy, "   Rwfact= ", 100.0 * std::sqrt(sw / swy),
-      "   Rex= ", 100.0 * std::sqrt(static_cast<double>(n - nf) / swy));
+  rt::write_record(unit, "  Rfact= " + fixed_field(rf, 8, 3) + "   Rwfact= " + fixed_field(rw, 8, 3) +
+                             "   Rex= " + fixed_field(rx, 8, 3));
+  if (!std::isfinite(rf) || !std::isfinite(rw) || !std::isfinite(rx))
+    rt::write_record(unit, "  (undef.: the observed values sum to zero, or the calculated profile is no number)");
   blank(unit);
-  put(unit, "(a,f16.3)", "  Final value of Marquardt F-Lambda = ", lambda);
+  rt::write_record(unit, "  Final value of Marquardt F-Lambda = " + fixed_field(lambda, 16, 3));
 
   detail::correlation_listing(nf, setup.corr_threshold, false, unit);
   detail::final_parameter_list(params, unit);
   blank(unit);
-  put(unit, "(a,f12.5)", " => Final value of Chi2: ", chi2);
+  rt::write_record(unit, " => Final value of Chi2: " + fixed_field(chi2, 12, 5));
 
   if (file_request) write_points(n, x, y, ycalc, w);
 }

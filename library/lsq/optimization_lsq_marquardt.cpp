@@ -129,7 +129,7 @@ void marquardt_fit_v1(const Point_Model& model, rt::View1<const float> x, rt::Vi
       }
       break;
     }
-    const float rel = 100.0f * std::fabs(chi2 - chi2_old) / chi2;
+    const float rel = relative_change(chi2, chi2_old);
     if (rel < 0.0001f) {
       setup.is_converged = true;
       converged(progress, unit, false);

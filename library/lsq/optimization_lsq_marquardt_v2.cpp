@@ -127,14 +127,15 @@ void marquardt_fit_v2(const State_Model& model, Lsq_Points_Type& points, Lsq_Set
         });
         chi2 = fchisq(n - nf, n, y, w, yc);
         const std::string last =
-            rt::fmt("(a,i5,a,f14.6,a,f14.6,a,i3)", " => Marquardt convergence not reached! Cycle No.:", ic,
-                    "  Last Chi2 =", chi2, "  Marquardt-Lambda: ", lambda, "  Ntrials: ", ntrials);
+            rt::fmt("(a,i5,a)", " => Marquardt convergence not reached! Cycle No.:", ic, "  Last Chi2 =") +
+            fixed_field(chi2, 14, 6) + "  Marquardt-Lambda: " + fixed_field(lambda, 14, 6) +
+            rt::fmt("(a,i3)", "  Ntrials: ", ntrials);
         progress.after(last);
         failure_block(unit, last, nf);
       }
       break;
     }
-    const float rel = 100.0f * std::fabs(chi2 - chi2_old) / chi2;
+    const float rel = relative_change(chi2, chi2_old);
     if (rel < 0.0001f) {
       setup.is_converged = true;
       converged(progress, unit, false);

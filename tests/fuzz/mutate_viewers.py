@@ -21,6 +21,7 @@ that --programs vistel (or gdensel) runs the mutants of one kind alone.
 
 Build the loader first: cmake --build build --target viewer_load (and in
 build-san/ for --sanitize)."""
+import os
 import pathlib
 import re
 import subprocess
@@ -56,13 +57,14 @@ def loader(build_dir):
 
 def first_build():
     """The first build folder of the command line (for the binary map the
-    jobs start from), else build/."""
+    jobs start from), else build/; absolute, since the map is made in a
+    folder of its own."""
     args = sys.argv[1:]
     for i, a in enumerate(args):
         if a == "--build" and i + 1 < len(args):
-            return args[i + 1]
+            return os.path.abspath(args[i + 1])
         if a.startswith("--build="):
-            return a.split("=", 1)[1]
+            return os.path.abspath(a.split("=", 1)[1])
     return str(TREE / "build")
 
 

@@ -122,6 +122,28 @@ std::vector<float> free_values() {
   return a;
 }
 
+// Why the fit's values are no result, or empty: a refined value that is no
+// number, or a peak gone farther from the fitted range than the range is
+// wide (a range of background alone lets a peak run off to any position).
+std::string divergence(float lo, float hi) {
+  for (int k = 1; k <= cw::vs.n_par; ++k)
+    if (cw::code(k) != 0 && !std::isfinite(cw::pv(k)))
+      return "! The fit diverged: a refined value is no number; no results are written !";
+  const float width = hi - lo;
+  for (int j = 1; j <= npeak; ++j) {
+    const float p = cw::pv(cw::peak_index(j));
+    if (p >= lo - width && p <= hi + width) continue;
+    const auto number = [](std::string_view format, float v) {
+      const std::string t = rt::fmt(format, v);
+      return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+    };
+    return "! The fit diverged: peak " + std::to_string(j) + " went to " + number("(es12.4)", p) +
+           ", far from the fitted range " + number("(f12.4)", lo) + " to " + number("(f12.4)", hi) +
+           "; no results are written !";
+  }
+  return "";
+}
+
 // The title of the listing: the pattern's, or the data file's short name
 // for a file-driven fit.
 std::string listing_title() {
@@ -460,6 +482,16 @@ void cwl_profile_fitting(int& ierr) {
                                     cwl_fit_hooks.chi2_window_line, " Convergence Reached!",
                                     "Curvane message: profile fitting", cw::ain, cw::afin);
   cwl_chi2 = chi2;
+  if (const std::string why = divergence(cw::ain, cw::afin); !why.empty()) {
+    message_box(why, caption);
+    out("");
+    out(" " + why);
+    if (log_file) write_log_file(" " + why);
+    ierr = 1;
+    close_out();
+    end_groups();
+    return;
+  }
   // The widths and mixings of the final values (the last pass of the run
   // may have been a rejected trial), then the single peak profiles.
   {
@@ -630,7 +662,9 @@ void cwl_pkr_output_window(float chi2, int n, const std::vector<float>& y, const
        "        FWHM       Sigma         eta       Sigma       HG**2          HG          HL      Beta_G"
        "      Beta_L        Beta        Imax");
   constexpr float pi = 3.14159265f, ln2 = 0.69314718f;
-  const std::string stars = "    ******";
+  // A peak that is no Voigt function (no width, or a mixing outside 0..1)
+  // has no Gaussian and Lorentzian parts: its fields say so.
+  const std::string stars = " undefined";
   for (int j = 1; j <= cw::npeakx; ++j) {
     const std::size_t s = static_cast<std::size_t>(j - 1);
     const int k = cw::peak_index(j);

@@ -3,6 +3,8 @@
 // records into display lists; every change marks the kind it touched in
 // scene_changes.
 #include <cmath>
+#include <map>
+#include <optional>
 
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
@@ -321,22 +323,64 @@ std::vector<Bond_Item_Type> bonds_between(std::string_view name) {
 
 // ---- polyhedra ----
 
-void add_polyhedra_set(std::string_view label, bool hidden, const std::optional<Colour>& colour, bool edges,
+bool add_polyhedra_set(std::string_view label, bool hidden, const std::optional<Colour>& colour, bool edges,
                        const std::array<float, 3>& edge_colour, float edge_width) {
   const auto centres = atoms_with_label(label);
-  if (centres.empty()) return;
-  std::vector<Bond_Item_Type> items = bonds_between(label);
-  bool selected = !items.empty();
+  if (centres.empty()) return false;
+  // The bond items in their search order: those of the label, then for
+  // every centre those of its symbol. Centres of one symbol share their
+  // items, gathered once: `order` names the group searched at each step.
+  std::vector<std::vector<Bond_Item_Type>> groups{bonds_between(label)};
+  std::vector<std::size_t> order{0};
+  std::map<std::string, std::size_t> group_of_symbol;
+  bool selected = !groups[0].empty();
   for (const Viewer_Atom_Type* c : centres) {
     const std::string key = c->symbol.str() + "        ";
-    std::vector<Bond_Item_Type> more = bonds_between(key);
-    selected = selected || !more.empty();
-    items.insert(items.end(), more.begin(), more.end());
+    const auto [it, fresh] = group_of_symbol.try_emplace(key, groups.size());
+    if (fresh) groups.push_back(bonds_between(key));
+    selected = selected || !groups[it->second].empty();
+    order.push_back(it->second);
   }
-  if (!selected) return;
+  if (!selected) return false;
+  // The ends met at one position depend on the position alone: atoms on
+  // one site (a file whose atom lines repeat) are searched once. At most
+  // max_polyhedron_vertices ends are kept, in search order.
+  struct Ends {
+    std::vector<Vec3f> kept;
+    bool beyond = false;  // more ends met than kept
+  };
+  std::map<std::array<float, 3>, Ends> ends_at;
+  auto ends_of = [&](const Vec3f& centre) -> const Ends& {
+    const auto [it, fresh] = ends_at.try_emplace({centre(1), centre(2), centre(3)});
+    if (!fresh) return it->second;
+    Ends& e = it->second;
+    std::vector<std::optional<std::vector<Vec3f>>> met(groups.size());
+    for (const std::size_t g : order) {
+      if (!met[g]) {
+        met[g].emplace();
+        for (const Bond_Item_Type& item : groups[g]) {
+          for (const auto& s : item.segments) {
+            const Vec3f d(centre(1) - s[0], centre(2) - s[1], centre(3) - s[2]);
+            if (length_of(d) < 0.00001f) met[g]->push_back(Vec3f(s[3], s[4], s[5]));
+            if (met[g]->size() > max_polyhedron_vertices) break;
+          }
+          if (met[g]->size() > max_polyhedron_vertices) break;
+        }
+      }
+      for (const Vec3f& v : *met[g]) {
+        if (e.kept.size() == max_polyhedron_vertices) {
+          e.beyond = true;
+          return e;
+        }
+        e.kept.push_back(v);
+      }
+    }
+    return e;
+  };
   Polyhedra_Set_Type set;
   set.centre_label = label;
   std::size_t last_count = 0;
+  bool beyond = false;
   for (const Viewer_Atom_Type* c : centres) {
     Polyhedron_Type p;
     p.centres = c->cell_positions;
@@ -345,26 +389,23 @@ void add_polyhedra_set(std::string_view label, bool hidden, const std::optional<
     p.show_edges = edges;
     p.colour = colour ? *colour : c->colour;
     for (std::size_t m = 0; m < p.centres.size(); ++m) {
-      std::vector<Vec3f> ends;
-      for (const Bond_Item_Type& item : items)
-        for (const auto& s : item.segments) {
-          const Vec3f d(p.centres[m](1) - s[0], p.centres[m](2) - s[1], p.centres[m](3) - s[2]);
-          if (length_of(d) < 0.00001f)
-            ends.push_back(Vec3f(s[3], s[4], s[5]));
-        }
+      const Ends& e = ends_of(p.centres[m]);
+      beyond = beyond || e.beyond;
+      std::vector<Vec3f> ends = e.kept;
       if (m == 0) p.n_vertices = static_cast<int32_t>(ends.size());
       ends.resize(static_cast<std::size_t>(p.n_vertices));
       p.hulls.push_back(chull3D(frac_to_cart_array(ends)));
       p.vertices.push_back(std::move(ends));
-      last_count = p.vertices.back().size();
+      last_count = e.kept.size();
     }
     p.lists.assign(p.centres.size(), 0u);
     set.polyhedra.push_back(std::move(p));
   }
-  if (last_count == 0) return;
+  if (last_count == 0) return beyond;
   set.hidden = hidden;
   model().polyhedra_sets.push_back(std::move(set));
   model().scene_changes.polyhedra = true;
+  return beyond;
 }
 
 void delete_polyhedra_set(int n) {

@@ -388,9 +388,12 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
         if (!radius_text) radius = 1.0f;
         std::array<float, 3> ec{0, 0, 0};
         if (auto e = after(line, upper, "EDGECOL")) read_numbers(*e, 3, ec.data());
-        add_polyhedra_set(text_of(label, 10), hidden,
-                          colour_text ? std::optional<Colour>(vs.current_colour) : std::nullopt, has(upper, "EDGE"),
-                          ec, radius);
+        if (add_polyhedra_set(text_of(label, 10), hidden,
+                              colour_text ? std::optional<Colour>(vs.current_colour) : std::nullopt,
+                              has(upper, "EDGE"), ec, radius))
+          in.report_limit("POLY " + label + ": more than " + std::to_string(max_polyhedron_vertices) +
+                          " bond ends meet at one centre position; the first " +
+                          std::to_string(max_polyhedron_vertices) + " are its vertices");
       } else {
         in.report("POLY needs a centre label; the line adds nothing");
       }

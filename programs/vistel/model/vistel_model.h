@@ -395,7 +395,14 @@ std::vector<Bond_Segment> bond_segments_in_box(const Bond_Set_Type& set);
 // is coplanar.".
 Hull_Result chull3D(const std::vector<Vec3f>& points);
 
-void add_polyhedra_set(std::string_view label, bool hidden, const std::optional<Colour>& colour, bool edges,
+// At most this many bond ends are kept as the vertices of one centre
+// position, in the order they are met.
+inline constexpr std::size_t max_polyhedron_vertices = 1000;
+
+// Adds the polyhedra of the atoms labelled `label` (no set when none gets
+// a vertex); true when some centre position met more bond ends than
+// max_polyhedron_vertices, of which the first were kept.
+bool add_polyhedra_set(std::string_view label, bool hidden, const std::optional<Colour>& colour, bool edges,
                        const std::array<float, 3>& edge_colour, float edge_width);
 void delete_polyhedra_set(int n);
 void delete_all_polyhedra_sets();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -377,3 +378,86 @@ TEST(InfoLsqOutput, WeightedFactorsDivideByTheWeightedSumOfSquares) {
 }
 
 }  // namespace
+
+// A parameter whose derivatives are of order 1e-13 gives a curvature
+// element of order 1e-24, which passes the singular test, but whose
+// square underflows single precision: the normalisation divided by zero
+// and the first trial was NaN, so the fit never moved. Both forms.
+TEST(MarquardtFit, ACurvatureElementNearItsSingularBoundScalesWithoutUnderflow) {
+  constexpr float tiny = 1.0e-13f;
+  const Curve scaled_slope = [](float x, const std::vector<float>& p, std::vector<float>* d) {
+    std::vector<float> q = p;
+    q[1] = tiny * p[1];
+    const float y = gauss_bg(x, q, d);
+    if (d) (*d)[1] *= tiny;
+    return y;
+  };
+  Peak pk;
+  std::vector<float> start = kStart;
+  start[1] = 0.2f / tiny;
+  const Fit f1 = run_v1(pk, start, {}, 50, scaled_slope);
+  ASSERT_TRUE(f1.setup.is_converged) << f1.listing;
+  EXPECT_NEAR(f1.params->value[1] * tiny, 0.5f, 0.05f);
+  EXPECT_NEAR(f1.params->value[3], 40.3f, 1e-2f);
+  EXPECT_TRUE(std::isfinite(f1.chi2));
+  EXPECT_EQ(f1.listing.find("NaN"), std::string::npos) << f1.listing;
+}
+
+// A chi2 of 0 (the model meets every point) divided the convergence
+// tests by zero: it is no change after a chi2 of 0.
+TEST(MarquardtFit, APerfectFitConverges) {
+  Peak pk;
+  const std::vector<float> truth{50.0f, 0.5f, 2000.0f, 40.3f, 0.8f};
+  for (std::size_t i = 0; i < pk.x.size(); ++i) pk.y[i] = gauss_bg(pk.x[i], truth, nullptr);
+  const Fit f = run_v1(pk, truth, {}, 20);
+  EXPECT_TRUE(f.setup.is_converged) << f.listing;
+  EXPECT_EQ(f.chi2, 0.0f);
+  EXPECT_EQ(f.params->value[3], 40.3f);
+}
+
+// The final listing of points the factors cannot measure: no counts (the
+// sums divide by zero), a calculated profile that is no number, a lambda
+// wider than its field and a correlation above the threshold over a
+// variance of zero.
+TEST(InfoLsqOutput, ValuesTheFieldsCannotHoldAreWordsOrExponents) {
+  struct Case {
+    const char* name;
+    std::vector<float> y, yc;
+    float chi2, lambda;
+    float variance_2;  // of the second parameter
+    std::vector<std::string> want;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"no counts", {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0.0f, 0.0f, 1.0f,
+       {"  Rfact=   undef.   Rwfact=   undef.   Rex=   undef.\n",
+        "  (undef.: the observed values sum to zero, or the calculated profile is no number)\n",
+        " => Final value of Chi2:      0.00000\n"}},
+      {"no number", {10, 20, 30, 20, 10}, {10, nan, 30, 20, 10}, nan, 0.001f, 1.0f,
+       {"  Rfact=   undef.   Rwfact=   undef.   Rex=   12.566\n", " => Final value of Chi2:    undefined\n"}},
+      {"a lambda of 1e20", {10, 20, 30, 20, 10}, {10, 20, 30, 20, 10}, 0.0f, 1.0e20f, 1.0f,
+       {"  Rfact=    0.000   Rwfact=    0.000   Rex=   12.566\n",
+        "  Final value of Marquardt F-Lambda =        1.000E+20\n"}},
+      {"a variance of zero", {10, 20, 30, 20, 10}, {10, 20, 30, 20, 10}, 0.0f, 0.0f, 0.0f,
+       {" => There is no correlations greater than 50% \n",
+        " => 1 correlations above the threshold are undefined (a variance of zero or below): not listed\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<float> x{1, 2, 3, 4, 5}, w(5, 0.1f);
+    auto p = params_of({1.0f, 2.0f});
+    lsq::Lsq_Setup_Type s;
+    s.n_free = 2;
+    lsq::ensure_lsq_matrices();
+    lsq::curvature(1, 1) = lsq::curvature(2, 2) = 1.0f;
+    lsq::scaled_matrix(1, 1) = 1.0f;
+    lsq::scaled_matrix(2, 2) = c.variance_2;
+    lsq::scaled_matrix(1, 2) = lsq::scaled_matrix(2, 1) = 0.5f;
+    const std::string listing = on_unit("info.lst", [&](int u) {
+      lsq::info_lsq_output(c.chi2, c.lambda, 5, cview(x), cview(c.y), cview(c.yc), cview(w), u, s, *p);
+    });
+    for (const std::string& line : c.want) EXPECT_NE(listing.find(line), std::string::npos) << line << listing;
+    EXPECT_EQ(listing.find('*'), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("NaN"), std::string::npos) << listing;
+  }
+}

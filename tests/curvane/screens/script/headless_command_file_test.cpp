@@ -7,6 +7,8 @@
 // curve_fit weighted by the file's own sigmas.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +56,36 @@ TEST(CurvaneHeadlessCommandFile, ConvertsSubtractsAndFitsWithoutADisplay) {
     EXPECT_NEAR(got, expected, tolerance) << name;
   }
   EXPECT_GT(values, 0) << checked.out;
+}
+
+// A fit range of background alone (28 to 29.2, the tail of a peak at 30):
+// the fit's peak ran off to 1e10 and the result files held stars (NaN
+// before the curvature's underflow was mended). It is a failed fit with
+// its line named, and no result file.
+TEST(CurvaneHeadlessCommandFile, AFitWhosePeakRunsOffTheRangeWritesNoResults) {
+  const fs::path dir = scratch_session("runs_off");
+  std::ostringstream data;
+  data << "One peak\n   28.0000   0.0100    32.0000\n";
+  for (int i = 0; i <= 400; ++i) {
+    const double x = 28.0 + 0.01 * i, t = (x - 30.0) / 0.12;
+    data << std::setw(8) << std::lround(100.0 + 5000.0 * (0.5 / (1 + 4 * t * t) + 0.5 * std::exp(-4 * std::log(2.0) * t * t)))
+         << (i % 10 == 9 ? "\n" : "");
+  }
+  klvr_test::write_file(dir / "peak.dat", data.str() + "\n");
+  const klvr_test::ProcessResult run = run_without_display(dir, "FILE peak.dat 2\nFIT_SINGLE_PEAK 29.2 3\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(own_err(run.err).find("! The fit diverged: peak 1 went to "), std::string::npos) << run.err;
+  EXPECT_NE(own_err(run.err).find(", far from the fitted range 28.0000 to 29.2000; no results are written ! (run.cmd, line 2)"),
+            std::string::npos)
+      << run.err;
+  for (const char* f : {"peak_PF.PKR", "peak_PF.new"}) EXPECT_FALSE(fs::exists(dir / f)) << f;
+  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(dir / "peak_PF.RST")))
+    EXPECT_EQ(line.rfind('!', 0), 0u) << line;  // its head alone
+  for (const char* f : {"peak_PF.OUT", "peak_PF.REF"}) {
+    const std::string text = klvr_test::read_file(dir / f);
+    EXPECT_EQ(text.find("**"), std::string::npos) << f << "\n" << text;
+    EXPECT_EQ(text.find("NaN"), std::string::npos) << f << "\n" << text;
+  }
 }
 
 // Nobody can see a plot on a machine without a display: a PLOT line ends

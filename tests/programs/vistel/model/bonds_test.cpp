@@ -251,3 +251,52 @@ TEST(Polyhedra, WhichBondRulesServeACentre) {
   ASSERT_EQ(model().polyhedra_sets.size(), 1u);
   EXPECT_EQ(model().polyhedra_sets[0].polyhedra[0].hulls[0].faces.size(), 4u);
 }
+
+// Atoms on one site (a file whose atom lines repeat) met every bond end
+// once per centre and per centre of the symbol: 50 repeats took minutes.
+// Each centre keeps its vertices in search order, repeats included, up
+// to the limit; beyond it the line says so.
+TEST(Polyhedra, AtomsRepeatedOnOneSite) {
+  const fs::path dir = scratch("poly_repeats");
+  const std::string head = "CELL 10 10 10 90 90 90\nSPACEG P 1\nBOX 0 1 0 1 0 1\n";
+  const std::string atoms =
+      "ATOM Si1 Si 0.5 0.5 0.5\nATOM O1 O 0.6 0.6 0.6\nATOM O2 O 0.4 0.4 0.6\nATOM O3 O 0.4 0.6 0.4\n"
+      "ATOM O4 O 0.6 0.4 0.4\n";
+  struct Case {
+    int repeats;
+    std::size_t vertices;  // per centre
+    const char* message;   // empty: none
+  };
+  const Case cases[] = {
+      // Two centres on one site, each bonded to two copies of each O, and
+      // the symbol's bonds searched once per centre: 2 x 2 x 8 ends.
+      {2, 32, ""},
+      {50, 1000,
+       "fixture.qvx, line 255: POLY Si1: more than 1000 bond ends meet at one centre position; the first 1000 are "
+       "its vertices"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.repeats);
+    std::string text = head;
+    for (int i = 0; i < c.repeats; ++i) text += atoms;
+    read_lines(dir, text + "CONN Si O 0 1.8\nPOLY Si1\n");
+    const Viewer_Model& m = model();
+    const auto& messages = m.structure.read_messages;
+    if (std::string(c.message).empty()) {
+      EXPECT_TRUE(messages.empty()) << messages.front();
+    } else {
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+    }
+    ASSERT_EQ(m.polyhedra_sets.size(), 1u);
+    const auto& polyhedra = m.polyhedra_sets[0].polyhedra;
+    ASSERT_EQ(polyhedra.size(), static_cast<std::size_t>(c.repeats));
+    for (const Polyhedron_Type& p : polyhedra) {
+      ASSERT_EQ(p.vertices.size(), 1u);
+      EXPECT_EQ(p.vertices[0].size(), c.vertices);
+      // The hull of the repeated ends is the one tetrahedron.
+      EXPECT_FALSE(p.hulls[0].error) << p.hulls[0].message;
+      EXPECT_EQ(p.hulls[0].faces.size(), 4u);
+    }
+  }
+}
