@@ -65,6 +65,11 @@ inline fs::path scratch_session(const std::string& name) {
 inline void run_steps(std::shared_ptr<std::vector<std::function<void()>>> steps, std::size_t next, int gap_ms) {
   if (next >= steps->size()) return;
   QTimer::singleShot(gap_ms, qApp, [steps, next, gap_ms] {
+    // What the program has posted (a resize, a repaint of the plot) is done
+    // before a step looks at the screen: on a busy machine the timer can
+    // come before them.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if ((next == 0 && (curvane::fenetre_principale == 0 || !gui::window_exists(0))) ||
         curvane::commands_running() > 0 || panelo::mouse_procs_running() > 0 ||
         QApplication::activeModalWidget() != nullptr) {
