@@ -10,7 +10,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <memory>
 
 #include "platform/gui/qt/controls.h"
 #include "platform/gui/qt/state.h"
@@ -74,19 +73,14 @@ void check_when_framed(QWidget& w) {
   w.setProperty(awaiting_frame, true);
   auto* timer = new QTimer(&w);
   timer->setInterval(25);
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, &w, [timer, tries, target = QPointer<QWidget>(&w)] {
-    if (!target || !target->isVisible() || ++*tries > 80) {
-      if (target) target->setProperty(awaiting_frame, false);
-      timer->deleteLater();
-      timer->stop();
-      return;
-    }
-    if (margins(*target).isNull()) return;
+  QObject::connect(timer, &QTimer::timeout, &w, [timer, tries = 0, target = QPointer<QWidget>(&w)]() mutable {
+    const bool given_up = !target || !target->isVisible() || ++tries > 80;
+    if (!given_up && margins(*target).isNull()) return;
     timer->stop();
     timer->deleteLater();
+    if (!target) return;
     target->setProperty(awaiting_frame, false);
-    fit_on_screen(*target);
+    if (!given_up) fit_on_screen(*target);
   });
   timer->start();
 }
