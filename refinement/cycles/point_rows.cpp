@@ -6,14 +6,23 @@
 // Every element receives its terms one point after the other, each term
 // formed as in the point tail (t = d_j w, then d_l t; a zero t adds
 // nothing), so RJAC and VX hold the same bits as after a sweep on one
-// thread whatever the tiling and the number of threads; the tiles only
-// keep a 4 x 8 block of sums in registers (4 x 16 in the AVX2 build,
-// chosen at run time), then a 4 x 4 (4 x 8) block of the columns left,
-// while the rows of a block of points stay in cache.
+// thread whatever the tiling and the number of threads. A tile is 8 rows
+// of RJAC, which are contiguous in each of its columns: the sums of 8 rows
+// by 12 columns stay in vector registers over a block of points (8 by 4 in
+// the plain build, the AVX2 build chosen at run time), then one column at
+// a time for the columns left and for the tile's own triangle, while the
+// rows of a block of points stay in cache.
+//
+// Where a block's rows are all finite, the zero terms are added as well:
+// a zero t times a finite entry is +-0, and adding +-0 leaves a sum as it
+// is unless the sum is -0, which a sum begun at +0 never is (RJAC is set
+// to +0 at the start of a cycle and only receives additions). A block
+// with a row that is not finite (a zero weight times an infinite entry is
+// NaN) skips every zero term, element by element. VX always skips them.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
@@ -39,122 +48,128 @@ template <class V>
   std::memcpy(at, &v, sizeof v);
 }
 
-// The weights t of one tile's rows for the points q0 <= q < q1; false when
-// all are zero.
-bool tile_weights(const Point_Rows& pr, int j0, int rows, int q0, int q1, float* t) {
-  bool any = false;
+constexpr int tile_rows = Point_Rows::tile_rows, point_block = Point_Rows::point_block;
+
+// The block of points q0 <= q < q1 against one tile of rows: the weights
+// t (tile_rows a point, zero beyond the tile's rows), whether any is not
+// zero, and whether every row of the block is finite.
+struct Block {
+  int q0, q1;
+  bool any, finite;
+};
+
+Block tile_weights(const Point_Rows& pr, int j0, int rows, int q0, int q1, float* t) {
+  Block b{q0, q1, false, true};
   for (int q = q0; q < q1; ++q) {
     const float* row = pr.d.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(pr.n);
     const float w = pr.w[static_cast<std::size_t>(q)];
-    float* tq = t + static_cast<std::size_t>(q - q0) * Point_Rows::tile_rows;
-    for (int r = 0; r < Point_Rows::tile_rows; ++r) {
+    float* tq = t + static_cast<std::size_t>(q - q0) * tile_rows;
+    for (int r = 0; r < tile_rows; ++r) {
       tq[r] = r < rows ? row[j0 - 1 + r] * w : 0.0f;
-      any = any || tq[r] != 0.0f;
+      b.any = b.any || tq[r] != 0.0f;
     }
+    b.finite = b.finite && pr.finite[static_cast<std::size_t>(q)] != 0;
   }
-  return any;
+  return b;
 }
 
-// Element (j, l) of RJAC plus the terms of the points q0 <= q < q1, r the
-// row's place in its tile.
-float element_sum(const Point_Rows& pr, float sum, int l, int r, int q0, int q1, const float* t) {
-  for (int q = q0; q < q1; ++q) {
-    const float tr = t[static_cast<std::size_t>(q - q0) * Point_Rows::tile_rows + static_cast<std::size_t>(r)];
+// Element (j, l) of RJAC plus the terms of the block's points, r the row's
+// place in its tile, a zero term skipped.
+float element_sum(const Point_Rows& pr, float sum, int l, int r, const Block& b, const float* t) {
+  for (int q = b.q0; q < b.q1; ++q) {
+    const float tr = t[static_cast<std::size_t>(q - b.q0) * tile_rows + static_cast<std::size_t>(r)];
     if (tr == 0.0f) continue;
     sum += pr.d[static_cast<std::size_t>(q) * static_cast<std::size_t>(pr.n) + static_cast<std::size_t>(l - 1)] * tr;
   }
   return sum;
 }
 
-// The addition with tiles of 4 rows by 2 W columns.
-template <int W>
-[[gnu::always_inline]] inline void add_rows_tiled(const Point_Rows& pr, int first_tile, int stride) {
+// Columns l .. l + C - 1 of the tile's 8 rows at a[c] (c < C, each 8
+// contiguous floats) plus the terms of a block whose rows are finite.
+template <int W, int C>
+[[gnu::always_inline]] inline void add_columns(float* const* a, const float* d, std::size_t n, int l, const Block& b,
+                                               const float* t) {
   using Lanes = typename Vec<W>::Type;
-  constexpr int tile_rows = Point_Rows::tile_rows, point_block = Point_Rows::point_block;
-  constexpr int cols = 2 * W;  // two vectors of columns per tile row
+  constexpr int V = tile_rows / W;
+  Lanes s[C][V];
+#pragma GCC unroll 16
+  for (int c = 0; c < C; ++c)
+#pragma GCC unroll 4
+    for (int v = 0; v < V; ++v) load(s[c][v], a[c] + v * W);
+  const float* dq = d + static_cast<std::size_t>(b.q0) * n + static_cast<std::size_t>(l - 1);
+  const float* tq = t;
+  for (int q = b.q0; q < b.q1; ++q, dq += n, tq += tile_rows) {
+    Lanes tv[V];
+#pragma GCC unroll 4
+    for (int v = 0; v < V; ++v) load(tv[v], tq + v * W);
+#pragma GCC unroll 16
+    for (int c = 0; c < C; ++c) {
+      const float e = dq[c];
+#pragma GCC unroll 4
+      for (int v = 0; v < V; ++v) s[c][v] += tv[v] * e;
+    }
+  }
+#pragma GCC unroll 16
+  for (int c = 0; c < C; ++c)
+#pragma GCC unroll 4
+    for (int v = 0; v < V; ++v) store(a[c] + v * W, s[c][v]);
+}
+
+// The addition with tiles of 8 rows by C columns.
+template <int W, int C>
+[[gnu::always_inline]] inline void add_rows_tiled(const Point_Rows& pr, int first_tile, int stride) {
   const int n = pr.n, count = pr.count;
   const int tiles = (n + tile_rows - 1) / tile_rows;
-  float t[static_cast<std::size_t>(point_block) * tile_rows];
+  alignas(32) float t[static_cast<std::size_t>(point_block) * tile_rows];
   const float* residual = pr.r.data();
   const float* d = pr.d.data();
+  const auto nn = static_cast<std::size_t>(n);
   for (int tile = first_tile; tile < tiles; tile += stride) {
     const int j0 = tile * tile_rows + 1;
     const int rows = std::min(tile_rows, n - j0 + 1);
     for (int q0 = 0; q0 < count; q0 += point_block) {
-      const int q1 = std::min(count, q0 + point_block);
-      if (!tile_weights(pr, j0, rows, q0, q1, t)) continue;
+      const Block b = tile_weights(pr, j0, rows, q0, std::min(count, q0 + point_block), t);
+      if (!b.any) continue;
       for (int r = 0; r < rows; ++r) {
-        const int j = j0 + r;
-        float v = vx(j);
-        for (int q = q0; q < q1; ++q) {
-          const float tr = t[static_cast<std::size_t>(q - q0) * tile_rows + static_cast<std::size_t>(r)];
+        float v = vx(j0 + r);
+        for (int q = b.q0; q < b.q1; ++q) {
+          const float tr = t[static_cast<std::size_t>(q - b.q0) * tile_rows + static_cast<std::size_t>(r)];
           if (tr != 0.0f) v += residual[q] * tr;
         }
-        vx(j) = v;
-        // The tile's own triangle.
-        for (int l = j; l < j0 + rows; ++l) rjac(j, l) = element_sum(pr, rjac(j, l), l, r, q0, q1, t);
+        vx(j0 + r) = v;
       }
-      // The columns right of the tile, 2 W at a time.
-      int l0 = j0 + rows;
-      for (; l0 + cols - 1 <= n; l0 += cols) {
-        Lanes lo[tile_rows] = {}, hi[tile_rows] = {};
-        float buffer[cols];
-        for (int r = 0; r < rows; ++r) {
-          for (int c = 0; c < cols; ++c) buffer[c] = rjac(j0 + r, l0 + c);
-          load(lo[r], buffer);
-          load(hi[r], buffer + W);
-        }
-        for (int q = q0; q < q1; ++q) {
-          const float* row = d + static_cast<std::size_t>(q) * static_cast<std::size_t>(n) + (l0 - 1);
-          const float* tq = t + static_cast<std::size_t>(q - q0) * tile_rows;
-          Lanes a, b;
-          load(a, row);
-          load(b, row + W);
-          for (int r = 0; r < tile_rows; ++r) {
-            const float tr = tq[r];
-            if (tr == 0.0f) continue;
-            lo[r] += a * tr;
-            hi[r] += b * tr;
-          }
-        }
-        for (int r = 0; r < rows; ++r) {
-          store(buffer, lo[r]);
-          store(buffer + W, hi[r]);
-          for (int c = 0; c < cols; ++c) rjac(j0 + r, l0 + c) = buffer[c];
-        }
+      if (!b.finite) {
+        for (int r = 0; r < rows; ++r)
+          for (int l = j0 + r; l <= n; ++l) rjac(j0 + r, l) = element_sum(pr, rjac(j0 + r, l), l, r, b, t);
+        continue;
       }
-      // Then W columns, should as many be left.
-      if (l0 + W - 1 <= n) {
-        Lanes s[tile_rows] = {};
-        float buffer[W];
-        for (int r = 0; r < rows; ++r) {
-          for (int c = 0; c < W; ++c) buffer[c] = rjac(j0 + r, l0 + c);
-          load(s[r], buffer);
-        }
-        for (int q = q0; q < q1; ++q) {
-          const float* tq = t + static_cast<std::size_t>(q - q0) * tile_rows;
-          Lanes a;
-          load(a, d + static_cast<std::size_t>(q) * static_cast<std::size_t>(n) + (l0 - 1));
-          for (int r = 0; r < tile_rows; ++r) {
-            const float tr = tq[r];
-            if (tr == 0.0f) continue;
-            s[r] += a * tr;
-          }
-        }
-        for (int r = 0; r < rows; ++r) {
-          store(buffer, s[r]);
-          for (int c = 0; c < W; ++c) rjac(j0 + r, l0 + c) = buffer[c];
-        }
-        l0 += W;
+      // The tile's own triangle, a column at a time through a buffer (the
+      // rows below the diagonal keep their values).
+      for (int l = j0; l < j0 + rows; ++l) {
+        alignas(32) float buffer[tile_rows] = {};
+        const int upper = l - j0 + 1;
+        for (int r = 0; r < upper; ++r) buffer[r] = rjac(j0 + r, l);
+        float* column = buffer;
+        add_columns<W, 1>(&column, d, nn, l, b, t);
+        for (int r = 0; r < upper; ++r) rjac(j0 + r, l) = buffer[r];
       }
-      // The last columns, fewer than W.
-      for (int r = 0; r < rows; ++r)
-        for (int l = l0; l <= n; ++l) rjac(j0 + r, l) = element_sum(pr, rjac(j0 + r, l), l, r, q0, q1, t);
+      // The columns right of the tile (a tile that reaches them has all
+      // its rows), C at a time, then one at a time.
+      int l = j0 + tile_rows;
+      float* a[C];
+      for (; l + C - 1 <= n; l += C) {
+        for (int c = 0; c < C; ++c) a[c] = &rjac(j0, l + c);
+        add_columns<W, C>(a, d, nn, l, b, t);
+      }
+      for (; l <= n; ++l) {
+        a[0] = &rjac(j0, l);
+        add_columns<W, 1>(a, d, nn, l, b, t);
+      }
     }
   }
 }
 
-void add_rows_plain(const Point_Rows& pr, int first_tile, int stride) { add_rows_tiled<4>(pr, first_tile, stride); }
+void add_rows_plain(const Point_Rows& pr, int first_tile, int stride) { add_rows_tiled<4, 4>(pr, first_tile, stride); }
 
 using Add_Rows_Fn = void (*)(const Point_Rows&, int, int);
 
@@ -162,7 +177,7 @@ using Add_Rows_Fn = void (*)(const Point_Rows&, int, int);
 // Eight lanes. AVX2 brings no fused multiply-add (and the project builds
 // with -ffp-contract=off): every element gets the same products and sums.
 [[gnu::target("avx2")]] void add_rows_avx2(const Point_Rows& pr, int first_tile, int stride) {
-  add_rows_tiled<8>(pr, first_tile, stride);
+  add_rows_tiled<8, 12>(pr, first_tile, stride);
 }
 const Add_Rows_Fn add_rows_best = __builtin_cpu_supports("avx2") ? add_rows_avx2 : add_rows_plain;
 #else
@@ -172,5 +187,29 @@ const Add_Rows_Fn add_rows_best = add_rows_plain;
 }  // namespace
 
 void Point_Rows::add_rows(int first_tile, int stride) const { add_rows_best(*this, first_tile, stride); }
+
+bool Point_Rows::copy_row(float* out, const float* in, int n) {
+  // An entry is not finite where its exponent is all ones: adding one to
+  // the exponent then carries into the sign bit, which no finite entry's
+  // sum reaches.
+  typedef std::uint32_t Bits __attribute__((vector_size(16)));
+  constexpr std::uint32_t exponent = 0x7f800000u, one = 0x00800000u;
+  Bits any = {};
+  int j = 0;
+  for (; j + 4 <= n; j += 4) {
+    Bits u;
+    std::memcpy(&u, in + j, sizeof u);
+    std::memcpy(out + j, &u, sizeof u);
+    any |= (u & exponent) + one;
+  }
+  std::uint32_t all = any[0] | any[1] | any[2] | any[3];
+  for (; j < n; ++j) {
+    std::uint32_t u;
+    std::memcpy(&u, in + j, sizeof u);
+    std::memcpy(out + j, &u, sizeof u);
+    all |= (u & exponent) + one;
+  }
+  return (all & 0x80000000u) == 0;
+}
 
 }  // namespace tessaro

@@ -66,11 +66,14 @@ void background_cursor_visit(int i, int p, float x, Background_Cursor& cursor);
 // on one thread. Point i is row i - first; a point the tail never reached
 // keeps the weight 0 and a row of zeros (clear_unkept), which adds
 // nothing. The room stays from run to run of points: only the rows the
-// tail never reached are zeroed.
+// tail never reached are zeroed. finite[q] tells whether row q holds only
+// finite entries (keep sets it; a row of zeros is finite): the addition
+// needs it to know where a zero weight may meet an entry that is not
+// finite.
 struct Point_Rows {
   int first = 1, count = 0, n = 0;
   std::vector<float> d, r, w;
-  std::vector<std::uint8_t> kept;
+  std::vector<std::uint8_t> kept, finite;
   void reset(int first_point, int points, int n_refined) {
     first = first_point;
     count = points;
@@ -79,28 +82,34 @@ struct Point_Rows {
     r.assign(static_cast<std::size_t>(points), 0.0f);
     w.assign(static_cast<std::size_t>(points), 0.0f);
     kept.assign(static_cast<std::size_t>(points), 0);
+    finite.assign(static_cast<std::size_t>(points), 1);
   }
   void keep(int i, float residual, float weight, const rt::Array1<float>& row) {
     const auto q = static_cast<std::size_t>(i - first);
     r[q] = residual;
     w[q] = weight;
     kept[q] = 1;
-    float* out = d.data() + q * static_cast<std::size_t>(n);
-    for (int j = 1; j <= n; ++j) out[j - 1] = row(j);
+    if (n > 0) finite[q] = copy_row(d.data() + q * static_cast<std::size_t>(n), &row(1), n) ? 1 : 0;
   }
   // Zeroes the rows of the points the tail never reached (after the point
   // sums, before add_rows).
   void clear_unkept() {
     for (std::size_t q = 0; q < kept.size(); ++q)
-      if (kept[q] == 0) std::fill_n(d.data() + q * static_cast<std::size_t>(n), static_cast<std::size_t>(n), 0.0f);
+      if (kept[q] == 0) {
+        std::fill_n(d.data() + q * static_cast<std::size_t>(n), static_cast<std::size_t>(n), 0.0f);
+        finite[q] = 1;
+      }
   }
-  // Rows of the normal matrix summed together, and points per block of the
-  // addition.
-  static constexpr int tile_rows = 4, point_block = 64;
+  // Rows of the normal matrix summed together (one column of a tile is
+  // contiguous in RJAC), and points per block of the addition.
+  static constexpr int tile_rows = 8, point_block = 64;
   // Adds the kept terms of the tiles of rows first_tile, first_tile +
-  // stride, ... (tile k: rows 4k + 1 to 4k + 4) of the normal matrix (and of
-  // VX), point after point.
+  // stride, ... (tile k: rows 8k + 1 to 8k + 8) of the normal matrix (and of
+  // VX), point after point. RJAC must hold no -0 in its upper triangle (the
+  // cycle starts it at +0, and a sum begun at +0 never becomes -0).
   void add_rows(int first_tile, int stride) const;
+  // out[0 .. n) = in[0 .. n); whether all are finite.
+  static bool copy_row(float* out, const float* in, int n);
 };
 // The rows the point tail of this thread keeps (none: it adds to VX and
 // RJAC itself).

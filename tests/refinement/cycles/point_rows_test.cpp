@@ -1,12 +1,13 @@
 // The addition of kept point rows to the normal matrix: whatever the tiles
-// (4 rows, 8 columns or 16 in the AVX2 build, then 4 or 8 of the columns
-// left, 64 points) and however the tiles are shared out over
+// (8 rows by 12 columns in the AVX2 build, by 4 in the plain one, then a
+// column at a time; 64 points) and however the tiles are shared out over
 // tasks, every element of RJAC (upper triangle) and VX gets the bits of the
 // one-point-after-the-other addition of the point tail, a zero term
-// adding nothing (an unweighted point's NaN stays out of the rows whose
-// term is zero). Cases: parameter counts off
-// and on the tile edges, runs shorter and longer than a block, points with
-// no weight, rows partly zero.
+// adding nothing. Cases: parameter counts off and on the tile edges, runs
+// shorter and longer than a block, points with no weight or an infinite
+// one, rows partly zero (and -0), entries that are not finite in weighted
+// and unweighted rows (a zero weight times them is NaN, which must stay
+// out of the rows whose term is zero), points the tail never kept.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/runtime/array.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
 
@@ -22,8 +24,19 @@ namespace {
 
 using tessaro::Point_Rows;
 
+// What the points of a case hold besides rows of values, partly zero.
+enum Odd : unsigned {
+  none = 0,
+  nan_unweighted = 1,  // every seventh point unweighted, a NaN in its row
+  inf_weighted = 2,    // point 5 weighted, +inf in its row
+  inf_weight = 4,      // point 2 of infinite weight
+  minus_zero = 8,      // -0 among the zeros of the rows
+  unkept = 16,         // every eleventh point never kept (its room holds NaNs)
+};
+
 struct Case {
   int n, points, stride;
+  unsigned odd;
 };
 
 std::uint32_t bits(float v) {
@@ -33,25 +46,30 @@ std::uint32_t bits(float v) {
 }
 
 TEST(PointRows, TiledAdditionHasTheBitsOfThePointByPointOne) {
-  const Case cases[] = {{1, 1, 1},  {3, 63, 1},  {4, 64, 1},  {5, 65, 2},   {12, 130, 3},
-                        {13, 7, 1}, {31, 200, 4}, {32, 129, 8}, {45, 300, 32}, {287, 70, 5}};
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {{1, 1, 1, none},          {3, 63, 1, nan_unweighted},
+                        {4, 64, 1, minus_zero},   {5, 65, 2, nan_unweighted | unkept},
+                        {8, 1, 1, inf_weighted},  {9, 70, 1, inf_weight | minus_zero},
+                        {12, 130, 3, unkept},     {13, 7, 1, nan_unweighted},
+                        {20, 64, 1, minus_zero},  {21, 129, 2, inf_weighted | nan_unweighted},
+                        {31, 200, 4, minus_zero}, {32, 129, 8, nan_unweighted | unkept},
+                        {45, 300, 32, none},      {287, 70, 5, nan_unweighted | minus_zero},
+                        {287, 130, 32, none},     {290, 65, 3, inf_weight | inf_weighted}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "n " << c.n << ", " << c.points << " points, odd " << c.odd);
     Point_Rows rows;
+    // Room left from an earlier run: the rows never kept must not add it.
     rows.reset(1, c.points, c.n);
+    std::fill(rows.d.begin(), rows.d.end(), nan);
+    const int first = 5;
+    rows.reset(first, c.points, c.n);
     std::uint32_t seed = 11u + static_cast<std::uint32_t>(c.n);
     auto next = [&seed] {
       seed = seed * 1664525u + 1013904223u;
       return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
     };
-    for (int q = 0; q < c.points; ++q) {
-      float* row = rows.d.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(c.n);
-      for (int j = 0; j < c.n; ++j) row[j] = (q + j) % 5 == 0 ? 0.0f : next();
-      rows.r[static_cast<std::size_t>(q)] = next();
-      // Every seventh point unweighted, with a NaN in its row.
-      rows.w[static_cast<std::size_t>(q)] = q % 7 == 3 ? 0.0f : 1.0f + next();
-      if (q % 7 == 3) row[c.n - 1] = std::numeric_limits<float>::quiet_NaN();
-    }
-    // The point tail's order, from a start that is not zero.
+    // The reference: the point tail's additions, from a start that is not
+    // zero.
     std::vector<float> a(static_cast<std::size_t>(c.n * c.n)), v(static_cast<std::size_t>(c.n));
     tessaro::rjac.resize(c.n, c.n, 0.0f);
     tessaro::vx.resize(c.n, 0.0f);
@@ -59,23 +77,76 @@ TEST(PointRows, TiledAdditionHasTheBitsOfThePointByPointOne) {
       tessaro::vx(j) = v[static_cast<std::size_t>(j - 1)] = next();
       for (int l = j; l <= c.n; ++l) tessaro::rjac(j, l) = a[static_cast<std::size_t>((j - 1) * c.n + l - 1)] = next();
     }
+    rt::Array1<float> row(c.n);
     for (int q = 0; q < c.points; ++q) {
-      const float* row = rows.d.data() + static_cast<std::size_t>(q) * static_cast<std::size_t>(c.n);
+      if ((c.odd & unkept) && q % 11 == 4) continue;
+      const bool zero_mark = c.odd & minus_zero;
+      for (int j = 1; j <= c.n; ++j) row(j) = (q + j) % 5 == 0 ? (zero_mark && j % 2 ? -0.0f : 0.0f) : next();
+      const float r = next();
+      float w = 1.0f + next();
+      if ((c.odd & nan_unweighted) && q % 7 == 3) {
+        w = 0.0f;
+        row(c.n) = nan;
+      }
+      if ((c.odd & inf_weighted) && q == 5 % c.points) row((c.n + 1) / 2) = inf;
+      if ((c.odd & inf_weight) && q == 2) w = inf;
+      rows.keep(first + q, r, w, row);
       for (int j = 1; j <= c.n; ++j) {
-        const float t = row[j - 1] * rows.w[static_cast<std::size_t>(q)];
+        const float t = row(j) * w;
         if (t == 0.0f) continue;
-        v[static_cast<std::size_t>(j - 1)] += rows.r[static_cast<std::size_t>(q)] * t;
-        for (int l = j; l <= c.n; ++l) a[static_cast<std::size_t>((j - 1) * c.n + l - 1)] += row[l - 1] * t;
+        v[static_cast<std::size_t>(j - 1)] += r * t;
+        for (int l = j; l <= c.n; ++l) a[static_cast<std::size_t>((j - 1) * c.n + l - 1)] += row(l) * t;
       }
     }
+    rows.clear_unkept();
     for (int g = 0; g < c.stride; ++g) rows.add_rows(g, c.stride);
     for (int j = 1; j <= c.n; ++j) {
-      ASSERT_EQ(bits(tessaro::vx(j)), bits(v[static_cast<std::size_t>(j - 1)])) << c.n << " " << c.points << " " << j;
+      ASSERT_EQ(bits(tessaro::vx(j)), bits(v[static_cast<std::size_t>(j - 1)])) << j;
       for (int l = j; l <= c.n; ++l)
         ASSERT_EQ(bits(tessaro::rjac(j, l)), bits(a[static_cast<std::size_t>((j - 1) * c.n + l - 1)]))
-            << c.n << " " << c.points << " (" << j << ", " << l << ")";
+            << "(" << j << ", " << l << ")";
     }
   }
+}
+
+// The lower triangle is not the addition's: it keeps what it held.
+TEST(PointRows, LowerTriangleKeepsItsValues) {
+  const int n = 19, points = 3;
+  Point_Rows rows;
+  rows.reset(1, points, n);
+  rt::Array1<float> row(n);
+  for (int q = 0; q < points; ++q) {
+    for (int j = 1; j <= n; ++j) row(j) = 0.25f * static_cast<float>(j + q);
+    rows.keep(1 + q, 1.0f, 2.0f, row);
+  }
+  tessaro::rjac.resize(n, n, 0.0f);
+  tessaro::vx.resize(n, 0.0f);
+  for (int j = 1; j <= n; ++j)
+    for (int l = 1; l < j; ++l) tessaro::rjac(j, l) = -7.0f;
+  rows.add_rows(0, 1);
+  for (int j = 1; j <= n; ++j)
+    for (int l = 1; l < j; ++l) ASSERT_EQ(tessaro::rjac(j, l), -7.0f) << "(" << j << ", " << l << ")";
+}
+
+TEST(PointRows, KeptRowIsCopiedAndMarkedFiniteOrNot) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float max = std::numeric_limits<float>::max(), tiny = std::numeric_limits<float>::denorm_min();
+  struct Entry {
+    float value;
+    bool finite;
+  };
+  const Entry entries[] = {{0.0f, true}, {-0.0f, true}, {max, true}, {-max, true}, {tiny, true},
+                           {inf, false}, {-inf, false}, {nan, false}, {-nan, false}};
+  // Each entry at every place of rows of 1 to 9 (the vector part and the
+  // rest of the copy).
+  for (const Entry& e : entries)
+    for (int n = 1; n <= 9; ++n)
+      for (int at = 0; at < n; ++at) {
+        std::vector<float> in(static_cast<std::size_t>(n), 1.5f), out(static_cast<std::size_t>(n), 0.0f);
+        in[static_cast<std::size_t>(at)] = e.value;
+        ASSERT_EQ(Point_Rows::copy_row(out.data(), in.data(), n), e.finite) << e.value << " " << n << " " << at;
+        for (int j = 0; j < n; ++j) ASSERT_EQ(bits(out[static_cast<std::size_t>(j)]), bits(in[static_cast<std::size_t>(j)]));
+      }
 }
 
 }  // namespace
