@@ -32,11 +32,16 @@ typedef float Lanes8 __attribute__((vector_size(32)));
 // of at most 8 patterns of 8 classes. signature[(s - 1) * signature_stride ..]
 // holds the pattern of each group, then the classes of the last n % 8;
 // patterns[(s - 1) * 64 ..] the patterns; dense_n[s - 1] the parameters
-// they were formed for (0: none).
+// they were formed for (0: none). The last n % 8 entries have a pattern of
+// their own after the others (its lanes beyond the row of class 0) and a
+// copy of their values, 8 floats a slot from tails[(s - 1) * 8], the lanes
+// beyond the row zero: the point sums add them as one more group.
 constexpr int max_patterns = 8;
+constexpr std::size_t pattern_room = (max_patterns + 1) * 8;
 std::vector<std::uint8_t> signature, patterns, pattern_count;
 std::vector<std::int32_t> pattern_index;  // the patterns' classes as shuffle indices
 std::vector<std::int32_t> dense_n;
+std::vector<float> tails;
 std::size_t signature_stride = 0;
 
 // A kept term of a point's row: its slot's row and signature, ck, the
@@ -44,19 +49,29 @@ std::size_t signature_stride = 0;
 // factors[f ..].
 struct Kept_Term {
   const float* row;
+  const float* tail;  // the row's last n % 8 entries, then zeros
   const std::uint8_t* signature;
   const std::int32_t* index;  // the classes of its patterns, 8 a pattern
-  int count;                  // its patterns
+  int count;                  // its patterns (that of the last n % 8 the last)
   float ck;
   std::size_t f;
+  const float* factors;  // at f in the room of factors, while they are added
   float value[max_row_classes];
 };
 struct Kept_Terms {
   std::vector<Kept_Term> terms;  // the first n in use; the room stays
   std::vector<float> factors;    // the first `used` wanted
   std::size_t n = 0, used = 0;
+  std::size_t room = 0;  // terms.size()
 };
 thread_local Kept_Terms kept;
+
+// More room for kept terms (apart, so that keeping a term saves no
+// registers).
+[[gnu::noinline, gnu::cold]] void grow(Kept_Terms& k) {
+  k.terms.resize(std::max<std::size_t>(256, 2 * k.terms.size()));
+  k.room = k.terms.size();
+}
 
 // Factor of each refined parameter (1 .. n_refined) and the refined
 // parameters given a factor that is not finite, per thread.
@@ -81,7 +96,8 @@ void reserve_reflection_rows(int n_refined) {
     signature_stride = nonzero_stride / 8 + 8;
     signature.assign(signature_stride * slots, 0);
     patterns.assign(static_cast<std::size_t>(max_patterns) * 8 * slots, 0);
-    pattern_index.assign(static_cast<std::size_t>(max_patterns) * 8 * slots, 0);
+    pattern_index.assign(pattern_room * slots, 0);
+    tails.assign(8 * slots, 0.0f);
     pattern_count.assign(slots, 0);
     dense_n.assign(slots, 0);
   }
@@ -89,13 +105,18 @@ void reserve_reflection_rows(int n_refined) {
 
 void store_reflection_row(int slot, int n_refined) {
   reserve_reflection_rows(n_refined);
-  float* out = &dersto(1, slot);
   std::int32_t* index = nonzero_index.data() + static_cast<std::size_t>(slot - 1) * nonzero_stride;
   std::int32_t count = 0;
-  for (int j = 1; j <= n_refined; ++j) {
-    const float d = deriv(j);
-    out[j - 1] = d;
-    if (d != 0.0f) index[count++] = j;  // a NaN as well
+  if (n_refined > 0) {
+    // The thread's row looked up once (each look-up of a thread_local
+    // with a constructor goes through its wrapper).
+    float* out = &dersto(1, slot);
+    const float* in = &deriv(1);
+    for (int j = 0; j < n_refined; ++j) {
+      const float d = in[j];
+      out[j] = d;
+      if (d != 0.0f) index[count++] = j + 1;  // a NaN as well
+    }
   }
   nonzero_count[static_cast<std::size_t>(slot - 1)] = count;
   classes_valid[static_cast<std::size_t>(slot - 1)] = 0;
@@ -163,9 +184,22 @@ void set_dense_classes(int slot, const std::uint8_t* class_of_number, int n_refi
     sig[g] = static_cast<std::uint8_t>(found);
   }
   for (int j = 8 * groups + 1; j <= n_refined; ++j) sig[groups + j - 8 * groups - 1] = class_of_number[j];
+  std::int32_t* index = pattern_index.data() + q * pattern_room;
   for (int e = 0; e < 8 * count; ++e) {
     if (pat[e] >= max_row_classes) return;
-    pattern_index[q * max_patterns * 8 + static_cast<std::size_t>(e)] = pat[e];
+    index[e] = pat[e];
+  }
+  if (const int rest = n_refined - 8 * groups; rest > 0) {
+    std::int32_t* last = index + 8 * count;
+    float* tail = tails.data() + 8 * q;
+    const float* row = &dersto(1, slot);
+    for (int e = 0; e < 8; ++e) {
+      const std::uint8_t c = e < rest ? class_of_number[8 * groups + 1 + e] : 0;
+      if (c >= max_row_classes) return;
+      last[e] = c;
+      tail[e] = e < rest ? row[8 * groups + e] : 0.0f;
+    }
+    ++count;
   }
   pattern_count[q] = static_cast<std::uint8_t>(count);
   dense_n[q] = n_refined;
@@ -246,62 +280,76 @@ static_assert(max_row_classes == 16, "the factors are shuffled from two vectors 
   }
 }
 
+// G groups of 8 parameters from group g on, their sums in registers over
+// the terms t[0 .. m): every element gets (row * ck) * factor of each term
+// in turn.
+template <int G>
+[[gnu::always_inline]] inline void add_groups(const Kept_Term* t, int m, int g, const std::uint8_t* sig, float* d) {
+  std::ptrdiff_t o[G];
+  Lanes8 a[G];
+#pragma GCC unroll 8
+  for (int u = 0; u < G; ++u) {
+    o[u] = 8 * sig[g + u];
+    load8(a[u], d + 8 * (g + u));
+  }
+  for (int q = 0; q < m; ++q) {
+    const float* r = t[q].row + 8 * g;
+    const float* f = t[q].factors;
+    // One register for each (the groups at fixed distances from it), not
+    // one a group.
+    asm("" : "+r"(r), "+r"(f));
+    const float ck = t[q].ck;
+#pragma GCC unroll 8
+    for (int u = 0; u < G; ++u) add8(a[u], r + 8 * u, ck, f + o[u]);
+  }
+#pragma GCC unroll 8
+  for (int u = 0; u < G; ++u) store8(d + 8 * (g + u), a[u]);
+}
+
 // Adds terms t[0 .. m) (one signature) into d[0 .. n): their factors
-// formed, then four groups of 8 parameters at a time in registers over
-// all the terms, then the groups left, then the last n % 8 one by one. Every element gets
-// (row * ck) * factor of each term in turn.
-[[gnu::always_inline]] inline void add_terms(const Kept_Term* t, int m, int n, float* factors, float* d) {
-  for (int q = 0; q < m; ++q) fill_factors(t[q].value, t[q].index, t[q].count, factors + t[q].f);
-  const int groups = n / 8;
+// formed, then eight groups of 8 parameters at a time in registers over
+// all the terms, then the groups left, then the last n % 8 as one more
+// group from the rows' copies of them (only the lanes of the row stored).
+// Every element gets (row * ck) * factor of each term in turn.
+[[gnu::always_inline]] inline void add_terms(Kept_Term* t, int m, int n, float* factors, float* d) {
+  for (int q = 0; q < m; ++q) {
+    t[q].factors = factors + t[q].f;
+    fill_factors(t[q].value, t[q].index, t[q].count, factors + t[q].f);
+  }
+  const int groups = n / 8, rest = n - 8 * groups;
   const std::uint8_t* sig = t[0].signature;
   int g = 0;
-  for (; g + 4 <= groups; g += 4) {
-    const int o0 = 8 * sig[g], o1 = 8 * sig[g + 1], o2 = 8 * sig[g + 2], o3 = 8 * sig[g + 3];
-    float* dg = d + 8 * g;
-    Lanes8 a0, a1, a2, a3;
-    load8(a0, dg);
-    load8(a1, dg + 8);
-    load8(a2, dg + 16);
-    load8(a3, dg + 24);
-    for (int q = 0; q < m; ++q) {
-      const float* r = t[q].row + 8 * g;
-      const float* f = factors + t[q].f;
-      const float ck = t[q].ck;
-      add8(a0, r, ck, f + o0);
-      add8(a1, r + 8, ck, f + o1);
-      add8(a2, r + 16, ck, f + o2);
-      add8(a3, r + 24, ck, f + o3);
-    }
-    store8(dg, a0);
-    store8(dg + 8, a1);
-    store8(dg + 16, a2);
-    store8(dg + 24, a3);
+  for (; g + 8 <= groups; g += 8) add_groups<8>(t, m, g, sig, d);
+  if (g + 4 <= groups) {
+    add_groups<4>(t, m, g, sig, d);
+    g += 4;
   }
-  for (; g < groups; ++g) {
-    const int o = 8 * sig[g];
-    float* dg = d + 8 * g;
+  if (g + 2 <= groups) {
+    add_groups<2>(t, m, g, sig, d);
+    g += 2;
+  }
+  if (g < groups) add_groups<1>(t, m, g, sig, d);
+  if (rest > 0) {
+    float* dg = d + 8 * groups;
+    alignas(32) float buffer[8] = {};
+    for (int e = 0; e < rest; ++e) buffer[e] = dg[e];
     Lanes8 a;
-    load8(a, dg);
-    for (int q = 0; q < m; ++q) add8(a, t[q].row + 8 * g, t[q].ck, factors + t[q].f + o);
-    store8(dg, a);
-  }
-  for (int j = 8 * groups; j < n; ++j) {
-    const int c = sig[groups + j - 8 * groups];
-    float s = d[j];
-    for (int q = 0; q < m; ++q) s += t[q].row[j] * t[q].ck * t[q].value[c];
-    d[j] = s;
+    load8(a, buffer);
+    for (int q = 0; q < m; ++q) add8(a, t[q].tail, t[q].ck, t[q].factors + 8 * static_cast<std::size_t>(t[q].count - 1));
+    store8(buffer, a);
+    for (int e = 0; e < rest; ++e) dg[e] = buffer[e];
   }
 }
 
-void add_terms_plain(const Kept_Term* t, int m, int n, float* factors, float* d) {
+void add_terms_plain(Kept_Term* t, int m, int n, float* factors, float* d) {
   add_terms(t, m, n, factors, d);
 }
-using Add_Terms_Fn = void (*)(const Kept_Term*, int, int, float*, float*);
+using Add_Terms_Fn = void (*)(Kept_Term*, int, int, float*, float*);
 
 #if defined(__x86_64__)
 // AVX2 brings no fused multiply-add (and the project builds with
 // -ffp-contract=off): every operation rounds as in the plain build.
-[[gnu::target("avx2")]] void add_terms_avx2(const Kept_Term* t, int m, int n, float* factors, float* d) {
+[[gnu::target("avx2")]] void add_terms_avx2(Kept_Term* t, int m, int n, float* factors, float* d) {
   add_terms(t, m, n, factors, d);
 }
 const Add_Terms_Fn add_terms_best = __builtin_cpu_supports("avx2") ? add_terms_avx2 : add_terms_plain;
@@ -319,8 +367,9 @@ Kept_Slot kept_slot(int s) {
   k.dense = !(q >= dense_n.size() || dense_n[q] != n || n <= 0);
   if (!k.dense) return k;
   k.row = &dersto(1, s);
+  k.tail = tails.data() + 8 * q;
   k.signature = signature.data() + q * signature_stride;
-  k.index = pattern_index.data() + q * max_patterns * 8;
+  k.index = pattern_index.data() + q * pattern_room;
   k.count = pattern_count[q];
   return k;
 }
@@ -334,9 +383,10 @@ void keep_row_term(const Kept_Slot& slot, float ck, const float* value) {
     return;
   }
   Kept_Terms& k = kept;
-  if (k.n == k.terms.size()) k.terms.resize(std::max<std::size_t>(256, 2 * k.terms.size()));
-  Kept_Term& t = k.terms[k.n++];
+  if (k.n == k.room) grow(k);
+  Kept_Term& t = k.terms.data()[k.n++];
   t.row = slot.row;
+  t.tail = slot.tail;
   t.signature = slot.signature;
   t.index = slot.index;
   t.count = slot.count;

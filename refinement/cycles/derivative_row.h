@@ -75,6 +75,7 @@ struct Kept_Slot {
   int s = 0;
   bool dense = false;  // its terms are kept (else added at once)
   const float* row = nullptr;
+  const float* tail = nullptr;  // a copy of the row's last n % 8 entries, then zeros
   const std::uint8_t* signature = nullptr;
   const std::int32_t* index = nullptr;
   int count = 0;

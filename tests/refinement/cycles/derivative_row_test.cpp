@@ -8,8 +8,9 @@
 // whose runs of consecutive numbers of one class go four lanes at a time:
 // the bits of the entry-by-entry addition for runs shorter than, as long
 // as and longer than the lanes, broken by a zero entry or a change of class.
-// And the rows a point keeps and adds together, eight parameters at a time:
-// the bits of the rows added one after the other over their listed entries.
+// And the rows a point keeps and adds together, eight parameters at a time
+// (groups of them in registers, the last n % 8 as one more group): the
+// bits of the rows added one after the other over their listed entries.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,6 +163,13 @@ TEST(DerivativeRing, KeptRowsAddTheBitsOfTheRowsOneAfterTheOther) {
       {"two layouts in turn", 43, {{1, 0, 0.37f}, {2, 1, 2.5f}, {3, 0, -0.75f}, {4, 1, 3.0f}}},
       {"more patterns than kept: added at once, in turn", 80, {{1, 0, 0.5f}, {5, 2, 1.5f}, {2, 0, -2.0f}}},
       {"a NaN and an underflow in the rows", 43, {{6, 0, 1.0e-20f}, {1, 0, 0.25f}}},
+      // The groups go eight, four, two and one at a time, the last n % 8
+      // entries as one more group.
+      {"eight groups at a time, then four, two, one and a tail of seven", 287,
+       {{1, 0, 0.37f}, {2, 0, -1.5f}, {3, 0, 2.0f}, {4, 0, 0.03f}, {6, 0, 0.5f}}},
+      {"eight groups and a tail of seven, two layouts in turn", 71, {{1, 1, 0.37f}, {2, 0, -1.5f}, {3, 1, 2.0f}}},
+      {"twelve groups and a tail of four", 100, {{1, 1, 0.8f}, {2, 1, 1.25f}}},
+      {"three groups, no tail", 24, {{1, 0, 0.8f}, {6, 0, -3.0f}}},
   };
   const float values[16] = {1.0f, -0.3f, 7.1f, 0.002f, -45.0f, 1.0e-3f, 3.25f, -1.0f,
                             0.5f, 9.0f, -0.01f, 2.0f, 0.7f, 11.0f, -6.5f, 0.25f};
