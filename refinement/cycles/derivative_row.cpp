@@ -3,8 +3,10 @@
 #include "refinement/cycles/derivative_row.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 namespace tessaro::cycle_rows {
 
@@ -43,6 +45,12 @@ std::vector<std::int32_t> pattern_index;  // the patterns' classes as shuffle in
 std::vector<std::int32_t> dense_n;
 std::vector<float> tails;
 std::size_t signature_stride = 0;
+
+// A class as an index of the shuffles of the factors: the class modulo 8,
+// and the sign bit for a class of 8 or more (the second vector of values).
+std::int32_t shuffle_index(std::uint8_t c) {
+  return c < 8 ? c : (c - 8) + std::numeric_limits<std::int32_t>::min();
+}
 
 // A kept term of a point's row: its slot's row and signature, ck, the
 // values of the classes and the 8 lanes of factors of each pattern at
@@ -93,7 +101,9 @@ void reserve_reflection_rows(int n_refined) {
     run_length.assign(nonzero_stride * slots, 0);
     run_class.assign(nonzero_stride * slots, 0);
     run_count.assign(slots, 0);
-    signature_stride = nonzero_stride / 8 + 8;
+    // Room for the classes of the last n % 8 and for reading a signature
+    // 8 bytes at a time (same_signature).
+    signature_stride = nonzero_stride / 8 + 16;
     signature.assign(signature_stride * slots, 0);
     patterns.assign(static_cast<std::size_t>(max_patterns) * 8 * slots, 0);
     pattern_index.assign(pattern_room * slots, 0);
@@ -187,7 +197,7 @@ void set_dense_classes(int slot, const std::uint8_t* class_of_number, int n_refi
   std::int32_t* index = pattern_index.data() + q * pattern_room;
   for (int e = 0; e < 8 * count; ++e) {
     if (pat[e] >= max_row_classes) return;
-    index[e] = pat[e];
+    index[e] = shuffle_index(pat[e]);
   }
   if (const int rest = n_refined - 8 * groups; rest > 0) {
     std::int32_t* last = index + 8 * count;
@@ -196,7 +206,7 @@ void set_dense_classes(int slot, const std::uint8_t* class_of_number, int n_refi
     for (int e = 0; e < 8; ++e) {
       const std::uint8_t c = e < rest ? class_of_number[8 * groups + 1 + e] : 0;
       if (c >= max_row_classes) return;
-      last[e] = c;
+      last[e] = shuffle_index(c);
       tail[e] = e < rest ? row[8 * groups + e] : 0.0f;
     }
     ++count;
@@ -264,26 +274,36 @@ namespace {
   a += x * ck * y;
 }
 
-// The factors of count patterns from the 16 values of the classes: 8
-// lanes of value[index] each.
+// The 8 factors of a pattern from the 16 values of the classes, lo and
+// hi: value[class] in each lane, index holding the class modulo 8 and the
+// sign bit for a class of 8 or more (shuffle_index).
 static_assert(max_row_classes == 16, "the factors are shuffled from two vectors of eight classes");
+typedef std::int32_t Index8 __attribute__((vector_size(32)));
+[[gnu::always_inline]] inline void pattern_factors(Lanes8& f, const Lanes8& lo, const Lanes8& hi,
+                                                   const std::int32_t* index) {
+  Index8 i;
+  std::memcpy(&i, index, sizeof i);
+  const Lanes8 a = __builtin_shuffle(lo, i), b = __builtin_shuffle(hi, i);  // the index modulo 8
+  f = i < 0 ? b : a;
+}
+
+// The factors of count patterns: 8 lanes of value[class] each.
 [[gnu::always_inline]] inline void fill_factors(const float* value, const std::int32_t* index, int count, float* out) {
-  typedef std::int32_t Index8 __attribute__((vector_size(32)));
   Lanes8 lo, hi;
   load8(lo, value);
   load8(hi, value + 8);
   for (int p = 0; p < count; ++p) {
-    Index8 i;
-    std::memcpy(&i, index + 8 * p, sizeof i);
-    const Lanes8 f = __builtin_shuffle(lo, hi, i);
+    Lanes8 f;
+    pattern_factors(f, lo, hi, index + 8 * p);
     store8(out + 8 * p, f);
   }
 }
 
 // G groups of 8 parameters from group g on, their sums in registers over
 // the terms t[0 .. m): every element gets (row * ck) * factor of each term
-// in turn.
-template <int G>
+// in turn, the factors formed before (Shuffled false) or here from the
+// values of the classes (true: where the groups share few patterns).
+template <int G, bool Shuffled>
 [[gnu::always_inline]] inline void add_groups(const Kept_Term* t, int m, int g, const std::uint8_t* sig, float* d) {
   std::ptrdiff_t o[G];
   Lanes8 a[G];
@@ -294,11 +314,26 @@ template <int G>
   }
   for (int q = 0; q < m; ++q) {
     const float* r = t[q].row + 8 * g;
+    const float ck = t[q].ck;
+    if constexpr (Shuffled) {
+      Lanes8 lo, hi;
+      load8(lo, t[q].value);
+      load8(hi, t[q].value + 8);
+      const std::int32_t* index = t[q].index;
+      asm("" : "+r"(r), "+r"(index));
+#pragma GCC unroll 8
+      for (int u = 0; u < G; ++u) {
+        Lanes8 x, f;
+        load8(x, r + 8 * u);
+        pattern_factors(f, lo, hi, index + o[u]);
+        a[u] += x * ck * f;
+      }
+      continue;
+    }
     const float* f = t[q].factors;
     // One register for each (the groups at fixed distances from it), not
     // one a group.
     asm("" : "+r"(r), "+r"(f));
-    const float ck = t[q].ck;
 #pragma GCC unroll 8
     for (int u = 0; u < G; ++u) add8(a[u], r + 8 * u, ck, f + o[u]);
   }
@@ -306,36 +341,58 @@ template <int G>
   for (int u = 0; u < G; ++u) store8(d + 8 * (g + u), a[u]);
 }
 
-// Adds terms t[0 .. m) (one signature) into d[0 .. n): their factors
-// formed, then eight groups of 8 parameters at a time in registers over
-// all the terms, then the groups left, then the last n % 8 as one more
-// group from the rows' copies of them (only the lanes of the row stored).
-// Every element gets (row * ck) * factor of each term in turn.
-[[gnu::always_inline]] inline void add_terms(Kept_Term* t, int m, int n, float* factors, float* d) {
-  for (int q = 0; q < m; ++q) {
-    t[q].factors = factors + t[q].f;
-    fill_factors(t[q].value, t[q].index, t[q].count, factors + t[q].f);
-  }
-  const int groups = n / 8, rest = n - 8 * groups;
+// The groups of parameters g .. groups - 1, eight at a time in
+// registers over all the terms, then the groups left.
+template <bool Shuffled>
+[[gnu::always_inline]] inline void add_all_groups(const Kept_Term* t, int m, int groups, float* d) {
   const std::uint8_t* sig = t[0].signature;
   int g = 0;
-  for (; g + 8 <= groups; g += 8) add_groups<8>(t, m, g, sig, d);
+  for (; g + 8 <= groups; g += 8) add_groups<8, Shuffled>(t, m, g, sig, d);
   if (g + 4 <= groups) {
-    add_groups<4>(t, m, g, sig, d);
+    add_groups<4, Shuffled>(t, m, g, sig, d);
     g += 4;
   }
   if (g + 2 <= groups) {
-    add_groups<2>(t, m, g, sig, d);
+    add_groups<2, Shuffled>(t, m, g, sig, d);
     g += 2;
   }
-  if (g < groups) add_groups<1>(t, m, g, sig, d);
+  if (g < groups) add_groups<1, Shuffled>(t, m, g, sig, d);
+}
+
+// Adds terms t[0 .. m) (one signature) into d[0 .. n): the groups of 8
+// parameters, their factors formed once for all the groups of a pattern
+// where the patterns are fewer than half the groups (else shuffled for
+// each group), then the last n % 8 as one more group from the rows'
+// copies of them (only the lanes of the row stored). Every element gets
+// (row * ck) * factor of each term in turn.
+[[gnu::always_inline]] inline void add_terms(Kept_Term* t, int m, int n, float* factors, float* d) {
+  const int groups = n / 8, rest = n - 8 * groups;
+  const bool shuffled = 2 * t[0].count >= groups + (rest > 0 ? 1 : 0);
+  if (shuffled) add_all_groups<true>(t, m, groups, d);
+  else {
+    for (int q = 0; q < m; ++q) {
+      t[q].factors = factors + t[q].f;
+      fill_factors(t[q].value, t[q].index, t[q].count, factors + t[q].f);
+    }
+    add_all_groups<false>(t, m, groups, d);
+  }
   if (rest > 0) {
     float* dg = d + 8 * groups;
     alignas(32) float buffer[8] = {};
     for (int e = 0; e < rest; ++e) buffer[e] = dg[e];
     Lanes8 a;
     load8(a, buffer);
-    for (int q = 0; q < m; ++q) add8(a, t[q].tail, t[q].ck, t[q].factors + 8 * static_cast<std::size_t>(t[q].count - 1));
+    if (shuffled)
+      for (int q = 0; q < m; ++q) {
+        Lanes8 lo, hi, x, f;
+        load8(lo, t[q].value);
+        load8(hi, t[q].value + 8);
+        load8(x, t[q].tail);
+        pattern_factors(f, lo, hi, t[q].index + 8 * (t[q].count - 1));
+        a += x * t[q].ck * f;
+      }
+    else
+      for (int q = 0; q < m; ++q) add8(a, t[q].tail, t[q].ck, t[q].factors + 8 * static_cast<std::size_t>(t[q].count - 1));
     store8(buffer, a);
     for (int e = 0; e < rest; ++e) dg[e] = buffer[e];
   }
@@ -396,6 +453,23 @@ void keep_row_term(const Kept_Slot& slot, float ck, const float* value) {
   std::memcpy(t.value, value, sizeof t.value);
 }
 
+namespace {
+
+// Whether signatures a and b agree on their first length bytes: up to 8
+// as one word (a slot's room holds 8 bytes past them), longer ones by
+// the library.
+bool same_signature(const std::uint8_t* a, const std::uint8_t* b, std::size_t length) {
+  if (length > 8) return std::memcmp(a, b, length) == 0;
+  std::uint64_t x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  static_assert(std::endian::native == std::endian::little, "the first bytes are the low ones");
+  const std::uint64_t mask = length == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
+  return ((x ^ y) & mask) == 0;
+}
+
+}  // namespace
+
 void add_kept_row_terms() {
   Kept_Terms& k = kept;
   const int m = static_cast<int>(k.n);
@@ -411,7 +485,7 @@ void add_kept_row_terms() {
     int q1 = q0 + 1;
     while (q1 < m) {
       const std::uint8_t* other = k.terms[static_cast<std::size_t>(q1)].signature;
-      if (other != sig && std::memcmp(other, sig, length) != 0) break;
+      if (other != sig && !same_signature(other, sig, length)) break;
       ++q1;
     }
     add_terms_best(k.terms.data() + q0, q1 - q0, n, k.factors.data(), d);

@@ -170,6 +170,9 @@ TEST(DerivativeRing, KeptRowsAddTheBitsOfTheRowsOneAfterTheOther) {
       {"eight groups and a tail of seven, two layouts in turn", 71, {{1, 1, 0.37f}, {2, 0, -1.5f}, {3, 1, 2.0f}}},
       {"twelve groups and a tail of four", 100, {{1, 1, 0.8f}, {2, 1, 1.25f}}},
       {"three groups, no tail", 24, {{1, 0, 0.8f}, {6, 0, -3.0f}}},
+      // Their signatures (the pattern of each group, then the classes of
+      // the last n % 8) differ in their second byte, of six.
+      {"two layouts in turn, signatures shorter than 8 bytes", 20, {{1, 0, 0.8f}, {2, 1, -3.0f}, {3, 0, 1.5f}}},
   };
   const float values[16] = {1.0f, -0.3f, 7.1f, 0.002f, -45.0f, 1.0e-3f, 3.25f, -1.0f,
                             0.5f, 9.0f, -0.01f, 2.0f, 0.7f, 11.0f, -6.5f, 0.25f};
