@@ -18,7 +18,8 @@
 // is unless the sum is -0, which a sum begun at +0 never is (RJAC is set
 // to +0 at the start of a cycle and only receives additions). A block
 // with a row that is not finite (a zero weight times an infinite entry is
-// NaN) skips every zero term, element by element. VX always skips them.
+// NaN) skips every zero term, element by element. VX always skips them
+// (a residual may be NaN), in a tile of all its rows by a select.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,7 @@ namespace {
 template <int W>
 struct Vec {
   typedef float Type __attribute__((vector_size(sizeof(float) * W)));
+  typedef std::int32_t Mask __attribute__((vector_size(sizeof(float) * W)));  // of a comparison
 };
 
 template <class V>
@@ -70,6 +72,42 @@ Block tile_weights(const Point_Rows& pr, int j0, int rows, int q0, int q1, float
     }
     b.finite = b.finite && pr.finite[static_cast<std::size_t>(q)] != 0;
   }
+  return b;
+}
+
+// The same for a tile of all its rows, which also adds the block's terms
+// to VX(j0 .. j0 + 7): each lane as the point tail adds them, a zero term
+// skipped (kept out by a select, not added).
+template <int W>
+[[gnu::always_inline]] inline Block full_tile_weights(const Point_Rows& pr, int j0, int q0, int q1, float* t,
+                                                      float* v) {
+  using Lanes = typename Vec<W>::Type;
+  using Mask = typename Vec<W>::Mask;
+  constexpr int V = tile_rows / W;
+  Block b{q0, q1, false, true};
+  Lanes s[V];
+  Mask any = {};
+#pragma GCC unroll 4
+  for (int u = 0; u < V; ++u) load(s[u], v + u * W);
+  const auto n = static_cast<std::size_t>(pr.n);
+  const float* row = pr.d.data() + static_cast<std::size_t>(q0) * n + static_cast<std::size_t>(j0 - 1);
+  for (int q = q0; q < q1; ++q, row += n, t += tile_rows) {
+    const float w = pr.w[static_cast<std::size_t>(q)], r = pr.r[static_cast<std::size_t>(q)];
+#pragma GCC unroll 4
+    for (int u = 0; u < V; ++u) {
+      Lanes x;
+      load(x, row + u * W);
+      const Lanes tq = x * w;
+      store(t + u * W, tq);
+      const Mask nonzero = tq != 0.0f;
+      any |= nonzero;
+      s[u] = nonzero ? s[u] + r * tq : s[u];
+    }
+    b.finite = b.finite && pr.finite[static_cast<std::size_t>(q)] != 0;
+  }
+#pragma GCC unroll 4
+  for (int u = 0; u < V; ++u) store(v + u * W, s[u]);
+  for (int e = 0; e < W; ++e) b.any = b.any || any[e] != 0;
   return b;
 }
 
@@ -128,15 +166,22 @@ template <int W, int C>
     const int j0 = tile * tile_rows + 1;
     const int rows = std::min(tile_rows, n - j0 + 1);
     for (int q0 = 0; q0 < count; q0 += point_block) {
-      const Block b = tile_weights(pr, j0, rows, q0, std::min(count, q0 + point_block), t);
-      if (!b.any) continue;
-      for (int r = 0; r < rows; ++r) {
-        float v = vx(j0 + r);
-        for (int q = b.q0; q < b.q1; ++q) {
-          const float tr = t[static_cast<std::size_t>(q - b.q0) * tile_rows + static_cast<std::size_t>(r)];
-          if (tr != 0.0f) v += residual[q] * tr;
+      const int q1 = std::min(count, q0 + point_block);
+      Block b;
+      if (rows == tile_rows) {
+        b = full_tile_weights<W>(pr, j0, q0, q1, t, &vx(j0));
+        if (!b.any) continue;
+      } else {
+        b = tile_weights(pr, j0, rows, q0, q1, t);
+        if (!b.any) continue;
+        for (int r = 0; r < rows; ++r) {
+          float v = vx(j0 + r);
+          for (int q = b.q0; q < b.q1; ++q) {
+            const float tr = t[static_cast<std::size_t>(q - b.q0) * tile_rows + static_cast<std::size_t>(r)];
+            if (tr != 0.0f) v += residual[q] * tr;
+          }
+          vx(j0 + r) = v;
         }
-        vx(j0 + r) = v;
       }
       if (!b.finite) {
         for (int r = 0; r < rows; ++r)

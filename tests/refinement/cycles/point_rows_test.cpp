@@ -5,8 +5,8 @@
 // one-point-after-the-other addition of the point tail, a zero term
 // adding nothing. Cases: parameter counts off and on the tile edges, runs
 // shorter and longer than a block, points with no weight or an infinite
-// one, rows partly zero (and -0), entries that are not finite in weighted
-// and unweighted rows (a zero weight times them is NaN, which must stay
+// one, rows partly zero (and -0), a residual that is not finite, entries
+// that are not finite in weighted and unweighted rows (a zero weight times them is NaN, which must stay
 // out of the rows whose term is zero), points the tail never kept.
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@ enum Odd : unsigned {
   inf_weight = 4,      // point 2 of infinite weight
   minus_zero = 8,      // -0 among the zeros of the rows
   unkept = 16,         // every eleventh point never kept (its room holds NaNs)
+  nan_residual = 32,   // point 6 with a NaN residual (VX only where its terms are not zero)
 };
 
 struct Case {
@@ -51,9 +52,9 @@ TEST(PointRows, TiledAdditionHasTheBitsOfThePointByPointOne) {
                         {4, 64, 1, minus_zero},   {5, 65, 2, nan_unweighted | unkept},
                         {8, 1, 1, inf_weighted},  {9, 70, 1, inf_weight | minus_zero},
                         {12, 130, 3, unkept},     {13, 7, 1, nan_unweighted},
-                        {20, 64, 1, minus_zero},  {21, 129, 2, inf_weighted | nan_unweighted},
+                        {20, 64, 1, minus_zero | nan_residual},  {21, 129, 2, inf_weighted | nan_unweighted},
                         {31, 200, 4, minus_zero}, {32, 129, 8, nan_unweighted | unkept},
-                        {45, 300, 32, none},      {287, 70, 5, nan_unweighted | minus_zero},
+                        {45, 300, 32, none},      {287, 70, 5, nan_unweighted | minus_zero | nan_residual},
                         {287, 130, 32, none},     {290, 65, 3, inf_weight | inf_weighted}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "n " << c.n << ", " << c.points << " points, odd " << c.odd);
@@ -82,7 +83,7 @@ TEST(PointRows, TiledAdditionHasTheBitsOfThePointByPointOne) {
       if ((c.odd & unkept) && q % 11 == 4) continue;
       const bool zero_mark = c.odd & minus_zero;
       for (int j = 1; j <= c.n; ++j) row(j) = (q + j) % 5 == 0 ? (zero_mark && j % 2 ? -0.0f : 0.0f) : next();
-      const float r = next();
+      const float r = (c.odd & nan_residual) && q == 6 ? nan : next();
       float w = 1.0f + next();
       if ((c.odd & nan_unweighted) && q % 7 == 3) {
         w = 0.0f;
