@@ -66,19 +66,27 @@ struct Kept_Term {
   const float* factors;  // at f in the room of factors, while they are added
   float value[max_row_classes];
 };
+// The terms kept on a thread: plain fields (a thread_local with a
+// constructor is reached through a check of its construction at every
+// use), the room in kept_room, which only grow and the addition touch.
 struct Kept_Terms {
-  std::vector<Kept_Term> terms;  // the first n in use; the room stays
-  std::vector<float> factors;    // the first `used` wanted
-  std::size_t n = 0, used = 0;
-  std::size_t room = 0;  // terms.size()
+  Kept_Term* terms = nullptr;  // the first n in use
+  std::size_t n = 0, used = 0, room = 0;  // used: the factors wanted
 };
 thread_local Kept_Terms kept;
+struct Kept_Room {
+  std::vector<Kept_Term> terms;  // the room stays
+  std::vector<float> factors;
+};
+thread_local Kept_Room kept_room;
 
 // More room for kept terms (apart, so that keeping a term saves no
 // registers).
 [[gnu::noinline, gnu::cold]] void grow(Kept_Terms& k) {
-  k.terms.resize(std::max<std::size_t>(256, 2 * k.terms.size()));
-  k.room = k.terms.size();
+  std::vector<Kept_Term>& room = kept_room.terms;
+  room.resize(std::max<std::size_t>(256, 2 * room.size()));
+  k.terms = room.data();
+  k.room = room.size();
 }
 
 // Factor of each refined parameter (1 .. n_refined) and the refined
@@ -122,7 +130,26 @@ void store_reflection_row(int slot, int n_refined) {
     // with a constructor goes through its wrapper).
     float* out = &dersto(1, slot);
     const float* in = &deriv(1);
-    for (int j = 0; j < n_refined; ++j) {
+    // Four entries at a time where none is zero (a NaN is not), else one
+    // by one.
+    typedef std::int32_t Ints __attribute__((vector_size(16)));
+    const Ints step = {1, 2, 3, 4};
+    int j = 0;
+    for (; j + 4 <= n_refined; j += 4) {
+      Lanes x;
+      std::memcpy(&x, in + j, sizeof x);
+      std::memcpy(out + j, &x, sizeof x);
+      const Ints nonzero = x != 0.0f;
+      if ((nonzero[0] & nonzero[1] & nonzero[2] & nonzero[3]) != 0) {
+        const Ints numbers = step + j;
+        std::memcpy(index + count, &numbers, sizeof numbers);
+        count += 4;
+        continue;
+      }
+      for (int e = j; e < j + 4; ++e)
+        if (in[e] != 0.0f) index[count++] = e + 1;
+    }
+    for (; j < n_refined; ++j) {
       const float d = in[j];
       out[j] = d;
       if (d != 0.0f) index[count++] = j + 1;  // a NaN as well
@@ -433,15 +460,22 @@ Kept_Slot kept_slot(int s) {
 
 void keep_row_term(int s, float ck, const float* value) { keep_row_term(kept_slot(s), ck, value); }
 
+namespace {
+
+// A term of a slot without dense classes: added at once, after the terms
+// kept before it.
+[[gnu::noinline]] void add_term_at_once(const Kept_Slot& slot, float ck, const float* value) {
+  add_kept_row_terms();
+  add_row_by_classes(slot.s, ck, value);
+}
+
+}  // namespace
+
 void keep_row_term(const Kept_Slot& slot, float ck, const float* value) {
-  if (!slot.dense) {
-    add_kept_row_terms();
-    add_row_by_classes(slot.s, ck, value);
-    return;
-  }
+  if (!slot.dense) return add_term_at_once(slot, ck, value);
   Kept_Terms& k = kept;
   if (k.n == k.room) grow(k);
-  Kept_Term& t = k.terms.data()[k.n++];
+  Kept_Term& t = k.terms[k.n++];
   t.row = slot.row;
   t.tail = slot.tail;
   t.signature = slot.signature;
@@ -476,19 +510,20 @@ void add_kept_row_terms() {
   if (m == 0) return;
   const int n = run_control.nref_par;
   const auto length = static_cast<std::size_t>(n / 8 + n % 8);
-  if (k.factors.size() < k.used) k.factors.resize(std::max(k.used, 2 * k.factors.size()));
+  std::vector<float>& factors = kept_room.factors;
+  if (factors.size() < k.used) factors.resize(std::max(k.used, 2 * factors.size()));
   float* d = &deriv(1);
   int q0 = 0;
   while (q0 < m) {
     // The terms of one signature that follow each other.
-    const std::uint8_t* sig = k.terms[static_cast<std::size_t>(q0)].signature;
+    const std::uint8_t* sig = k.terms[q0].signature;
     int q1 = q0 + 1;
     while (q1 < m) {
-      const std::uint8_t* other = k.terms[static_cast<std::size_t>(q1)].signature;
+      const std::uint8_t* other = k.terms[q1].signature;
       if (other != sig && !same_signature(other, sig, length)) break;
       ++q1;
     }
-    add_terms_best(k.terms.data() + q0, q1 - q0, n, k.factors.data(), d);
+    add_terms_best(k.terms + q0, q1 - q0, n, factors.data(), d);
     q0 = q1;
   }
   drop_kept_row_terms();

@@ -101,6 +101,38 @@ TEST(DerivativeRing, ListedEntriesAddTheBitsOfTheWholeRow) {
   }
 }
 
+// The list of a stored row's entries that are not zero, four at a time
+// where none of four is: a NaN is listed, -0 is not, the smallest
+// subnormal is.
+TEST(DerivativeRing, StoredRowListsItsEntriesThatAreNotZero) {
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const std::vector<std::vector<float>> rows = {
+      {1.0f, nan, 2.0f, -inf, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f},  // two groups of four, then one
+      {0.0f, -0.0f, 0.0f, 0.0f, tiny, 1.0f, -0.0f, 2.0f, 0.0f, 3.0f, nan},
+      {0.0f},
+      {2.0f, 3.0f, 4.0f},
+      {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 0.0f, 9.0f, 10.0f, 11.0f, 12.0f},
+  };
+  for (const std::vector<float>& row : rows) {
+    const int n = static_cast<int>(row.size());
+    tessaro::dersto.resize(n, 2, -1.0f);
+    tessaro::deriv.resize(n, 0.0f);
+    for (int j = 1; j <= n; ++j) tessaro::deriv(j) = row[static_cast<std::size_t>(j - 1)];
+    tessaro::cycle_rows::store_reflection_row(2, n);
+    tessaro::cycle_rows::room_for_row_classes(2);
+    const std::int32_t* index = nullptr;
+    const std::uint8_t* classes = nullptr;
+    int count = 0;
+    ASSERT_TRUE(tessaro::cycle_rows::row_classes(2, index, classes, count));
+    std::vector<std::int32_t> expected;
+    for (int j = 1; j <= n; ++j) {
+      if (row[static_cast<std::size_t>(j - 1)] != 0.0f) expected.push_back(j);
+      EXPECT_EQ(bits(tessaro::dersto(j, 2)), bits(row[static_cast<std::size_t>(j - 1)])) << "entry " << j;
+    }
+    EXPECT_EQ(std::vector<std::int32_t>(index, index + count), expected) << n << " entries";
+  }
+}
+
 TEST(DerivativeRing, RunsOfOneClassAddTheBitsOfTheEntryByEntrySum) {
   constexpr int n = 23;
   struct Class_Case {
