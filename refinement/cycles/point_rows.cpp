@@ -188,23 +188,31 @@ template <int W, int C>
           for (int l = j0 + r; l <= n; ++l) rjac(j0 + r, l) = element_sum(pr, rjac(j0 + r, l), l, r, b, t);
         continue;
       }
-      // The tile's own triangle, a column at a time through a buffer (the
-      // rows below the diagonal keep their values).
-      for (int l = j0; l < j0 + rows; ++l) {
-        alignas(32) float buffer[tile_rows] = {};
-        const int upper = l - j0 + 1;
-        for (int r = 0; r < upper; ++r) buffer[r] = rjac(j0 + r, l);
-        float* column = buffer;
-        add_columns<W, 1>(&column, d, nn, l, b, t);
-        for (int r = 0; r < upper; ++r) rjac(j0 + r, l) = buffer[r];
+      // The tile's own triangle through a buffer (the rows below the
+      // diagonal keep their values): all its columns at once in a tile of
+      // all its rows, else a column at a time (the row of a point ends
+      // with the tile's last column).
+      alignas(32) float buffer[tile_rows * tile_rows] = {};
+      float* a[C > tile_rows ? C : tile_rows];
+      for (int c = 0; c < rows; ++c) {
+        a[c] = buffer + tile_rows * c;
+        for (int r = 0; r <= c; ++r) a[c][r] = rjac(j0 + r, j0 + c);
       }
+      if (rows == tile_rows) add_columns<W, tile_rows>(a, d, nn, j0, b, t);
+      else
+        for (int c = 0; c < rows; ++c) add_columns<W, 1>(a + c, d, nn, j0 + c, b, t);
+      for (int c = 0; c < rows; ++c)
+        for (int r = 0; r <= c; ++r) rjac(j0 + r, j0 + c) = a[c][r];
       // The columns right of the tile (a tile that reaches them has all
-      // its rows), C at a time, then one at a time.
+      // its rows), C at a time, then 4, then one at a time.
       int l = j0 + tile_rows;
-      float* a[C];
       for (; l + C - 1 <= n; l += C) {
         for (int c = 0; c < C; ++c) a[c] = &rjac(j0, l + c);
         add_columns<W, C>(a, d, nn, l, b, t);
+      }
+      for (; l + 3 <= n; l += 4) {
+        for (int c = 0; c < 4; ++c) a[c] = &rjac(j0, l + c);
+        add_columns<W, 4>(a, d, nn, l, b, t);
       }
       for (; l <= n; ++l) {
         a[0] = &rjac(j0, l);
