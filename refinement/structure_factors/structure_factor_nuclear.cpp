@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cassert>
+#include <cstdint>
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
@@ -425,14 +428,20 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
     if (override_positions) aw.r = positions->positions[a - 1];
     else
       aw.r = rt::Vec3<T>(atom_value<T>(a, 1), atom_value<T>(a, 2), atom_value<T>(a, 3));
+    // The betas as held: all +-0 when no bit but the signs is set.
+    const float* held = &atom_parameters.values[atom_parameters.idx(a, 13)];
+    const auto bits = [&](int q) { return std::bit_cast<std::uint32_t>(held[q * limits::nats]); };
+    const std::uint32_t beta_bits = (bits(0) | bits(1) | bits(2) | bits(3) | bits(4) | bits(5)) << 1;
     const std::array<T, 6> beta = {atom_value<T>(a, 13), atom_value<T>(a, 14), atom_value<T>(a, 15),
                                    atom_value<T>(a, 16), atom_value<T>(a, 17), atom_value<T>(a, 18)};
-    const bool no_aniso = quad_finite && std::all_of(beta.begin(), beta.end(), [](T b) { return b == T(0); });
+    const bool no_aniso = quad_finite && beta_bits == 0;
     Sums<T>* d = gate ? &w.d[static_cast<std::size_t>(j - 1) * n_dslots] : nullptr;
     Object_Form_Factor<T> object = nullptr;
     if (sp < 0) object = object_form_factor_for<T>(a);
-    int nlist = 0;
-    const int* list = operator_list(a, nops, w.list, nlist);
+    int nlist = nops;
+    const int* list = all_operators.data();
+    if (atom_state.in[static_cast<std::size_t>(a - 1)] != 0 && atom_state.fin[static_cast<std::size_t>(a - 1)] != 0)
+      list = operator_list(a, nops, w.list, nlist);
     const bool general = object != nullptr || aw.object;
     if (!general && !aw.betas && no_aniso && list == all_operators.data()) {
       w.in_lanes[static_cast<std::size_t>(nlanes++)] = j;
@@ -528,7 +537,13 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
   // Derivatives: d result / d(Cr, Ci, Sr, Si, fr, fi) of each atom, then
   // through the atom's partial derivatives to its parameters.
   const T qp = sq - sp_, no = sn + so, vu = sv + su, sr_ = ss - sr;
-  rt::Array1<T>& row = derivative_row<T>();
+  // The derivative row, its bounds taken once.
+  T* const row_data = derivative_row<T>().data();
+  const int row_lb = derivative_row<T>().lbound(), row_ub = derivative_row<T>().ubound();
+  const auto row = [&](int k) -> T& {
+    assert(k >= row_lb && k <= row_ub);
+    return row_data[k - row_lb];
+  };
   const bool position_override = positions != nullptr && positions->add_position_derivative != nullptr;
   for (int j = 1; j <= nat; ++j) {
     const int a = offset + j;
@@ -552,18 +567,26 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
     gsi *= c_sq;
     const Sums<T>* d = &w.d[static_cast<std::size_t>(j - 1) * n_dslots];
     const auto through = [&](const Sums<T>& e) { return gcr * e.cr + gci * e.ci + gsr * e.sr + gsi * e.si; };
-    // Each refined slot takes its value (formed only then) times the sign
-    // of its multiplier.
+    // The atom's slot q: its number at number[(q - 1) * nats], its
+    // multiplier at code[(q - 1) * nats]. Each refined slot takes its
+    // value (formed only then) times the sign of its multiplier.
+    const std::int32_t* number = &atom_parameters.numbers[atom_parameters.idx(a, 1)];
+    const float* code = &atom_parameters.codes[atom_parameters.idx(a, 1)];
     const auto add_slot = [&](int q, const auto& value) {
-      const int k = atom_number(a, q);
-      if (k != 0) row(k) += multiplier_sign<T>(atom_multiplier(a, q)) * value();
+      const auto at = static_cast<std::size_t>(q - 1) * limits::nats;
+      const int k = number[at];
+      if (k != 0) row(k) += multiplier_sign<T>(code[at]) * value();
     };
-    for (int m = 1; m <= 3; ++m) {
-      if (position_override) positions->add_position_derivative(a, m, through(d[m - 1]));
-      else
-        add_slot(m, [&] { return through(d[m - 1]); });
+    if (position_override) {
+      positions->add_position_derivative(a, 1, through(d[0]));
+      positions->add_position_derivative(a, 2, through(d[1]));
+      positions->add_position_derivative(a, 3, through(d[2]));
+    } else {
+      add_slot(1, [&] { return through(d[0]); });
+      add_slot(2, [&] { return through(d[1]); });
+      add_slot(3, [&] { return through(d[2]); });
     }
-    if (atom_number(a, 4) != 0 || atom_number(a, 5) != 0) {
+    if (number[3 * limits::nats] != 0 || number[4 * limits::nats] != 0) {
       T gfr, gfi;
       if (single) {
         gfr = T(2) * (fa * (s.cr - s.si) + fb * (s.sr + s.ci));
