@@ -307,15 +307,23 @@ unsigned lane_sums(Work<T>& w, const int* atoms, int count, int nops) {
     y[l] = r(2);
     z[l] = r(3);
   }
-  // The sine and cosine of every operator's phase of the four atoms, then
-  // the sums.
+  // The sine and cosine of every operator's phase of the atoms, then the
+  // sums (lanes beyond count are summed from what their entries hold, and
+  // left unused).
   for (int n = 0; n < nops; ++n) {
     const auto k = static_cast<std::size_t>(n);
     const rt::Vec3<T>& hv = w.hs[k];
     const V alpha = tp * (hv(1) * x + hv(2) * y + hv(3) * z + w.tau[k]);
     T* sl = &w.lane_sine[k * lanes];
     T* cl = &w.lane_cosine[k * lanes];
-    for (int l = 0; l < lanes; ++l) sin_cos(alpha[l], sl[l], cl[l]);
+    if (count == lanes) {
+      sin_cos(alpha[0], sl[0], cl[0]);
+      sin_cos(alpha[1], sl[1], cl[1]);
+      sin_cos(alpha[2], sl[2], cl[2]);
+      sin_cos(alpha[3], sl[3], cl[3]);
+    } else {
+      for (int l = 0; l < count; ++l) sin_cos(alpha[l], sl[l], cl[l]);
+    }
   }
   Plain_Terms<V> e;
   for (int n = 0; n < nops; ++n) {
