@@ -271,6 +271,57 @@ TEST_F(StructureFactorNuclear, BetasAllZeroGiveTheBitsOfTheExponentialOfZero) {
   }
 }
 
+// Atoms without betas or an object form factor that are summed over all
+// the operators go four at a time; In = 1, Fin = Nsym lists the same
+// operators one by one. Either way the bits are the same, value and
+// derivative row, float and double, for 1 to 9 atoms (the last group 1 to 4
+// atoms), centric and acentric, with every atom or every other one alone
+// and an anisotropic atom among them.
+TEST_F(StructureFactorNuclear, AtomsSummedFourAtATimeKeepTheBitsOfOneByOne) {
+  const std::vector<rt::Vec3<double>> hkl = {{1, 1, 1}, {3, 1, 2}, {-4, 2, 3}, {0, 6, 0}};
+  const auto f2_and_row = [&]<class T>(T, const char* group, int nat, int alone, int aniso, const rt::Vec3<double>& h) {
+    SetUp();
+    set_group(1, group);
+    set_species(1, {6.0, 2.0, 3.0, 15.0, 0, 0, 0, 0, 0.5}, 0, 0.2, 0.9);
+    set_length(2, -0.374);
+    for (int a = 1; a <= nat; ++a) {
+      Atom at{1 + a % 2, 0.05 + 0.093 * a, 0.71 - 0.061 * a, 0.13 + 0.117 * a, 0.3 + 0.1 * a, 1.0 - 0.05 * a};
+      if (a == aniso) at = {1, at.x, at.y, at.z, 0, at.occ, 2, {0.004, 0.006, 0.005, 0.001, -0.002, 0.0008}};
+      set_atom(a, at);
+      // Every atom alone (alone = 1) or every other one (2), or none (0).
+      if (alone != 0 && a % alone == 0) {
+        t::atom_state.in[static_cast<std::size_t>(a - 1)] = 1;
+        t::atom_state.fin[static_cast<std::size_t>(a - 1)] = t::phase_control.nsym(1);
+      }
+      for (int q = 1; q <= 5; ++q) refine(a, q, 5 * (a - 1) + q);
+    }
+    t::phase_control.nat(1) = nat;
+    clear_rows();
+    std::vector<T> out{nuclear<T>(nat, h, 0.17)};
+    for (int k = 1; k <= 5 * nat; ++k) out.push_back(sf::derivative_row<T>()(k));
+    return out;
+  };
+  const auto same_bits = [&]<class T>(T zero) {
+    for (const char* group : {"P 21 21 21", "P n m a"})
+      for (int nat = 1; nat <= 9; ++nat)
+        for (const int aniso : {0, 3})
+          for (const auto& h : hkl) {
+            SCOPED_TRACE(std::string(group) + ", " + std::to_string(nat) + " atoms, anisotropic atom " +
+                         std::to_string(aniso) + ", hkl " + std::to_string(h(1)) + " " + std::to_string(h(2)) + " " +
+                         std::to_string(h(3)) + (sizeof(T) == 4 ? ", float" : ", double"));
+            const std::vector<T> lanes = f2_and_row(zero, group, nat, 0, aniso, h);
+            ASSERT_GT(lanes[0], T(0));
+            for (const int alone : {1, 2}) {
+              const std::vector<T> other = f2_and_row(zero, group, nat, alone, aniso, h);
+              for (std::size_t k = 0; k < lanes.size(); ++k)
+                EXPECT_EQ(std::memcmp(&other[k], &lanes[k], sizeof(T)), 0) << "alone " << alone << ", entry " << k;
+            }
+          }
+  };
+  same_bits(0.0f);
+  same_bits(0.0);
+}
+
 TEST_F(StructureFactorNuclear, DerivativeTakesOnlyTheSignOfTheMultiplier) {
   pbso4("P 21 21 21", nullptr, false);
   const rt::Vec3<double> h(3, 1, 2);
