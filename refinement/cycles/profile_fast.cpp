@@ -22,6 +22,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/lsq_cycles.h"
+#include "refinement/cycles/profile_path_steps.h"
 #include "refinement/cycles/profile_paths.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
@@ -37,12 +38,6 @@
 namespace tessaro {
 
 namespace {
-constexpr float rad = 0.017453292f;
-
-int phase_of(std::int32_t word) {
-  const int q = word / 134217728;
-  return q >= 0 ? q : 8 - q;
-}
 float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(phase, slot, p); }
 
 using cycle_rows::Row;
@@ -181,47 +176,19 @@ float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h
 }
 
 void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_negative) {
-  const int n_refined = run_control.nref_par;
-  for (int j = 1; j <= deriv.size(); ++j) deriv(j) = 0.0f;
-  const std::int32_t word = irefs(k, p);
-  const int phase = phase_of(word);
-  const int m = std::abs(word);
-  const int w = (m >> 24) & 7;
-  if (phase < 1 || phase > limits::npht || phase_control.ph_contr(phase)(p) == 0) return;
-  const rt::Vec3<float> x{static_cast<float>(((m >> 16) & 255) - 128), static_cast<float>(((m >> 8) & 255) - 128),
-                          static_cast<float>((m & 255) - 128)};
-  const Row row{phase, p, n_refined};
-  const int npr = phase_npr(phase, p);
-
-  rt::Mat3<float> mq{};
-  mq(1, 1) = pp(phase, 6, p);
-  mq(2, 2) = pp(phase, 7, p);
-  mq(3, 3) = pp(phase, 8, p);
-  mq(2, 3) = pp(phase, 9, p);
-  mq(1, 3) = pp(phase, 10, p);
-  mq(1, 2) = pp(phase, 11, p);
-  const float s2 = mq(1, 1) * x(1) * x(1) + mq(2, 2) * x(2) * x(2) + mq(3, 3) * x(3) * x(3) + mq(2, 3) * x(2) * x(3) +
-                   mq(1, 3) * x(1) * x(3) + mq(1, 2) * x(1) * x(2);
-  const float lambda = w == 2 ? pattern_control.lambda2(p) : pattern_control.lambda1(p);
-  const float sin2 = 0.25f * lambda * lambda * s2;
-  if (sin2 > 1.0f) return;
-  const float cos2 = 1.0f - sin2;
-  const float t = std::sqrt(sin2 / cos2);
-  const float costh = std::sqrt(cos2);
-  const float theta = std::atan(t);
-  const int slot = (k % run_dimensions.maxoverl) + 1;
-  tann(slot) = t;
-  tann2(slot) = std::tan(2.0f * theta);
-  hss(slot) = 0.0f;
-  refs_at(k, 2, p) = 114.59155f * theta;
-  refs_at(k, 4, p) = std::sqrt(1.0f / s2);
-  const float cos2t = std::cos(2.0f * theta), sin2t = std::sin(2.0f * theta);
+  Path_Reflection pr;
+  if (!start_path_reflection(k, p, false, pr)) return;
+  const Reflection_Start& r = pr.r;
+  const int phase = r.phase, npr = r.npr;
+  const float t = pr.a.t, costh = pr.a.costh;
+  hss(r.slot) = 0.0f;
+  refs_at(k, 2, p) = 114.59155f * pr.a.theta;
+  refs_at(k, 4, p) = std::sqrt(1.0f / r.s2);
   const float pos = refs_at(k, 2, p);
   const bool asym = pos <= pattern_control.asylim(p);
 
-  const int su = w == 2 && lambda2_uvw(p) ? 43 : 3;
-  const float u = pp(phase, su, p), v = pp(phase, su + 1, p), wv = pp(phase, su + 2, p);
-  const float g2 = (u * t + v) * t + wv + pp(phase, 34, p) / cos2;
+  const float u = pp(phase, pr.su, p), v = pp(phase, pr.su + 1, p), wv = pp(phase, pr.su + 2, p);
+  const float g2 = (u * t + v) * t + wv + pp(phase, 34, p) / pr.a.cos2;
   if (g2 < 0.0f) {
     halfg(k, p) = 1.0e-10f;
     gauss_negative = true;
@@ -247,7 +214,7 @@ void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_n
   const int jbt = phase_control.jbt(phase);
   float c = 0.0f;
   if (jbt == 0) {
-    c = nuclear_intensity_simple(p, k, phase, x, 0.25f * s2);
+    c = nuclear_intensity_simple(p, k, phase, r.x, 0.25f * r.s2);
   } else if (std::abs(jbt) == 2 || std::abs(jbt) == 3) {
     c = ff(k, p);
   } else {
@@ -257,93 +224,45 @@ void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_n
                      1);
     return;
   }
-  ff(k, p) = c;
-  preferred_orientation_cw(p, w, k, phase, s2, 0.25f * s2, x, mq, std::sqrt(sin2), c, n_refined != 0 ? 1 : 0);
-  if (n_refined == 0) return;
+  if (!path_intensity(pr, k, p, c)) return;
 
   const float scale = pp(phase, 1, p);
-  if (scale != 0.0f) row.slot(1, c / scale);
-  const float pf = 0.25f * lambda * lambda * 114.59155f * c / (std::sqrt(sin2) * costh);
-  row.slot(6, pf * x(1) * x(1));
-  row.slot(7, pf * x(2) * x(2));
-  row.slot(8, pf * x(3) * x(3));
-  row.slot(9, pf * x(2) * x(3));
-  row.slot(10, pf * x(1) * x(3));
-  row.slot(11, pf * x(1) * x(2));
+  if (scale != 0.0f) r.row.slot(1, c / scale);
+  path_cell_rows(pr, c);
   // Rows of the quantity each parameter enters (HG^2, HL, eta); the point
   // sum turns them into profile derivatives.
-  row.slot(su, c * t * t);
-  row.slot(su + 1, c * t);
-  row.slot(su + 2, c);
-  row.slot(34, c / cos2);
+  path_width_rows(pr, c);
   if (npr == 7) {
-    row.slot(15, c);
-    row.slot(16, c / costh);
+    r.row.slot(15, c);
+    r.row.slot(16, c / costh);
   } else {
-    row.slot(15, c * pos);
-    row.slot(17, c);
+    r.row.slot(15, c * pos);
+    r.row.slot(17, c);
   }
-  if (asym) {
-    row.slot(41, c);
-    row.slot(42, c);
-    row.slot(14, -c / t);
-    row.slot(35, -c / t);
-    row.slot(36, -c / tann2(slot));
-    row.slot(37, -c / tann2(slot));
-  }
-  row.global(1, c);
-  row.global(2, c * (reflection_patterns.displacement_model(p) != 0 ? cos2t : costh));
-  row.global(3, c * sin2t);
-  row.global(9, c * 114.59155f * t / pattern_control.lambda1(p));
-  cycle_rows::store_reflection_row(slot, n_refined);
+  if (asym) path_asymmetry_rows(pr, c);
+  path_position_rows(pr, p, c);
 }
 
 void point_profile_simple(int& i, int p, float t) {
   Peak_State& ps = peak_state;
-  const int n_refined = run_control.nref_par;
-  for (int j = 1; j <= n_refined; ++j) deriv(j) = 0.0f;
-  ps.x_point = t;
-  ps.hps_on = false;
+  const Path_Point pt = start_path_point(p, t);
+  const int n_refined = pt.n_refined;
   float y = 0.0f;
-  const int first = sweep_state.sweep_first(p), last = sweep_state.sweep_last(p);
-  const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
-  const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
-  const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
-              sysin = pattern_parameters.value(3, p);
-  const bool cos2 = reflection_patterns.displacement_model(p) != 0;
-  for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
-    const int phase = phase_of(irefs(k, p));
-    ps.iph = phase;
-    const int s = (k % run_dimensions.maxoverl) + 1;
+  for (int k = (pt.first == 0 ? 1 : pt.first); pt.first != 0 && k <= pt.last; ++k) {
+    const Path_Peak pk = path_peak(pt, k, p, t);
+    const int phase = pk.phase, s = pk.s;
     const int npr = phase_npr(phase, p);
-    const float xk = refs_at(k, 2, p), h = refs_at(k, 1, p);
-    ps.asym_on = xk <= pattern_control.asylim(p);
-    ps.fwhm = h;
-    const float c1 = cos2 ? std::cos(xk * rad) : std::cos(0.5f * xk * rad);
-    const float peak = xk + zero + sycos * c1 + sysin * std::sin(xk * rad);
-    ps.x_peak = peak;
-    const float delta = t - peak;
-    ps.delta = delta;
-    float& eta_store = profile_shapes.shape1(phase)(p);
-    const float eta = npr == 7 ? gam(k, p) : pp(phase, 17, p) + pp(phase, 15, p) * xk;
-    eta_store = eta;
-    ps.sl = sl_i(k, p) + pp(phase, 41, p);
-    ps.dl = dl_i(k, p) + pp(phase, 42, p);
+    const float h = pk.h, delta = pk.delta;
+    profile_shapes.shape1(phase)(p) = npr == 7 ? gam(k, p) : pp(phase, 17, p) + pp(phase, 15, p) * pk.xk;
     const float x = delta * delta / (h * h);
-    if (!(x <= wdt2)) continue;
-    float a = 1.0f, fa = 0.0f, fb = 0.0f, psum = 0.0f;
-    if (ps.asym_on) {
-      asymmetry_functions(delta / h, fa, fb);
-      psum = (pp(phase, 14, p) * fa + pp(phase, 35, p) * fb) / tann(s) +
-             (pp(phase, 36, p) * fa + pp(phase, 37, p) * fb) / tann2(s);
-      a = 1.0f - psum;
-      if (a <= 0.0f) a = 1.0e-4f;
-    }
+    if (!(x <= pt.wdt2)) continue;
+    const Path_Asymmetry as = path_asymmetry(p, pk);
+    const float a = as.a, fa = as.fa, fb = as.fb, psum = as.psum;
     const float prof = point_profile_value(p, npr, x);
     keep_sweep_profile(k, a, prof);
     const float ck = a * refs_at(k, 3, p) * prof * pp(phase, 1, p);
     y += ff(k, p) * corr(k, p) * ck;
-    if (!derivatives) continue;
+    if (!pt.derivatives) continue;
     if (npr == 7) {
       tch_derivative_rules(p, k, s, 0, ck, prof, fa, fb, a, true);
       continue;

@@ -3,7 +3,8 @@
 // Thompson-Cox-Hastings path of modes 10 and above. Each prepares one
 // reflection (position, widths, intensity and the point-independent
 // derivative row in the ring buffers) and sums the reflections that reach
-// one point, closing the point through the shared point tail.
+// one point, closing the point through the shared point tail. The steps the
+// two take alike are in profile_path_steps.h.
 #pragma once
 
 #include "platform/runtime/array.h"

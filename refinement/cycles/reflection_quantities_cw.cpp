@@ -14,6 +14,7 @@
 #include "refinement/cycles/phase_kernels.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/cycles/reflection_start.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
@@ -70,67 +71,33 @@ bool reflection_quantities_cw_on_threads(int p) {
 }
 
 void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_negative) {
-  for (int j = 1; j <= deriv.size(); ++j) deriv(j) = 0.0f;
   cycle_rows::forget_row_classes((i % run_dimensions.maxoverl) + 1);
   forget_reflection_nodes(i, p);
-  const std::int32_t word = irefs(i, p);
-  const int q = word / 134217728;
-  const int phase = q >= 0 ? q : 8 - q;
-  const int m = std::abs(word);
-  const int w = (m >> 24) & 7;
-  const rt::Vec3<std::int32_t> hkl{((m >> 16) & 255) - 128, ((m >> 8) & 255) - 128, (m & 255) - 128};
-  if (phase < 1 || phase > limits::npht || phase_control.ph_contr(phase)(p) == 0) return;
-  const int n_refined = run_control.nref_par;
-  const Row row{phase, p, n_refined};
-  const int npr = phase_npr(phase, p);
+  Reflection_Start r;
+  if (!start_reflection(i, p, {}, r)) return;
+  const int phase = r.phase, w = r.w, kv = r.kv, npr = r.npr, n_refined = r.n_refined, slot = r.slot;
+  const Row& row = r.row;
+  const rt::Vec3<std::int32_t>& hkl = r.hkl;
+  const rt::Vec3<float>& x = r.x;
+  const rt::Mat3<float>& mq = r.mq;
+  const float s2 = r.s2, ss = r.ss;
+  const bool special = r.special;
+  const int code = r.code;
+  const float dg = r.dg, dlw = r.dlw, dpos = r.dpos;
 
   const bool second_uvw = w == 2 && lambda2_uvw(p);
   const int su = second_uvw ? 43 : 3;
   const float u = row.value(su), v = row.value(su + 1), wv = row.value(su + 2);
   const float ig = row.value(34);
-  const bool special = (spec_ref(i, p) & 1) != 0;
-  const int code = special ? icod(i, p) : 0;
-  const float dg = special ? row.value(code) : 0.0f, dlw = special ? row.value(code + 1) : 0.0f,
-              dpos = special ? row.value(code + 2) : 0.0f;
 
-  const int kv = ihkl(i, p);
-  rt::Vec3<float> x{static_cast<float>(hkl(1)), static_cast<float>(hkl(2)), static_cast<float>(hkl(3))};
-  if (kv >= 1 && kv <= limits::n_eq)
-    for (int c = 1; c <= 3; ++c) x(c) += propagation_vectors.value(c, kv, phase);
-  rt::Mat3<float> mq{};
-  mq(1, 1) = row.value(6);
-  mq(2, 2) = row.value(7);
-  mq(3, 3) = row.value(8);
-  mq(1, 2) = row.value(11);
-  mq(1, 3) = row.value(10);
-  mq(2, 3) = row.value(9);
-  const float s2 = mq(1, 1) * x(1) * x(1) + mq(2, 2) * x(2) * x(2) + mq(3, 3) * x(3) * x(3) + mq(1, 2) * x(1) * x(2) +
-                   mq(1, 3) * x(1) * x(3) + mq(2, 3) * x(2) * x(3);
+  // The position relation of a wavelength: sin theta = lambda / (2 d).
   const float lambda = w == 2 ? pattern_control.lambda2(p) : pattern_control.lambda1(p);
   const float sin2 = s2 * lambda * lambda / 4.0f;
   if (sin2 > 1.0f) return;
-  const float ss = s2 / 4.0f;
-  const float cos2 = 1.0f - sin2;
-  const float tan2 = sin2 / cos2;
-  const float t = std::sqrt(tan2);
-  const float costh = std::sqrt(cos2);
-  const float theta = std::atan(t);
-  const float tt = 2.0f * theta;
-  const float sin2t = std::sin(tt), cos2t = std::cos(tt);
-  const int slot = (i % run_dimensions.maxoverl) + 1;
-  tann(slot) = t;
-  tann2(slot) = std::tan(tt);
-
-  float layer = 0.0f;
-  const int axis = phase_state.layer_axis(phase);
-  if (axis >= 1 && axis <= 3) {
-    const int o1 = axis == 1 ? 2 : 1, o2 = axis == 3 ? 2 : 3;
-    if (std::lround(x(o1)) != 0 || std::lround(x(o2)) != 0) {
-      const float rl = phase_cells(phase).rlengths(axis);
-      layer = x(axis) * rl * rl / std::sqrt(s2);
-    }
-  }
-  const float tl = lambda * 114.59155f * layer / costh;
+  const Cw_Angles angles = cw_angles(sin2, slot);
+  const float cos2 = angles.cos2, tan2 = angles.tan2, t = angles.t, costh = angles.costh, tt = angles.tt,
+              sin2t = angles.sin2t, cos2t = angles.cos2t;
+  const float tl = lambda * 114.59155f * layer_fraction(phase, x, s2) / costh;
 
   float d2 = 0.0f, fs = 0.0f, shift = 0.0f;
   strain_broadening_laue(p, i, x(1), x(2), x(3), phase, d2, s2, mq, rt::View1<float>(strain_buffer.data(), 21));

@@ -12,6 +12,7 @@
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/cycles/reflection_start.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
@@ -37,43 +38,24 @@ void negative_width_line(const char* text, float position, int phase, const char
 }  // namespace
 
 void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_negative) {
-  for (int j = 1; j <= deriv.size(); ++j) deriv(j) = 0.0f;
-  const std::int32_t word = irefs(i, p);
-  const int q = word / 134217728;
-  const int phase = q >= 0 ? q : 8 - q;
-  const int m = std::abs(word);
-  const int w = (m >> 24) & 7;
-  const rt::Vec3<std::int32_t> hkl{((m >> 16) & 255) - 128, ((m >> 8) & 255) - 128, (m & 255) - 128};
-  if (phase < 1 || phase > limits::npht || phase_control.ph_contr(phase)(p) == 0) return;
-  const int n_refined = run_control.nref_par;
-  const Row row{phase, p, n_refined};
-  const int npr = phase_npr(phase, p);
+  Reflection_Start r;
+  if (!start_reflection(i, p, {}, r)) return;
+  const int phase = r.phase, w = r.w, npr = r.npr, n_refined = r.n_refined, slot = r.slot;
+  const Row& row = r.row;
+  const rt::Vec3<float>& x = r.x;
+  const float s2 = r.s2;
 
-  const int kv = ihkl(i, p);
-  rt::Vec3<float> x{static_cast<float>(hkl(1)), static_cast<float>(hkl(2)), static_cast<float>(hkl(3))};
-  if (kv >= 1 && kv <= limits::n_eq)
-    for (int c = 1; c <= 3; ++c) x(c) += propagation_vectors.value(c, kv, phase);
-  rt::Mat3<float> mq{};
-  mq(1, 1) = row.value(6);
-  mq(2, 2) = row.value(7);
-  mq(3, 3) = row.value(8);
-  mq(1, 2) = row.value(11);
-  mq(1, 3) = row.value(10);
-  mq(2, 3) = row.value(9);
-  const float s2 = mq(1, 1) * x(1) * x(1) + mq(2, 2) * x(2) * x(2) + mq(3, 3) * x(3) * x(3) + mq(1, 2) * x(1) * x(2) +
-                   mq(1, 3) * x(1) * x(3) + mq(2, 3) * x(2) * x(3);
+  // The position relation of energy: E = dtt1 / d.
   if (!(s2 > 0.0f)) return;
-  const float ss = s2 / 4.0f;
   const float s = std::sqrt(s2);
   const float dtt1 = pattern_parameters.value(2, p), dtt2 = pattern_parameters.value(3, p);
   const float eb = dtt1 * s;
-  const int slot = (i % run_dimensions.maxoverl) + 1;
   tann(slot) = eb;
 
   float d2 = 0.0f, fs = 0.0f, shift = 0.0f;
-  strain_broadening_laue(p, i, x(1), x(2), x(3), phase, d2, s2, mq, rt::View1<float>(strain_buffer.data(), 21));
-  anisotropic_size_broadening(p, i, w, x(1), x(2), x(3), phase, fs, s2, mq, rt::View1<float>(size_buffer.data(), 21));
-  anisotropic_peak_shift(p, i, w, x(1), x(2), x(3), phase, s, shift, s2, mq, rt::View1<float>(shift_buffer.data(), 21));
+  strain_broadening_laue(p, i, x(1), x(2), x(3), phase, d2, s2, r.mq, rt::View1<float>(strain_buffer.data(), 21));
+  anisotropic_size_broadening(p, i, w, x(1), x(2), x(3), phase, fs, s2, r.mq, rt::View1<float>(size_buffer.data(), 21));
+  anisotropic_peak_shift(p, i, w, x(1), x(2), x(3), phase, s, shift, s2, r.mq, rt::View1<float>(shift_buffer.data(), 21));
   const float xi = row.value(33);
   float dp = d2, xp = 0.0f, yp = 0.0f;
   if (npr == 7) {
@@ -115,14 +97,14 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   switch (phase_control.jbt(phase)) {
     case 0: {
       structure_factor_nuclear(p, i, phase, phase_control.nsym(phase), phase_control.nat(phase), atoms_before(phase),
-                               phase_control.cen(phase), x, ss, c);
+                               phase_control.cen(phase), x, r.ss, c);
       break;
     }
     case 4:
     case -4:
       need_routine(intensity_kernel_hooks.structure_factor_rigid_body, "structure_factor_rigid_body")(
           p, i, phase, phase_control.nsym(phase), phase_control.nat(phase), atoms_before(phase),
-          phase_control.cen(phase), x, ss, c);
+          phase_control.cen(phase), x, r.ss, c);
       break;
     case 2:
     case -2:
@@ -131,7 +113,7 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
     default: c = 0.0f; break;  // no energy-dispersive kernel for this phase type
   }
   ff(i, p) = c;
-  preferred_orientation_ed(p, i, phase, s2, ss, x, mq, c, n_refined != 0 ? 1 : 0);
+  preferred_orientation_ed(p, i, phase, s2, r.ss, x, r.mq, c, n_refined != 0 ? 1 : 0);
   if (n_refined == 0) return;
 
   const float cp = c;
@@ -162,22 +144,10 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   row.global(2, cp * s);
   row.global(3, cp * s2);
   const float pe = cp * (0.5f * dtt1 / s + dtt2);
-  if (kv == 0) {
-    row.slot(6, x(1) * x(1) * pe);
-    row.slot(7, x(2) * x(2) * pe);
-    row.slot(8, x(3) * x(3) * pe);
-    row.slot(9, x(2) * x(3) * pe);
-    row.slot(10, x(1) * x(3) * pe);
-    row.slot(11, x(1) * x(2) * pe);
-  } else if (kv >= 1 && kv <= limits::n_eq) {
-    const float a = mq(1, 1), b = mq(2, 2), cc = mq(3, 3), dd = mq(2, 3), e = mq(1, 3), f = mq(1, 2);
-    const rt::Fixed1<float, 3> g{e * x(3) + f * x(2) + 2.0f * a * x(1), dd * x(3) + 2.0f * b * x(2) + f * x(1),
-                                 2.0f * cc * x(3) + dd * x(2) + e * x(1)};
-    for (int k = 1; k <= 3; ++k) {
-      const float sigma = propagation_vectors.value(k, kv, phase) < 0.0f ? -1.0f : 1.0f;
-      row.number(propagation_vectors.number(k, kv, phase), g(k) * sigma * pe);
-    }
-  }
+  // A satellite has the rows of its propagation vector only.
+  if (r.kv == 0) cell_rows(r, pe);
+  else
+    propagation_rows(r, pe);
   cycle_rows::store_reflection_row(slot, n_refined);
 }
 

@@ -14,6 +14,7 @@
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/cycles/reflection_start.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -65,61 +66,30 @@ void stop_on_unsound_constants(int npr, int phase, const rt::Vec3<std::int32_t>&
 }  // namespace
 
 void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz_negative) {
-  for (int j = 1; j <= deriv.size(); ++j) deriv(j) = 0.0f;
-  const std::int32_t word = irefs(i, p);
-  const int q = word / 134217728;
-  const int phase = q >= 0 ? q : 8 - q;
-  const int m = std::abs(word);
-  const rt::Vec3<std::int32_t> hkl{((m >> 16) & 255) - 128, ((m >> 8) & 255) - 128, (m & 255) - 128};
-  if (phase < 1 || phase > limits::npht) return;
-  const int n_refined = run_control.nref_par;
-  const Row row{phase, p, n_refined};
-  const int npr = phase_npr(phase, p);
+  Reflection_Start r;
+  if (!start_reflection(i, p, {}, r)) return;
+  const int phase = r.phase, npr = r.npr, n_refined = r.n_refined, slot = r.slot;
+  const Row& row = r.row;
+  const rt::Vec3<float>& x = r.x;
+  const float s2 = r.s2;
   const auto& rt_ = resolution_tables;
   const auto& pb = pattern_blocks;
 
-  const bool special = (spec_ref(i, p) & 1) != 0;
-  const int code = special ? icod(i, p) : 0;
-  const float dg = special ? row.value(code) : 0.0f, dlw = special ? row.value(code + 1) : 0.0f,
-              dpos = special ? row.value(code + 2) : 0.0f;
-
-  const int kv = ihkl(i, p);
-  rt::Vec3<float> x{static_cast<float>(hkl(1)), static_cast<float>(hkl(2)), static_cast<float>(hkl(3))};
-  if (kv >= 1 && kv <= limits::n_eq)
-    for (int c = 1; c <= 3; ++c) x(c) += propagation_vectors.value(c, kv, phase);
-  rt::Mat3<float> mq{};
-  mq(1, 1) = row.value(6);
-  mq(2, 2) = row.value(7);
-  mq(3, 3) = row.value(8);
-  mq(1, 2) = row.value(11);
-  mq(1, 3) = row.value(10);
-  mq(2, 3) = row.value(9);
-  const float s2 = mq(1, 1) * x(1) * x(1) + mq(2, 2) * x(2) * x(2) + mq(3, 3) * x(3) * x(3) + mq(1, 2) * x(1) * x(2) +
-                   mq(1, 3) * x(1) * x(3) + mq(2, 3) * x(2) * x(3);
+  // The position relation of time of flight: t = zero + dtt1 d (+ the
+  // epithermal and thermal terms of code 10).
   if (!(s2 > 0.0f)) return;
-  const float ss = s2 / 4.0f;
   const float d = 1.0f / std::sqrt(s2);
   const float tof_2theta = pattern_parameters.value(9, p);
   const float lambda_d = tof_2theta * d;
-  const int slot = (i % run_dimensions.maxoverl) + 1;
 
   const float dtt1 = pb.dtt1_total(p), dtt2 = pb.dtt2_total(p);
   const float dtt1t = pb.dtt1t_total(p), dtt2t = pb.dtt2t_total(p);
-  float layer = 0.0f;
-  const int axis = phase_state.layer_axis(phase);
-  if (axis >= 1 && axis <= 3) {
-    const int o1 = axis == 1 ? 2 : 1, o2 = axis == 3 ? 2 : 3;
-    if (std::lround(x(o1)) != 0 || std::lround(x(o2)) != 0) {
-      const float rl = phase_cells(phase).rlengths(axis);
-      layer = x(axis) * rl * rl / std::sqrt(s2);
-    }
-  }
-  const float tl = dtt1 * d * d * layer;
+  const float tl = dtt1 * d * d * layer_fraction(phase, x, s2);
 
   float d2 = 0.0f, fs = 0.0f, shift = 0.0f;
-  strain_broadening_laue(p, i, x(1), x(2), x(3), phase, d2, s2, mq, rt::View1<float>(strain_buffer.data(), 21));
-  anisotropic_size_broadening(p, i, 1, x(1), x(2), x(3), phase, fs, s2, mq, rt::View1<float>(size_buffer.data(), 21));
-  anisotropic_peak_shift(p, i, 1, x(1), x(2), x(3), phase, d, shift, s2, mq, rt::View1<float>(shift_buffer.data(), 21));
+  strain_broadening_laue(p, i, x(1), x(2), x(3), phase, d2, s2, r.mq, rt::View1<float>(strain_buffer.data(), 21));
+  anisotropic_size_broadening(p, i, 1, x(1), x(2), x(3), phase, fs, s2, r.mq, rt::View1<float>(size_buffer.data(), 21));
+  anisotropic_peak_shift(p, i, 1, x(1), x(2), x(3), phase, d, shift, s2, r.mq, rt::View1<float>(shift_buffer.data(), 21));
   hss(slot) = 2.35482f * std::sqrt(std::fabs(d2));
 
   // Rise and decay constants: phase value plus the instrument's.
@@ -145,7 +115,7 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
       n = static_cast<float>(0.5 * klvr_tof_profiles::derfcc(u));
       tof_e = zero + dtt1 * d;
       tof_t = ztherm + dtt1t * d - dtt2t / d;
-      refs_at(i, 2, p) = dpos + n * tof_e + (1.0f - n) * tof_t;
+      refs_at(i, 2, p) = r.dpos + n * tof_e + (1.0f - n) * tof_t;
       alpha = 1.0f / ((alph0t - alph1t / d) * (1.0f - n) + (alpha0 + alpha1 * d) * n);
       beta = 1.0f / ((beta0t - beta1t / d) * (1.0f - n) + (beta0 + beta1 * d) * n);
       e_term = static_cast<float>((tof_e - tof_t) * 0.5 * klvr_tof_profiles::derfccp(u));
@@ -154,21 +124,21 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
     case 9:
       alpha = alpha0 + alpha1 / d + alfi(i, p);
       beta = beta0 + beta1 / (d * d * d * d) + beti(i, p);
-      refs_at(i, 2, p) = shift + sl_i(i, p) + dpos + dtt1 * d;
+      refs_at(i, 2, p) = shift + sl_i(i, p) + r.dpos + dtt1 * d;
       break;
     case 13:
       alpha = 1.0f / (alpha0 + alpha1 * lambda_d) + alfi(i, p);
       beta = 1.0f / beta0 + beti(i, p);
-      refs_at(i, 2, p) = shift + sl_i(i, p) + dpos + dtt1 * d;
+      refs_at(i, 2, p) = shift + sl_i(i, p) + r.dpos + dtt1 * d;
       break;
-    case 7: refs_at(i, 2, p) = shift + sl_i(i, p) + dpos + dtt1 * d; break;
+    case 7: refs_at(i, 2, p) = shift + sl_i(i, p) + r.dpos + dtt1 * d; break;
     default: break;
   }
   refs_at(i, 4, p) = d;
   refs_at(i, 5, p) = alpha;
   refs_at(i, 6, p) = beta;
   const float pos = refs_at(i, 2, p);
-  stop_on_unsound_constants(npr, phase, hkl, pos, alpha, beta);
+  stop_on_unsound_constants(npr, phase, r.hkl, pos, alpha, beta);
 
   const float sig2 = row.value(3) + rt_.sig2_i(p), sig1 = row.value(4) + rt_.sig1_i(p),
               sig0 = row.value(5) + rt_.sig0_i(p);
@@ -177,8 +147,8 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   const float ig = row.value(34), xi = row.value(33), lstr = row.value(49);
   const float d_2 = d * d;
   const float var =
-      dg + ggi(i, p) + sig0 + tl * tl / 5.5451775f + (sig1 + (sig2 + ig) * d_2 + (1.0f - xi) * (1.0f - xi) * d2) * d_2;
-  const float gamma = dlw + gam0 + (fs + gam2) * d_2 + (gam1 + lstr + xi * hss(slot)) * d + cci(i, p);
+      r.dg + ggi(i, p) + sig0 + tl * tl / 5.5451775f + (sig1 + (sig2 + ig) * d_2 + (1.0f - xi) * (1.0f - xi) * d2) * d_2;
+  const float gamma = r.dlw + gam0 + (fs + gam2) * d_2 + (gam1 + lstr + xi * hss(slot)) * d + cci(i, p);
   if (var < 0.0f) {
     halfg(i, p) = 1.0e-10f;
     gauss_negative = true;
@@ -199,9 +169,9 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   gam(i, p) = eta;
   refs_at(i, 1, p) = h;
 
-  float c = kernel_value(p, i, phase, x, hkl, ss);
+  float c = kernel_value(p, i, phase, x, r.hkl, r.ss);
   ff(i, p) = c;
-  preferred_orientation_tof(p, i, phase, s2, ss, x, mq, c, n_refined != 0 ? 1 : 0);
+  preferred_orientation_tof(p, i, phase, s2, r.ss, x, r.mq, c, n_refined != 0 ? 1 : 0);
   if (n_refined == 0) return;
 
   const float cp = c;
@@ -255,30 +225,17 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
       break;
     default: break;
   }
-  row.slot(6, x(1) * x(1) * pc);
-  row.slot(7, x(2) * x(2) * pc);
-  row.slot(8, x(3) * x(3) * pc);
-  row.slot(9, x(2) * x(3) * pc);
-  row.slot(10, x(1) * x(3) * pc);
-  row.slot(11, x(1) * x(2) * pc);
-  if (kv >= 1 && kv <= limits::n_eq) {
-    const float a = mq(1, 1), b = mq(2, 2), cc = mq(3, 3), dd = mq(2, 3), e = mq(1, 3), f = mq(1, 2);
-    const rt::Fixed1<float, 3> g{e * x(3) + f * x(2) + 2.0f * a * x(1), dd * x(3) + 2.0f * b * x(2) + f * x(1),
-                                 2.0f * cc * x(3) + dd * x(2) + e * x(1)};
-    for (int k = 1; k <= 3; ++k) {
-      const float sigma = propagation_vectors.value(k, kv, phase) < 0.0f ? -1.0f : 1.0f;
-      row.number(propagation_vectors.number(k, kv, phase), g(k) * sigma * pc);
-    }
-  }
+  cell_rows(r, pc);
+  propagation_rows(r, pc);
 
   const float scale = row.value(1);
   if (scale != 0.0f) row.slot(1, cp / scale);
-  if (special) {
-    row.slot(code, cp);
-    row.slot(code + 1, cp);
+  if (r.special) {
+    row.slot(r.code, cp);
+    row.slot(r.code + 1, cp);
     // The position factor of code 7 is taken along the position itself,
     // that of the exponential shapes along the time difference.
-    row.slot(code + 2, npr == 7 ? cp : -cp);
+    row.slot(r.code + 2, npr == 7 ? cp : -cp);
   }
   if (shift_model(phase) != 0) {
     for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer(k));

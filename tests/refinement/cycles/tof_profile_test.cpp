@@ -340,6 +340,24 @@ TEST_F(CyclesTofProfile, UnsupportedTypesAndCodesAddNothing) {
   for (double v : y) EXPECT_EQ(v, 0.0);
 }
 
+// A reflection of a phase that does not contribute to the pattern is left
+// as it was, as on the other abscissae; one of 1/d^2 <= 0 too.
+TEST_F(CyclesTofProfile, ReflectionsNotComputedWriteNothing) {
+  use_code(9);
+  bool gn = false, ln = false;
+  refs_at(1, 2, 1) = -7.0f;
+  ff(1, 1) = 42.0f;
+  phase_control.ph_contr(1)(1) = 0;
+  reflection_quantities_tof(1, 1, gn, ln);
+  EXPECT_EQ(refs_at(1, 2, 1), -7.0f);
+  EXPECT_EQ(ff(1, 1), 42.0f);
+  phase_control.ph_contr(1)(1) = 1;
+  for (int s = 6; s <= 8; ++s) pp(s) = 0.0f;
+  reflection_quantities_tof(1, 1, gn, ln);
+  EXPECT_EQ(refs_at(1, 2, 1), -7.0f);
+  EXPECT_FALSE(gn || ln);
+}
+
 TEST(CyclesTofEdInstall, FillsTheDriverHooks) {
   const Cycle_Hooks saved = cycle_hooks;
   install_tof_ed_profiles();
