@@ -87,7 +87,9 @@ std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std:
                                           const std::function<void(int, const Block_Outcome&)>& in_order) {
   std::vector<Block_Outcome> out(static_cast<std::size_t>(std::max(n_blocks, 0)));
   if (n_blocks <= 0) return out;
-  const int at_once = std::max(1, worker_count());
+  const int workers = std::max(1, worker_count());
+  const int rounds = std::max(1, n_blocks / workers);
+  const int at_once = (n_blocks + rounds - 1) / rounds;
   std::vector<Running> running;
   std::vector<char> ended(out.size(), 0);
   int next = 0, handed = 0;
