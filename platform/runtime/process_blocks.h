@@ -7,11 +7,13 @@
 //
 // The blocks run in as few rounds as worker_count() (parallel.h) makes
 // whole: with w workers and n blocks, r = n / w rounds (at least one) of
-// ceil(n / r) blocks at once. That is w when w divides n (or n when it is
-// at most w); otherwise the blocks beyond the whole rounds share the cores
-// with those of the rounds (fewer than 2w at once) instead of running in a
-// round of their own, where the other cores would wait for them: 16 blocks
-// on 15 workers run at once, in the time of 16/15 of a block, not of two.
+// ceil(n / r) blocks started at once. That is w when w divides n (or n
+// when it is at most w); otherwise the blocks beyond the whole rounds take
+// turns with those of the rounds (fewer than 2w started, at most w going
+// on at any moment, the others paused for a slice of 20 ms in turn)
+// instead of running in a round of their own, where the other cores would
+// wait for them: 16 blocks on 15 workers end in the time of 16/15 of a
+// block, not of two.
 // They start in block order; the results come back in block order whatever
 // the thread count, so a job whose blocks are fixed by its own size gives
 // the same results on any.
