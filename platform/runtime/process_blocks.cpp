@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "platform/runtime/parallel.h"
@@ -59,11 +60,22 @@ struct Running {
   pid_t pid = -1;
   int fd = -1;
   std::string bytes;
+  bool paused = false;
 };
+
+// While more blocks run than there are workers, the blocks take turns: in
+// each slice as many as are too many are paused (SIGSTOP), the next ones
+// in turn, so that at most the workers' count runs at any moment and every
+// block gets its share of the cores. Left to the system, two of 16 blocks
+// on 15 cores may share one core to the end, the round then lasting one
+// and a half blocks instead of 16/15.
+constexpr int turn_ms = 20;
 
 // Waits for the process and turns its record into the outcome.
 Block_Outcome finish(Running& r) {
   ::close(r.fd);
+  // A block paused after it closed its end would never end.
+  if (r.paused) ::kill(r.pid, SIGCONT);
   int st = 0;
   while (::waitpid(r.pid, &st, 0) < 0 && errno == EINTR) {
   }
@@ -87,10 +99,29 @@ std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std:
                                           const std::function<void(int, const Block_Outcome&)>& in_order) {
   std::vector<Block_Outcome> out(static_cast<std::size_t>(std::max(n_blocks, 0)));
   if (n_blocks <= 0) return out;
-  const int at_once = std::max(1, worker_count());
+  const int workers = std::max(1, worker_count());
+  const int rounds = std::max(1, n_blocks / workers);
+  const int at_once = (n_blocks + rounds - 1) / rounds;
   std::vector<Running> running;
   std::vector<char> ended(out.size(), 0);
   int next = 0, handed = 0;
+  std::size_t turn = 0;
+  auto slice_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(turn_ms);
+  const auto too_many = [&] {
+    return running.size() > static_cast<std::size_t>(workers) ? running.size() - static_cast<std::size_t>(workers) : 0;
+  };
+  // The blocks paused in this slice: too_many() of them from the turn on,
+  // the others going on.
+  const auto take_turns = [&] {
+    const std::size_t n = running.size(), excess = too_many();
+    for (std::size_t k = 0; k < n; ++k) {
+      const bool pause = excess > 0 && (k + n - turn % n) % n < excess;
+      Running& r = running[k];
+      if (pause == r.paused) continue;
+      ::kill(r.pid, pause ? SIGSTOP : SIGCONT);
+      r.paused = pause;
+    }
+  };
   // The outcomes in block order, as far as they are in.
   const auto hand_on = [&] {
     while (handed < n_blocks && ended[static_cast<std::size_t>(handed)]) {
@@ -139,9 +170,17 @@ std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std:
     }
     hand_on();
     if (running.empty()) continue;
+    // When a slice has ended, the next blocks take their turn to wait.
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= slice_end) {
+      turn += too_many();
+      slice_end = now + std::chrono::milliseconds(turn_ms);
+    }
+    take_turns();
     std::vector<pollfd> fds;
     for (const Running& r : running) fds.push_back({r.fd, POLLIN, 0});
-    if (::poll(fds.data(), fds.size(), -1) < 0) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(slice_end - now).count();
+    if (::poll(fds.data(), fds.size(), too_many() > 0 ? static_cast<int>(left) : -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }

@@ -5,9 +5,18 @@
 // its process and end with it. What the block returns, as bytes, comes
 // back to the caller.
 //
-// At most worker_count() blocks run at once (parallel.h), in any order; the
-// results come back in block order whatever the thread count, so a job
-// whose blocks are fixed by its own size gives the same results on any.
+// The blocks run in as few rounds as worker_count() (parallel.h) makes
+// whole: with w workers and n blocks, r = n / w rounds (at least one) of
+// ceil(n / r) blocks started at once. That is w when w divides n (or n
+// when it is at most w); otherwise the blocks beyond the whole rounds take
+// turns with those of the rounds (fewer than 2w started, at most w going
+// on at any moment, the others paused for a slice of 20 ms in turn)
+// instead of running in a round of their own, where the other cores would
+// wait for them: 16 blocks on 15 workers end in the time of 16/15 of a
+// block, not of two.
+// They start in block order; the results come back in block order whatever
+// the thread count, so a job whose blocks are fixed by its own size gives
+// the same results on any.
 //
 // A block must not write to files or standard streams (its buffered
 // output is dropped with its process) nor wait for input; it hands back

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -91,6 +95,63 @@ TEST(ProcessBlocks, OutcomesHandedOnInBlockOrderAndAThrowEndsTheRest) {
                                   [](int, const rt::Block_Outcome&) { throw std::runtime_error("stop the run"); }),
                std::runtime_error);
   rt::set_worker_count(0);
+}
+
+// How many blocks run at once: whole rounds of the workers, the blocks
+// beyond them sharing the cores rather than running in a round of their
+// own. The blocks of the first round wait for each other (for at most a
+// minute, which only a fault would use up), so the most seen at once is
+// what the rule gives; one of them dies, and the others still come back in
+// block order with it named among them.
+TEST(ProcessBlocks, BlocksBeyondWholeRoundsRunAtOnceWithTheRounds) {
+  struct Counts {
+    std::atomic<int> started, running, most;
+  };
+  void* mem = ::mmap(nullptr, sizeof(Counts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(mem, MAP_FAILED);
+  auto* counts = new (mem) Counts{};
+  struct Case {
+    int workers, blocks, at_once;
+  };
+  for (const Case c : {Case{1, 3, 1}, Case{4, 8, 4}, Case{4, 9, 5}, Case{3, 4, 4}, Case{15, 16, 16}, Case{16, 5, 5}}) {
+    counts->started = 0;
+    counts->running = 0;
+    counts->most = 0;
+    rt::set_worker_count(c.workers);
+    const int dying = c.blocks / 2;
+    std::vector<int> order;
+    const auto out = rt::process_blocks(
+        c.blocks,
+        [&](int b) {
+          counts->started.fetch_add(1);
+          const int now = counts->running.fetch_add(1) + 1;
+          for (int m = counts->most.load(); m < now && !counts->most.compare_exchange_weak(m, now);) {
+          }
+          const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+          while (counts->started.load() < c.at_once && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          counts->running.fetch_sub(1);
+          if (b == dying && c.workers > 1) ::raise(SIGKILL);
+          return std::to_string(b);
+        },
+        [&](int b, const rt::Block_Outcome&) { order.push_back(b); });
+    rt::set_worker_count(0);
+    const std::string name = std::to_string(c.blocks) + " blocks on " + std::to_string(c.workers) + " workers";
+    EXPECT_EQ(counts->most.load(), c.at_once) << name;
+    ASSERT_EQ(static_cast<int>(out.size()), c.blocks) << name;
+    for (int b = 0; b < c.blocks; ++b) {
+      const auto& o = out[static_cast<std::size_t>(b)];
+      if (b == dying && c.workers > 1) {
+        EXPECT_FALSE(o.done) << name;
+        EXPECT_EQ(o.bytes, "the process of the block ended by signal 9") << name;
+      } else {
+        EXPECT_TRUE(o.done) << name << ", block " << b;
+        EXPECT_EQ(o.bytes, std::to_string(b)) << name;
+      }
+      EXPECT_EQ(order[static_cast<std::size_t>(b)], b) << name;
+    }
+  }
+  ::munmap(mem, sizeof(Counts));
 }
 
 }  // namespace
