@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "library/tables/tof_profiles.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/saturate.h"
@@ -153,6 +154,10 @@ void phase_r_factors(bool listing, int cycle) {
           ps.tof_extra = pp(phi, 37, p);
           ps.tof_fwhm = h;
           ps.asym_on = false;
+          // The reflection's own Lorentzian part, as its point sums took it
+          // (the flag is the thread's: after a sweep it holds whatever
+          // reflection the calling thread summed last).
+          klvr_tof_profiles::tof_lorentzian_on = halfl(k, p) > 0.001f;
           if (n != 10) x_peak = xk + zero + d2_zero(p) + d2_total(p) * d * d;
           if (n != 7) {
             left = w * (h + 1.3862944f / alpha);

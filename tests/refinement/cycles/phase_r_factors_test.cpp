@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "library/tables/tof_profiles.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/lsq_cycles.h"
@@ -208,4 +209,33 @@ TEST_F(CyclesPhaseR, WindowsBeyondTheRangeOfPointNumbers) {
     EXPECT_NO_THROW(phase_r_factors(false, 1));
     EXPECT_EQ(lines.at(0), " => ---------> Pattern#|1");
   }
+}
+
+// Time of flight: each reflection is shared out with its own Lorentzian
+// part (gamma above 0.001), whatever the thread's flag holds from the
+// reflection it summed last; a parallel sweep leaves on the calling thread
+// the flag of whichever block it ran last.
+TEST_F(CyclesPhaseR, TimeOfFlightReflectionsTakeTheirOwnLorentzianPart) {
+  const auto factors = [](bool flag_left, bool mixed) {
+    load_fixture();
+    pattern_control.uni(1) = 1;
+    pattern_control.npr(1) = 9;
+    for (int k = 1; k <= 6; ++k) {
+      const float h = refs_at(k, 1, 1);
+      refs_at(k, 4, 1) = 1.0f + 0.1f * static_cast<float>(k);  // d
+      refs_at(k, 5, 1) = 8.0f / h;                            // alpha
+      refs_at(k, 6, 1) = 4.0f / h;                            // beta
+      gam(k, 1) = 0.6f;
+      halfl(k, 1) = mixed && k % 2 == 1 ? 0.5f * h : 0.0f;
+    }
+    klvr_tof_profiles::tof_lorentzian_on = flag_left;
+    phase_r_factors(false, 1);
+    return std::vector<float>{phase_pattern_state.r_bragg(1)(1), phase_pattern_state.r_bragg(2)(1)};
+  };
+  const std::vector<float> off = factors(false, true), on = factors(true, true);
+  EXPECT_EQ(off, on);
+  // The Lorentzian part is taken where a reflection has one: without any,
+  // the factors are others.
+  EXPECT_NE(off, factors(false, false));
+  klvr_tof_profiles::tof_lorentzian_on = false;
 }
