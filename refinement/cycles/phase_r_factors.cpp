@@ -11,6 +11,7 @@
 #include "library/math/math_general.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/saturate.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/profile_sums.h"
@@ -52,6 +53,69 @@ float point_width(int i, int p) {
   return txv(npts, p) - txv(npts - 1, p);
 }
 
+// Kept values per range of reflections: a range is worth a task from this
+// many (the ranges are fixed by the size of the job, never by the thread
+// count), and at most this many ranges.
+constexpr std::size_t values_per_range = 16384;
+constexpr int most_ranges = 32;
+
+// Each reflection's share of the calculated (kept_c) and of the observed
+// (kept_o) counts from the profiles the sweep kept. The reflections are
+// taken in fixed ranges on the threads; each reflection's sums take their
+// terms in point order, as in one pass over the points, so they have the
+// same bits whatever the ranges and the thread count.
+void share_kept_profiles(int p, const Sweep_Profiles& kept, int n_all, float threshold, std::vector<float>& kept_c,
+                         std::vector<float>& kept_o) {
+  kept_c.assign(static_cast<std::size_t>(n_all) + 1, 0.0f);
+  kept_o.assign(static_cast<std::size_t>(n_all) + 1, 0.0f);
+  const bool held = !kept.reflection.empty();
+  const std::size_t n_visits = kept.point.size();
+  const std::size_t n_values = held ? kept.reflection.size() : kept.value.size();
+  const int ranges = static_cast<int>(
+      std::clamp<std::size_t>(n_values / values_per_range, 1, std::min<std::size_t>(most_ranges, std::max(n_all, 1))));
+  rt::parallel_blocks(ranges, [&](int g) {
+    // Reflections k0 <= k < k1.
+    const int k0 = 1 + static_cast<int>(static_cast<long long>(n_all) * g / ranges);
+    const int k1 = 1 + static_cast<int>(static_cast<long long>(n_all) * (g + 1) / ranges);
+    for (std::size_t v = 0; v < n_visits; ++v) {
+      const int first = kept.first[v], last = std::min(kept.last[v], n_all);
+      if (first == 0) continue;
+      const int k_end = std::min(k1, last + 1);
+      if (k_end <= k0) continue;
+      // The reflections held for the point (its candidates, in increasing
+      // order), or its whole window; those of this range.
+      const std::size_t q0 = kept.offset[v];
+      const std::size_t q1 = held ? (v + 1 < n_visits ? kept.offset[v + 1] : kept.reflection.size())
+                                  : q0 + static_cast<std::size_t>(std::max(0, last - first + 1));
+      if (q1 <= q0) continue;
+      std::size_t lo = q0, hi = q1;
+      if (held) {
+        const std::int32_t* r = kept.reflection.data();
+        if (r[q1 - 1] < k0 || r[q0] >= k_end) continue;
+        lo = static_cast<std::size_t>(std::lower_bound(r + q0, r + q1, k0) - r);
+        hi = static_cast<std::size_t>(std::lower_bound(r + lo, r + q1, k_end) - r);
+      } else {
+        lo = q0 + static_cast<std::size_t>(std::max(0, k0 - first));
+        hi = std::min(q1, q0 + static_cast<std::size_t>(std::max(0, k_end - first)));
+      }
+      if (hi <= lo) continue;
+      const int i = kept.point[v];
+      const float width = point_width(i, p);
+      const bool ratio = std::fabs(yc(i, p)) > threshold;
+      const float net = ratio ? y(i, p) - background_at_point(i, p) : 0.0f;
+      for (std::size_t q = lo; q < hi; ++q) {
+        const int k = held ? kept.reflection[q] : first + static_cast<int>(q - q0);
+        if (kept.value[q] == 0.0f) continue;
+        const float yv = width * kept.asymmetry[q] * kept.value[q];
+        kept_c[static_cast<std::size_t>(k)] += yv;
+        if (ratio) kept_o[static_cast<std::size_t>(k)] += yv * net / yc(i, p);
+        else
+          kept_o[static_cast<std::size_t>(k)] += yv;
+      }
+    }
+  });
+}
+
 void report_line(bool listing, const std::string& f, const rt::OutList& items) {
   if (listing) rt::write_formatted(out_unit, f, items);
 }
@@ -79,34 +143,7 @@ void phase_r_factors(bool listing, int cycle) {
     const Sweep_Profiles& kept = sweep_profiles(p);
     const bool from_sweep = kept.valid;
     std::vector<float> kept_c, kept_o;
-    if (from_sweep) {
-      kept_c.assign(static_cast<std::size_t>(n_all) + 1, 0.0f);
-      kept_o.assign(static_cast<std::size_t>(n_all) + 1, 0.0f);
-      const bool held = !kept.reflection.empty();
-      for (std::size_t v = 0; v < kept.point.size(); ++v) {
-        const int first = kept.first[v], last = std::min(kept.last[v], n_all);
-        if (first == 0) continue;
-        const int i = kept.point[v];
-        const float width = point_width(i, p);
-        const bool ratio = std::fabs(yc(i, p)) > threshold;
-        const float net = ratio ? y(i, p) - background_at_point(i, p) : 0.0f;
-        // The reflections held for the point (its candidates, in increasing
-        // order), or its whole window.
-        const std::size_t q0 = kept.offset[v];
-        const std::size_t q1 = held ? (v + 1 < kept.point.size() ? kept.offset[v + 1] : kept.reflection.size())
-                                    : q0 + static_cast<std::size_t>(std::max(0, last - first + 1));
-        for (std::size_t q = q0; q < q1; ++q) {
-          const int k = held ? kept.reflection[q] : first + static_cast<int>(q - q0);
-          if (k > last) break;
-          if (kept.value[q] == 0.0f) continue;
-          const float yv = width * kept.asymmetry[q] * kept.value[q];
-          kept_c[static_cast<std::size_t>(k)] += yv;
-          if (ratio) kept_o[static_cast<std::size_t>(k)] += yv * net / yc(i, p);
-          else
-            kept_o[static_cast<std::size_t>(k)] += yv;
-        }
-      }
-    }
+    if (from_sweep) share_kept_profiles(p, kept, n_all, threshold, kept_c, kept_o);
     for (int phi = 1; phi <= run_control.nph; ++phi) {
       ps.iph = phi;
       const bool contributes = phase_control.ph_contr(phi)(p) != 0;
