@@ -1,11 +1,14 @@
 // The worker pool of parallel_blocks: threads started at the first job that
-// needs them, waiting on a condition variable between jobs (they do not
-// spin, so an idle pool costs nothing beside other programs).
+// needs them. Between jobs a worker looks for the next one for a tenth of a
+// millisecond, then sleeps on a condition variable (an idle pool costs
+// nothing beside other programs).
 #include "platform/runtime/parallel.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
@@ -31,6 +34,42 @@ std::atomic<int> forced_count{0};
 
 thread_local bool inside_block = false;
 
+// A job's state in one word, so that a worker joins a job only while it is
+// open and the caller closes it only when no worker is inside: the job's
+// number (bits 33 up), whether it is open (bit 32) and the workers inside
+// it (bits 0 to 31).
+constexpr int number_shift = 33;
+constexpr std::uint64_t open_bit = std::uint64_t{1} << 32;
+constexpr std::uint64_t inside_mask = open_bit - 1;
+
+std::uint64_t job_number(std::uint64_t word) { return word >> number_shift; }
+
+// How long a worker waits for the next job, and the caller for the end of
+// its job, before it sleeps on a condition variable: the jobs of a cycle
+// come in quick succession (one panel of the solution after the other), and
+// a thread woken from sleep takes far longer to start than that.
+constexpr auto spin_limit = std::chrono::microseconds(100);
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Calls ready() until it returns true or the spin limit is over; returns
+// its last answer.
+template <class Ready>
+bool spin_until(const Ready& ready) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    for (int k = 0; k < 64; ++k) {
+      if (ready()) return true;
+      pause();
+    }
+    if (std::chrono::steady_clock::now() - start > spin_limit) return ready();
+  }
+}
+
 class Pool {
  public:
   void run(int n_blocks, int helpers, const std::function<void(int)>& body) {
@@ -40,22 +79,31 @@ class Pool {
       threads_.emplace_back([this, id] { work(id); });
     }
     errors_.assign(static_cast<std::size_t>(n_blocks), nullptr);
-    {
+    body_ = &body;
+    n_blocks_ = n_blocks;
+    helpers_.store(helpers, std::memory_order_relaxed);
+    next_.store(0, std::memory_order_relaxed);
+    // Open the job (no worker inside), then wake the sleepers.
+    const std::uint64_t number = job_number(word_.load(std::memory_order_relaxed)) + 1;
+    word_.store((number << number_shift) | open_bit);
+    if (sleepers_.load() > 0) {
       std::lock_guard<std::mutex> lock(m_);
-      body_ = &body;
-      n_blocks_ = n_blocks;
-      next_.store(0);
-      done_ = 0;
-      helpers_ = helpers;
-      ++generation_;
+      wake_.notify_all();
     }
-    wake_.notify_all();
     take_blocks();
-    {
+    // Every block is taken; close the job once no worker is inside it (the
+    // blocks a worker took are then done).
+    auto close = [this] {
+      std::uint64_t w = word_.load();
+      return (w & inside_mask) == 0 && word_.compare_exchange_strong(w, w & ~open_bit);
+    };
+    if (!spin_until(close)) {
       std::unique_lock<std::mutex> lock(m_);
-      finished_.wait(lock, [this] { return done_ == n_blocks_ && busy_ == 0; });
-      body_ = nullptr;
+      caller_waiting_.store(true);
+      finished_.wait(lock, close);
+      caller_waiting_.store(false);
     }
+    body_ = nullptr;
     for (const std::exception_ptr& e : errors_)
       if (e) std::rethrow_exception(e);
   }
@@ -64,7 +112,6 @@ class Pool {
   void take_blocks() {
     const bool outer = inside_block;
     inside_block = true;
-    int finished = 0;
     for (;;) {
       const int b = next_.fetch_add(1);
       if (b >= n_blocks_) break;
@@ -73,43 +120,55 @@ class Pool {
       } catch (...) {
         errors_[static_cast<std::size_t>(b)] = std::current_exception();
       }
-      ++finished;
     }
     inside_block = outer;
-    if (finished > 0) {
-      std::lock_guard<std::mutex> lock(m_);
-      done_ += finished;
-    }
-    finished_.notify_all();
   }
 
   void work(int id) {
-    unsigned long seen = 0;
+    std::uint64_t seen = 0;  // the last job looked at
+    auto new_job = [this, &seen] {
+      const std::uint64_t w = word_.load();
+      return (w & open_bit) != 0 && job_number(w) != seen;
+    };
     for (;;) {
-      {
+      if (!spin_until(new_job)) {
         std::unique_lock<std::mutex> lock(m_);
-        wake_.wait(lock, [&] { return generation_ != seen && id < helpers_ && body_ != nullptr; });
-        seen = generation_;
-        ++busy_;
+        sleepers_.fetch_add(1);
+        wake_.wait(lock, new_job);
+        sleepers_.fetch_sub(1);
       }
+      std::uint64_t w = word_.load();
+      if ((w & open_bit) == 0 || job_number(w) == seen) continue;
+      if (id >= helpers_.load(std::memory_order_relaxed)) {
+        // Not needed for this job (or the job has changed since: the word
+        // is read again before joining the next one).
+        seen = job_number(w);
+        continue;
+      }
+      // Join the job while it is still the open one.
+      if (!word_.compare_exchange_strong(w, w + 1)) continue;
+      seen = job_number(w);
       take_blocks();
-      {
+      word_.fetch_sub(1);
+      if (caller_waiting_.load()) {
         std::lock_guard<std::mutex> lock(m_);
-        --busy_;
+        finished_.notify_all();
       }
-      finished_.notify_all();
     }
   }
 
   std::mutex job_m_;  // one job at a time
-  std::mutex m_;
+  std::mutex m_;      // the sleeps of the workers and of the caller
   std::condition_variable wake_, finished_;
   std::vector<std::thread> threads_;
   std::vector<std::exception_ptr> errors_;
   const std::function<void(int)>* body_ = nullptr;
+  int n_blocks_ = 0;
+  std::atomic<int> helpers_{0};
   std::atomic<int> next_{0};
-  int n_blocks_ = 0, done_ = 0, helpers_ = 0, busy_ = 0;
-  unsigned long generation_ = 0;
+  std::atomic<std::uint64_t> word_{0};
+  std::atomic<int> sleepers_{0};
+  std::atomic<bool> caller_waiting_{false};
 };
 
 // Never destroyed: a run may end by exit() from inside a block, and the

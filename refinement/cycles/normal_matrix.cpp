@@ -43,22 +43,13 @@ void write_matrix_rows(int n_refined) {
   }
 }
 
-// Pivots per panel of the elimination, orders from which its columns are
-// shared among the threads, and the groups of columns (fixed, so that
-// nothing depends on the thread count).
+// Pivots per panel of the elimination, the order from which the work of a
+// panel is shared among the threads, the columns of a tile of the panel's
+// update and the columns per task of the n x n loops.
 constexpr int panel_pivots = 32;
 constexpr int parallel_columns = 96;
-constexpr int column_groups = 16;
-
-// One step of the elimination in a column (or in the right-hand side): its
-// element of the pivot row pv scaled by the pivot's inverse, every other
-// row r less that element times f[r - 1], the pivot column's element of
-// row r at the step (f[pv - 1] is 0, and the pivot row is put back).
-void eliminate_in_column(double* col, int n, int pv, double inv, const double* f) {
-  const double wc = col[pv - 1] * inv;
-  for (int r = 0; r < n; ++r) col[r] = col[r] - wc * f[r];
-  col[pv - 1] = wc;
-}
+constexpr int tile_columns = 4;
+constexpr int column_block = 16;
 
 // Four doubles, one AVX register (two SSE registers in the plain build).
 typedef double Lanes4 __attribute__((vector_size(32)));
@@ -66,14 +57,19 @@ typedef double Lanes4 __attribute__((vector_size(32)));
 [[gnu::always_inline]] inline void load4(Lanes4& v, const double* at) { std::memcpy(&v, at, sizeof v); }
 [[gnu::always_inline]] inline void store4(double* at, const Lanes4& v) { std::memcpy(at, &v, sizeof v); }
 
-// The steps v0 .. v0 + m - 1 of a panel (pivot rows rows[q], inverses
-// invs[q], pivot columns f + q n) in one column of n elements, as the
-// steps one after the other by eliminate_in_column give it: first each
-// step's scaled element wc[q] from the pivot row as the earlier steps
-// leave it; then every element less wc[q] f_q in turn, 16 elements held
-// in registers over all the steps; then each pivot row put back to its
-// wc and taken through the steps after its own. Every element receives
-// the same products and differences in the same order.
+// The steps of a panel in one column of the elimination. Step q (pivot row
+// rows[q], pivot inverse invs[q], pivot column f + q n with its pivot row
+// set to 0) takes the column's element of the pivot row scaled by the
+// inverse, wc = col[rows[q]] invs[q], sets every other element r to
+// col[r] - wc f_q[r] and the pivot row's to wc.
+//
+// panel_in_column gives one column the steps 0 .. m - 1 in turn as those
+// steps one after the other give it: first each step's scaled element wc[q]
+// from the pivot row as the earlier steps leave it; then every element
+// less wc[q] f_q in turn, 16 elements held in registers over all the
+// steps; then each pivot row put back to its wc and taken through the
+// steps after its own. Every element receives the same products and
+// differences in the same order.
 [[gnu::always_inline]] inline void panel_in_column(double* col, int n, int m, const int* rows, const double* invs,
                                                    const double* f, std::size_t un, double* wc) {
   for (int q = 0; q < m; ++q) {
@@ -120,12 +116,199 @@ typedef double Lanes4 __attribute__((vector_size(32)));
   }
 }
 
+// The same steps in four columns at once, a small matrix product held in
+// registers: the four columns' scaled elements side by side (one lane a
+// column), then tiles of 8 rows by the 4 columns, each step's 8 elements
+// of f loaded once for the four columns, then the pivot rows. Each element
+// of each column receives the products and differences of panel_in_column
+// in the same order.
+[[gnu::always_inline]] inline void panel_in_columns4(double* const* cols, int n, int m, const int* rows,
+                                                     const double* invs, const double* f, std::size_t un,
+                                                     Lanes4* wc) {
+  for (int q = 0; q < m; ++q) {
+    const std::size_t r = static_cast<std::size_t>(rows[q] - 1);
+    Lanes4 v = {cols[0][r], cols[1][r], cols[2][r], cols[3][r]};
+    for (int e = 0; e < q; ++e) v = v - wc[e] * f[static_cast<std::size_t>(e) * un + r];
+    wc[q] = v * invs[q];
+  }
+  double* const c0 = cols[0];
+  double* const c1 = cols[1];
+  double* const c2 = cols[2];
+  double* const c3 = cols[3];
+  int r0 = 0;
+  for (; r0 + 8 <= n; r0 += 8) {
+    Lanes4 a0, b0, a1, b1, a2, b2, a3, b3;
+    load4(a0, c0 + r0);
+    load4(b0, c0 + r0 + 4);
+    load4(a1, c1 + r0);
+    load4(b1, c1 + r0 + 4);
+    load4(a2, c2 + r0);
+    load4(b2, c2 + r0 + 4);
+    load4(a3, c3 + r0);
+    load4(b3, c3 + r0 + 4);
+    for (int q = 0; q < m; ++q) {
+      const double* fq = f + static_cast<std::size_t>(q) * un + static_cast<std::size_t>(r0);
+      Lanes4 g, h;
+      load4(g, fq);
+      load4(h, fq + 4);
+      const Lanes4 w = wc[q];
+      a0 = a0 - w[0] * g;
+      b0 = b0 - w[0] * h;
+      a1 = a1 - w[1] * g;
+      b1 = b1 - w[1] * h;
+      a2 = a2 - w[2] * g;
+      b2 = b2 - w[2] * h;
+      a3 = a3 - w[3] * g;
+      b3 = b3 - w[3] * h;
+    }
+    store4(c0 + r0, a0);
+    store4(c0 + r0 + 4, b0);
+    store4(c1 + r0, a1);
+    store4(c1 + r0 + 4, b1);
+    store4(c2 + r0, a2);
+    store4(c2 + r0 + 4, b2);
+    store4(c3 + r0, a3);
+    store4(c3 + r0 + 4, b3);
+  }
+  for (int r = r0; r < n; ++r) {
+    Lanes4 v = {c0[r], c1[r], c2[r], c3[r]};
+    for (int q = 0; q < m; ++q) v = v - wc[q] * f[static_cast<std::size_t>(q) * un + static_cast<std::size_t>(r)];
+    c0[r] = v[0];
+    c1[r] = v[1];
+    c2[r] = v[2];
+    c3[r] = v[3];
+  }
+  for (int q = 0; q < m; ++q) {
+    const std::size_t r = static_cast<std::size_t>(rows[q] - 1);
+    Lanes4 v = wc[q];
+    for (int e = q + 1; e < m; ++e) v = v - wc[e] * f[static_cast<std::size_t>(e) * un + r];
+    c0[r] = v[0];
+    c1[r] = v[1];
+    c2[r] = v[2];
+    c3[r] = v[3];
+  }
+}
+
+// The n x n loops of the inversion on a column-major matrix of floats a
+// (leading dimension ld), four or eight rows side by side in the lanes of a
+// vector, each row's elements in column order as one row after the other
+// would take them.
+typedef float Floats4 __attribute__((vector_size(16)));
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef long long Bits4 __attribute__((vector_size(32)));
+typedef int Bits8 __attribute__((vector_size(32)));
+
+// v = |v|, lane by lane (the sign bits cleared, as fabs does).
+[[gnu::always_inline]] inline void take_magnitude(Lanes4& v) {
+  v = reinterpret_cast<Lanes4>(reinterpret_cast<Bits4>(v) & 0x7fffffffffffffffLL);
+}
+[[gnu::always_inline]] inline void take_magnitude(Floats8& v) {
+  v = reinterpret_cast<Floats8>(reinterpret_cast<Bits8>(v) & 0x7fffffff);
+}
+// Four floats in double precision.
+[[gnu::always_inline]] inline void load_widened(Lanes4& v, const float* at) {
+  Floats4 f;
+  std::memcpy(&f, at, sizeof f);
+  v = __builtin_convertvector(f, Lanes4);
+}
+
+// Each row's largest magnitude, max(big, |a|) element after element, and
+// the sum of its magnitudes, in double precision.
+[[gnu::always_inline]] inline void row_magnitudes(const float* a, std::size_t ld, int n, double* big, double* sum) {
+  int k0 = 0;
+  for (; k0 + 8 <= n; k0 += 8) {
+    Lanes4 b0 = {}, b1 = {}, t0 = {}, t1 = {};
+    for (int c = 0; c < n; ++c) {
+      const float* ac = a + static_cast<std::size_t>(c) * ld + static_cast<std::size_t>(k0);
+      Lanes4 v0, v1;
+      load_widened(v0, ac);
+      load_widened(v1, ac + 4);
+      take_magnitude(v0);
+      take_magnitude(v1);
+      b0 = b0 < v0 ? v0 : b0;
+      b1 = b1 < v1 ? v1 : b1;
+      t0 = t0 + v0;
+      t1 = t1 + v1;
+    }
+    store4(big + k0, b0);
+    store4(big + k0 + 4, b1);
+    store4(sum + k0, t0);
+    store4(sum + k0 + 4, t1);
+  }
+  for (; k0 < n; ++k0) {
+    double b = 0.0, t = 0.0;
+    for (int c = 0; c < n; ++c) {
+      const double v = std::fabs(static_cast<double>(a[static_cast<std::size_t>(c) * ld + static_cast<std::size_t>(k0)]));
+      b = std::max(b, v);
+      t += v;
+    }
+    big[k0] = b;
+    sum[k0] = t;
+  }
+}
+
+// Columns c0 <= c < c1 of a in double precision, each row divided by its
+// largest magnitude, into the columns of w (n elements each).
+[[gnu::always_inline]] inline void scaled_columns(const float* a, std::size_t ld, int n, const double* big, double* w,
+                                                  int c0, int c1) {
+  for (int c = c0; c < c1; ++c) {
+    const float* ac = a + static_cast<std::size_t>(c) * ld;
+    double* wc = w + static_cast<std::size_t>(c) * static_cast<std::size_t>(n);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+      Lanes4 b, v;
+      load4(b, big + k);
+      load_widened(v, ac + k);
+      v = v / b;
+      store4(wc + k, v);
+    }
+    for (; k < n; ++k) wc[k] = static_cast<double>(ac[k]) / big[k];
+  }
+}
+
+// The sums of the magnitudes of the rows of a in single precision.
+[[gnu::always_inline]] inline void row_sums(const float* a, std::size_t ld, int n, float* sum) {
+  int k0 = 0;
+  for (; k0 + 8 <= n; k0 += 8) {
+    Floats8 t = {};
+    for (int c = 0; c < n; ++c) {
+      Floats8 v;
+      std::memcpy(&v, a + static_cast<std::size_t>(c) * ld + static_cast<std::size_t>(k0), sizeof v);
+      take_magnitude(v);
+      t = t + v;
+    }
+    std::memcpy(sum + k0, &t, sizeof t);
+  }
+  for (; k0 < n; ++k0) {
+    float t = 0.0f;
+    for (int c = 0; c < n; ++c) t += std::fabs(a[static_cast<std::size_t>(c) * ld + static_cast<std::size_t>(k0)]);
+    sum[k0] = t;
+  }
+}
+
+void row_magnitudes_plain(const float* a, std::size_t ld, int n, double* big, double* sum) {
+  row_magnitudes(a, ld, n, big, sum);
+}
+void scaled_columns_plain(const float* a, std::size_t ld, int n, const double* big, double* w, int c0, int c1) {
+  scaled_columns(a, ld, n, big, w, c0, c1);
+}
+void row_sums_plain(const float* a, std::size_t ld, int n, float* sum) { row_sums(a, ld, n, sum); }
+
 void panel_in_column_plain(double* col, int n, int m, const int* rows, const double* invs, const double* f,
                            std::size_t un, double* wc) {
   panel_in_column(col, n, m, rows, invs, f, un, wc);
 }
+void panel_in_columns4_plain(double* const* cols, int n, int m, const int* rows, const double* invs, const double* f,
+                             std::size_t un, Lanes4* wc) {
+  panel_in_columns4(cols, n, m, rows, invs, f, un, wc);
+}
 
 using Panel_Fn = void (*)(double*, int, int, const int*, const double*, const double*, std::size_t, double*);
+using Panel4_Fn = void (*)(double* const*, int, int, const int*, const double*, const double*, std::size_t, Lanes4*);
+
+using Row_Magnitudes_Fn = void (*)(const float*, std::size_t, int, double*, double*);
+using Scaled_Columns_Fn = void (*)(const float*, std::size_t, int, const double*, double*, int, int);
+using Row_Sums_Fn = void (*)(const float*, std::size_t, int, float*);
 
 #if defined(__x86_64__)
 // AVX2 brings no fused multiply-add (and the project builds with
@@ -134,9 +317,32 @@ using Panel_Fn = void (*)(double*, int, int, const int*, const double*, const do
                                                   const double* f, std::size_t un, double* wc) {
   panel_in_column(col, n, m, rows, invs, f, un, wc);
 }
-const Panel_Fn panel_in_column_best = __builtin_cpu_supports("avx2") ? panel_in_column_avx2 : panel_in_column_plain;
+[[gnu::target("avx2")]] void panel_in_columns4_avx2(double* const* cols, int n, int m, const int* rows,
+                                                    const double* invs, const double* f, std::size_t un, Lanes4* wc) {
+  panel_in_columns4(cols, n, m, rows, invs, f, un, wc);
+}
+[[gnu::target("avx2")]] void row_magnitudes_avx2(const float* a, std::size_t ld, int n, double* big, double* sum) {
+  row_magnitudes(a, ld, n, big, sum);
+}
+[[gnu::target("avx2")]] void scaled_columns_avx2(const float* a, std::size_t ld, int n, const double* big, double* w,
+                                                 int c0, int c1) {
+  scaled_columns(a, ld, n, big, w, c0, c1);
+}
+[[gnu::target("avx2")]] void row_sums_avx2(const float* a, std::size_t ld, int n, float* sum) {
+  row_sums(a, ld, n, sum);
+}
+const bool use_avx2 = __builtin_cpu_supports("avx2");
+const Panel_Fn panel_in_column_best = use_avx2 ? panel_in_column_avx2 : panel_in_column_plain;
+const Panel4_Fn panel_in_columns4_best = use_avx2 ? panel_in_columns4_avx2 : panel_in_columns4_plain;
+const Row_Magnitudes_Fn row_magnitudes_best = use_avx2 ? row_magnitudes_avx2 : row_magnitudes_plain;
+const Scaled_Columns_Fn scaled_columns_best = use_avx2 ? scaled_columns_avx2 : scaled_columns_plain;
+const Row_Sums_Fn row_sums_best = use_avx2 ? row_sums_avx2 : row_sums_plain;
 #else
 const Panel_Fn panel_in_column_best = panel_in_column_plain;
+const Panel4_Fn panel_in_columns4_best = panel_in_columns4_plain;
+const Row_Magnitudes_Fn row_magnitudes_best = row_magnitudes_plain;
+const Scaled_Columns_Fn scaled_columns_best = scaled_columns_plain;
+const Row_Sums_Fn row_sums_best = row_sums_plain;
 #endif
 
 void singular_pivot() {
@@ -164,35 +370,65 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
     cond = 1.0f;
     return;
   }
+  if (a.rs != 1) {
+    // A view across the rows of its storage: the inversion of a copy.
+    rt::Array2<float> copy(n, n);
+    for (int c = 1; c <= n; ++c)
+      for (int k = 1; k <= n; ++k) copy(k, c) = a(k, c);
+    invert_normal_matrix(copy.view(), b, n, cond);
+    for (int c = 1; c <= n; ++c)
+      for (int k = 1; k <= n; ++k) a(k, c) = copy(k, c);
+    return;
+  }
   cond = 0.0f;
   const auto un = static_cast<std::size_t>(n);
-  // Work room kept from call to call (no page faults per cycle).
-  static thread_local std::vector<double> w, x, s;
-  static thread_local std::vector<int> perm;
-  static thread_local std::vector<double> f;  // the pivot columns of a panel
-  static thread_local std::vector<int> panel_row;
-  static thread_local std::vector<double> panel_inv;
-  w.assign(un * un, 0.0);
-  f.assign(un * static_cast<std::size_t>(panel_pivots), 0.0);
+  // Work room kept from call to call (no page faults per cycle), one per
+  // calling thread; the tasks on the threads reach it through these
+  // references.
+  struct Room {
+    std::vector<double> w, x, s, row_sum;
+    std::vector<float> inverse_sum;
+    std::vector<int> perm, position;
+    std::vector<double> f;  // the pivot columns of a panel
+    std::vector<int> panel_row;
+    std::vector<double> panel_inv;
+    std::vector<double*> others;  // the columns outside a panel
+  };
+  static thread_local Room room;
+  std::vector<double>&w = room.w, &x = room.x, &s = room.s, &row_sum = room.row_sum, &f = room.f,
+                      &panel_inv = room.panel_inv;
+  std::vector<float>& inverse_sum = room.inverse_sum;
+  std::vector<int>&perm = room.perm, &position = room.position, &panel_row = room.panel_row;
+  std::vector<double*>& others = room.others;
+  w.resize(un * un);
+  f.resize(un * static_cast<std::size_t>(panel_pivots));
   panel_row.assign(static_cast<std::size_t>(panel_pivots), 0);
   panel_inv.assign(static_cast<std::size_t>(panel_pivots), 0.0);
   x.assign(un, 0.0);
   s.assign(un, 0.0);
+  row_sum.assign(un, 0.0);
+  inverse_sum.assign(un, 0.0f);
   perm.assign(un, 0);
-  auto W = [&](int r, int c) -> double& {
-    return w[static_cast<std::size_t>(r - 1) + un * static_cast<std::size_t>(c - 1)];
-  };
-  for (int k = 1; k <= n; ++k) {
-    x[static_cast<std::size_t>(k - 1)] = b(k);
-    for (int c = 1; c <= n; ++c) W(k, c) = a(k, c);
-  }
+  position.assign(un, 0);
+  double* const wd = w.data();
+  auto column = [wd, un](int c) { return wd + un * static_cast<std::size_t>(c - 1); };
+  // The columns go to the threads in fixed blocks from the order at which
+  // the panels are shared.
+  const bool shared = n >= parallel_columns;
+  const int column_blocks = shared ? (n + column_block - 1) / column_block : 1;
+  const int columns_per_block = shared ? column_block : n;
+  const float* const ad = &a(1, 1);
+  const auto ld = static_cast<std::size_t>(a.cs);
+  // Each row's largest magnitude and the sum of its magnitudes, then the
+  // matrix in double precision with each row scaled by its largest
+  // magnitude.
+  row_magnitudes_best(ad, ld, n, s.data(), row_sum.data());
+  rt::parallel_blocks(column_blocks, [&](int g) {
+    scaled_columns_best(ad, ld, n, s.data(), wd, g * columns_per_block, std::min(n, (g + 1) * columns_per_block));
+  });
   float anorm = 0.0f;
   for (int k = 1; k <= n; ++k) {
-    double big = 0.0, sum = 0.0;
-    for (int c = 1; c <= n; ++c) {
-      big = std::max(big, std::fabs(W(k, c)));
-      sum += std::fabs(W(k, c));
-    }
+    const double big = s[static_cast<std::size_t>(k - 1)], sum = row_sum[static_cast<std::size_t>(k - 1)];
     anorm = std::max(anorm, static_cast<float>(sum));
     // A row of zeros (or with an element that is not finite) cannot be
     // scaled: the matrix is singular.
@@ -200,81 +436,116 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
       singular_pivot();
       return;
     }
-    s[static_cast<std::size_t>(k - 1)] = big;
+    x[static_cast<std::size_t>(k - 1)] = b(k);
     x[static_cast<std::size_t>(k - 1)] /= big;
-    for (int c = 1; c <= n; ++c) W(k, c) /= big;
     perm[static_cast<std::size_t>(k - 1)] = k;
   }
   auto P = [&](int m) -> int& { return perm[static_cast<std::size_t>(m - 1)]; };
   auto X = [&](int r) -> double& { return x[static_cast<std::size_t>(r - 1)]; };
-  // The elimination a panel of pivots at a time. Within a panel, on the
-  // calling thread: each pivot chosen from its column as the earlier steps
-  // left it, the step applied to the panel's columns and to X. Then every
-  // other column takes the panel's steps in turn, on the threads (a column
-  // at a time, walked down its storage). Each element receives the same
-  // products and differences in the same order as from the steps one after
-  // the other over the whole matrix, so the result has their bits.
-  double* const wd = w.data();
-  auto column = [wd, un](int c) { return wd + un * static_cast<std::size_t>(c - 1); };
+  // The elimination a panel of pivots at a time. On the calling thread,
+  // each column of the panel takes the panel's earlier steps, its pivot
+  // is chosen from it and it becomes its column of the inverse. Then, on
+  // the threads, every column outside the panel takes the panel's steps
+  // (four columns at a time), each column of the panel those after its
+  // own, and X all of them. Each element receives the same products and
+  // differences in the same order as from the steps one after the other
+  // over the whole matrix, so the result has their bits.
+  const int* const rows = panel_row.data();
+  const double* const invs = panel_inv.data();
+  const double* const fd = f.data();
   for (int v0 = 1; v0 <= n; v0 += panel_pivots) {
     const int v1 = std::min(n, v0 + panel_pivots - 1);
+    const int m = v1 - v0 + 1;
     for (int v = v0; v <= v1; ++v) {
+      const auto q = static_cast<std::size_t>(v - v0);
+      double* const cv = column(v);
+      if (q > 0) {
+        double wc[panel_pivots];
+        panel_in_column_best(cv, n, static_cast<int>(q), rows, invs, fd, un, wc);
+      }
       if (v < n) {
-        auto running = static_cast<float>(std::fabs(W(P(v), v)));
+        auto running = static_cast<float>(std::fabs(cv[P(v) - 1]));
         int chosen = v;
-        for (int m = v + 1; m <= n; ++m) {
-          const auto mag = static_cast<float>(std::fabs(W(P(m), v)));
+        for (int r = v + 1; r <= n; ++r) {
+          const auto mag = static_cast<float>(std::fabs(cv[P(r) - 1]));
           if (mag > running) {
             running = mag;
-            chosen = m;
+            chosen = r;
           }
         }
         std::swap(P(v), P(chosen));
       }
       const int pv = P(v);
-      const double pivot = W(pv, v);
+      const double pivot = cv[pv - 1];
       if (!(std::fabs(pivot) >= 1.0e-37) || !std::isfinite(pivot)) {
         singular_pivot();
         return;
       }
       const double inv = 1.0 / pivot;
-      const auto q = static_cast<std::size_t>(v - v0);
       panel_row[q] = pv;
       panel_inv[q] = inv;
       double* fv = f.data() + q * un;
-      const double* cv = column(v);
-      for (std::size_t r = 0; r < un; ++r) fv[r] = cv[r];
+      std::memcpy(fv, cv, un * sizeof(double));
       fv[pv - 1] = 0.0;
-      for (int c = v0; c <= v1; ++c)
-        if (c != v) eliminate_in_column(column(c), n, pv, inv, fv);
-      double* pc = column(v);
-      for (int r = 1; r <= n; ++r)
-        if (r != pv) pc[r - 1] = -inv * fv[r - 1];
-      pc[pv - 1] = inv;
-      eliminate_in_column(x.data(), n, pv, inv, fv);
+      for (std::size_t r = 0; r < un; ++r) cv[r] = -inv * fv[r];
+      cv[pv - 1] = inv;
     }
-    const int others = n - (v1 - v0 + 1);
-    const int groups = n >= parallel_columns ? std::min(column_groups, others) : 1;
-    const double* const fd = f.data();
-    const int* const rows = panel_row.data();
-    const double* const invs = panel_inv.data();
-    rt::parallel_blocks(groups, [&column, fd, rows, invs, n, v0, v1, groups, un](int g) {
-      double wc[panel_pivots];
-      for (int c = 1 + g; c <= n; c += groups) {
-        if (c >= v0 && c <= v1) continue;
-        panel_in_column_best(column(c), n, v1 - v0 + 1, rows, invs, fd, un, wc);
+    others.clear();
+    for (int c = 1; c <= n; ++c)
+      if (c < v0 || c > v1) others.push_back(column(c));
+    const int n_others = static_cast<int>(others.size());
+    const int tiles = n_others / tile_columns;
+    // Tasks: the tiles of four columns, then the columns left, the
+    // columns of the panel but its last, and X.
+    const int singles = n_others - tiles * tile_columns + (m - 1) + 1;
+    const int tasks = tiles + singles;
+    const int left = n_others - tiles * tile_columns;
+    // One task a block on the threads, all of them in one block below the
+    // order at which the panels are shared.
+    const int blocks = shared ? tasks : 1;
+    rt::parallel_blocks(blocks, [&, n, m, tiles, left, tasks](int g) {
+      const int t1 = shared ? g + 1 : tasks;
+      for (int t = shared ? g : 0; t < t1; ++t) {
+        if (t < tiles) {
+          Lanes4 wc[panel_pivots];
+          panel_in_columns4_best(others.data() + static_cast<std::size_t>(t) * tile_columns, n, m, rows, invs, fd, un,
+                                 wc);
+          continue;
+        }
+        double wc[panel_pivots];
+        const int u = t - tiles;
+        if (u < left) {
+          panel_in_column_best(others[static_cast<std::size_t>(tiles * tile_columns + u)], n, m, rows, invs, fd, un,
+                               wc);
+        } else if (u < left + m - 1) {
+          // Column v0 + j of the panel: the steps after its own.
+          const int j = u - left, e = j + 1;
+          panel_in_column_best(column(v0 + j), n, m - e, rows + e, invs + e, fd + static_cast<std::size_t>(e) * un,
+                               un, wc);
+        } else {
+          panel_in_column_best(x.data(), n, m, rows, invs, fd, un, wc);
+        }
       }
     });
   }
+  // The inverse in the order of the parameters, unscaled, the sums of the
+  // magnitudes of its rows in single precision, and the solution.
+  for (int l = 1; l <= n; ++l) position[static_cast<std::size_t>(P(l) - 1)] = l;
+  float* const out = &a(1, 1);
+  rt::parallel_blocks(column_blocks, [&](int g) {
+    const int c1 = std::min(n, (g + 1) * columns_per_block);
+    for (int c = g * columns_per_block + 1; c <= c1; ++c) {
+      const double* wm = column(position[static_cast<std::size_t>(c - 1)]);
+      const double sc = s[static_cast<std::size_t>(c - 1)];
+      float* oc = out + static_cast<std::size_t>(c - 1) * ld;
+      for (int l = 1; l <= n; ++l) oc[l - 1] = static_cast<float>(wm[P(l) - 1] / sc);
+    }
+  });
+  row_sums_best(out, ld, n, inverse_sum.data());
+  float ainv = 0.0f;
   for (int l = 1; l <= n; ++l) {
     b(l) = static_cast<float>(X(P(l)));
-    for (int m = 1; m <= n; ++m) a(l, P(m)) = static_cast<float>(W(P(l), m) / s[static_cast<std::size_t>(P(m) - 1)]);
-  }
-  float ainv = 0.0f;
-  for (int k = 1; k <= n; ++k) {
-    float sum = 0.0f;
-    for (int c = 1; c <= n; ++c) sum += std::fabs(a(k, c));
-    ainv = std::max(ainv, sum);
+    ainv = std::max(ainv, inverse_sum[static_cast<std::size_t>(l - 1)]);
   }
   cond = anorm * ainv;
 }
@@ -327,34 +598,63 @@ void damp_shifts(int n_refined, rt::View1<float> previous_shift) {
 
 namespace {
 
-// 1-norm of the correlation form D A D of the normal matrix (D = the
-// inverse square roots of its diagonal), taken before the inversion, and
-// that diagonal.
-double correlation_norm(int n_refined, std::vector<double>& diagonal) {
+// body(j) for the columns j = 1 .. n, in fixed blocks of columns on the
+// threads from the order at which the inversion shares its panels.
+template <class Body>
+void over_columns(int n, const Body& body) {
+  if (n < parallel_columns) {
+    for (int j = 1; j <= n; ++j) body(j);
+    return;
+  }
+  rt::parallel_blocks((n + column_block - 1) / column_block, [&](int g) {
+    const int j1 = std::min(n, (g + 1) * column_block);
+    for (int j = g * column_block + 1; j <= j1; ++j) body(j);
+  });
+}
+
+// The largest of the column sums; a sum that is not a number is passed
+// over, as by max(norm, sum) column after column.
+double largest_sum(const std::vector<double>& sums) {
+  double norm = 0.0;
+  for (const double sum : sums) norm = std::max(norm, sum);
+  return norm;
+}
+
+// The lower triangle of rjac from the upper one and the 1-norm of the
+// correlation form D A D of the symmetric matrix (D = the inverse square
+// roots of its diagonal), taken before the inversion, with that diagonal.
+// Column j's lower part is copied from row j (which no other column's copy
+// writes) before column j is summed, row after row.
+double symmetrise_and_correlation_norm(int n_refined, std::vector<double>& diagonal) {
   diagonal.assign(static_cast<std::size_t>(n_refined), 0.0);
   for (int i = 1; i <= n_refined; ++i) diagonal[static_cast<std::size_t>(i - 1)] = std::fabs(rjac(i, i));
-  double norm = 0.0;
-  for (int j = 1; j <= n_refined; ++j) {
+  static thread_local std::vector<double> sums;
+  sums.assign(static_cast<std::size_t>(n_refined), 0.0);
+  const double* const d = diagonal.data();
+  double* const column_sums = sums.data();
+  over_columns(n_refined, [n_refined, d, column_sums](int j) {
+    for (int i = j + 1; i <= n_refined; ++i) rjac(i, j) = rjac(j, i);
+    const double dj = d[j - 1];
     double sum = 0.0;
-    for (int i = 1; i <= n_refined; ++i)
-      sum += std::fabs(static_cast<double>(rjac(i, j))) /
-             std::sqrt(diagonal[static_cast<std::size_t>(i - 1)] * diagonal[static_cast<std::size_t>(j - 1)]);
-    norm = std::max(norm, sum);
-  }
-  return norm;
+    for (int i = 1; i <= n_refined; ++i) sum += std::fabs(static_cast<double>(rjac(i, j))) / std::sqrt(d[i - 1] * dj);
+    column_sums[j - 1] = sum;
+  });
+  return largest_sum(sums);
 }
 
 // The same norm of the inverse of D A D, from the inverted matrix.
 double inverse_correlation_norm(int n_refined, const std::vector<double>& diagonal) {
-  double norm = 0.0;
-  for (int j = 1; j <= n_refined; ++j) {
+  static thread_local std::vector<double> sums;
+  sums.assign(static_cast<std::size_t>(n_refined), 0.0);
+  const double* const d = diagonal.data();
+  double* const column_sums = sums.data();
+  over_columns(n_refined, [n_refined, d, column_sums](int j) {
+    const double dj = d[j - 1];
     double sum = 0.0;
-    for (int i = 1; i <= n_refined; ++i)
-      sum += std::fabs(static_cast<double>(rjac(i, j))) *
-             std::sqrt(diagonal[static_cast<std::size_t>(i - 1)] * diagonal[static_cast<std::size_t>(j - 1)]);
-    norm = std::max(norm, sum);
-  }
-  return norm;
+    for (int i = 1; i <= n_refined; ++i) sum += std::fabs(static_cast<double>(rjac(i, j))) * std::sqrt(d[i - 1] * dj);
+    column_sums[j - 1] = sum;
+  });
+  return largest_sum(sums);
 }
 
 // A matrix whose condition exceeds the resolution of single precision
@@ -392,17 +692,27 @@ void warn_near_singular(int n_refined, float cond) {
 bool solve_normal_equations(int cycle, float chi2, int n_refined, rt::View1<float> previous_shift) {
   if (run_control.mat == 2) list_normal_matrix_diagonal(cycle, n_refined);
   if (run_control.mat == 3) list_normal_matrix(2, cycle, n_refined);
-  symmetrise_normal_matrix(n_refined);
-  if (normal_matrix_diagonal_test(n_refined)) return false;
+  // The diagonal test looks at the diagonal only, which the copy into the
+  // lower triangle leaves as it is; a failing matrix is still made
+  // symmetric before the report.
+  bool diagonal_passes = true;
+  for (int i = 1; i <= n_refined && diagonal_passes; ++i) diagonal_passes = !(rjac(i, i) < 1.0e-30f);
+  if (!diagonal_passes) {
+    symmetrise_normal_matrix(n_refined);
+    if (normal_matrix_diagonal_test(n_refined)) return false;
+  }
   float cond = 0.0f;
-  std::vector<double> diagonal;
-  const double c_norm = correlation_norm(n_refined, diagonal);
+  static thread_local std::vector<double> diagonal;
+  const double c_norm = symmetrise_and_correlation_norm(n_refined, diagonal);
   if (n_refined > 0) invert_normal_matrix(rjac.view(), rt::View1<float>(&vx(1), n_refined), n_refined, cond);
   cycle_state.condition_number = cond;
   warn_near_singular(n_refined, static_cast<float>(c_norm * inverse_correlation_norm(n_refined, diagonal)));
   const float scale = std::max(1.0f, chi2);
-  for (int j = 1; j <= n_refined; ++j)
-    for (int i = 1; i <= n_refined; ++i) rjac(i, j) *= scale;
+  // Times 1 changes no element.
+  if (scale != 1.0f)
+    over_columns(n_refined, [n_refined, scale](int j) {
+      for (int i = 1; i <= n_refined; ++i) rjac(i, j) *= scale;
+    });
   damp_shifts(n_refined, previous_shift);
   return true;
 }

@@ -12,6 +12,7 @@
 #include "library/tables/tof_profiles.h"
 #include "platform/runtime/array.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/saturate.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/cycles/profile_sums.h"
@@ -53,6 +54,117 @@ float point_width(int i, int p) {
   return txv(npts, p) - txv(npts - 1, p);
 }
 
+// Kept values per range of reflections: a range is worth a task from this
+// many, and at most this many ranges, none beyond the thread count (each
+// range walks the points once more, and each reflection's sums are the
+// same whatever the ranges).
+constexpr std::size_t values_per_range = 16384;
+constexpr int most_ranges = 32;
+
+// Each reflection's share of the calculated (kept_c) and of the observed
+// (kept_o) counts from the profiles the sweep kept. The reflections are
+// taken in fixed ranges on the threads; each reflection's sums take their
+// terms in point order, as in one pass over the points, so they have the
+// same bits whatever the ranges and the thread count.
+void share_kept_profiles(int p, const Sweep_Profiles& kept, int n_all, float threshold, std::vector<float>& kept_c,
+                         std::vector<float>& kept_o) {
+  kept_c.assign(static_cast<std::size_t>(n_all) + 1, 0.0f);
+  kept_o.assign(static_cast<std::size_t>(n_all) + 1, 0.0f);
+  const bool held = !kept.reflection.empty();
+  const std::size_t n_visits = kept.point.size();
+  const std::size_t n_values = held ? kept.reflection.size() : kept.value.size();
+  const auto most = static_cast<std::size_t>(std::min({most_ranges, rt::worker_count(), std::max(n_all, 1)}));
+  const int ranges = static_cast<int>(std::clamp<std::size_t>(n_values / values_per_range, 1, std::max<std::size_t>(most, 1)));
+  auto entries = [&](std::size_t v, std::size_t& q0, std::size_t& q1) {
+    const int first = kept.first[v], last = std::min(kept.last[v], n_all);
+    q0 = kept.offset[v];
+    q1 = held ? (v + 1 < n_visits ? kept.offset[v + 1] : kept.reflection.size())
+              : q0 + static_cast<std::size_t>(std::max(0, last - first + 1));
+  };
+  auto point_values = [&](std::size_t v, float& width, bool& ratio, float& net) {
+    const int i = kept.point[v];
+    width = point_width(i, p);
+    ratio = std::fabs(yc(i, p)) > threshold;
+    net = ratio ? y(i, p) - background_at_point(i, p) : 0.0f;
+  };
+  // With several ranges: each point's width, whether its calculated count
+  // takes the ratio, its net count (the background costs a search) and the
+  // lowest and highest reflection it holds, once per point, in blocks of
+  // points on the threads; the ranges pass over the points that hold none
+  // of theirs.
+  const bool apart = ranges > 1;
+  std::vector<float> width, net;
+  std::vector<std::uint8_t> ratio;
+  std::vector<std::int32_t> k_low, k_high;
+  if (apart) {
+    width.resize(n_visits);
+    net.resize(n_visits);
+    ratio.resize(n_visits);
+    k_low.assign(n_visits, 1);
+    k_high.assign(n_visits, 0);
+    constexpr std::size_t visit_block = 256;
+    rt::parallel_blocks(static_cast<int>((n_visits + visit_block - 1) / visit_block), [&](int g) {
+      const std::size_t v1 = std::min(n_visits, (static_cast<std::size_t>(g) + 1) * visit_block);
+      for (std::size_t v = static_cast<std::size_t>(g) * visit_block; v < v1; ++v) {
+        if (kept.first[v] == 0) continue;
+        std::size_t q0 = 0, q1 = 0;
+        entries(v, q0, q1);
+        if (q1 <= q0) continue;
+        k_low[v] = held ? kept.reflection[q0] : kept.first[v];
+        k_high[v] = held ? kept.reflection[q1 - 1] : kept.first[v] + static_cast<int>(q1 - q0) - 1;
+        bool r = false;
+        point_values(v, width[v], r, net[v]);
+        ratio[v] = r;
+      }
+    });
+  }
+  rt::parallel_blocks(ranges, [&](int g) {
+    // Reflections k0 <= k < k1.
+    const int k0 = 1 + static_cast<int>(static_cast<long long>(n_all) * g / ranges);
+    const int k1 = 1 + static_cast<int>(static_cast<long long>(n_all) * (g + 1) / ranges);
+    for (std::size_t v = 0; v < n_visits; ++v) {
+      if (apart && (k_high[v] < k0 || k_low[v] >= k1 || k_high[v] < k_low[v])) continue;
+      const int first = kept.first[v], last = std::min(kept.last[v], n_all);
+      if (first == 0) continue;
+      const int k_end = std::min(k1, last + 1);
+      if (k_end <= k0) continue;
+      // The reflections held for the point (its candidates, in increasing
+      // order), or its whole window; those of this range.
+      std::size_t q0 = 0, q1 = 0;
+      entries(v, q0, q1);
+      std::size_t lo = q0, hi = q1;
+      if (held) {
+        const std::int32_t* r = kept.reflection.data();
+        lo = static_cast<std::size_t>(std::lower_bound(r + q0, r + q1, k0) - r);
+        hi = static_cast<std::size_t>(std::lower_bound(r + lo, r + q1, k_end) - r);
+      } else {
+        lo = q0 + static_cast<std::size_t>(std::max(0, k0 - first));
+        hi = std::min(q1, q0 + static_cast<std::size_t>(std::max(0, k_end - first)));
+      }
+      if (hi <= lo) continue;
+      float wv = 0.0f, nv = 0.0f;
+      bool rv = false;
+      if (apart) {
+        wv = width[v];
+        nv = net[v];
+        rv = ratio[v] != 0;
+      } else {
+        point_values(v, wv, rv, nv);
+      }
+      const float yv_c = yc(kept.point[v], p);
+      for (std::size_t q = lo; q < hi; ++q) {
+        const int k = held ? kept.reflection[q] : first + static_cast<int>(q - q0);
+        if (kept.value[q] == 0.0f) continue;
+        const float yv = wv * kept.asymmetry[q] * kept.value[q];
+        kept_c[static_cast<std::size_t>(k)] += yv;
+        if (rv) kept_o[static_cast<std::size_t>(k)] += yv * nv / yv_c;
+        else
+          kept_o[static_cast<std::size_t>(k)] += yv;
+      }
+    }
+  });
+}
+
 void report_line(bool listing, const std::string& f, const rt::OutList& items) {
   if (listing) rt::write_formatted(out_unit, f, items);
 }
@@ -80,34 +192,7 @@ void phase_r_factors(bool listing, int cycle) {
     const Sweep_Profiles& kept = sweep_profiles(p);
     const bool from_sweep = kept.valid;
     std::vector<float> kept_c, kept_o;
-    if (from_sweep) {
-      kept_c.assign(static_cast<std::size_t>(n_all) + 1, 0.0f);
-      kept_o.assign(static_cast<std::size_t>(n_all) + 1, 0.0f);
-      const bool held = !kept.reflection.empty();
-      for (std::size_t v = 0; v < kept.point.size(); ++v) {
-        const int first = kept.first[v], last = std::min(kept.last[v], n_all);
-        if (first == 0) continue;
-        const int i = kept.point[v];
-        const float width = point_width(i, p);
-        const bool ratio = std::fabs(yc(i, p)) > threshold;
-        const float net = ratio ? y(i, p) - background_at_point(i, p) : 0.0f;
-        // The reflections held for the point (its candidates, in increasing
-        // order), or its whole window.
-        const std::size_t q0 = kept.offset[v];
-        const std::size_t q1 = held ? (v + 1 < kept.point.size() ? kept.offset[v + 1] : kept.reflection.size())
-                                    : q0 + static_cast<std::size_t>(std::max(0, last - first + 1));
-        for (std::size_t q = q0; q < q1; ++q) {
-          const int k = held ? kept.reflection[q] : first + static_cast<int>(q - q0);
-          if (k > last) break;
-          if (kept.value[q] == 0.0f) continue;
-          const float yv = width * kept.asymmetry[q] * kept.value[q];
-          kept_c[static_cast<std::size_t>(k)] += yv;
-          if (ratio) kept_o[static_cast<std::size_t>(k)] += yv * net / yc(i, p);
-          else
-            kept_o[static_cast<std::size_t>(k)] += yv;
-        }
-      }
-    }
+    if (from_sweep) share_kept_profiles(p, kept, n_all, threshold, kept_c, kept_o);
     for (int phi = 1; phi <= run_control.nph; ++phi) {
       ps.iph = phi;
       const bool contributes = phase_control.ph_contr(phi)(p) != 0;

@@ -42,10 +42,14 @@ namespace {
 // Reflections per block of the reflection quantities.
 constexpr int block_reflections = 16;
 // Points per block of the point sums (small, so that the threads share
-// the points of the widest peaks evenly), and blocks per run of kept terms
-// (2,048 points).
+// the points of the widest peaks evenly), and the blocks per run of kept
+// terms: at least 128 (2,048 points), and as many more as keep the run's
+// rows within 4 M floats (16 MB): each run ends with a join and the
+// addition of its rows, and its last blocks leave threads idle. The rows
+// are added to the normal equations in point order whatever the runs.
 constexpr int block_points = 16;
-constexpr int chunk_blocks = 128;
+constexpr int least_chunk_blocks = 128;
+constexpr std::size_t chunk_floats = std::size_t{4} << 20;
 // Groups of row tiles of the ordered addition (one task each).
 constexpr int row_groups = 32;
 
@@ -342,6 +346,11 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   Thread_Start end{};
 
   // 2 and 3, a run of blocks at a time.
+  const int chunk_blocks = std::max(
+      least_chunk_blocks,
+      static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n_blocks),
+                                             chunk_floats / static_cast<std::size_t>(std::max(n_refined, 1)) /
+                                                 static_cast<std::size_t>(block_points))));
   for (int b0 = 0; b0 < n_blocks; b0 += chunk_blocks) {
     const int b1 = std::min(n_blocks, b0 + chunk_blocks);
     const int v0 = b0 * block_points, v1 = std::min(n_visits, b1 * block_points);

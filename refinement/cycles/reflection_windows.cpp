@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
@@ -128,6 +129,10 @@ void order_point_reflections(int p, int m) {
               sysin = pattern_parameters.value(3, p);
   const float d2_total_p = d2_total(p), d2_zero_p = d2_zero(p);
 
+  // The window of every reflection, points b .. c (empty when c < b).
+  static thread_local std::vector<std::int32_t> from, to;
+  from.assign(static_cast<std::size_t>(std::max(nref, 0)) + 1, 1);
+  to.assign(static_cast<std::size_t>(std::max(nref, 0)) + 1, 0);
   for (int n = 1; n <= nref; ++n) {
     const int phase = phase_of(irefs(n, p));
     const int npr = phase >= 1 && phase <= limits::npht ? phase_npr(phase, p) : 0;
@@ -157,11 +162,38 @@ void order_point_reflections(int p, int m) {
     if (b < 2) b = 1;
     b = std::min(b, m);
     c = std::min(c, m);
-    for (int i = b; i <= c; ++i) {
-      last(i) = n;
-      if (first(i) == 0) first(i) = n;
-    }
+    from[static_cast<std::size_t>(n)] = b;
+    to[static_cast<std::size_t>(n)] = c;
   }
+  // Each point's first and last reflection: the lowest and the highest
+  // number whose window holds it (0 for none). The reflections are taken
+  // in increasing order for the first, in decreasing order for the last,
+  // each filling only the points of its window not yet filled: the
+  // points filled are skipped by a chain to the next point left (halved
+  // as it is walked), so that a window covering the whole pattern costs
+  // what its unfilled points do.
+  static thread_local std::vector<std::int32_t> next_open;
+  auto fill = [&](rt::Array1<std::int32_t>& into, int n0, int n1, int step) {
+    next_open.resize(static_cast<std::size_t>(std::max(m, 0)) + 2);
+    for (int i = 1; i <= m + 1; ++i) next_open[static_cast<std::size_t>(i)] = i;
+    auto open_from = [](int i) {
+      while (next_open[static_cast<std::size_t>(i)] != i) {
+        const int up = next_open[static_cast<std::size_t>(next_open[static_cast<std::size_t>(i)])];
+        next_open[static_cast<std::size_t>(i)] = up;
+        i = up;
+      }
+      return i;
+    };
+    for (int n = n0; n != n1; n += step) {
+      const int c = to[static_cast<std::size_t>(n)];
+      for (int i = open_from(std::max(from[static_cast<std::size_t>(n)], 1)); i <= c; i = open_from(i + 1)) {
+        into(i) = n;
+        next_open[static_cast<std::size_t>(i)] = i + 1;
+      }
+    }
+  };
+  fill(first, 1, nref + 1, 1);
+  fill(last, nref, 0, -1);
 
   const float thmin = pattern_control.thmin(p);
   for (int j = 1; j <= pattern_control.nex(p); ++j) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -142,6 +144,129 @@ TEST_F(CyclesSolution, InverseAndSolutionAgreeWithNumpy) {
       EXPECT_NEAR(b(i), e, 1e-4 * std::max(1.0, std::fabs(e))) << i;
     }
     EXPECT_NEAR(c, cond, 1e-3 * cond);
+  }
+}
+
+namespace {
+
+// The elimination as the steps one after the other over the whole matrix:
+// the rows scaled by their largest magnitude, then for each column the
+// pivot of largest magnitude (in single precision, the first on ties),
+// every other column and the right-hand side less the pivot column times
+// their scaled element of the pivot row, the pivot column made the
+// inverse's; then the inverse unscaled in the order of the parameters.
+// Returns the number of pivots taken from another row than their own.
+int invert_step_by_step(rt::Array2<float>& a, rt::Array1<float>& b, int n, float& cond) {
+  const auto un = static_cast<std::size_t>(n);
+  std::vector<double> w(un * un), x(un), s(un), f(un);
+  std::vector<int> perm(un);
+  int swaps = 0;
+  auto W = [&](int r, int c) -> double& { return w[static_cast<std::size_t>(r - 1) + un * static_cast<std::size_t>(c - 1)]; };
+  float anorm = 0.0f;
+  for (int k = 1; k <= n; ++k) {
+    x[k - 1] = b(k);
+    double big = 0.0, sum = 0.0;
+    for (int c = 1; c <= n; ++c) {
+      W(k, c) = a(k, c);
+      big = std::max(big, std::fabs(W(k, c)));
+      sum += std::fabs(W(k, c));
+    }
+    anorm = std::max(anorm, static_cast<float>(sum));
+    s[k - 1] = big;
+    x[k - 1] /= big;
+    for (int c = 1; c <= n; ++c) W(k, c) /= big;
+    perm[k - 1] = k;
+  }
+  auto step = [&](double* col, int pv, double inv) {
+    const double wc = col[pv - 1] * inv;
+    for (int r = 0; r < n; ++r) col[r] = col[r] - wc * f[r];
+    col[pv - 1] = wc;
+  };
+  for (int v = 1; v <= n; ++v) {
+    int chosen = v;
+    auto running = static_cast<float>(std::fabs(W(perm[v - 1], v)));
+    for (int m = v + 1; m <= n; ++m)
+      if (static_cast<float>(std::fabs(W(perm[m - 1], v))) > running) {
+        running = static_cast<float>(std::fabs(W(perm[m - 1], v)));
+        chosen = m;
+      }
+    std::swap(perm[v - 1], perm[chosen - 1]);
+    swaps += chosen != v;
+    const int pv = perm[v - 1];
+    const double inv = 1.0 / W(pv, v);
+    for (int r = 1; r <= n; ++r) f[r - 1] = W(r, v);
+    f[pv - 1] = 0.0;
+    for (int c = 1; c <= n; ++c)
+      if (c != v) step(&W(1, c), pv, inv);
+    for (int r = 1; r <= n; ++r)
+      if (r != pv) W(r, v) = -inv * f[r - 1];
+    W(pv, v) = inv;
+    step(x.data(), pv, inv);
+  }
+  for (int l = 1; l <= n; ++l) {
+    b(l) = static_cast<float>(x[perm[l - 1] - 1]);
+    for (int m = 1; m <= n; ++m) a(l, perm[m - 1]) = static_cast<float>(W(perm[l - 1], m) / s[perm[m - 1] - 1]);
+  }
+  float ainv = 0.0f;
+  for (int k = 1; k <= n; ++k) {
+    float sum = 0.0f;
+    for (int c = 1; c <= n; ++c) sum += std::fabs(a(k, c));
+    ainv = std::max(ainv, sum);
+  }
+  cond = anorm * ainv;
+  return swaps;
+}
+
+}  // namespace
+
+// The elimination by panels (the pivots of a panel on the calling thread,
+// the other columns four at a time on the threads) gives every element of
+// the inverse, the solution and the condition the bits of the steps one
+// after the other: orders below and above the one from which the panels
+// are shared, with a last panel of one column, tiles of four columns with
+// columns left over and rows beyond the tiles of eight; the rows are
+// swapped by the pivots throughout.
+TEST_F(CyclesSolution, PanelsGiveTheBitsOfTheStepsOneAfterTheOther) {
+  for (const int n : {2, 7, 33, 95, 96, 130, 161, 287}) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    rt::Array2<float> a0(n + 3, n + 3, 0.0f);  // leading dimension beyond n
+    rt::Array1<float> b0(n + 3, 0.0f);
+    unsigned state = 12345u + static_cast<unsigned>(n);
+    auto uniform = [&state] {
+      state = state * 1664525u + 1013904223u;
+      return static_cast<float>(state >> 8) / 16777216.0f * 2.0f - 1.0f;
+    };
+    // A matrix of the kind r^|i - j| (condition near 1e7 at the larger
+    // orders, as a normal matrix of strongly correlated parameters has),
+    // whose elimination would show a rounding changed in double precision
+    // in its inverse's single-precision bits, with a small random part
+    // that makes the pivots swap rows, and rows of different scales.
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= n; ++i)
+        a0(i, j) = static_cast<float>((std::pow(0.999, std::abs(i - j)) + 1.0e-3 * uniform()) * (1 + (i * 7) % 5));
+    for (int i = 1; i <= n; ++i) b0(i) = uniform();
+    rt::Array2<float> expected = a0;
+    rt::Array1<float> expected_b = b0;
+    float expected_cond = 0.0f;
+    const int swaps = invert_step_by_step(expected, expected_b, n, expected_cond);
+    if (n > 2) {
+      EXPECT_GT(swaps, 0);
+    }
+    for (const int threads : {1, 7}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      rt::Array2<float> a = a0;
+      rt::Array1<float> b = b0;
+      float c = 0.0f;
+      rt::set_worker_count(threads);
+      invert_normal_matrix(a.view(), b.view(), n, c);
+      rt::set_worker_count(0);
+      int differing = 0;
+      for (int j = 1; j <= n; ++j)
+        for (int i = 1; i <= n; ++i) differing += std::memcmp(&a(i, j), &expected(i, j), sizeof(float)) != 0;
+      for (int i = 1; i <= n; ++i) differing += std::memcmp(&b(i), &expected_b(i), sizeof(float)) != 0;
+      EXPECT_EQ(differing, 0);
+      EXPECT_EQ(c, expected_cond);
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -11,8 +13,10 @@
 
 #include "library/tables/tof_profiles.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/lsq_cycles.h"
+#include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -238,4 +242,131 @@ TEST_F(CyclesPhaseR, TimeOfFlightReflectionsTakeTheirOwnLorentzianPart) {
   // the factors are others.
   EXPECT_NE(off, factors(false, false));
   klvr_tof_profiles::tof_lorentzian_on = false;
+
+namespace {
+
+// A pattern of 3,000 points and 60 reflections of one profile-matched
+// phase whose profiles the sweep kept: each point the reflections within
+// 6 degrees (in increasing order, held) or its whole window of 8 degrees
+// (not held). Some 35,000 or 47,000 kept values, enough for the share-out to take several ranges
+// of reflections on several threads.
+void kept_profile_fixture(bool held) {
+  constexpr int n = 3000, nref = 60, most = 64;
+  run_dimensions = Run_Dimensions{};
+  run_dimensions.npatt = 1;
+  run_dimensions.w_pat(1) = 1;
+  run_dimensions.maxreflx = most;
+  run_control = Run_Control{};
+  run_control.nph = 1;
+  pattern_control = Pattern_Control{};
+  pattern_control.uni(1) = 0;
+  pattern_control.npr(1) = 0;
+  pattern_control.wdt(1) = 8.0f;
+  pattern_control.thmin(1) = 10.0f;
+  pattern_control.step(1) = 0.02f;
+  pattern_control.asylim(1) = 0.0f;
+  pattern_input.npts(1) = n;
+  pattern_input.const_step(1) = 1;
+  phase_control = Phase_Control{};
+  phase_control.ph_contr(1)(1) = 1;
+  phase_control.jbt(1) = 2;
+  for (auto& row : phase_state.npr) row.fill(0);
+  pattern_parameters.clear();
+  phase_pattern_parameters.clear();
+  phase_pattern_parameters.value(1, 1, 1) = 1.5f;
+  background_flags = Background_Flags{};
+  reflection_patterns = Reflection_Pattern_State{};
+  for (auto& row : reflection_phases.nrefl) row.fill(0);
+  reflection_phases.nrefl(1)(1) = nref;
+  irefs = rt::Array2<std::int32_t>(most, 1, 0);
+  ihkl = rt::Array2<std::int32_t>(most, 1, 0);
+  refs = rt::Array2<float>(most, 6, 0.0f);
+  for (auto* a : {&ff, &corr, &halfl, &gam, &sl_i, &dl_i}) *a = rt::Array2<float>(most, 1, 0.0f);
+  for (int k = 1; k <= nref; ++k) {
+    std::int32_t word = 0;
+    pack_reflection(k, 0, 0, 1, 1, word);
+    irefs(k, 1) = word;
+    refs_at(k, 1, 1) = 0.1f + 0.002f * static_cast<float>(k % 7);
+    refs_at(k, 2, 1) = 11.0f + 1.0f * static_cast<float>(k - 1);
+    refs_at(k, 3, 1) = 1.0f + 0.1f * static_cast<float>(k % 5);
+    ff(k, 1) = 100.0f + static_cast<float>(k);
+    corr(k, 1) = 1.0f;
+  }
+  txv = rt::Array2<float>(n, 1, 0.0f);
+  y = rt::Array2<float>(n, 1, 0.0f);
+  yc = rt::Array2<float>(n, 1, 0.0f);
+  bk = rt::Array2<float>(n, 1, 0.0f);
+  kr = rt::Array2<std::int32_t>(n, 1, 1 + most);
+  Sweep_Profiles& kept = sweep_profiles(1);
+  kept = Sweep_Profiles{};
+  unsigned state = 7u;
+  auto uniform = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<float>(state >> 8) / 16777216.0f;
+  };
+  for (int i = 1; i <= n; ++i) {
+    const float x = 10.0f + 0.02f * static_cast<float>(i - 1);
+    txv(i, 1) = x;
+    yc(i, 1) = i % 97 == 0 ? 0.0f : 50.0f + 100.0f * uniform();  // some without a calculated count
+    y(i, 1) = yc(i, 1) * (0.8f + 0.4f * uniform());
+    bk(i, 1) = 10.0f * uniform();
+    int first = 0, last = 0;
+    for (int k = 1; k <= nref; ++k)
+      if (std::fabs(refs_at(k, 2, 1) - x) < 8.0f) {
+        if (first == 0) first = k;
+        last = k;
+      }
+    if (first == 0) continue;
+    kept.point.push_back(i);
+    kept.first.push_back(first);
+    kept.last.push_back(last);
+    kept.offset.push_back(held ? kept.reflection.size() : kept.value.size());
+    for (int k = first; k <= last; ++k) {
+      const bool near = std::fabs(refs_at(k, 2, 1) - x) < 6.0f;
+      if (held && !near) continue;
+      if (held) kept.reflection.push_back(k);
+      kept.asymmetry.push_back(0.9f + 0.2f * uniform());
+      kept.value.push_back(near && i % 13 != 0 ? uniform() : 0.0f);  // zeros add nothing
+    }
+  }
+  kept.valid = true;
+  pattern_input.ymax(1) = 200.0f;
+  lines.clear();
+  values.clear();
+  Sink_Bodies b;
+  b.message_line = [](std::string_view t) { lines.emplace_back(t); };
+  b.value_line = [](std::string_view, std::int32_t, float r, std::int32_t kind) {
+    if (kind == 2) values.push_back(r);
+  };
+  install_sink_bodies(b);
+}
+
+}  // namespace
+
+// The kept profiles shared out by ranges of reflections on seven threads
+// give each reflection the bits of one pass over the points on one thread:
+// the rescaled intensities (each the ratio of a reflection's own two sums)
+// and the R factors, with the candidates held and with whole windows.
+TEST_F(CyclesPhaseR, KeptProfilesSharedByRangesOfReflectionsKeepTheBitsOfOneThread) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "whole windows");
+    std::vector<float> ff_one, values_one;
+    for (const int threads : {1, 7}) {
+      kept_profile_fixture(held);
+      ASSERT_GT(sweep_profiles(1).value.size(), 2u * 16384u);
+      rt::set_worker_count(threads);
+      phase_r_factors(false, 1);
+      rt::set_worker_count(0);
+      std::vector<float> f;
+      for (int k = 1; k <= 60; ++k) f.push_back(ff(k, 1));
+      if (threads == 1) {
+        ff_one = f;
+        values_one = values;
+        for (int k = 1; k <= 60; ++k) EXPECT_NE(ff(k, 1), 100.0f + static_cast<float>(k)) << k;  // rescaled
+        continue;
+      }
+      EXPECT_EQ(std::memcmp(f.data(), ff_one.data(), f.size() * sizeof(float)), 0);
+      EXPECT_EQ(values, values_one);
+    }
+  }
 }
