@@ -242,6 +242,7 @@ TEST_F(CyclesPhaseR, TimeOfFlightReflectionsTakeTheirOwnLorentzianPart) {
   // the factors are others.
   EXPECT_NE(off, factors(false, false));
   klvr_tof_profiles::tof_lorentzian_on = false;
+}
 
 namespace {
 
