@@ -16,6 +16,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "library/math/constants.h"
 #include "library/tables/powder_profiles_finger.h"
 
@@ -287,18 +291,43 @@ struct Node_Sums {
 // to vectorise, and every build adds the same products in the same order:
 // the builds differ in the width of their registers only, not in their
 // results.
-[[gnu::always_inline]] inline Node_Sums sum_nodes(const Prof_Val_Node_View& nodes, float eta, float gamma, float dx) {
-  const float inv_g = 1.0f / gamma;
-  const float kb = 1.6651093f * inv_g;
-  const float kg = 0.93943727f * inv_g * two_minus_64;
-  const float gg = gamma * gamma;
-  const float kl = 0.63661975f * gamma;
-  const float e1 = 1.0f - eta;
-  const float pv_g = e1 * kg, pv_l = eta * kl;
-  // b at the cut-off, x = 6 gamma; above it the Gaussian is 0
-  const std::int32_t cut_bits = std::bit_cast<std::int32_t>(1.6651093f * 6.0f * (1.6651093f * 6.0f));
+// What the sums take from eta and gamma alone.
+struct Node_Constants {
+  float eta = 0, gamma = 0, inv_g = 0, kb = 0, kg = 0, gg = 0, kl = 0, e1 = 0, pv_g = 0, pv_l = 0;
+  std::int32_t cut_bits = 0;
+};
 
-  constexpr int nb = prof_val_block;
+inline Node_Constants node_constants(float eta, float gamma) {
+  Node_Constants c;
+  c.eta = eta;
+  c.gamma = gamma;
+  c.inv_g = 1.0f / gamma;
+  c.kb = 1.6651093f * c.inv_g;
+  c.kg = 0.93943727f * c.inv_g * two_minus_64;
+  c.gg = gamma * gamma;
+  c.kl = 0.63661975f * gamma;
+  c.e1 = 1.0f - eta;
+  c.pv_g = c.e1 * c.kg;
+  c.pv_l = eta * c.kl;
+  // b at the cut-off, x = 6 gamma; above it the Gaussian is 0
+  c.cut_bits = std::bit_cast<std::int32_t>(1.6651093f * 6.0f * (1.6651093f * 6.0f));
+  return c;
+}
+
+constexpr int nb = prof_val_block;
+
+// The lanes' accumulators of the eight sums: w e^-b, the mixing
+// derivative, w q^2, their products by x, w e^-b b and the asymmetry
+// weights times pV.
+enum Node_Sum { sum_g, sum_e, sum_q, sum_gx, sum_qx, sum_gb, sum_1, sum_2, n_node_sums };
+struct Node_Lanes {
+  float s[n_node_sums][nb];
+};
+
+[[gnu::always_inline]] inline void sum_node_lanes(const Prof_Val_Node_View& nodes, const Node_Constants& c, float dx,
+                                                  Node_Lanes& lanes) {
+  const float kb = c.kb, kg = c.kg, gg = c.gg, kl = c.kl, pv_g = c.pv_g, pv_l = c.pv_l;
+  const std::int32_t cut_bits = c.cut_bits;
   float acc_g[nb] = {}, acc_e[nb] = {}, acc_q[nb] = {}, acc_gx[nb] = {}, acc_qx[nb] = {}, acc_gb[nb] = {};
   float acc_1[nb] = {}, acc_2[nb] = {};
   const float* off = nodes.offset;
@@ -330,17 +359,29 @@ struct Node_Sums {
       acc_2[k] += w2[j] * pv;
     }
   }
-  float sg = 0, se = 0, sq = 0, sgx = 0, sqx = 0, sgb = 0, s1 = 0, s2 = 0;
   for (int k = 0; k < nb; ++k) {
-    sg += acc_g[k];
-    se += acc_e[k];
-    sq += acc_q[k];
-    sgx += acc_gx[k];
-    sqx += acc_qx[k];
-    sgb += acc_gb[k];
-    s1 += acc_1[k];
-    s2 += acc_2[k];
+    lanes.s[sum_g][k] = acc_g[k];
+    lanes.s[sum_e][k] = acc_e[k];
+    lanes.s[sum_q][k] = acc_q[k];
+    lanes.s[sum_gx][k] = acc_gx[k];
+    lanes.s[sum_qx][k] = acc_qx[k];
+    lanes.s[sum_gb][k] = acc_gb[k];
+    lanes.s[sum_1][k] = acc_1[k];
+    lanes.s[sum_2][k] = acc_2[k];
   }
+}
+
+// A lane sum: from 0, the lanes in order.
+[[gnu::always_inline]] inline float lane_sum(const float* a) {
+  float s = 0;
+  for (int k = 0; k < nb; ++k) s += a[k];
+  return s;
+}
+
+// The six sums from the eight sums of the lanes.
+[[gnu::always_inline]] inline Node_Sums finish_node_sums(const Node_Constants& c, float sg, float se, float sq,
+                                                         float sgx, float sqx, float sgb, float s1, float s2) {
+  const float eta = c.eta, gamma = c.gamma, inv_g = c.inv_g, kg = c.kg, gg = c.gg, kl = c.kl, e1 = c.e1;
   const float g = kg * sg, l = se + g, sl = l / kl;
   Node_Sums s;
   s.p = e1 * g + eta * l;
@@ -352,8 +393,57 @@ struct Node_Sums {
   return s;
 }
 
+[[gnu::always_inline]] inline Node_Sums sum_nodes(const Prof_Val_Node_View& nodes, float eta, float gamma, float dx) {
+  const Node_Constants c = node_constants(eta, gamma);
+  Node_Lanes a;
+  sum_node_lanes(nodes, c, dx, a);
+  return finish_node_sums(c, lane_sum(a.s[sum_g]), lane_sum(a.s[sum_e]), lane_sum(a.s[sum_q]), lane_sum(a.s[sum_gx]),
+                          lane_sum(a.s[sum_qx]), lane_sum(a.s[sum_gb]), lane_sum(a.s[sum_1]), lane_sum(a.s[sum_2]));
+}
+
+// The same at m points of one reflection: the constants formed once, and
+// the lane sums of up to eight points at a time (each point's sum from 0,
+// its lanes in order, as above).
+using Lane_Sums_Fn = void (*)(const Node_Lanes*, float (*)[nb]);
+template <Lane_Sums_Fn lane_sums>
+[[gnu::always_inline]] inline void sum_nodes_points(const Prof_Val_Node_View& nodes, float eta, float gamma,
+                                                    float twoth0, const float* twoth, int m,
+                                                    const Prof_Val_Points& out) {
+  const Node_Constants c = node_constants(eta, gamma);
+  alignas(32) Node_Lanes lanes[nb];
+  alignas(32) float sums[n_node_sums][nb];
+  for (int p0 = 0; p0 < m; p0 += nb) {
+    const int np = std::min(nb, m - p0);
+    for (int q = 0; q < np; ++q) sum_node_lanes(nodes, c, twoth[p0 + q] - twoth0, lanes[q]);
+    for (int q = np; q < nb; ++q) lanes[q] = Node_Lanes{};  // summed, never read
+    lane_sums(lanes, sums);
+    for (int q = 0; q < np; ++q) {
+      const Node_Sums s = finish_node_sums(c, sums[0][q], sums[1][q], sums[2][q], sums[3][q], sums[4][q], sums[5][q],
+                                           sums[6][q], sums[7][q]);
+      const int j = p0 + q;
+      out.profval[j] = s.p;
+      out.dprdt[j] = s.t;
+      out.dprdg[j] = s.g;
+      out.dprde[j] = s.e;
+      out.dprds[j] = s.a1;
+      out.dprdd[j] = s.a2;
+    }
+  }
+}
+
+// The lane sums of eight points, one at a time.
+void lane_sums_plain(const Node_Lanes* lanes, float (*sums)[nb]) {
+  for (int q = 0; q < nb; ++q)
+    for (int i = 0; i < n_node_sums; ++i) sums[i][q] = lane_sum(lanes[q].s[i]);
+}
+
 Node_Sums sum_nodes_plain(const Prof_Val_Node_View& nodes, float eta, float gamma, float dx) {
   return sum_nodes(nodes, eta, gamma, dx);
+}
+
+void sum_nodes_points_plain(const Prof_Val_Node_View& nodes, float eta, float gamma, float twoth0, const float* twoth,
+                            int m, const Prof_Val_Points& out) {
+  sum_nodes_points<lane_sums_plain>(nodes, eta, gamma, twoth0, twoth, m, out);
 }
 
 #if defined(__x86_64__)
@@ -364,11 +454,55 @@ Node_Sums sum_nodes_plain(const Prof_Val_Node_View& nodes, float eta, float gamm
 [[gnu::target("avx2")]] Node_Sums sum_nodes_avx2(const Prof_Val_Node_View& nodes, float eta, float gamma, float dx) {
   return sum_nodes(nodes, eta, gamma, dx);
 }
+
+// The lane sums of eight points together: each sum's lanes of the eight
+// points transposed, so that register k holds lane k of every point, then
+// added from 0 in lane order (every point's sum gets the additions of
+// lane_sum, in its order).
+[[gnu::target("avx2")]] void lane_sums_avx2(const Node_Lanes* lanes, float (*sums)[nb]) {
+  static_assert(nb == 8, "eight points of eight lanes");
+  for (int i = 0; i < n_node_sums; ++i) {
+    __m256 r[nb];
+    for (int q = 0; q < nb; ++q) r[q] = _mm256_load_ps(lanes[q].s[i]);
+    __m256 t[nb], u[nb];
+    for (int q = 0; q < nb; q += 2) {
+      t[q] = _mm256_unpacklo_ps(r[q], r[q + 1]);
+      t[q + 1] = _mm256_unpackhi_ps(r[q], r[q + 1]);
+    }
+    for (int q = 0; q < nb; q += 4) {
+      u[q] = _mm256_shuffle_ps(t[q], t[q + 2], _MM_SHUFFLE(1, 0, 1, 0));
+      u[q + 1] = _mm256_shuffle_ps(t[q], t[q + 2], _MM_SHUFFLE(3, 2, 3, 2));
+      u[q + 2] = _mm256_shuffle_ps(t[q + 1], t[q + 3], _MM_SHUFFLE(1, 0, 1, 0));
+      u[q + 3] = _mm256_shuffle_ps(t[q + 1], t[q + 3], _MM_SHUFFLE(3, 2, 3, 2));
+    }
+    // u[k] holds lane k (low half) and lane k + 4 (high half) of points
+    // 0..3, u[k + 4] the same of points 4..7.
+    __m256 s = _mm256_setzero_ps();
+    for (int k = 0; k < 4; ++k) s = _mm256_add_ps(s, _mm256_permute2f128_ps(u[k], u[k + 4], 0x20));
+    for (int k = 0; k < 4; ++k) s = _mm256_add_ps(s, _mm256_permute2f128_ps(u[k], u[k + 4], 0x31));
+    _mm256_store_ps(sums[i], s);
+  }
+}
+
+[[gnu::target("avx2")]] void sum_nodes_points_avx2(const Prof_Val_Node_View& nodes, float eta, float gamma,
+                                                   float twoth0, const float* twoth, int m, const Prof_Val_Points& out) {
+  sum_nodes_points<lane_sums_avx2>(nodes, eta, gamma, twoth0, twoth, m, out);
+}
 #else
 #define KLVR_PROF_VAL_AVX2 0
 #endif
 
 using Sum_Nodes_Fn = Node_Sums (*)(const Prof_Val_Node_View&, float, float, float);
+using Sum_Nodes_Points_Fn = void (*)(const Prof_Val_Node_View&, float, float, float, const float*, int,
+                                     const Prof_Val_Points&);
+
+Sum_Nodes_Points_Fn points_build_fn(Prof_Val_Build build) {
+#if KLVR_PROF_VAL_AVX2
+  if (build == Prof_Val_Build::avx2) return sum_nodes_points_avx2;
+#endif
+  (void)build;
+  return sum_nodes_points_plain;
+}
 
 Sum_Nodes_Fn build_fn(Prof_Val_Build build) {
 #if KLVR_PROF_VAL_AVX2
@@ -381,6 +515,23 @@ Sum_Nodes_Fn build_fn(Prof_Val_Build build) {
 // The build of this processor, chosen once.
 const Sum_Nodes_Fn sum_nodes_best =
     build_fn(prof_val_build_available(Prof_Val_Build::avx2) ? Prof_Val_Build::avx2 : Prof_Val_Build::plain);
+
+const Sum_Nodes_Points_Fn sum_nodes_points_best =
+    points_build_fn(prof_val_build_available(Prof_Val_Build::avx2) ? Prof_Val_Build::avx2 : Prof_Val_Build::plain);
+
+void eval_points_with(Sum_Nodes_Points_Fn fn, const Prof_Val_Node_View& nodes, float eta, float gamma,
+                      const float* twoth, int m, const Prof_Val_Points& out) {
+  const float twoth0 = nodes.setup->key_twoth0;
+  if (nodes.n == 0) {
+    for (int j = 0; j < m; ++j) {
+      psvoigtian(twoth[j], twoth0, eta, gamma, out.dprdt[j], out.dprdg[j], out.dprde[j], out.profval[j]);
+      out.dprds[j] = 0.0f;
+      out.dprdd[j] = 0.0f;
+    }
+    return;
+  }
+  fn(nodes, eta, gamma, twoth0, twoth, m, out);
+}
 
 void eval_with(Sum_Nodes_Fn fn, const Prof_Val_Node_View& nodes, float eta, float gamma, float twoth, float& dprdt,
                float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
@@ -432,6 +583,16 @@ void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float tw
 void prof_val_eval_view(const Prof_Val_Node_View& nodes, float eta, float gamma, float twoth, float& dprdt,
                         float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
   eval_with(sum_nodes_best, nodes, eta, gamma, twoth, dprdt, dprdg, dprde, dprds, dprdd, profval);
+}
+
+void prof_val_eval_points(const Prof_Val_Node_View& nodes, float eta, float gamma, const float* twoth, int m,
+                          const Prof_Val_Points& out) {
+  eval_points_with(sum_nodes_points_best, nodes, eta, gamma, twoth, m, out);
+}
+
+void prof_val_eval_points_build(Prof_Val_Build build, const Prof_Val_Nodes& nodes, float eta, float gamma,
+                                const float* twoth, int m, const Prof_Val_Points& out) {
+  eval_points_with(points_build_fn(build), prof_val_view(nodes), eta, gamma, twoth, m, out);
 }
 
 void prof_val_eval_build(Prof_Val_Build build, const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth,

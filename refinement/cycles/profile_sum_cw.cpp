@@ -2,6 +2,7 @@
 // reach a point, their asymmetry, the calculated intensity and the
 // derivatives of the profile by parameter kind, closed by the point tail.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "refinement/cycles/pseudo_voigt.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
@@ -213,12 +215,15 @@ typedef std::uint32_t Four_Bits __attribute__((vector_size(16)));
 static_assert(cycle_rows::max_row_classes == 16, "the class values are tested in four groups of four");
 bool all_finite(const float* v, float ck) {
   Four_Bits bits{};
+#pragma GCC unroll 4
   for (int q = 0; q < cycle_rows::max_row_classes; q += 4) {
     Four x;
     std::memcpy(&x, v + q, sizeof x);
     bits |= reinterpret_cast<Four_Bits>(x - x);
   }
-  return ((bits[0] | bits[1]) | (bits[2] | bits[3])) == 0 && ck - ck == 0.0f;
+  std::uint64_t halves[2];
+  std::memcpy(halves, &bits, sizeof halves);
+  return (halves[0] | halves[1]) == 0 && ck - ck == 0.0f;
 }
 
 }  // namespace
@@ -322,16 +327,103 @@ struct Pair_Setup {
   pf::Prof_Val_Node_View view;
   Tch_Widths widths;
   cycle_rows::Kept_Slot slot;
+  // The node sums of the points first_point .. first_point + n_points - 1
+  // (those its peak reaches from the point it was formed at on), from
+  // entry `values` of the sweep's point values.
+  int first_point = 0, n_points = 0;
+  std::size_t values = 0;
 };
 thread_local std::vector<Pair_Setup> pair_setups;
 
-const Pair_Setup& pair_setup(int k, int p, const Peak_State& ps) {
+// The node sums of the set-ups of this thread's sweep: for a set-up of n
+// points from entry e, the points' abscissas x[e .. e + n) and its six
+// sums (value, position, width, mixing, S/L, D/L) at v[6e + q n + j]. The
+// room stays from sweep to sweep; `used` entries are the sweep's.
+struct Point_Values {
+  std::uint64_t sweep = 0;
+  std::size_t used = 0;
+  std::vector<float> x, v;
+};
+thread_local Point_Values point_values;
+
+// Most points of a reflection's node sums formed at once (the others are
+// formed one by one).
+constexpr int max_batch_points = 4096;
+
+// Forms the node sums of reflection r at the points from i on that its
+// peak reaches (the test of the point sum: (x - x_peak)^2 / H^2 <= Wdt^2),
+// in one call with its nodes and widths fixed: each point's sums are those
+// its pair would form, from the same inputs.
+void form_point_values(Pair_Setup& r, int i, int p) {
+  Point_Values& pv = point_values;
+  if (pv.sweep != listed_sweeps) {
+    pv.sweep = listed_sweeps;
+    pv.used = 0;
+  }
+  const int npts = pattern_input.npts(p);
+  if (i < 1 || i > npts) return;
+  const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
+  const int n_max = std::min(npts - i + 1, max_batch_points);
+  const float* xs = &txv(i, p);
+  int a = 0;
+  for (; a < n_max; ++a) {
+    const float delta = xs[a] - r.x_peak;
+    if (delta * delta / r.hh <= wdt2 || delta > 0.0f) break;
+  }
+  int b = a;
+  for (; b < n_max; ++b) {
+    const float delta = xs[b] - r.x_peak;
+    if (!(delta * delta / r.hh <= wdt2)) break;
+  }
+  const int m = b - a;
+  if (m <= 0) return;
+  const std::size_t e = pv.used;
+  const std::size_t end = e + static_cast<std::size_t>(m);
+  if (pv.x.size() < end) {
+    pv.x.resize(std::max(end, 2 * pv.x.size()));
+    pv.v.resize(6 * pv.x.size());
+  }
+  pv.used = end;
+  std::copy(xs + a, xs + b, pv.x.data() + e);
+  float* v = pv.v.data() + 6 * e;
+  const pf::Prof_Val_Points out{v, v + m, v + 2 * m, v + 3 * m, v + 4 * m, v + 5 * m};
+  pf::prof_val_eval_points(r.view, r.gam, r.h, pv.x.data() + e, m, out);
+  r.first_point = i + a;
+  r.n_points = m;
+  r.values = e;
+}
+
+// The node sums of point i (abscissa x) of r's pair: those formed with its
+// set-up, or formed here.
+float pair_node_sums(const Pair_Setup& r, int i, float x, Peak_State& ps) {
+  const int j = i - r.first_point;
+  if (j >= 0 && j < r.n_points) {
+    const Point_Values& pv = point_values;
+    const std::size_t e = r.values + static_cast<std::size_t>(j);
+    if (std::bit_cast<std::uint32_t>(pv.x[e]) == std::bit_cast<std::uint32_t>(x)) {
+      const float* v = pv.v.data() + 6 * r.values + static_cast<std::size_t>(j);
+      const auto m = static_cast<std::size_t>(r.n_points);
+      ps.d_pos = v[m];
+      ps.d_fwhm = v[2 * m];
+      ps.d_eta = v[3 * m];
+      ps.d_sl = v[4 * m];
+      ps.d_dl = v[5 * m];
+      return v[0];
+    }
+  }
+  float omega = 0.0f;
+  pf::prof_val_eval_view(r.view, r.gam, r.h, x, ps.d_pos, ps.d_fwhm, ps.d_eta, ps.d_sl, ps.d_dl, omega);
+  return omega;
+}
+
+const Pair_Setup& pair_setup(int k, int p, int i, const Peak_State& ps) {
   const auto at = static_cast<std::size_t>(k);
   if (pair_setups.size() <= at) pair_setups.resize(at + 1);
   Pair_Setup& r = pair_setups[at];
   if (r.sweep == listed_sweeps) return r;
   r.sweep = listed_sweeps;
   r.kept = false;
+  r.n_points = 0;
   const int phase = phase_of(irefs(k, p));
   if (phase < 1 || phase > limits::npht || phase_npr(phase, p) != 7) return r;
   const float xk = refs_at(k, 2, p);
@@ -361,6 +453,7 @@ const Pair_Setup& pair_setup(int k, int p, const Peak_State& ps) {
   r.classes = cycle_rows::row_classes(r.s, index, classes, count);
   r.widths = tch_widths(p, k, r.s, phase);
   r.slot = cycle_rows::kept_slot(r.s);
+  form_point_values(r, i, p);
   r.kept = true;
   return r;
 }
@@ -370,7 +463,7 @@ const Pair_Setup& pair_setup(int k, int p, const Peak_State& ps) {
 void profile_sum_cw(int& i, int p, float x) {
   Peak_State& ps = peak_state;
   const int n_refined = run_control.nref_par;
-  for (int j = 1; j <= n_refined; ++j) deriv(j) = 0.0f;
+  if (n_refined > 0) std::fill_n(&deriv(1), n_refined, 0.0f);  // the thread's row looked up once
   cycle_rows::drop_kept_row_terms();
   ps.x_point = x;
   float yc = 0.0f;
@@ -387,7 +480,7 @@ void profile_sum_cw(int& i, int p, float x) {
   for (int q = 0; q < n_tried; ++q) {
     const int k = listed ? candidates.list[q] : first + q;
     if (kept_pairs) {
-      const Pair_Setup& r = pair_setup(k, p, ps);
+      const Pair_Setup& r = pair_setup(k, p, i, ps);
       if (r.kept) {
         // The pair as below, from what the reflection kept.
         ps.iph = r.phase;
@@ -408,8 +501,7 @@ void profile_sum_cw(int& i, int p, float x) {
         float a = 1.0f - psum;
         if (a <= 0.0f) a = 1.0e-4f;
         ps.dlog_dx = 0.0f;
-        float omega = 0.0f;
-        pf::prof_val_eval_view(r.view, r.gam, r.h, x, ps.d_pos, ps.d_fwhm, ps.d_eta, ps.d_sl, ps.d_dl, omega);
+        const float omega = pair_node_sums(r, i, x, ps);
         keep_sweep_profile(k, a, omega, q);
         const float ck = omega * r.i3 * a * r.scale;
         yc += r.ffc * ck;
