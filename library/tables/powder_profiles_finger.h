@@ -142,8 +142,7 @@ void prof_val_eval_view(const Prof_Val_Node_View& nodes, float eta, float gamma,
 // operations in the same order), the set-up from eta and gamma formed once
 // for all of them.
 struct Prof_Val_Points {
-  float *profval = nullptr, *dprdt = nullptr, *dprdg = nullptr, *dprde = nullptr, *dprds = nullptr,
-        *dprdd = nullptr;
+  float *profval = nullptr, *dprdt = nullptr, *dprdg = nullptr, *dprde = nullptr, *dprds = nullptr, *dprdd = nullptr;
 };
 void prof_val_eval_points(const Prof_Val_Node_View& nodes, float eta, float gamma, const float* twoth, int m,
                           const Prof_Val_Points& out);

@@ -485,7 +485,8 @@ void sum_nodes_points_plain(const Prof_Val_Node_View& nodes, float eta, float ga
 }
 
 [[gnu::target("avx2")]] void sum_nodes_points_avx2(const Prof_Val_Node_View& nodes, float eta, float gamma,
-                                                   float twoth0, const float* twoth, int m, const Prof_Val_Points& out) {
+                                                   float twoth0, const float* twoth, int m,
+                                                   const Prof_Val_Points& out) {
   sum_nodes_points<lane_sums_avx2>(nodes, eta, gamma, twoth0, twoth, m, out);
 }
 #else

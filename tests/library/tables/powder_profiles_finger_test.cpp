@@ -460,8 +460,10 @@ TEST_F(ProfValTest, RunOfPointsGivesTheBitsOfEachPoint) {
     float a1, a2, twoth0;
     bool hps;
   };
-  const Reflection refl[] = {{0.0725f, 0.0725f, 10.0f, false}, {0.0f, 0.05f, 30.0f, false},
-                             {0.1f, 0.08f, 150.0f, true},      {0.0f, 0.0f, 40.0f, false}};
+  const Reflection refl[] = {{0.0725f, 0.0725f, 10.0f, false},
+                             {0.0f, 0.05f, 30.0f, false},
+                             {0.1f, 0.08f, 150.0f, true},
+                             {0.0f, 0.0f, 40.0f, false}};
   std::vector<pf::Prof_Val_Build> builds{pf::Prof_Val_Build::plain};
   if (pf::prof_val_build_available(pf::Prof_Val_Build::avx2)) builds.push_back(pf::Prof_Val_Build::avx2);
   for (const Reflection& r : refl) {
@@ -469,7 +471,8 @@ TEST_F(ProfValTest, RunOfPointsGivesTheBitsOfEachPoint) {
     EXPECT_EQ(nodes->n == 0, r.a1 == 0.0f && r.a2 == 0.0f) << r.twoth0;
     for (const int m : {1, 7, 8, 9, 23, 64}) {
       std::vector<float> xs(static_cast<std::size_t>(m));
-      for (int j = 0; j < m; ++j) xs[static_cast<std::size_t>(j)] = r.twoth0 - 1.5f + 3.0f * static_cast<float>(j) / static_cast<float>(m);
+      for (int j = 0; j < m; ++j)
+        xs[static_cast<std::size_t>(j)] = r.twoth0 - 1.5f + 3.0f * static_cast<float>(j) / static_cast<float>(m);
       for (const pf::Prof_Val_Build build : builds) {
         std::vector<float> v(6 * static_cast<std::size_t>(m), -1.0f);
         float* o = v.data();
