@@ -88,22 +88,28 @@ void phase_r_factors(bool listing, int cycle) {
         if (first == 0) continue;
         const int i = kept.point[v];
         const float width = point_width(i, p);
-        const bool ratio = std::fabs(yc(i, p)) > threshold;
+        const float yc_i = yc(i, p);
+        const bool ratio = std::fabs(yc_i) > threshold;
         const float net = ratio ? y(i, p) - background_at_point(i, p) : 0.0f;
         // The reflections held for the point (its candidates, in increasing
         // order), or its whole window.
         const std::size_t q0 = kept.offset[v];
         const std::size_t q1 = held ? (v + 1 < kept.point.size() ? kept.offset[v + 1] : kept.reflection.size())
                                     : q0 + static_cast<std::size_t>(std::max(0, last - first + 1));
+        const float* value = kept.value.data();
+        const float* asymmetry = kept.asymmetry.data();
+        const std::int32_t* reflection = kept.reflection.data();
+        float* c_of = kept_c.data();
+        float* o_of = kept_o.data();
         for (std::size_t q = q0; q < q1; ++q) {
-          const int k = held ? kept.reflection[q] : first + static_cast<int>(q - q0);
+          const int k = held ? reflection[q] : first + static_cast<int>(q - q0);
           if (k > last) break;
-          if (kept.value[q] == 0.0f) continue;
-          const float yv = width * kept.asymmetry[q] * kept.value[q];
-          kept_c[static_cast<std::size_t>(k)] += yv;
-          if (ratio) kept_o[static_cast<std::size_t>(k)] += yv * net / yc(i, p);
+          if (value[q] == 0.0f) continue;
+          const float yv = width * asymmetry[q] * value[q];
+          c_of[k] += yv;
+          if (ratio) o_of[k] += yv * net / yc_i;
           else
-            kept_o[static_cast<std::size_t>(k)] += yv;
+            o_of[k] += yv;
         }
       }
     }

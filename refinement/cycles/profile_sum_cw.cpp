@@ -533,18 +533,15 @@ int formed_pair(Pair_Setup& r, int i, int p, float x) {
   return std::bit_cast<std::uint32_t>(formed_at) == std::bit_cast<std::uint32_t>(x) ? j : -1;
 }
 
-Pair_Setup& pair_setup(int k, int p, int i, const Peak_State& ps) {
-  const auto at = static_cast<std::size_t>(k);
-  if (pair_setups.size() <= at) pair_setups.resize(at + 1);
-  Pair_Setup& r = pair_setups[at];
-  if (r.sweep == listed_sweeps) return r;
+// Forms the set-up r of reflection k at point i.
+void form_pair_setup(Pair_Setup& r, int k, int p, int i, const Peak_State& ps) {
   r.sweep = listed_sweeps;
   r.kept = false;
   r.n_points = 0;
   const int phase = phase_of(irefs(k, p));
-  if (phase < 1 || phase > limits::npht || phase_npr(phase, p) != 7) return r;
+  if (phase < 1 || phase > limits::npht || phase_npr(phase, p) != 7) return;
   const float xk = refs_at(k, 2, p);
-  if (!(xk <= pattern_control.asylim(p))) return r;
+  if (!(xk <= pattern_control.asylim(p))) return;
   r.phase = phase;
   r.s = (k % run_dimensions.maxoverl) + 1;
   r.c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
@@ -554,7 +551,7 @@ Pair_Setup& pair_setup(int k, int p, int i, const Peak_State& ps) {
   r.gam = gam(k, p);
   r.sl = sl_i(k, p) + pp(phase, 41, p);
   r.dl = dl_i(k, p) + pp(phase, 42, p);
-  if (!prepared_reflection_nodes(k, p, r.h, r.sl, r.dl, r.x_peak, ps.hps_on, r.view)) return r;
+  if (!prepared_reflection_nodes(k, p, r.h, r.sl, r.dl, r.x_peak, ps.hps_on, r.view)) return;
   r.a14 = pp(phase, 14, p);
   r.a35 = pp(phase, 35, p);
   r.a36 = pp(phase, 36, p);
@@ -572,7 +569,6 @@ Pair_Setup& pair_setup(int k, int p, int i, const Peak_State& ps) {
   r.slot = cycle_rows::kept_slot(r.s);
   form_point_values(r, i, p);
   r.kept = true;
-  return r;
 }
 
 }  // namespace
@@ -594,10 +590,17 @@ void profile_sum_cw(int& i, int p, float x) {
   const int n_tried = listed ? candidates.count : (first == 0 ? 0 : last - first + 1);
   const bool kept_pairs = listed && derivatives;
   Profile_Shapes& shapes = profile_shapes;
+  // The set-ups of the thread, with room for the last (largest) candidate.
+  std::vector<Pair_Setup>& setups = pair_setups;
+  if (kept_pairs && n_tried > 0) {
+    const auto need = static_cast<std::size_t>(*std::max_element(candidates.list, candidates.list + n_tried)) + 1;
+    if (setups.size() < need) setups.resize(need);
+  }
   for (int q = 0; q < n_tried; ++q) {
     const int k = listed ? candidates.list[q] : first + q;
     if (kept_pairs) {
-      Pair_Setup& r = pair_setup(k, p, i, ps);
+      Pair_Setup& r = setups[static_cast<std::size_t>(k)];
+      if (r.sweep != listed_sweeps) form_pair_setup(r, k, p, i, ps);
       if (r.kept) {
         // The pair as below, from what the reflection kept.
         ps.iph = r.phase;
