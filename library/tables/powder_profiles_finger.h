@@ -140,7 +140,7 @@ void prof_val_eval_view(const Prof_Val_Node_View& nodes, float eta, float gamma,
 // The profile at the m points twoth[0..m) of one reflection: entry j of
 // each output is what prof_val_eval_view gives at twoth[j] (the same
 // operations in the same order), the set-up from eta and gamma formed once
-// for all of them.
+// for all of them and the points taken eight at a time.
 struct Prof_Val_Points {
   float *profval = nullptr, *dprdt = nullptr, *dprdg = nullptr, *dprde = nullptr, *dprds = nullptr, *dprdd = nullptr;
 };

@@ -14,11 +14,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 #include "library/math/constants.h"
 #include "library/tables/powder_profiles_finger.h"
@@ -324,51 +321,43 @@ struct Node_Lanes {
   float s[n_node_sums][nb];
 };
 
+// The terms node j adds to the eight sums at a point at the distance x
+// from it (w, w1, w2 its weights).
+[[gnu::always_inline]] inline void node_terms(const Node_Constants& c, float x, float w, float w1, float w2, float* t) {
+  const float kx = c.kb * x;
+  const float b = kx * kx;
+  const std::int32_t keep = std::bit_cast<std::int32_t>(b) > c.cut_bits ? 0 : -1;
+  const float ge = std::bit_cast<float>(std::bit_cast<std::int32_t>(exp_sp_times_2_64(-b)) & keep);
+  const float y = x + x;
+  const float q = 1.0f / (y * y + c.gg);
+  const float wg = w * ge;
+  const float wq = w * q;
+  const float wqq = wq * q;
+  const float pv = c.pv_g * ge + c.pv_l * q;
+  t[sum_g] = wg;
+  t[sum_e] = c.kl * wq - c.kg * wg;
+  t[sum_q] = wqq;
+  t[sum_gx] = wg * x;
+  t[sum_qx] = wqq * x;
+  t[sum_gb] = wg * b;
+  t[sum_1] = w1 * pv;
+  t[sum_2] = w2 * pv;
+}
+
 [[gnu::always_inline]] inline void sum_node_lanes(const Prof_Val_Node_View& nodes, const Node_Constants& c, float dx,
                                                   Node_Lanes& lanes) {
-  const float kb = c.kb, kg = c.kg, gg = c.gg, kl = c.kl, pv_g = c.pv_g, pv_l = c.pv_l;
-  const std::int32_t cut_bits = c.cut_bits;
-  float acc_g[nb] = {}, acc_e[nb] = {}, acc_q[nb] = {}, acc_gx[nb] = {}, acc_qx[nb] = {}, acc_gb[nb] = {};
-  float acc_1[nb] = {}, acc_2[nb] = {};
-  const float* off = nodes.offset;
-  const float* off_low = nodes.offset_low;
-  const float* w = nodes.weight;
-  const float* w1 = nodes.weight_asym1;
-  const float* w2 = nodes.weight_asym2;
+  float acc[n_node_sums][nb] = {};
   for (int j0 = 0; j0 < nodes.n; j0 += nb) {
     for (int k = 0; k < nb; ++k) {
       const int j = j0 + k;
-      const float x = (dx - off[j]) - off_low[j];
-      const float t = kb * x;
-      const float b = t * t;
-      const std::int32_t keep = std::bit_cast<std::int32_t>(b) > cut_bits ? 0 : -1;
-      const float ge = std::bit_cast<float>(std::bit_cast<std::int32_t>(exp_sp_times_2_64(-b)) & keep);
-      const float y = x + x;
-      const float q = 1.0f / (y * y + gg);
-      const float wg = w[j] * ge;
-      const float wq = w[j] * q;
-      const float wqq = wq * q;
-      const float pv = pv_g * ge + pv_l * q;
-      acc_g[k] += wg;
-      acc_e[k] += kl * wq - kg * wg;
-      acc_q[k] += wqq;
-      acc_gx[k] += wg * x;
-      acc_qx[k] += wqq * x;
-      acc_gb[k] += wg * b;
-      acc_1[k] += w1[j] * pv;
-      acc_2[k] += w2[j] * pv;
+      float t[n_node_sums];
+      node_terms(c, (dx - nodes.offset[j]) - nodes.offset_low[j], nodes.weight[j], nodes.weight_asym1[j],
+                 nodes.weight_asym2[j], t);
+      for (int i = 0; i < n_node_sums; ++i) acc[i][k] += t[i];
     }
   }
-  for (int k = 0; k < nb; ++k) {
-    lanes.s[sum_g][k] = acc_g[k];
-    lanes.s[sum_e][k] = acc_e[k];
-    lanes.s[sum_q][k] = acc_q[k];
-    lanes.s[sum_gx][k] = acc_gx[k];
-    lanes.s[sum_qx][k] = acc_qx[k];
-    lanes.s[sum_gb][k] = acc_gb[k];
-    lanes.s[sum_1][k] = acc_1[k];
-    lanes.s[sum_2][k] = acc_2[k];
-  }
+  for (int i = 0; i < n_node_sums; ++i)
+    for (int k = 0; k < nb; ++k) lanes.s[i][k] = acc[i][k];
 }
 
 // A lane sum: from 0, the lanes in order.
@@ -401,40 +390,73 @@ struct Node_Lanes {
                           lane_sum(a.s[sum_qx]), lane_sum(a.s[sum_gb]), lane_sum(a.s[sum_1]), lane_sum(a.s[sum_2]));
 }
 
-// The same at m points of one reflection: the constants formed once, and
-// the lane sums of up to eight points at a time (each point's sum from 0,
-// its lanes in order, as above).
-using Lane_Sums_Fn = void (*)(const Node_Lanes*, float (*)[nb]);
-template <Lane_Sums_Fn lane_sums>
+// Eight lanes of floats (two registers of four in the plain build), read
+// and written through memcpy (always inlined: no vector crosses a call).
+typedef float Lanes __attribute__((vector_size(4 * nb)));
+
+// The terms of node j at eight points of distances dx (lanes), added to
+// the accumulators acc (first: set to 0 plus the terms, as the first block
+// of the node loop adds them to accumulators of 0).
+template <bool first>
+[[gnu::always_inline]] inline void add_node_terms(const Prof_Val_Node_View& nodes, const Node_Constants& c, int j,
+                                                  const float* dx, float (*acc)[nb]) {
+  const float o = nodes.offset[j], o_low = nodes.offset_low[j], w = nodes.weight[j], w1 = nodes.weight_asym1[j],
+              w2 = nodes.weight_asym2[j];
+  for (int q = 0; q < nb; ++q) {
+    float t[n_node_sums];
+    node_terms(c, (dx[q] - o) - o_low, w, w1, w2, t);
+    for (int i = 0; i < n_node_sums; ++i) acc[i][q] = (first ? 0.0f : acc[i][q]) + t[i];
+  }
+}
+
+// The same at m points of one reflection, eight points at a time in
+// lanes: the constants formed once, and for each node in turn its terms at
+// the eight points, added to the accumulator of its lane of the node loop
+// above (node j to lane j mod 8) at each point; then each point's sum from
+// 0 over those lanes in order, and the six sums from them. Every point gets
+// the products and sums of sum_nodes, in the same order.
 [[gnu::always_inline]] inline void sum_nodes_points(const Prof_Val_Node_View& nodes, float eta, float gamma,
                                                     float twoth0, const float* twoth, int m,
                                                     const Prof_Val_Points& out) {
   const Node_Constants c = node_constants(eta, gamma);
-  alignas(32) Node_Lanes lanes[nb];
-  alignas(32) float sums[n_node_sums][nb];
+  const float inv_g = c.inv_g, kg = c.kg, gg = c.gg, kl = c.kl, e1 = c.e1;
+  // the factors of finish_node_sums that depend on the reflection alone
+  const float ct = 5.545178f * inv_g * inv_g * kg, cq = 5.092958f * gamma, cg = kg * inv_g, c2 = 2.0f * gg;
   for (int p0 = 0; p0 < m; p0 += nb) {
     const int np = std::min(nb, m - p0);
-    for (int q = 0; q < np; ++q) sum_node_lanes(nodes, c, twoth[p0 + q] - twoth0, lanes[q]);
-    for (int q = np; q < nb; ++q) lanes[q] = Node_Lanes{};  // summed, never read
-    lane_sums(lanes, sums);
-    for (int q = 0; q < np; ++q) {
-      const Node_Sums s = finish_node_sums(c, sums[0][q], sums[1][q], sums[2][q], sums[3][q], sums[4][q], sums[5][q],
-                                           sums[6][q], sums[7][q]);
-      const int j = p0 + q;
-      out.profval[j] = s.p;
-      out.dprdt[j] = s.t;
-      out.dprdg[j] = s.g;
-      out.dprde[j] = s.e;
-      out.dprds[j] = s.a1;
-      out.dprdd[j] = s.a2;
+    alignas(32) float dx[nb];
+    if (np == nb) {
+      for (int q = 0; q < nb; ++q) dx[q] = twoth[p0 + q] - twoth0;
+    } else {
+      for (int q = 0; q < nb; ++q) dx[q] = twoth[p0 + std::min(q, np - 1)] - twoth0;  // the last point past m
     }
+    // acc[lane of the node loop][sum][point]
+    alignas(32) float acc[nb][n_node_sums][nb];
+    for (int j = 0; j < nb; ++j) add_node_terms<true>(nodes, c, j, dx, acc[j]);
+    for (int j = nb; j < nodes.n; ++j) add_node_terms<false>(nodes, c, j, dx, acc[j % nb]);
+    alignas(32) float s[n_node_sums][nb];
+    for (int i = 0; i < n_node_sums; ++i) {
+      for (int q = 0; q < nb; ++q) s[i][q] = 0.0f;
+      for (int k = 0; k < nb; ++k)
+        for (int q = 0; q < nb; ++q) s[i][q] += acc[k][i][q];
+    }
+    // finish_node_sums, lane by lane
+    Lanes sg, se, sq, sgx, sqx, sgb;
+    std::memcpy(&sg, s[sum_g], sizeof sg);
+    std::memcpy(&se, s[sum_e], sizeof se);
+    std::memcpy(&sq, s[sum_q], sizeof sq);
+    std::memcpy(&sgx, s[sum_gx], sizeof sgx);
+    std::memcpy(&sqx, s[sum_qx], sizeof sqx);
+    std::memcpy(&sgb, s[sum_gb], sizeof sgb);
+    const Lanes g = kg * sg, l = se + g, sl = l / kl;
+    const Lanes r[3] = {e1 * g + eta * l, e1 * (ct * sgx) + eta * (cq * sqx),
+                        e1 * (cg * (2.0f * sgb - sg)) + eta * (0.63661975f * (sl - c2 * sq))};
+    alignas(32) float rv[3][nb];
+    std::memcpy(rv, r, sizeof rv);
+    const float* from[6] = {rv[0], rv[1], rv[2], s[sum_e], s[sum_1], s[sum_2]};
+    float* to[6] = {out.profval, out.dprdt, out.dprdg, out.dprde, out.dprds, out.dprdd};
+    for (int i = 0; i < 6; ++i) std::copy(from[i], from[i] + np, to[i] + p0);
   }
-}
-
-// The lane sums of eight points, one at a time.
-void lane_sums_plain(const Node_Lanes* lanes, float (*sums)[nb]) {
-  for (int q = 0; q < nb; ++q)
-    for (int i = 0; i < n_node_sums; ++i) sums[i][q] = lane_sum(lanes[q].s[i]);
 }
 
 Node_Sums sum_nodes_plain(const Prof_Val_Node_View& nodes, float eta, float gamma, float dx) {
@@ -443,7 +465,7 @@ Node_Sums sum_nodes_plain(const Prof_Val_Node_View& nodes, float eta, float gamm
 
 void sum_nodes_points_plain(const Prof_Val_Node_View& nodes, float eta, float gamma, float twoth0, const float* twoth,
                             int m, const Prof_Val_Points& out) {
-  sum_nodes_points<lane_sums_plain>(nodes, eta, gamma, twoth0, twoth, m, out);
+  sum_nodes_points(nodes, eta, gamma, twoth0, twoth, m, out);
 }
 
 #if defined(__x86_64__)
@@ -455,39 +477,10 @@ void sum_nodes_points_plain(const Prof_Val_Node_View& nodes, float eta, float ga
   return sum_nodes(nodes, eta, gamma, dx);
 }
 
-// The lane sums of eight points together: each sum's lanes of the eight
-// points transposed, so that register k holds lane k of every point, then
-// added from 0 in lane order (every point's sum gets the additions of
-// lane_sum, in its order).
-[[gnu::target("avx2")]] void lane_sums_avx2(const Node_Lanes* lanes, float (*sums)[nb]) {
-  static_assert(nb == 8, "eight points of eight lanes");
-  for (int i = 0; i < n_node_sums; ++i) {
-    __m256 r[nb];
-    for (int q = 0; q < nb; ++q) r[q] = _mm256_load_ps(lanes[q].s[i]);
-    __m256 t[nb], u[nb];
-    for (int q = 0; q < nb; q += 2) {
-      t[q] = _mm256_unpacklo_ps(r[q], r[q + 1]);
-      t[q + 1] = _mm256_unpackhi_ps(r[q], r[q + 1]);
-    }
-    for (int q = 0; q < nb; q += 4) {
-      u[q] = _mm256_shuffle_ps(t[q], t[q + 2], _MM_SHUFFLE(1, 0, 1, 0));
-      u[q + 1] = _mm256_shuffle_ps(t[q], t[q + 2], _MM_SHUFFLE(3, 2, 3, 2));
-      u[q + 2] = _mm256_shuffle_ps(t[q + 1], t[q + 3], _MM_SHUFFLE(1, 0, 1, 0));
-      u[q + 3] = _mm256_shuffle_ps(t[q + 1], t[q + 3], _MM_SHUFFLE(3, 2, 3, 2));
-    }
-    // u[k] holds lane k (low half) and lane k + 4 (high half) of points
-    // 0..3, u[k + 4] the same of points 4..7.
-    __m256 s = _mm256_setzero_ps();
-    for (int k = 0; k < 4; ++k) s = _mm256_add_ps(s, _mm256_permute2f128_ps(u[k], u[k + 4], 0x20));
-    for (int k = 0; k < 4; ++k) s = _mm256_add_ps(s, _mm256_permute2f128_ps(u[k], u[k + 4], 0x31));
-    _mm256_store_ps(sums[i], s);
-  }
-}
-
 [[gnu::target("avx2")]] void sum_nodes_points_avx2(const Prof_Val_Node_View& nodes, float eta, float gamma,
                                                    float twoth0, const float* twoth, int m,
                                                    const Prof_Val_Points& out) {
-  sum_nodes_points<lane_sums_avx2>(nodes, eta, gamma, twoth0, twoth, m, out);
+  sum_nodes_points(nodes, eta, gamma, twoth0, twoth, m, out);
 }
 #else
 #define KLVR_PROF_VAL_AVX2 0
