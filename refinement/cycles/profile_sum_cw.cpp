@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/runtime/parallel.h"
 #include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
@@ -361,8 +362,10 @@ constexpr int n_runs = 10;
 enum Run { run_omega, run_d_pos, run_d_fwhm, run_d_eta, run_d_sl, run_d_dl, run_fa, run_fb, run_a, run_ck };
 
 // Most points of a reflection's pairs formed at once (the others are
-// formed again from the first point past them).
-constexpr int max_batch_points = 4096;
+// formed again from the first point past them): on one thread a whole
+// peak; on several, the 16 points of a block of the sweep (the points
+// past it are summed by other threads, which form their own).
+constexpr int max_batch_points = 4096, max_batch_points_threads = 16;
 static_assert(max_batch_points <= static_cast<int>(Point_Values::first_room), "a set-up fits the ring");
 
 typedef std::int32_t Four_Int __attribute__((vector_size(16)));
@@ -400,7 +403,7 @@ void form_point_values(Pair_Setup& r, int i, int p) {
   const int npts = pattern_input.npts(p);
   if (i < 1 || i > npts) return;
   const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
-  const int n_max = std::min(npts - i + 1, max_batch_points);
+  const int n_max = std::min(npts - i + 1, rt::worker_count() > 1 ? max_batch_points_threads : max_batch_points);
   const float* xs = &txv(i, p);
   int a = 0;
   for (; a < n_max; ++a) {
