@@ -362,10 +362,12 @@ constexpr int n_runs = 10;
 enum Run { run_omega, run_d_pos, run_d_fwhm, run_d_eta, run_d_sl, run_d_dl, run_fa, run_fb, run_a, run_ck };
 
 // Most points of a reflection's pairs formed at once (the others are
-// formed again from the first point past them): on one thread a whole
-// peak; on several, the 16 points of a block of the sweep (the points
-// past it are summed by other threads, which form their own).
-constexpr int max_batch_points = 4096, max_batch_points_threads = 16;
+// formed again from the first point past them): on one thread 32 (what
+// the reflections in reach keep then stays in the near caches; a whole
+// peak at once counts fewer instructions but takes longer); on several,
+// the 16 points of a block of the sweep (the points past it are summed by
+// other threads, which form their own).
+constexpr int max_batch_points = 32, max_batch_points_threads = 16;
 static_assert(max_batch_points <= static_cast<int>(Point_Values::first_room), "a set-up fits the ring");
 
 typedef std::int32_t Four_Int __attribute__((vector_size(16)));
