@@ -137,6 +137,16 @@ void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float tw
 void prof_val_eval_view(const Prof_Val_Node_View& nodes, float eta, float gamma, float twoth, float& dprdt,
                         float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval);
 
+// The profile at the m points twoth[0..m) of one reflection: entry j of
+// each output is what prof_val_eval_view gives at twoth[j] (the same
+// operations in the same order), the set-up from eta and gamma formed once
+// for all of them and the points taken eight at a time.
+struct Prof_Val_Points {
+  float *profval = nullptr, *dprdt = nullptr, *dprdg = nullptr, *dprde = nullptr, *dprds = nullptr, *dprdd = nullptr;
+};
+void prof_val_eval_points(const Prof_Val_Node_View& nodes, float eta, float gamma, const float* twoth, int m,
+                          const Prof_Val_Points& out);
+
 // The per-point loop of prof_val_eval is built for plain x86-64 and for
 // AVX2 (eight lanes instead of four); prof_val_eval takes the AVX2 build
 // where the processor has it. Both give the same bits. prof_val_eval_build
@@ -145,6 +155,8 @@ enum class Prof_Val_Build { plain, avx2 };
 bool prof_val_build_available(Prof_Val_Build build);
 void prof_val_eval_build(Prof_Val_Build build, const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth,
                          float& dprdt, float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval);
+void prof_val_eval_points_build(Prof_Val_Build build, const Prof_Val_Nodes& nodes, float eta, float gamma,
+                                const float* twoth, int m, const Prof_Val_Points& out);
 
 // The node record the last asymmetric prof_val call of this thread used
 // (an empty record before the first), and the emptying of this thread's

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "library/math/constants.h"
@@ -287,60 +288,89 @@ struct Node_Sums {
 // to vectorise, and every build adds the same products in the same order:
 // the builds differ in the width of their registers only, not in their
 // results.
-[[gnu::always_inline]] inline Node_Sums sum_nodes(const Prof_Val_Node_View& nodes, float eta, float gamma, float dx) {
-  const float inv_g = 1.0f / gamma;
-  const float kb = 1.6651093f * inv_g;
-  const float kg = 0.93943727f * inv_g * two_minus_64;
-  const float gg = gamma * gamma;
-  const float kl = 0.63661975f * gamma;
-  const float e1 = 1.0f - eta;
-  const float pv_g = e1 * kg, pv_l = eta * kl;
-  // b at the cut-off, x = 6 gamma; above it the Gaussian is 0
-  const std::int32_t cut_bits = std::bit_cast<std::int32_t>(1.6651093f * 6.0f * (1.6651093f * 6.0f));
+// What the sums take from eta and gamma alone.
+struct Node_Constants {
+  float eta = 0, gamma = 0, inv_g = 0, kb = 0, kg = 0, gg = 0, kl = 0, e1 = 0, pv_g = 0, pv_l = 0;
+  std::int32_t cut_bits = 0;
+};
 
-  constexpr int nb = prof_val_block;
-  float acc_g[nb] = {}, acc_e[nb] = {}, acc_q[nb] = {}, acc_gx[nb] = {}, acc_qx[nb] = {}, acc_gb[nb] = {};
-  float acc_1[nb] = {}, acc_2[nb] = {};
-  const float* off = nodes.offset;
-  const float* off_low = nodes.offset_low;
-  const float* w = nodes.weight;
-  const float* w1 = nodes.weight_asym1;
-  const float* w2 = nodes.weight_asym2;
+inline Node_Constants node_constants(float eta, float gamma) {
+  Node_Constants c;
+  c.eta = eta;
+  c.gamma = gamma;
+  c.inv_g = 1.0f / gamma;
+  c.kb = 1.6651093f * c.inv_g;
+  c.kg = 0.93943727f * c.inv_g * two_minus_64;
+  c.gg = gamma * gamma;
+  c.kl = 0.63661975f * gamma;
+  c.e1 = 1.0f - eta;
+  c.pv_g = c.e1 * c.kg;
+  c.pv_l = eta * c.kl;
+  // b at the cut-off, x = 6 gamma; above it the Gaussian is 0
+  c.cut_bits = std::bit_cast<std::int32_t>(1.6651093f * 6.0f * (1.6651093f * 6.0f));
+  return c;
+}
+
+constexpr int nb = prof_val_block;
+
+// The lanes' accumulators of the eight sums: w e^-b, the mixing
+// derivative, w q^2, their products by x, w e^-b b and the asymmetry
+// weights times pV.
+enum Node_Sum { sum_g, sum_e, sum_q, sum_gx, sum_qx, sum_gb, sum_1, sum_2, n_node_sums };
+struct Node_Lanes {
+  float s[n_node_sums][nb];
+};
+
+// The terms node j adds to the eight sums at a point at the distance x
+// from it (w, w1, w2 its weights).
+[[gnu::always_inline]] inline void node_terms(const Node_Constants& c, float x, float w, float w1, float w2, float* t) {
+  const float kx = c.kb * x;
+  const float b = kx * kx;
+  const std::int32_t keep = std::bit_cast<std::int32_t>(b) > c.cut_bits ? 0 : -1;
+  const float ge = std::bit_cast<float>(std::bit_cast<std::int32_t>(exp_sp_times_2_64(-b)) & keep);
+  const float y = x + x;
+  const float q = 1.0f / (y * y + c.gg);
+  const float wg = w * ge;
+  const float wq = w * q;
+  const float wqq = wq * q;
+  const float pv = c.pv_g * ge + c.pv_l * q;
+  t[sum_g] = wg;
+  t[sum_e] = c.kl * wq - c.kg * wg;
+  t[sum_q] = wqq;
+  t[sum_gx] = wg * x;
+  t[sum_qx] = wqq * x;
+  t[sum_gb] = wg * b;
+  t[sum_1] = w1 * pv;
+  t[sum_2] = w2 * pv;
+}
+
+[[gnu::always_inline]] inline void sum_node_lanes(const Prof_Val_Node_View& nodes, const Node_Constants& c, float dx,
+                                                  Node_Lanes& lanes) {
+  float acc[n_node_sums][nb] = {};
   for (int j0 = 0; j0 < nodes.n; j0 += nb) {
     for (int k = 0; k < nb; ++k) {
       const int j = j0 + k;
-      const float x = (dx - off[j]) - off_low[j];
-      const float t = kb * x;
-      const float b = t * t;
-      const std::int32_t keep = std::bit_cast<std::int32_t>(b) > cut_bits ? 0 : -1;
-      const float ge = std::bit_cast<float>(std::bit_cast<std::int32_t>(exp_sp_times_2_64(-b)) & keep);
-      const float y = x + x;
-      const float q = 1.0f / (y * y + gg);
-      const float wg = w[j] * ge;
-      const float wq = w[j] * q;
-      const float wqq = wq * q;
-      const float pv = pv_g * ge + pv_l * q;
-      acc_g[k] += wg;
-      acc_e[k] += kl * wq - kg * wg;
-      acc_q[k] += wqq;
-      acc_gx[k] += wg * x;
-      acc_qx[k] += wqq * x;
-      acc_gb[k] += wg * b;
-      acc_1[k] += w1[j] * pv;
-      acc_2[k] += w2[j] * pv;
+      float t[n_node_sums];
+      node_terms(c, (dx - nodes.offset[j]) - nodes.offset_low[j], nodes.weight[j], nodes.weight_asym1[j],
+                 nodes.weight_asym2[j], t);
+      for (int i = 0; i < n_node_sums; ++i) acc[i][k] += t[i];
     }
   }
-  float sg = 0, se = 0, sq = 0, sgx = 0, sqx = 0, sgb = 0, s1 = 0, s2 = 0;
-  for (int k = 0; k < nb; ++k) {
-    sg += acc_g[k];
-    se += acc_e[k];
-    sq += acc_q[k];
-    sgx += acc_gx[k];
-    sqx += acc_qx[k];
-    sgb += acc_gb[k];
-    s1 += acc_1[k];
-    s2 += acc_2[k];
-  }
+  for (int i = 0; i < n_node_sums; ++i)
+    for (int k = 0; k < nb; ++k) lanes.s[i][k] = acc[i][k];
+}
+
+// A lane sum: from 0, the lanes in order.
+[[gnu::always_inline]] inline float lane_sum(const float* a) {
+  float s = 0;
+  for (int k = 0; k < nb; ++k) s += a[k];
+  return s;
+}
+
+// The six sums from the eight sums of the lanes.
+[[gnu::always_inline]] inline Node_Sums finish_node_sums(const Node_Constants& c, float sg, float se, float sq,
+                                                         float sgx, float sqx, float sgb, float s1, float s2) {
+  const float eta = c.eta, gamma = c.gamma, inv_g = c.inv_g, kg = c.kg, gg = c.gg, kl = c.kl, e1 = c.e1;
   const float g = kg * sg, l = se + g, sl = l / kl;
   Node_Sums s;
   s.p = e1 * g + eta * l;
@@ -352,8 +382,90 @@ struct Node_Sums {
   return s;
 }
 
+[[gnu::always_inline]] inline Node_Sums sum_nodes(const Prof_Val_Node_View& nodes, float eta, float gamma, float dx) {
+  const Node_Constants c = node_constants(eta, gamma);
+  Node_Lanes a;
+  sum_node_lanes(nodes, c, dx, a);
+  return finish_node_sums(c, lane_sum(a.s[sum_g]), lane_sum(a.s[sum_e]), lane_sum(a.s[sum_q]), lane_sum(a.s[sum_gx]),
+                          lane_sum(a.s[sum_qx]), lane_sum(a.s[sum_gb]), lane_sum(a.s[sum_1]), lane_sum(a.s[sum_2]));
+}
+
+// Eight lanes of floats (two registers of four in the plain build), read
+// and written through memcpy (always inlined: no vector crosses a call).
+typedef float Lanes __attribute__((vector_size(4 * nb)));
+
+// The terms of node j at eight points of distances dx (lanes), added to
+// the accumulators acc (first: set to 0 plus the terms, as the first block
+// of the node loop adds them to accumulators of 0).
+template <bool first>
+[[gnu::always_inline]] inline void add_node_terms(const Prof_Val_Node_View& nodes, const Node_Constants& c, int j,
+                                                  const float* dx, float (*acc)[nb]) {
+  const float o = nodes.offset[j], o_low = nodes.offset_low[j], w = nodes.weight[j], w1 = nodes.weight_asym1[j],
+              w2 = nodes.weight_asym2[j];
+  for (int q = 0; q < nb; ++q) {
+    float t[n_node_sums];
+    node_terms(c, (dx[q] - o) - o_low, w, w1, w2, t);
+    for (int i = 0; i < n_node_sums; ++i) acc[i][q] = (first ? 0.0f : acc[i][q]) + t[i];
+  }
+}
+
+// The same at m points of one reflection, eight points at a time in
+// lanes: the constants formed once, and for each node in turn its terms at
+// the eight points, added to the accumulator of its lane of the node loop
+// above (node j to lane j mod 8) at each point; then each point's sum from
+// 0 over those lanes in order, and the six sums from them. Every point gets
+// the products and sums of sum_nodes, in the same order.
+[[gnu::always_inline]] inline void sum_nodes_points(const Prof_Val_Node_View& nodes, float eta, float gamma,
+                                                    float twoth0, const float* twoth, int m,
+                                                    const Prof_Val_Points& out) {
+  const Node_Constants c = node_constants(eta, gamma);
+  const float inv_g = c.inv_g, kg = c.kg, gg = c.gg, kl = c.kl, e1 = c.e1;
+  // the factors of finish_node_sums that depend on the reflection alone
+  const float ct = 5.545178f * inv_g * inv_g * kg, cq = 5.092958f * gamma, cg = kg * inv_g, c2 = 2.0f * gg;
+  for (int p0 = 0; p0 < m; p0 += nb) {
+    const int np = std::min(nb, m - p0);
+    alignas(32) float dx[nb];
+    if (np == nb) {
+      for (int q = 0; q < nb; ++q) dx[q] = twoth[p0 + q] - twoth0;
+    } else {
+      for (int q = 0; q < nb; ++q) dx[q] = twoth[p0 + std::min(q, np - 1)] - twoth0;  // the last point past m
+    }
+    // acc[lane of the node loop][sum][point]
+    alignas(32) float acc[nb][n_node_sums][nb];
+    for (int j = 0; j < nb; ++j) add_node_terms<true>(nodes, c, j, dx, acc[j]);
+    for (int j = nb; j < nodes.n; ++j) add_node_terms<false>(nodes, c, j, dx, acc[j % nb]);
+    alignas(32) float s[n_node_sums][nb];
+    for (int i = 0; i < n_node_sums; ++i) {
+      for (int q = 0; q < nb; ++q) s[i][q] = 0.0f;
+      for (int k = 0; k < nb; ++k)
+        for (int q = 0; q < nb; ++q) s[i][q] += acc[k][i][q];
+    }
+    // finish_node_sums, lane by lane
+    Lanes sg, se, sq, sgx, sqx, sgb;
+    std::memcpy(&sg, s[sum_g], sizeof sg);
+    std::memcpy(&se, s[sum_e], sizeof se);
+    std::memcpy(&sq, s[sum_q], sizeof sq);
+    std::memcpy(&sgx, s[sum_gx], sizeof sgx);
+    std::memcpy(&sqx, s[sum_qx], sizeof sqx);
+    std::memcpy(&sgb, s[sum_gb], sizeof sgb);
+    const Lanes g = kg * sg, l = se + g, sl = l / kl;
+    const Lanes r[3] = {e1 * g + eta * l, e1 * (ct * sgx) + eta * (cq * sqx),
+                        e1 * (cg * (2.0f * sgb - sg)) + eta * (0.63661975f * (sl - c2 * sq))};
+    alignas(32) float rv[3][nb];
+    std::memcpy(rv, r, sizeof rv);
+    const float* from[6] = {rv[0], rv[1], rv[2], s[sum_e], s[sum_1], s[sum_2]};
+    float* to[6] = {out.profval, out.dprdt, out.dprdg, out.dprde, out.dprds, out.dprdd};
+    for (int i = 0; i < 6; ++i) std::copy(from[i], from[i] + np, to[i] + p0);
+  }
+}
+
 Node_Sums sum_nodes_plain(const Prof_Val_Node_View& nodes, float eta, float gamma, float dx) {
   return sum_nodes(nodes, eta, gamma, dx);
+}
+
+void sum_nodes_points_plain(const Prof_Val_Node_View& nodes, float eta, float gamma, float twoth0, const float* twoth,
+                            int m, const Prof_Val_Points& out) {
+  sum_nodes_points(nodes, eta, gamma, twoth0, twoth, m, out);
 }
 
 #if defined(__x86_64__)
@@ -364,11 +476,27 @@ Node_Sums sum_nodes_plain(const Prof_Val_Node_View& nodes, float eta, float gamm
 [[gnu::target("avx2")]] Node_Sums sum_nodes_avx2(const Prof_Val_Node_View& nodes, float eta, float gamma, float dx) {
   return sum_nodes(nodes, eta, gamma, dx);
 }
+
+[[gnu::target("avx2")]] void sum_nodes_points_avx2(const Prof_Val_Node_View& nodes, float eta, float gamma,
+                                                   float twoth0, const float* twoth, int m,
+                                                   const Prof_Val_Points& out) {
+  sum_nodes_points(nodes, eta, gamma, twoth0, twoth, m, out);
+}
 #else
 #define KLVR_PROF_VAL_AVX2 0
 #endif
 
 using Sum_Nodes_Fn = Node_Sums (*)(const Prof_Val_Node_View&, float, float, float);
+using Sum_Nodes_Points_Fn = void (*)(const Prof_Val_Node_View&, float, float, float, const float*, int,
+                                     const Prof_Val_Points&);
+
+Sum_Nodes_Points_Fn points_build_fn(Prof_Val_Build build) {
+#if KLVR_PROF_VAL_AVX2
+  if (build == Prof_Val_Build::avx2) return sum_nodes_points_avx2;
+#endif
+  (void)build;
+  return sum_nodes_points_plain;
+}
 
 Sum_Nodes_Fn build_fn(Prof_Val_Build build) {
 #if KLVR_PROF_VAL_AVX2
@@ -381,6 +509,23 @@ Sum_Nodes_Fn build_fn(Prof_Val_Build build) {
 // The build of this processor, chosen once.
 const Sum_Nodes_Fn sum_nodes_best =
     build_fn(prof_val_build_available(Prof_Val_Build::avx2) ? Prof_Val_Build::avx2 : Prof_Val_Build::plain);
+
+const Sum_Nodes_Points_Fn sum_nodes_points_best =
+    points_build_fn(prof_val_build_available(Prof_Val_Build::avx2) ? Prof_Val_Build::avx2 : Prof_Val_Build::plain);
+
+void eval_points_with(Sum_Nodes_Points_Fn fn, const Prof_Val_Node_View& nodes, float eta, float gamma,
+                      const float* twoth, int m, const Prof_Val_Points& out) {
+  const float twoth0 = nodes.setup->key_twoth0;
+  if (nodes.n == 0) {
+    for (int j = 0; j < m; ++j) {
+      psvoigtian(twoth[j], twoth0, eta, gamma, out.dprdt[j], out.dprdg[j], out.dprde[j], out.profval[j]);
+      out.dprds[j] = 0.0f;
+      out.dprdd[j] = 0.0f;
+    }
+    return;
+  }
+  fn(nodes, eta, gamma, twoth0, twoth, m, out);
+}
 
 void eval_with(Sum_Nodes_Fn fn, const Prof_Val_Node_View& nodes, float eta, float gamma, float twoth, float& dprdt,
                float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
@@ -432,6 +577,16 @@ void prof_val_eval(const Prof_Val_Nodes& nodes, float eta, float gamma, float tw
 void prof_val_eval_view(const Prof_Val_Node_View& nodes, float eta, float gamma, float twoth, float& dprdt,
                         float& dprdg, float& dprde, float& dprds, float& dprdd, float& profval) {
   eval_with(sum_nodes_best, nodes, eta, gamma, twoth, dprdt, dprdg, dprde, dprds, dprdd, profval);
+}
+
+void prof_val_eval_points(const Prof_Val_Node_View& nodes, float eta, float gamma, const float* twoth, int m,
+                          const Prof_Val_Points& out) {
+  eval_points_with(sum_nodes_points_best, nodes, eta, gamma, twoth, m, out);
+}
+
+void prof_val_eval_points_build(Prof_Val_Build build, const Prof_Val_Nodes& nodes, float eta, float gamma,
+                                const float* twoth, int m, const Prof_Val_Points& out) {
+  eval_points_with(points_build_fn(build), prof_val_view(nodes), eta, gamma, twoth, m, out);
 }
 
 void prof_val_eval_build(Prof_Val_Build build, const Prof_Val_Nodes& nodes, float eta, float gamma, float twoth,

@@ -2,17 +2,20 @@
 // reach a point, their asymmetry, the calculated intensity and the
 // derivatives of the profile by parameter kind, closed by the point tail.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "platform/runtime/parallel.h"
 #include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
@@ -213,12 +216,15 @@ typedef std::uint32_t Four_Bits __attribute__((vector_size(16)));
 static_assert(cycle_rows::max_row_classes == 16, "the class values are tested in four groups of four");
 bool all_finite(const float* v, float ck) {
   Four_Bits bits{};
+#pragma GCC unroll 4
   for (int q = 0; q < cycle_rows::max_row_classes; q += 4) {
     Four x;
     std::memcpy(&x, v + q, sizeof x);
     bits |= reinterpret_cast<Four_Bits>(x - x);
   }
-  return ((bits[0] | bits[1]) | (bits[2] | bits[3])) == 0 && ck - ck == 0.0f;
+  std::uint64_t halves[2];
+  std::memcpy(halves, &bits, sizeof halves);
+  return (halves[0] | halves[1]) == 0 && ck - ck == 0.0f;
 }
 
 }  // namespace
@@ -322,20 +328,225 @@ struct Pair_Setup {
   pf::Prof_Val_Node_View view;
   Tch_Widths widths;
   cycle_rows::Kept_Slot slot;
+  // The pairs of the points first_point .. first_point + n_points - 1
+  // (those its peak reaches from the point it was formed at on): entry
+  // `values` of the sweep's point values, in runs of `runs`.
+  int first_point = 0, n_points = 0, runs = 0;
+  std::size_t values = 0;
+  std::uint64_t handed = 0;  // the ring's count as they were handed out
 };
 thread_local std::vector<Pair_Setup> pair_setups;
 
-const Pair_Setup& pair_setup(int k, int p, const Peak_State& ps) {
-  const auto at = static_cast<std::size_t>(k);
-  if (pair_setups.size() <= at) pair_setups.resize(at + 1);
-  Pair_Setup& r = pair_setups[at];
-  if (r.sweep == listed_sweeps) return r;
+// The pairs of the set-ups of this thread, in a ring of `room` entries
+// handed out in turn (a set-up is formed before its reflection's points and
+// read until its last, so the entries of the reflections in reach are the
+// latest; a ring too small for them grows). A set-up of n pairs at entry e
+// (n rounded up to a multiple of 4, the last point repeated past it) has
+// the points' abscissas x[e ..]; in values[10 e ..] ten runs of n: the
+// node sums (value, position, width, mixing, S/L, D/L), the asymmetry
+// functions fa, fb, the asymmetry factor and ck; the class values of each
+// pair (the unused ones 0) in classes[16 (e + j) ..]; and whether they
+// were formed and they and ck are all finite in kept[e + j]. `handed`
+// counts the entries handed out (and those skipped at the end of the
+// ring): the entries handed out as the h-th on stay until handed exceeds
+// h + room.
+struct Point_Values {
+  static constexpr std::size_t first_room = 1 << 15, most_room = 1 << 17;
+  std::size_t room = first_room;
+  std::uint64_t handed = 0;
+  std::vector<float> x, values, classes;
+  std::vector<std::uint8_t> kept;
+};
+thread_local Point_Values point_values;
+constexpr int n_runs = 10;
+enum Run { run_omega, run_d_pos, run_d_fwhm, run_d_eta, run_d_sl, run_d_dl, run_fa, run_fb, run_a, run_ck };
+
+// Most points of a reflection's pairs formed at once (the others are
+// formed again from the first point past them): on one thread 32 (what
+// the reflections in reach keep then stays in the near caches; a whole
+// peak at once counts fewer instructions but takes longer); on several,
+// the 16 points of a block of the sweep (the points past it are summed by
+// other threads, which form their own).
+constexpr int max_batch_points = 32, max_batch_points_threads = 16;
+static_assert(max_batch_points <= static_cast<int>(Point_Values::first_room), "a set-up fits the ring");
+
+typedef std::int32_t Four_Int __attribute__((vector_size(16)));
+
+// Rows r0 .. r3 (four classes over four pairs) as four pairs' runs of the
+// four classes.
+void transpose_four(Four& r0, Four& r1, Four& r2, Four& r3) {
+  const Four t0 = __builtin_shuffle(r0, r1, Four_Int{0, 4, 1, 5});
+  const Four t1 = __builtin_shuffle(r0, r1, Four_Int{2, 6, 3, 7});
+  const Four t2 = __builtin_shuffle(r2, r3, Four_Int{0, 4, 1, 5});
+  const Four t3 = __builtin_shuffle(r2, r3, Four_Int{2, 6, 3, 7});
+  r0 = __builtin_shuffle(t0, t2, Four_Int{0, 1, 4, 5});
+  r1 = __builtin_shuffle(t0, t2, Four_Int{2, 3, 6, 7});
+  r2 = __builtin_shuffle(t1, t3, Four_Int{0, 1, 4, 5});
+  r3 = __builtin_shuffle(t1, t3, Four_Int{2, 3, 6, 7});
+}
+
+Four four(const float* v) {
+  Four x;
+  std::memcpy(&x, v, sizeof x);
+  return x;
+}
+void put(float* to, const Four& x) { std::memcpy(to, &x, sizeof x); }
+
+// Forms the pairs of reflection r at the points from i on that its peak
+// reaches (the test of the point sum: (x - x_peak)^2 / H^2 <= Wdt^2): the
+// node sums in one call with its nodes and widths fixed, each pair's
+// asymmetry and ck, and the class values of four pairs at a time, in
+// lanes, as tch_pair_values forms them. Every value is the one the pair
+// would form, from the same inputs by the same operations.
+void form_point_values(Pair_Setup& r, int i, int p) {
+  Point_Values& pv = point_values;
+  r.first_point = i;
+  r.n_points = 0;
+  const int npts = pattern_input.npts(p);
+  if (i < 1 || i > npts) return;
+  const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
+  const int n_max = std::min(npts - i + 1, rt::worker_count() > 1 ? max_batch_points_threads : max_batch_points);
+  const float* xs = &txv(i, p);
+  int a = 0;
+  for (; a < n_max; ++a) {
+    const float delta = xs[a] - r.x_peak;
+    if (delta * delta / r.hh <= wdt2 || delta > 0.0f) break;
+  }
+  int b = a;
+  for (; b < n_max; ++b) {
+    const float delta = xs[b] - r.x_peak;
+    if (!(delta * delta / r.hh <= wdt2)) break;
+  }
+  const int m = b - a;
+  if (m <= 0) return;
+  const int m4 = (m + 3) / 4 * 4;
+  const std::size_t room = pv.room;
+  if (pv.x.size() < room) {
+    pv.x.resize(room);
+    pv.values.resize(n_runs * room);
+    pv.classes.resize(cycle_rows::max_row_classes * room);
+    pv.kept.resize(room);
+  }
+  std::size_t e = pv.handed % room;
+  if (e + static_cast<std::size_t>(m4) > room) {
+    pv.handed += room - e;
+    e = 0;
+  }
+  r.handed = pv.handed;
+  pv.handed += static_cast<std::uint64_t>(m4);
+  float* x = pv.x.data() + e;
+  std::copy(xs + a, xs + b, x);
+  std::fill(x + m, x + m4, x[m - 1]);
+  float* f = pv.values.data() + n_runs * e;
+  const auto run = [&](Run q) { return f + static_cast<std::ptrdiff_t>(q) * m4; };
+  const pf::Prof_Val_Points out{run(run_omega), run(run_d_pos), run(run_d_fwhm),
+                                run(run_d_eta), run(run_d_sl),  run(run_d_dl)};
+  pf::prof_val_eval_points(r.view, r.gam, r.h, x, m4, out);
+  float *fa_run = run(run_fa), *fb_run = run(run_fb), *a_run = run(run_a), *ck_run = run(run_ck);
+  for (int j = 0; j < m4; ++j) {
+    const float delta = x[j] - r.x_peak;
+    float fa = 0.0f, fb = 0.0f;
+    asymmetry_functions(delta / r.h, fa, fb);
+    const float psum = (r.a14 * fa + r.a35 * fb) / r.t + (r.a36 * fa + r.a37 * fb) / r.t2;
+    float aj = 1.0f - psum;
+    if (aj <= 0.0f) aj = 1.0e-4f;
+    fa_run[j] = fa;
+    fb_run[j] = fb;
+    a_run[j] = aj;
+    ck_run[j] = out.profval[j] * r.i3 * aj * r.scale;
+  }
+  const Tch_Widths& w = r.widths;
+  const float hs = w.hs, t = w.t, xi = w.xi;
+  static_assert(tch_one == 0 && tch_g_half == 1 && tch_strain == 2 && tch_g == 3 && tch_l_t == 4 && tch_l == 5 &&
+                    tch_cell == 6 && tch_xi == 7 && tch_pos == 8 && tch_sl == 9 && tch_dl == 10 && tch_fa == 11 &&
+                    tch_fb == 12 && cycle_rows::max_row_classes == 16,
+                "the class values in four runs of four");
+  for (int j0 = 0; j0 < m4; j0 += 4) {
+    const Four omega = four(out.profval + j0), d_pos = four(out.dprdt + j0), d_fwhm = four(out.dprdg + j0),
+               d_eta = four(out.dprde + j0), d_sl = four(out.dprds + j0), d_dl = four(out.dprdd + j0);
+    const Four fa = four(fa_run + j0), fb = four(fb_run + j0), av = four(a_run + j0), ck = four(ck_run + j0);
+    // tch_pair_values, lane by lane
+    const Four oa = omega * av;
+    const Four zero{};
+    Four g = w.hg > 1.0e-10f ? (d_fwhm * w.dh_dhg + d_eta * w.de_dhg) / (w.hg * oa) : zero;
+    Four l = w.hl != 1.0e-10f ? (d_fwhm * w.dh_dhl + d_eta * w.de_dhl) / oa : zero;
+    const Four ls = hs > 0.0f ? l / hs : zero;
+    Four p0 = d_pos / oa;
+    Four c_one = zero + 1.0f, c_g_half = g / 2.0f, c_strain = xi * ls + g * t * (1.0f - xi) * (1.0f - xi);
+    Four c_l_t = l * t, c_cell = p0 * w.share, c_xi = (xi - 1.0f) * hs * g * t + l;
+    Four c_sl = d_sl / oa, c_dl = d_dl / oa, c_fa = fa / av;
+    Four c_fb = fb / av, z1 = zero, z2 = zero, z3 = zero;
+    // every class value and ck finite (x - x is +0 only for a finite x)
+    const Four_Bits bits = reinterpret_cast<Four_Bits>(c_g_half - c_g_half) |
+                           reinterpret_cast<Four_Bits>(c_strain - c_strain) | reinterpret_cast<Four_Bits>(g - g) |
+                           reinterpret_cast<Four_Bits>(c_l_t - c_l_t) | reinterpret_cast<Four_Bits>(l - l) |
+                           reinterpret_cast<Four_Bits>(c_cell - c_cell) | reinterpret_cast<Four_Bits>(c_xi - c_xi) |
+                           reinterpret_cast<Four_Bits>(p0 - p0) | reinterpret_cast<Four_Bits>(c_sl - c_sl) |
+                           reinterpret_cast<Four_Bits>(c_dl - c_dl) | reinterpret_cast<Four_Bits>(c_fa - c_fa) |
+                           reinterpret_cast<Four_Bits>(c_fb - c_fb) | reinterpret_cast<Four_Bits>(ck - ck);
+    for (int q = 0; q < 4; ++q)
+      pv.kept[e + static_cast<std::size_t>(j0 + q)] = !(oa[q] <= 1.0e-10f) && bits[q] == 0 ? 1 : 0;
+    transpose_four(c_one, c_g_half, c_strain, g);
+    transpose_four(c_l_t, l, c_cell, c_xi);
+    transpose_four(p0, c_sl, c_dl, c_fa);
+    transpose_four(c_fb, z1, z2, z3);
+    float* v = pv.classes.data() + cycle_rows::max_row_classes * (e + static_cast<std::size_t>(j0));
+    put(v, c_one);
+    put(v + 4, c_l_t);
+    put(v + 8, p0);
+    put(v + 12, c_fb);
+    put(v + 16, c_g_half);
+    put(v + 20, l);
+    put(v + 24, c_sl);
+    put(v + 28, z1);
+    put(v + 32, c_strain);
+    put(v + 36, c_cell);
+    put(v + 40, c_dl);
+    put(v + 44, z2);
+    put(v + 48, g);
+    put(v + 52, c_xi);
+    put(v + 56, c_fa);
+    put(v + 60, z3);
+  }
+  r.first_point = i + a;
+  r.n_points = m;
+  r.runs = m4;
+  r.values = e;
+}
+
+// The place of the pair of r at point i (abscissa x) among the pairs
+// formed with its set-up (-1: not formed there). Past the pairs formed, or
+// once the ring has handed their entries out again, they are formed again
+// from point i.
+int formed_pair(Pair_Setup& r, int i, int p, float x) {
+  int j = i - r.first_point;
+  if (j < 0) return -1;
+  Point_Values& pv = point_values;
+  const bool lost = pv.handed - r.handed > pv.room;
+  if (lost && pv.room < Point_Values::most_room) {
+    // The reflections in reach need more room: every set-up forms its
+    // pairs again in the larger ring.
+    pv.room *= 2;
+    pv.handed += 2 * pv.room;
+  }
+  if (lost || j >= r.n_points) {
+    form_point_values(r, i, p);
+    j = i - r.first_point;
+    if (j < 0 || j >= r.n_points) return -1;
+  }
+  const float formed_at = pv.x[r.values + static_cast<std::size_t>(j)];
+  return std::bit_cast<std::uint32_t>(formed_at) == std::bit_cast<std::uint32_t>(x) ? j : -1;
+}
+
+// Forms the set-up r of reflection k at point i.
+void form_pair_setup(Pair_Setup& r, int k, int p, int i, const Peak_State& ps) {
   r.sweep = listed_sweeps;
   r.kept = false;
+  r.n_points = 0;
   const int phase = phase_of(irefs(k, p));
-  if (phase < 1 || phase > limits::npht || phase_npr(phase, p) != 7) return r;
+  if (phase < 1 || phase > limits::npht || phase_npr(phase, p) != 7) return;
   const float xk = refs_at(k, 2, p);
-  if (!(xk <= pattern_control.asylim(p))) return r;
+  if (!(xk <= pattern_control.asylim(p))) return;
   r.phase = phase;
   r.s = (k % run_dimensions.maxoverl) + 1;
   r.c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
@@ -345,7 +556,7 @@ const Pair_Setup& pair_setup(int k, int p, const Peak_State& ps) {
   r.gam = gam(k, p);
   r.sl = sl_i(k, p) + pp(phase, 41, p);
   r.dl = dl_i(k, p) + pp(phase, 42, p);
-  if (!prepared_reflection_nodes(k, p, r.h, r.sl, r.dl, r.x_peak, ps.hps_on, r.view)) return r;
+  if (!prepared_reflection_nodes(k, p, r.h, r.sl, r.dl, r.x_peak, ps.hps_on, r.view)) return;
   r.a14 = pp(phase, 14, p);
   r.a35 = pp(phase, 35, p);
   r.a36 = pp(phase, 36, p);
@@ -361,8 +572,8 @@ const Pair_Setup& pair_setup(int k, int p, const Peak_State& ps) {
   r.classes = cycle_rows::row_classes(r.s, index, classes, count);
   r.widths = tch_widths(p, k, r.s, phase);
   r.slot = cycle_rows::kept_slot(r.s);
+  form_point_values(r, i, p);
   r.kept = true;
-  return r;
 }
 
 }  // namespace
@@ -370,7 +581,7 @@ const Pair_Setup& pair_setup(int k, int p, const Peak_State& ps) {
 void profile_sum_cw(int& i, int p, float x) {
   Peak_State& ps = peak_state;
   const int n_refined = run_control.nref_par;
-  for (int j = 1; j <= n_refined; ++j) deriv(j) = 0.0f;
+  if (n_refined > 0) std::fill_n(&deriv(1), n_refined, 0.0f);  // the thread's row looked up once
   cycle_rows::drop_kept_row_terms();
   ps.x_point = x;
   float yc = 0.0f;
@@ -384,10 +595,17 @@ void profile_sum_cw(int& i, int p, float x) {
   const int n_tried = listed ? candidates.count : (first == 0 ? 0 : last - first + 1);
   const bool kept_pairs = listed && derivatives;
   Profile_Shapes& shapes = profile_shapes;
+  // The set-ups of the thread, with room for the last (largest) candidate.
+  std::vector<Pair_Setup>& setups = pair_setups;
+  if (kept_pairs && n_tried > 0) {
+    const auto need = static_cast<std::size_t>(*std::max_element(candidates.list, candidates.list + n_tried)) + 1;
+    if (setups.size() < need) setups.resize(need);
+  }
   for (int q = 0; q < n_tried; ++q) {
     const int k = listed ? candidates.list[q] : first + q;
     if (kept_pairs) {
-      const Pair_Setup& r = pair_setup(k, p, ps);
+      Pair_Setup& r = setups[static_cast<std::size_t>(k)];
+      if (r.sweep != listed_sweeps) form_pair_setup(r, k, p, i, ps);
       if (r.kept) {
         // The pair as below, from what the reflection kept.
         ps.iph = r.phase;
@@ -402,6 +620,28 @@ void profile_sum_cw(int& i, int p, float x) {
         ps.dl = r.dl;
         const float xx = delta * delta / r.hh;
         if (!(xx <= wdt2)) continue;
+        if (const int j = formed_pair(r, i, p, x); j >= 0) {
+          const Point_Values& pv = point_values;
+          const std::size_t at = r.values + static_cast<std::size_t>(j);
+          const float* f = pv.values.data() + n_runs * r.values + j;
+          const auto m4 = static_cast<std::size_t>(r.runs);
+          ps.dlog_dx = 0.0f;
+          ps.d_pos = f[run_d_pos * m4];
+          ps.d_fwhm = f[run_d_fwhm * m4];
+          ps.d_eta = f[run_d_eta * m4];
+          ps.d_sl = f[run_d_sl * m4];
+          ps.d_dl = f[run_d_dl * m4];
+          const float omega = f[0], a = f[run_a * m4], ck = f[run_ck * m4];
+          keep_sweep_profile(k, a, omega, q);
+          yc += r.ffc * ck;
+          if (r.classes && pv.kept[at] != 0)
+            cycle_rows::keep_row_term(r.slot, ck, pv.classes.data() + cycle_rows::max_row_classes * at);
+          else {
+            cycle_rows::add_kept_row_terms();
+            tch_derivative_rules(p, k, r.s, r.c, ck, omega, f[run_fa * m4], f[run_fb * m4], a, tch_size_off(r.phase));
+          }
+          continue;
+        }
         float fa = 0.0f, fb = 0.0f;
         asymmetry_functions(delta / r.h, fa, fb);
         const float psum = (r.a14 * fa + r.a35 * fb) / r.t + (r.a36 * fa + r.a37 * fb) / r.t2;

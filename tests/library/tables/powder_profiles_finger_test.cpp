@@ -450,6 +450,57 @@ TEST_F(ProfValTest, BuildsOfTheLoopGiveTheSameBits) {
   EXPECT_EQ(bits(e), bits(a));
 }
 
+// The profile at a run of points in one call gives, at every point, the
+// bits of the call at that point, in each build: runs shorter than, equal
+// to and longer than a group of eight points, points on both sides of the
+// peak and far out, and a reflection without nodes (the symmetric shape).
+TEST_F(ProfValTest, RunOfPointsGivesTheBitsOfEachPoint) {
+  auto nodes = std::make_unique<pf::Prof_Val_Nodes>();
+  struct Reflection {
+    float a1, a2, twoth0;
+    bool hps;
+  };
+  const Reflection refl[] = {{0.0725f, 0.0725f, 10.0f, false},
+                             {0.0f, 0.05f, 30.0f, false},
+                             {0.1f, 0.08f, 150.0f, true},
+                             {0.0f, 0.0f, 40.0f, false}};
+  std::vector<pf::Prof_Val_Build> builds{pf::Prof_Val_Build::plain};
+  if (pf::prof_val_build_available(pf::Prof_Val_Build::avx2)) builds.push_back(pf::Prof_Val_Build::avx2);
+  for (const Reflection& r : refl) {
+    pf::prof_val_nodes(0.1f, r.a1, r.a2, r.twoth0, r.hps, *nodes);
+    EXPECT_EQ(nodes->n == 0, r.a1 == 0.0f && r.a2 == 0.0f) << r.twoth0;
+    for (const int m : {1, 7, 8, 9, 23, 64}) {
+      std::vector<float> xs(static_cast<std::size_t>(m));
+      for (int j = 0; j < m; ++j)
+        xs[static_cast<std::size_t>(j)] = r.twoth0 - 1.5f + 3.0f * static_cast<float>(j) / static_cast<float>(m);
+      for (const pf::Prof_Val_Build build : builds) {
+        std::vector<float> v(6 * static_cast<std::size_t>(m), -1.0f);
+        float* o = v.data();
+        const pf::Prof_Val_Points out{o, o + m, o + 2 * m, o + 3 * m, o + 4 * m, o + 5 * m};
+        pf::prof_val_eval_points_build(build, *nodes, 0.4f, 0.1f, xs.data(), m, out);
+        for (int j = 0; j < m; ++j) {
+          Out e;
+          pf::prof_val_eval_build(build, *nodes, 0.4f, 0.1f, xs[static_cast<std::size_t>(j)], e.dt, e.dg, e.de, e.ds,
+                                  e.dd, e.p);
+          const float got[] = {out.profval[j], out.dprdt[j], out.dprdg[j], out.dprde[j], out.dprds[j], out.dprdd[j]};
+          const float want[] = {e.p, e.dt, e.dg, e.de, e.ds, e.dd};
+          for (int q = 0; q < 6; ++q)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(got[q]), std::bit_cast<std::uint32_t>(want[q]))
+                << "2theta0 " << r.twoth0 << " m " << m << " point " << j << " value " << q;
+        }
+      }
+    }
+  }
+  // The call that takes this processor's build gives the same.
+  pf::prof_val_nodes(0.1f, 0.02f, 0.06f, 45.0f, false, *nodes);
+  const float xs[] = {44.5f, 44.9f, 45.0f, 45.2f};
+  float a[24], b[24];
+  pf::prof_val_eval_points(pf::prof_val_view(*nodes), 0.3f, 0.2f, xs, 4, {a, a + 4, a + 8, a + 12, a + 16, a + 20});
+  pf::prof_val_eval_points_build(pf::Prof_Val_Build::plain, *nodes, 0.3f, 0.2f, xs, 4,
+                                 {b, b + 4, b + 8, b + 12, b + 16, b + 20});
+  for (int q = 0; q < 24; ++q) EXPECT_EQ(std::bit_cast<std::uint32_t>(a[q]), std::bit_cast<std::uint32_t>(b[q])) << q;
+}
+
 // Several threads at once, each with its own cache, give what one gives.
 TEST_F(ProfValTest, ThreadsGiveTheSameProfile) {
   const auto sweep = [] {

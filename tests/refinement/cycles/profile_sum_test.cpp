@@ -72,6 +72,15 @@ class CyclesProfileSum : public ::testing::Test {
     phase_pattern_parameters.number(1, 49, 1) = eta_right;
     phase_pattern_parameters.number(1, 50, 1) = x_right;
   }
+  // The fixture afresh with the axial-divergence shape below AsyLim and
+  // the parameters numbered.
+  void axial_divergence_below_asylim() {
+    SetUp();
+    phase_state.npr(1)(1) = 7;
+    pattern_control.asylim(1) = 180.0f;
+    pp(14) = 0.02f;
+    number_parameters();
+  }
   // The profile at every point; with derivatives, the derivative of
   // parameter k at each point.
   std::vector<double> profile(std::vector<double>* derivatives = nullptr, Param k = scale) {
@@ -196,6 +205,20 @@ TEST_F(CyclesProfileSum, AFixedWidthPassesNoDerivativeToItsParameters) {
   }
 }
 
+// The values of a sweep over listed candidates against those of the
+// general path (each point's calculated value and its ten derivatives):
+// the same bits, and a peak that shows.
+void expect_same_bits(const std::vector<float>& general, const std::vector<float>& kept) {
+  ASSERT_EQ(general.size(), kept.size());
+  std::size_t differ = 0;
+  for (std::size_t q = 0; q < general.size(); ++q)
+    if (std::memcmp(&general[q], &kept[q], sizeof(float)) != 0) ++differ;
+  EXPECT_EQ(differ, 0u) << "values of " << general.size() << " differ";
+  float largest = 0.0f;
+  for (std::size_t q = 0; q < general.size(); q += 11) largest = std::max(largest, general[q]);
+  EXPECT_GT(largest, 0.0f);
+}
+
 // The axial-divergence shape below AsyLim over listed candidates: the
 // point sum keeps what it forms from the reflection for the rest of the
 // sweep. Every point gives the bits of the general path (calculated value
@@ -231,23 +254,60 @@ TEST_F(CyclesProfileSum, ListedCandidatesGiveTheGeneralBitsSweepAfterSweep) {
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.what);
-    SetUp();
-    phase_state.npr(1)(1) = 7;
-    pattern_control.asylim(1) = 180.0f;
-    pp(14) = 0.02f;
-    number_parameters();
+    axial_divergence_below_asylim();
     sweep(true);
     c.apply();
     const std::vector<float> general = sweep(false);
     const std::vector<float> kept = sweep(true);
-    ASSERT_EQ(general.size(), kept.size());
-    std::size_t differ = 0;
-    for (std::size_t q = 0; q < general.size(); ++q)
-      if (std::memcmp(&general[q], &kept[q], sizeof(float)) != 0) ++differ;
-    EXPECT_EQ(differ, 0u) << "values of " << general.size() << " differ";
-    float largest = 0.0f;
-    for (std::size_t q = 0; q < general.size(); q += 11) largest = std::max(largest, general[q]);
-    EXPECT_GT(largest, 0.0f);
+    expect_same_bits(general, kept);
+  }
+}
+
+// Over listed candidates the pairs of a reflection are formed for the
+// points its peak reaches from the first point that tries it, and taken at
+// a point only for that point's own abscissa: a point summed at another
+// abscissa, points taken in reverse or a sweep that starts inside the peak
+// give the general path's bits all the same (a value formed for another
+// point or abscissa would show).
+TEST_F(CyclesProfileSum, ListedPairsAreTakenOnlyAtThePointTheyWereFormedFor) {
+  struct Case {
+    const char* what;
+    int first;        // the first point summed
+    bool reverse;     // the points from the last down
+    int shift_every;  // every n-th point summed a third of a step away (0: none)
+  };
+  const Case cases[] = {
+      {"in order", 1, false, 0},
+      {"other abscissas", 1, false, 3},
+      {"reverse", 1, true, 0},
+      {"from inside the peak", npts / 2, false, 0},
+      {"from inside the peak, other abscissas", npts / 2, false, 2},
+  };
+  const std::int32_t list[] = {1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    axial_divergence_below_asylim();
+    auto sweep = [&](bool listed) {
+      bool gn = false, ln = false;
+      reflection_quantities_cw(1, 1, gn, ln);
+      if (listed) ++listed_sweeps;
+      std::vector<float> out;
+      for (int n = c.first; n <= npts; ++n) {
+        const int i = c.reverse ? npts + c.first - n : n;
+        const bool shifted = c.shift_every > 0 && i % c.shift_every == 0;
+        const float x = shifted ? txv(i, 1) + step / 3.0f : txv(i, 1);
+        sweep_candidates = listed ? Sweep_Candidates{list, 1} : Sweep_Candidates{};
+        int ii = i;
+        profile_sum_cw(ii, 1, x);
+        out.push_back(yc(i, 1));
+        for (int k = 1; k <= 10; ++k) out.push_back(deriv(k));
+      }
+      sweep_candidates = {};
+      return out;
+    };
+    const std::vector<float> general = sweep(false);
+    const std::vector<float> kept = sweep(true);
+    expect_same_bits(general, kept);
   }
 }
 
