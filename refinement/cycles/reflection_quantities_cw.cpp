@@ -75,7 +75,7 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   forget_reflection_nodes(i, p);
   Reflection_Start r;
   if (!start_reflection(i, p, {}, r)) return;
-  const int phase = r.phase, w = r.w, kv = r.kv, npr = r.npr, n_refined = r.n_refined, slot = r.slot;
+  const int phase = r.phase, w = r.w, npr = r.npr, n_refined = r.n_refined, slot = r.slot;
   const Row& row = r.row;
   const rt::Vec3<std::int32_t>& hkl = r.hkl;
   const rt::Vec3<float>& x = r.x;
@@ -167,21 +167,8 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
     for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer(k));
   }
   const float pf = cp * 114.59155f * (lambda * lambda / 4.0f) / (std::sqrt(sin2) * costh);
-  row.slot(6, x(1) * x(1) * pf);
-  row.slot(7, x(2) * x(2) * pf);
-  row.slot(8, x(3) * x(3) * pf);
-  row.slot(9, x(2) * x(3) * pf);
-  row.slot(10, x(1) * x(3) * pf);
-  row.slot(11, x(1) * x(2) * pf);
-  if (kv >= 1 && kv <= limits::n_eq) {
-    const float a = mq(1, 1), b = mq(2, 2), cc = mq(3, 3), d = mq(2, 3), e = mq(1, 3), f = mq(1, 2);
-    const rt::Fixed1<float, 3> g{e * x(3) + f * x(2) + 2.0f * a * x(1), d * x(3) + 2.0f * b * x(2) + f * x(1),
-                                 2.0f * cc * x(3) + d * x(2) + e * x(1)};
-    for (int k = 1; k <= 3; ++k) {
-      const float sigma = propagation_vectors.value(k, kv, phase) < 0.0f ? -1.0f : 1.0f;
-      row.number(propagation_vectors.number(k, kv, phase), g(k) * sigma * pf);
-    }
-  }
+  cell_rows(r, pf);
+  propagation_rows(r, pf);
   row.slot(su, cp * tan2);
   row.slot(su + 1, cp * t);
   row.slot(su + 2, cp);
