@@ -78,7 +78,7 @@ Block tile_weights(const Point_Rows& pr, int j0, int rows, int q0, int q1, float
 // The same for a tile of all its rows, which also adds the block's terms
 // to VX(j0 .. j0 + 7): each lane as the point tail adds them, a zero term
 // skipped (kept out by a select, not added).
-template <int W>
+template <int W, bool with_v = true>
 [[gnu::always_inline]] inline Block full_tile_weights(const Point_Rows& pr, int j0, int q0, int q1, float* t,
                                                       float* v) {
   using Lanes = typename Vec<W>::Type;
@@ -87,8 +87,10 @@ template <int W>
   Block b{q0, q1, false, true};
   Lanes s[V];
   Mask any = {};
+  if constexpr (with_v) {
 #pragma GCC unroll 4
-  for (int u = 0; u < V; ++u) load(s[u], v + u * W);
+    for (int u = 0; u < V; ++u) load(s[u], v + u * W);
+  }
   const auto n = static_cast<std::size_t>(pr.n);
   const float* row = pr.d.data() + static_cast<std::size_t>(q0) * n + static_cast<std::size_t>(j0 - 1);
   for (int q = q0; q < q1; ++q, row += n, t += tile_rows) {
@@ -101,12 +103,14 @@ template <int W>
       store(t + u * W, tq);
       const Mask nonzero = tq != 0.0f;
       any |= nonzero;
-      s[u] = nonzero ? s[u] + r * tq : s[u];
+      if constexpr (with_v) s[u] = nonzero ? s[u] + r * tq : s[u];
     }
     b.finite = b.finite && pr.finite[static_cast<std::size_t>(q)] != 0;
   }
+  if constexpr (with_v) {
 #pragma GCC unroll 4
-  for (int u = 0; u < V; ++u) store(v + u * W, s[u]);
+    for (int u = 0; u < V; ++u) store(v + u * W, s[u]);
+  }
   for (int e = 0; e < W; ++e) b.any = b.any || any[e] != 0;
   return b;
 }
@@ -153,47 +157,52 @@ template <int W, int C>
     for (int v = 0; v < V; ++v) store(a[c] + v * W, s[c][v]);
 }
 
-// The addition with tiles of 8 rows by C columns.
+// The addition with tiles of 8 rows by C columns: tile's rows, columns
+// l_lo .. l_hi. The part that starts at the tile's first column also takes
+// VX and the tile's own triangle; a part further right (l_lo past the
+// tile's columns, which only a tile of all its rows has) takes its columns
+// alone. Each element gets its terms point after point whatever the parts.
 template <int W, int C>
-[[gnu::always_inline]] inline void add_rows_tiled(const Point_Rows& pr, int first_tile, int stride) {
+[[gnu::always_inline]] inline void add_tile_part(const Point_Rows& pr, int tile, int l_lo, int l_hi) {
   const int n = pr.n, count = pr.count;
-  const int tiles = (n + tile_rows - 1) / tile_rows;
   alignas(32) float t[static_cast<std::size_t>(point_block) * tile_rows];
   const float* residual = pr.r.data();
   const float* d = pr.d.data();
   const auto nn = static_cast<std::size_t>(n);
-  for (int tile = first_tile; tile < tiles; tile += stride) {
-    const int j0 = tile * tile_rows + 1;
-    const int rows = std::min(tile_rows, n - j0 + 1);
-    for (int q0 = 0; q0 < count; q0 += point_block) {
-      const int q1 = std::min(count, q0 + point_block);
-      Block b;
-      if (rows == tile_rows) {
-        b = full_tile_weights<W>(pr, j0, q0, q1, t, &vx(j0));
-        if (!b.any) continue;
-      } else {
-        b = tile_weights(pr, j0, rows, q0, q1, t);
-        if (!b.any) continue;
-        for (int r = 0; r < rows; ++r) {
-          float v = vx(j0 + r);
-          for (int q = b.q0; q < b.q1; ++q) {
-            const float tr = t[static_cast<std::size_t>(q - b.q0) * tile_rows + static_cast<std::size_t>(r)];
-            if (tr != 0.0f) v += residual[q] * tr;
-          }
-          vx(j0 + r) = v;
+  const int j0 = tile * tile_rows + 1;
+  const int rows = std::min(tile_rows, n - j0 + 1);
+  const bool own = l_lo == j0;
+  for (int q0 = 0; q0 < count; q0 += point_block) {
+    const int q1 = std::min(count, q0 + point_block);
+    Block b;
+    if (rows == tile_rows) {
+      b = own ? full_tile_weights<W>(pr, j0, q0, q1, t, &vx(j0)) : full_tile_weights<W, false>(pr, j0, q0, q1, t, nullptr);
+      if (!b.any) continue;
+    } else {
+      b = tile_weights(pr, j0, rows, q0, q1, t);
+      if (!b.any) continue;
+      for (int r = 0; r < rows; ++r) {
+        float v = vx(j0 + r);
+        for (int q = b.q0; q < b.q1; ++q) {
+          const float tr = t[static_cast<std::size_t>(q - b.q0) * tile_rows + static_cast<std::size_t>(r)];
+          if (tr != 0.0f) v += residual[q] * tr;
         }
+        vx(j0 + r) = v;
       }
-      if (!b.finite) {
-        for (int r = 0; r < rows; ++r)
-          for (int l = j0 + r; l <= n; ++l) rjac(j0 + r, l) = element_sum(pr, rjac(j0 + r, l), l, r, b, t);
-        continue;
-      }
+    }
+    if (!b.finite) {
+      for (int r = 0; r < rows; ++r)
+        for (int l = std::max(l_lo, j0 + r); l <= l_hi; ++l) rjac(j0 + r, l) = element_sum(pr, rjac(j0 + r, l), l, r, b, t);
+      continue;
+    }
+    float* a[C > tile_rows ? C : tile_rows];
+    int l = l_lo;
+    if (own) {
       // The tile's own triangle through a buffer (the rows below the
       // diagonal keep their values): all its columns at once in a tile of
       // all its rows, else a column at a time (the row of a point ends
       // with the tile's last column).
       alignas(32) float buffer[tile_rows * tile_rows] = {};
-      float* a[C > tile_rows ? C : tile_rows];
       for (int c = 0; c < rows; ++c) {
         a[c] = buffer + tile_rows * c;
         for (int r = 0; r <= c; ++r) a[c][r] = rjac(j0 + r, j0 + c);
@@ -203,28 +212,36 @@ template <int W, int C>
         for (int c = 0; c < rows; ++c) add_columns<W, 1>(a + c, d, nn, j0 + c, b, t);
       for (int c = 0; c < rows; ++c)
         for (int r = 0; r <= c; ++r) rjac(j0 + r, j0 + c) = a[c][r];
-      // The columns right of the tile (a tile that reaches them has all
-      // its rows), C at a time, then 4, then one at a time.
-      int l = j0 + tile_rows;
-      for (; l + C - 1 <= n; l += C) {
-        for (int c = 0; c < C; ++c) a[c] = &rjac(j0, l + c);
-        add_columns<W, C>(a, d, nn, l, b, t);
-      }
-      for (; l + 3 <= n; l += 4) {
-        for (int c = 0; c < 4; ++c) a[c] = &rjac(j0, l + c);
-        add_columns<W, 4>(a, d, nn, l, b, t);
-      }
-      for (; l <= n; ++l) {
-        a[0] = &rjac(j0, l);
-        add_columns<W, 1>(a, d, nn, l, b, t);
-      }
+      l = j0 + tile_rows;
+    }
+    // The columns right of the tile (a tile that reaches them has all
+    // its rows), C at a time, then 4, then one at a time.
+    for (; l + C - 1 <= l_hi; l += C) {
+      for (int c = 0; c < C; ++c) a[c] = &rjac(j0, l + c);
+      add_columns<W, C>(a, d, nn, l, b, t);
+    }
+    for (; l + 3 <= l_hi; l += 4) {
+      for (int c = 0; c < 4; ++c) a[c] = &rjac(j0, l + c);
+      add_columns<W, 4>(a, d, nn, l, b, t);
+    }
+    for (; l <= l_hi; ++l) {
+      a[0] = &rjac(j0, l);
+      add_columns<W, 1>(a, d, nn, l, b, t);
     }
   }
 }
 
+template <int W, int C>
+void add_rows_tiled(const Point_Rows& pr, int first_tile, int stride) {
+  const int tiles = (pr.n + tile_rows - 1) / tile_rows;
+  for (int tile = first_tile; tile < tiles; tile += stride) add_tile_part<W, C>(pr, tile, tile * tile_rows + 1, pr.n);
+}
+
 void add_rows_plain(const Point_Rows& pr, int first_tile, int stride) { add_rows_tiled<4, 4>(pr, first_tile, stride); }
+void add_part_plain(const Point_Rows& pr, int tile, int l_lo, int l_hi) { add_tile_part<4, 4>(pr, tile, l_lo, l_hi); }
 
 using Add_Rows_Fn = void (*)(const Point_Rows&, int, int);
+using Add_Part_Fn = void (*)(const Point_Rows&, int, int, int);
 
 #if defined(__x86_64__)
 // Eight lanes. AVX2 brings no fused multiply-add (and the project builds
@@ -232,14 +249,29 @@ using Add_Rows_Fn = void (*)(const Point_Rows&, int, int);
 [[gnu::target("avx2")]] void add_rows_avx2(const Point_Rows& pr, int first_tile, int stride) {
   add_rows_tiled<8, 12>(pr, first_tile, stride);
 }
+[[gnu::target("avx2")]] void add_part_avx2(const Point_Rows& pr, int tile, int l_lo, int l_hi) {
+  add_tile_part<8, 12>(pr, tile, l_lo, l_hi);
+}
 const Add_Rows_Fn add_rows_best = __builtin_cpu_supports("avx2") ? add_rows_avx2 : add_rows_plain;
+const Add_Part_Fn add_part_best = __builtin_cpu_supports("avx2") ? add_part_avx2 : add_part_plain;
 #else
 const Add_Rows_Fn add_rows_best = add_rows_plain;
+const Add_Part_Fn add_part_best = add_part_plain;
 #endif
 
 }  // namespace
 
 void Point_Rows::add_rows(int first_tile, int stride) const { add_rows_best(*this, first_tile, stride); }
+
+void Point_Rows::add_rows_part(int tile, int l_lo, int l_hi) const { add_part_best(*this, tile, l_lo, l_hi); }
+
+void Point_Rows::parts(int part_columns, std::vector<Part>& out) const {
+  out.clear();
+  part_columns = std::max(part_columns, static_cast<int>(tile_rows));  // the first part holds the tile's triangle
+  const int tiles = (n + tile_rows - 1) / tile_rows;
+  for (int tile = 0; tile < tiles; ++tile)
+    for (int l = tile * tile_rows + 1; l <= n; l += part_columns) out.push_back({tile, l, std::min(n, l + part_columns - 1)});
+}
 
 bool Point_Rows::copy_row(float* out, const float* in, int n) {
   // An entry is not finite where its exponent is all ones: adding one to

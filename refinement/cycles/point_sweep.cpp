@@ -50,8 +50,9 @@ constexpr int block_reflections = 16;
 constexpr int block_points = 16;
 constexpr int least_chunk_blocks = 128;
 constexpr std::size_t chunk_floats = std::size_t{4} << 20;
-// Groups of row tiles of the ordered addition (one task each).
-constexpr int row_groups = 32;
+// Columns per part of a tile of the ordered addition (one task each: the
+// tiles of the first rows hold the most columns).
+constexpr int part_columns = 96;
 
 struct Visit {
   int i, first, last;
@@ -131,6 +132,9 @@ struct Candidates {
   std::vector<std::int32_t> offset, list;
 };
 
+// Visits per block of the lists (one task each).
+constexpr int candidate_block = 64;
+
 bool form_candidates(int p, const std::vector<Visit>& visits, Candidates& c) {
   const int n_visits = static_cast<int>(visits.size());
   static std::vector<double> x;
@@ -160,28 +164,49 @@ bool form_candidates(int p, const std::vector<Visit>& visits, Candidates& c) {
     v0 = static_cast<int>(std::lower_bound(x.begin(), x.end(), centre - reach_x) - x.begin());
     v1 = static_cast<int>(std::upper_bound(x.begin(), x.end(), centre + reach_x) - x.begin());
   };
-  c.offset.assign(static_cast<std::size_t>(n_visits) + 1, 0);
-  for (int k = k_lo; k <= k_hi; ++k) {
-    int v0 = 0, v1 = 0;
-    reach(k, v0, v1);
-    for (int v = v0; v < v1; ++v) {
+  // Each reflection's reach, in blocks of reflections on the threads.
+  static std::vector<std::int32_t> reach_lo, reach_hi;
+  const int n_k = std::max(0, k_hi - k_lo + 1);
+  reach_lo.resize(static_cast<std::size_t>(n_k));
+  reach_hi.resize(static_cast<std::size_t>(n_k));
+  constexpr int reach_block = 256;
+  rt::parallel_blocks((n_k + reach_block - 1) / reach_block, [&](int b) {
+    const int q1 = std::min(n_k, (b + 1) * reach_block);
+    for (int q = b * reach_block; q < q1; ++q)
+      reach(k_lo + q, reach_lo[static_cast<std::size_t>(q)], reach_hi[static_cast<std::size_t>(q)]);
+  });
+  // Then the lists of the visits in blocks of visits on the threads: a
+  // block takes the reflections of its windows in increasing order, so each
+  // list holds them so. add(v, k) is called for each listed pair.
+  const int n_blocks = (n_visits + candidate_block - 1) / candidate_block;
+  auto pairs_of_block = [&](int b, auto add) {
+    const int va = b * candidate_block, vb = std::min(n_visits, va + candidate_block);
+    int ka = 0, kb = -1;
+    for (int v = va; v < vb; ++v) {
       const Visit& s = visits[static_cast<std::size_t>(v)];
-      if (s.first != 0 && k >= s.first && k <= s.last) ++c.offset[static_cast<std::size_t>(v) + 1];
+      if (s.first == 0 || s.last < s.first) continue;
+      ka = kb < ka ? s.first : std::min(ka, s.first);
+      kb = std::max(kb, s.last);
     }
-  }
+    for (int k = ka; k <= kb; ++k) {
+      const auto q = static_cast<std::size_t>(k - k_lo);
+      const int v0 = std::max(va, static_cast<int>(reach_lo[q])), v1 = std::min(vb, static_cast<int>(reach_hi[q]));
+      for (int v = v0; v < v1; ++v) {
+        const Visit& s = visits[static_cast<std::size_t>(v)];
+        if (s.first != 0 && k >= s.first && k <= s.last) add(v, k);
+      }
+    }
+  };
+  c.offset.assign(static_cast<std::size_t>(n_visits) + 1, 0);
+  std::int32_t* const count = c.offset.data() + 1;
+  rt::parallel_blocks(n_blocks, [&](int b) { pairs_of_block(b, [count](int v, int) { ++count[v]; }); });
   for (int v = 0; v < n_visits; ++v) c.offset[static_cast<std::size_t>(v) + 1] += c.offset[static_cast<std::size_t>(v)];
   c.list.resize(static_cast<std::size_t>(c.offset[static_cast<std::size_t>(n_visits)]));
   static std::vector<std::int32_t> fill;
   fill.assign(c.offset.begin(), c.offset.end() - 1);
-  for (int k = k_lo; k <= k_hi; ++k) {
-    int v0 = 0, v1 = 0;
-    reach(k, v0, v1);
-    for (int v = v0; v < v1; ++v) {
-      const Visit& s = visits[static_cast<std::size_t>(v)];
-      if (s.first != 0 && k >= s.first && k <= s.last)
-        c.list[static_cast<std::size_t>(fill[static_cast<std::size_t>(v)]++)] = k;
-    }
-  }
+  std::int32_t* const next = fill.data();
+  std::int32_t* const list = c.list.data();
+  rt::parallel_blocks(n_blocks, [&](int b) { pairs_of_block(b, [next, list](int v, int k) { list[next[v]++] = k; }); });
   return true;
 }
 
@@ -319,11 +344,15 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
     if (s.first != 0 && s.last >= s.first) values += static_cast<std::size_t>(s.last - s.first + 1);
   }
   if (listed) values = candidates.list.size();
-  if (listed && keep_profiles) kept.reflection.assign(candidates.list.begin(), candidates.list.end());
+  // The lists become the kept profiles' reflections (listed implies
+  // kept), and the sweep reads them there.
+  if (listed) kept.reflection.swap(candidates.list);
   else
     kept.reflection.clear();
-  kept.asymmetry.assign(keep_profiles ? values : 0, 0.0f);
-  kept.value.assign(keep_profiles ? values : 0, 0.0f);
+  const std::int32_t* const listed_k = kept.reflection.data();
+  // Each block clears the slots of its points before it sums them.
+  kept.asymmetry.resize(keep_profiles ? values : 0);
+  kept.value.resize(keep_profiles ? values : 0);
   const int n_blocks = (n_visits + block_points - 1) / block_points;
 
   // The cursor at the start of every block, and after the last point.
@@ -374,6 +403,14 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
         }
       } keep(&rows);
       const int w1 = std::min(n_visits, (b + 1) * block_points);
+      if (keep_profiles) {
+        const std::size_t o0 = kept.offset[static_cast<std::size_t>(b) * block_points];
+        const std::size_t o1 = w1 < n_visits ? kept.offset[static_cast<std::size_t>(w1)] : values;
+        std::fill(kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o0),
+                  kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o1), 0.0f);
+        std::fill(kept.value.begin() + static_cast<std::ptrdiff_t>(o0), kept.value.begin() + static_cast<std::ptrdiff_t>(o1),
+                  0.0f);
+      }
       for (int v = b * block_points; v < w1; ++v) {
         const Visit& s = visits[static_cast<std::size_t>(v)];
         sweep_state.sweep_first(p) = s.first;
@@ -387,9 +424,9 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
           const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
           sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
           if (listed) sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first,
-                                            candidates.list.data() + c0, n_c, tried_listed};
+                                            listed_k + c0, n_c, tried_listed};
         }
-        sweep_candidates = tried_listed ? Sweep_Candidates{candidates.list.data() + c0, n_c} : Sweep_Candidates{};
+        sweep_candidates = tried_listed ? Sweep_Candidates{listed_k + c0, n_c} : Sweep_Candidates{};
         int i = s.i;
         sum(i, p, txv(s.i, p));
       }
@@ -401,9 +438,12 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
     });
     if (n_refined > 0) {
       rows.clear_unkept();
-      const int tiles = (n_refined + Point_Rows::tile_rows - 1) / Point_Rows::tile_rows;
-      const int groups = std::min(row_groups, tiles);
-      rt::parallel_blocks(groups, [&](int g) { rows.add_rows(g, groups); });
+      static std::vector<Point_Rows::Part> parts;
+      rows.parts(part_columns, parts);
+      rt::parallel_blocks(static_cast<int>(parts.size()), [&](int g) {
+        const Point_Rows::Part& s = parts[static_cast<std::size_t>(g)];
+        rows.add_rows_part(s.tile, s.l_lo, s.l_hi);
+      });
     }
   }
 

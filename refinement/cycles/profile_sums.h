@@ -108,6 +108,16 @@ struct Point_Rows {
   // VX), point after point. RJAC must hold no -0 in its upper triangle (the
   // cycle starts it at +0, and a sum begun at +0 never becomes -0).
   void add_rows(int first_tile, int stride) const;
+  // The same for one part of a tile: its rows, columns l_lo .. l_hi, where
+  // l_lo is the tile's first column (the part that also adds VX) or a
+  // column right of the tile. The parts of parts() cover each tile's
+  // columns once, part_columns (at least tile_rows) at a time, and may run
+  // at once.
+  void add_rows_part(int tile, int l_lo, int l_hi) const;
+  struct Part {
+    int tile, l_lo, l_hi;
+  };
+  void parts(int part_columns, std::vector<Part>& out) const;
   // out[0 .. n) = in[0 .. n); whether all are finite.
   static bool copy_row(float* out, const float* in, int n);
 };

@@ -70,11 +70,21 @@ Widths written(const Widths& x, const std::array<int, 2>& decimals) {
   return {v[0], v[1], v[2], v[3]};
 }
 
-double width_square(const Widths& x, double two_theta) {
+// What the square of the width takes from an angle: tan theta and
+// cos^2 theta.
+struct Angle_Terms {
+  double two_theta = 0, t = 0, cc = 0;
+};
+
+Angle_Terms angle_terms(double two_theta) {
   const double th = 0.5 * two_theta * degree;
-  const double t = std::tan(th), c = std::cos(th);
-  return (x.u * t + x.v) * t + x.w + x.ig / (c * c);
+  const double c = std::cos(th);
+  return {two_theta, std::tan(th), c * c};
 }
+
+double width_square(const Widths& x, const Angle_Terms& a) { return (x.u * a.t + x.v) * a.t + x.w + x.ig / a.cc; }
+
+double width_square(const Widths& x, double two_theta) { return width_square(x, angle_terms(two_theta)); }
 
 bool guarded(int p, int phi) {
   if (run_dimensions.w_pat(p) == 0 || control_file_head.int_flag(p)) return false;
@@ -86,30 +96,31 @@ bool guarded(int p, int phi) {
 
 // The angles tested: the measured points, and the Kalpha2 positions of the
 // first and last of them when the pattern has a second wavelength.
-std::vector<double> tested_angles(int p) {
-  std::vector<double> a;
+std::vector<Angle_Terms> tested_angles(int p) {
+  std::vector<Angle_Terms> a;
   const int n = pattern_input.npts(p);
   a.reserve(static_cast<std::size_t>(std::max(n, 0)) + 2);
-  for (int i = 1; i <= n; ++i) a.push_back(txv(i, p));
+  for (int i = 1; i <= n; ++i) a.push_back(angle_terms(txv(i, p)));
   const double l1 = pattern_control.lambda1(p), l2 = pattern_control.lambda2(p);
   if (n >= 1 && l1 > 0.0 && l2 > 0.0 && l2 != l1)
     for (const int i : {1, n}) {
       const double s = std::min(0.99999, l2 / l1 * std::sin(0.5 * txv(i, p) * degree));
-      if (s > 0.0) a.push_back(2.0 * std::asin(s) / degree);
+      if (s > 0.0) a.push_back(angle_terms(2.0 * std::asin(s) / degree));
     }
   return a;
 }
 
 // The smallest square over the tested angles of the widths in form f.
-double smallest_square(int p, int phi, bool shifted, std::size_t f, float& at_2theta) {
+double smallest_square(int p, int phi, bool shifted, std::size_t f, const std::vector<Angle_Terms>& angles,
+                       float& at_2theta) {
   const Widths x = written(widths(p, phi, shifted), form_decimals[f]);
   double least = HUGE_VAL;
   at_2theta = 0.0f;
-  for (const double a : tested_angles(p)) {
+  for (const Angle_Terms& a : angles) {
     const double h2 = width_square(x, a);
     if (h2 < least) {
       least = h2;
-      at_2theta = static_cast<float>(a);
+      at_2theta = static_cast<float>(a.two_theta);
     }
   }
   return least;
@@ -119,14 +130,16 @@ double smallest_square(int p, int phi, bool shifted, std::size_t f, float& at_2t
 // written forms that are physical then: those the shifts must keep so (a
 // form that rounds the widths out of physics already, as five decimals do
 // for the widths of a high-resolution instrument, is no test).
+// The tested angles' terms are formed once per call for each pattern.
 struct Guarded_Pair {
   int p = 0, phi = 0;
   std::array<bool, form_decimals.size()> forms{};
+  const std::vector<Angle_Terms>* angles = nullptr;
 };
 
 bool physical_after_shifts(const Guarded_Pair& g, float& where) {
   for (std::size_t f = 0; f < form_decimals.size(); ++f)
-    if (g.forms[f] && !(smallest_square(g.p, g.phi, true, f, where) > 0.0)) return false;
+    if (g.forms[f] && !(smallest_square(g.p, g.phi, true, f, *g.angles, where) > 0.0)) return false;
   return true;
 }
 
@@ -160,12 +173,15 @@ Width_Guard keep_widths_physical(int cycle, int n_refined) {
   cycle_state.widths_held = false;
   // An unphysical start is left to the reflection quantities.
   std::vector<Guarded_Pair> pairs;
+  std::vector<std::vector<Angle_Terms>> angles(static_cast<std::size_t>(std::max(run_dimensions.npatt, 0)) + 1);
   for (int p = 1; p <= run_dimensions.npatt; ++p)
     for (int phi = 1; phi <= run_control.nph; ++phi) {
       if (!guarded(p, phi)) continue;
-      Guarded_Pair g{p, phi, {}};
+      std::vector<Angle_Terms>& a = angles[static_cast<std::size_t>(p)];
+      if (a.empty()) a = tested_angles(p);
+      Guarded_Pair g{p, phi, {}, &a};
       float at = 0.0f;
-      for (std::size_t f = 0; f < form_decimals.size(); ++f) g.forms[f] = smallest_square(p, phi, false, f, at) > 0.0;
+      for (std::size_t f = 0; f < form_decimals.size(); ++f) g.forms[f] = smallest_square(p, phi, false, f, a, at) > 0.0;
       if (g.forms[0]) pairs.push_back(g);
     }
   const auto first_bad = [&](float& where) -> const Guarded_Pair* {

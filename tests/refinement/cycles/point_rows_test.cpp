@@ -3,7 +3,8 @@
 // column at a time; 64 points) and however the tiles are shared out over
 // tasks, every element of RJAC (upper triangle) and VX gets the bits of the
 // one-point-after-the-other addition of the point tail, a zero term
-// adding nothing. Cases: parameter counts off and on the tile edges, runs
+// adding nothing; so too when each tile's columns are split into parts
+// (run here last part first). Cases: parameter counts off and on the tile edges, runs
 // shorter and longer than a block, points with no weight or an infinite
 // one, rows partly zero (and -0), a residual that is not finite, entries
 // that are not finite in weighted and unweighted rows (a zero weight times them is NaN, which must stay
@@ -38,6 +39,7 @@ enum Odd : unsigned {
 struct Case {
   int n, points, stride;
   unsigned odd;
+  int part_columns = 0;  // > 0: the parts of this many columns instead of the strides
 };
 
 std::uint32_t bits(float v) {
@@ -55,9 +57,13 @@ TEST(PointRows, TiledAdditionHasTheBitsOfThePointByPointOne) {
                         {20, 64, 1, minus_zero | nan_residual},  {21, 129, 2, inf_weighted | nan_unweighted},
                         {31, 200, 4, minus_zero}, {32, 129, 8, nan_unweighted | unkept},
                         {45, 300, 32, none},      {287, 70, 5, nan_unweighted | minus_zero | nan_residual},
-                        {287, 130, 32, none},     {290, 65, 3, inf_weight | inf_weighted}};
+                        {287, 130, 32, none},     {290, 65, 3, inf_weight | inf_weighted},
+                        {287, 130, 1, none, 96},  {287, 70, 1, nan_unweighted | minus_zero | nan_residual, 96},
+                        {45, 300, 1, inf_weighted | unkept, 8},  {29, 65, 1, inf_weight | nan_unweighted, 13},
+                        {8, 5, 1, minus_zero, 96}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "n " << c.n << ", " << c.points << " points, odd " << c.odd);
+    SCOPED_TRACE(testing::Message() << "n " << c.n << ", " << c.points << " points, odd " << c.odd << ", parts "
+                                    << c.part_columns);
     Point_Rows rows;
     // Room left from an earlier run: the rows never kept must not add it.
     rows.reset(1, c.points, c.n);
@@ -100,7 +106,13 @@ TEST(PointRows, TiledAdditionHasTheBitsOfThePointByPointOne) {
       }
     }
     rows.clear_unkept();
-    for (int g = 0; g < c.stride; ++g) rows.add_rows(g, c.stride);
+    if (c.part_columns > 0) {
+      std::vector<Point_Rows::Part> parts;
+      rows.parts(c.part_columns, parts);
+      for (auto s = parts.rbegin(); s != parts.rend(); ++s) rows.add_rows_part(s->tile, s->l_lo, s->l_hi);
+    } else {
+      for (int g = 0; g < c.stride; ++g) rows.add_rows(g, c.stride);
+    }
     for (int j = 1; j <= c.n; ++j) {
       ASSERT_EQ(bits(tessaro::vx(j)), bits(v[static_cast<std::size_t>(j - 1)])) << j;
       for (int l = j; l <= c.n; ++l)
