@@ -1,13 +1,15 @@
 // The worker pool of parallel_blocks: threads started at the first job that
 // needs them. Between jobs a worker looks for the next one for a tenth of a
-// millisecond, then sleeps on a condition variable (an idle pool costs
-// nothing beside other programs).
+// millisecond, then sleeps (an idle pool costs nothing beside other
+// programs). The sleeps are waits on a counter of opened jobs (a futex),
+// which one call wakes all at once: behind a mutex and a condition
+// variable, each woken worker would take the mutex in turn, and the last
+// would start a wake-up latency per worker after the first.
 #include "platform/runtime/parallel.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -86,10 +88,8 @@ class Pool {
     // Open the job (no worker inside), then wake the sleepers.
     const std::uint64_t number = job_number(word_.load(std::memory_order_relaxed)) + 1;
     word_.store((number << number_shift) | open_bit);
-    if (sleepers_.load() > 0) {
-      std::lock_guard<std::mutex> lock(m_);
-      wake_.notify_all();
-    }
+    opened_.fetch_add(1);
+    opened_.notify_all();
     take_blocks();
     // Every block is taken; close the job once no worker is inside it (the
     // blocks a worker took are then done).
@@ -98,9 +98,12 @@ class Pool {
       return (w & inside_mask) == 0 && word_.compare_exchange_strong(w, w & ~open_bit);
     };
     if (!spin_until(close)) {
-      std::unique_lock<std::mutex> lock(m_);
       caller_waiting_.store(true);
-      finished_.wait(lock, close);
+      for (;;) {
+        const int seen = left_.load();
+        if (close()) break;
+        left_.wait(seen);
+      }
       caller_waiting_.store(false);
     }
     body_ = nullptr;
@@ -132,10 +135,11 @@ class Pool {
     };
     for (;;) {
       if (!spin_until(new_job)) {
-        std::unique_lock<std::mutex> lock(m_);
-        sleepers_.fetch_add(1);
-        wake_.wait(lock, new_job);
-        sleepers_.fetch_sub(1);
+        // The count read before the last look: a job opened after it has
+        // changed it, and the wait returns at once.
+        const int opened = opened_.load();
+        if (!new_job()) opened_.wait(opened);
+        continue;
       }
       std::uint64_t w = word_.load();
       if ((w & open_bit) == 0 || job_number(w) == seen) continue;
@@ -151,15 +155,13 @@ class Pool {
       take_blocks();
       word_.fetch_sub(1);
       if (caller_waiting_.load()) {
-        std::lock_guard<std::mutex> lock(m_);
-        finished_.notify_all();
+        left_.fetch_add(1);
+        left_.notify_all();
       }
     }
   }
 
   std::mutex job_m_;  // one job at a time
-  std::mutex m_;      // the sleeps of the workers and of the caller
-  std::condition_variable wake_, finished_;
   std::vector<std::thread> threads_;
   std::vector<std::exception_ptr> errors_;
   const std::function<void(int)>* body_ = nullptr;
@@ -167,7 +169,9 @@ class Pool {
   std::atomic<int> helpers_{0};
   std::atomic<int> next_{0};
   std::atomic<std::uint64_t> word_{0};
-  std::atomic<int> sleepers_{0};
+  // The sleeps: jobs opened (the workers'), workers that left a job while
+  // the caller slept (the caller's).
+  std::atomic<int> opened_{0}, left_{0};
   std::atomic<bool> caller_waiting_{false};
 };
 

@@ -427,7 +427,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
       if (pattern_on(p)) window_message_writer(cycle_state.header_lines[static_cast<std::size_t>(p)]);
     for (int j = 1; j <= n_refined; ++j) {
       vx(j) = 0.0f;
-      for (int i = 1; i <= n_refined; ++i) rjac(i, j) = 0.0f;
+      std::fill_n(&rjac(1, j), n_refined, 0.0f);  // a column is contiguous
     }
     if (run_control.cry == 0) profile_patterns(c, npatt);
     if (cycle_state.intensity_run) intensity_patterns(npatt, n_refined);

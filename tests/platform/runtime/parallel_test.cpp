@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -48,6 +50,29 @@ TEST(Parallel, BlocksRunOnSeveralThreads) {
     while (arrived.load() < 4) std::this_thread::yield();
   });
   EXPECT_EQ(ids.size(), 4u);
+}
+
+// Jobs that find the workers asleep (a pause longer than their spin
+// between jobs) wake all of them, and a caller that waits longer than its
+// own spin for a slow block is woken when it ends: in turn, jobs where
+// every thread must take part, and jobs with one slow block.
+TEST(Parallel, SleepingWorkersAndCallerAreWoken) {
+  Worker_Count wc(6);
+  for (int repeat = 0; repeat < 20; ++repeat) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(repeat % 3 == 0 ? 3 : 0));
+    std::atomic<int> arrived{0};
+    rt::parallel_blocks(6, [&](int) {
+      arrived.fetch_add(1);
+      while (arrived.load() < 6) std::this_thread::yield();
+    });
+    ASSERT_EQ(arrived.load(), 6) << repeat;
+    std::atomic<int> done{0};
+    rt::parallel_blocks(3, [&](int b) {
+      if (b == 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      done.fetch_add(1);
+    });
+    ASSERT_EQ(done.load(), 3) << repeat;
+  }
 }
 
 // A failing block does not stop the others; the exception of the lowest
