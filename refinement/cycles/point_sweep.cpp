@@ -385,8 +385,27 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
     const int v0 = b0 * block_points, v1 = std::min(n_visits, b1 * block_points);
     const int i0 = visits[static_cast<std::size_t>(v0)].i, i1 = visits[static_cast<std::size_t>(v1 - 1)].i;
     rows.reset(i0, i1 - i0 + 1, n_refined);
+    // On several threads, the blocks that hold the most profile values
+    // first (each block's results are its own whatever the order): the
+    // last ones to start are then the shortest, and the threads end
+    // together. One thread takes them in point order (a block's last
+    // points form pairs the next block's first points take).
+    static std::vector<std::int32_t> by_size;
+    static std::vector<std::size_t> size;
+    by_size.resize(static_cast<std::size_t>(b1 - b0));
+    size.resize(static_cast<std::size_t>(b1 - b0));
+    for (int b = b0; b < b1; ++b) {
+      const int w0 = b * block_points, w1 = std::min(n_visits, w0 + block_points);
+      const std::size_t o1 = w1 < n_visits ? kept.offset[static_cast<std::size_t>(w1)] : values;
+      size[static_cast<std::size_t>(b - b0)] = o1 - kept.offset[static_cast<std::size_t>(w0)];
+      by_size[static_cast<std::size_t>(b - b0)] = b;
+    }
+    if (rt::worker_count() > 1)
+      std::stable_sort(by_size.begin(), by_size.end(), [b0](std::int32_t a, std::int32_t c) {
+        return size[static_cast<std::size_t>(a - b0)] > size[static_cast<std::size_t>(c - b0)];
+      });
     rt::parallel_blocks(b1 - b0, [&](int q) {
-      const int b = b0 + q;
+      const int b = by_size[static_cast<std::size_t>(q)];
       peak_state = start.peak;
       start_shapes(start.shapes, p, sweep);
       sweep_state = start.sweep;
