@@ -58,8 +58,12 @@ void pause() {
 #endif
 }
 
+// The Awake_Workers alive.
+std::atomic<int> awake_spans{0};
+
 // Calls ready() until it returns true or the spin limit is over; returns
-// its last answer.
+// its last answer. While an Awake_Workers lives there is no limit: past it,
+// each look comes after giving way to any other runnable thread.
 template <class Ready>
 bool spin_until(const Ready& ready) {
   const auto start = std::chrono::steady_clock::now();
@@ -68,12 +72,21 @@ bool spin_until(const Ready& ready) {
       if (ready()) return true;
       pause();
     }
-    if (std::chrono::steady_clock::now() - start > spin_limit) return ready();
+    if (std::chrono::steady_clock::now() - start > spin_limit) {
+      if (awake_spans.load(std::memory_order_relaxed) == 0) return ready();
+      std::this_thread::yield();
+    }
   }
 }
 
 class Pool {
  public:
+  // Wakes the sleeping workers without a job: they look for one again.
+  void wake() {
+    opened_.fetch_add(1);
+    opened_.notify_all();
+  }
+
   void run(int n_blocks, int helpers, const std::function<void(int)>& body) {
     std::lock_guard<std::mutex> job_lock(job_m_);
     while (static_cast<int>(threads_.size()) < helpers) {
@@ -192,6 +205,13 @@ int worker_count() {
 }
 
 void set_worker_count(int n) { forced_count.store(n >= 1 ? n : 0); }
+
+Awake_Workers::Awake_Workers() {
+  awake_spans.fetch_add(1);
+  pool().wake();
+}
+
+Awake_Workers::~Awake_Workers() { awake_spans.fetch_sub(1); }
 
 void parallel_blocks(int n_blocks, const std::function<void(int)>& body) {
   if (n_blocks <= 0) return;

@@ -28,4 +28,17 @@ void set_worker_count(int n);
 // Called from inside a block, the blocks run on the calling thread.
 void parallel_blocks(int n_blocks, const std::function<void(int)>& body);
 
+// While one lives, the pool's threads do not sleep between jobs (nor the
+// caller at the end of one): they keep looking, giving way to any other
+// runnable thread, and its start wakes those asleep. For a run of jobs
+// with serial parts between them, which would otherwise each begin with
+// the long start of threads woken from sleep.
+class Awake_Workers {
+ public:
+  Awake_Workers();
+  ~Awake_Workers();
+  Awake_Workers(const Awake_Workers&) = delete;
+  Awake_Workers& operator=(const Awake_Workers&) = delete;
+};
+
 }  // namespace rt

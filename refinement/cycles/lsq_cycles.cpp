@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/runtime/format.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/agreement.h"
@@ -413,6 +414,9 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
   name_unphysical_start_widths();
   float intensity_part = 0.0f;
 
+  // The threads stay awake from cycle to cycle (a cycle's parallel parts
+  // follow one another with short serial ones between them).
+  const rt::Awake_Workers awake;
   for (int c = 1; c <= ncy; ++c) {
     for (int phi = 1; phi <= limits::npht; ++phi) {
       mode_positions_ready(phi) = 0;

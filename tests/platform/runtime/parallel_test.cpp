@@ -75,6 +75,32 @@ TEST(Parallel, SleepingWorkersAndCallerAreWoken) {
   }
 }
 
+// While workers are kept awake, jobs after pauses longer than the spin
+// limit still run every block, on several threads at once; nested keepers
+// end one after the other and the pool sleeps and wakes as before.
+TEST(Parallel, JobsRunWhileWorkersAreKeptAwake) {
+  Worker_Count wc(5);
+  for (int round = 0; round < 2; ++round) {
+    {
+      const rt::Awake_Workers outer;
+      const rt::Awake_Workers inner;
+      for (int repeat = 0; repeat < 5; ++repeat) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::atomic<int> arrived{0};
+        rt::parallel_blocks(5, [&](int) {
+          arrived.fetch_add(1);
+          while (arrived.load() < 5) std::this_thread::yield();
+        });
+        ASSERT_EQ(arrived.load(), 5);
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::atomic<int> hits{0};
+    rt::parallel_blocks(100, [&](int) { hits.fetch_add(1); });
+    ASSERT_EQ(hits.load(), 100);
+  }
+}
+
 // A failing block does not stop the others; the exception of the lowest
 // failing block reaches the caller, and the pool works afterwards.
 TEST(Parallel, ExceptionOfLowestFailingBlockIsRethrown) {
