@@ -37,7 +37,13 @@
 // a counter, with the work counters: refined parameters, points,
 // reflections, profile points x reflections inside the window of each point
 // (the profile evaluations of a cycle), those evaluations per second of the
-// cycle's time, and the cores the process may run on.
+// cycle's time, and the cores the process may run on. Before its timed
+// cycles each job runs one cycle outside the clock: the process's first
+// cycle starts the worker threads and first touches the rooms the program
+// keeps from cycle to cycle (on 15 threads some 17,000 page faults, against
+// a hundred in a later cycle), which a run pays once, not in every cycle.
+// With KLVR_CYCLE_BENCH_COLD set in the environment it does not (the
+// instruction counts of lsq_cycles then take the timed cycles alone).
 // BM_NormalMatrixInversion times the inversion alone on the normal matrix of
 // the job's first cycle (a fresh copy for every inversion, the copy inside
 // the clock: n^2 against n^3).
@@ -51,6 +57,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -535,6 +542,11 @@ void time_cycle_phases(benchmark::State& state, int job, int threads = 0) {
   Scratch scratch("tessaro_cycle_bench");
   const std::string code = write_job(job);
   const std::string pcr = read_text(code + ".pcr");
+  if (std::getenv("KLVR_CYCLE_BENCH_COLD") == nullptr) {
+    set_up_run(code);
+    one_cycle();
+    write_text(code + ".pcr", pcr);
+  }
   double total[n_phases] = {}, cycles = 0.0;
   for (auto _ : state) {
     write_text(code + ".pcr", pcr);  // the listing of the shifts may rewrite it
