@@ -10,6 +10,7 @@
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/saturate.h"
 #include "refinement/cycles/agreement.h"
 #include "refinement/cycles/profile_sums.h"
@@ -72,23 +73,51 @@ bool with_bragg(int i, int p) {
   return k != 0 && k != run_dimensions.maxreflx;
 }
 
+// What a point adds to the sums, formed apart from the sums (on the
+// threads, in blocks of points): each term as the sums would form it, and
+// whether it is added.
+struct Point_Terms {
+  float ydif = 0.0f, yobs = 0.0f, ycal = 0.0f, wyobs_sq = 0.0f, residual = 0.0f, ynet = 0.0f, wynet_sq = 0.0f;
+  float deviance = 0.0f, inverse = 0.0f, wr = 0.0f;
+  bool weighted = false, deviance_on = false, inverse_on = false;
+};
+
+Point_Terms point_terms(float yo, float yc, float v, float bg) {
+  Point_Terms t;
+  const float d = yo - yc, yn = yo - bg;
+  t.ydif = std::fabs(d);
+  t.yobs = yo;
+  t.ycal = yc;
+  t.weighted = weighted(v);
+  if (t.weighted) {
+    t.wyobs_sq = yo * yo / v;
+    t.residual = d * d / v;
+    t.wynet_sq = yn * yn / v;
+  }
+  t.ynet = yn;
+  t.deviance_on = std::fabs(yo) > 1.0e-10f && std::fabs(yc) > 1.0e-10f;
+  if (t.deviance_on) t.deviance = yo * std::log(std::fabs(yo / yc)) - d;
+  // A point where nothing is calculated has no inverse.
+  t.inverse_on = yc != 0.0f && std::isfinite(1.0f / yc);
+  if (t.inverse_on) t.inverse = 1.0f / yc;
+  return t;
+}
+
 struct Sums {
   float ydif = 0.0f, yobs = 0.0f, ycal = 0.0f, wyobs_sq = 0.0f, residual = 0.0f, ynet = 0.0f, wynet_sq = 0.0f;
   float deviance = 0.0f, inverse = 0.0f;
-  void add(float yo, float yc, float v, float bg) {
-    const float d = yo - yc, yn = yo - bg;
-    ydif += std::fabs(d);
-    yobs += yo;
-    ycal += yc;
-    if (weighted(v)) {
-      wyobs_sq += yo * yo / v;
-      residual += d * d / v;
-      wynet_sq += yn * yn / v;
+  void add(const Point_Terms& t) {
+    ydif += t.ydif;
+    yobs += t.yobs;
+    ycal += t.ycal;
+    if (t.weighted) {
+      wyobs_sq += t.wyobs_sq;
+      residual += t.residual;
+      wynet_sq += t.wynet_sq;
     }
-    ynet += yn;
-    if (std::fabs(yo) > 1.0e-10f && std::fabs(yc) > 1.0e-10f) deviance += yo * std::log(std::fabs(yo / yc)) - d;
-    // A point where nothing is calculated has no inverse.
-    if (yc != 0.0f && std::isfinite(1.0f / yc)) inverse += 1.0f / yc;
+    ynet += t.ynet;
+    if (t.deviance_on) deviance += t.deviance;
+    if (t.inverse_on) inverse += t.inverse;
   }
 };
 
@@ -145,17 +174,33 @@ void pattern_agreement_sums(int p, int cycle, int end_flag) {
   const int npts = pattern_input.npts(p);
   const std::vector<bool> excluded = excluded_points(p, npts);
 
+  // Each point's terms in blocks of points on the threads, then the sums
+  // point after point.
+  static std::vector<Point_Terms> terms;
+  terms.resize(static_cast<std::size_t>(std::max(npts, 0)));
+  Point_Terms* const at = terms.data();
+  constexpr int term_block = 512;
+  rt::parallel_blocks((npts + term_block - 1) / term_block, [&, at](int g) {
+    const int i1 = std::min(npts, (g + 1) * term_block);
+    for (int i = g * term_block + 1; i <= i1; ++i) {
+      if (excluded[i - 1]) continue;
+      const float bg = background_at_point(i, p);
+      const float yo = y(i, p), v = var(i, p);
+      const float ycal = bg + yc(i, p);
+      Point_Terms& e = at[i - 1];
+      e = point_terms(yo, ycal, v, bg);
+      e.wr = weighted(v) ? (yo - ycal) / std::sqrt(v) : 0.0f;
+    }
+  });
   Sums all, outside;
   float dw_all = 0.0f, dw_bragg = 0.0f;
   bool have_prev_all = false, have_prev_bragg = false;
   float prev_all = 0.0f, prev_bragg = 0.0f;
   for (int i = 1; i <= npts; ++i) {
     if (excluded[i - 1]) continue;
-    const float bg = background_at_point(i, p);
-    const float yo = y(i, p), v = var(i, p);
-    const float ycal = bg + yc(i, p);
-    const float wr = weighted(v) ? (yo - ycal) / std::sqrt(v) : 0.0f;
-    all.add(yo, ycal, v, bg);
+    const Point_Terms& e = at[i - 1];
+    const float wr = e.wr;
+    all.add(e);
     if (have_prev_all) dw_all += (wr - prev_all) * (wr - prev_all);
     prev_all = wr;
     have_prev_all = true;
@@ -166,7 +211,7 @@ void pattern_agreement_sums(int p, int cycle, int end_flag) {
       prev_bragg = wr;
       have_prev_bragg = true;
     } else {
-      outside.add(yo, ycal, v, bg);
+      outside.add(e);
     }
   }
 
