@@ -406,8 +406,9 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
     std::vector<double> w, x, s, row_sum;
     std::vector<float> inverse_sum;
     std::vector<int> perm, position;
-    // Two halves: the pivot columns, rows and inverses of a panel and of
-    // the next one.
+    // The pivot columns, rows and inverses of each panel (a panel's own
+    // room, so that the factoring of the next one writes to none that the
+    // threads still read, nor have read just before).
     std::vector<double> f;
     std::vector<int> panel_row;
     std::vector<double> panel_inv;
@@ -420,9 +421,10 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   std::vector<int>&perm = room.perm, &position = room.position, &panel_row = room.panel_row;
   std::vector<double*>& others = room.others;
   w.resize(un * un);
-  f.resize(2 * un * static_cast<std::size_t>(panel_pivots));
-  panel_row.assign(2 * static_cast<std::size_t>(panel_pivots), 0);
-  panel_inv.assign(2 * static_cast<std::size_t>(panel_pivots), 0.0);
+  const auto panels = static_cast<std::size_t>((n + panel_pivots - 1) / panel_pivots);
+  f.resize(panels * un * static_cast<std::size_t>(panel_pivots));
+  panel_row.assign(panels * static_cast<std::size_t>(panel_pivots), 0);
+  panel_inv.assign(panels * static_cast<std::size_t>(panel_pivots), 0.0);
   x.assign(un, 0.0);
   s.assign(un, 0.0);
   row_sum.assign(un, 0.0);
@@ -440,15 +442,12 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   const int rows_per_block = shared ? row_block : n;
   const float* const ad = &a(1, 1);
   const auto ld = static_cast<std::size_t>(a.cs);
-  // Each row's largest magnitude and the sum of its magnitudes, then the
+  // Each row's largest magnitude and the sum of its magnitudes; below, the
   // matrix in double precision with each row scaled by its largest
   // magnitude.
   rt::parallel_blocks(row_blocks, [&](int g) {
     row_magnitudes_best(ad, ld, n, g * rows_per_block, std::min(n, (g + 1) * rows_per_block), s.data(),
                         row_sum.data());
-  });
-  rt::parallel_blocks(column_blocks, [&](int g) {
-    scaled_columns_best(ad, ld, n, s.data(), wd, g * columns_per_block, std::min(n, (g + 1) * columns_per_block));
   });
   float anorm = 0.0f;
   for (int k = 1; k <= n; ++k) {
@@ -467,36 +466,36 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   auto P = [&](int m) -> int& { return perm[static_cast<std::size_t>(m - 1)]; };
   auto X = [&](int r) -> double& { return x[static_cast<std::size_t>(r - 1)]; };
   // The elimination a panel of pivots at a time. Each column of a panel
-  // takes the panel's earlier steps, its pivot is chosen from it and it
-  // becomes its column of the inverse (the panel is factored); then every
-  // column outside the panel takes the panel's steps (four columns at a
-  // time), each column of the panel those after its own, and X all of
-  // them. Each element receives the same products and differences in the
-  // same order as from the steps one after the other over the whole
-  // matrix, so the result has their bits.
+  // takes the panel's earlier steps and its pivot is chosen from it (the
+  // panel is factored); then every column outside the panel takes the
+  // panel's steps (four columns at a time), each column of the panel
+  // becomes its column of the inverse and takes the steps after its own,
+  // and X takes all of them. Each element receives the same products and
+  // differences in the same order as from the steps one after the other
+  // over the whole matrix, so the result has their bits.
   //
   // A panel is factored by groups of four columns: a group takes the
   // steps of the panel's earlier groups four columns at a time, then each
   // of its columns the steps of the group's columns before it.
   //
-  // The first panel is factored on the calling thread, every later one in
-  // the update for the panel before it, alongside the other columns: the
-  // next panel's columns take the update's steps as items (its groups of
-  // four, then its columns left over), each item run once, by its own task
-  // or by the factoring when it reaches the item first; the factoring
-  // waits only for an item another thread is running, which ends without
-  // waiting on anything. Its pivot columns go to the other half of the
-  // panel room (the update still reads the first half). A singular pivot
-  // found there is reported once the update is over, as it would be before
-  // it: nothing is written to a or b before the end.
-  auto factor_panel = [&, n, un](int v0, int half, const auto& ready) {
+  // The first panel is factored beside the scaling of the other columns,
+  // every later one in the update for the panel before it, alongside the
+  // other columns: the next panel's columns take the update's steps as
+  // items (its groups of four, then its columns left over), each item run
+  // once, by its own task or by the factoring when it reaches the item
+  // first; the factoring waits only for an item another thread is running,
+  // which ends without waiting on anything. A singular pivot found there is
+  // reported once the update is over, as it would be before it: nothing is
+  // written to a or b before the end.
+  auto factor_panel = [&, n, un](int v0, const auto& ready) {
     const int v1 = std::min(n, v0 + panel_pivots - 1);
     const int groups = (v1 - v0 + 1) / tile_columns;
-    int* const prow = panel_row.data() + half * panel_pivots;
-    double* const pinv = panel_inv.data() + half * panel_pivots;
-    double* const pf = f.data() + static_cast<std::size_t>(half) * panel_pivots * un;
-    // Column v, with the panel's steps before its own: its pivot, its step
-    // and its column of the inverse.
+    const int panel = (v0 - 1) / panel_pivots;
+    int* const prow = panel_row.data() + panel * panel_pivots;
+    double* const pinv = panel_inv.data() + panel * panel_pivots;
+    double* const pf = f.data() + static_cast<std::size_t>(panel) * panel_pivots * un;
+    // Column v, with the panel's steps before its own: its pivot and its
+    // step (the column becomes its column of the inverse in the update).
     auto take_pivot = [&](int v) {
       const auto q = static_cast<std::size_t>(v - v0);
       double* const cv = column(v);
@@ -521,8 +520,6 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
       double* fv = pf + q * un;
       std::memcpy(fv, cv, un * sizeof(double));
       fv[pv - 1] = 0.0;
-      for (std::size_t r = 0; r < un; ++r) cv[r] = -inv * fv[r];
-      cv[pv - 1] = inv;
       return true;
     };
     for (int k = 0; k < groups; ++k) {
@@ -553,14 +550,28 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
     }
     return true;
   };
-  if (!factor_panel(1, 0, [](int) {})) {
+  // The first panel's columns scaled and the panel factored beside the
+  // scaling of the other columns (blocks of them on the threads).
+  const int first_columns = shared ? std::min(n, panel_pivots) : n;
+  const int scaling_tasks = 1 + (n - first_columns + column_block - 1) / column_block;
+  bool first_factored = true;
+  rt::parallel_blocks(scaling_tasks, [&, n](int g) {
+    if (g == 0) {
+      scaled_columns_best(ad, ld, n, s.data(), wd, 0, first_columns);
+      first_factored = factor_panel(1, [](int) {});
+      return;
+    }
+    const int c0 = first_columns + (g - 1) * column_block;
+    scaled_columns_best(ad, ld, n, s.data(), wd, c0, std::min(n, c0 + column_block));
+  });
+  if (!first_factored) {
     singular_pivot();
     return;
   }
   // The items of the next panel: 0 not begun, 1 running, 2 done.
   constexpr int max_items = panel_pivots / tile_columns + tile_columns;
   std::atomic<int> item_state[max_items];
-  for (int v0 = 1, half = 0; v0 <= n; v0 += panel_pivots, half ^= 1) {
+  for (int v0 = 1, panel = 0; v0 <= n; v0 += panel_pivots, ++panel) {
     const int v1 = std::min(n, v0 + panel_pivots - 1);
     const int m = v1 - v0 + 1;
     // The next panel's columns (none after the last panel), then the
@@ -571,9 +582,9 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
     for (int c = v1 + 1; c <= u1; ++c) others.push_back(column(c));
     for (int c = 1; c <= n; ++c)
       if (c < v0 || c > u1) others.push_back(column(c));
-    const int* const rows = panel_row.data() + half * panel_pivots;
-    const double* const invs = panel_inv.data() + half * panel_pivots;
-    const double* const fd = f.data() + static_cast<std::size_t>(half) * panel_pivots * un;
+    const int* const rows = panel_row.data() + panel * panel_pivots;
+    const double* const invs = panel_inv.data() + panel * panel_pivots;
+    const double* const fd = f.data() + static_cast<std::size_t>(panel) * panel_pivots * un;
     const int ahead_tiles = ahead_columns / tile_columns;
     const int ahead_items = ahead_tiles + ahead_columns % tile_columns;
     for (int k = 0; k < ahead_items; ++k) item_state[k].store(0, std::memory_order_relaxed);
@@ -602,14 +613,13 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
       while (item_state[k].load(std::memory_order_acquire) != 2) spin_pause();
     };
     // Tasks: the factoring of the next panel, its items, the other columns
-    // (tiles, then those left), the columns of this panel but its last, and
-    // X.
+    // (tiles, then those left), the columns of this panel, and X.
     const int first_item = ahead_columns > 0 ? 1 : 0;
     const int first_other = first_item + ahead_items;
     const int n_rest = static_cast<int>(others.size()) - ahead_columns;
     const int rest_tiles = n_rest / tile_columns;
     const int rest_left = n_rest - rest_tiles * tile_columns;
-    const int tasks = first_other + rest_tiles + rest_left + (m - 1) + 1;
+    const int tasks = first_other + rest_tiles + rest_left + m + 1;
     bool next_factored = true;
     // One task a block on the threads, all of them in one block below the
     // order at which the panels are shared.
@@ -618,7 +628,7 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
       const int t1 = shared ? g + 1 : tasks;
       for (int t = shared ? g : 0; t < t1; ++t) {
         if (t < first_item) {
-          next_factored = factor_panel(v1 + 1, half ^ 1, item_ready);
+          next_factored = factor_panel(v1 + 1, item_ready);
           continue;
         }
         if (t < first_other) {
@@ -635,11 +645,17 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
           panel_in_column_best(others[static_cast<std::size_t>(ahead_columns + rest_tiles * tile_columns + u -
                                                                rest_tiles)],
                                n, m, rows, invs, fd, un, wc);
-        } else if (u < rest_tiles + rest_left + m - 1) {
-          // Column v0 + j of the panel: the steps after its own.
+        } else if (u < rest_tiles + rest_left + m) {
+          // Column v0 + j of the panel: its column of the inverse, then
+          // the steps after its own.
           const int j = u - rest_tiles - rest_left, e = j + 1;
-          panel_in_column_best(column(v0 + j), n, m - e, rows + e, invs + e, fd + static_cast<std::size_t>(e) * un,
-                               un, wc);
+          double* const cv = column(v0 + j);
+          const double* const fv = fd + static_cast<std::size_t>(j) * un;
+          const double inv = invs[j];
+          for (std::size_t r = 0; r < un; ++r) cv[r] = -inv * fv[r];
+          cv[rows[j] - 1] = inv;
+          if (e < m)
+            panel_in_column_best(cv, n, m - e, rows + e, invs + e, fd + static_cast<std::size_t>(e) * un, un, wc);
         } else {
           panel_in_column_best(x.data(), n, m, rows, invs, fd, un, wc);
         }
