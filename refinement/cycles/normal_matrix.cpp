@@ -312,12 +312,24 @@ void panel_in_columns4_plain(double* const* cols, int n, int m, const int* rows,
   panel_in_columns4(cols, n, m, rows, invs, f, un, wc);
 }
 
+// A column's sum over its rows i = 0 .. n - 1 of |a_i| / sqrt(d_i dj), or
+// of |a_i| sqrt(d_i dj) (times), added in row order.
+double correlation_sum_plain(const float* a, const double* d, int n, double dj, bool times) {
+  double sum = 0.0;
+  if (times)
+    for (int i = 0; i < n; ++i) sum += std::fabs(static_cast<double>(a[i])) * std::sqrt(d[i] * dj);
+  else
+    for (int i = 0; i < n; ++i) sum += std::fabs(static_cast<double>(a[i])) / std::sqrt(d[i] * dj);
+  return sum;
+}
+
 using Panel_Fn = void (*)(double*, int, int, const int*, const double*, const double*, std::size_t, double*);
 using Panel4_Fn = void (*)(double* const*, int, int, const int*, const double*, const double*, std::size_t, Lanes4*);
 
 using Row_Magnitudes_Fn = void (*)(const float*, std::size_t, int, int, int, double*, double*);
 using Scaled_Columns_Fn = void (*)(const float*, std::size_t, int, const double*, double*, int, int);
 using Row_Sums_Fn = void (*)(const float*, std::size_t, int, int, int, float*);
+using Correlation_Sum_Fn = double (*)(const float*, const double*, int, double, bool);
 
 #if defined(__x86_64__)
 // AVX2 brings no fused multiply-add (and the project builds with
@@ -341,18 +353,46 @@ using Row_Sums_Fn = void (*)(const float*, std::size_t, int, int, int, float*);
 [[gnu::target("avx2")]] void row_sums_avx2(const float* a, std::size_t ld, int n, int k_begin, int k_end, float* sum) {
   row_sums(a, ld, n, k_begin, k_end, sum);
 }
+// The terms four at a time (each square root, product and quotient rounded
+// as one at a time), 64 of them set aside, then added in row order.
+[[gnu::target("avx2")]] double correlation_sum_avx2(const float* a, const double* d, int n, double dj, bool times) {
+  constexpr int chunk = 64;
+  double t[chunk];
+  const Lanes4 dj4 = {dj, dj, dj, dj};
+  double sum = 0.0;
+  for (int i0 = 0; i0 < n; i0 += chunk) {
+    const int len = std::min(chunk, n - i0);
+    int k = 0;
+    for (; k + 4 <= len; k += 4) {
+      Lanes4 dv, v;
+      load4(dv, d + i0 + k);
+      load_widened(v, a + i0 + k);
+      take_magnitude(v);
+      const Lanes4 q = __builtin_ia32_sqrtpd256(dv * dj4);
+      store4(t + k, times ? v * q : v / q);
+    }
+    for (; k < len; ++k) {
+      const double v = std::fabs(static_cast<double>(a[i0 + k])), q = std::sqrt(d[i0 + k] * dj);
+      t[k] = times ? v * q : v / q;
+    }
+    for (int e = 0; e < len; ++e) sum += t[e];
+  }
+  return sum;
+}
 const bool use_avx2 = __builtin_cpu_supports("avx2");
 const Panel_Fn panel_in_column_best = use_avx2 ? panel_in_column_avx2 : panel_in_column_plain;
 const Panel4_Fn panel_in_columns4_best = use_avx2 ? panel_in_columns4_avx2 : panel_in_columns4_plain;
 const Row_Magnitudes_Fn row_magnitudes_best = use_avx2 ? row_magnitudes_avx2 : row_magnitudes_plain;
 const Scaled_Columns_Fn scaled_columns_best = use_avx2 ? scaled_columns_avx2 : scaled_columns_plain;
 const Row_Sums_Fn row_sums_best = use_avx2 ? row_sums_avx2 : row_sums_plain;
+const Correlation_Sum_Fn correlation_sum_best = use_avx2 ? correlation_sum_avx2 : correlation_sum_plain;
 #else
 const Panel_Fn panel_in_column_best = panel_in_column_plain;
 const Panel4_Fn panel_in_columns4_best = panel_in_columns4_plain;
 const Row_Magnitudes_Fn row_magnitudes_best = row_magnitudes_plain;
 const Scaled_Columns_Fn scaled_columns_best = scaled_columns_plain;
 const Row_Sums_Fn row_sums_best = row_sums_plain;
+const Correlation_Sum_Fn correlation_sum_best = correlation_sum_plain;
 #endif
 
 // A short wait in a loop that polls a flag.
@@ -738,19 +778,25 @@ void damp_shifts(int n_refined, rt::View1<float> previous_shift) {
 
 namespace {
 
-// body(j) for the columns j = 1 .. n, in fixed blocks of columns on the
-// threads from the order at which the inversion shares its panels.
+// body(j) for the columns j = 1 .. n, in fixed blocks of `per_block`
+// columns on the threads from the order at which the inversion shares its
+// panels.
 template <class Body>
-void over_columns(int n, const Body& body) {
+void over_columns(int n, const Body& body, int per_block = column_block) {
   if (n < parallel_columns) {
     for (int j = 1; j <= n; ++j) body(j);
     return;
   }
-  rt::parallel_blocks((n + column_block - 1) / column_block, [&](int g) {
-    const int j1 = std::min(n, (g + 1) * column_block);
-    for (int j = g * column_block + 1; j <= j1; ++j) body(j);
+  rt::parallel_blocks((n + per_block - 1) / per_block, [&](int g) {
+    const int j1 = std::min(n, (g + 1) * per_block);
+    for (int j = g * per_block + 1; j <= j1; ++j) body(j);
   });
 }
+
+// The columns per task of the correlation norms (each column holds a
+// square root and a division per element: smaller tasks share them out
+// more evenly).
+constexpr int norm_columns = 4;
 
 // The largest of the column sums; a sum that is not a number is passed
 // over, as by max(norm, sum) column after column.
@@ -772,13 +818,13 @@ double symmetrise_and_correlation_norm(int n_refined, std::vector<double>& diago
   sums.assign(static_cast<std::size_t>(n_refined), 0.0);
   const double* const d = diagonal.data();
   double* const column_sums = sums.data();
-  over_columns(n_refined, [n_refined, d, column_sums](int j) {
-    for (int i = j + 1; i <= n_refined; ++i) rjac(i, j) = rjac(j, i);
-    const double dj = d[j - 1];
-    double sum = 0.0;
-    for (int i = 1; i <= n_refined; ++i) sum += std::fabs(static_cast<double>(rjac(i, j))) / std::sqrt(d[i - 1] * dj);
-    column_sums[j - 1] = sum;
-  });
+  over_columns(
+      n_refined,
+      [n_refined, d, column_sums](int j) {
+        for (int i = j + 1; i <= n_refined; ++i) rjac(i, j) = rjac(j, i);
+        column_sums[j - 1] = correlation_sum_best(&rjac(1, j), d, n_refined, d[j - 1], false);
+      },
+      norm_columns);
   return largest_sum(sums);
 }
 
@@ -788,12 +834,12 @@ double inverse_correlation_norm(int n_refined, const std::vector<double>& diagon
   sums.assign(static_cast<std::size_t>(n_refined), 0.0);
   const double* const d = diagonal.data();
   double* const column_sums = sums.data();
-  over_columns(n_refined, [n_refined, d, column_sums](int j) {
-    const double dj = d[j - 1];
-    double sum = 0.0;
-    for (int i = 1; i <= n_refined; ++i) sum += std::fabs(static_cast<double>(rjac(i, j))) * std::sqrt(d[i - 1] * dj);
-    column_sums[j - 1] = sum;
-  });
+  over_columns(
+      n_refined,
+      [n_refined, d, column_sums](int j) {
+        column_sums[j - 1] = correlation_sum_best(&rjac(1, j), d, n_refined, d[j - 1], true);
+      },
+      norm_columns);
   return largest_sum(sums);
 }
 

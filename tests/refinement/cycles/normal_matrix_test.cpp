@@ -485,6 +485,83 @@ TEST_F(CyclesSolution, NearlySingularMatrixIsReportedWithItsCorrelatedPair) {
   EXPECT_TRUE(captured.lines.empty());
 }
 
+// The condition the warning prints is that of the correlation form,
+// ||C||_1 ||C^-1||_1 with C = D A D: against a Gauss-Jordan inversion of C
+// in double precision written here, for orders below and above the one
+// from which its columns are shared among the threads. The matrix: rows of
+// scales 1 to 16 (powers of two, so that A holds C exactly), small
+// couplings, and two parameters with the same couplings whose estimates are
+// almost proportional.
+TEST_F(CyclesSolution, NearSingularWarningGivesTheConditionOfTheCorrelationForm) {
+  for (const int n : {7, 130}) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    start(n, n + 3);
+    unsigned state = 777u + static_cast<unsigned>(n);
+    auto uniform = [&state] {
+      state = state * 1664525u + 1013904223u;
+      return static_cast<double>(state >> 8) / 16777216.0 * 2.0 - 1.0;
+    };
+    const int p = n / 2, q = n / 2 + 1;  // the proportional pair
+    std::vector<double> c(static_cast<std::size_t>(n * n));
+    auto C = [&](int i, int j) -> double& { return c[static_cast<std::size_t>((i - 1) + n * (j - 1))]; };
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= j; ++i) C(i, j) = C(j, i) = i == j ? 1.0 : std::ldexp(std::round(uniform() * 64.0), -12);
+    for (int i = 1; i <= n; ++i) C(i, q) = C(q, i) = C(i, p);
+    C(q, q) = 1.0;
+    C(p, q) = C(q, p) = 1.0 - std::ldexp(1.0, -23);
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= j; ++i) rjac(i, j) = static_cast<float>(std::ldexp(C(i, j), (i % 5) + (j % 5)));
+    rt::Array1<float> previous(n, 0.0f);
+    ASSERT_TRUE(solve_normal_equations(1, 1.0f, n, previous.view()));
+    const auto out = listing();
+    ASSERT_EQ(out.size(), 2u);
+    const std::string head = " => WARNING: nearly singular normal matrix, condition number:";
+    ASSERT_EQ(out[0].rfind(head, 0), 0u);
+    const double printed = std::stod(out[0].substr(head.size()));
+    EXPECT_NE(out[1].find("Par" + std::to_string(p) + " and Par" + std::to_string(q)), std::string::npos) << out[1];
+
+    auto norm = [n](const std::vector<double>& m) {
+      double largest = 0.0;
+      for (int j = 0; j < n; ++j) {
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i) sum += std::fabs(m[static_cast<std::size_t>(i + n * j)]);
+        largest = std::max(largest, sum);
+      }
+      return largest;
+    };
+    // Gauss-Jordan with partial pivoting on [C | I].
+    std::vector<double> g = c, inv(static_cast<std::size_t>(n * n), 0.0);
+    auto G = [&](int i, int j) -> double& { return g[static_cast<std::size_t>(i + n * j)]; };
+    auto V = [&](int i, int j) -> double& { return inv[static_cast<std::size_t>(i + n * j)]; };
+    for (int i = 0; i < n; ++i) V(i, i) = 1.0;
+    for (int k = 0; k < n; ++k) {
+      int r = k;
+      for (int i = k + 1; i < n; ++i)
+        if (std::fabs(G(i, k)) > std::fabs(G(r, k))) r = i;
+      for (int j = 0; j < n; ++j) {
+        std::swap(G(k, j), G(r, j));
+        std::swap(V(k, j), V(r, j));
+      }
+      const double pivot = G(k, k);
+      for (int j = 0; j < n; ++j) {
+        G(k, j) /= pivot;
+        V(k, j) /= pivot;
+      }
+      for (int i = 0; i < n; ++i) {
+        if (i == k) continue;
+        const double t = G(i, k);
+        for (int j = 0; j < n; ++j) {
+          G(i, j) -= t * G(k, j);
+          V(i, j) -= t * V(k, j);
+        }
+      }
+    }
+    const double expected = norm(c) * norm(inv);
+    EXPECT_GT(expected, 1.0 / std::numeric_limits<float>::epsilon());
+    EXPECT_NEAR(printed, expected, 1.0e-3 * expected);
+  }
+}
+
 TEST_F(CyclesSolution, DampingHalvesOnlyReversingShifts) {
   struct Case {
     float shift, remembered;  // in
