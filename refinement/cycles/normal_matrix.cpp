@@ -3,6 +3,7 @@
 #include "refinement/cycles/normal_matrix.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -45,11 +46,13 @@ void write_matrix_rows(int n_refined) {
 
 // Pivots per panel of the elimination, the order from which the work of a
 // panel is shared among the threads, the columns of a tile of the panel's
-// update and the columns per task of the n x n loops.
+// update, the columns per task of the n x n loops and the rows per task of
+// those that go along the rows.
 constexpr int panel_pivots = 32;
 constexpr int parallel_columns = 96;
 constexpr int tile_columns = 4;
 constexpr int column_block = 16;
+constexpr int row_block = 32;  // a multiple of the 8 rows side by side
 
 // Four doubles, one AVX register (two SSE registers in the plain build).
 typedef double Lanes4 __attribute__((vector_size(32)));
@@ -213,10 +216,12 @@ typedef int Bits8 __attribute__((vector_size(32)));
 }
 
 // Each row's largest magnitude, max(big, |a|) element after element, and
-// the sum of its magnitudes, in double precision.
-[[gnu::always_inline]] inline void row_magnitudes(const float* a, std::size_t ld, int n, double* big, double* sum) {
-  int k0 = 0;
-  for (; k0 + 8 <= n; k0 += 8) {
+// the sum of its magnitudes, in double precision, for the rows
+// k_begin <= k < k_end (0-based; each row's the same in any range).
+[[gnu::always_inline]] inline void row_magnitudes(const float* a, std::size_t ld, int n, int k_begin, int k_end,
+                                                  double* big, double* sum) {
+  int k0 = k_begin;
+  for (; k0 + 8 <= k_end; k0 += 8) {
     Lanes4 b0 = {}, b1 = {}, t0 = {}, t1 = {};
     for (int c = 0; c < n; ++c) {
       const float* ac = a + static_cast<std::size_t>(c) * ld + static_cast<std::size_t>(k0);
@@ -235,7 +240,7 @@ typedef int Bits8 __attribute__((vector_size(32)));
     store4(sum + k0, t0);
     store4(sum + k0 + 4, t1);
   }
-  for (; k0 < n; ++k0) {
+  for (; k0 < k_end; ++k0) {
     double b = 0.0, t = 0.0;
     for (int c = 0; c < n; ++c) {
       const double v = std::fabs(static_cast<double>(a[static_cast<std::size_t>(c) * ld + static_cast<std::size_t>(k0)]));
@@ -266,10 +271,12 @@ typedef int Bits8 __attribute__((vector_size(32)));
   }
 }
 
-// The sums of the magnitudes of the rows of a in single precision.
-[[gnu::always_inline]] inline void row_sums(const float* a, std::size_t ld, int n, float* sum) {
-  int k0 = 0;
-  for (; k0 + 8 <= n; k0 += 8) {
+// The sums of the magnitudes of the rows k_begin <= k < k_end of a in
+// single precision.
+[[gnu::always_inline]] inline void row_sums(const float* a, std::size_t ld, int n, int k_begin, int k_end,
+                                            float* sum) {
+  int k0 = k_begin;
+  for (; k0 + 8 <= k_end; k0 += 8) {
     Floats8 t = {};
     for (int c = 0; c < n; ++c) {
       Floats8 v;
@@ -279,20 +286,22 @@ typedef int Bits8 __attribute__((vector_size(32)));
     }
     std::memcpy(sum + k0, &t, sizeof t);
   }
-  for (; k0 < n; ++k0) {
+  for (; k0 < k_end; ++k0) {
     float t = 0.0f;
     for (int c = 0; c < n; ++c) t += std::fabs(a[static_cast<std::size_t>(c) * ld + static_cast<std::size_t>(k0)]);
     sum[k0] = t;
   }
 }
 
-void row_magnitudes_plain(const float* a, std::size_t ld, int n, double* big, double* sum) {
-  row_magnitudes(a, ld, n, big, sum);
+void row_magnitudes_plain(const float* a, std::size_t ld, int n, int k_begin, int k_end, double* big, double* sum) {
+  row_magnitudes(a, ld, n, k_begin, k_end, big, sum);
 }
 void scaled_columns_plain(const float* a, std::size_t ld, int n, const double* big, double* w, int c0, int c1) {
   scaled_columns(a, ld, n, big, w, c0, c1);
 }
-void row_sums_plain(const float* a, std::size_t ld, int n, float* sum) { row_sums(a, ld, n, sum); }
+void row_sums_plain(const float* a, std::size_t ld, int n, int k_begin, int k_end, float* sum) {
+  row_sums(a, ld, n, k_begin, k_end, sum);
+}
 
 void panel_in_column_plain(double* col, int n, int m, const int* rows, const double* invs, const double* f,
                            std::size_t un, double* wc) {
@@ -303,12 +312,24 @@ void panel_in_columns4_plain(double* const* cols, int n, int m, const int* rows,
   panel_in_columns4(cols, n, m, rows, invs, f, un, wc);
 }
 
+// A column's sum over its rows i = 0 .. n - 1 of |a_i| / sqrt(d_i dj), or
+// of |a_i| sqrt(d_i dj) (times), added in row order.
+double correlation_sum_plain(const float* a, const double* d, int n, double dj, bool times) {
+  double sum = 0.0;
+  if (times)
+    for (int i = 0; i < n; ++i) sum += std::fabs(static_cast<double>(a[i])) * std::sqrt(d[i] * dj);
+  else
+    for (int i = 0; i < n; ++i) sum += std::fabs(static_cast<double>(a[i])) / std::sqrt(d[i] * dj);
+  return sum;
+}
+
 using Panel_Fn = void (*)(double*, int, int, const int*, const double*, const double*, std::size_t, double*);
 using Panel4_Fn = void (*)(double* const*, int, int, const int*, const double*, const double*, std::size_t, Lanes4*);
 
-using Row_Magnitudes_Fn = void (*)(const float*, std::size_t, int, double*, double*);
+using Row_Magnitudes_Fn = void (*)(const float*, std::size_t, int, int, int, double*, double*);
 using Scaled_Columns_Fn = void (*)(const float*, std::size_t, int, const double*, double*, int, int);
-using Row_Sums_Fn = void (*)(const float*, std::size_t, int, float*);
+using Row_Sums_Fn = void (*)(const float*, std::size_t, int, int, int, float*);
+using Correlation_Sum_Fn = double (*)(const float*, const double*, int, double, bool);
 
 #if defined(__x86_64__)
 // AVX2 brings no fused multiply-add (and the project builds with
@@ -321,15 +342,42 @@ using Row_Sums_Fn = void (*)(const float*, std::size_t, int, float*);
                                                     const double* invs, const double* f, std::size_t un, Lanes4* wc) {
   panel_in_columns4(cols, n, m, rows, invs, f, un, wc);
 }
-[[gnu::target("avx2")]] void row_magnitudes_avx2(const float* a, std::size_t ld, int n, double* big, double* sum) {
-  row_magnitudes(a, ld, n, big, sum);
+[[gnu::target("avx2")]] void row_magnitudes_avx2(const float* a, std::size_t ld, int n, int k_begin, int k_end,
+                                                 double* big, double* sum) {
+  row_magnitudes(a, ld, n, k_begin, k_end, big, sum);
 }
 [[gnu::target("avx2")]] void scaled_columns_avx2(const float* a, std::size_t ld, int n, const double* big, double* w,
                                                  int c0, int c1) {
   scaled_columns(a, ld, n, big, w, c0, c1);
 }
-[[gnu::target("avx2")]] void row_sums_avx2(const float* a, std::size_t ld, int n, float* sum) {
-  row_sums(a, ld, n, sum);
+[[gnu::target("avx2")]] void row_sums_avx2(const float* a, std::size_t ld, int n, int k_begin, int k_end, float* sum) {
+  row_sums(a, ld, n, k_begin, k_end, sum);
+}
+// The terms four at a time (each square root, product and quotient rounded
+// as one at a time), 64 of them set aside, then added in row order.
+[[gnu::target("avx2")]] double correlation_sum_avx2(const float* a, const double* d, int n, double dj, bool times) {
+  constexpr int chunk = 64;
+  double t[chunk];
+  const Lanes4 dj4 = {dj, dj, dj, dj};
+  double sum = 0.0;
+  for (int i0 = 0; i0 < n; i0 += chunk) {
+    const int len = std::min(chunk, n - i0);
+    int k = 0;
+    for (; k + 4 <= len; k += 4) {
+      Lanes4 dv, v;
+      load4(dv, d + i0 + k);
+      load_widened(v, a + i0 + k);
+      take_magnitude(v);
+      const Lanes4 q = __builtin_ia32_sqrtpd256(dv * dj4);
+      store4(t + k, times ? v * q : v / q);
+    }
+    for (; k < len; ++k) {
+      const double v = std::fabs(static_cast<double>(a[i0 + k])), q = std::sqrt(d[i0 + k] * dj);
+      t[k] = times ? v * q : v / q;
+    }
+    for (int e = 0; e < len; ++e) sum += t[e];
+  }
+  return sum;
 }
 const bool use_avx2 = __builtin_cpu_supports("avx2");
 const Panel_Fn panel_in_column_best = use_avx2 ? panel_in_column_avx2 : panel_in_column_plain;
@@ -337,13 +385,22 @@ const Panel4_Fn panel_in_columns4_best = use_avx2 ? panel_in_columns4_avx2 : pan
 const Row_Magnitudes_Fn row_magnitudes_best = use_avx2 ? row_magnitudes_avx2 : row_magnitudes_plain;
 const Scaled_Columns_Fn scaled_columns_best = use_avx2 ? scaled_columns_avx2 : scaled_columns_plain;
 const Row_Sums_Fn row_sums_best = use_avx2 ? row_sums_avx2 : row_sums_plain;
+const Correlation_Sum_Fn correlation_sum_best = use_avx2 ? correlation_sum_avx2 : correlation_sum_plain;
 #else
 const Panel_Fn panel_in_column_best = panel_in_column_plain;
 const Panel4_Fn panel_in_columns4_best = panel_in_columns4_plain;
 const Row_Magnitudes_Fn row_magnitudes_best = row_magnitudes_plain;
 const Scaled_Columns_Fn scaled_columns_best = scaled_columns_plain;
 const Row_Sums_Fn row_sums_best = row_sums_plain;
+const Correlation_Sum_Fn correlation_sum_best = correlation_sum_plain;
 #endif
+
+// A short wait in a loop that polls a flag.
+inline void spin_pause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 void singular_pivot() {
   put(out_unit, "(a)", rt::OutList(" ==> Singular matrix!!, fix some parameters!"));
@@ -389,7 +446,10 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
     std::vector<double> w, x, s, row_sum;
     std::vector<float> inverse_sum;
     std::vector<int> perm, position;
-    std::vector<double> f;  // the pivot columns of a panel
+    // The pivot columns, rows and inverses of each panel (a panel's own
+    // room, so that the factoring of the next one writes to none that the
+    // threads still read, nor have read just before).
+    std::vector<double> f;
     std::vector<int> panel_row;
     std::vector<double> panel_inv;
     std::vector<double*> others;  // the columns outside a panel
@@ -401,9 +461,10 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   std::vector<int>&perm = room.perm, &position = room.position, &panel_row = room.panel_row;
   std::vector<double*>& others = room.others;
   w.resize(un * un);
-  f.resize(un * static_cast<std::size_t>(panel_pivots));
-  panel_row.assign(static_cast<std::size_t>(panel_pivots), 0);
-  panel_inv.assign(static_cast<std::size_t>(panel_pivots), 0.0);
+  const auto panels = static_cast<std::size_t>((n + panel_pivots - 1) / panel_pivots);
+  f.resize(panels * un * static_cast<std::size_t>(panel_pivots));
+  panel_row.assign(panels * static_cast<std::size_t>(panel_pivots), 0);
+  panel_inv.assign(panels * static_cast<std::size_t>(panel_pivots), 0.0);
   x.assign(un, 0.0);
   s.assign(un, 0.0);
   row_sum.assign(un, 0.0);
@@ -417,14 +478,16 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   const bool shared = n >= parallel_columns;
   const int column_blocks = shared ? (n + column_block - 1) / column_block : 1;
   const int columns_per_block = shared ? column_block : n;
+  const int row_blocks = shared ? (n + row_block - 1) / row_block : 1;
+  const int rows_per_block = shared ? row_block : n;
   const float* const ad = &a(1, 1);
   const auto ld = static_cast<std::size_t>(a.cs);
-  // Each row's largest magnitude and the sum of its magnitudes, then the
+  // Each row's largest magnitude and the sum of its magnitudes; below, the
   // matrix in double precision with each row scaled by its largest
   // magnitude.
-  row_magnitudes_best(ad, ld, n, s.data(), row_sum.data());
-  rt::parallel_blocks(column_blocks, [&](int g) {
-    scaled_columns_best(ad, ld, n, s.data(), wd, g * columns_per_block, std::min(n, (g + 1) * columns_per_block));
+  rt::parallel_blocks(row_blocks, [&](int g) {
+    row_magnitudes_best(ad, ld, n, g * rows_per_block, std::min(n, (g + 1) * rows_per_block), s.data(),
+                        row_sum.data());
   });
   float anorm = 0.0f;
   for (int k = 1; k <= n; ++k) {
@@ -442,27 +505,40 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   }
   auto P = [&](int m) -> int& { return perm[static_cast<std::size_t>(m - 1)]; };
   auto X = [&](int r) -> double& { return x[static_cast<std::size_t>(r - 1)]; };
-  // The elimination a panel of pivots at a time. On the calling thread,
-  // each column of the panel takes the panel's earlier steps, its pivot
-  // is chosen from it and it becomes its column of the inverse. Then, on
-  // the threads, every column outside the panel takes the panel's steps
-  // (four columns at a time), each column of the panel those after its
-  // own, and X all of them. Each element receives the same products and
+  // The elimination a panel of pivots at a time. Each column of a panel
+  // takes the panel's earlier steps and its pivot is chosen from it (the
+  // panel is factored); then every column outside the panel takes the
+  // panel's steps (four columns at a time), each column of the panel
+  // becomes its column of the inverse and takes the steps after its own,
+  // and X takes all of them. Each element receives the same products and
   // differences in the same order as from the steps one after the other
   // over the whole matrix, so the result has their bits.
-  const int* const rows = panel_row.data();
-  const double* const invs = panel_inv.data();
-  const double* const fd = f.data();
-  for (int v0 = 1; v0 <= n; v0 += panel_pivots) {
+  //
+  // A panel is factored by groups of four columns: a group takes the
+  // steps of the panel's earlier groups four columns at a time, then each
+  // of its columns the steps of the group's columns before it.
+  //
+  // The first panel is factored beside the scaling of the other columns,
+  // every later one in the update for the panel before it, alongside the
+  // other columns: the next panel's columns take the update's steps as
+  // items (its groups of four, then its columns left over), each item run
+  // once, by its own task or by the factoring when it reaches the item
+  // first; the factoring waits only for an item another thread is running,
+  // which ends without waiting on anything. A singular pivot found there is
+  // reported once the update is over, as it would be before it: nothing is
+  // written to a or b before the end.
+  auto factor_panel = [&, n, un](int v0, const auto& ready) {
     const int v1 = std::min(n, v0 + panel_pivots - 1);
-    const int m = v1 - v0 + 1;
-    for (int v = v0; v <= v1; ++v) {
+    const int groups = (v1 - v0 + 1) / tile_columns;
+    const int panel = (v0 - 1) / panel_pivots;
+    int* const prow = panel_row.data() + panel * panel_pivots;
+    double* const pinv = panel_inv.data() + panel * panel_pivots;
+    double* const pf = f.data() + static_cast<std::size_t>(panel) * panel_pivots * un;
+    // Column v, with the panel's steps before its own: its pivot and its
+    // step (the column becomes its column of the inverse in the update).
+    auto take_pivot = [&](int v) {
       const auto q = static_cast<std::size_t>(v - v0);
       double* const cv = column(v);
-      if (q > 0) {
-        double wc[panel_pivots];
-        panel_in_column_best(cv, n, static_cast<int>(q), rows, invs, fd, un, wc);
-      }
       if (v < n) {
         auto running = static_cast<float>(std::fabs(cv[P(v) - 1]));
         int chosen = v;
@@ -477,56 +553,158 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
       }
       const int pv = P(v);
       const double pivot = cv[pv - 1];
-      if (!(std::fabs(pivot) >= 1.0e-37) || !std::isfinite(pivot)) {
-        singular_pivot();
-        return;
-      }
+      if (!(std::fabs(pivot) >= 1.0e-37) || !std::isfinite(pivot)) return false;
       const double inv = 1.0 / pivot;
-      panel_row[q] = pv;
-      panel_inv[q] = inv;
-      double* fv = f.data() + q * un;
+      prow[q] = pv;
+      pinv[q] = inv;
+      double* fv = pf + q * un;
       std::memcpy(fv, cv, un * sizeof(double));
       fv[pv - 1] = 0.0;
-      for (std::size_t r = 0; r < un; ++r) cv[r] = -inv * fv[r];
-      cv[pv - 1] = inv;
+      return true;
+    };
+    for (int k = 0; k < groups; ++k) {
+      ready(k);
+      const int c0 = v0 + k * tile_columns, e = k * tile_columns;
+      if (k > 0) {
+        double* const cols[tile_columns] = {column(c0), column(c0 + 1), column(c0 + 2), column(c0 + 3)};
+        Lanes4 wc[panel_pivots];
+        panel_in_columns4_best(cols, n, e, prow, pinv, pf, un, wc);
+      }
+      for (int j = 0; j < tile_columns; ++j) {
+        if (j > 0) {
+          double wc[panel_pivots];
+          panel_in_column_best(column(c0 + j), n, j, prow + e, pinv + e, pf + static_cast<std::size_t>(e) * un, un,
+                               wc);
+        }
+        if (!take_pivot(c0 + j)) return false;
+      }
     }
+    for (int v = v0 + groups * tile_columns; v <= v1; ++v) {
+      ready(groups + (v - v0 - groups * tile_columns));
+      const int q = v - v0;
+      if (q > 0) {
+        double wc[panel_pivots];
+        panel_in_column_best(column(v), n, q, prow, pinv, pf, un, wc);
+      }
+      if (!take_pivot(v)) return false;
+    }
+    return true;
+  };
+  // The first panel's columns scaled and the panel factored beside the
+  // scaling of the other columns (blocks of them on the threads).
+  const int first_columns = shared ? std::min(n, panel_pivots) : n;
+  const int scaling_tasks = 1 + (n - first_columns + column_block - 1) / column_block;
+  bool first_factored = true;
+  rt::parallel_blocks(scaling_tasks, [&, n](int g) {
+    if (g == 0) {
+      scaled_columns_best(ad, ld, n, s.data(), wd, 0, first_columns);
+      first_factored = factor_panel(1, [](int) {});
+      return;
+    }
+    const int c0 = first_columns + (g - 1) * column_block;
+    scaled_columns_best(ad, ld, n, s.data(), wd, c0, std::min(n, c0 + column_block));
+  });
+  if (!first_factored) {
+    singular_pivot();
+    return;
+  }
+  // The items of the next panel: 0 not begun, 1 running, 2 done.
+  constexpr int max_items = panel_pivots / tile_columns + tile_columns;
+  std::atomic<int> item_state[max_items];
+  for (int v0 = 1, panel = 0; v0 <= n; v0 += panel_pivots, ++panel) {
+    const int v1 = std::min(n, v0 + panel_pivots - 1);
+    const int m = v1 - v0 + 1;
+    // The next panel's columns (none after the last panel), then the
+    // columns outside both panels.
+    const int u1 = std::min(n, v1 + panel_pivots);
+    const int ahead_columns = u1 - v1;
     others.clear();
+    for (int c = v1 + 1; c <= u1; ++c) others.push_back(column(c));
     for (int c = 1; c <= n; ++c)
-      if (c < v0 || c > v1) others.push_back(column(c));
-    const int n_others = static_cast<int>(others.size());
-    const int tiles = n_others / tile_columns;
-    // Tasks: the tiles of four columns, then the columns left, the
-    // columns of the panel but its last, and X.
-    const int singles = n_others - tiles * tile_columns + (m - 1) + 1;
-    const int tasks = tiles + singles;
-    const int left = n_others - tiles * tile_columns;
+      if (c < v0 || c > u1) others.push_back(column(c));
+    const int* const rows = panel_row.data() + panel * panel_pivots;
+    const double* const invs = panel_inv.data() + panel * panel_pivots;
+    const double* const fd = f.data() + static_cast<std::size_t>(panel) * panel_pivots * un;
+    const int ahead_tiles = ahead_columns / tile_columns;
+    const int ahead_items = ahead_tiles + ahead_columns % tile_columns;
+    for (int k = 0; k < ahead_items; ++k) item_state[k].store(0, std::memory_order_relaxed);
+    // Item k of the next panel: its tile k, then its single columns.
+    auto run_item = [&, n, m](int k) {
+      if (k < ahead_tiles) {
+        Lanes4 wc[panel_pivots];
+        panel_in_columns4_best(others.data() + static_cast<std::size_t>(k) * tile_columns, n, m, rows, invs, fd, un,
+                               wc);
+      } else {
+        double wc[panel_pivots];
+        panel_in_column_best(others[static_cast<std::size_t>(ahead_tiles * tile_columns + k - ahead_tiles)], n, m,
+                             rows, invs, fd, un, wc);
+      }
+    };
+    // Runs item k unless another thread has begun it; returns whether it ran it.
+    auto claim_item = [&](int k) {
+      int expected = 0;
+      if (!item_state[k].compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) return false;
+      run_item(k);
+      item_state[k].store(2, std::memory_order_release);
+      return true;
+    };
+    auto item_ready = [&](int k) {
+      if (claim_item(k)) return;
+      while (item_state[k].load(std::memory_order_acquire) != 2) spin_pause();
+    };
+    // Tasks: the factoring of the next panel, its items, the other columns
+    // (tiles, then those left), the columns of this panel, and X.
+    const int first_item = ahead_columns > 0 ? 1 : 0;
+    const int first_other = first_item + ahead_items;
+    const int n_rest = static_cast<int>(others.size()) - ahead_columns;
+    const int rest_tiles = n_rest / tile_columns;
+    const int rest_left = n_rest - rest_tiles * tile_columns;
+    const int tasks = first_other + rest_tiles + rest_left + m + 1;
+    bool next_factored = true;
     // One task a block on the threads, all of them in one block below the
     // order at which the panels are shared.
     const int blocks = shared ? tasks : 1;
-    rt::parallel_blocks(blocks, [&, n, m, tiles, left, tasks](int g) {
+    rt::parallel_blocks(blocks, [&, n, m](int g) {
       const int t1 = shared ? g + 1 : tasks;
       for (int t = shared ? g : 0; t < t1; ++t) {
-        if (t < tiles) {
-          Lanes4 wc[panel_pivots];
-          panel_in_columns4_best(others.data() + static_cast<std::size_t>(t) * tile_columns, n, m, rows, invs, fd, un,
-                                 wc);
+        if (t < first_item) {
+          next_factored = factor_panel(v1 + 1, item_ready);
+          continue;
+        }
+        if (t < first_other) {
+          claim_item(t - first_item);
           continue;
         }
         double wc[panel_pivots];
-        const int u = t - tiles;
-        if (u < left) {
-          panel_in_column_best(others[static_cast<std::size_t>(tiles * tile_columns + u)], n, m, rows, invs, fd, un,
-                               wc);
-        } else if (u < left + m - 1) {
-          // Column v0 + j of the panel: the steps after its own.
-          const int j = u - left, e = j + 1;
-          panel_in_column_best(column(v0 + j), n, m - e, rows + e, invs + e, fd + static_cast<std::size_t>(e) * un,
-                               un, wc);
+        const int u = t - first_other;
+        if (u < rest_tiles) {
+          Lanes4 wc4[panel_pivots];
+          panel_in_columns4_best(others.data() + ahead_columns + static_cast<std::size_t>(u) * tile_columns, n, m,
+                                 rows, invs, fd, un, wc4);
+        } else if (u < rest_tiles + rest_left) {
+          panel_in_column_best(others[static_cast<std::size_t>(ahead_columns + rest_tiles * tile_columns + u -
+                                                               rest_tiles)],
+                               n, m, rows, invs, fd, un, wc);
+        } else if (u < rest_tiles + rest_left + m) {
+          // Column v0 + j of the panel: its column of the inverse, then
+          // the steps after its own.
+          const int j = u - rest_tiles - rest_left, e = j + 1;
+          double* const cv = column(v0 + j);
+          const double* const fv = fd + static_cast<std::size_t>(j) * un;
+          const double inv = invs[j];
+          for (std::size_t r = 0; r < un; ++r) cv[r] = -inv * fv[r];
+          cv[rows[j] - 1] = inv;
+          if (e < m)
+            panel_in_column_best(cv, n, m - e, rows + e, invs + e, fd + static_cast<std::size_t>(e) * un, un, wc);
         } else {
           panel_in_column_best(x.data(), n, m, rows, invs, fd, un, wc);
         }
       }
     });
+    if (!next_factored) {
+      singular_pivot();
+      return;
+    }
   }
   // The inverse in the order of the parameters, unscaled, the sums of the
   // magnitudes of its rows in single precision, and the solution.
@@ -541,7 +719,9 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
       for (int l = 1; l <= n; ++l) oc[l - 1] = static_cast<float>(wm[P(l) - 1] / sc);
     }
   });
-  row_sums_best(out, ld, n, inverse_sum.data());
+  rt::parallel_blocks(row_blocks, [&](int g) {
+    row_sums_best(out, ld, n, g * rows_per_block, std::min(n, (g + 1) * rows_per_block), inverse_sum.data());
+  });
   float ainv = 0.0f;
   for (int l = 1; l <= n; ++l) {
     b(l) = static_cast<float>(X(P(l)));
@@ -598,19 +778,25 @@ void damp_shifts(int n_refined, rt::View1<float> previous_shift) {
 
 namespace {
 
-// body(j) for the columns j = 1 .. n, in fixed blocks of columns on the
-// threads from the order at which the inversion shares its panels.
+// body(j) for the columns j = 1 .. n, in fixed blocks of `per_block`
+// columns on the threads from the order at which the inversion shares its
+// panels.
 template <class Body>
-void over_columns(int n, const Body& body) {
+void over_columns(int n, const Body& body, int per_block = column_block) {
   if (n < parallel_columns) {
     for (int j = 1; j <= n; ++j) body(j);
     return;
   }
-  rt::parallel_blocks((n + column_block - 1) / column_block, [&](int g) {
-    const int j1 = std::min(n, (g + 1) * column_block);
-    for (int j = g * column_block + 1; j <= j1; ++j) body(j);
+  rt::parallel_blocks((n + per_block - 1) / per_block, [&](int g) {
+    const int j1 = std::min(n, (g + 1) * per_block);
+    for (int j = g * per_block + 1; j <= j1; ++j) body(j);
   });
 }
+
+// The columns per task of the correlation norms (each column holds a
+// square root and a division per element: smaller tasks share them out
+// more evenly).
+constexpr int norm_columns = 4;
 
 // The largest of the column sums; a sum that is not a number is passed
 // over, as by max(norm, sum) column after column.
@@ -632,13 +818,13 @@ double symmetrise_and_correlation_norm(int n_refined, std::vector<double>& diago
   sums.assign(static_cast<std::size_t>(n_refined), 0.0);
   const double* const d = diagonal.data();
   double* const column_sums = sums.data();
-  over_columns(n_refined, [n_refined, d, column_sums](int j) {
-    for (int i = j + 1; i <= n_refined; ++i) rjac(i, j) = rjac(j, i);
-    const double dj = d[j - 1];
-    double sum = 0.0;
-    for (int i = 1; i <= n_refined; ++i) sum += std::fabs(static_cast<double>(rjac(i, j))) / std::sqrt(d[i - 1] * dj);
-    column_sums[j - 1] = sum;
-  });
+  over_columns(
+      n_refined,
+      [n_refined, d, column_sums](int j) {
+        for (int i = j + 1; i <= n_refined; ++i) rjac(i, j) = rjac(j, i);
+        column_sums[j - 1] = correlation_sum_best(&rjac(1, j), d, n_refined, d[j - 1], false);
+      },
+      norm_columns);
   return largest_sum(sums);
 }
 
@@ -648,12 +834,12 @@ double inverse_correlation_norm(int n_refined, const std::vector<double>& diagon
   sums.assign(static_cast<std::size_t>(n_refined), 0.0);
   const double* const d = diagonal.data();
   double* const column_sums = sums.data();
-  over_columns(n_refined, [n_refined, d, column_sums](int j) {
-    const double dj = d[j - 1];
-    double sum = 0.0;
-    for (int i = 1; i <= n_refined; ++i) sum += std::fabs(static_cast<double>(rjac(i, j))) * std::sqrt(d[i - 1] * dj);
-    column_sums[j - 1] = sum;
-  });
+  over_columns(
+      n_refined,
+      [n_refined, d, column_sums](int j) {
+        column_sums[j - 1] = correlation_sum_best(&rjac(1, j), d, n_refined, d[j - 1], true);
+      },
+      norm_columns);
   return largest_sum(sums);
 }
 

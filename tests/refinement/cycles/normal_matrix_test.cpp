@@ -219,15 +219,18 @@ int invert_step_by_step(rt::Array2<float>& a, rt::Array1<float>& b, int n, float
 
 }  // namespace
 
-// The elimination by panels (the pivots of a panel on the calling thread,
-// the other columns four at a time on the threads) gives every element of
-// the inverse, the solution and the condition the bits of the steps one
-// after the other: orders below and above the one from which the panels
-// are shared, with a last panel of one column, tiles of four columns with
+// The elimination by panels (each panel factored by groups of four columns
+// while the threads update the columns for the panel before it, the other
+// columns four at a time) gives every element of the inverse, the solution
+// and the condition the bits of the steps one after the other: orders
+// below and above the one from which the panels are shared, orders just
+// below, at and above a multiple of the panel, a last panel of one to four
+// columns or of a group with columns left over, tiles of four columns with
 // columns left over and rows beyond the tiles of eight; the rows are
-// swapped by the pivots throughout.
+// swapped by the pivots throughout; on one thread, two (the factoring runs
+// most of the next panel's columns itself), seven and fifteen.
 TEST_F(CyclesSolution, PanelsGiveTheBitsOfTheStepsOneAfterTheOther) {
-  for (const int n : {2, 7, 33, 95, 96, 130, 161, 287}) {
+  for (const int n : {2, 5, 7, 31, 32, 33, 64, 65, 95, 96, 97, 99, 100, 127, 128, 130, 161, 287}) {
     SCOPED_TRACE("n = " + std::to_string(n));
     rt::Array2<float> a0(n + 3, n + 3, 0.0f);  // leading dimension beyond n
     rt::Array1<float> b0(n + 3, 0.0f);
@@ -252,7 +255,7 @@ TEST_F(CyclesSolution, PanelsGiveTheBitsOfTheStepsOneAfterTheOther) {
     if (n > 2) {
       EXPECT_GT(swaps, 0);
     }
-    for (const int threads : {1, 7}) {
+    for (const int threads : {1, 2, 7, 15}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
       rt::Array2<float> a = a0;
       rt::Array1<float> b = b0;
@@ -282,24 +285,45 @@ TEST_F(CyclesSolution, SingleParameterIsItsReciprocalWithConditionOne) {
   EXPECT_EQ(c, 1.0f);
 }
 
-TEST_F(CyclesSolution, SingularMatrixOfAPanelBeyondTheFirstStopsTheProgram) {
-  // Order 130: the unit matrix but for rows and columns 99 and 100, the
-  // singular block (1 2; 2 4), whose elimination leaves the pivot of
-  // column 100 (in the fourth panel) exactly zero.
-  constexpr int n = 130;
-  start(2);  // the program's sinks, as for every stop
-  rt::Array2<float> a(n, n, 0.0f);
-  rt::Array1<float> b(n, 1.0f);
-  for (int i = 1; i <= n; ++i) a(i, i) = 1.0f;
-  a(99, 99) = 1.0f;
-  a(99, 100) = a(100, 99) = 2.0f;
-  a(100, 100) = 4.0f;
-  float c = 0.0f;
-  rt::set_worker_count(4);
-  EXPECT_THROW(invert_normal_matrix(a.view(), b.view(), n, c), rt::ProgramStopped);
-  rt::set_worker_count(0);
-  ASSERT_EQ(captured.boxes.size(), 1u);
-  EXPECT_EQ(captured.boxes[0], " Singular Matrix!! |1");
+// A pivot that the elimination leaves exactly zero, in the first panel or
+// in one factored beside the update for the panel before it (at its first
+// column, in a later group of four, in the columns left over of a short
+// last panel, below the order from which the panels are shared), on one
+// thread and on several: the singular-pivot box once, after which the
+// matrix and the vector are as they were (nothing written before the end).
+TEST_F(CyclesSolution, SingularMatrixOfAnyPanelStopsTheProgram) {
+  struct Case {
+    int n, column;  // the singular block (1 2; 2 4) at rows and columns column - 1, column
+  };
+  for (const Case k : {Case{130, 2}, Case{130, 34}, Case{130, 106}, Case{130, 130}, Case{287, 287}, Case{70, 40}}) {
+    for (const int threads : {1, 2, 4, 15}) {
+      SCOPED_TRACE("n = " + std::to_string(k.n) + ", column " + std::to_string(k.column) + ", " +
+                   std::to_string(threads) + " threads");
+      const int n = k.n;
+      start(2);  // the program's sinks, as for every stop
+      rt::Array2<float> a(n, n, 0.0f);
+      rt::Array1<float> b(n, 1.0f);
+      for (int i = 1; i <= n; ++i) a(i, i) = 1.0f + 0.01f * static_cast<float>(i % 7);
+      a(k.column - 1, k.column - 1) = 1.0f;
+      a(k.column - 1, k.column) = a(k.column, k.column - 1) = 2.0f;
+      a(k.column, k.column) = 4.0f;
+      const rt::Array2<float> a0 = a;
+      const rt::Array1<float> b0 = b;
+      float c = -1.0f;
+      rt::set_worker_count(threads);
+      EXPECT_THROW(invert_normal_matrix(a.view(), b.view(), n, c), rt::ProgramStopped);
+      rt::set_worker_count(0);
+      ASSERT_EQ(captured.boxes.size(), 1u);
+      EXPECT_EQ(captured.boxes[0], " Singular Matrix!! |1");
+      int changed = 0;
+      for (int j = 1; j <= n; ++j) {
+        changed += std::memcmp(&b(j), &b0(j), sizeof(float)) != 0;
+        for (int i = 1; i <= n; ++i) changed += std::memcmp(&a(i, j), &a0(i, j), sizeof(float)) != 0;
+      }
+      EXPECT_EQ(changed, 0);
+      rt::close_unit(7);
+    }
+  }
 }
 
 TEST_F(CyclesSolution, ZeroPivotStopsTheProgram) {
@@ -459,6 +483,83 @@ TEST_F(CyclesSolution, NearlySingularMatrixIsReportedWithItsCorrelatedPair) {
   EXPECT_GT(cycle_state.condition_number, 1.0e20f);
   EXPECT_TRUE(listing().empty());
   EXPECT_TRUE(captured.lines.empty());
+}
+
+// The condition the warning prints is that of the correlation form,
+// ||C||_1 ||C^-1||_1 with C = D A D: against a Gauss-Jordan inversion of C
+// in double precision written here, for orders below and above the one
+// from which its columns are shared among the threads. The matrix: rows of
+// scales 1 to 16 (powers of two, so that A holds C exactly), small
+// couplings, and two parameters with the same couplings whose estimates are
+// almost proportional.
+TEST_F(CyclesSolution, NearSingularWarningGivesTheConditionOfTheCorrelationForm) {
+  for (const int n : {7, 130}) {
+    SCOPED_TRACE("n = " + std::to_string(n));
+    start(n, n + 3);
+    unsigned state = 777u + static_cast<unsigned>(n);
+    auto uniform = [&state] {
+      state = state * 1664525u + 1013904223u;
+      return static_cast<double>(state >> 8) / 16777216.0 * 2.0 - 1.0;
+    };
+    const int p = n / 2, q = n / 2 + 1;  // the proportional pair
+    std::vector<double> c(static_cast<std::size_t>(n * n));
+    auto C = [&](int i, int j) -> double& { return c[static_cast<std::size_t>((i - 1) + n * (j - 1))]; };
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= j; ++i) C(i, j) = C(j, i) = i == j ? 1.0 : std::ldexp(std::round(uniform() * 64.0), -12);
+    for (int i = 1; i <= n; ++i) C(i, q) = C(q, i) = C(i, p);
+    C(q, q) = 1.0;
+    C(p, q) = C(q, p) = 1.0 - std::ldexp(1.0, -23);
+    for (int j = 1; j <= n; ++j)
+      for (int i = 1; i <= j; ++i) rjac(i, j) = static_cast<float>(std::ldexp(C(i, j), (i % 5) + (j % 5)));
+    rt::Array1<float> previous(n, 0.0f);
+    ASSERT_TRUE(solve_normal_equations(1, 1.0f, n, previous.view()));
+    const auto out = listing();
+    ASSERT_EQ(out.size(), 2u);
+    const std::string head = " => WARNING: nearly singular normal matrix, condition number:";
+    ASSERT_EQ(out[0].rfind(head, 0), 0u);
+    const double printed = std::stod(out[0].substr(head.size()));
+    EXPECT_NE(out[1].find("Par" + std::to_string(p) + " and Par" + std::to_string(q)), std::string::npos) << out[1];
+
+    auto norm = [n](const std::vector<double>& m) {
+      double largest = 0.0;
+      for (int j = 0; j < n; ++j) {
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i) sum += std::fabs(m[static_cast<std::size_t>(i + n * j)]);
+        largest = std::max(largest, sum);
+      }
+      return largest;
+    };
+    // Gauss-Jordan with partial pivoting on [C | I].
+    std::vector<double> g = c, inv(static_cast<std::size_t>(n * n), 0.0);
+    auto G = [&](int i, int j) -> double& { return g[static_cast<std::size_t>(i + n * j)]; };
+    auto V = [&](int i, int j) -> double& { return inv[static_cast<std::size_t>(i + n * j)]; };
+    for (int i = 0; i < n; ++i) V(i, i) = 1.0;
+    for (int k = 0; k < n; ++k) {
+      int r = k;
+      for (int i = k + 1; i < n; ++i)
+        if (std::fabs(G(i, k)) > std::fabs(G(r, k))) r = i;
+      for (int j = 0; j < n; ++j) {
+        std::swap(G(k, j), G(r, j));
+        std::swap(V(k, j), V(r, j));
+      }
+      const double pivot = G(k, k);
+      for (int j = 0; j < n; ++j) {
+        G(k, j) /= pivot;
+        V(k, j) /= pivot;
+      }
+      for (int i = 0; i < n; ++i) {
+        if (i == k) continue;
+        const double t = G(i, k);
+        for (int j = 0; j < n; ++j) {
+          G(i, j) -= t * G(k, j);
+          V(i, j) -= t * V(k, j);
+        }
+      }
+    }
+    const double expected = norm(c) * norm(inv);
+    EXPECT_GT(expected, 1.0 / std::numeric_limits<float>::epsilon());
+    EXPECT_NEAR(printed, expected, 1.0e-3 * expected);
+  }
 }
 
 TEST_F(CyclesSolution, DampingHalvesOnlyReversingShifts) {
