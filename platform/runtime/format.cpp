@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -534,6 +536,53 @@ int round_sig(T av, int n, std::string& dig) {
   return (neg ? -x : x) + 1;
 }
 
+// The common case of scaled_fixed without a decimal conversion: av > 0
+// finite is m x 2**e exactly, so av x 10**p is the integer m x 10**p
+// (below 2**113 for p <= 18) moved by e bits, and its rounding to nearest
+// (ties to even) is exact in 128 bits. False where the result would not
+// fit 64 bits (the general way then).
+template <class T>
+bool exact_scaled(T av, int p, std::string& out) {
+  if (p > 18) return false;
+  // The fields of the binary value: av = m x 2**e.
+  using Bits = std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint64_t>;
+  constexpr int fraction = std::numeric_limits<T>::digits - 1;
+  constexpr int bias = std::numeric_limits<T>::max_exponent - 1;
+  const auto bits = std::bit_cast<Bits>(av);
+  const int stored = static_cast<int>(bits >> fraction);  // av > 0: no sign bit
+  std::uint64_t m = bits & ((Bits{1} << fraction) - 1);
+  int e = 1 - bias - fraction;  // subnormal
+  if (stored != 0) {
+    m |= std::uint64_t{1} << fraction;
+    e = stored - bias - fraction;
+  }
+  static constexpr auto tens = [] {
+    std::array<std::uint64_t, 19> t{};
+    std::uint64_t x = 1;
+    for (auto& v : t) v = x, x *= 10;
+    return t;
+  }();
+  using U = unsigned __int128;
+  const U x = static_cast<U>(m) * tens[static_cast<std::size_t>(p)];
+  U n = 0;
+  if (e >= 0) {
+    if (e > 10) return false;
+    n = x << e;
+  } else if (-e >= 128) {
+    n = 0;  // below 2**-15: rounds to 0
+  } else {
+    const int s = -e;
+    n = x >> s;
+    const U rest = x - (n << s), half = U{1} << (s - 1);
+    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+  }
+  if (n > std::numeric_limits<std::uint64_t>::max()) return false;
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::uint64_t>(n));
+  out.assign(buf, r.ptr);
+  return true;
+}
+
 // |v| x 10**k rounded to d decimals, as a digit string whose last d digits
 // are the decimals (leading zeros possible).
 template <class T>
@@ -544,6 +593,7 @@ void scaled_fixed(T av, int d, int k, std::string& out) {
     return;
   }
   const int p = d + k;  // decimals of av itself
+  if (p >= 0 && exact_scaled(av, p, out)) return;
   if (p >= 0) {
     // Up to 309 digits before the point, p after it.
     char local[400];
@@ -657,14 +707,18 @@ void put_f(T v, int w, int d, int k, bool plus, bool keep_zero, std::string& out
     if (zero) ++len;
   }
   if (w > 0 && static_cast<int>(len) > w) return stars(w, out);
-  if (w > 0) out.append(static_cast<std::size_t>(w) - len, ' ');
-  if (neg) out.push_back('-');
+  // The field in place at the end of out.
+  const std::size_t width = w > 0 ? static_cast<std::size_t>(w) : len;
+  const std::size_t at = out.size();
+  out.resize(at + width, ' ');
+  char* c = out.data() + at + (width - len);
+  if (neg) *c++ = '-';
   else if (plus)
-    out.push_back('+');
-  if (zero) out.push_back('0');
-  out.append(a, lead, int_len);
-  out.push_back('.');
-  out.append(a, ni, static_cast<std::size_t>(d));
+    *c++ = '+';
+  if (zero) *c++ = '0';
+  c = std::copy_n(a.data() + lead, int_len, c);
+  *c++ = '.';
+  std::copy_n(a.data() + ni, static_cast<std::size_t>(d), c);
 }
 
 // E, D, ES, EN (kind 'E', 'D', 'S', 'N'). exp_digits 0: the default
@@ -976,6 +1030,11 @@ class OutRecord {
   [[nodiscard]] bool put(std::string_view s) {
     const std::size_t end = pos_ + s.size();
     if (end > max_record_length) return false;
+    if (pos_ == rec_.size()) {  // at the end of the record
+      rec_.append(s);
+      pos_ = end;
+      return true;
+    }
     if (pos_ > rec_.size()) rec_.resize(pos_, ' ');
     if (end > rec_.size()) rec_.resize(end);
     std::memcpy(rec_.data() + pos_, s.data(), s.size());

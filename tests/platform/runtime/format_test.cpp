@@ -5,7 +5,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <random>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,46 @@ TEST(ReadFormatted, FreeFormatLines) {
     ASSERT_EQ(rt::read_formatted("5", "(i1,tr1,a4)", rt::InList(&k, &s)), 0);
     EXPECT_EQ(s, "    ");
   }
+}
+
+// F editing of reals of every size against the C library's exact
+// conversion (%.*f rounds the binary value to nearest, ties to even): the
+// field is that text, without the zero before the point when only that
+// makes it fit, or asterisks.
+template <class T>
+std::string f_field(T v, int w, int d) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*f", d, static_cast<double>(v));
+  std::string s = buf;
+  if (d == 0) s += '.';
+  const std::size_t zero = s[0] == '-' ? 1 : 0;
+  if (static_cast<int>(s.size()) > w && d > 0 && s.compare(zero, 2, "0.") == 0) s.erase(zero, 1);
+  if (static_cast<int>(s.size()) > w) return std::string(static_cast<std::size_t>(w), '*');
+  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+template <class T>
+void check_f_fields(std::uint64_t seed) {
+  std::mt19937_64 draw(seed);
+  constexpr std::array<std::array<int, 2>, 7> forms = {{{8, 5}, {10, 3}, {12, 6}, {6, 0}, {9, 4}, {25, 18}, {40, 2}}};
+  for (int n = 0; n < 40000; ++n) {
+    // Magnitudes from far below the last decimal to far beyond the field,
+    // and ties: multiples of a power of two near the last decimal.
+    const int mag = static_cast<int>(draw() % 60) - 30;
+    T v = static_cast<T>(std::ldexp(static_cast<double>(draw() % (1u << 24)) / (1u << 24), mag));
+    if (n % 4 == 0) v = static_cast<T>(std::ldexp(static_cast<double>(draw() % 4096), -static_cast<int>(draw() % 24)));
+    if (n % 97 == 0) v = std::numeric_limits<T>::denorm_min() * static_cast<T>(draw() % 1000);  // subnormal
+    if (draw() % 2 == 0) v = -v;
+    for (const auto& [w, d] : forms) {
+      const std::string format = "(f" + std::to_string(w) + "." + std::to_string(d) + ")";
+      ASSERT_EQ(rt::fmt(format, v), f_field(v, w, d)) << format << " " << static_cast<double>(v);
+    }
+  }
+}
+
+TEST(FormatRecords, FixedPointFieldsOfRealsOfEverySize) {
+  check_f_fields<float>(11);
+  check_f_fields<double>(12);
 }
 
 TEST(FormatCache, ParsesEachTextOnce) {

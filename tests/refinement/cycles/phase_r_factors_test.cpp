@@ -371,3 +371,47 @@ TEST_F(CyclesPhaseR, KeptProfilesSharedByRangesOfReflectionsKeepTheBitsOfOneThre
     }
   }
 }
+
+// With the kept profiles the terms of each reflection come from the ranges
+// and the peak state is set for the last reflections only: an excluded
+// region over the last reflection keeps its intensity on any thread count,
+// and the state is that of setting up every reflection in turn, the
+// position and width of the last reflection and the shape of the last one
+// outside the excluded region.
+TEST_F(CyclesPhaseR, KeptProfilesLeaveTheStateOfTheLastReflections) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "whole windows");
+    std::vector<float> ff_one, values_one;
+    for (const int threads : {1, 7}) {
+      kept_profile_fixture(held);
+      phase_state.npr(1)(1) = 5;
+      phase_pattern_parameters.value(1, 15, 1) = 0.01f;
+      phase_pattern_parameters.value(1, 17, 1) = 0.3f;
+      phase_pattern_parameters.value(1, 33, 1) = 0.5f;
+      pattern_control.nex(1) = 1;
+      control_file_head.exc_low(1, 1) = 69.9f;  // the peak of reflection 60 at 70
+      control_file_head.exc_high(1, 1) = 70.1f;
+      peak_state = Peak_State{};
+      profile_shapes.shape1(1)(1) = 0.0f;
+      rt::set_worker_count(threads);
+      phase_r_factors(false, 1);
+      rt::set_worker_count(0);
+      EXPECT_EQ(ff(60, 1), 160.0f);  // excluded: untouched
+      EXPECT_NE(ff(59, 1), 159.0f);
+      EXPECT_EQ(peak_state.iph, 1);
+      EXPECT_EQ(peak_state.fwhm, refs_at(60, 1, 1));
+      EXPECT_EQ(peak_state.x_peak, 70.0f);
+      EXPECT_EQ(peak_state.asym_on, false);  // above the asymmetry limit
+      EXPECT_EQ(profile_shapes.shape1(1)(1), 0.01f * refs_at(59, 2, 1) + 0.3f + 0.5f * refs_at(59, 1, 1));
+      std::vector<float> f;
+      for (int k = 1; k <= 60; ++k) f.push_back(ff(k, 1));
+      if (threads == 1) {
+        ff_one = f;
+        values_one = values;
+        continue;
+      }
+      EXPECT_EQ(std::memcmp(f.data(), ff_one.data(), f.size() * sizeof(float)), 0);
+      EXPECT_EQ(values, values_one);
+    }
+  }
+}
