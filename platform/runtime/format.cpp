@@ -374,7 +374,7 @@ FormatCache& cache() {
 // the cache grow without bound; it starts again when it gets this large.
 constexpr std::size_t cache_limit = 4096;
 
-std::shared_ptr<const Format> cached_format(std::string_view text) {
+std::shared_ptr<const Format> shared_format(std::string_view text) {
   FormatCache& c = cache();
   std::lock_guard lock(c.m);
   auto it = c.map.find(text);
@@ -385,6 +385,23 @@ std::shared_ptr<const Format> cached_format(std::string_view text) {
   if (c.map.size() >= cache_limit) c.map.clear();
   c.map.emplace(std::string(text), f);
   return f;
+}
+
+// Each thread keeps the formats it used last in a small table of its own,
+// so that threads formatting at once do not queue for the shared cache.
+std::shared_ptr<const Format> cached_format(std::string_view text) {
+  struct Entry {
+    std::string text;
+    std::shared_ptr<const Format> format;
+  };
+  constexpr std::size_t slots = 64;
+  thread_local std::array<Entry, slots> recent;
+  Entry& e = recent[SvHash{}(text) % slots];
+  if (e.format == nullptr || e.text != text) {
+    e.format = shared_format(text);
+    e.text.assign(text);
+  }
+  return e.format;
 }
 
 // Repeat counts of nested groups multiply, so that a short format can ask

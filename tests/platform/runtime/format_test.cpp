@@ -10,6 +10,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/format.h"
@@ -137,6 +138,29 @@ TEST(FormatCache, ParsesEachTextOnce) {
   const long after = rt::io_detail::format_parse_count();
   EXPECT_EQ(rt::check_format("(i3,q)"), rt::ioerr_bad_format);
   EXPECT_EQ(rt::io_detail::format_parse_count(), after);
+}
+
+// Threads formatting at once keep formats of their own at hand: each text
+// is still parsed once, and more texts than a thread keeps at hand (whose
+// places in its table collide) still give their own fields.
+TEST(FormatCache, ThreadsShareOneParseOfEachText) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 200; ++i) texts.push_back("(i4,' thread-cache " + std::to_string(i) + " ',f7.3)");
+  const long before = rt::io_detail::format_parse_count();
+  std::vector<int> wrong(8, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 200; ++i) {
+          const int k = (i * 7 + t) % 200;
+          const std::string want = "   " + std::to_string(t) + " thread-cache " + std::to_string(k) + "   0.250";
+          if (rt::fmt(texts[static_cast<std::size_t>(k)], t, 0.25f) != want) ++wrong[static_cast<std::size_t>(t)];
+        }
+    });
+  for (std::thread& th : threads) th.join();
+  for (int w : wrong) EXPECT_EQ(w, 0);
+  EXPECT_EQ(rt::io_detail::format_parse_count(), before + 200);
 }
 
 TEST(CheckFormat, Texts) {
