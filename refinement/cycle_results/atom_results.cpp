@@ -7,9 +7,12 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/parallel.h"
+#include "platform/runtime/units.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
@@ -106,16 +109,26 @@ void phase_heading(int p, bool structural, bool rigid) {
   }
 }
 
-// Positions, B, occupation (and the extra slots up to `last`) of one atom,
-// with the rigid-body angles Thet and Phi of slots 7 and 8.
-void atom_block(int a, int last, bool rigid, Atom_Triplets& t) {
-  const auto& sc = shift_call;
-  const auto& ls = sc.layer_scale;
+// Positions, B, occupation (and the extra slots up to `last`) of one atom
+// shifted, with the rigid-body angles Thet and Phi of slots 7 and 8, and
+// its records of the parameter file.
+void shift_atom(int a, int last, Atom_Triplets& t) {
   for (int slot = 1; slot <= last; ++slot) {
     t.shift(a, slot, run_control.r_at);
     t.s[static_cast<std::size_t>(slot)] = capped(t.ss(slot));
   }
   write_atom_records(a, {t.vv(1), t.vv(2), t.vv(3), t.vv(4), t.vv(5)}, {t.ss(1), t.ss(2), t.ss(3), t.ss(4), t.ss(5)});
+}
+
+// The records of one atom's lines in the listing and in the summary, as
+// the writes of the same formats would make them.
+struct Atom_Lines {
+  std::vector<std::string> out, sum;
+};
+
+void atom_lines(int a, bool rigid, const Atom_Triplets& t, Atom_Lines& lines) {
+  const auto& sc = shift_call;
+  const auto& ls = sc.layer_scale;
   const std::string label = atom_texts.label[a - 1].str();
   const bool degrees = atom_state.deg[a - 1] != 0;
   const float af = degrees ? to_degrees : 1.0f;
@@ -125,11 +138,11 @@ void atom_block(int a, int last, bool rigid, Atom_Triplets& t) {
       const float f = slot <= 3 ? ls[slot - 1] : ls[3];
       l.add(t.vv(slot) * f).add(t.dd(slot) * f).add(t.ss(slot) * f);
     }
-    out("(3a,5(3f8.5,1x))", l);
+    rt::format_records("(3a,5(3f8.5,1x))", l, lines.out);
     if (rigid) {
       rt::OutList r("         ");
       for (int slot = 7; slot <= 8; ++slot) r.add(t.vv(slot) * af).add(t.dd(slot) * af).add(t.ss(slot) * af);
-      out(degrees ? "(a,2(3f8.3,1x))" : "(a,2(3f8.5,1x))", r);
+      rt::format_records(degrees ? "(a,2(3f8.3,1x))" : "(a,2(3f8.5,1x))", r, lines.out);
     }
   }
   if (sc.list_sum) {
@@ -138,13 +151,29 @@ void atom_block(int a, int last, bool rigid, Atom_Triplets& t) {
       l.add(t.vv(int(j) + 1) * ls[j]).add(truncated(t.ss(int(j) + 1) * 100000.0f * ls[j]));
     for (int slot = 4; slot <= 5; ++slot) l.add(t.vv(slot)).add(truncated(t.ss(slot) * 1000.0f));
     l.add(phase_setup_state.atom_multiplicity[a - 1]);
-    sum("(3a,3(f8.5,'(',i4,') '),2(f6.3,'(',i3,') '),i4)", l);
+    rt::format_records("(3a,3(f8.5,'(',i4,') '),2(f6.3,'(',i3,') '),i4)", l, lines.sum);
     if (rigid) {
       rt::OutList r("        ");
       for (int slot = 7; slot <= 8; ++slot)
         r.add(t.vv(slot) * af).add(truncated(t.ss(slot) * (degrees ? sigma_degrees : 100000.0f)));
-      sum(degrees ? "(a,2(f8.3,'(',i4,') '))" : "(a,2(f8.5,'(',i4,') '))", r);
+      rt::format_records(degrees ? "(a,2(f8.3,'(',i4,') '))" : "(a,2(f8.5,'(',i4,') '))", r, lines.sum);
     }
+  }
+}
+
+// The atoms first..first+nat-1 shifted in turn, their lines formatted on
+// the threads (each line holds the values of its own atom only) and
+// written in atom order.
+void atom_blocks(int first, int nat, int last, bool rigid) {
+  std::vector<Atom_Triplets> shifted(static_cast<std::size_t>(std::max(nat, 0)));
+  for (int i = 0; i < nat; ++i) shift_atom(first + i, last, shifted[static_cast<std::size_t>(i)]);
+  std::vector<Atom_Lines> lines(shifted.size());
+  rt::parallel_blocks(nat, [&](int i) {
+    atom_lines(first + i, rigid, shifted[static_cast<std::size_t>(i)], lines[static_cast<std::size_t>(i)]);
+  });
+  for (const Atom_Lines& l : lines) {
+    for (const std::string& r : l.out) rt::write_record(7, r);
+    for (const std::string& r : l.sum) rt::write_record(8, r);
   }
 }
 
@@ -463,12 +492,10 @@ void apply_phase_atom_shifts(int p) {
   const int first = first_atom(p);
   const int nat = phase_control.nat(p);
   const int s_last = magnetic ? 5 : 8;
+  atom_blocks(first, nat, s_last, rigid);
   bool anisotropic_magnetic = false;
-  for (int a = first; a < first + nat; ++a) {
-    Atom_Triplets t;
-    atom_block(a, s_last, rigid, t);
+  for (int a = first; a < first + nat; ++a)
     if (magnetic && atom_texts.n_t[a - 1] == 3) anisotropic_magnetic = true;
-  }
   if (waves) wave_block(first, nat);
   std::vector<Atom_Triplets> done(static_cast<std::size_t>(std::max(nat, 0)));
   const bool anisotropic = level == 1 || level == 4 || anisotropic_magnetic;
