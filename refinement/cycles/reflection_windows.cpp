@@ -10,6 +10,7 @@
 
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/quotient.h"
 #include "platform/runtime/saturate.h"
 #include "platform/runtime/units.h"
@@ -27,6 +28,8 @@ namespace tessaro {
 namespace {
 
 constexpr int out = 7;
+// The reflections whose windows one task forms.
+constexpr int window_block = 256;
 int phase_of(std::int32_t word) {
   const int q = word / 134217728;  // 2^27, truncated toward zero
   return q >= 0 ? q : 8 - q;
@@ -129,11 +132,14 @@ void order_point_reflections(int p, int m) {
               sysin = pattern_parameters.value(3, p);
   const float d2_total_p = d2_total(p), d2_zero_p = d2_zero(p);
 
-  // The window of every reflection, points b .. c (empty when c < b).
+  // The window of every reflection, points b .. c (empty when c < b), in
+  // blocks of reflections on the threads (the tables are this thread's).
   static thread_local std::vector<std::int32_t> from, to;
   from.assign(static_cast<std::size_t>(std::max(nref, 0)) + 1, 1);
   to.assign(static_cast<std::size_t>(std::max(nref, 0)) + 1, 0);
-  for (int n = 1; n <= nref; ++n) {
+  std::int32_t* const window_from = from.data();
+  std::int32_t* const window_to = to.data();
+  auto window = [&](int n) {
     const int phase = phase_of(irefs(n, p));
     const int npr = phase >= 1 && phase <= limits::npht ? phase_npr(phase, p) : 0;
     const float h = refs_at(n, 1, p), x = refs_at(n, 2, p), q = refs_at(n, 4, p);
@@ -162,16 +168,20 @@ void order_point_reflections(int p, int m) {
     if (b < 2) b = 1;
     b = std::min(b, m);
     c = std::min(c, m);
-    from[static_cast<std::size_t>(n)] = b;
-    to[static_cast<std::size_t>(n)] = c;
-  }
+    window_from[n] = b;
+    window_to[n] = c;
+  };
+  rt::parallel_blocks((nref + window_block - 1) / window_block, [&](int g) {
+    const int n1 = std::min(nref, (g + 1) * window_block);
+    for (int n = g * window_block + 1; n <= n1; ++n) window(n);
+  });
   // Each point's first and last reflection: the lowest and the highest
   // number whose window holds it (0 for none). The reflections are taken
   // in increasing order for the first, in decreasing order for the last,
   // each filling only the points of its window not yet filled: the
   // points filled are skipped by a chain to the next point left (halved
-  // as it is walked), so that a window covering the whole pattern costs
-  // what its unfilled points do.
+  // as it is walked; a run just filled points past its end), so that a
+  // window covering the whole pattern costs what its unfilled points do.
   static thread_local std::vector<std::int32_t> next_open;
   auto fill = [&](rt::Array1<std::int32_t>& into, int n0, int n1, int step) {
     next_open.resize(static_cast<std::size_t>(std::max(m, 0)) + 2);
@@ -186,9 +196,15 @@ void order_point_reflections(int p, int m) {
     };
     for (int n = n0; n != n1; n += step) {
       const int c = to[static_cast<std::size_t>(n)];
-      for (int i = open_from(std::max(from[static_cast<std::size_t>(n)], 1)); i <= c; i = open_from(i + 1)) {
-        into(i) = n;
-        next_open[static_cast<std::size_t>(i)] = i + 1;
+      int i = open_from(std::max(from[static_cast<std::size_t>(n)], 1));
+      while (i <= c) {
+        // A run of open points filled, then each of them linked to the
+        // first open point after the run.
+        const int run = i;
+        for (; i <= c && next_open[static_cast<std::size_t>(i)] == i; ++i) into(i) = n;
+        const int after = open_from(i);
+        for (int j = run; j < i; ++j) next_open[static_cast<std::size_t>(j)] = after;
+        i = after;
       }
     }
   };

@@ -4,7 +4,9 @@
 // does not fit 32 bits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,10 @@ namespace {
 
 class CyclesReflectionWindows : public ::testing::Test {
  protected:
-  void SetUp() override {
-    reflections_test::start_run(1, 20, 100);
+  void SetUp() override { set_up(20); }
+  void set_up(int maxreflx) {
+    reflections_test::start_run(1, maxreflx, 100);
+    run_dimensions.maxoverl = 4096;  // the default, whatever a test before set
     reset_profile_state();
     pattern_control.uni(1) = 0;
     pattern_control.thmin(1) = 10.0f;
@@ -72,6 +76,51 @@ TEST_F(CyclesReflectionWindows, WindowsAndExcludedRegions) {
   for (int i = 50; i <= 55; ++i) EXPECT_EQ(kr(i, 1), 3 + mx * 3) << i;
   for (int i = 6; i <= 9; ++i) EXPECT_EQ(kr(i, 1), 0) << i;
   for (int i = 96; i <= 100; ++i) EXPECT_EQ(kr(i, 1), mx) << i;
+}
+
+// Many reflections, in several blocks of windows, in no order of position,
+// nested, overlapping and some reaching every point: each point's first and
+// last reflection are the lowest and the highest number whose window holds
+// it (the first point with a first above 1 taking 1), as a search over
+// every window finds them. Each window's edges lie 0.3 of a step inside
+// its end points.
+TEST_F(CyclesReflectionWindows, ManyWindowsGiveTheLowestAndHighestReflectionOfEachPoint) {
+  constexpr int m = 100, n_refl = 700;
+  set_up(1000);
+  run_dimensions.maxoverl = n_refl;
+  reflection_phases.nrefl(1)(1) = n_refl;
+  std::mt19937 draw(5);
+  std::vector<int> b(n_refl + 1), c(n_refl + 1);
+  for (int n = 1; n <= n_refl; ++n) {
+    const int k = 1 + static_cast<int>(draw() % m);
+    const int w = static_cast<int>(draw() % 12);
+    irefs(n, 1) = (9 << 24) | (129 << 16) | (128 << 8) | 128;
+    refs_at(n, 2, 1) = 10.0f + 0.1f * static_cast<float>(k - 1);
+    refs_at(n, 1, 1) = (0.1f * static_cast<float>(w) + 0.02f) / 2.0f;  // times Wdt = 2
+    b[static_cast<std::size_t>(n)] = std::max(1, k - w);
+    c[static_cast<std::size_t>(n)] = std::min(m, k + w);
+    if (n % 97 == 0) {  // a window beyond the ends
+      refs_at(n, 1, 1) = 1.0e38f;
+      b[static_cast<std::size_t>(n)] = 1;
+      c[static_cast<std::size_t>(n)] = m;
+    }
+  }
+  ASSERT_NO_THROW(order_point_reflections(1, m)) << shown;
+  bool raised = false;
+  for (int i = 1; i <= m; ++i) {
+    int lo = 0, hi = 0;
+    for (int n = 1; n <= n_refl; ++n)
+      if (b[static_cast<std::size_t>(n)] <= i && i <= c[static_cast<std::size_t>(n)]) {
+        if (lo == 0) lo = n;
+        hi = n;
+      }
+    if (!raised && lo > 1) {
+      lo = 1;
+      raised = true;
+    }
+    EXPECT_EQ(first(i), lo) << i;
+    EXPECT_EQ(last(i), hi) << i;
+  }
 }
 
 // Two reflections reach points 20 .. 26: with one ring slot their rows
