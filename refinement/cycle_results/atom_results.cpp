@@ -25,8 +25,9 @@
 namespace tessaro {
 
 namespace {
-void out(std::string_view f, const rt::OutList& items) { rt::write_formatted(7, f, items); }
-void sum(std::string_view f, const rt::OutList& items) { rt::write_formatted(8, f, items); }
+constexpr int listing_unit = 7, summary_unit = 8;
+void out(std::string_view f, const rt::OutList& items) { rt::write_formatted(listing_unit, f, items); }
+void sum(std::string_view f, const rt::OutList& items) { rt::write_formatted(summary_unit, f, items); }
 
 constexpr float to_degrees = 57.29578f;     // 180/pi
 constexpr float sigma_degrees = 57295.78f;  // 100000 * 180/pi, for the I4 fields
@@ -172,8 +173,8 @@ void atom_blocks(int first, int nat, int last, bool rigid) {
     atom_lines(first + i, rigid, shifted[static_cast<std::size_t>(i)], lines[static_cast<std::size_t>(i)]);
   });
   for (const Atom_Lines& l : lines) {
-    for (const std::string& r : l.out) rt::write_record(7, r);
-    for (const std::string& r : l.sum) rt::write_record(8, r);
+    for (const std::string& r : l.out) rt::write_record(listing_unit, r);
+    for (const std::string& r : l.sum) rt::write_record(summary_unit, r);
   }
 }
 
