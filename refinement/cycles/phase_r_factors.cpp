@@ -284,6 +284,88 @@ void add_point_values(const float* asymmetry, const float* value, const std::int
   }
 }
 
+// Reflection k's share from its two sums, and for a phase that shares,
+// its terms.
+void set_share(const Pattern_Terms& t, const std::vector<Phase_Share>& phases, int k, float sum_c, float sum_o,
+               Reflection_Share& r) {
+  const int p = t.p;
+  r = Reflection_Share{};
+  r.sum_c = sum_c;
+  r.sum_o = sum_o;
+  r.phase = unpack_reflection(irefs(k, p)).phase;
+  if (r.phase < 1 || r.phase > static_cast<int>(phases.size()) - 1) return;
+  const Phase_Share& ph = phases[static_cast<std::size_t>(r.phase)];
+  if (!ph.share) return;
+  r.excluded = pattern_control.nex(p) > 0 && in_excluded_region(peak_window(k, r.phase, ph.n, t), p);
+  if (r.excluded) return;
+  r.terms = reflection_terms(reflection_factor(k, p, ph.scale), r.sum_c, r.sum_o, refs_at(k, 3, p) * ph.scale);
+}
+
+// The shares from the profiles kept by reflection: first what the values
+// of each point share, in blocks of visits on the threads; then each
+// reflection's sums from its own slots in visit order (the terms and
+// additions of one pass over the points), in ranges of reflections of
+// about the same number of slots on the threads.
+void share_by_reflection(const Pattern_Terms& t, const Sweep_Profiles& kept, int n_all, float threshold,
+                         const std::vector<Phase_Share>& phases, std::vector<Reflection_Share>& shares) {
+  const int p = t.p;
+  // Each range sets the shares of its reflections in full.
+  shares.resize(static_cast<std::size_t>(n_all) + 1);
+  shares[0] = Reflection_Share{};
+  const std::size_t n_visits = kept.point.size();
+  thread_local std::vector<Point_Values> point_table;
+  std::vector<Point_Values>& point_values = point_table;  // the calling thread's, in the tasks
+  point_values.resize(n_visits);
+  rt::parallel_blocks(static_cast<int>((n_visits + visits_per_group - 1) / visits_per_group), [&](int group) {
+    const std::size_t v_end = std::min(n_visits, (static_cast<std::size_t>(group) + 1) * visits_per_group);
+    for (std::size_t v = static_cast<std::size_t>(group) * visits_per_group; v < v_end; ++v)
+      if (kept.first[v] != 0) point_values[v] = values_at(kept.point[v], p, threshold);
+  });
+  // Ranges of reflections: the reflections of the slots from
+  // slots * j / n_ranges on start range j; those beyond the slots' lie in
+  // the first or the last range.
+  const std::size_t n_k = kept.reach_from.size();
+  const std::size_t slots = kept.slot_base[n_k];
+  const int n_ranges = std::clamp(static_cast<int>(slots / values_per_range), 1, std::max(n_all, 1));
+  thread_local std::vector<int> start_table;
+  std::vector<int>& range_start = start_table;
+  range_start.resize(static_cast<std::size_t>(n_ranges) + 1);
+  range_start[0] = 1;
+  for (int j = 1; j < n_ranges; ++j) {
+    const std::size_t q = static_cast<std::size_t>(
+        std::lower_bound(kept.slot_base.begin(), kept.slot_base.end() - 1, slots * static_cast<std::size_t>(j) /
+                                                                               static_cast<std::size_t>(n_ranges)) -
+        kept.slot_base.begin());
+    range_start[static_cast<std::size_t>(j)] =
+        std::clamp(kept.reach_k + static_cast<int>(q), range_start[static_cast<std::size_t>(j) - 1], n_all + 1);
+  }
+  range_start[static_cast<std::size_t>(n_ranges)] = n_all + 1;
+  Reflection_Share* const sh = shares.data();
+  rt::parallel_blocks(n_ranges, [&](int j) {
+    for (int k = range_start[static_cast<std::size_t>(j)]; k < range_start[static_cast<std::size_t>(j) + 1]; ++k) {
+      float sum_c = 0.0f, sum_o = 0.0f;
+      const long long r = static_cast<long long>(k) - kept.reach_k;
+      if (r >= 0 && r < static_cast<long long>(n_k)) {
+        const auto q = static_cast<std::size_t>(r);
+        const auto from = static_cast<std::size_t>(kept.reach_from[q]);
+        const auto to = static_cast<std::size_t>(std::max(kept.reach_to[q], kept.reach_from[q]));
+        const float* const asymmetry = kept.asymmetry_by_k.data() + kept.slot_base[q];
+        const float* const value = kept.value_by_k.data() + kept.slot_base[q];
+        for (std::size_t v = from; v < to; ++v) {
+          // Held by visit v, and not 0 (which would add +0).
+          const int first = kept.first[v];
+          if (first == 0 || k < first || k > kept.last[v] || value[v - from] == 0.0f) continue;
+          const Point_Values& pv = point_values[v];
+          const float c = pv.width * asymmetry[v - from] * value[v - from];
+          sum_c += c;
+          sum_o += pv.ratio ? c * pv.net / pv.ycalc : c;
+        }
+      }
+      set_share(t, phases, k, sum_c, sum_o, sh[k]);
+    }
+  });
+}
+
 // Each reflection's share of the calculated and of the observed counts
 // from the profiles the sweep kept, in fixed ranges of reflections on the
 // threads; then, for the reflections of the phases that share, their
@@ -293,15 +375,19 @@ void add_point_values(const float* asymmetry, const float* value, const std::int
 void share_kept_profiles(const Pattern_Terms& t, const Sweep_Profiles& kept, int n_all, float threshold,
                          const std::vector<Phase_Share>& phases, std::vector<Reflection_Share>& shares) {
   const int p = t.p;
-  shares.assign(static_cast<std::size_t>(n_all) + 1, Reflection_Share{});
   const bool held = !kept.reflection.empty();
-  const std::size_t n_visits = kept.point.size();
   const std::size_t n_values = held ? kept.reflection.size() : kept.value.size();
   const int ranges =
       rt::worker_count() == 1
           ? 1
           : static_cast<int>(std::clamp<std::size_t>(n_values / values_per_range, 1,
                                                      static_cast<std::size_t>(std::clamp(n_all, 1, most_ranges))));
+  if (ranges > 1 && held && kept.by_reflection) {
+    share_by_reflection(t, kept, n_all, threshold, phases, shares);
+    return;
+  }
+  shares.assign(static_cast<std::size_t>(n_all) + 1, Reflection_Share{});
+  const std::size_t n_visits = kept.point.size();
   // Visit v: entries q0 .. q1 - 1.
   auto entries = [&](std::size_t v, std::size_t& q0, std::size_t& q1) {
     const int first = kept.first[v], last = std::min(kept.last[v], n_all);
@@ -442,18 +528,7 @@ void share_kept_profiles(const Pattern_Terms& t, const Sweep_Profiles& kept, int
     }
     // The range's sums, and the terms of its reflections of the phases
     // that share.
-    for (int k = k0; k < k1; ++k) {
-      Reflection_Share& r = sh[k];
-      r.sum_c = sum_c[k];
-      r.sum_o = sum_o[k];
-      r.phase = unpack_reflection(irefs(k, p)).phase;
-      if (r.phase < 1 || r.phase > static_cast<int>(phases.size()) - 1) continue;
-      const Phase_Share& ph = phases[static_cast<std::size_t>(r.phase)];
-      if (!ph.share) continue;
-      r.excluded = pattern_control.nex(p) > 0 && in_excluded_region(peak_window(k, r.phase, ph.n, t), p);
-      if (r.excluded) continue;
-      r.terms = reflection_terms(reflection_factor(k, p, ph.scale), r.sum_c, r.sum_o, refs_at(k, 3, p) * ph.scale);
-    }
+    for (int k = k0; k < k1; ++k) set_share(t, phases, k, sum_c[k], sum_o[k], sh[k]);
   });
 }
 

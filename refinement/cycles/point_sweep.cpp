@@ -128,8 +128,12 @@ int phase_of_reflection(int k, int p) {
   return q >= 0 ? q : 8 - q;
 }
 
+// With each reflection's reach: reflection k_lo + q may be listed from
+// visit reach_lo[q] up to reach_hi[q] - 1.
 struct Candidates {
   std::vector<std::int32_t> offset, list;
+  std::int32_t k_lo = 0;
+  std::vector<std::int32_t> reach_lo, reach_hi;
 };
 
 // Visits per block of the lists (one task each).
@@ -165,7 +169,9 @@ bool form_candidates(int p, const std::vector<Visit>& visits, Candidates& c) {
     v1 = static_cast<int>(std::upper_bound(x.begin(), x.end(), centre + reach_x) - x.begin());
   };
   // Each reflection's reach, in blocks of reflections on the threads.
-  static std::vector<std::int32_t> reach_lo, reach_hi;
+  std::vector<std::int32_t>& reach_lo = c.reach_lo;
+  std::vector<std::int32_t>& reach_hi = c.reach_hi;
+  c.k_lo = k_lo;
   const int n_k = std::max(0, k_hi - k_lo + 1);
   reach_lo.resize(static_cast<std::size_t>(n_k));
   reach_hi.resize(static_cast<std::size_t>(n_k));
@@ -209,6 +215,43 @@ bool form_candidates(int p, const std::vector<Visit>& visits, Candidates& c) {
   rt::parallel_blocks(n_blocks, [&](int b) { pairs_of_block(b, [next, list](int v, int k) { list[next[v]++] = k; }); });
   return true;
 }
+
+}  // namespace
+
+bool prepare_profiles_by_reflection(Sweep_Profiles& kept) {
+  kept.by_reflection = false;
+  const std::size_t n_k = kept.reach_from.size();
+  if (kept.reflection.empty() || kept.reach_to.size() != n_k) return false;
+  kept.slot_base.resize(n_k + 1);
+  std::size_t slots = 0;
+  for (std::size_t q = 0; q < n_k; ++q) {
+    kept.slot_base[q] = slots;
+    slots += static_cast<std::size_t>(std::max(0, kept.reach_to[q] - kept.reach_from[q]));
+  }
+  kept.slot_base[n_k] = slots;
+  if (slots > 4 * kept.reflection.size() + 65536) return false;
+  kept.asymmetry_by_k.resize(slots);
+  kept.value_by_k.resize(slots);
+  kept.by_reflection = true;
+  return true;
+}
+
+void keep_profiles_by_reflection(Sweep_Profiles& kept, std::size_t v0, std::size_t v1) {
+  const std::size_t n_visits = kept.point.size();
+  const std::int32_t* const list = kept.reflection.data();
+  for (std::size_t v = v0; v < std::min(v1, n_visits); ++v) {
+    const std::size_t q1 = v + 1 < n_visits ? kept.offset[v + 1] : kept.reflection.size();
+    for (std::size_t q = kept.offset[v]; q < q1; ++q) {
+      // A listed reflection lies in the reach, and the visit in its reach.
+      const auto r = static_cast<std::size_t>(list[q] - kept.reach_k);
+      const std::size_t slot = kept.slot_base[r] + (v - static_cast<std::size_t>(kept.reach_from[r]));
+      kept.asymmetry_by_k[slot] = kept.asymmetry[q];
+      kept.value_by_k[slot] = kept.value[q];
+    }
+  }
+}
+
+namespace {
 
 // The wrappers of reflection_quantities_cw declared by their callers.
 std::vector<void (*)(int, int, bool&, bool&)>& allowed_quantities() {
@@ -346,9 +389,20 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   if (listed) values = candidates.list.size();
   // The lists become the kept profiles' reflections (listed implies
   // kept), and the sweep reads them there.
-  if (listed) kept.reflection.swap(candidates.list);
-  else
+  if (listed) {
+    kept.reflection.swap(candidates.list);
+    kept.reach_k = candidates.k_lo;
+    kept.reach_from.swap(candidates.reach_lo);
+    kept.reach_to.swap(candidates.reach_hi);
+  } else {
     kept.reflection.clear();
+    kept.reach_from.clear();
+    kept.reach_to.clear();
+  }
+  // On several threads the agreement factors read each reflection's values
+  // side by side: each block copies its points' values there as it ends.
+  kept.by_reflection = false;
+  if (listed && rt::worker_count() > 1) prepare_profiles_by_reflection(kept);
   const std::int32_t* const listed_k = kept.reflection.data();
   // Each block clears the slots of its points before it sums them.
   kept.asymmetry.resize(keep_profiles ? values : 0);
@@ -449,6 +503,8 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
         int i = s.i;
         sum(i, p, txv(s.i, p));
       }
+      if (kept.by_reflection)
+        keep_profiles_by_reflection(kept, static_cast<std::size_t>(b) * block_points, static_cast<std::size_t>(w1));
       if (b == n_blocks - 1) {
         end.peak = peak_state;
         end.shapes = profile_shapes;

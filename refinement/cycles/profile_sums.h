@@ -150,13 +150,33 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
 // (a sweep that listed each point's candidates), visit v holds only its
 // candidates: entry q, from offset[v] up to offset[v + 1] (the end for the
 // last visit), is reflection[q]; a reflection not held has the value 0.
+// With the lists, reflection reach_k + q is held by no visit before
+// reach_from[q] and by none from reach_to[q] on, and a reflection beyond
+// these by none; a visit v among them holds it when first[v] <= k <=
+// last[v] (first[v] not 0).
+// On several threads a sweep with the lists also keeps the profiles by
+// reflection (by_reflection), so that each reflection's values lie side by
+// side: reflection reach_k + q has the slots slot_base[q] .. slot_base[q +
+// 1] - 1, one for each visit from reach_from[q] on, and the slot of a visit
+// that holds it has its asymmetry and value (the others are never read).
 struct Sweep_Profiles {
   bool valid = false;
   std::vector<std::int32_t> point, first, last;
   std::vector<std::size_t> offset;
   std::vector<std::int32_t> reflection;
   std::vector<float> asymmetry, value;
+  std::int32_t reach_k = 0;
+  std::vector<std::int32_t> reach_from, reach_to;
+  bool by_reflection = false;
+  std::vector<std::size_t> slot_base;
+  std::vector<float> asymmetry_by_k, value_by_k;
 };
+// Makes the slots by reflection of profiles with lists and reach: false
+// (and by_reflection false) where they would take more than four times
+// the room of the lists.
+bool prepare_profiles_by_reflection(Sweep_Profiles& kept);
+// Copies the values of visits v0 .. v1 - 1 into their reflections' slots.
+void keep_profiles_by_reflection(Sweep_Profiles& kept, std::size_t v0, std::size_t v1);
 inline Per_Pattern<Sweep_Profiles> sweep_profiles;
 // Where the point sum of this thread keeps the values of its current point
 // (none: it keeps nothing).

@@ -250,8 +250,11 @@ namespace {
 // phase whose profiles the sweep kept: each point the reflections within
 // 6 degrees (in increasing order, held) or its whole window of 8 degrees
 // (not held). Some 35,000 or 47,000 kept values, enough for the share-out to take several ranges
-// of reflections on several threads.
-void kept_profile_fixture(bool held) {
+// of reflections on several threads. With wide, the held lists come with
+// each reflection's reach, the visits within 6 degrees, but the last
+// reflection's reach is every visit, so that it is held wherever it is in
+// the window.
+void kept_profile_fixture(bool held, bool wide = false) {
   constexpr int n = 3000, nref = 60, most = 64;
   run_dimensions = Run_Dimensions{};
   run_dimensions.npatt = 1;
@@ -323,7 +326,7 @@ void kept_profile_fixture(bool held) {
     kept.last.push_back(last);
     kept.offset.push_back(held ? kept.reflection.size() : kept.value.size());
     for (int k = first; k <= last; ++k) {
-      const bool near = std::fabs(refs_at(k, 2, 1) - x) < 6.0f;
+      const bool near = std::fabs(refs_at(k, 2, 1) - x) < 6.0f || (wide && k == nref);
       if (held && !near) continue;
       if (held) kept.reflection.push_back(k);
       kept.asymmetry.push_back(0.9f + 0.2f * uniform());
@@ -331,6 +334,20 @@ void kept_profile_fixture(bool held) {
     }
   }
   kept.valid = true;
+  if (wide) {
+    kept.reach_k = 1;
+    kept.reach_from.assign(nref, 0);
+    kept.reach_to.assign(nref, 0);
+    for (int k = 1; k < nref; ++k) {
+      const float x_k = refs_at(k, 2, 1);
+      for (std::size_t v = 0; v < kept.point.size(); ++v)
+        if (std::fabs(txv(kept.point[v], 1) - x_k) < 6.0f) {
+          if (kept.reach_to[k - 1] == 0) kept.reach_from[k - 1] = static_cast<std::int32_t>(v);
+          kept.reach_to[k - 1] = static_cast<std::int32_t>(v) + 1;
+        }
+    }
+    kept.reach_to[nref - 1] = static_cast<std::int32_t>(kept.point.size());
+  }
   pattern_input.ymax(1) = 200.0f;
   lines.clear();
   values.clear();
@@ -347,14 +364,25 @@ void kept_profile_fixture(bool held) {
 // The kept profiles shared out by ranges of reflections on seven threads
 // give each reflection the bits of one pass over the points on one thread:
 // the rescaled intensities (each the ratio of a reflection's own two sums)
-// and the R factors, with the candidates held and with whole windows.
+// and the R factors, with the candidates held, with whole windows, and
+// kept by reflection as a sweep on several threads keeps them (each block
+// of points copying its values to its reflections' slots; the last
+// reflection's reach holds visits whose window it is not in, and their
+// slots, never written, are not read).
 TEST_F(CyclesPhaseR, KeptProfilesSharedByRangesOfReflectionsKeepTheBitsOfOneThread) {
-  for (const bool held : {true, false}) {
-    SCOPED_TRACE(held ? "held" : "whole windows");
+  enum Kept { held, whole_windows, by_reflection };
+  for (const Kept mode : {held, whole_windows, by_reflection}) {
+    SCOPED_TRACE(mode == held ? "held" : mode == whole_windows ? "whole windows" : "by reflection");
     std::vector<float> ff_one, values_one;
     for (const int threads : {1, 7}) {
-      kept_profile_fixture(held);
-      ASSERT_GT(sweep_profiles(1).value.size(), 2u * 16384u);
+      kept_profile_fixture(mode != whole_windows, mode == by_reflection);
+      Sweep_Profiles& kept = sweep_profiles(1);
+      ASSERT_GT(kept.value.size(), 2u * 16384u);
+      if (mode == by_reflection) {
+        ASSERT_TRUE(prepare_profiles_by_reflection(kept));
+        std::fill(kept.value_by_k.begin(), kept.value_by_k.end(), std::numeric_limits<float>::quiet_NaN());
+        for (std::size_t v = 0; v < kept.point.size(); v += 16) keep_profiles_by_reflection(kept, v, v + 16);
+      }
       rt::set_worker_count(threads);
       phase_r_factors(false, 1);
       rt::set_worker_count(0);
