@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/runtime/format.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/units.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
@@ -94,13 +95,22 @@ bool guarded(int p, int phi) {
   return npr == 5 || npr == 7 || npr == 12;
 }
 
-// The angles tested: the measured points, and the Kalpha2 positions of the
-// first and last of them when the pattern has a second wavelength.
+// Angles per task of the angle terms and of the smallest squares.
+constexpr std::size_t block_angles = 256;
+
+// The angles tested: the measured points (in blocks on the threads), and
+// the Kalpha2 positions of the first and last of them when the pattern has
+// a second wavelength.
 std::vector<Angle_Terms> tested_angles(int p) {
   std::vector<Angle_Terms> a;
   const int n = pattern_input.npts(p);
   a.reserve(static_cast<std::size_t>(std::max(n, 0)) + 2);
-  for (int i = 1; i <= n; ++i) a.push_back(angle_terms(txv(i, p)));
+  a.resize(static_cast<std::size_t>(std::max(n, 0)));
+  rt::parallel_blocks(static_cast<int>((a.size() + block_angles - 1) / block_angles), [&](int b) {
+    const std::size_t i1 = std::min(a.size(), (static_cast<std::size_t>(b) + 1) * block_angles);
+    for (std::size_t i = static_cast<std::size_t>(b) * block_angles; i < i1; ++i)
+      a[i] = angle_terms(txv(static_cast<int>(i) + 1, p));
+  });
   const double l1 = pattern_control.lambda1(p), l2 = pattern_control.lambda2(p);
   if (n >= 1 && l1 > 0.0 && l2 > 0.0 && l2 != l1)
     for (const int i : {1, n}) {
@@ -110,19 +120,42 @@ std::vector<Angle_Terms> tested_angles(int p) {
   return a;
 }
 
-// The smallest square over the tested angles of the widths in form f.
-double smallest_square(int p, int phi, bool shifted, std::size_t f, const std::vector<Angle_Terms>& angles,
-                       float& at_2theta) {
-  const Widths x = written(widths(p, phi, shifted), form_decimals[f]);
-  double least = HUGE_VAL;
-  at_2theta = 0.0f;
-  for (const Angle_Terms& a : angles) {
-    const double h2 = width_square(x, a);
-    if (h2 < least) {
-      least = h2;
-      at_2theta = static_cast<float>(a.two_theta);
+// The smallest square over the tested angles of the widths in a form, and
+// the first angle that gives it (none: HUGE_VAL at 0).
+struct Least_Square {
+  double h2 = HUGE_VAL;
+  float at_2theta = 0.0f;
+};
+using Form_Flags = std::array<bool, form_decimals.size()>;
+using Form_Squares = std::array<Least_Square, form_decimals.size()>;
+
+// The smallest squares of the widths in each form f with which[f], the
+// angles in blocks on the threads: each block's first smallest, then the
+// first of the blocks' in block order (the first over all the angles).
+Form_Squares smallest_squares(int p, int phi, bool shifted, const Form_Flags& which,
+                              const std::vector<Angle_Terms>& angles) {
+  std::array<Widths, form_decimals.size()> x{};
+  for (std::size_t f = 0; f < form_decimals.size(); ++f)
+    if (which[f]) x[f] = written(widths(p, phi, shifted), form_decimals[f]);
+  const std::size_t n_blocks = (angles.size() + block_angles - 1) / block_angles;
+  std::vector<Form_Squares> blocks(n_blocks);
+  rt::parallel_blocks(static_cast<int>(n_blocks), [&](int b) {
+    const std::size_t i0 = static_cast<std::size_t>(b) * block_angles;
+    const std::size_t i1 = std::min(angles.size(), i0 + block_angles);
+    Form_Squares& out = blocks[static_cast<std::size_t>(b)];
+    for (std::size_t f = 0; f < form_decimals.size(); ++f) {
+      if (!which[f]) continue;
+      Least_Square& least = out[f];
+      for (std::size_t i = i0; i < i1; ++i) {
+        const double h2 = width_square(x[f], angles[i]);
+        if (h2 < least.h2) least = {h2, static_cast<float>(angles[i].two_theta)};
+      }
     }
-  }
+  });
+  Form_Squares least{};
+  for (const Form_Squares& b : blocks)
+    for (std::size_t f = 0; f < form_decimals.size(); ++f)
+      if (b[f].h2 < least[f].h2) least[f] = b[f];
   return least;
 }
 
@@ -138,8 +171,12 @@ struct Guarded_Pair {
 };
 
 bool physical_after_shifts(const Guarded_Pair& g, float& where) {
-  for (std::size_t f = 0; f < form_decimals.size(); ++f)
-    if (g.forms[f] && !(smallest_square(g.p, g.phi, true, f, *g.angles, where) > 0.0)) return false;
+  const Form_Squares least = smallest_squares(g.p, g.phi, true, g.forms, *g.angles);
+  for (std::size_t f = 0; f < form_decimals.size(); ++f) {
+    if (!g.forms[f]) continue;
+    where = least[f].at_2theta;
+    if (!(least[f].h2 > 0.0)) return false;
+  }
   return true;
 }
 
@@ -180,8 +217,10 @@ Width_Guard keep_widths_physical(int cycle, int n_refined) {
       std::vector<Angle_Terms>& a = angles[static_cast<std::size_t>(p)];
       if (a.empty()) a = tested_angles(p);
       Guarded_Pair g{p, phi, {}, &a};
-      float at = 0.0f;
-      for (std::size_t f = 0; f < form_decimals.size(); ++f) g.forms[f] = smallest_square(p, phi, false, f, a, at) > 0.0;
+      Form_Flags every{};
+      every.fill(true);
+      const Form_Squares least = smallest_squares(p, phi, false, every, a);
+      for (std::size_t f = 0; f < form_decimals.size(); ++f) g.forms[f] = least[f].h2 > 0.0;
       if (g.forms[0]) pairs.push_back(g);
     }
   const auto first_bad = [&](float& where) -> const Guarded_Pair* {

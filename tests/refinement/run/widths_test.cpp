@@ -118,7 +118,9 @@ void expect_true_widths(const Listings& r) {
 
 TEST(RunWidths, ShiftsAreHalvedBeforeTheGaussianWidthLeavesPhysics) {
   const Listings r = run_from("physical_start", "   0.050000  -0.009300   0.006900");
-  EXPECT_NE(r.out.find(": shifts halved ( 1): the square of the Gaussian FWHM of phase no.    1 in pattern  1"),
+  // The smallest square at the Kalpha2 position of the last point.
+  EXPECT_NE(r.out.find(": shifts halved ( 1): the square of the Gaussian FWHM of phase no.    1 in pattern  1 "
+                       "would be <= 0 at 2theta:  161.686"),
             std::string::npos);
   EXPECT_EQ(r.out.find("Fixing to HG"), std::string::npos);
   EXPECT_NE(r.out.find("Convergence reached"), std::string::npos);
