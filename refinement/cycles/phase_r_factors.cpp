@@ -301,8 +301,9 @@ void set_share(const Pattern_Terms& t, const std::vector<Phase_Share>& phases, i
   r.terms = reflection_terms(reflection_factor(k, p, ph.scale), r.sum_c, r.sum_o, refs_at(k, 3, p) * ph.scale);
 }
 
-// The shares from the profiles kept by reflection: first what the values
-// of each point share, in blocks of visits on the threads; then each
+// The shares from the profiles kept by reflection: first each visit's
+// window and what the values of its point share, in blocks of visits on
+// the threads; then each
 // reflection's sums from its own slots in visit order (the terms and
 // additions of one pass over the points), in ranges of reflections of
 // about the same number of slots on the threads.
@@ -313,13 +314,21 @@ void share_by_reflection(const Pattern_Terms& t, const Sweep_Profiles& kept, int
   shares.resize(static_cast<std::size_t>(n_all) + 1);
   shares[0] = Reflection_Share{};
   const std::size_t n_visits = kept.point.size();
-  thread_local std::vector<Point_Values> point_table;
-  std::vector<Point_Values>& point_values = point_table;  // the calling thread's, in the tasks
-  point_values.resize(n_visits);
+  // Each visit's window and what its point's values share.
+  struct Visit_Values : Point_Values {
+    std::int32_t first = 0, last = 0;
+  };
+  thread_local std::vector<Visit_Values> visit_table;
+  std::vector<Visit_Values>& visit_values = visit_table;  // the calling thread's, in the tasks
+  visit_values.resize(n_visits);
   rt::parallel_blocks(static_cast<int>((n_visits + visits_per_group - 1) / visits_per_group), [&](int group) {
     const std::size_t v_end = std::min(n_visits, (static_cast<std::size_t>(group) + 1) * visits_per_group);
-    for (std::size_t v = static_cast<std::size_t>(group) * visits_per_group; v < v_end; ++v)
-      if (kept.first[v] != 0) point_values[v] = values_at(kept.point[v], p, threshold);
+    for (std::size_t v = static_cast<std::size_t>(group) * visits_per_group; v < v_end; ++v) {
+      Visit_Values& out = visit_values[v];
+      out.first = kept.first[v];
+      out.last = kept.last[v];
+      if (out.first != 0) static_cast<Point_Values&>(out) = values_at(kept.point[v], p, threshold);
+    }
   });
   // Ranges of reflections: the reflections of the slots from
   // slots * j / n_ranges on start range j; those beyond the slots' lie in
@@ -352,13 +361,16 @@ void share_by_reflection(const Pattern_Terms& t, const Sweep_Profiles& kept, int
         const float* const asymmetry = kept.asymmetry_by_k.data() + kept.slot_base[q];
         const float* const value = kept.value_by_k.data() + kept.slot_base[q];
         for (std::size_t v = from; v < to; ++v) {
-          // Held by visit v, and not 0 (which would add +0).
-          const int first = kept.first[v];
-          if (first == 0 || k < first || k > kept.last[v] || value[v - from] == 0.0f) continue;
-          const Point_Values& pv = point_values[v];
-          const float c = pv.width * asymmetry[v - from] * value[v - from];
-          sum_c += c;
-          sum_o += pv.ratio ? c * pv.net / pv.ycalc : c;
+          // The terms of a value held by visit v and not 0; +0 for any
+          // other slot, whatever it holds (the sums start at +0 and so are
+          // never -0: a +0 term leaves them as they are).
+          const Visit_Values& pv = visit_values[v];
+          const float a = asymmetry[v - from], val = value[v - from];
+          const float c = pv.width * a * val;
+          const float o = pv.ratio ? c * pv.net / pv.ycalc : c;
+          const bool add = pv.first != 0 && k >= pv.first && k <= pv.last && val != 0.0f;
+          sum_c += add ? c : 0.0f;
+          sum_o += add ? o : 0.0f;
         }
       }
       set_share(t, phases, k, sum_c, sum_o, sh[k]);
