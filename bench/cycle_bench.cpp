@@ -599,6 +599,8 @@ void BM_NormalMatrixInversion(benchmark::State& state) {
   rt::Array2<float> a(std::max(1, n), std::max(1, n));
   rt::Array1<float> b(std::max(1, n));
   float cond = 0.0f;
+  // The workers kept awake, as the cycles keep them.
+  const rt::Awake_Workers awake;
   for (auto _ : state) {
     for (int j = 1; j <= n; ++j) {
       b(j) = probe.vector(j);

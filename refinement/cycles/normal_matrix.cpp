@@ -402,6 +402,40 @@ inline void spin_pause() {
 #endif
 }
 
+// The pivot of column col among the positions v .. n (1-based; position
+// r holds row perm[r - 1]): the first position whose magnitude in single
+// precision is the largest, as a running maximum taking a later position
+// only when it is larger. A magnitude that is not a number never becomes
+// the maximum, and one at v holds it there.
+int pivot_position(const double* col, const int* perm, int v, int n, std::vector<float>& room) {
+  const float at_v = static_cast<float>(std::fabs(col[perm[v - 1] - 1]));
+  if (std::isnan(at_v) || v == n) return v;
+  const auto m = static_cast<std::size_t>(n - v);
+  room.resize(m);
+  float* const mag = room.data();
+  // The magnitudes after v, and the largest of them with at_v in four
+  // running maxima.
+  float big[4] = {at_v, at_v, at_v, at_v};
+  std::size_t q = 0;
+  for (; q + 4 <= m; q += 4)
+    for (std::size_t j = 0; j < 4; ++j) {
+      const float x = static_cast<float>(std::fabs(col[perm[v + q + j] - 1]));
+      mag[q + j] = x;
+      big[j] = x > big[j] ? x : big[j];
+    }
+  for (; q < m; ++q) {
+    const float x = static_cast<float>(std::fabs(col[perm[v + q] - 1]));
+    mag[q] = x;
+    big[0] = x > big[0] ? x : big[0];
+  }
+  float largest = big[0];
+  for (std::size_t j = 1; j < 4; ++j) largest = big[j] > largest ? big[j] : largest;
+  if (!(largest > at_v)) return v;
+  for (q = 0; mag[q] != largest; ++q) {
+  }
+  return v + 1 + static_cast<int>(q);
+}
+
 void singular_pivot() {
   put(out_unit, "(a)", rt::OutList(" ==> Singular matrix!!, fix some parameters!"));
   window_message_writer(" Singular matrix!!, fix some parameters!");
@@ -453,6 +487,7 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
     std::vector<int> panel_row;
     std::vector<double> panel_inv;
     std::vector<double*> others;  // the columns outside a panel
+    std::vector<float> magnitudes;  // of a column, for its pivot
   };
   static thread_local Room room;
   std::vector<double>&w = room.w, &x = room.x, &s = room.s, &row_sum = room.row_sum, &f = room.f,
@@ -460,6 +495,7 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   std::vector<float>& inverse_sum = room.inverse_sum;
   std::vector<int>&perm = room.perm, &position = room.position, &panel_row = room.panel_row;
   std::vector<double*>& others = room.others;
+  std::vector<float>& magnitudes = room.magnitudes;
   w.resize(un * un);
   const auto panels = static_cast<std::size_t>((n + panel_pivots - 1) / panel_pivots);
   f.resize(panels * un * static_cast<std::size_t>(panel_pivots));
@@ -527,39 +563,59 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   // which ends without waiting on anything. A singular pivot found there is
   // reported once the update is over, as it would be before it: nothing is
   // written to a or b before the end.
+  //
+  // The factoring takes the steps of a panel's columns from the columns
+  // themselves, which nothing changes once their pivot is taken until the
+  // update for the panel (an element of a step's own pivot row is never
+  // read: what a step leaves there is put back). The update reads them from
+  // copies with the pivot row set to 0, for the panel's columns become its
+  // columns of the inverse there: on the threads each group of four is
+  // copied by a task of its own as soon as the factoring has taken their
+  // pivots (the copies done by the end of the factoring's job); in one
+  // block, by the factoring as it goes.
+  const int copy_tasks = shared ? panel_pivots / tile_columns : 0;
+  std::atomic<int> pivots_taken{0};
+  std::atomic<bool> factoring_over{false};
+  auto copy_pivot_column = [&, un](int v0, std::size_t q) {
+    const int panel = (v0 - 1) / panel_pivots;
+    double* const fv = f.data() + (static_cast<std::size_t>(panel) * panel_pivots + q) * un;
+    std::memcpy(fv, column(v0 + static_cast<int>(q)), un * sizeof(double));
+    fv[panel_row[static_cast<std::size_t>(panel) * panel_pivots + q] - 1] = 0.0;
+  };
+  // Copy task g of the panel from v0: the pivot columns 4g .. 4g + 3 of
+  // those the factoring takes.
+  auto copy_group = [&, n](int v0, int g) {
+    const int m = std::min(n, v0 + panel_pivots - 1) - v0 + 1;
+    for (int q = g * tile_columns; q < std::min(m, (g + 1) * tile_columns); ++q) {
+      while (pivots_taken.load(std::memory_order_acquire) <= q) {
+        if (factoring_over.load(std::memory_order_acquire) && pivots_taken.load(std::memory_order_acquire) <= q)
+          return;  // stopped at a singular pivot
+        spin_pause();
+      }
+      copy_pivot_column(v0, static_cast<std::size_t>(q));
+    }
+  };
   auto factor_panel = [&, n, un](int v0, const auto& ready) {
     const int v1 = std::min(n, v0 + panel_pivots - 1);
     const int groups = (v1 - v0 + 1) / tile_columns;
     const int panel = (v0 - 1) / panel_pivots;
     int* const prow = panel_row.data() + panel * panel_pivots;
     double* const pinv = panel_inv.data() + panel * panel_pivots;
-    double* const pf = f.data() + static_cast<std::size_t>(panel) * panel_pivots * un;
+    const double* const pf = column(v0);
     // Column v, with the panel's steps before its own: its pivot and its
     // step (the column becomes its column of the inverse in the update).
     auto take_pivot = [&](int v) {
       const auto q = static_cast<std::size_t>(v - v0);
       double* const cv = column(v);
-      if (v < n) {
-        auto running = static_cast<float>(std::fabs(cv[P(v) - 1]));
-        int chosen = v;
-        for (int r = v + 1; r <= n; ++r) {
-          const auto mag = static_cast<float>(std::fabs(cv[P(r) - 1]));
-          if (mag > running) {
-            running = mag;
-            chosen = r;
-          }
-        }
-        std::swap(P(v), P(chosen));
-      }
+      if (v < n) std::swap(P(v), P(pivot_position(cv, perm.data(), v, n, magnitudes)));
       const int pv = P(v);
       const double pivot = cv[pv - 1];
       if (!(std::fabs(pivot) >= 1.0e-37) || !std::isfinite(pivot)) return false;
       const double inv = 1.0 / pivot;
       prow[q] = pv;
       pinv[q] = inv;
-      double* fv = pf + q * un;
-      std::memcpy(fv, cv, un * sizeof(double));
-      fv[pv - 1] = 0.0;
+      if (copy_tasks == 0) copy_pivot_column(v0, q);
+      pivots_taken.store(static_cast<int>(q) + 1, std::memory_order_release);
       return true;
     };
     for (int k = 0; k < groups; ++k) {
@@ -595,10 +651,17 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
   const int first_columns = shared ? std::min(n, panel_pivots) : n;
   const int scaling_tasks = 1 + (n - first_columns + column_block - 1) / column_block;
   bool first_factored = true;
-  rt::parallel_blocks(scaling_tasks, [&, n](int g) {
+  pivots_taken.store(0, std::memory_order_relaxed);
+  factoring_over.store(false, std::memory_order_relaxed);
+  rt::parallel_blocks(scaling_tasks + copy_tasks, [&, n](int g) {
     if (g == 0) {
       scaled_columns_best(ad, ld, n, s.data(), wd, 0, first_columns);
       first_factored = factor_panel(1, [](int) {});
+      factoring_over.store(true, std::memory_order_release);
+      return;
+    }
+    if (g >= scaling_tasks) {
+      copy_group(1, g - scaling_tasks);
       return;
     }
     const int c0 = first_columns + (g - 1) * column_block;
@@ -659,8 +722,12 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
     const int n_rest = static_cast<int>(others.size()) - ahead_columns;
     const int rest_tiles = n_rest / tile_columns;
     const int rest_left = n_rest - rest_tiles * tile_columns;
-    const int tasks = first_other + rest_tiles + rest_left + m + 1;
+    const int update_tasks = first_other + rest_tiles + rest_left + m + 1;
+    // Then the copies of the next panel's pivot columns.
+    const int tasks = update_tasks + (ahead_columns > 0 ? copy_tasks : 0);
     bool next_factored = true;
+    pivots_taken.store(0, std::memory_order_relaxed);
+    factoring_over.store(false, std::memory_order_relaxed);
     // One task a block on the threads, all of them in one block below the
     // order at which the panels are shared.
     const int blocks = shared ? tasks : 1;
@@ -669,6 +736,11 @@ void invert_normal_matrix(rt::View2<float> a, rt::View1<float> b, int n, float& 
       for (int t = shared ? g : 0; t < t1; ++t) {
         if (t < first_item) {
           next_factored = factor_panel(v1 + 1, item_ready);
+          factoring_over.store(true, std::memory_order_release);
+          continue;
+        }
+        if (t >= update_tasks) {
+          copy_group(v1 + 1, t - update_tasks);
           continue;
         }
         if (t < first_other) {
