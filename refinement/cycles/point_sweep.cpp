@@ -363,6 +363,13 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   const int n_visits = static_cast<int>(visits.size());
   if (n_visits == 0) return;
   static Candidates candidates;
+  // The lists are formed in the room of the last sweep's kept lists (read
+  // no more), and go back there: the same memory from cycle to cycle, so
+  // that no later cycle first touches new pages.
+  Sweep_Profiles& kept = sweep_profiles(p);
+  candidates.list.swap(kept.reflection);
+  candidates.reach_lo.swap(kept.reach_from);
+  candidates.reach_hi.swap(kept.reach_to);
   const bool listed =
       pattern_control.uni(p) == 0 && is_cw_quantities(quantities) && form_candidates(p, visits, candidates);
 
@@ -371,7 +378,6 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   // flight and energy patterns share the counts out over windows of their
   // own), or of every candidate of each point when they are listed.
   const bool keep_profiles = pattern_control.uni(p) == 0;
-  Sweep_Profiles& kept = sweep_profiles(p);
   kept.point.resize(static_cast<std::size_t>(n_visits));
   kept.first.resize(static_cast<std::size_t>(n_visits));
   kept.last.resize(static_cast<std::size_t>(n_visits));
@@ -389,12 +395,11 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   if (listed) values = candidates.list.size();
   // The lists become the kept profiles' reflections (listed implies
   // kept), and the sweep reads them there.
-  if (listed) {
-    kept.reflection.swap(candidates.list);
-    kept.reach_k = candidates.k_lo;
-    kept.reach_from.swap(candidates.reach_lo);
-    kept.reach_to.swap(candidates.reach_hi);
-  } else {
+  kept.reflection.swap(candidates.list);
+  kept.reach_from.swap(candidates.reach_lo);
+  kept.reach_to.swap(candidates.reach_hi);
+  kept.reach_k = candidates.k_lo;
+  if (!listed) {
     kept.reflection.clear();
     kept.reach_from.clear();
     kept.reach_to.clear();
