@@ -431,9 +431,7 @@ int pivot_position(const double* col, const int* perm, int v, int n, std::vector
   float largest = big[0];
   for (std::size_t j = 1; j < 4; ++j) largest = big[j] > largest ? big[j] : largest;
   if (!(largest > at_v)) return v;
-  for (q = 0; mag[q] != largest; ++q) {
-  }
-  return v + 1 + static_cast<int>(q);
+  return v + 1 + static_cast<int>(std::find(mag, mag + m, largest) - mag);
 }
 
 void singular_pivot() {

@@ -303,16 +303,12 @@ void set_share(const Pattern_Terms& t, const std::vector<Phase_Share>& phases, i
 
 // The shares from the profiles kept by reflection: first each visit's
 // window and what the values of its point share, in blocks of visits on
-// the threads; then each
-// reflection's sums from its own slots in visit order (the terms and
-// additions of one pass over the points), in ranges of reflections of
-// about the same number of slots on the threads.
+// the threads; then each reflection's sums from its own slots in visit
+// order (the terms and additions of one pass over the points), in ranges
+// of reflections of about the same number of slots on the threads.
 void share_by_reflection(const Pattern_Terms& t, const Sweep_Profiles& kept, int n_all, float threshold,
                          const std::vector<Phase_Share>& phases, std::vector<Reflection_Share>& shares) {
   const int p = t.p;
-  // Each range sets the shares of its reflections in full.
-  shares.resize(static_cast<std::size_t>(n_all) + 1);
-  shares[0] = Reflection_Share{};
   const std::size_t n_visits = kept.point.size();
   // Each visit's window and what its point's values share.
   struct Visit_Values : Point_Values {
@@ -387,6 +383,9 @@ void share_by_reflection(const Pattern_Terms& t, const Sweep_Profiles& kept, int
 void share_kept_profiles(const Pattern_Terms& t, const Sweep_Profiles& kept, int n_all, float threshold,
                          const std::vector<Phase_Share>& phases, std::vector<Reflection_Share>& shares) {
   const int p = t.p;
+  // Each range sets the shares of its reflections in full.
+  shares.resize(static_cast<std::size_t>(n_all) + 1);
+  shares[0] = Reflection_Share{};
   const bool held = !kept.reflection.empty();
   const std::size_t n_values = held ? kept.reflection.size() : kept.value.size();
   const int ranges =
@@ -398,7 +397,6 @@ void share_kept_profiles(const Pattern_Terms& t, const Sweep_Profiles& kept, int
     share_by_reflection(t, kept, n_all, threshold, phases, shares);
     return;
   }
-  shares.assign(static_cast<std::size_t>(n_all) + 1, Reflection_Share{});
   const std::size_t n_visits = kept.point.size();
   // Visit v: entries q0 .. q1 - 1.
   auto entries = [&](std::size_t v, std::size_t& q0, std::size_t& q1) {

@@ -128,18 +128,15 @@ int phase_of_reflection(int k, int p) {
   return q >= 0 ? q : 8 - q;
 }
 
-// With each reflection's reach: reflection k_lo + q may be listed from
-// visit reach_lo[q] up to reach_hi[q] - 1.
-struct Candidates {
-  std::vector<std::int32_t> offset, list;
-  std::int32_t k_lo = 0;
-  std::vector<std::int32_t> reach_lo, reach_hi;
-};
-
 // Visits per block of the lists (one task each).
 constexpr int candidate_block = 64;
 
-bool form_candidates(int p, const std::vector<Visit>& visits, Candidates& c) {
+// The lists go to the kept profiles' reflections, with each reflection's
+// reach (reach_k, reach_from, reach_to), formed in the room of the last
+// sweep's (read no more): the same memory from cycle to cycle, so that no
+// later cycle first touches new pages. The offsets stay in offset.
+bool form_candidates(int p, const std::vector<Visit>& visits, std::vector<std::int32_t>& offset,
+                     Sweep_Profiles& kept) {
   const int n_visits = static_cast<int>(visits.size());
   static std::vector<double> x;
   x.resize(static_cast<std::size_t>(n_visits));
@@ -169,9 +166,9 @@ bool form_candidates(int p, const std::vector<Visit>& visits, Candidates& c) {
     v1 = static_cast<int>(std::upper_bound(x.begin(), x.end(), centre + reach_x) - x.begin());
   };
   // Each reflection's reach, in blocks of reflections on the threads.
-  std::vector<std::int32_t>& reach_lo = c.reach_lo;
-  std::vector<std::int32_t>& reach_hi = c.reach_hi;
-  c.k_lo = k_lo;
+  std::vector<std::int32_t>& reach_lo = kept.reach_from;
+  std::vector<std::int32_t>& reach_hi = kept.reach_to;
+  kept.reach_k = k_lo;
   const int n_k = std::max(0, k_hi - k_lo + 1);
   reach_lo.resize(static_cast<std::size_t>(n_k));
   reach_hi.resize(static_cast<std::size_t>(n_k));
@@ -203,15 +200,15 @@ bool form_candidates(int p, const std::vector<Visit>& visits, Candidates& c) {
       }
     }
   };
-  c.offset.assign(static_cast<std::size_t>(n_visits) + 1, 0);
-  std::int32_t* const count = c.offset.data() + 1;
+  offset.assign(static_cast<std::size_t>(n_visits) + 1, 0);
+  std::int32_t* const count = offset.data() + 1;
   rt::parallel_blocks(n_blocks, [&](int b) { pairs_of_block(b, [count](int v, int) { ++count[v]; }); });
-  for (int v = 0; v < n_visits; ++v) c.offset[static_cast<std::size_t>(v) + 1] += c.offset[static_cast<std::size_t>(v)];
-  c.list.resize(static_cast<std::size_t>(c.offset[static_cast<std::size_t>(n_visits)]));
+  for (int v = 0; v < n_visits; ++v) offset[static_cast<std::size_t>(v) + 1] += offset[static_cast<std::size_t>(v)];
+  kept.reflection.resize(static_cast<std::size_t>(offset[static_cast<std::size_t>(n_visits)]));
   static std::vector<std::int32_t> fill;
-  fill.assign(c.offset.begin(), c.offset.end() - 1);
+  fill.assign(offset.begin(), offset.end() - 1);
   std::int32_t* const next = fill.data();
-  std::int32_t* const list = c.list.data();
+  std::int32_t* const list = kept.reflection.data();
   rt::parallel_blocks(n_blocks, [&](int b) { pairs_of_block(b, [next, list](int v, int k) { list[next[v]++] = k; }); });
   return true;
 }
@@ -362,16 +359,10 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   prepare_reflections(p, quantities, order, gauss_negative, lorentz_negative);
   const int n_visits = static_cast<int>(visits.size());
   if (n_visits == 0) return;
-  static Candidates candidates;
-  // The lists are formed in the room of the last sweep's kept lists (read
-  // no more), and go back there: the same memory from cycle to cycle, so
-  // that no later cycle first touches new pages.
+  static std::vector<std::int32_t> candidate_offset;
   Sweep_Profiles& kept = sweep_profiles(p);
-  candidates.list.swap(kept.reflection);
-  candidates.reach_lo.swap(kept.reach_from);
-  candidates.reach_hi.swap(kept.reach_to);
-  const bool listed =
-      pattern_control.uni(p) == 0 && is_cw_quantities(quantities) && form_candidates(p, visits, candidates);
+  const bool listed = pattern_control.uni(p) == 0 && is_cw_quantities(quantities) &&
+                      form_candidates(p, visits, candidate_offset, kept);
 
   // Room for the profile of every reflection at every point (the
   // constant-wavelength sums keep it: the agreement factors of time of
@@ -389,16 +380,12 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
     kept.point[q] = s.i;
     kept.first[q] = s.first;
     kept.last[q] = s.last;
-    kept.offset[q] = listed ? static_cast<std::size_t>(candidates.offset[q]) : values;
+    kept.offset[q] = listed ? static_cast<std::size_t>(candidate_offset[q]) : values;
     if (s.first != 0 && s.last >= s.first) values += static_cast<std::size_t>(s.last - s.first + 1);
   }
-  if (listed) values = candidates.list.size();
-  // The lists become the kept profiles' reflections (listed implies
-  // kept), and the sweep reads them there.
-  kept.reflection.swap(candidates.list);
-  kept.reach_from.swap(candidates.reach_lo);
-  kept.reach_to.swap(candidates.reach_hi);
-  kept.reach_k = candidates.k_lo;
+  // The lists are the kept profiles' reflections (listed implies kept),
+  // and the sweep reads them there.
+  if (listed) values = kept.reflection.size();
   if (!listed) {
     kept.reflection.clear();
     kept.reach_from.clear();
@@ -496,8 +483,8 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
         // The last point of the sweep tries its whole window, so that the
         // state it leaves is that of a sweep over whole windows.
         const bool tried_listed = listed && v < n_visits - 1;
-        const std::int32_t c0 = listed ? candidates.offset[static_cast<std::size_t>(v)] : 0;
-        const std::int32_t n_c = listed ? candidates.offset[static_cast<std::size_t>(v) + 1] - c0 : 0;
+        const std::int32_t c0 = listed ? candidate_offset[static_cast<std::size_t>(v)] : 0;
+        const std::int32_t n_c = listed ? candidate_offset[static_cast<std::size_t>(v) + 1] - c0 : 0;
         if (keep_profiles) {
           const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
           sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};

@@ -134,9 +134,10 @@ using Form_Squares = std::array<Least_Square, form_decimals.size()>;
 // first of the blocks' in block order (the first over all the angles).
 Form_Squares smallest_squares(int p, int phi, bool shifted, const Form_Flags& which,
                               const std::vector<Angle_Terms>& angles) {
+  const Widths values = widths(p, phi, shifted);
   std::array<Widths, form_decimals.size()> x{};
   for (std::size_t f = 0; f < form_decimals.size(); ++f)
-    if (which[f]) x[f] = written(widths(p, phi, shifted), form_decimals[f]);
+    if (which[f]) x[f] = written(values, form_decimals[f]);
   const std::size_t n_blocks = (angles.size() + block_angles - 1) / block_angles;
   std::vector<Form_Squares> blocks(n_blocks);
   rt::parallel_blocks(static_cast<int>(n_blocks), [&](int b) {
