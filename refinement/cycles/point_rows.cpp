@@ -6,12 +6,16 @@
 // Every element receives its terms one point after the other, each term
 // formed as in the point tail (t = d_j w, then d_l t; a zero t adds
 // nothing), so RJAC and VX hold the same bits as after a sweep on one
-// thread whatever the tiling and the number of threads. A tile is 8 rows
-// of RJAC, which are contiguous in each of its columns: the sums of 8 rows
-// by 12 columns stay in vector registers over a block of points (8 by 4 in
-// the plain build, the AVX2 build chosen at run time), then one column at
-// a time for the columns left and for the tile's own triangle, while the
-// rows of a block of points stay in cache.
+// thread whatever the tiling and the number of threads. A tile is 16 rows
+// of RJAC, which are contiguous in each of its columns: the sums of 16
+// rows by 6 columns stay in vector registers over a block of points (16 by
+// 2 in the plain build, the AVX2 build chosen at run time), then 4 columns
+// and one column at a time for the columns left, the tile's own triangle 4
+// columns at a time (2 in the plain build), while the rows of a block of
+// points stay in cache. Each column of a point's row is read once per tile
+// of rows: tiles of 16 read the rows half as often as tiles of 8 (on one
+// thread the addition of the 92-atom job's rows, 287 parameters, took
+// 10.5 ms with 8, 6.2 ms with 16).
 //
 // Where a block's rows are all finite, the zero terms are added as well:
 // a zero t times a finite entry is +-0, and adding +-0 leaves a sum as it
@@ -199,15 +203,18 @@ template <int W, int C>
     int l = l_lo;
     if (own) {
       // The tile's own triangle through a buffer (the rows below the
-      // diagonal keep their values): all its columns at once in a tile of
-      // all its rows, else a column at a time (the row of a point ends
-      // with the tile's last column).
+      // diagonal keep their values): T columns at a time in a tile of all
+      // its rows (T dividing the tile's 16, at most 8 registers of sums),
+      // else a column at a time (the row of a point ends with the tile's
+      // last column).
       alignas(32) float buffer[tile_rows * tile_rows] = {};
       for (int c = 0; c < rows; ++c) {
         a[c] = buffer + tile_rows * c;
         for (int r = 0; r <= c; ++r) a[c][r] = rjac(j0 + r, j0 + c);
       }
-      if (rows == tile_rows) add_columns<W, tile_rows>(a, d, nn, j0, b, t);
+      constexpr int T = tile_rows % C == 0 ? C : 4;
+      if (rows == tile_rows)
+        for (int c = 0; c < tile_rows; c += T) add_columns<W, T>(a + c, d, nn, j0 + c, b, t);
       else
         for (int c = 0; c < rows; ++c) add_columns<W, 1>(a + c, d, nn, j0 + c, b, t);
       for (int c = 0; c < rows; ++c)
@@ -237,8 +244,8 @@ void add_rows_tiled(const Point_Rows& pr, int first_tile, int stride) {
   for (int tile = first_tile; tile < tiles; tile += stride) add_tile_part<W, C>(pr, tile, tile * tile_rows + 1, pr.n);
 }
 
-void add_rows_plain(const Point_Rows& pr, int first_tile, int stride) { add_rows_tiled<4, 4>(pr, first_tile, stride); }
-void add_part_plain(const Point_Rows& pr, int tile, int l_lo, int l_hi) { add_tile_part<4, 4>(pr, tile, l_lo, l_hi); }
+void add_rows_plain(const Point_Rows& pr, int first_tile, int stride) { add_rows_tiled<4, 2>(pr, first_tile, stride); }
+void add_part_plain(const Point_Rows& pr, int tile, int l_lo, int l_hi) { add_tile_part<4, 2>(pr, tile, l_lo, l_hi); }
 
 using Add_Rows_Fn = void (*)(const Point_Rows&, int, int);
 using Add_Part_Fn = void (*)(const Point_Rows&, int, int, int);
@@ -247,10 +254,10 @@ using Add_Part_Fn = void (*)(const Point_Rows&, int, int, int);
 // Eight lanes. AVX2 brings no fused multiply-add (and the project builds
 // with -ffp-contract=off): every element gets the same products and sums.
 [[gnu::target("avx2")]] void add_rows_avx2(const Point_Rows& pr, int first_tile, int stride) {
-  add_rows_tiled<8, 12>(pr, first_tile, stride);
+  add_rows_tiled<8, 6>(pr, first_tile, stride);
 }
 [[gnu::target("avx2")]] void add_part_avx2(const Point_Rows& pr, int tile, int l_lo, int l_hi) {
-  add_tile_part<8, 12>(pr, tile, l_lo, l_hi);
+  add_tile_part<8, 6>(pr, tile, l_lo, l_hi);
 }
 const Add_Rows_Fn add_rows_best = __builtin_cpu_supports("avx2") ? add_rows_avx2 : add_rows_plain;
 const Add_Part_Fn add_part_best = __builtin_cpu_supports("avx2") ? add_part_avx2 : add_part_plain;

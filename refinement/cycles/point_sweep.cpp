@@ -51,8 +51,9 @@ constexpr int block_points = 16;
 constexpr int least_chunk_blocks = 128;
 constexpr std::size_t chunk_floats = std::size_t{4} << 20;
 // Columns per part of a tile of the ordered addition (one task each: the
-// tiles of the first rows hold the most columns).
-constexpr int part_columns = 96;
+// tiles of the first rows hold the most columns; with tiles of 16 rows, 96
+// would leave a few long tasks for the last).
+constexpr int part_columns = 48;
 
 struct Visit {
   int i, first, last;
@@ -202,7 +203,17 @@ bool form_candidates(int p, const std::vector<Visit>& visits, std::vector<std::i
   };
   offset.assign(static_cast<std::size_t>(n_visits) + 1, 0);
   std::int32_t* const count = offset.data() + 1;
-  rt::parallel_blocks(n_blocks, [&](int b) { pairs_of_block(b, [count](int v, int) { ++count[v]; }); });
+  // Each block counts in room of its own, then writes its counts once (the
+  // blocks next to it run on other cores, and the counts of its first and
+  // last visits share cache lines with theirs: counted in place, 2.5 times
+  // slower on 15 threads); the last blocks, whose wider peaks make the most
+  // pairs, are taken first.
+  rt::parallel_blocks(n_blocks, [&](int q) {
+    const int b = n_blocks - 1 - q, va = b * candidate_block;
+    std::int32_t n[candidate_block] = {};
+    pairs_of_block(b, [&n, va](int v, int) { ++n[v - va]; });
+    std::copy_n(n, std::min(candidate_block, n_visits - va), count + va);
+  });
   for (int v = 0; v < n_visits; ++v) offset[static_cast<std::size_t>(v) + 1] += offset[static_cast<std::size_t>(v)];
   kept.reflection.resize(static_cast<std::size_t>(offset[static_cast<std::size_t>(n_visits)]));
   static std::vector<std::int32_t> fill;

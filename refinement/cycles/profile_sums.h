@@ -102,7 +102,7 @@ struct Point_Rows {
   }
   // Rows of the normal matrix summed together (one column of a tile is
   // contiguous in RJAC), and points per block of the addition.
-  static constexpr int tile_rows = 8, point_block = 64;
+  static constexpr int tile_rows = 16, point_block = 64;
   // Adds the kept terms of the tiles of rows first_tile, first_tile +
   // stride, ... (tile k: rows 8k + 1 to 8k + 8) of the normal matrix (and of
   // VX), point after point. RJAC must hold no -0 in its upper triangle (the

@@ -1,6 +1,6 @@
 // The addition of kept point rows to the normal matrix: whatever the tiles
-// (8 rows by 12 columns in the AVX2 build, by 4 in the plain one, then a
-// column at a time; 64 points) and however the tiles are shared out over
+// (16 rows by 6 columns in the AVX2 build, by 2 in the plain one, then 4
+// and a column at a time; 64 points) and however the tiles are shared out over
 // tasks, every element of RJAC (upper triangle) and VX gets the bits of the
 // one-point-after-the-other addition of the point tail, a zero term
 // adding nothing; so too when each tile's columns are split into parts
@@ -60,7 +60,8 @@ TEST(PointRows, TiledAdditionHasTheBitsOfThePointByPointOne) {
                         {287, 130, 32, none},     {290, 65, 3, inf_weight | inf_weighted},
                         {287, 130, 1, none, 96},  {287, 70, 1, nan_unweighted | minus_zero | nan_residual, 96},
                         {45, 300, 1, inf_weighted | unkept, 8},  {29, 65, 1, inf_weight | nan_unweighted, 13},
-                        {8, 5, 1, minus_zero, 96}};
+                        {8, 5, 1, minus_zero, 96},  {16, 65, 1, minus_zero | unkept},
+                        {17, 64, 2, nan_unweighted, 16},  {287, 130, 1, inf_weighted | minus_zero, 48}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "n " << c.n << ", " << c.points << " points, odd " << c.odd << ", parts "
                                     << c.part_columns);
