@@ -47,8 +47,10 @@ void write_matrix_rows(int n_refined) {
 // Pivots per panel of the elimination, the order from which the work of a
 // panel is shared among the threads, the columns of a tile of the panel's
 // update, the columns per task of the n x n loops and the rows per task of
-// those that go along the rows.
-constexpr int panel_pivots = 32;
+// those that go along the rows. A panel's factoring is the path the
+// threads wait on: 24 pivots (12 panels for 287 parameters) were faster on
+// 15 threads than 32 in every pair of runs (about 5 %), 20 and 28 no better.
+constexpr int panel_pivots = 24;
 constexpr int parallel_columns = 96;
 constexpr int tile_columns = 4;
 constexpr int column_block = 16;

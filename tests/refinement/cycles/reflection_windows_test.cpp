@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/parallel.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_state.h"
@@ -105,21 +106,31 @@ TEST_F(CyclesReflectionWindows, ManyWindowsGiveTheLowestAndHighestReflectionOfEa
       c[static_cast<std::size_t>(n)] = m;
     }
   }
-  ASSERT_NO_THROW(order_point_reflections(1, m)) << shown;
-  bool raised = false;
-  for (int i = 1; i <= m; ++i) {
-    int lo = 0, hi = 0;
-    for (int n = 1; n <= n_refl; ++n)
-      if (b[static_cast<std::size_t>(n)] <= i && i <= c[static_cast<std::size_t>(n)]) {
-        if (lo == 0) lo = n;
-        hi = n;
+  // On one thread the points are filled in one segment, on several in
+  // four, whose windows are cut at the segments' ends.
+  struct Restore {
+    ~Restore() { rt::set_worker_count(0); }
+  } restore;
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    rt::set_worker_count(threads);
+    for (int i = 1; i <= m; ++i) kr(i, 1) = -1;
+    ASSERT_NO_THROW(order_point_reflections(1, m)) << shown;
+    bool raised = false;
+    for (int i = 1; i <= m; ++i) {
+      int lo = 0, hi = 0;
+      for (int n = 1; n <= n_refl; ++n)
+        if (b[static_cast<std::size_t>(n)] <= i && i <= c[static_cast<std::size_t>(n)]) {
+          if (lo == 0) lo = n;
+          hi = n;
+        }
+      if (!raised && lo > 1) {
+        lo = 1;
+        raised = true;
       }
-    if (!raised && lo > 1) {
-      lo = 1;
-      raised = true;
+      EXPECT_EQ(first(i), lo) << i;
+      EXPECT_EQ(last(i), hi) << i;
     }
-    EXPECT_EQ(first(i), lo) << i;
-    EXPECT_EQ(last(i), hi) << i;
   }
 }
 
