@@ -213,6 +213,7 @@ template <int W, int C>
         for (int r = 0; r <= c; ++r) a[c][r] = rjac(j0 + r, j0 + c);
       }
       constexpr int T = tile_rows % C == 0 ? C : 4;
+      static_assert(tile_rows % T == 0);
       if (rows == tile_rows)
         for (int c = 0; c < tile_rows; c += T) add_columns<W, T>(a + c, d, nn, j0 + c, b, t);
       else

@@ -396,8 +396,9 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   }
   // The lists are the kept profiles' reflections (listed implies kept),
   // and the sweep reads them there.
-  if (listed) values = kept.reflection.size();
-  if (!listed) {
+  if (listed) {
+    values = kept.reflection.size();
+  } else {
     kept.reflection.clear();
     kept.reach_from.clear();
     kept.reach_to.clear();

@@ -104,7 +104,7 @@ struct Point_Rows {
   // contiguous in RJAC), and points per block of the addition.
   static constexpr int tile_rows = 16, point_block = 64;
   // Adds the kept terms of the tiles of rows first_tile, first_tile +
-  // stride, ... (tile k: rows 8k + 1 to 8k + 8) of the normal matrix (and of
+  // stride, ... (tile k: rows 16k + 1 to 16k + 16) of the normal matrix (and of
   // VX), point after point. RJAC must hold no -0 in its upper triangle (the
   // cycle starts it at +0, and a sum begun at +0 never becomes -0).
   void add_rows(int first_tile, int stride) const;
