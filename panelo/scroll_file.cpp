@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "panelo/errors.h"
 
@@ -17,6 +20,33 @@ namespace panelo {
 namespace {
 
 constexpr int cr = '\r', lf = '\n';
+
+// The temporary scroll files not yet finished: a program that ends with
+// its windows open (a command file run without a display, an exit from a
+// menu) deletes them as it exits, so that none is left behind.
+std::mutex temporary_lock;
+std::set<std::string>& temporary_files() {
+  static std::set<std::string> names;
+  return names;
+}
+void delete_temporary_files() {
+  const std::lock_guard<std::mutex> lock(temporary_lock);
+  for (const std::string& name : temporary_files()) ::unlink(name.c_str());
+  temporary_files().clear();
+}
+void keep_temporary_file(const std::string& name) {
+  const std::lock_guard<std::mutex> lock(temporary_lock);
+  // The set is made before the exit routine is registered, so that it is
+  // still there when the routine runs.
+  std::set<std::string>& names = temporary_files();
+  static const bool registered = std::atexit(delete_temporary_files) == 0;
+  (void)registered;
+  names.insert(name);
+}
+void forget_temporary_file(const std::string& name) {
+  const std::lock_guard<std::mutex> lock(temporary_lock);
+  temporary_files().erase(name);
+}
 
 void fail(int* stat, const char* text, int code) {
   set_last_error(code);
@@ -91,6 +121,7 @@ bool CreateScrollFile(int* stat, scrolldata& s) {
     s.file_name = name;
     s.file = fd;
     s.flags |= scroll_temporary_file;
+    keep_temporary_file(name);
   } else {
     s.file = ::open(s.file_name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (s.file < 0) {
@@ -118,7 +149,10 @@ void CloseAFile(scrolldata& s) {
 void FinishFile(scrolldata& s) {
   CloseAFile(s);
   s.input_unit = s.output_unit = 0;
-  if ((s.flags & scroll_temporary_file) && !s.file_name.empty()) ::unlink(s.file_name.c_str());
+  if ((s.flags & scroll_temporary_file) && !s.file_name.empty()) {
+    ::unlink(s.file_name.c_str());
+    forget_temporary_file(s.file_name);
+  }
   s.flags &= ~scroll_temporary_file;
   s.file_name.clear();
   s.buffer.clear();

@@ -16,7 +16,8 @@
 namespace panelo {
 
 // Makes the file ready at the area's creation: a new temporary file
-// "tmp..." in the temporary folder (deleted by FinishFile) when the area
+// "tmp..." in the temporary folder (deleted by FinishFile, or as the
+// program exits when the area was never finished) when the area
 // has no file name, else the named file, created when missing. Counts its
 // lines. False with "Can't create a scratch name" / "Unable to open scroll
 // file".

@@ -20,12 +20,24 @@ namespace {
 
 using namespace curvane_test;
 
-// The program without a display, in dir.
+// The program without a display, in dir, with a temporary folder of its
+// own (dir/tmp).
 klvr_test::ProcessResult run_without_display(const fs::path& dir, const std::string& script) {
   klvr_test::write_file(dir / "run.cmd", script);
-  return klvr_test::run_process("/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                                                 "HOME=" + (dir / "home").string(), "TESSARO=" + dir.string(),
-                                                 "/usr/bin/timeout", "120", CURVANE_EXE, "run.cmd"});
+  fs::create_directories(dir / "tmp");
+  return klvr_test::run_process("/usr/bin/env",
+                                {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                 "HOME=" + (dir / "home").string(), "TESSARO=" + dir.string(),
+                                 "TMPDIR=" + (dir / "tmp").string(), "/usr/bin/timeout", "120", CURVANE_EXE, "run.cmd"});
+}
+
+// The files left in the run's temporary folder (the toolkit's runtime
+// folder, made there without XDG_RUNTIME_DIR, aside).
+std::string left_in_temporary_folder(const fs::path& dir) {
+  std::string left;
+  for (const auto& e : fs::directory_iterator(dir / "tmp"))
+    if (!e.is_directory()) left += e.path().filename().string() + "\n";
+  return left;
 }
 
 // The program's own lines of standard error (the toolkit's notices aside).
@@ -45,6 +57,9 @@ TEST(CurvaneHeadlessCommandFile, ConvertsSubtractsAndFitsWithoutADisplay) {
       dir, "SUBSTRACT peak.dat shifted.dat 2\nFILE noisy.gsa 11\nFIT_SINGLE_PEAK\nTRANSF_2THETA_TO_D\nSAVE_AS_XY\n");
   EXPECT_EQ(run.status, 0) << "124: it waited (for a dialog); 134: no display to start on\n" << run.err;
   EXPECT_EQ(own_err(run.err), "");
+  // The fit's result windows were never closed: their scroll files go as
+  // the program exits.
+  EXPECT_EQ(left_in_temporary_folder(dir), "");
   const klvr_test::ProcessResult checked =
       klvr_test::run_python("tests/curvane/screens/script/headless_run_oracle.py", {"check", dir.string()});
   ASSERT_EQ(checked.status, 0) << checked.err;
