@@ -15,7 +15,11 @@
 // points stay in cache. Each column of a point's row is read once per tile
 // of rows: tiles of 16 read the rows half as often as tiles of 8 (on one
 // thread the addition of the 92-atom job's rows, 287 parameters, took
-// 10.5 ms with 8, 6.2 ms with 16).
+// 10.5 ms with 8, 6.2 ms with 16). A part sums its elements in room of its
+// own thread, read from RJAC once and written back once: in RJAC itself
+// its columns share cache lines with the parts of the tiles above and
+// below, which other threads write at the same time (the 92-atom job's
+// addition on 15 threads 1.1 -> 0.85-0.95 ms, on one 7.4 -> 6.1 ms).
 //
 // Where a block's rows are all finite, the zero terms are added as well:
 // a zero t times a finite entry is +-0, and adding +-0 leaves a sum as it
@@ -28,6 +32,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
@@ -176,67 +181,83 @@ template <int W, int C>
   const int j0 = tile * tile_rows + 1;
   const int rows = std::min(tile_rows, n - j0 + 1);
   const bool own = l_lo == j0;
+  // The part's elements of RJAC and VX summed in room of this thread (a
+  // column of the part is tile_rows floats), read before the first block
+  // of points and written after the last: the parts on the other threads
+  // write the neighbouring elements, and a column's 16 rows of RJAC share
+  // their cache lines with the tiles above and below. Each element gets
+  // the same terms in the same order as it would in RJAC itself; in the
+  // tile's own triangle the rows below the diagonal are never written.
+  const int part_width = l_hi - l_lo + 1;
+  static thread_local std::vector<float> room;
+  room.assign(static_cast<std::size_t>(part_width) * tile_rows, 0.0f);
+  auto sums = [&](int l) { return room.data() + static_cast<std::size_t>(l - l_lo) * tile_rows; };
+  // Rows of column l that the part holds: the triangle's in the tile's
+  // own columns.
+  auto rows_of = [&](int l) { return own && l < j0 + rows ? l - j0 + 1 : rows; };
+  for (int l = l_lo; l <= l_hi; ++l)
+    for (int r = 0; r < rows_of(l); ++r) sums(l)[r] = rjac(j0 + r, l);
+  alignas(32) float v_sums[tile_rows] = {};
+  if (own)
+    for (int r = 0; r < rows; ++r) v_sums[r] = vx(j0 + r);
   for (int q0 = 0; q0 < count; q0 += point_block) {
     const int q1 = std::min(count, q0 + point_block);
     Block b;
     if (rows == tile_rows) {
-      b = own ? full_tile_weights<W>(pr, j0, q0, q1, t, &vx(j0)) : full_tile_weights<W, false>(pr, j0, q0, q1, t, nullptr);
+      b = own ? full_tile_weights<W>(pr, j0, q0, q1, t, v_sums) : full_tile_weights<W, false>(pr, j0, q0, q1, t, nullptr);
       if (!b.any) continue;
     } else {
       b = tile_weights(pr, j0, rows, q0, q1, t);
       if (!b.any) continue;
       for (int r = 0; r < rows; ++r) {
-        float v = vx(j0 + r);
+        float v = v_sums[r];
         for (int q = b.q0; q < b.q1; ++q) {
           const float tr = t[static_cast<std::size_t>(q - b.q0) * tile_rows + static_cast<std::size_t>(r)];
           if (tr != 0.0f) v += residual[q] * tr;
         }
-        vx(j0 + r) = v;
+        v_sums[r] = v;
       }
     }
     if (!b.finite) {
       for (int r = 0; r < rows; ++r)
-        for (int l = std::max(l_lo, j0 + r); l <= l_hi; ++l) rjac(j0 + r, l) = element_sum(pr, rjac(j0 + r, l), l, r, b, t);
+        for (int l = std::max(l_lo, j0 + r); l <= l_hi; ++l) sums(l)[r] = element_sum(pr, sums(l)[r], l, r, b, t);
       continue;
     }
     float* a[C > tile_rows ? C : tile_rows];
     int l = l_lo;
     if (own) {
-      // The tile's own triangle through a buffer (the rows below the
-      // diagonal keep their values): T columns at a time in a tile of all
-      // its rows (T dividing the tile's 16, at most 8 registers of sums),
-      // else a column at a time (the row of a point ends with the tile's
-      // last column).
-      alignas(32) float buffer[tile_rows * tile_rows] = {};
-      for (int c = 0; c < rows; ++c) {
-        a[c] = buffer + tile_rows * c;
-        for (int r = 0; r <= c; ++r) a[c][r] = rjac(j0 + r, j0 + c);
-      }
+      // The tile's own triangle: T columns at a time in a tile of all its
+      // rows (T dividing the tile's 16, at most 8 registers of sums), else
+      // a column at a time (the row of a point ends with the tile's last
+      // column).
+      for (int c = 0; c < rows; ++c) a[c] = sums(j0 + c);
       constexpr int T = tile_rows % C == 0 ? C : 4;
       static_assert(tile_rows % T == 0);
       if (rows == tile_rows)
         for (int c = 0; c < tile_rows; c += T) add_columns<W, T>(a + c, d, nn, j0 + c, b, t);
       else
         for (int c = 0; c < rows; ++c) add_columns<W, 1>(a + c, d, nn, j0 + c, b, t);
-      for (int c = 0; c < rows; ++c)
-        for (int r = 0; r <= c; ++r) rjac(j0 + r, j0 + c) = a[c][r];
       l = j0 + tile_rows;
     }
     // The columns right of the tile (a tile that reaches them has all
     // its rows), C at a time, then 4, then one at a time.
     for (; l + C - 1 <= l_hi; l += C) {
-      for (int c = 0; c < C; ++c) a[c] = &rjac(j0, l + c);
+      for (int c = 0; c < C; ++c) a[c] = sums(l + c);
       add_columns<W, C>(a, d, nn, l, b, t);
     }
     for (; l + 3 <= l_hi; l += 4) {
-      for (int c = 0; c < 4; ++c) a[c] = &rjac(j0, l + c);
+      for (int c = 0; c < 4; ++c) a[c] = sums(l + c);
       add_columns<W, 4>(a, d, nn, l, b, t);
     }
     for (; l <= l_hi; ++l) {
-      a[0] = &rjac(j0, l);
+      a[0] = sums(l);
       add_columns<W, 1>(a, d, nn, l, b, t);
     }
   }
+  for (int l = l_lo; l <= l_hi; ++l)
+    for (int r = 0; r < rows_of(l); ++r) rjac(j0 + r, l) = sums(l)[r];
+  if (own)
+    for (int r = 0; r < rows; ++r) vx(j0 + r) = v_sums[r];
 }
 
 template <int W, int C>
