@@ -326,9 +326,12 @@ void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), cons
     for (int q = 1 + b * block_reflections; q < q1; ++q)
       quantities(order[static_cast<std::size_t>(q)], p, out.gauss, out.lorentz);
   });
+  static std::vector<const Reflection_Node_Batch*> batches;
+  batches.resize(static_cast<std::size_t>(n_blocks));
+  for (int b = 0; b < n_blocks; ++b) batches[static_cast<std::size_t>(b)] = &blocks[static_cast<std::size_t>(b)].nodes;
+  merge_reflection_nodes(p, batches.data(), n_blocks);
   for (int b = 0; b < n_blocks; ++b) {
     const Block& out = blocks[static_cast<std::size_t>(b)];
-    merge_reflection_nodes(p, out.nodes);
     for (const Held_Width_Line& line : out.lines) write_width_line(line);
     gauss_negative = gauss_negative || out.gauss;
     lorentz_negative = lorentz_negative || out.lorentz;

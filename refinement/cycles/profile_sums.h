@@ -282,8 +282,9 @@ inline thread_local Reflection_Node_Batch* reflection_node_batch = nullptr;
 // Room of the store of pattern p for reflections up to k_max, and the node
 // tables, before a batch is formed on the threads.
 void reserve_reflection_nodes(int p, int k_max);
-// Appends a batch to the store of pattern p.
-void merge_reflection_nodes(int p, const Reflection_Node_Batch& batch);
+// Appends the batches, in their order, to the store of pattern p (each
+// batch copied on the threads).
+void merge_reflection_nodes(int p, const Reflection_Node_Batch* const* batches, int n_batches);
 
 // ---- reflection quantities, constant wavelength ----
 

@@ -9,9 +9,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "library/tables/powder_profiles_finger.h"
+#include "platform/runtime/parallel.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
@@ -25,11 +30,35 @@ namespace {
 
 namespace pf = klvr_powderprofiles_finger;
 
+// The allocator of the node tables: a table grown by resize leaves its new
+// elements as they are (the merge of the batches writes every one of them
+// on the threads, and would otherwise first find them zeroed one after
+// the other).
+template <class T>
+struct Left_As_They_Are : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = Left_As_They_Are<U>;
+  };
+  Left_As_They_Are() = default;
+  template <class U>
+  Left_As_They_Are(const Left_As_They_Are<U>&) noexcept {}
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... A>
+  void construct(U* at, A&&... a) {
+    ::new (static_cast<void*>(at)) U(std::forward<A>(a)...);
+  }
+};
+using Node_Table = std::vector<float, Left_As_They_Are<float>>;
+
 struct Node_Store {
   std::vector<std::int64_t> start;       // first node of reflection k (-1: none)
   std::vector<pf::Prof_Val_Setup> setup;  // what its nodes were formed from
   std::vector<std::int32_t> count;       // its nodes (a multiple of prof_val_block)
-  std::vector<float> offset, offset_low, weight, weight_asym1, weight_asym2;
+  Node_Table offset, offset_low, weight, weight_asym1, weight_asym2;
   // The corrected peak position of reflection k and the position it was
   // formed from (valid while kept_peak is set).
   std::vector<float> peak, peak_from;
@@ -48,8 +77,8 @@ struct Node_Store {
 
 Per_Pattern<Node_Store> stores;
 
-template <class T>
-void append(std::vector<T>& to, const std::array<T, pf::prof_val_max_nodes>& from, int n) {
+template <class V, class T>
+void append(V& to, const std::array<T, pf::prof_val_max_nodes>& from, int n) {
   to.insert(to.end(), from.begin(), from.begin() + n);
 }
 
@@ -103,15 +132,38 @@ void reserve_reflection_nodes(int p, int k_max) {
   if (!pf::prof_val_tables_ready) pf::init_prof_val();
 }
 
-void merge_reflection_nodes(int p, const Reflection_Node_Batch& batch) {
+void merge_reflection_nodes(int p, const Reflection_Node_Batch* const* batches, int n_batches) {
   Node_Store& s = stores(p);
-  const auto base = static_cast<std::int64_t>(s.offset.size());
-  for (const std::int32_t k : batch.reflections) s.start[static_cast<std::size_t>(k)] += base;
-  s.offset.insert(s.offset.end(), batch.offset.begin(), batch.offset.end());
-  s.offset_low.insert(s.offset_low.end(), batch.offset_low.begin(), batch.offset_low.end());
-  s.weight.insert(s.weight.end(), batch.weight.begin(), batch.weight.end());
-  s.weight_asym1.insert(s.weight_asym1.end(), batch.weight_asym1.begin(), batch.weight_asym1.end());
-  s.weight_asym2.insert(s.weight_asym2.end(), batch.weight_asym2.begin(), batch.weight_asym2.end());
+  // Where each batch begins in the store: the batches one after the other
+  // in their order, after the nodes already there.
+  thread_local std::vector<std::size_t> base;
+  base.resize(static_cast<std::size_t>(std::max(n_batches, 0)) + 1);
+  base[0] = s.offset.size();
+  for (int b = 0; b < n_batches; ++b)
+    base[static_cast<std::size_t>(b) + 1] = base[static_cast<std::size_t>(b)] + batches[b]->offset.size();
+  const std::size_t total = base[static_cast<std::size_t>(std::max(n_batches, 0))];
+  for (Node_Table* t : {&s.offset, &s.offset_low, &s.weight, &s.weight_asym1, &s.weight_asym2}) t->resize(total);
+  // Each batch copied to its place on the threads (its reflections are
+  // its own), with the first node of each of its reflections moved there
+  // (the places read through this thread's table).
+  const std::size_t* const places = base.data();
+  constexpr int batches_per_task = 8;
+  rt::parallel_blocks((n_batches + batches_per_task - 1) / batches_per_task, [&](int g) {
+    for (int b = g * batches_per_task; b < std::min(n_batches, (g + 1) * batches_per_task); ++b) {
+      const Reflection_Node_Batch& batch = *batches[b];
+      const std::size_t at = places[b];
+      for (const std::int32_t k : batch.reflections)
+        s.start[static_cast<std::size_t>(k)] += static_cast<std::int64_t>(at);
+      auto copy = [&](Node_Table& to, const std::vector<float>& from) {
+        if (!from.empty()) std::memcpy(to.data() + at, from.data(), from.size() * sizeof(float));
+      };
+      copy(s.offset, batch.offset);
+      copy(s.offset_low, batch.offset_low);
+      copy(s.weight, batch.weight);
+      copy(s.weight_asym1, batch.weight_asym1);
+      copy(s.weight_asym2, batch.weight_asym2);
+    }
+  });
 }
 
 void prepare_reflection_nodes(int k, int p) {
