@@ -354,8 +354,8 @@ void share_by_reflection(const Pattern_Terms& t, const Sweep_Profiles& kept, int
         const auto q = static_cast<std::size_t>(r);
         const auto from = static_cast<std::size_t>(kept.reach_from[q]);
         const auto to = static_cast<std::size_t>(std::max(kept.reach_to[q], kept.reach_from[q]));
-        const float* const asymmetry = kept.asymmetry_by_k.data() + kept.slot_base[q];
-        const float* const value = kept.value_by_k.data() + kept.slot_base[q];
+        const float* const asymmetry = kept.asymmetry_slots() + kept.slot_base[q];
+        const float* const value = kept.value_slots() + kept.slot_base[q];
         for (std::size_t v = from; v < to; ++v) {
           // The terms of a value held by visit v and not 0; +0 for any
           // other slot, whatever it holds (the sums start at +0 and so are

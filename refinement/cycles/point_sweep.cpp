@@ -231,15 +231,30 @@ bool prepare_profiles_by_reflection(Sweep_Profiles& kept) {
   const std::size_t n_k = kept.reach_from.size();
   if (kept.reflection.empty() || kept.reach_to.size() != n_k) return false;
   kept.slot_base.resize(n_k + 1);
-  std::size_t slots = 0;
+  // Each reflection's slots begin on a line's first float plus the place
+  // of its first visit in its block, so that the slots of a block of
+  // visits fill one line.
+  static_assert(block_points * sizeof(float) == 64, "a block's slots of a reflection are one cache line");
+  constexpr std::size_t line = block_points;
+  std::size_t slots = 0, held = 0;
   for (std::size_t q = 0; q < n_k; ++q) {
+    const auto n = static_cast<std::size_t>(std::max(0, kept.reach_to[q] - kept.reach_from[q]));
+    slots = (slots + line - 1) / line * line + static_cast<std::size_t>(kept.reach_from[q]) % line;
     kept.slot_base[q] = slots;
-    slots += static_cast<std::size_t>(std::max(0, kept.reach_to[q] - kept.reach_from[q]));
+    slots += n;
+    held += n;
   }
   kept.slot_base[n_k] = slots;
-  if (slots > 4 * kept.reflection.size() + 65536) return false;
-  kept.asymmetry_by_k.resize(slots);
-  kept.value_by_k.resize(slots);
+  if (held > 4 * kept.reflection.size() + 65536) return false;
+  // A line more, for the origins on a line's first float.
+  kept.asymmetry_by_k.resize(slots + line);
+  kept.value_by_k.resize(slots + line);
+  auto origin = [](const std::vector<float>& v) {
+    const auto misplaced = reinterpret_cast<std::uintptr_t>(v.data()) % 64;
+    return misplaced == 0 ? 0 : (64 - misplaced) / sizeof(float);
+  };
+  kept.asymmetry_origin = origin(kept.asymmetry_by_k);
+  kept.value_origin = origin(kept.value_by_k);
   kept.by_reflection = true;
   return true;
 }
@@ -247,14 +262,16 @@ bool prepare_profiles_by_reflection(Sweep_Profiles& kept) {
 void keep_profiles_by_reflection(Sweep_Profiles& kept, std::size_t v0, std::size_t v1) {
   const std::size_t n_visits = kept.point.size();
   const std::int32_t* const list = kept.reflection.data();
+  float* const asymmetry = kept.asymmetry_slots();
+  float* const value = kept.value_slots();
   for (std::size_t v = v0; v < std::min(v1, n_visits); ++v) {
     const std::size_t q1 = v + 1 < n_visits ? kept.offset[v + 1] : kept.reflection.size();
     for (std::size_t q = kept.offset[v]; q < q1; ++q) {
       // A listed reflection lies in the reach, and the visit in its reach.
       const auto r = static_cast<std::size_t>(list[q] - kept.reach_k);
       const std::size_t slot = kept.slot_base[r] + (v - static_cast<std::size_t>(kept.reach_from[r]));
-      kept.asymmetry_by_k[slot] = kept.asymmetry[q];
-      kept.value_by_k[slot] = kept.value[q];
+      asymmetry[slot] = kept.asymmetry[q];
+      value[slot] = kept.value[q];
     }
   }
 }

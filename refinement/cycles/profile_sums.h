@@ -156,9 +156,12 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
 // last[v] (first[v] not 0).
 // On several threads a sweep with the lists also keeps the profiles by
 // reflection (by_reflection), so that each reflection's values lie side by
-// side: reflection reach_k + q has the slots slot_base[q] .. slot_base[q +
-// 1] - 1, one for each visit from reach_from[q] on, and the slot of a visit
-// that holds it has its asymmetry and value (the others are never read).
+// side: reflection reach_k + q has the slots slot_base[q] on, one for each
+// visit from reach_from[q] up to reach_to[q], and the slot of a visit that
+// holds it has its asymmetry and value (the others are never read). The
+// slots of a block of the sweep's visits fill one cache line of their own
+// (their first slot on a line's first float, counted from the origins), so
+// that no two blocks on two threads write to one line.
 struct Sweep_Profiles {
   bool valid = false;
   std::vector<std::int32_t> point, first, last;
@@ -170,6 +173,11 @@ struct Sweep_Profiles {
   bool by_reflection = false;
   std::vector<std::size_t> slot_base;
   std::vector<float> asymmetry_by_k, value_by_k;
+  std::size_t asymmetry_origin = 0, value_origin = 0;
+  float* asymmetry_slots() { return asymmetry_by_k.data() + asymmetry_origin; }
+  float* value_slots() { return value_by_k.data() + value_origin; }
+  const float* asymmetry_slots() const { return asymmetry_by_k.data() + asymmetry_origin; }
+  const float* value_slots() const { return value_by_k.data() + value_origin; }
 };
 // Makes the slots by reflection of profiles with lists and reach: false
 // (and by_reflection false) where they would take more than four times
