@@ -186,8 +186,12 @@ TEST(CurvaneMenuSession, TheBuiltProgramOnTheDataFileStaysUpQuietly) {
   const fs::path dir = scratch_session("menu_child");
   fs::copy(klvr_test::source_path("examples/nacl"), dir / "nacl", fs::copy_options::recursive);
   write(dir / "suite/curvane.set", "[OPTIONS]\nwrite_log_file=1\n\n");
+  // The program is ended by a signal, with its windows' scroll files still
+  // there: they go to a temporary folder of the test's own.
+  fs::create_directories(dir / "tmp");
   const klvr_test::Quiet_Start run = klvr_test::start_and_end_after_two_seconds(
-      CURVANE_EXE, dir / "nacl", {"nacl.dat", "2"}, {"TESSARO=" + (dir / "suite").string()});
+      CURVANE_EXE, dir / "nacl", {"nacl.dat", "2"},
+      {"TESSARO=" + (dir / "suite").string(), "TMPDIR=" + (dir / "tmp").string()});
   EXPECT_TRUE(run.started);
   EXPECT_TRUE(run.up);
   EXPECT_EQ(run.own_err, "");
