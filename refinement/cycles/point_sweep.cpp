@@ -249,12 +249,6 @@ bool prepare_profiles_by_reflection(Sweep_Profiles& kept) {
   // A line more, for the origins on a line's first float.
   kept.asymmetry_by_k.resize(slots + line);
   kept.value_by_k.resize(slots + line);
-  auto origin = [](const std::vector<float>& v) {
-    const auto misplaced = reinterpret_cast<std::uintptr_t>(v.data()) % 64;
-    return misplaced == 0 ? 0 : (64 - misplaced) / sizeof(float);
-  };
-  kept.asymmetry_origin = origin(kept.asymmetry_by_k);
-  kept.value_origin = origin(kept.value_by_k);
   kept.by_reflection = true;
   return true;
 }

@@ -173,11 +173,17 @@ struct Sweep_Profiles {
   bool by_reflection = false;
   std::vector<std::size_t> slot_base;
   std::vector<float> asymmetry_by_k, value_by_k;
-  std::size_t asymmetry_origin = 0, value_origin = 0;
-  float* asymmetry_slots() { return asymmetry_by_k.data() + asymmetry_origin; }
-  float* value_slots() { return value_by_k.data() + value_origin; }
-  const float* asymmetry_slots() const { return asymmetry_by_k.data() + asymmetry_origin; }
-  const float* value_slots() const { return value_by_k.data() + value_origin; }
+  // The origins: each table's first float on a line's first float (the
+  // tables hold a line more than their slots).
+  float* asymmetry_slots() { return on_line(asymmetry_by_k.data()); }
+  float* value_slots() { return on_line(value_by_k.data()); }
+  const float* asymmetry_slots() const { return on_line(asymmetry_by_k.data()); }
+  const float* value_slots() const { return on_line(value_by_k.data()); }
+  template <class F>
+  static F* on_line(F* at) {
+    const auto misplaced = reinterpret_cast<std::uintptr_t>(at) % 64;
+    return misplaced == 0 ? at : at + (64 - misplaced) / sizeof(float);
+  }
 };
 // Makes the slots by reflection of profiles with lists and reach: false
 // (and by_reflection false) where they would take more than four times
