@@ -64,8 +64,9 @@ void fit_on_screen(QWidget& w) {
 // placed, by its title bar) may stand past the screen's edge, and the
 // manager tells of the frame by a property the toolkit reads only when it
 // is asked, with no event to the window. So the window is looked at again
-// every 25 ms until it has its frame (two seconds at the most), and placed
-// once more then. Only under an X window system: elsewhere no manager
+// every 25 ms until it has its frame (ten seconds at the most, by the
+// clock: a manager on a loaded machine can take seconds), and placed once
+// more then. Only under an X window system: elsewhere no manager
 // frames the windows the layer makes.
 constexpr const char* awaiting_frame = "klvr_awaiting_frame";
 void check_when_framed(QWidget& w) {
@@ -73,8 +74,10 @@ void check_when_framed(QWidget& w) {
   w.setProperty(awaiting_frame, true);
   auto* timer = new QTimer(&w);
   timer->setInterval(25);
-  QObject::connect(timer, &QTimer::timeout, &w, [timer, tries = 0, target = QPointer<QWidget>(&w)]() mutable {
-    const bool given_up = !target || !target->isVisible() || ++tries > 80;
+  QElapsedTimer since;
+  since.start();
+  QObject::connect(timer, &QTimer::timeout, &w, [timer, since, target = QPointer<QWidget>(&w)]() mutable {
+    const bool given_up = !target || !target->isVisible() || since.elapsed() > 10000;
     if (!given_up && margins(*target).isNull()) return;
     timer->stop();
     timer->deleteLater();

@@ -38,6 +38,13 @@ void expect_inside(const char* title) {
   SCOPED_TRACE(title);
   QWidget* w = window_titled(title);
   ASSERT_NE(w, nullptr);
+  // The manager frames and places a window in its own time: on a loaded
+  // machine that can take longer than the settle.
+  QElapsedTimer t;
+  t.start();
+  while ((w->frameGeometry() == w->geometry() || !w->screen()->availableGeometry().contains(w->frameGeometry())) &&
+         t.elapsed() < 10000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
   const QRect avail = w->screen()->availableGeometry();
   const QRect f = w->frameGeometry();
   EXPECT_NE(f, w->geometry()) << "framed by the manager";

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,13 +43,14 @@ void shell(const std::string& command) {
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
 }
 
-std::string output_of(const std::string& command) {
+// What the command printed, or nothing when it failed.
+std::optional<std::string> output_of(const std::string& command) {
   std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    pclose(p);
-  }
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return std::nullopt;
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  if (pclose(p) != 0) return std::nullopt;
   return out;
 }
 
@@ -60,10 +62,13 @@ struct Managed {
 };
 
 // The windows of one process the manager holds (wmctrl -l -p: identifier,
-// desktop, process, machine, title).
+// desktop, process, machine, title). A window that goes while wmctrl reads
+// the list ends it with an X error and no list: it is asked again.
 std::vector<Managed> windows_of(pid_t pid) {
+  std::optional<std::string> list;
+  for (int i = 0; i < 50 && !(list = output_of("wmctrl -l -p 2>/dev/null")); ++i) std::this_thread::sleep_for(100ms);
   std::vector<Managed> v;
-  std::stringstream lines(output_of("wmctrl -l -p 2>/dev/null"));
+  std::stringstream lines(list.value_or(""));
   for (std::string line; std::getline(lines, line);) {
     std::stringstream fields(line);
     Managed w;
@@ -109,14 +114,28 @@ pid_t start(const std::string& exe, const fs::path& dir, const std::vector<std::
   return spawned ? pid : 0;
 }
 
-// Waits for the process to end (true), at most the time given.
+// A started program that the test leaves early (a failed assertion) is
+// ended, not left on the screen.
+struct Ended_At_Scope_Exit {
+  pid_t pid;
+  bool waited = false;
+  ~Ended_At_Scope_Exit() {
+    if (waited) return;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+};
+
+// Waits for the process to end (true), at most the time given (looks once
+// at least).
 bool ended_within(pid_t pid, std::chrono::milliseconds limit, int& status) {
   const auto until = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < until) {
+  for (;;) {
     if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
     std::this_thread::sleep_for(50ms);
   }
-  return false;
 }
 
 struct Program_Case {
@@ -163,15 +182,38 @@ TEST(WindowedPrograms, EachEndsWhenItsMainWindowIsClosedLeavingNoWindow) {
     if (c.tessaro) env.push_back("TESSARO=" + dir.string());
     const pid_t pid = start(exe->second, dir, c.args, env);
     ASSERT_GT(pid, 0);
-    // Its windows once it has shown them and they have stayed a while.
+    Ended_At_Scope_Exit reaper{pid};
+    // Its windows once the main one is shown and none has come or gone for
+    // a while. Every wait is for something to happen, with room to spare
+    // on a loaded machine (a starved program takes seconds to paint).
+    const auto has_main = [&](const std::vector<Managed>& v) {
+      for (const Managed& w : v)
+        if (w.title.rfind(c.main_title, 0) == 0) return true;
+      return false;
+    };
     std::vector<Managed> shown;
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (shown.empty() && std::chrono::steady_clock::now() < until) {
+    for (const auto until = std::chrono::steady_clock::now() + 60s;
+         !has_main(shown) && std::chrono::steady_clock::now() < until;) {
       std::this_thread::sleep_for(200ms);
       shown = windows_of(pid);
     }
-    std::this_thread::sleep_for(1500ms);
-    shown = windows_of(pid);
+    const auto ids = [](const std::vector<Managed>& v) {
+      std::string s;
+      for (const Managed& w : v) s += w.id + " " + w.title + "\n";
+      return s;
+    };
+    const auto settle = [&] {
+      for (auto still = std::chrono::steady_clock::now(), until = still + 30s;
+           std::chrono::steady_clock::now() < until && std::chrono::steady_clock::now() - still < 1500ms;) {
+        std::this_thread::sleep_for(250ms);
+        std::vector<Managed> now = windows_of(pid);
+        if (ids(now) != ids(shown)) {
+          shown = std::move(now);
+          still = std::chrono::steady_clock::now();
+        }
+      }
+    };
+    settle();
     const Managed* main = nullptr;
     int same_title = 0;
     for (const Managed& w : shown)
@@ -182,11 +224,10 @@ TEST(WindowedPrograms, EachEndsWhenItsMainWindowIsClosedLeavingNoWindow) {
     int status = 0;
     if (!main) {
       ADD_FAILURE() << "no window titled \"" << c.main_title << "...\"; shown:\n" << listed(shown);
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
       continue;
     }
     EXPECT_EQ(same_title, 1) << "windows of the main window's title:\n" << listed(shown);
+    const std::string main_title = main->title;  // shown changes as the closes go
     // A box of the start (a note on the settings) is answered as the user
     // would, by its default button.
     const auto answer_others = [&](const char* key) {
@@ -201,24 +242,41 @@ TEST(WindowedPrograms, EachEndsWhenItsMainWindowIsClosedLeavingNoWindow) {
     answer_others("Return");
     // The manager's close, as the title bar's close button; a question the
     // program asks then (whether to leave) is answered Yes by its key.
+    // A close that first leaves a view keeps a window of the main title
+    // (gdensel shows its start screen in the map's window): the next close
+    // is for it, once the program's windows have settled.
     bool ended = false;
     for (int close = 1; close <= c.closes && !ended; ++close) {
-      std::string id = main->id;
-      for (const Managed& w : windows_of(pid))
-        if (w.title.rfind(c.main_title, 0) == 0) id = w.id;
+      if (close > 1) settle();
+      std::string id;
+      for (const auto until = std::chrono::steady_clock::now() + 30s;
+           id.empty() && !ended && std::chrono::steady_clock::now() < until;) {
+        for (const Managed& w : windows_of(pid))
+          if (w.title.rfind(c.main_title, 0) == 0) id = w.id;
+        if (id.empty()) ended = ended_within(pid, 250ms, status);
+      }
+      if (ended) {
+        EXPECT_GT(close, 1) << "ended before its window was closed, status " << status;
+        break;
+      }
+      ASSERT_FALSE(id.empty()) << "close " << close << ": no window titled \"" << c.main_title
+                               << "...\" to close; its windows:\n" << listed(windows_of(pid));
       ASSERT_EQ(std::system(("wmctrl -i -c " + id).c_str()), 0);
       ended = ended_within(pid, 3s, status);
       if (ended || close < c.closes) continue;
-      answer_others("y");
-      ended = ended_within(pid, 10s, status);
+      // Until it ends: a question shown late is answered when it comes.
+      for (const auto until = std::chrono::steady_clock::now() + 60s;
+           !ended && std::chrono::steady_clock::now() < until;) {
+        answer_others("y");
+        ended = ended_within(pid, 2s, status);
+      }
     }
     if (!ended) {
-      ADD_FAILURE() << "still running after its window \"" << main->title << "\" was closed; its windows:\n"
+      ADD_FAILURE() << "still running after its window \"" << main_title << "\" was closed; its windows:\n"
                     << listed(windows_of(pid));
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
       continue;
     }
+    reaper.waited = true;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   }
 }
