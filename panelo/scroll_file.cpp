@@ -24,10 +24,12 @@ constexpr int cr = '\r', lf = '\n';
 // The temporary scroll files not yet finished: a program that ends with
 // its windows open (a command file run without a display, an exit from a
 // menu) deletes them as it exits, so that none is left behind.
+// The set is never destroyed: a window finished while the program's
+// statics are torn down still finds it.
 std::mutex temporary_lock;
 std::set<std::string>& temporary_files() {
-  static std::set<std::string> names;
-  return names;
+  static auto* names = new std::set<std::string>;
+  return *names;
 }
 void delete_temporary_files() {
   const std::lock_guard<std::mutex> lock(temporary_lock);
@@ -36,8 +38,6 @@ void delete_temporary_files() {
 }
 void keep_temporary_file(const std::string& name) {
   const std::lock_guard<std::mutex> lock(temporary_lock);
-  // The set is made before the exit routine is registered, so that it is
-  // still there when the routine runs.
   std::set<std::string>& names = temporary_files();
   static const bool registered = std::atexit(delete_temporary_files) == 0;
   (void)registered;
