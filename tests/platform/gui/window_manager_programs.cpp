@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -186,14 +187,10 @@ TEST(WindowedPrograms, EachEndsWhenItsMainWindowIsClosedLeavingNoWindow) {
     // Its windows once the main one is shown and none has come or gone for
     // a while. Every wait is for something to happen, with room to spare
     // on a loaded machine (a starved program takes seconds to paint).
-    const auto has_main = [&](const std::vector<Managed>& v) {
-      for (const Managed& w : v)
-        if (w.title.rfind(c.main_title, 0) == 0) return true;
-      return false;
-    };
+    const auto is_main = [&](const Managed& w) { return w.title.rfind(c.main_title, 0) == 0; };
     std::vector<Managed> shown;
     for (const auto until = std::chrono::steady_clock::now() + 60s;
-         !has_main(shown) && std::chrono::steady_clock::now() < until;) {
+         std::none_of(shown.begin(), shown.end(), is_main) && std::chrono::steady_clock::now() < until;) {
       std::this_thread::sleep_for(200ms);
       shown = windows_of(pid);
     }
@@ -214,25 +211,19 @@ TEST(WindowedPrograms, EachEndsWhenItsMainWindowIsClosedLeavingNoWindow) {
       }
     };
     settle();
-    const Managed* main = nullptr;
-    int same_title = 0;
-    for (const Managed& w : shown)
-      if (w.title.rfind(c.main_title, 0) == 0) {
-        if (!main) main = &w;
-        ++same_title;
-      }
-    int status = 0;
-    if (!main) {
+    const auto main = std::find_if(shown.begin(), shown.end(), is_main);
+    if (main == shown.end()) {
       ADD_FAILURE() << "no window titled \"" << c.main_title << "...\"; shown:\n" << listed(shown);
       continue;
     }
-    EXPECT_EQ(same_title, 1) << "windows of the main window's title:\n" << listed(shown);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(), is_main), 1)
+        << "windows of the main window's title:\n" << listed(shown);
     const std::string main_title = main->title;  // shown changes as the closes go
     // A box of the start (a note on the settings) is answered as the user
     // would, by its default button.
     const auto answer_others = [&](const char* key) {
       for (const Managed& w : windows_of(pid))
-        if (w.title.rfind(c.main_title, 0) != 0) {
+        if (!is_main(w)) {
           shell("wmctrl -i -a " + w.id);
           std::this_thread::sleep_for(300ms);
           shell(std::string("xdotool key ") + key);
@@ -245,6 +236,7 @@ TEST(WindowedPrograms, EachEndsWhenItsMainWindowIsClosedLeavingNoWindow) {
     // A close that first leaves a view keeps a window of the main title
     // (gdensel shows its start screen in the map's window): the next close
     // is for it, once the program's windows have settled.
+    int status = 0;
     bool ended = false;
     for (int close = 1; close <= c.closes && !ended; ++close) {
       if (close > 1) settle();
@@ -252,7 +244,7 @@ TEST(WindowedPrograms, EachEndsWhenItsMainWindowIsClosedLeavingNoWindow) {
       for (const auto until = std::chrono::steady_clock::now() + 30s;
            id.empty() && !ended && std::chrono::steady_clock::now() < until;) {
         for (const Managed& w : windows_of(pid))
-          if (w.title.rfind(c.main_title, 0) == 0) id = w.id;
+          if (is_main(w)) id = w.id;
         if (id.empty()) ended = ended_within(pid, 250ms, status);
       }
       if (ended) {
