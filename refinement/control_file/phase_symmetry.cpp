@@ -509,6 +509,13 @@ bool read_phase_symmetry(int p) {
     }
   }
   pc.nsym(p) = kept;
+  // A phase that scatters through its moments alone (Jbt 1 or 5) takes its
+  // moments' symmetry from the magnetic matrices or the basis functions:
+  // with neither (its symmetry from the symbol, or a count of 0) every
+  // magnetic intensity would be zero without a word.
+  if ((jbt == 1 || jbt == 5) && !basis_mode && (isy == 0 || pc.magmat(p) == 0))
+    window_message_writer(phase_text(" Warning!!, magnetic phase ", p, "(i2)") +
+                          " has no magnetic matrices: its intensities are zero");
   if (isy == 0 && (jbt == 10 || jbt == 15) && ps.mag_sym_below(p) == 1) return read_time_reversal(p);
   return true;
 }

@@ -1,10 +1,12 @@
 // The symmetry of a phase: groups from symbols, Hall symbols and operator
 // lists against gemmi; the matrix and text forms with magnetic and
 // displacement matrices, basis functions and time reversal read and written
-// back; the refusals naming their line.
+// back; a magnetic phase with no magnetic matrices warned of; the refusals
+// naming their line.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -339,6 +341,32 @@ TEST_F(ControlFilePhaseSymmetry, TimeReversalOfMagneticPhases) {
   fresh_state();
   ASSERT_EQ(read(1, 0, "F m -3 m             Magnetic symmetry below\n"), 0) << last_message();
   EXPECT_EQ(phase_state.mag_sym_below(1), 0);
+}
+
+TEST_F(ControlFilePhaseSymmetry, MagneticPhaseWithoutMatricesIsWarnedOf) {
+  const std::string warning = " Warning!!, magnetic phase  1 has no magnetic matrices: its intensities are zero";
+  const std::string one_matrix = "P 1\n   1   1   1   1\n   1   0   0  0.0   0   1   0  0.0   0   0   1  0.0\n"
+                                 "   1   0   0   0   1   0   0   0   1    0.000000\n";
+  struct Case {
+    int jbt, isy;
+    std::string sym;
+    bool warned;
+  };
+  const std::vector<Case> cases = {
+      {1, 0, "P 1\n", true},                                             // symmetry from the symbol
+      {-5, 0, "P 1\n", true},                                            // the same, a conical structure
+      {1, 1, "P 1\n   1   1   1   0\n   1   0   0  0.0   0   1   0  0.0   0   0   1  0.0\n", true},  // a count of 0
+      {1, 1, one_matrix, false},                                          // one matrix per operator
+      {10, 0, "P 1\n", false},                                           // nuclear and magnetic: may be nuclear alone
+      {0, 0, "P 1\n", false},
+  };
+  for (const Case& c : cases) {
+    fresh_state();
+    Warnings shown;
+    ASSERT_EQ(read(c.jbt, c.isy, c.sym), 0) << c.jbt << " " << c.isy << ": " << last_message();
+    const bool warned = std::find(shown.lines.begin(), shown.lines.end(), warning) != shown.lines.end();
+    EXPECT_EQ(warned, c.warned) << c.jbt << " " << c.isy;
+  }
 }
 
 TEST_F(ControlFilePhaseSymmetry, SymbolLineForms) {
