@@ -345,19 +345,20 @@ TEST_F(ControlFilePhaseSymmetry, TimeReversalOfMagneticPhases) {
 
 TEST_F(ControlFilePhaseSymmetry, MagneticPhaseWithoutMatricesIsWarnedOf) {
   const std::string warning = " Warning!!, magnetic phase  1 has no magnetic matrices: its intensities are zero";
-  const std::string one_matrix = "P 1\n   1   1   1   1\n   1   0   0  0.0   0   1   0  0.0   0   0   1  0.0\n"
-                                 "   1   0   0   0   1   0   0   0   1    0.000000\n";
+  const std::string one_matrix =
+      "P 1\n   1   1   1   1\n   1   0   0  0.0   0   1   0  0.0   0   0   1  0.0\n"
+      "   1   0   0   0   1   0   0   0   1    0.000000\n";
   struct Case {
     int jbt, isy;
     std::string sym;
     bool warned;
   };
   const std::vector<Case> cases = {
-      {1, 0, "P 1\n", true},                                             // symmetry from the symbol
-      {-5, 0, "P 1\n", true},                                            // the same, a conical structure
+      {1, 0, "P 1\n", true},   // symmetry from the symbol
+      {-5, 0, "P 1\n", true},  // the same, a conical structure
       {1, 1, "P 1\n   1   1   1   0\n   1   0   0  0.0   0   1   0  0.0   0   0   1  0.0\n", true},  // a count of 0
-      {1, 1, one_matrix, false},                                          // one matrix per operator
-      {10, 0, "P 1\n", false},                                           // nuclear and magnetic: may be nuclear alone
+      {1, 1, one_matrix, false},  // one matrix per operator
+      {10, 0, "P 1\n", false},    // nuclear and magnetic: may be nuclear alone
       {0, 0, "P 1\n", false},
   };
   for (const Case& c : cases) {
