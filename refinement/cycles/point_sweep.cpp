@@ -49,6 +49,9 @@ constexpr int block_reflections = 16;
 // are added to the normal equations in point order whatever the runs.
 constexpr int block_points = 16;
 constexpr int least_chunk_blocks = 128;
+// Blocks handed to one thread at once, at most, and the runs per thread
+// they leave at least.
+constexpr int most_run_blocks = 4, runs_per_thread = 3;
 constexpr std::size_t chunk_floats = std::size_t{4} << 20;
 // Columns per part of a tile of the ordered addition (one task each: the
 // tiles of the first rows hold the most columns; with tiles of 16 rows, 96
@@ -457,76 +460,87 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
     const int v0 = b0 * block_points, v1 = std::min(n_visits, b1 * block_points);
     const int i0 = visits[static_cast<std::size_t>(v0)].i, i1 = visits[static_cast<std::size_t>(v1 - 1)].i;
     rows.reset(i0, i1 - i0 + 1, n_refined);
-    // On several threads, the blocks that hold the most profile values
-    // first (each block's results are its own whatever the order): the
-    // last ones to start are then the shortest, and the threads end
-    // together. One thread takes them in point order (a block's last
-    // points form pairs the next block's first points take).
+    // On several threads the blocks go in runs of a few neighbours: the
+    // blocks of a run share most of their reflections, whose rows and
+    // values then stay in the cache of the one thread that reads them (on
+    // another core they come from afar). The runs that hold the most
+    // profile values first (each block's results are its own whatever the
+    // order): the last ones to start are then the shortest, and the
+    // threads end together. One thread takes the blocks in point order (a
+    // block's last points form pairs the next block's first points take).
+    const int n_chunk = b1 - b0;
+    const int threads = rt::worker_count();
+    const int run_blocks =
+        threads > 1 ? std::clamp(n_chunk / (runs_per_thread * threads), 1, most_run_blocks) : n_chunk;
+    const int n_runs = (n_chunk + run_blocks - 1) / run_blocks;
     static std::vector<std::int32_t> by_size;
     static std::vector<std::size_t> size;
-    by_size.resize(static_cast<std::size_t>(b1 - b0));
-    size.resize(static_cast<std::size_t>(b1 - b0));
+    by_size.resize(static_cast<std::size_t>(n_runs));
+    size.assign(static_cast<std::size_t>(n_runs), 0);
     for (int b = b0; b < b1; ++b) {
       const int w0 = b * block_points, w1 = std::min(n_visits, w0 + block_points);
       const std::size_t o1 = w1 < n_visits ? kept.offset[static_cast<std::size_t>(w1)] : values;
-      size[static_cast<std::size_t>(b - b0)] = o1 - kept.offset[static_cast<std::size_t>(w0)];
-      by_size[static_cast<std::size_t>(b - b0)] = b;
+      size[static_cast<std::size_t>((b - b0) / run_blocks)] += o1 - kept.offset[static_cast<std::size_t>(w0)];
     }
-    if (rt::worker_count() > 1)
-      std::stable_sort(by_size.begin(), by_size.end(), [b0](std::int32_t a, std::int32_t c) {
-        return size[static_cast<std::size_t>(a - b0)] > size[static_cast<std::size_t>(c - b0)];
+    for (int r = 0; r < n_runs; ++r) by_size[static_cast<std::size_t>(r)] = r;
+    if (threads > 1)
+      std::stable_sort(by_size.begin(), by_size.end(), [](std::int32_t a, std::int32_t c) {
+        return size[static_cast<std::size_t>(a)] > size[static_cast<std::size_t>(c)];
       });
-    rt::parallel_blocks(b1 - b0, [&](int q) {
-      const int b = by_size[static_cast<std::size_t>(q)];
-      peak_state = start.peak;
-      start_shapes(start.shapes, p, sweep);
-      sweep_state = start.sweep;
-      deriv = start.row;
-      Background_Cursor& c = sweep_cursor();
-      c.j(p) = seed_j[static_cast<std::size_t>(b)];
-      c.i_last(p) = seed_last[static_cast<std::size_t>(b)];
-      struct Keep_Rows {
-        explicit Keep_Rows(Point_Rows* r) { point_rows = r; }
-        ~Keep_Rows() {
-          point_rows = nullptr;
-          sweep_profile_slot = {};
-          sweep_candidates = {};
-        }
-      } keep(&rows);
-      const int w1 = std::min(n_visits, (b + 1) * block_points);
-      if (keep_profiles) {
-        const std::size_t o0 = kept.offset[static_cast<std::size_t>(b) * block_points];
-        const std::size_t o1 = w1 < n_visits ? kept.offset[static_cast<std::size_t>(w1)] : values;
-        std::fill(kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o0),
-                  kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o1), 0.0f);
-        std::fill(kept.value.begin() + static_cast<std::ptrdiff_t>(o0), kept.value.begin() + static_cast<std::ptrdiff_t>(o1),
-                  0.0f);
-      }
-      for (int v = b * block_points; v < w1; ++v) {
-        const Visit& s = visits[static_cast<std::size_t>(v)];
-        sweep_state.sweep_first(p) = s.first;
-        sweep_state.sweep_last(p) = s.last;
-        // The last point of the sweep tries its whole window, so that the
-        // state it leaves is that of a sweep over whole windows.
-        const bool tried_listed = listed && v < n_visits - 1;
-        const std::int32_t c0 = listed ? candidate_offset[static_cast<std::size_t>(v)] : 0;
-        const std::int32_t n_c = listed ? candidate_offset[static_cast<std::size_t>(v) + 1] - c0 : 0;
+    rt::parallel_blocks(n_runs, [&](int q) {
+      const int run_b0 = b0 + by_size[static_cast<std::size_t>(q)] * run_blocks;
+      for (int b = run_b0; b < std::min(b1, run_b0 + run_blocks); ++b) {
+        peak_state = start.peak;
+        start_shapes(start.shapes, p, sweep);
+        sweep_state = start.sweep;
+        deriv = start.row;
+        Background_Cursor& c = sweep_cursor();
+        c.j(p) = seed_j[static_cast<std::size_t>(b)];
+        c.i_last(p) = seed_last[static_cast<std::size_t>(b)];
+        struct Keep_Rows {
+          explicit Keep_Rows(Point_Rows* r) { point_rows = r; }
+          ~Keep_Rows() {
+            point_rows = nullptr;
+            sweep_profile_slot = {};
+            sweep_candidates = {};
+          }
+        } keep(&rows);
+        const int w1 = std::min(n_visits, (b + 1) * block_points);
         if (keep_profiles) {
-          const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
-          sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
-          if (listed) sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first,
-                                            listed_k + c0, n_c, tried_listed};
+          const std::size_t o0 = kept.offset[static_cast<std::size_t>(b) * block_points];
+          const std::size_t o1 = w1 < n_visits ? kept.offset[static_cast<std::size_t>(w1)] : values;
+          std::fill(kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o0),
+                    kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o1), 0.0f);
+          std::fill(kept.value.begin() + static_cast<std::ptrdiff_t>(o0),
+                    kept.value.begin() + static_cast<std::ptrdiff_t>(o1), 0.0f);
         }
-        sweep_candidates = tried_listed ? Sweep_Candidates{listed_k + c0, n_c} : Sweep_Candidates{};
-        int i = s.i;
-        sum(i, p, txv(s.i, p));
-      }
-      if (kept.by_reflection)
-        keep_profiles_by_reflection(kept, static_cast<std::size_t>(b) * block_points, static_cast<std::size_t>(w1));
-      if (b == n_blocks - 1) {
-        end.peak = peak_state;
-        end.shapes = profile_shapes;
-        end.row = deriv;
+        for (int v = b * block_points; v < w1; ++v) {
+          const Visit& s = visits[static_cast<std::size_t>(v)];
+          sweep_state.sweep_first(p) = s.first;
+          sweep_state.sweep_last(p) = s.last;
+          // The last point of the sweep tries its whole window, so that the
+          // state it leaves is that of a sweep over whole windows.
+          const bool tried_listed = listed && v < n_visits - 1;
+          const std::int32_t c0 = listed ? candidate_offset[static_cast<std::size_t>(v)] : 0;
+          const std::int32_t n_c = listed ? candidate_offset[static_cast<std::size_t>(v) + 1] - c0 : 0;
+          if (keep_profiles) {
+            const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
+            sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
+            if (listed)
+              sweep_profile_slot = {
+                  kept.asymmetry.data() + o, kept.value.data() + o, s.first, listed_k + c0, n_c, tried_listed};
+          }
+          sweep_candidates = tried_listed ? Sweep_Candidates{listed_k + c0, n_c} : Sweep_Candidates{};
+          int i = s.i;
+          sum(i, p, txv(s.i, p));
+        }
+        if (kept.by_reflection)
+          keep_profiles_by_reflection(kept, static_cast<std::size_t>(b) * block_points, static_cast<std::size_t>(w1));
+        if (b == n_blocks - 1) {
+          end.peak = peak_state;
+          end.shapes = profile_shapes;
+          end.row = deriv;
+        }
       }
     });
     if (n_refined > 0) {
