@@ -63,8 +63,20 @@ void return_presses_ok(Modal& m, const std::string& name) {
   expect_frames_inside(name);
   picture("screen_" + name + ".png");
   ASSERT_EQ(std::system("xdotool key Return"), 0);
+  // After the picture (a grab of the whole screen) the key, on a host short
+  // of cores, can wait in the connection to the X server until a request
+  // of this thread is answered: a one-pixel grab every half second reads it
+  // (the key itself is typed once; without the picture it always came).
   t.restart();
-  while (d->isVisible() && t.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QElapsedTimer since_request;
+  since_request.start();
+  while (d->isVisible() && t.elapsed() < 10000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (d->isVisible() && since_request.elapsed() > 500) {
+      if (QScreen* s = QGuiApplication::primaryScreen()) s->grabWindow(0, 0, 0, 1, 1);
+      since_request.restart();
+    }
+  }
   if (d->isVisible()) {
     ADD_FAILURE() << name << ": Return did not end the dialog \"" << d->windowTitle().toStdString() << "\"";
     m.press("OK");
