@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -89,10 +90,19 @@ void check_when_framed(QWidget& w) {
 }
 
 // Windows, dialogs and tool windows as they are shown, as they are resized
-// (also by the program after showing them) and where the window manager
-// first places them; menus, lists of combos and tips place themselves.
-// A window the user moves later is left where it is put.
+// (also by the program after showing them), where the window manager
+// first places them and where it carries out a move the program asked
+// for; menus, lists of combos and tips place themselves. A window the
+// user moves later is left where it is put.
+// The manager may carry out a move asked for before it framed the window
+// after it has placed the window by its own rule (so on a loaded
+// machine): the body then stands where the program put it, with the frame
+// above it past the screen's edge. A move of the manager's that brings the
+// body to where the program last put it is therefore that move carried
+// out, and the window is fitted again; a move to anywhere else after the
+// first is the user's.
 constexpr const char* placing = "klvr_being_placed";
+constexpr const char* asked_at = "klvr_moved_to";
 class OnScreen : public QObject {
  public:
   using QObject::QObject;
@@ -104,8 +114,15 @@ class OnScreen : public QObject {
     if (!w->isWindow() || (t != Qt::Window && t != Qt::Dialog && t != Qt::Tool) || !w->isVisible()) return false;
     if (type == QEvent::Show) w->setProperty(placing, true);
     if (type == QEvent::Move) {
-      if (!e->spontaneous() || !w->property(placing).toBool()) return false;
+      if (!e->spontaneous()) {
+        w->setProperty(asked_at, w->geometry().topLeft());
+        return false;
+      }
+      const QVariant asked = w->property(asked_at);
+      const bool carried_out = asked.isValid() && asked.toPoint() == w->geometry().topLeft();
+      if (!w->property(placing).toBool() && !carried_out) return false;
       w->setProperty(placing, false);
+      if (carried_out) w->setProperty(asked_at, QVariant());
     }
     fit_on_screen(*w);
     return false;
