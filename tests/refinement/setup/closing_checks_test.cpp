@@ -151,6 +151,7 @@ TEST(SetupClosingModes, ModesOfContributingPhases) {
     int jbt, jtyp, npr;
     bool contributes = true;
     int strain = 0;
+    int nvk = 0;
   };
   struct Case {
     const char* what;
@@ -163,6 +164,9 @@ TEST(SetupClosingModes, ModesOfContributingPhases) {
       {"one X-ray phase, TCH pseudo-Voigt", 0, 0, {{0, 0, 7}}, 15},
       {"X-rays, pseudo-Voigt", 0, 0, {{0, 0, 5}}, 5},
       {"a strain model breaks the fast path", 1, 0, {{0, 1, 5, true, 1}}, 0},
+      {"satellites of a profile-matching phase break it", 1, 0, {{0, 1, 5}, {2, 1, 5, true, 0, 1}}, 0},
+      {"so do an X-ray phase's", 0, 0, {{2, 0, 5, true, 0, -1}}, 0},
+      {"the pseudo-Voigt path takes satellites", 0, 0, {{2, 0, 7, true, 0, 1}}, 10},
       {"two qualifying neutron phases", 1, 0, {{0, 1, 5}, {2, 1, 12}}, 1},
       {"a phase of another pattern is not asked", 1, 0, {{0, 1, 5}, {1, 1, 5, false}}, 1},
       {"a magnetic phase in the pattern", 1, 0, {{0, 1, 5}, {1, 1, 5}}, 0},
@@ -181,6 +185,7 @@ TEST(SetupClosingModes, ModesOfContributingPhases) {
       phase_control.job_phase(p)(1) = ph.jtyp;
       phase_state.npr(p)(1) = ph.npr;
       phase_pattern_state.strain_model(p) = ph.strain;
+      phase_control.nvk(p) = ph.nvk;
       if (!ph.contributes) phase_control.ph_contr(p)(1) = 0;
     }
     choose_calculation_modes();
