@@ -144,10 +144,10 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   row.global(2, cp * s);
   row.global(3, cp * s2);
   const float pe = cp * (0.5f * dtt1 / s + dtt2);
-  // A satellite has the rows of its propagation vector only.
-  if (r.kv == 0) cell_rows(r, pe);
-  else
-    propagation_rows(r, pe);
+  // A satellite's position moves with the cell as well as with its
+  // propagation vector: it has the rows of both (as in the other kinds).
+  cell_rows(r, pe);
+  propagation_rows(r, pe);
   cycle_rows::store_reflection_row(slot, n_refined);
 }
 

@@ -1,8 +1,8 @@
 // The energy-dispersive reflection quantities and point sum: derivatives
 // of the calculated profile against central differences of the profile
 // itself, per profile code and parameter kind (one reflection of a
-// profile-matched cubic phase, 200 of a = 5.64 A, near 35 keV), and the
-// width and phase-type paths.
+// profile-matched cubic phase, 200 of a = 5.64 A, near 35 keV, and a
+// satellite of it), and the width and phase-type paths.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,7 +107,32 @@ class CyclesEdProfile : public ::testing::Test {
     pattern_parameters.number(2, 1) = dtt1;
     pattern_parameters.number(3, 1) = dtt2;
   }
-  std::vector<double> profile(std::vector<double>* derivatives = nullptr, Param k = scale) {
+  // The derivative of the profile by parameter `number` (refined among the
+  // first `refined`) against the central difference of the profile by
+  // `value`, over the whole window.
+  void expect_central_differences(int number, float& value, double step, int refined = n_params) {
+    std::vector<double> analytic;
+    run_control.nref_par = refined;
+    profile(&analytic, number);
+    run_control.nref_par = 0;
+    const float base = value;
+    value = base + static_cast<float>(step);
+    const double up_step = static_cast<double>(value) - base;
+    const std::vector<double> up = profile();
+    value = base - static_cast<float>(step);
+    const double dn_step = base - static_cast<double>(value);
+    const std::vector<double> dn = profile();
+    value = base;
+    double worst = 0.0, largest = 0.0;
+    for (int i = 0; i < npts; ++i) {
+      const double numeric = (up[i] - dn[i]) / (up_step + dn_step);
+      largest = std::max(largest, std::fabs(numeric));
+      worst = std::max(worst, std::fabs(analytic[i] - numeric));
+    }
+    ASSERT_GT(largest, 0.0);
+    EXPECT_LT(worst / largest, 2e-2) << "worst " << worst << " of " << largest;
+  }
+  std::vector<double> profile(std::vector<double>* derivatives = nullptr, int k = scale) {
     bool gn = false, ln = false;
     reflection_quantities_ed(1, 1, gn, ln);
     std::vector<double> out;
@@ -141,25 +166,31 @@ TEST_F(CyclesEdProfile, DerivativesMatchCentralDifferences) {
     SCOPED_TRACE("code " + std::to_string(c.code) + " parameter " + std::to_string(c.k));
     phase_state.npr(1)(1) = c.code;
     number_parameters();
-    std::vector<double> analytic;
-    profile(&analytic, c.k);
-    run_control.nref_par = 0;
-    const float base = parameter(c.k);
-    parameter(c.k) = base + static_cast<float>(c.step);
-    const double up_step = static_cast<double>(parameter(c.k)) - base;
-    const std::vector<double> up = profile();
-    parameter(c.k) = base - static_cast<float>(c.step);
-    const double dn_step = base - static_cast<double>(parameter(c.k));
-    const std::vector<double> dn = profile();
-    parameter(c.k) = base;
-    double worst = 0.0, largest = 0.0;
-    for (int i = 0; i < npts; ++i) {
-      const double numeric = (up[i] - dn[i]) / (up_step + dn_step);
-      largest = std::max(largest, std::fabs(numeric));
-      worst = std::max(worst, std::fabs(analytic[i] - numeric));
+    expect_central_differences(c.k, parameter(c.k), c.step);
+  }
+}
+
+// A satellite (2 0 0 with k = (0.1, 0, 0), near 33.8 keV) moves with the
+// cell as well as with its propagation vector: both derivatives match.
+TEST_F(CyclesEdProfile, SatelliteDerivativesMatchCentralDifferences) {
+  constexpr int k_x = n_params + 1;
+  phase_control.nvk(1) = 1;
+  ihkl(1, 1) = 1;
+  propagation_vectors.value(1, 1, 1) = 0.1f;
+  for (int code : {5, 7}) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    phase_state.npr(1)(1) = code;
+    number_parameters();
+    run_control.nref_par = k_x;
+    propagation_vectors.number(1, 1, 1) = k_x;
+    {
+      SCOPED_TRACE("cell");
+      expect_central_differences(cell_a, parameter(cell_a), 2e-6, k_x);
     }
-    ASSERT_GT(largest, 0.0);
-    EXPECT_LT(worst / largest, 2e-2) << "worst " << worst << " of " << largest;
+    {
+      SCOPED_TRACE("propagation vector");
+      expect_central_differences(k_x, propagation_vectors.value(1, 1, 1), 2e-4, k_x);
+    }
   }
 }
 
