@@ -14,6 +14,7 @@
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
+#include "tests/refinement/cycles/cycle_fixture.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 #include "tests/support/files.h"
 
@@ -109,28 +110,16 @@ class CyclesEdProfile : public ::testing::Test {
   }
   // The derivative of the profile by parameter `number` (refined among the
   // first `refined`) against the central difference of the profile by
-  // `value`, over the whole window.
+  // `value`.
   void expect_central_differences(int number, float& value, double step, int refined = n_params) {
     std::vector<double> analytic;
     run_control.nref_par = refined;
     profile(&analytic, number);
     run_control.nref_par = 0;
-    const float base = value;
-    value = base + static_cast<float>(step);
-    const double up_step = static_cast<double>(value) - base;
-    const std::vector<double> up = profile();
-    value = base - static_cast<float>(step);
-    const double dn_step = base - static_cast<double>(value);
-    const std::vector<double> dn = profile();
-    value = base;
-    double worst = 0.0, largest = 0.0;
-    for (int i = 0; i < npts; ++i) {
-      const double numeric = (up[i] - dn[i]) / (up_step + dn_step);
-      largest = std::max(largest, std::fabs(numeric));
-      worst = std::max(worst, std::fabs(analytic[i] - numeric));
-    }
-    ASSERT_GT(largest, 0.0);
-    EXPECT_LT(worst / largest, 2e-2) << "worst " << worst << " of " << largest;
+    const cycle_fixture::Difference d =
+        cycle_fixture::central_difference(value, step, analytic, [this] { return profile(); });
+    ASSERT_GT(d.largest, 0.0);
+    EXPECT_LT(d.worst / d.largest, 2e-2) << "worst " << d.worst << " of " << d.largest;
   }
   std::vector<double> profile(std::vector<double>* derivatives = nullptr, int k = scale) {
     bool gn = false, ln = false;

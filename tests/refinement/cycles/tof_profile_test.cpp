@@ -16,6 +16,7 @@
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
+#include "tests/refinement/cycles/cycle_fixture.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 #include "tests/support/files.h"
 
@@ -227,22 +228,10 @@ TEST_F(CyclesTofProfile, DerivativesMatchCentralDifferences) {
     std::vector<double> analytic;
     profile(&analytic, c.k);
     run_control.nref_par = 0;
-    const float base = parameter(c.k);
-    parameter(c.k) = base + static_cast<float>(c.step);
-    const double up_step = static_cast<double>(parameter(c.k)) - base;
-    const std::vector<double> up = profile();
-    parameter(c.k) = base - static_cast<float>(c.step);
-    const double dn_step = base - static_cast<double>(parameter(c.k));
-    const std::vector<double> dn = profile();
-    parameter(c.k) = base;
-    double worst = 0.0, largest = 0.0;
-    for (int i = 0; i < npts; ++i) {
-      const double numeric = (up[i] - dn[i]) / (up_step + dn_step);
-      largest = std::max(largest, std::fabs(numeric));
-      worst = std::max(worst, std::fabs(analytic[i] - numeric));
-    }
-    ASSERT_GT(largest, 0.0);
-    EXPECT_LT(worst / largest, 2e-2) << "worst " << worst << " of " << largest;
+    const cycle_fixture::Difference d =
+        cycle_fixture::central_difference(parameter(c.k), c.step, analytic, [this] { return profile(); });
+    ASSERT_GT(d.largest, 0.0);
+    EXPECT_LT(d.worst / d.largest, 2e-2) << "worst " << d.worst << " of " << d.largest;
   }
 }
 
