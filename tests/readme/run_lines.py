@@ -174,39 +174,21 @@ def file_failures(line, folder, files):
 
 
 class VirtualScreen:
-    """An X server of its own (it picks a free display itself). A server that
-    named a display but does not answer on it (its socket was another's: "server
-    already running" in its log) is stopped and another one started, five times
-    at the most."""
+    """An X server of its own (it picks a free display itself). It does not
+    reset when its last client leaves (-noreset): each look at its windows is
+    a client that leaves, and a program that connected during the reset found
+    no server."""
 
     def __init__(self, folder):
         self.folder = folder
         folder.mkdir(parents=True, exist_ok=True)
-        for attempt in range(5):
-            self.start(folder / ("xvfb.log" if attempt == 0 else "xvfb-%d.log" % attempt))
-            if self.answers():
-                return
-            self.close()
-        raise RuntimeError("no virtual X screen answered (see %s)" % (folder / "xvfb.log"))
-
-    def start(self, log):
         read, write = os.pipe()
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1200x24", "-nolisten",
-                                        "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL,
-                                       stderr=open(log, "w"))
+                                        "tcp", "-noreset"], pass_fds=[write], stdout=subprocess.DEVNULL,
+                                       stderr=open(folder / "xvfb.log", "w"))
         os.close(write)
         with os.fdopen(read) as f:
             self.display = ":" + f.readline().strip()
-
-    def answers(self):
-        if self.display == ":" or self.server.poll() is not None:
-            return False
-        env = dict(os.environ, DISPLAY=self.display)
-        try:
-            return subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True,
-                                  timeout=10).returncode == 0
-        except subprocess.TimeoutExpired:
-            return False
 
     def windows(self):
         """The windows shown, (id, title) in the order of the screen's stack."""
