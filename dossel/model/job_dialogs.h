@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dossel/model/job_tables.h"
+#include "platform/gui/fields.h"
 
 namespace dossel {
 
@@ -28,26 +29,12 @@ using gui::choice_position;
 using gui::chosen_code;
 using gui::show_choice;
 
-// A real typed into a field or cell, read as the dialogs read it
-// (gui::real_of_text: "1.5d0" is 1.5, "0x10" no number): nullopt when
-// blank, not a number or beyond the range of a real.
-std::optional<float> typed_real(std::string_view text);
-// A real read from a field or cell as the model's single precision holds
-// it: nullopt beyond that range (1e40) or not finite.
-std::optional<float> single_real(double value);
-// The limits a real field takes (a dialog's own range); the whole range
-// of a real when none is given.
-struct Real_Range {
-  double low = -3.4028234663852886e38;
-  double high = 3.4028234663852886e38;
-};
-// What OK says of a real field named label that read value (none: the
-// field holds no number) from the text shown: "" when it holds a number
-// of single precision within range; else the refusal naming the field,
-// "<label>: a number is expected", "<label>: <text> is beyond the largest
-// real, 3.4E+38" or "<label>: <text> is outside the range <low> to <high>".
-std::string real_field_refusal(std::string_view label, std::optional<double> value, std::string_view text,
-                               Real_Range range = {});
+// Typed reals and their refusals at OK are the window layer's plain
+// routines (platform/gui/fields.h), shared with the other programs.
+using gui::real_field_refusal;
+using gui::Real_Range;
+using gui::single_real;
+using gui::typed_real;
 std::optional<int> read_integer(std::string_view text);
 // A real in a fixed format "(fW.D)".
 std::string real_text(float v, int width, int decimals);

@@ -106,4 +106,28 @@ std::vector<GridColumn> grid_columns(const ControlDecl& grid) {
   return columns;
 }
 
+std::optional<float> single_real(double value) {
+  if (!std::isfinite(static_cast<float>(value))) return std::nullopt;
+  return static_cast<float>(value);
+}
+
+std::optional<float> typed_real(std::string_view text) {
+  const std::optional<double> v = real_of_text(text);
+  return v ? single_real(*v) : std::nullopt;
+}
+
+std::string real_field_refusal(std::string_view label, std::optional<double> value, std::string_view text,
+                               Real_Range range) {
+  const std::string name(trimmed(label));
+  const std::string shown(trimmed(text));
+  if (!value) return name + ": a number is expected";
+  if (!single_real(*value)) return name + ": " + shown + " is beyond the largest real, 3.4E+38";
+  if (*value < range.low || *value > range.high) {
+    char limits[64];
+    std::snprintf(limits, sizeof limits, "%g to %g", range.low, range.high);
+    return name + ": " + shown + " is outside the range " + limits;
+  }
+  return {};
+}
+
 }  // namespace gui

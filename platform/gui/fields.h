@@ -19,5 +19,25 @@ std::string real_text(double value, std::string_view format);
 // not a number (as the refinement reads numbers: "1.5", "-2", "3e-4",
 // "1.5d0").
 std::optional<double> real_of_text(std::string_view text);
+// A real read from a field or cell as a model's single precision holds it:
+// nothing beyond that range (1e40) or not finite.
+std::optional<float> single_real(double value);
+// A real typed into a field or cell, read as real_of_text reads it ("1.5d0"
+// is 1.5, "0x10" no number): nothing when blank, not a number or beyond
+// the range of a real.
+std::optional<float> typed_real(std::string_view text);
+// The limits a real field takes (a dialog's own range); the whole range of
+// a real when none is given.
+struct Real_Range {
+  double low = -3.4028234663852886e38;
+  double high = 3.4028234663852886e38;
+};
+// What OK says of a real field named label that read value (none: the
+// field holds no number) from the text shown: "" when it holds a number of
+// single precision within range; else the refusal naming the field,
+// "<label>: a number is expected", "<label>: <text> is beyond the largest
+// real, 3.4E+38" or "<label>: <text> is outside the range <low> to <high>".
+std::string real_field_refusal(std::string_view label, std::optional<double> value, std::string_view text,
+                               Real_Range range = {});
 
 }  // namespace gui
