@@ -4,6 +4,7 @@
 #include "platform/gui/plain/hardcopy.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -181,7 +182,26 @@ bool write_picture(const Image& img, const Hardcopy& h, bool& cancelled) {
 std::string hardcopy_file_name(HardcopyFormat format, std::string_view path) {
   if (format == HardcopyFormat::printer) return "";
   std::string p(path);
-  if (std::filesystem::path(p).extension().empty()) p += default_extension(format);
+  const std::string e = lower_extension(p);
+  if (e.empty()) return p + default_extension(format);
+  // The extension of another graphics format gives way to the format's
+  // own: PostScript is never written into a file named .pdf. Extensions
+  // of no graphics format stay as typed.
+  static constexpr std::array<std::pair<std::string_view, HardcopyFormat>, 11> kinds{{
+      {".ps", HardcopyFormat::postscript},
+      {".eps", HardcopyFormat::postscript},
+      {".svg", HardcopyFormat::svg},
+      {".png", HardcopyFormat::raster},
+      {".bmp", HardcopyFormat::raster},
+      {".pcx", HardcopyFormat::raster},
+      {".dxf", HardcopyFormat::dxf},
+      {".cgm", HardcopyFormat::cgm},
+      {".emf", HardcopyFormat::emf},
+      {".wmf", HardcopyFormat::emf},
+      {".pdf", HardcopyFormat::pdf},
+  }};
+  for (const auto& [ext, kind] : kinds)
+    if (e == ext && kind != format) return p.substr(0, p.size() - e.size()) + default_extension(format);
   return p;
 }
 

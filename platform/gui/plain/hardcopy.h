@@ -22,7 +22,10 @@ enum class HardcopyFormat { postscript, svg, raster, dxf, cgm, pdf, printer, emf
 
 // The file a hard copy writes: the name given, with the format's
 // extension (".ps", ".svg", ".png", ".dxf", ".cgm", ".emf", ".pdf") added when the
-// name has none; the printer's is empty.
+// name has none and put in place of another graphics format's (a PostScript
+// copy named "plot.pdf" is written to "plot.ps"; ".eps" is PostScript's,
+// ".bmp" and ".pcx" the raster's, ".wmf" the metafile's); the printer's is
+// empty.
 std::string hardcopy_file_name(HardcopyFormat format, std::string_view path);
 
 // Opens a hard copy of width x height pixels (one at a time) and returns

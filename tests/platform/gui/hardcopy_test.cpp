@@ -724,7 +724,11 @@ TEST_F(Hardcopy, NamesAndFailures) {
   for (const Case& c : {Case{F::postscript, "plot", "plot.ps"}, Case{F::svg, "a/plot", "a/plot.svg"},
                         Case{F::raster, "plot", "plot.png"}, Case{F::raster, "plot.pcx", "plot.pcx"},
                         Case{F::dxf, "plot.txt", "plot.txt"}, Case{F::cgm, "plot", "plot.cgm"},
-                        Case{F::pdf, "plot", "plot.pdf"}, Case{F::printer, "plot", ""}})
+                        Case{F::pdf, "plot", "plot.pdf"}, Case{F::printer, "plot", ""},
+                        // Another graphics format's extension gives way.
+                        Case{F::postscript, "plot.pdf", "plot.ps"}, Case{F::svg, "plot.PDF", "plot.svg"},
+                        Case{F::postscript, "plot.eps", "plot.eps"}, Case{F::raster, "plot.svg", "plot.png"},
+                        Case{F::pdf, "run.v2/plot.ps", "run.v2/plot.pdf"}})
     EXPECT_EQ(gui::hardcopy_file_name(c.format, c.given), c.file) << c.given;
   // One at a time, and of a size.
   EXPECT_EQ(gui::hardcopy_begin(F::postscript, (dir_ / "x").string(), 0, 10), 0);
