@@ -154,9 +154,10 @@ void open_pattern_files(const std::string& name) {
     return;
   }
   const Pattern_Format& format = pattern_formats[formatchoice - 1];
-  for (auto it = s.names.rbegin(); it != s.names.rend(); ++it) {
-    const bool room = formatchoice == isis_choice ? open_banks(s.directory, *it, format)
-                                                  : open_one(s.directory, *it, format);
+  // In the order of the selection: a series stacks as the user chose it.
+  for (const std::string& n : s.names) {
+    const bool room =
+        formatchoice == isis_choice ? open_banks(s.directory, n, format) : open_one(s.directory, n, format);
     if (!room) break;
   }
   if (nperfiles > entry) pf::release_pattern_arrays(profiles(nperfiles), nperfiles <= 5 ? "RIETV" : "DATA");

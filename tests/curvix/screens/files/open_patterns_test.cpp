@@ -96,7 +96,7 @@ TEST_F(CurvixOpenPatterns, TheFormatDialogAndItsCancel) {
   EXPECT_EQ(recents()[0], "-");
 }
 
-TEST_F(CurvixOpenPatterns, XyFilesOpenWithoutTheDialogInReverseOrder) {
+TEST_F(CurvixOpenPatterns, XyFilesOpenWithoutTheDialogInTheOrderSelected) {
   const std::vector<std::string> files = {write_xy("a.xye", grid(10, 5)), write_xy("b.xye", grid(20, 5)),
                                           write_xy("c.xye", grid(30, 5))};
   klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
@@ -106,15 +106,15 @@ TEST_F(CurvixOpenPatterns, XyFilesOpenWithoutTheDialogInReverseOrder) {
   menu(crv::menu_ids::open_pattern);
   klvr_gui_test::expect_all_handled();
   ASSERT_EQ(crv::nperfiles, 3);
-  EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "c.xye");
+  EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "a.xye");
   EXPECT_EQ(crv::profiles_info(2).filename.trimmed(), "b.xye");
-  EXPECT_EQ(crv::profiles_info(3).filename.trimmed(), "a.xye");
+  EXPECT_EQ(crv::profiles_info(3).filename.trimmed(), "c.xye");
   EXPECT_EQ(crv::profiles_info(3).format_name.trimmed(), "XYSIGMA");
   EXPECT_EQ(crv::formatchoice, crv::xysigma_choice);
   EXPECT_TRUE(crv::uniformprofiles);
-  // The first of the selection was taken last: it heads the list.
-  EXPECT_EQ(recents()[0], here() + "/a.xye");
-  EXPECT_EQ(recents()[2], here() + "/c.xye");
+  // The last of the selection was taken last: it heads the list.
+  EXPECT_EQ(recents()[0], here() + "/c.xye");
+  EXPECT_EQ(recents()[2], here() + "/a.xye");
   // One more file later: the grid flag is cleared.
   crv::open_pattern_files(write_xy("d.xy", grid(10, 5)));
   EXPECT_EQ(crv::nperfiles, 4);
@@ -154,16 +154,16 @@ TEST_F(CurvixOpenPatterns, FailuresNameTheFileAndTheNextOneOpens) {
   crv::open_pattern_files(here() + '\0' + "good.xy" + '\0' + "falling.xy" + '\0' + "bad.xy" + '\0' + "one.xy" +
                           '\0' + "missing.xy");
   klvr_gui_test::expect_all_handled();
-  // Taken last to first: the missing file, one point, the bad line (with
-  // its place), the falling abscissae (the reader's range runs from the
-  // first to the last point).
+  // Taken in the order given: the falling abscissae (the reader's range
+  // runs from the first to the last point), the bad line (with its
+  // place), one point, the missing file.
   const std::string dir = here() + "/";
   EXPECT_EQ(boxes.texts, (std::vector<std::string>{
-                             "ERROR in file: missing.xy\r The file " + dir + "missing.xy doesn't exist",
-                             "ERROR Opening file: one.xy\rxmin value >= xmax value",
+                             "ERROR Opening file: falling.xy\rxmin value >= xmax value",
                              "ERROR in file: bad.xy\r Error reading X,Y, Sigma in profile DATA file\r File: " + dir +
                                  "bad.xy  line: 4",
-                             "ERROR Opening file: falling.xy\rxmin value >= xmax value",
+                             "ERROR Opening file: one.xy\rxmin value >= xmax value",
+                             "ERROR in file: missing.xy\r The file " + dir + "missing.xy doesn't exist",
                          }));
   ASSERT_EQ(crv::nperfiles, 1);
   EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "good.xy");
@@ -219,7 +219,8 @@ TEST_F(CurvixOpenPatterns, TheLimitOfTheStore) {
   crv::open_pattern_files(here() + '\0' + "p.xy" + '\0' + "q.xy");
   klvr_gui_test::expect_all_handled();
   EXPECT_EQ(crv::nperfiles, crv::max_profiles);
-  EXPECT_EQ(crv::profiles_info(crv::max_profiles).filename.trimmed(), "q.xy");
+  // The first of the selection fills the last place.
+  EXPECT_EQ(crv::profiles_info(crv::max_profiles).filename.trimmed(), "p.xy");
   EXPECT_EQ(boxes.texts, std::vector<std::string>{"The maximum number of profiles has been attained!"});
   // The banks of a file stop at the limit too, keeping those added.
   crv::nperfiles = crv::max_profiles - 1;

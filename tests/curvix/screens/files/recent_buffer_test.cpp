@@ -111,7 +111,8 @@ TEST_F(CurvixBufferFiles, SavedAndLoadedBack) {
   });
   menu(crv::menu_ids::save_buffer);
   klvr_gui_test::expect_all_handled();
-  EXPECT_EQ(klvr_test::read_lines(here() + "/saved.buf"), (std::vector<std::string>{here() + "/d2.xy", here() + "/d1.xy"}));
+  EXPECT_EQ(klvr_test::read_lines(here() + "/saved.buf"),
+            (std::vector<std::string>{here() + "/d1.xy", here() + "/d2.xy"}));
   // Saving over it asks first; No keeps it.
   klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) { m.choose_file(here() + "/saved.buf"); });
   klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
@@ -128,7 +129,7 @@ TEST_F(CurvixBufferFiles, SavedAndLoadedBack) {
   empty();
   load(here() + "/saved.buf");
   ASSERT_EQ(crv::nperfiles, 2);
-  EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "d2.xy");
+  EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "d1.xy");
   EXPECT_EQ(crv::profiles_info(2).pathname.trimmed(), here());
   EXPECT_EQ(crv::profiles_info(2).prof_type.trimmed(), "DATA");
   EXPECT_TRUE(crv::uniformprofiles);
