@@ -110,6 +110,7 @@ void set_cell(const Vec3f& lengths, const Vec3f& angles) {
                                        c.volume / (a * b * cc * sg));
   m.cell_changed = true;
   recompute_centre_and_extent();
+  search_bond_sets_again();
 }
 
 Vec3f mat_times(const rt::Mat3<float>& o, const Vec3f& p) {
@@ -226,6 +227,10 @@ void set_space_group_symbol(std::string_view symbol, const std::vector<std::stri
     set_spacegroup("P 1", *m.space_group);
   }
   m.symmetry_changed = true;
+  // The atoms' images under the new group, and the bonds between them.
+  for (Viewer_Atom_Type& a : m.atoms) generate_atom_positions(a, *m.space_group, m.structure.molecule_mode);
+  if (!m.atoms.empty()) m.scene_changes.atoms = true;
+  search_bond_sets_again();
 }
 
 void reset_space_group() { set_space_group_symbol("P 1"); }

@@ -34,6 +34,62 @@ std::complex<float> phase_factor(float cycles) {
 
 std::string clean(const std::string& s) { return std::string(rt::trim(s)); }
 
+// The positions of a magnetic atom, every centring with every operator
+// (no image is dropped, so a special position yields coinciding
+// positions), and each term's coefficient carried to each with its MSYM
+// operator and the propagation vector as it stands. A term whose vector or
+// operator is gone keeps its values and has no coefficients.
+void generate_magnetic_positions(Magnetic_Atom_Type& a) {
+  const Magnetic_Structure& s = model().magnetic;
+  const std::vector<Vec3f> centrings = magnetic_centrings(s.mag_lattice.value_or(' '));
+  const int nsym = s.symm_texts ? static_cast<int>(s.symm_texts->size()) : 0;
+  const int nmsym = (s.msym_texts && !s.msym_texts->empty()) ? static_cast<int>(s.msym_texts->front().size()) : 0;
+  const int nk = s.kvectors ? static_cast<int>(s.kvectors->size()) : 0;
+  a.positions.clear();
+  for (Fourier_Term_Type& t : a.terms) t.coeff_at.clear();
+  auto usable = [&](const Fourier_Term_Type& t) {
+    return t.k_index >= 1 && t.k_index <= nk && t.msym_index >= 1 && t.msym_index <= nmsym;
+  };
+  for (const Vec3f& c : centrings)
+    for (int g = 1; g <= nsym; ++g) {
+      Mat3i rot;
+      Vec3f tr;
+      read_xsym((*s.symm_texts)[static_cast<std::size_t>(g - 1)], 1, rot, tr.view());
+      Vec3f y;
+      for (int i = 1; i <= 3; ++i)
+        y(i) = static_cast<float>(rot(i, 1)) * a.xyz(1) + static_cast<float>(rot(i, 2)) * a.xyz(2) +
+               static_cast<float>(rot(i, 3)) * a.xyz(3) + tr(i);
+      const Vec3f x = reduce(Vec3f(y(1) + c(1), y(2) + c(2), y(3) + c(3)));
+      const Vec3f shift(x(1) - y(1), x(2) - y(2), x(3) - y(3));
+      a.positions.push_back(x);
+      for (Fourier_Term_Type& t : a.terms) {
+        if (!usable(t)) continue;
+        Mat3i ms;
+        float psi = 0.0f;
+        read_msymm((*s.msym_texts)[static_cast<std::size_t>(g - 1)][static_cast<std::size_t>(t.msym_index - 1)], ms,
+                   psi);
+        const Vec3f& k = (*s.kvectors)[static_cast<std::size_t>(t.k_index - 1)];
+        const std::complex<float> f = phase_factor(dot(k, shift) + psi);
+        Complex3 v;
+        for (int i = 1; i <= 3; ++i) {
+          std::complex<float> sum = 0.0f;
+          for (int j = 1; j <= 3; ++j)
+            sum += static_cast<float>(ms(i, j)) * std::complex<float>(t.coeff[static_cast<std::size_t>(j - 1)],
+                                                                      t.coeff[static_cast<std::size_t>(j + 2)]);
+          v[static_cast<std::size_t>(i - 1)] = sum * f;
+        }
+        t.coeff_at.push_back(v);
+      }
+    }
+}
+
+// After a change of the propagation vectors: every atom's coefficients
+// again, as a reading of the saved file makes them.
+void kvectors_changed() {
+  for (Magnetic_Atom_Type& a : model().magnetic.atoms) generate_magnetic_positions(a);
+  model().scene_changes.moments = true;
+}
+
 }  // namespace
 
 void set_magnetic_symmetry(char lattice, const std::vector<Vec3f>& kvectors, const std::vector<std::string>& symm,
@@ -57,21 +113,21 @@ void add_kvector(const Vec3f& k) {
   Magnetic_Structure& s = model().magnetic;
   if (!s.kvectors) s.kvectors.emplace();
   s.kvectors->push_back(k);
-  model().scene_changes.moments = true;
+  kvectors_changed();
 }
 
 void delete_kvector(int i) {
   Magnetic_Structure& s = model().magnetic;
   if (!s.kvectors || i < 1 || i > static_cast<int>(s.kvectors->size())) return;
   s.kvectors->erase(s.kvectors->begin() + (i - 1));
-  model().scene_changes.moments = true;
+  kvectors_changed();
 }
 
 void replace_kvector(int i, const Vec3f& k) {
   Magnetic_Structure& s = model().magnetic;
   if (!s.kvectors || i < 1 || i > static_cast<int>(s.kvectors->size())) return;
   (*s.kvectors)[static_cast<std::size_t>(i - 1)] = k;
-  model().scene_changes.moments = true;
+  kvectors_changed();
 }
 
 std::vector<Vec3f> magnetic_centrings(char lattice) {
@@ -102,7 +158,6 @@ void add_magnetic_atom(std::string_view label, std::string_view symbol, const Ve
   a.group = group;
   a.scale = scale;
 
-  const std::vector<Vec3f> centrings = magnetic_centrings(s.mag_lattice.value_or(' '));
   const int nsym = s.symm_texts ? static_cast<int>(s.symm_texts->size()) : 0;
   const int nmsym = (s.msym_texts && !s.msym_texts->empty()) ? static_cast<int>(s.msym_texts->front().size()) : 0;
   const int nk = s.kvectors ? static_cast<int>(s.kvectors->size()) : 0;
@@ -141,38 +196,7 @@ void add_magnetic_atom(std::string_view label, std::string_view symbol, const Ve
     a.terms.push_back(std::move(kept));
   }
 
-  // Every centring with every operator; no image is dropped, so a special
-  // position yields coinciding positions.
-  for (const Vec3f& c : centrings)
-    for (int g = 1; g <= nsym; ++g) {
-      Mat3i rot;
-      Vec3f tr;
-      read_xsym((*s.symm_texts)[static_cast<std::size_t>(g - 1)], 1, rot, tr.view());
-      Vec3f y;
-      for (int i = 1; i <= 3; ++i)
-        y(i) = static_cast<float>(rot(i, 1)) * a.xyz(1) + static_cast<float>(rot(i, 2)) * a.xyz(2) +
-               static_cast<float>(rot(i, 3)) * a.xyz(3) + tr(i);
-      const Vec3f x = reduce(Vec3f(y(1) + c(1), y(2) + c(2), y(3) + c(3)));
-      const Vec3f shift(x(1) - y(1), x(2) - y(2), x(3) - y(3));
-      a.positions.push_back(x);
-      for (Fourier_Term_Type& t : a.terms) {
-        Mat3i ms;
-        float psi = 0.0f;
-        read_msymm((*s.msym_texts)[static_cast<std::size_t>(g - 1)][static_cast<std::size_t>(t.msym_index - 1)], ms,
-                   psi);
-        const Vec3f& k = (*s.kvectors)[static_cast<std::size_t>(t.k_index - 1)];
-        const std::complex<float> f = phase_factor(dot(k, shift) + psi);
-        Complex3 v;
-        for (int i = 1; i <= 3; ++i) {
-          std::complex<float> sum = 0.0f;
-          for (int j = 1; j <= 3; ++j)
-            sum += static_cast<float>(ms(i, j)) * std::complex<float>(t.coeff[static_cast<std::size_t>(j - 1)],
-                                                                      t.coeff[static_cast<std::size_t>(j + 2)]);
-          v[static_cast<std::size_t>(i - 1)] = sum * f;
-        }
-        t.coeff_at.push_back(v);
-      }
-    }
+  generate_magnetic_positions(a);
 
   if (options && options->envelope) {
     a.envelope = true;

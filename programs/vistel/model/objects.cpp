@@ -56,17 +56,20 @@ void add_atom(std::string_view label, std::string_view symbol, const Vec3f& posi
   atom.hidden = hidden;
   m.atoms.push_back(std::move(atom));
   m.scene_changes.atoms = true;
+  search_bond_sets_again();
 }
 
 void delete_atom(int n) {
   if (!atom_number(n)) return;
   model().atoms.erase(model().atoms.begin() + (n - 1));
   model().scene_changes.atoms = true;
+  search_bond_sets_again();
 }
 
 void delete_all_atoms() {
   model().atoms.clear();
   model().scene_changes.atoms = true;
+  search_bond_sets_again();
 }
 
 void set_atoms_hidden(bool hidden) {
@@ -140,7 +143,13 @@ void set_atom(int n, const Atom_Changes& c) {
     a->hidden = *c.hidden;
     model().scene_changes.atoms = true;
   }
-  if (!c.radius && !c.position && !c.colour && !c.colour_from_table) return;
+  // Bonds and polyhedra follow the atom's name and place (and a colour of
+  // its own, which bonds without one take).
+  const bool bonds_follow = c.label || c.symbol || c.position || c.colour || c.colour_from_table;
+  if (!c.radius && !c.position && !c.colour && !c.colour_from_table) {
+    if (bonds_follow) search_bond_sets_again();
+    return;
+  }
   if (c.radius) a->radius = *c.radius;
   if (c.position) {
     Viewer_Model& m = model();
@@ -157,6 +166,7 @@ void set_atom(int n, const Atom_Changes& c) {
     a->colour_from_table = true;
   }
   model().scene_changes.atoms = true;
+  if (bonds_follow) search_bond_sets_again();
 }
 
 std::vector<Vec3f> atom_sphere_centres(const Viewer_Atom_Type& atom) {
@@ -181,11 +191,15 @@ float length_of(const Vec3f& v) { return vector_norm(v); }
 
 Vec3f minus(const Vec3f& a, const Vec3f& b) { return Vec3f(a(1) - b(1), a(2) - b(2), a(3) - b(3)); }
 
+std::vector<Bond_Item_Type> bonds_of_rule(const Bond_Set_Type& set) {
+  const auto first = set.by_symbol ? atoms_with_symbol(set.name_1.view()) : atoms_with_label(set.name_1.view());
+  const auto second = set.by_symbol ? atoms_with_symbol(set.name_2.view()) : atoms_with_label(set.name_2.view());
+  return search_bonds(first, second, set.minimum, set.maximum, set.by_symbol,
+                      set.own_colour ? std::optional<Colour>(set.colour) : std::nullopt);
+}
+
 void add_bond_set(std::string_view name_1, std::string_view name_2, float minimum, float maximum, float radius,
                   bool hidden, const std::optional<Colour>& colour, bool by_symbol) {
-  const auto first = by_symbol ? atoms_with_symbol(name_1) : atoms_with_label(name_1);
-  const auto second = by_symbol ? atoms_with_symbol(name_2) : atoms_with_label(name_2);
-  if (first.empty() || second.empty()) return;
   Bond_Set_Type set;
   set.name_1 = name_1;
   set.name_2 = name_2;
@@ -193,8 +207,10 @@ void add_bond_set(std::string_view name_1, std::string_view name_2, float minimu
   set.maximum = maximum;
   set.by_symbol = by_symbol;
   set.own_colour = colour.has_value();
+  if (colour) set.colour = *colour;
   set.radius = radius;
-  set.bonds = search_bonds(first, second, minimum, maximum, by_symbol, colour);
+  set.bonds = bonds_of_rule(set);
+  if (set.bonds.empty()) return;
   set.hidden = hidden;
   model().bond_sets.push_back(std::move(set));
   model().scene_changes.bonds = true;
@@ -289,8 +305,27 @@ Bond_Set_Fields get_bond_set(int n) {
   f.by_symbol = s.by_symbol;
   f.own_colour = s.own_colour;
   f.hidden = s.hidden;
-  if (!s.bonds.empty()) f.colour = s.bonds[0].colour_1;
+  if (s.own_colour) f.colour = s.colour;
+  else if (!s.bonds.empty())
+    f.colour = s.bonds[0].colour_1;
   return f;
+}
+
+void set_bond_set(int n, const Bond_Set_Fields& f) {
+  auto& sets = model().bond_sets;
+  if (n < 1 || n > static_cast<int>(sets.size())) return;
+  Bond_Set_Type& s = sets[static_cast<std::size_t>(n - 1)];
+  s.by_symbol = f.by_symbol;
+  s.name_1 = f.by_symbol ? rt::FixedText<10>(rt::FixedText<2>(f.name_1.view()).view()) : f.name_1;
+  s.name_2 = f.by_symbol ? rt::FixedText<10>(rt::FixedText<2>(f.name_2.view()).view()) : f.name_2;
+  s.minimum = f.minimum;
+  s.maximum = f.maximum;
+  s.radius = f.radius;
+  s.own_colour = f.own_colour;
+  if (f.own_colour) s.colour = f.colour;
+  s.hidden = f.hidden;
+  // Its bonds again, and the polyhedra that stand on them.
+  search_bond_sets_again();
 }
 
 std::vector<Bond_Segment> bond_segments_in_box(const Bond_Set_Type& set) {
@@ -323,8 +358,14 @@ std::vector<Bond_Item_Type> bonds_between(std::string_view name) {
 
 // ---- polyhedra ----
 
-bool add_polyhedra_set(std::string_view label, bool hidden, const std::optional<Colour>& colour, bool edges,
-                       const std::array<float, 3>& edge_colour, float edge_width) {
+namespace {
+
+// The polyhedra of a set from its label and options and the bonds as they
+// stand: none when no centre gets a vertex. True when some centre position
+// met more bond ends than were kept.
+bool make_polyhedra(Polyhedra_Set_Type& set) {
+  set.polyhedra.clear();
+  const std::string label(set.centre_label.view());
   const auto centres = atoms_with_label(label);
   if (centres.empty()) return false;
   // The bond items in their search order: those of the label, then for
@@ -377,17 +418,16 @@ bool add_polyhedra_set(std::string_view label, bool hidden, const std::optional<
     }
     return e;
   };
-  Polyhedra_Set_Type set;
-  set.centre_label = label;
+  std::vector<Polyhedron_Type> made;
   std::size_t last_count = 0;
   bool beyond = false;
   for (const Viewer_Atom_Type* c : centres) {
     Polyhedron_Type p;
     p.centres = c->cell_positions;
-    p.edge_colour = edge_colour;
-    p.edge_width = edge_width;
-    p.show_edges = edges;
-    p.colour = colour ? *colour : c->colour;
+    p.edge_colour = set.edge_colour;
+    p.edge_width = set.edge_width;
+    p.show_edges = set.edges;
+    p.colour = set.colour ? *set.colour : c->colour;
     for (std::size_t m = 0; m < p.centres.size(); ++m) {
       const Ends& e = ends_of(p.centres[m]);
       beyond = beyond || e.beyond;
@@ -399,13 +439,37 @@ bool add_polyhedra_set(std::string_view label, bool hidden, const std::optional<
       last_count = e.kept.size();
     }
     p.lists.assign(p.centres.size(), 0u);
-    set.polyhedra.push_back(std::move(p));
+    made.push_back(std::move(p));
   }
-  if (last_count == 0) return beyond;
+  if (last_count != 0) set.polyhedra = std::move(made);
+  return beyond;
+}
+
+}  // namespace
+
+bool add_polyhedra_set(std::string_view label, bool hidden, const std::optional<Colour>& colour, bool edges,
+                       const std::array<float, 3>& edge_colour, float edge_width) {
+  Polyhedra_Set_Type set;
+  set.centre_label = label;
+  set.colour = colour;
+  set.edges = edges;
+  set.edge_colour = edge_colour;
+  set.edge_width = edge_width;
+  const bool beyond = make_polyhedra(set);
+  if (set.polyhedra.empty()) return beyond;
   set.hidden = hidden;
   model().polyhedra_sets.push_back(std::move(set));
   model().scene_changes.polyhedra = true;
   return beyond;
+}
+
+void search_bond_sets_again() {
+  Viewer_Model& m = model();
+  if (m.bond_sets.empty() && m.polyhedra_sets.empty()) return;
+  for (Bond_Set_Type& set : m.bond_sets) set.bonds = bonds_of_rule(set);
+  for (Polyhedra_Set_Type& set : m.polyhedra_sets) make_polyhedra(set);
+  m.scene_changes.bonds = true;
+  m.scene_changes.polyhedra = true;
 }
 
 void delete_polyhedra_set(int n) {

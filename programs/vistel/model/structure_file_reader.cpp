@@ -134,11 +134,14 @@ struct Reading {
   }
 };
 
+// Red, green, blue and alpha; three numbers are an opaque colour (the
+// alpha of the colour before, 0 at the start, drew nothing).
 Colour read_colour(std::string_view text, const Colour& keep) {
   Colour c = keep;
   float v[4];
   const int n = read_numbers(text, 4, v);
   for (int i = 0; i < n; ++i) c[static_cast<std::size_t>(i)] = v[i];
+  if (n == 3) c[3] = 1.0f;
   return c;
 }
 

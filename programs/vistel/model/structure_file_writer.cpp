@@ -79,9 +79,8 @@ std::vector<std::string> viewer_file_lines(const Quaternion& view_quaternion) {
   for (const Bond_Set_Type& b : m.bond_sets) {
     std::string s = (b.by_symbol ? "CONN " : "BOND ") + b.name_1.str() + b.name_2.str();
     if (b.own_colour) {
-      const Colour c = b.bonds.empty() ? Colour{1, 1, 1, 1} : b.bonds.front().colour_1;
       s += f("(f7.3)", b.minimum) + f("(f7.3)", b.maximum) + " RADIUS" + f("(f7.3)", b.radius) + " COLOR" +
-           colour_fields(c, "(f6.3)");
+           colour_fields(b.colour, "(f6.3)");
     } else {
       s += f("(f6.3)", b.minimum) + f("(f6.3)", b.maximum) + " RADIUS" + f("(f6.3)", b.radius);
     }

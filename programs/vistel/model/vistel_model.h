@@ -73,7 +73,10 @@ struct Bond_Set_Type {
   float maximum = 0.0f;
   bool by_symbol = false;
   bool own_colour = false;
+  Colour colour{1.0f, 1.0f, 1.0f, 1.0f};  // of every bond, when own_colour
   float radius = 1.0f;
+  // Searched again from the rule above whenever the cell, the group or an
+  // atom changes (search_bond_sets_again).
   std::vector<Bond_Item_Type> bonds;
   bool hidden = false;
   uint32_t display_list = 0;
@@ -104,7 +107,12 @@ struct Polyhedron_Type {
 
 struct Polyhedra_Set_Type {
   rt::FixedText<10> centre_label;
-  std::vector<Polyhedron_Type> polyhedra;  // one per atom record with the label
+  // How the set was asked for: made again from these when its bonds are.
+  std::optional<Colour> colour;  // none: each centre atom's own
+  bool edges = false;
+  std::array<float, 3> edge_colour{};
+  float edge_width = 1.0f;
+  std::vector<Polyhedron_Type> polyhedra;  // one per atom record with the label; none while no centre has a vertex
   bool hidden = false;
   uint32_t display_list = 0;
 };
@@ -383,6 +391,10 @@ struct Bond_Set_Fields {
   Colour colour{1.0f, 1.0f, 1.0f, 1.0f};
 };
 Bond_Set_Fields get_bond_set(int n);
+// Bond set n takes the fields (names, how they name atoms, distances,
+// radius, colour, shown) and is searched again; nothing without an n-th
+// set.
+void set_bond_set(int n, const Bond_Set_Fields& fields);
 // A drawn bond: Cartesian ends, both in the box, the colours of its halves.
 struct Bond_Segment {
   Vec3f from, to;
@@ -406,6 +418,11 @@ bool add_polyhedra_set(std::string_view label, bool hidden, const std::optional<
                        const std::array<float, 3>& edge_colour, float edge_width);
 void delete_polyhedra_set(int n);
 void delete_all_polyhedra_sets();
+// Every bond set searched again by its rule, and every polyhedra set made
+// again from its bonds: after a change of the cell, the group or an atom,
+// the drawing is what a reading of the saved file gives. A rule that finds
+// nothing any more stays (and is saved) with no bonds.
+void search_bond_sets_again();
 // Where the hulls of a set are placed: the Cartesian shift of every lattice
 // translation that brings a centre position into the box, with the
 // polyhedron and the position it belongs to (from 0).

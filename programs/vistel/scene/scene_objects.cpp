@@ -42,8 +42,6 @@ void draw_atoms() {
   Viewer_Model& m = model();
   Scene_State& s = scene();
   if (any_flag() || m.scene_changes.atoms || !s.atoms_compiled) {
-    if (m.symmetry_changed && m.space_group)
-      for (Viewer_Atom_Type& a : m.atoms) generate_atom_positions(a, *m.space_group, m.structure.molecule_mode);
     fit(s.atom_lists, m.atoms.size());
     for (std::size_t i = 0; i < m.atoms.size(); ++i) {
       const Viewer_Atom_Type& a = m.atoms[i];

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/fields.h"
 #include "platform/runtime/format.h"
 #include "programs/vistel/model/vistel_model.h"
 #include "programs/vistel/screens/resources.h"
@@ -46,11 +48,42 @@ void show_kvector(int n) {
   gui::dialog_put_real(f_kz, k(3), "(f10.4)");
 }
 
+// A component of a propagation vector in field id: the number it shows
+// (whole, while it shows what was put), or a fraction such as 1/2 typed,
+// each side a number as fields read them; nothing for anything else, a
+// blank field or a component beyond +-1000.
+std::optional<float> kvector_component(int id) {
+  gui::take_no_value();
+  double v = gui::dialog_get_real(id);
+  if (gui::take_no_value()) {
+    const std::string typed = gui::dialog_get_string(id);
+    const std::size_t slash = typed.find('/');
+    if (slash == std::string::npos) return std::nullopt;
+    const std::optional<double> p = gui::real_of_text(std::string_view(typed).substr(0, slash));
+    const std::optional<double> q = gui::real_of_text(std::string_view(typed).substr(slash + 1));
+    if (!p || !q || *q == 0.0) return std::nullopt;
+    v = *p / *q;
+  }
+  if (!std::isfinite(v) || std::fabs(v) > 1000.0) return std::nullopt;
+  return static_cast<float>(v);
+}
+
 void kvector_insert() {
   const int n = chosen_vector_number();
   if (!gui::dialog_select(magnetic_phase_110.number)) return;
-  const Vec3f k(static_cast<float>(gui::dialog_get_real(f_kx)), static_cast<float>(gui::dialog_get_real(f_ky)),
-                static_cast<float>(gui::dialog_get_real(f_kz)));
+  static constexpr std::array<std::string_view, 3> names{"kx", "ky", "kz"};
+  static constexpr std::array<int, 3> fields{f_kx, f_ky, f_kz};
+  Vec3f k;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const std::optional<float> v = kvector_component(fields[i]);
+    if (!v) {
+      klvr_message_windows::error_box("Propagation vector, " + std::string(names[i]) + ": " +
+                                      std::string(rt::trim(gui::dialog_get_string(fields[i]))) +
+                                      " is not a number or a fraction such as 1/2 between -1000 and 1000");
+      return;
+    }
+    k(static_cast<int>(i) + 1) = *v;
+  }
   if (n == 0) add_kvector(k);
   else
     replace_kvector(n, k);
@@ -120,6 +153,7 @@ void load_display_dialogs() {
 }
 
 void show_dialog(int number) {
+  show_structure_dialog_values(number);
   if (!gui::dialog_select(number)) return;
   gui::dialog_show_modeless();
 }

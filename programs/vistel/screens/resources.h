@@ -22,7 +22,10 @@ inline constexpr int cmd_new = 40002, cmd_open = 40003, cmd_save = 40004, cmd_sa
                      cmd_lattice = 40021, cmd_axes_dialog = 40023, cmd_manual = 40024, cmd_box = 40025,
                      cmd_lamp = 40026, cmd_export_bitmap = 40028, cmd_graphics = 40029;
 // New, Polyhedra and Magnetic atoms have no action: shown greyed.
-inline constexpr std::array<int, 3> cmd_not_yet{cmd_new, cmd_polyhedra, cmd_magnetic_atoms};
+// Greyed: commands with nothing behind them yet, and the two dialogs
+// (Magnetic Operators, Axes) whose controls would change nothing.
+inline constexpr std::array<int, 5> cmd_not_yet{cmd_new, cmd_polyhedra, cmd_magnetic_atoms, cmd_magnetic_operators,
+                                                cmd_axes_dialog};
 // Toolbar commands.
 inline constexpr int cmd_cell_colour = 40101, cmd_multiple_cells = 40102, cmd_hide_cell = 40103,
                      cmd_single_cell = 40104, cmd_show_axes = 40105, cmd_hide_atoms = 40106, cmd_hide_axes = 40107,

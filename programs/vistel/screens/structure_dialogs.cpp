@@ -3,10 +3,14 @@
 // Display and Thermal par.) and Bonds (112 with General and Display): loaded at start, filled from
 // the model after every reading, shown modeless by their commands; their
 // changes take effect at the next frame.
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/fields.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "programs/vistel/model/vistel_model.h"
@@ -105,11 +109,42 @@ void apply_symmetry() {
   show_atom_fields();
 }
 
+// The six cell fields, each a number in its range, and angles that close
+// a cell; else the refusal naming the field (the cell keeps its values).
+std::string read_cell_fields(std::array<float, 6>& v) {
+  static constexpr std::array<std::string_view, 6> names{"a", "b", "c", "\u03b1", "\u03b2", "\u03b3"};
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    gui::take_no_value();
+    const double value = gui::dialog_get_real(cell_fields[i]);
+    const bool none = gui::take_no_value();
+    const gui::Real_Range range = i < 3 ? gui::Real_Range{0.001, 10000.0} : gui::Real_Range{0.01, 179.99};
+    const std::string refused = gui::real_field_refusal(names[i], none ? std::nullopt : std::optional<double>(value),
+                                                        gui::dialog_get_string(cell_fields[i]), range);
+    if (!refused.empty()) return "Lattice parameters, " + refused;
+    v[i] = static_cast<float>(value);
+  }
+  const float rad = 0.0174533f;
+  const float ca = std::cos(v[3] * rad), cb = std::cos(v[4] * rad), cg = std::cos(v[5] * rad);
+  if (1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg <= 0.0f)
+    return "Lattice parameters: the angles " + rt::fmt("(3f9.3)", v[3], v[4], v[5]) + " close no cell";
+  return {};
+}
+
 void apply_cell() {
   if (!gui::dialog_select(lattice_105.number)) return;
   std::array<float, 6> v{};
-  for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(gui::dialog_get_real(cell_fields[i]));
+  if (const std::string refused = read_cell_fields(v); !refused.empty()) {
+    klvr_message_windows::error_box(refused);
+    return;
+  }
   set_cell(Vec3f(v[0], v[1], v[2]), Vec3f(v[3], v[4], v[5]));
+}
+
+void show_cell() {
+  if (!model().cell_display || !gui::dialog_select(lattice_105.number)) return;
+  const Cell_Display_Type& c = *model().cell_display;
+  const std::array<float, 6> v{c.lengths(1), c.lengths(2), c.lengths(3), c.angles(1), c.angles(2), c.angles(3)};
+  for (std::size_t i = 0; i < v.size(); ++i) gui::dialog_put_real(cell_fields[i], v[i], "(f10.4)");
 }
 
 void atom_insert() {
@@ -191,23 +226,44 @@ void fill_bond_list() {
   gui::dialog_put_option(f_bond_list, static_cast<int>(names.size()));
 }
 
-// Only a new set: the fields of an existing one are shown, never applied.
+// Insert (or OK) adds a set with "-New bond-" chosen and applies the
+// fields to the set chosen otherwise, which is searched again.
 void bond_insert() {
   const int n = chosen_bond_set();
   const std::vector<std::string> names = bond_name_list();
-  if (n < 1 || n > static_cast<int>(names.size()) || rt::trim(names[n - 1]) != new_bond_entry) return;
-  const Bond_Set_Fields old = get_bond_set(0);
+  if (n < 1 || n > static_cast<int>(names.size())) return;
+  const bool is_new = rt::trim(names[n - 1]) == new_bond_entry;
+  Bond_Set_Fields f = get_bond_set(is_new ? 0 : n);
   if (!gui::dialog_select(bond_display_116.number)) return;
-  const float radius = real_or(f_bond_radius, old.radius);
-  const bool hidden = gui::dialog_get_check(f_bond_shown) == 0;
+  f.radius = real_or(f_bond_radius, f.radius);
+  f.hidden = gui::dialog_get_check(f_bond_shown) == 0;
+  const bool own_colour = gui::dialog_get_radio(f_bond_from_atoms) == 2;
+  const Colour colour{static_cast<float>(gui::dialog_get_integer(f_bond_red)) / 100.0f,
+                      static_cast<float>(gui::dialog_get_integer(f_bond_green)) / 100.0f,
+                      static_cast<float>(gui::dialog_get_integer(f_bond_blue)) / 100.0f,
+                      static_cast<float>(gui::dialog_get_integer(f_bond_alpha)) / 100.0f};
   gui::dialog_select(bond_general_115.number);
   const std::string name_1 = gui::dialog_get_string(f_bond_name_1), name_2 = gui::dialog_get_string(f_bond_name_2);
-  const float minimum = real_or(f_bond_minimum, old.minimum), maximum = real_or(f_bond_maximum, old.maximum);
-  if (gui::dialog_get_radio(f_bond_by_symbol) == 1)
-    add_bond_set_by_symbol(name_1, name_2, minimum, maximum, radius, hidden, std::nullopt);
-  else
-    add_bond_set_by_label(name_1, name_2, minimum, maximum, radius, hidden, std::nullopt);
-  fill_bond_list();
+  f.minimum = real_or(f_bond_minimum, f.minimum);
+  f.maximum = real_or(f_bond_maximum, f.maximum);
+  f.by_symbol = gui::dialog_get_radio(f_bond_by_symbol) == 1;
+  if (is_new) {
+    const std::optional<Colour> given = own_colour ? std::optional<Colour>(colour) : std::nullopt;
+    if (f.by_symbol) add_bond_set_by_symbol(name_1, name_2, f.minimum, f.maximum, f.radius, f.hidden, given);
+    else
+      add_bond_set_by_label(name_1, name_2, f.minimum, f.maximum, f.radius, f.hidden, given);
+    fill_bond_list();
+  } else {
+    f.name_1 = rt::trim(name_1);
+    f.name_2 = rt::trim(name_2);
+    f.own_colour = own_colour;
+    if (own_colour) f.colour = colour;
+    set_bond_set(n, f);
+    const std::vector<std::string> again = bond_name_list();
+    gui::dialog_select(bonds_112.number);
+    gui::dialog_put_options(f_bond_list, again);
+    gui::dialog_put_option(f_bond_list, n);
+  }
   show_bond_fields();
 }
 
@@ -265,11 +321,7 @@ void show_bond_fields() {
 
 void refresh_structure_dialogs() {
   show_symmetry();
-  if (model().cell_display && gui::dialog_select(lattice_105.number)) {
-    const Cell_Display_Type& c = *model().cell_display;
-    const std::array<float, 6> v{c.lengths(1), c.lengths(2), c.lengths(3), c.angles(1), c.angles(2), c.angles(3)};
-    for (std::size_t i = 0; i < v.size(); ++i) gui::dialog_put_real(cell_fields[i], v[i], "(f10.4)");
-  }
+  show_cell();
   if (model().box_limits && gui::dialog_select(box_103.number)) {
     const Box_Limits& b = *model().box_limits;
     const std::array<float, 6> v{b.xmin, b.xmax, b.ymin, b.ymax, b.zmin, b.zmax};
@@ -296,6 +348,12 @@ void load_structure_dialogs() {
   refresh_structure_dialogs();
 }
 
+void show_structure_dialog_values(int number) {
+  // What a cancelled edit left in the fields goes: the model's values.
+  if (number == symmetry_102.number) show_symmetry();
+  if (number == lattice_105.number) show_cell();
+}
+
 void structure_dialog_message(const gui::Message& m) {
   const bool changed = m.type == gui::msg_field_changed, pushed = m.type == gui::msg_push_button;
   const bool ok = pushed && m.value1 == gui::dialog_ok;
@@ -305,7 +363,9 @@ void structure_dialog_message(const gui::Message& m) {
   if (m.dialog == box_103.number && (changed || ok)) apply_box();
   if (pushed && m.value1 == b_atom_insert) atom_insert();
   if (pushed && m.value1 == b_atom_delete) atom_delete();
-  if (pushed && m.value1 == b_bond_insert) bond_insert();
+  const bool bonds_dialog =
+      m.dialog == bonds_112.number || m.dialog == bond_general_115.number || m.dialog == bond_display_116.number;
+  if (pushed && (m.value1 == b_bond_insert || (ok && bonds_dialog))) bond_insert();
   if (pushed && m.value1 == b_bond_delete) bond_delete();
   if (changed && m.dialog == bonds_112.number && m.value1 == f_bond_list) show_bond_fields();
   if (changed && is_atoms_dialog(m.dialog)) {

@@ -65,6 +65,9 @@ void refresh_structure_dialogs();
 void structure_dialog_message(const gui::Message& m);
 void show_atom_fields();
 void show_bond_fields();
+// The fields of Symmetry (102) or Lattice parameters (105) from the model,
+// as they are shown again.
+void show_structure_dialog_values(int number);
 // The propagation vectors in the list of Magnetic phase, "-New k vector-"
 // last and chosen.
 void fill_kvector_list();

@@ -517,6 +517,55 @@ TEST_F(Window, TheSymmetryAndLatticeDialogs) {
   ASSERT_TRUE(handle_pending());
   EXPECT_FLOAT_EQ(model().cell_display->lengths(2), 7.5f);
   EXPECT_FLOAT_EQ(model().cell_display->angles(2), 100.0f);
+
+  // A typo, a length of 0 and angles that close no cell are refused at OK,
+  // naming the field; the cell keeps its values.
+  struct Refusal {
+    std::size_t field;
+    const char* typed;
+    const char* box;
+  };
+  for (const Refusal& r : {Refusal{0, "5.64o", "Lattice parameters, a: a number is expected"},
+                           Refusal{3, "90,0", "Lattice parameters, \u03b1: a number is expected"},
+                           Refusal{2, "0", "Lattice parameters, c: 0 is outside the range 0.001 to 10000"},
+                           Refusal{5, "200", "Lattice parameters, \u03b3: 200 is outside the range 0.01 to 179.99"}}) {
+    SCOPED_TRACE(r.typed);
+    ASSERT_TRUE(command(resources::cmd_lattice));
+    lattice.set_field_text(resources::cell_fields[r.field], r.typed);
+    std::string box;
+    klvr_gui_test::on_next_modal([&box](klvr_gui_test::Modal& m) {
+      box = m.text();
+      m.press("OK");
+    });
+    lattice.press_button(gui::dialog_ok);
+    ASSERT_TRUE(handle_pending());
+    klvr_gui_test::expect_all_handled();
+    EXPECT_EQ(box, r.box);
+    EXPECT_FLOAT_EQ(model().cell_display->lengths(1), 5.0f);
+    EXPECT_FLOAT_EQ(model().cell_display->angles(1), 90.0f);
+    // Cancel; shown again, the fields hold the model's cell.
+    lattice.press_button(gui::dialog_cancel);
+    ASSERT_TRUE(handle_pending());
+  }
+  ASSERT_TRUE(command(resources::cmd_lattice));
+  EXPECT_EQ(lattice.field_text(resources::cell_fields[0]), "5.0000");
+  EXPECT_EQ(lattice.field_text(resources::cell_fields[5]), "90.0000");
+  // A symbol typed and cancelled is gone when the dialog is shown again.
+  symmetry.set_field_text(resources::f_symbol, "F m -3 m");
+  symmetry.press_button(gui::dialog_cancel);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_TRUE(command(resources::cmd_symmetry));
+  EXPECT_EQ(symmetry.field_text(resources::f_symbol), "P 21/c");
+  EXPECT_EQ(model().space_group->multiplicity, 4);
+}
+
+// Axes and Magnetic Operators would change nothing: their commands are
+// greyed.
+TEST_F(Window, InertDialogsAreGreyed) {
+  ASSERT_TRUE(start({"cube"}));
+  EXPECT_FALSE(gui::command_enabled(resources::cmd_axes_dialog));
+  EXPECT_FALSE(gui::command_enabled(resources::cmd_magnetic_operators));
+  EXPECT_TRUE(gui::command_enabled(resources::cmd_lattice));
 }
 
 // Box limits: a limit typed in takes effect at once (the sphere leaves the
@@ -645,14 +694,23 @@ TEST_F(Window, TheBondsDialog) {
   EXPECT_EQ(model().bond_sets[0].bonds.size(), 1u);  // 1.25 A apart
   ASSERT_EQ(bonds.options(resources::f_bond_list).size(), 2u);
 
+  // An edit of the set chosen is applied by Insert: the bond goes below a
+  // maximum of 1.0, and the list keeps the set chosen.
   bonds.choose_option(resources::f_bond_list, 1);
   ASSERT_TRUE(handle_pending());
   EXPECT_EQ(general.field_text(resources::f_bond_maximum), "1.5000");
-  general.set_field_text(resources::f_bond_maximum, "0.5");
+  general.set_field_text(resources::f_bond_maximum, "1.0");
   bonds.press_button(resources::b_bond_insert);
   ASSERT_TRUE(handle_pending());
   ASSERT_EQ(model().bond_sets.size(), 1u);
-  EXPECT_FLOAT_EQ(model().bond_sets[0].maximum, 1.5f);
+  EXPECT_FLOAT_EQ(model().bond_sets[0].maximum, 1.0f);
+  EXPECT_TRUE(bond_segments_in_box(model().bond_sets[0]).empty());
+  EXPECT_EQ(bonds.option(resources::f_bond_list), 1);
+  EXPECT_EQ(general.field_text(resources::f_bond_maximum), "1.0000");
+  general.set_field_text(resources::f_bond_maximum, "1.5");
+  bonds.press_button(resources::b_bond_insert);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_FALSE(bond_segments_in_box(model().bond_sets[0]).empty());
   bonds.press_button(resources::b_bond_delete);
   ASSERT_TRUE(handle_pending());
   EXPECT_TRUE(model().bond_sets.empty());
@@ -687,6 +745,32 @@ TEST_F(Window, TheMagneticDialogs) {
   phase.press_button(resources::b_kvector_delete);
   ASSERT_TRUE(handle_pending());
   EXPECT_TRUE(model().magnetic.kvectors->empty());
+  // A fraction is read; a typo is refused naming the field, adding nothing.
+  phase.set_field_text(resources::f_kx, "1/2");
+  phase.set_field_text(resources::f_ky, "0");
+  phase.set_field_text(resources::f_kz, "-1/3");
+  phase.press_button(resources::b_kvector_insert);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_EQ(model().magnetic.kvectors->size(), 1u);
+  EXPECT_FLOAT_EQ((*model().magnetic.kvectors)[0](1), 0.5f);
+  EXPECT_FLOAT_EQ((*model().magnetic.kvectors)[0](3), -1.0f / 3.0f);
+  for (const char* typo : {"0.2x", "0,5", ""}) {
+    SCOPED_TRACE(typo);
+    phase.choose_option(resources::f_kvector_list, 2);
+    ASSERT_TRUE(handle_pending());
+    phase.set_field_text(resources::f_ky, typo);
+    std::string box;
+    klvr_gui_test::on_next_modal([&box](klvr_gui_test::Modal& m) {
+      box = m.text();
+      m.press("OK");
+    });
+    phase.press_button(resources::b_kvector_insert);
+    ASSERT_TRUE(handle_pending());
+    klvr_gui_test::expect_all_handled();
+    EXPECT_EQ(box, "Propagation vector, ky: " + std::string(typo) +
+                       " is not a number or a fraction such as 1/2 between -1000 and 1000");
+    EXPECT_EQ(model().magnetic.kvectors->size(), 1u);
+  }
 
   ASSERT_TRUE(command(resources::cmd_moment_dialog));
   klvr_gui_test::Modal moment = klvr_gui_test::loaded_dialog(resources::magnetic_moment_120.number);
