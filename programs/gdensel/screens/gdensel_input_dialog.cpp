@@ -22,23 +22,32 @@ using gui::ControlKind;
 using gui::DialogDecl;
 
 // Data Files (102).
-constexpr std::array<ControlDecl, 5> files_controls = {{
-    {1028, ControlKind::edit, "Codefile:"},
+constexpr std::array<ControlDecl, 8> files_controls = {{
+    {0, ControlKind::label, "Codefile:"},
+    {1028, ControlKind::edit, ""},
     {1063, ControlKind::check, "Binary file"},
-    {1078, ControlKind::edit, "Work Directory:"},
+    {0, ControlKind::label, "Work Directory:"},
+    {1078, ControlKind::edit, ""},
     {1082, ControlKind::push, "Change..."},
-    {1049, ControlKind::edit, "Output file:"},
+    {0, ControlKind::label, "Output file:"},
+    {1049, ControlKind::edit, ""},
 }};
 constexpr DialogDecl files_page{102, "Data Files", files_controls};
 
 // Cell Parameters (103).
-constexpr std::array<ControlDecl, 6> cell_controls = {{
-    {1008, ControlKind::real, "a:"},
-    {1009, ControlKind::real, "b:"},
-    {1010, ControlKind::real, "c:"},
-    {1011, ControlKind::real, "alpha:"},
-    {1012, ControlKind::real, "beta:"},
-    {1013, ControlKind::real, "gamma:"},
+constexpr std::array<ControlDecl, 12> cell_controls = {{
+    {0, ControlKind::label, "a:"},
+    {1008, ControlKind::real, ""},
+    {0, ControlKind::label, "b:"},
+    {1009, ControlKind::real, ""},
+    {0, ControlKind::label, "c:"},
+    {1010, ControlKind::real, ""},
+    {0, ControlKind::label, "alpha:"},
+    {1011, ControlKind::real, ""},
+    {0, ControlKind::label, "beta:"},
+    {1012, ControlKind::real, ""},
+    {0, ControlKind::label, "gamma:"},
+    {1013, ControlKind::real, ""},
 }};
 constexpr DialogDecl cell_page{103, "Cell Parameters", cell_controls};
 
@@ -56,17 +65,22 @@ constexpr DialogDecl group_page{104, "Space Group", group_controls};
 // Fourier Calculations (106).
 constexpr std::array<std::string_view, 6> syntheses = {"Fobs Synthesis", "Fcal Synthesis", "(Fo-Fc) Difference",
                                                        "Fobs Patterson", "Fcal Patterson", "A,B User defined"};
-constexpr std::array<ControlDecl, 10> fourier_controls = {{
+constexpr std::array<ControlDecl, 15> fourier_controls = {{
     {1065, ControlKind::group, "Fourier Synthesis"},
     {1016, ControlKind::combo, "", 1, syntheses},
-    {1014, ControlKind::real, "F000:"},
-    {1015, ControlKind::real, "Scale:"},
+    {0, ControlKind::label, "F000:"},
+    {1014, ControlKind::real, ""},
+    {0, ControlKind::label, "Scale:"},
+    {1015, ControlKind::real, ""},
     {1273, ControlKind::group, "Grid Dimensions"},
     {1019, ControlKind::radio, "Automatic", 1},
     {1024, ControlKind::radio, "User defined"},
-    {1025, ControlKind::spin, "Nx:", 0, {}, 0, 1000},
-    {1026, ControlKind::spin, "Ny:", 0, {}, 0, 1000},
-    {1027, ControlKind::spin, "Nz:", 0, {}, 0, 1000},
+    {0, ControlKind::label, "Nx:"},
+    {1025, ControlKind::spin, "", 0, {}, 0, 1000},
+    {0, ControlKind::label, "Ny:"},
+    {1026, ControlKind::spin, "", 0, {}, 0, 1000},
+    {0, ControlKind::label, "Nz:"},
+    {1027, ControlKind::spin, "", 0, {}, 0, 1000},
 }};
 constexpr DialogDecl fourier_page{106, "Fourier Calculations", fourier_controls};
 
@@ -79,56 +93,75 @@ constexpr std::array<gui::GridColumn, 6> atom_columns = {{
     {gui::ColumnKind::real, "Occ"},
     {gui::ColumnKind::real, "B"},
 }};
-constexpr std::array<ControlDecl, 7> atoms_controls = {{
+constexpr std::array<ControlDecl, 8> atoms_controls = {{
     {1003, ControlKind::radio, "Not using atoms", 1},
     {1004, ControlKind::radio, "Atoms in a file"},
     {1006, ControlKind::edit, ""},
     {1271, ControlKind::push, "Browse"},
     {1005, ControlKind::radio, "Atoms list"},
-    {1268, ControlKind::spin, "Number of Atoms:", 0, {}, 0, 800},
+    {0, ControlKind::label, "Number of Atoms:"},
+    {1268, ControlKind::spin, "", 0, {}, 0, 800},
     {1007, ControlKind::grid, "", 3, {}, INT_MIN, INT_MAX, atom_columns},
 }};
 constexpr DialogDecl atoms_page{118, "Atoms List", atoms_controls};
 
 // Reflections (115): the nine column fields in the order of the model.
 constexpr std::array<int, 9> column_ids = {1130, 1132, 1133, 1134, 1135, 1140, 1131, 1136, 1137};
-constexpr std::array<ControlDecl, 16> reflection_controls = {{
-    {1050, ControlKind::edit, "Reflection file:"},
+constexpr std::array<ControlDecl, 29> reflection_controls = {{
+    {0, ControlKind::label, "Reflection file:"},
+    {1050, ControlKind::edit, ""},
     {1271, ControlKind::push, "Browse"},
     {1148, ControlKind::group, "Column Sort"},
-    {1130, ControlKind::spin, "h", 1, {}, 0, 10},
-    {1132, ControlKind::spin, "k", 2, {}, 0, 10},
-    {1133, ControlKind::spin, "l", 3, {}, 0, 10},
-    {1134, ControlKind::spin, "Fo", 4, {}, 0, 10},
-    {1135, ControlKind::spin, "Fc", 5, {}, 0, 10},
-    {1140, ControlKind::spin, "SFo", 6, {}, 0, 10},
-    {1131, ControlKind::spin, "Ph", 7, {}, 0, 10},
-    {1136, ControlKind::spin, "A", 0, {}, 0, 10},
-    {1137, ControlKind::spin, "B", 0, {}, 0, 10},
+    {0, ControlKind::label, "h"},
+    {1130, ControlKind::spin, "", 1, {}, 0, 10},
+    {0, ControlKind::label, "k"},
+    {1132, ControlKind::spin, "", 2, {}, 0, 10},
+    {0, ControlKind::label, "l"},
+    {1133, ControlKind::spin, "", 3, {}, 0, 10},
+    {0, ControlKind::label, "Fo"},
+    {1134, ControlKind::spin, "", 4, {}, 0, 10},
+    {0, ControlKind::label, "Fc"},
+    {1135, ControlKind::spin, "", 5, {}, 0, 10},
+    {0, ControlKind::label, "SFo"},
+    {1140, ControlKind::spin, "", 6, {}, 0, 10},
+    {0, ControlKind::label, "Ph"},
+    {1131, ControlKind::spin, "", 7, {}, 0, 10},
+    {0, ControlKind::label, "A"},
+    {1136, ControlKind::spin, "", 0, {}, 0, 10},
+    {0, ControlKind::label, "B"},
+    {1137, ControlKind::spin, "", 0, {}, 0, 10},
     {1273, ControlKind::group, "Limits"},
-    {1077, ControlKind::real, "S min:"},
-    {1149, ControlKind::real, "S max:"},
-    {1150, ControlKind::real, "Sigma:"},
+    {0, ControlKind::label, "S min:"},
+    {1077, ControlKind::real, ""},
+    {0, ControlKind::label, "S max:"},
+    {1149, ControlKind::real, ""},
+    {0, ControlKind::label, "Sigma:"},
+    {1150, ControlKind::real, ""},
 }};
 constexpr DialogDecl reflections_page{115, "Reflections", reflection_controls};
 
 // Search Peaks (109).
-constexpr std::array<ControlDecl, 3> peaks_controls = {{
+constexpr std::array<ControlDecl, 5> peaks_controls = {{
     {1031, ControlKind::check, "Active search procedure"},
-    {1030, ControlKind::spin, "Numer of peaks to found:", 0, {}, 0, INT_MAX},
-    {1123, ControlKind::edit, "Peaks File:"},
+    {0, ControlKind::label, "Numer of peaks to found:"},
+    {1030, ControlKind::spin, "", 0, {}, 0, INT_MAX},
+    {0, ControlKind::label, "Peaks File:"},
+    {1123, ControlKind::edit, ""},
 }};
 constexpr DialogDecl peaks_page{109, "Search Peaks", peaks_controls};
 
 // Output Information (105).
-constexpr std::array<ControlDecl, 7> list_controls = {{
+constexpr std::array<ControlDecl, 10> list_controls = {{
     {1064, ControlKind::check, "List atoms on Unit cell"},
     {1118, ControlKind::check, "Geometric Calculations"},
     {0, ControlKind::label, "For interatomic distances  :"},
-    {1119, ControlKind::real, "d min (A) :"},
-    {1122, ControlKind::real, "d max (A):"},
+    {0, ControlKind::label, "d min (A) :"},
+    {1119, ControlKind::real, ""},
+    {0, ControlKind::label, "d max (A):"},
+    {1122, ControlKind::real, ""},
     {0, ControlKind::label, "For interatomic angles  :"},
-    {1126, ControlKind::real, "d max (A) :"},
+    {0, ControlKind::label, "d max (A) :"},
+    {1126, ControlKind::real, ""},
 }};
 constexpr DialogDecl list_page{105, "Output Information", list_controls};
 

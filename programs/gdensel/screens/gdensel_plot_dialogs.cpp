@@ -25,14 +25,18 @@ using gui::ControlKind;
 using gui::DialogDecl;
 
 // Level Density (114).
-constexpr std::array<ControlDecl, 11> levels_controls = {{
-    {1088, ControlKind::spin, "N\xC2\xBA Levels", 20, {}, 1, 20},
+constexpr std::array<ControlDecl, 15> levels_controls = {{
+    {0, ControlKind::label, "N\xC2\xBA Levels"},
+    {1088, ControlKind::spin, "", 20, {}, 1, 20},
     {1, ControlKind::group, "Levels Type"},
     {1179, ControlKind::radio, "Density Values", 1},
     {1180, ControlKind::radio, "Sigma Values"},
-    {1089, ControlKind::real, "Minimum:"},
-    {1090, ControlKind::real, "Maximum:"},
-    {1183, ControlKind::real, "Increment:"},
+    {0, ControlKind::label, "Minimum:"},
+    {1089, ControlKind::real, ""},
+    {0, ControlKind::label, "Maximum:"},
+    {1090, ControlKind::real, ""},
+    {0, ControlKind::label, "Increment:"},
+    {1183, ControlKind::real, ""},
     {1243, ControlKind::push, "Colours"},
     {1244, ControlKind::push, "Style"},
     {0, ControlKind::ok, "OK"},
@@ -55,9 +59,11 @@ constexpr std::array<ControlDecl, 25> colours_controls = [] {
 constexpr DialogDecl colours_dialog{112, "Levels Colours", colours_controls};
 
 // Levels Type (117).
-constexpr std::array<ControlDecl, 9> types_controls = {{
-    {1246, ControlKind::spin, "Level", 1, {}, 1, 20},
-    {1245, ControlKind::spin, "Width", 1, {}, 1, 5},
+constexpr std::array<ControlDecl, 11> types_controls = {{
+    {0, ControlKind::label, "Level"},
+    {1246, ControlKind::spin, "", 1, {}, 1, 20},
+    {0, ControlKind::label, "Width"},
+    {1245, ControlKind::spin, "", 1, {}, 1, 5},
     {1247, ControlKind::radio, "Solid", 1},
     {1248, ControlKind::radio, "Dots"},
     {1249, ControlKind::radio, "Dashes"},
@@ -69,9 +75,11 @@ constexpr std::array<ControlDecl, 9> types_controls = {{
 constexpr DialogDecl types_dialog{117, "Levels Type", types_controls};
 
 // Adding Layers (108).
-constexpr std::array<ControlDecl, 7> add_controls = {{
-    {1115, ControlKind::real, "From:"},
-    {1173, ControlKind::real, "To:"},
+constexpr std::array<ControlDecl, 9> add_controls = {{
+    {0, ControlKind::label, "From:"},
+    {1115, ControlKind::real, ""},
+    {0, ControlKind::label, "To:"},
+    {1173, ControlKind::real, ""},
     {1098, ControlKind::radio, "Sum All", 1},
     {1099, ControlKind::radio, "Sum Positive"},
     {1100, ControlKind::radio, "Sum Negative"},
@@ -81,45 +89,60 @@ constexpr std::array<ControlDecl, 7> add_controls = {{
 constexpr DialogDecl add_dialog{108, "Adding Layers", add_controls};
 
 // Limits of the Fourier Map (110).
-constexpr std::array<ControlDecl, 10> limits_controls = {{
+constexpr std::array<ControlDecl, 16> limits_controls = {{
     {1, ControlKind::group, "X"},
-    {1071, ControlKind::real, "Minimum:"},
-    {1074, ControlKind::real, "Maximum:"},
+    {0, ControlKind::label, "Minimum:"},
+    {1071, ControlKind::real, ""},
+    {0, ControlKind::label, "Maximum:"},
+    {1074, ControlKind::real, ""},
     {2, ControlKind::group, "Y"},
-    {1072, ControlKind::real, "Minimum:"},
-    {1075, ControlKind::real, "Maximum:"},
+    {0, ControlKind::label, "Minimum:"},
+    {1072, ControlKind::real, ""},
+    {0, ControlKind::label, "Maximum:"},
+    {1075, ControlKind::real, ""},
     {3, ControlKind::group, "Z"},
-    {1073, ControlKind::real, "Minimum:"},
-    {1076, ControlKind::real, "Maximum:"},
+    {0, ControlKind::label, "Minimum:"},
+    {1073, ControlKind::real, ""},
+    {0, ControlKind::label, "Maximum:"},
+    {1076, ControlKind::real, ""},
     {0, ControlKind::ok, "OK"},
 }};
 constexpr DialogDecl limits_dialog{110, "Limits of the Fourier Map", limits_controls};
 
 // Plane defined by 3 points (101).
-constexpr std::array<ControlDecl, 7> plane_controls = {{
-    {1059, ControlKind::real, "Visualization radius: (Angstroms)"},
+constexpr std::array<ControlDecl, 11> plane_controls = {{
+    {0, ControlKind::label, "Visualization radius: (Angstroms)"},
+    {1059, ControlKind::real, ""},
     {1, ControlKind::label, "x/a    y/b    z/c"},
-    {1095, ControlKind::edit, "P1:"},
-    {1096, ControlKind::edit, "P2:"},
-    {1097, ControlKind::edit, "P3:"},
+    {0, ControlKind::label, "P1:"},
+    {1095, ControlKind::edit, ""},
+    {0, ControlKind::label, "P2:"},
+    {1096, ControlKind::edit, ""},
+    {0, ControlKind::label, "P3:"},
+    {1097, ControlKind::edit, ""},
     {0, ControlKind::ok, "OK"},
     {0, ControlKind::cancel, "Cancel"},
 }};
 constexpr DialogDecl plane_dialog{101, "Plane defined by 3 points", plane_controls};
 
 // IsoSurface Level (120) and Limits (121).
-constexpr std::array<ControlDecl, 3> iso_level_controls = {{
-    {1256, ControlKind::real, "Sigma Level:"},
+constexpr std::array<ControlDecl, 4> iso_level_controls = {{
+    {0, ControlKind::label, "Sigma Level:"},
+    {1256, ControlKind::real, ""},
     {0, ControlKind::ok, "OK"},
     {0, ControlKind::cancel, "Cancel"},
 }};
 constexpr DialogDecl iso_level_dialog{120, "IsoSurface Level", iso_level_controls};
-constexpr std::array<ControlDecl, 7> iso_limits_controls = {{
+constexpr std::array<ControlDecl, 11> iso_limits_controls = {{
     {1, ControlKind::group, "Central Point"},
-    {1261, ControlKind::real, "x/a"},
-    {1262, ControlKind::real, "y/b"},
-    {1263, ControlKind::real, "z/c"},
-    {1260, ControlKind::real, "Range (\xC3\x85)"},
+    {0, ControlKind::label, "x/a"},
+    {1261, ControlKind::real, ""},
+    {0, ControlKind::label, "y/b"},
+    {1262, ControlKind::real, ""},
+    {0, ControlKind::label, "z/c"},
+    {1263, ControlKind::real, ""},
+    {0, ControlKind::label, "Range (\xC3\x85)"},
+    {1260, ControlKind::real, ""},
     {0, ControlKind::ok, "OK"},
     {0, ControlKind::cancel, "Cancel"},
 }};

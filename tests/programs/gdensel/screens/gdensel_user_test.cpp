@@ -35,6 +35,12 @@
 
 namespace {
 
+// A text of the dialog: a label, a button's, a group's.
+bool shows_text(const klvr_gui_test::Modal& m, const std::string& text) {
+  const std::vector<std::string> texts = m.texts();
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
 namespace fs = std::filesystem;
 namespace drv = klvr_gui_test;
 
@@ -402,6 +408,8 @@ TEST_F(GdenselUser, DialogsOfTheViewer) {
                         Added{"-0.2", "1.5", "Upper conditions exceedes the unit"}}) {
     drv::on_next_modal([a](drv::Modal& m) {
       EXPECT_EQ(m.title(), "Adding Layers");
+      for (const char* label : {"From:", "To:"}) EXPECT_TRUE(shows_text(m, label)) << label;
+      EXPECT_NE(m.field_text(1115), "From:");
       m.set_field_text(1115, a.from);
       m.set_field_text(1173, a.to);
       m.press("OK");
@@ -423,6 +431,10 @@ TEST_F(GdenselUser, DialogsOfTheViewer) {
 
   drv::on_next_modal([](drv::Modal& m) {
     EXPECT_EQ(m.title(), "Plane defined by 3 points");
+    // Each field has its label beside it, not as its text.
+    for (const char* label : {"P1:", "P2:", "P3:", "Visualization radius: (Angstroms)"})
+      EXPECT_TRUE(shows_text(m, label)) << label;
+    EXPECT_EQ(m.field_text(1095), "");
     m.set_field_text(1095, "0 0 0");
     m.set_field_text(1096, "1 0 0");
     m.set_field_text(1097, "0 1 0");
@@ -648,6 +660,13 @@ TEST_F(GdenselUser, NewDataPageByPageSavedAndRun) {
   drv::on_next_modal([](drv::Modal& m) {
     EXPECT_EQ(m.title(), "Input Data");
     EXPECT_EQ(m.field_text(1147), "");
+    // The pages' fields are labelled beside them and start empty.
+    const drv::Modal cell = m.page(103), files = m.page(102);
+    for (const char* label : {"a:", "b:", "c:", "alpha:", "beta:", "gamma:"})
+      EXPECT_TRUE(shows_text(cell, label)) << label;
+    EXPECT_EQ(cell.field_text(1008), "");
+    EXPECT_TRUE(shows_text(files, "Codefile:"));
+    EXPECT_EQ(files.field_text(1028), "");
     m.press("OK");
   });
   expect_box("Some fields are undefined on Data File Dialog");
