@@ -75,10 +75,12 @@ Message wait_message();
 Message poll_message();
 // Adds a message at the end of the queue (what the user's action would add).
 void post_message(const Message& m);
-// Number of messages waiting in the queue.
+// Number of messages waiting in the queue that would be taken now.
 int pending_messages();
-// Mouse move and mouse up messages are produced only when enabled (off at
-// start); the other types always are.
+// Mouse move and mouse up messages are taken only while enabled (off at
+// start): those queued while off are dropped when they come to be taken,
+// so a release queued with its press reaches a program that turns
+// releases on at the press. The other types are always taken.
 void enable_message(int type, bool on);
 
 // Timers: a msg_timer message (value1 = id, window 0) every ms

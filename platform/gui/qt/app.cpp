@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/gui/column_boxes.h"
@@ -145,14 +146,37 @@ int screen_height() {
 
 // ---------------------------------------------------------------- messages
 
-void post_message(const Message& m) {
-  MessageState& s = message_state();
-  if (m.type == msg_mouse_move && !s.move_enabled) return;
-  if (m.type == msg_mouse_up && !s.up_enabled) return;
-  s.queue.push_back(m);
+// Moves and releases are kept when posted and dropped when taken while
+// their kind is off: a click whose press and release arrive together
+// reaches a program that turns releases on at the press.
+void post_message(const Message& m) { message_state().queue.push_back(m); }
+
+namespace {
+
+bool taken_now(const MessageState& s, const Message& m) {
+  if (m.type == msg_mouse_move) return s.move_enabled;
+  if (m.type == msg_mouse_up) return s.up_enabled;
+  return true;
 }
 
-int pending_messages() { return static_cast<int>(message_state().queue.size()); }
+// The first message of the queue that is taken now, the ones before it
+// dropped; none when there is none.
+std::optional<Message> take_message(MessageState& s) {
+  while (!s.queue.empty()) {
+    Message m = s.queue.front();
+    s.queue.pop_front();
+    if (taken_now(s, m)) return m;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int pending_messages() {
+  const MessageState& s = message_state();
+  return static_cast<int>(
+      std::count_if(s.queue.begin(), s.queue.end(), [&s](const Message& m) { return taken_now(s, m); }));
+}
 
 void enable_message(int type, bool on) {
   if (type == msg_mouse_move) message_state().move_enabled = on;
@@ -163,10 +187,7 @@ Message poll_message() {
   MessageState& s = message_state();
   flush_text();
   if (app) QApplication::processEvents();
-  if (s.queue.empty()) return Message{};
-  Message m = s.queue.front();
-  s.queue.pop_front();
-  return m;
+  return take_message(s).value_or(Message{});
 }
 
 Message wait_message() {
@@ -174,14 +195,12 @@ Message wait_message() {
   if (!app) return Message{};
   flush_text();
   QApplication::processEvents();
-  while (s.queue.empty()) {
+  for (;;) {
+    if (std::optional<Message> m = take_message(s)) return *m;
     // With no window left nothing can arrive: the program is told to end.
     if (window_state().windows.empty()) return Message{msg_close_request, 0};
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
-  Message m = s.queue.front();
-  s.queue.pop_front();
-  return m;
 }
 
 void set_pump_interval(int ms) { message_state().pump_interval_ms = std::max(0, ms); }

@@ -416,19 +416,23 @@ TEST_F(GuiLayer, SubmenusNestToAnyDepth) {
 TEST_F(GuiLayer, MouseMessagesInGraphicsUnits) {
   gui::gr_select(panes.draw);
   gui::gr_units(0.0f, 0.0f, float(w), float(h));
+  std::vector<gui::Message> got;
+  // Taken as a program's loop takes them, until none is left.
+  auto take_all = [&got] {
+    for (gui::Message m = gui::poll_message(); m.type != gui::msg_none; m = gui::poll_message())
+      if (m.type == gui::msg_mouse_down || m.type == gui::msg_mouse_up || m.type == gui::msg_mouse_move)
+        got.push_back(m);
+  };
   klvr_gui_test::mouse(panes.draw, gui::msg_mouse_down, 10, 20, 1);
   klvr_gui_test::mouse(panes.draw, gui::msg_mouse_move, 11, 21);
   klvr_gui_test::mouse(panes.draw, gui::msg_mouse_up, 12, 22, 1);
+  take_all();
   gui::enable_message(gui::msg_mouse_move, true);
   gui::enable_message(gui::msg_mouse_up, true);
   klvr_gui_test::mouse(panes.draw, gui::msg_mouse_move, 30, 40);
   klvr_gui_test::mouse(panes.draw, gui::msg_mouse_up, 30, 40, 3);
-  std::vector<gui::Message> got;
-  while (gui::pending_messages() > 0) {
-    gui::Message m = gui::poll_message();
-    if (m.type == gui::msg_mouse_down || m.type == gui::msg_mouse_up || m.type == gui::msg_mouse_move) got.push_back(m);
-  }
-  ASSERT_EQ(got.size(), 3u) << "move and up are off until enabled";
+  take_all();
+  ASSERT_EQ(got.size(), 3u) << "move and up taken while off are dropped";
   EXPECT_EQ(got[0].type, gui::msg_mouse_down);
   EXPECT_EQ(got[0].value1, 1);
   EXPECT_FLOAT_EQ(got[0].gx, 10.5f);
@@ -436,6 +440,19 @@ TEST_F(GuiLayer, MouseMessagesInGraphicsUnits) {
   EXPECT_EQ(got[1].type, gui::msg_mouse_move);
   EXPECT_EQ(got[2].type, gui::msg_mouse_up);
   EXPECT_EQ(got[2].value1, 3);
+  // A press and its release queued together, releases turned on when the
+  // press is taken (as a program's click modes do): the release arrives.
+  gui::enable_message(gui::msg_mouse_move, false);
+  gui::enable_message(gui::msg_mouse_up, false);
+  klvr_gui_test::mouse(panes.draw, gui::msg_mouse_down, 50, 60, 1);
+  klvr_gui_test::mouse(panes.draw, gui::msg_mouse_up, 50, 60, 1);
+  std::vector<int> types;
+  for (gui::Message m = gui::poll_message(); m.type != gui::msg_none; m = gui::poll_message()) {
+    if (m.type == gui::msg_mouse_down) gui::enable_message(gui::msg_mouse_up, true);
+    if (m.type == gui::msg_mouse_down || m.type == gui::msg_mouse_up) types.push_back(m.type);
+  }
+  EXPECT_EQ(types, (std::vector<int>{gui::msg_mouse_down, gui::msg_mouse_up}));
+  gui::enable_message(gui::msg_mouse_up, false);
 }
 
 TEST_F(GuiLayer, UnitsRoundTrip) {
