@@ -30,10 +30,12 @@ std::string help_page();
 int help_window();
 
 // Hands a file to the desktop's viewer for its type (an HTML page to the
-// browser, a PDF file to the PDF viewer). False when the file does not
-// exist or no viewer takes it. While recording (tests), the file's full
-// path is only noted.
-bool open_document(std::string_view file);
+// browser, a PDF file to the PDF viewer) through the desktop's opener
+// (xdg-open), which is given a few seconds to fail. False when the file
+// does not exist, the opener is not installed or no viewer takes the file;
+// reason (when given) then says which, naming the file. While recording
+// (tests), the file's full path is only noted.
+bool open_document(std::string_view file, std::string* reason = nullptr);
 void record_documents(bool on);
 std::vector<std::string> recorded_documents();
 

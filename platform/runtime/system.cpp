@@ -12,13 +12,18 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 extern char** environ;
@@ -129,14 +134,18 @@ std::string user_settings_folder(bool create) {
   return dir;
 }
 
-int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait,
-                    const std::string& directory, bool null_input) {
+namespace {
+
+// The child started as execute_program starts it; false when it could not
+// start.
+bool spawn_child(const std::string& program, const std::vector<std::string>& args, const std::string& directory,
+                 bool null_input, pid_t& pid) {
   // A NUL cannot reach the child: the text would end there, and another
   // program or another argument would run.
   const auto has_nul = [](const std::string& t) { return t.find('\0') != std::string::npos; };
-  if (program.empty() || has_nul(program) || has_nul(directory)) return -1;
+  if (program.empty() || has_nul(program) || has_nul(directory)) return false;
   for (const std::string& a : args)
-    if (has_nul(a)) return -1;
+    if (has_nul(a)) return false;
   // What this process has written comes before what the child writes.
   std::fflush(nullptr);
 
@@ -147,7 +156,7 @@ int execute_program(const std::string& program, const std::vector<std::string>& 
   std::string path = program;
   if (!directory.empty() && path.find('/') != std::string::npos && path.front() != '/') {
     char here[4096];
-    if (!::getcwd(here, sizeof here)) return -1;
+    if (!::getcwd(here, sizeof here)) return false;
     path = std::string(here) + "/" + path;
   }
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -162,21 +171,34 @@ int execute_program(const std::string& program, const std::vector<std::string>& 
   if (::posix_spawn_file_actions_init(&actions) == 0) fa = &actions;
   if (!directory.empty() && (!fa || ::posix_spawn_file_actions_addchdir_np(fa, directory.c_str()) != 0)) {
     if (fa) ::posix_spawn_file_actions_destroy(fa);
-    return -1;
+    return false;
   }
   if (null_input && (!fa || ::posix_spawn_file_actions_addopen(fa, 0, "/dev/null", O_RDONLY, 0) != 0)) {
     if (fa) ::posix_spawn_file_actions_destroy(fa);
-    return -1;
+    return false;
   }
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
   if (fa) ::posix_spawn_file_actions_addclosefrom_np(fa, 3);
 #endif
-  pid_t pid = 0;
   // posix_spawnp reports a program that cannot be executed (missing, not
   // executable) through its result.
   const int spawned = ::posix_spawnp(&pid, path.c_str(), fa, nullptr, argv.data(), environ);
   if (fa) ::posix_spawn_file_actions_destroy(fa);
-  if (spawned != 0) return -1;
+  return spawned == 0;
+}
+
+int status_of(int st) {
+  if (WIFEXITED(st)) return WEXITSTATUS(st);
+  if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
+  return -1;
+}
+
+}  // namespace
+
+int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait,
+                    const std::string& directory, bool null_input) {
+  pid_t pid = 0;
+  if (!spawn_child(program, args, directory, null_input, pid)) return -1;
   if (!wait) {
     reap_when_it_ends(pid);
     return 0;
@@ -187,9 +209,34 @@ int execute_program(const std::string& program, const std::vector<std::string>& 
     r = ::waitpid(pid, &st, 0);
   } while (r < 0 && errno == EINTR);
   if (r < 0) return -1;
-  if (WIFEXITED(st)) return WEXITSTATUS(st);
-  if (WIFSIGNALED(st)) return 128 + WTERMSIG(st);
-  return -1;
+  return status_of(st);
+}
+
+int execute_program_for(const std::string& program, const std::vector<std::string>& args, int milliseconds,
+                        bool null_input) {
+  pid_t pid = 0;
+  if (!spawn_child(program, args, {}, null_input, pid)) return -1;
+  // The thread that reaps the child tells its status, whenever it comes.
+  struct Ending {
+    std::mutex m;
+    std::condition_variable done;
+    std::optional<int> status;
+  };
+  auto ending = std::make_shared<Ending>();
+  std::thread([pid, ending] {
+    int st = 0;
+    pid_t r;
+    do {
+      r = ::waitpid(pid, &st, 0);
+    } while (r < 0 && errno == EINTR);
+    const std::lock_guard<std::mutex> lock(ending->m);
+    ending->status = r < 0 ? -1 : status_of(st);
+    ending->done.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(ending->m);
+  ending->done.wait_for(lock, std::chrono::milliseconds(std::max(0, milliseconds)),
+                        [&ending] { return ending->status.has_value(); });
+  return ending->status.value_or(still_running);
 }
 
 std::vector<std::string> split_command_line(std::string_view line) {

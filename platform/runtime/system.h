@@ -41,6 +41,13 @@ std::string user_settings_folder(bool create = false);
 // console program waiting for a key at its end then ends at once).
 int execute_program(const std::string& program, const std::vector<std::string>& args, bool wait = true,
                     const std::string& directory = {}, bool null_input = false);
+// As execute_program without waiting, but the exit status of a child that
+// ends within the milliseconds given is returned (an opener that fails at
+// once can be told from one that works); still_running when it has not
+// ended by then (it is reaped when it ends); -1 when it could not start.
+inline constexpr int still_running = -2;
+int execute_program_for(const std::string& program, const std::vector<std::string>& args, int milliseconds,
+                        bool null_input = false);
 
 // A command line split into words at blanks (spaces and tabs) outside
 // double quotes; the quotes themselves are dropped, so "a b" is one word

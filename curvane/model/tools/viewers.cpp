@@ -181,6 +181,23 @@ void launch_browser(std::string_view page) {
   start(system_browser, address);
 }
 
+std::string_view web_item_page(int id) {
+  for (const Web_Item& w : web_items)
+    if (w.id == id) return w.page;
+  return {};
+}
+
+bool web_item_has_address(int id) {
+  if (id >= 1133 && id <= 1137) {
+    const int k = id - 1132;
+    return k <= nb_web_sites && k <= web_site_address.size() && !rt::trim(rt::adjustl(web_site_address(k))).empty();
+  }
+  const std::string_view page = web_item_page(id);
+  if (page.empty()) return false;
+  const std::string address = browser_address(page);
+  return address.find("://") != std::string::npos || (address != page && rt::file_exists(address));
+}
+
 void launch_web_site(int k) {
   if (k < 1 || k > nb_web_sites || k > web_site_address.size()) return;
   const std::string address(rt::trim(rt::adjustl(web_site_address(k))));

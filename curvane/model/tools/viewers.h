@@ -4,6 +4,8 @@
 // every failure one box, nothing started.
 #pragma once
 
+#include <array>
+
 #include <string>
 #include <string_view>
 
@@ -34,5 +36,24 @@ void launch_web_site(int k);
 // the others the address the settings' "[WEB SITES]" give that name, else
 // the key itself (an address).
 std::string browser_address(std::string_view page);
+// The Help menu's web items and the page key each opens.
+struct Web_Item {
+  int id;
+  std::string_view page;
+};
+inline constexpr std::array<Web_Item, 7> web_items{{{1121, "tsxs_news_web"},
+                                                    {1126, "curvane.htm"},
+                                                    {1127, "download_curvane"},
+                                                    {1128, "tsxs"},
+                                                    {1129, "download_tsxs"},
+                                                    {1131, "ccp14"},
+                                                    {1132, "iucr_powder"}}};
+// The page key of web item id ("" for none).
+std::string_view web_item_page(int id);
+// Whether a web item has somewhere to go: its page a local page of the
+// suite that exists, or an address (holding "://") that the settings'
+// "[WEB SITES]" give; the user's sites 1133 to 1137 when theirs has an
+// address. The others are greyed: the suite has no web site of its own.
+bool web_item_has_address(int id);
 
 }  // namespace curvane

@@ -61,7 +61,8 @@ void help_document_command(int id) {
     log_line(d.echo);
     if (const std::optional<std::string> file = suite_document(d.document, d.pdf)) {
       current_file_name = *file;
-      if (!gui::open_document(*file)) message_box(*file + ": no viewer takes this file", "Curvane message: ");
+      std::string reason;
+      if (!gui::open_document(*file, &reason)) message_box(reason, "Curvane message: ");
     }
     return;
   }

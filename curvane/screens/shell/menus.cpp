@@ -4,6 +4,7 @@
 #include <string>
 
 #include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/tools/viewers.h"
 #include "platform/runtime/ftext.h"
 
 namespace curvane {
@@ -416,6 +417,9 @@ void menu_definition() {
       continue;
     }
     int flags = r.kind == greyed ? panelo::MF_GRAYED : 0;
+    // A web item with nowhere to go is greyed (the suite has no web site).
+    const bool web = (r.id >= 1133 && r.id <= 1137) || !web_item_page(r.id).empty();
+    if (web && !web_item_has_address(r.id)) flags |= panelo::MF_GRAYED;
     if (r.id == 1124 && help_files) flags |= panelo::MF_CHECKED;
     panelo::set_menu_item(item, {.text = label, .help_text = help, .id = r.id, .flags = flags});
     by_id[r.id] = &item;

@@ -94,8 +94,9 @@ void init_configure() {
   rt::assign(progdate, "June 2013");
   rt::assign(progabout1, "a Powder Diffraction graphic tool");
   rt::assign(progabout2, "for Windows, Linux and MacOS");
-  rt::assign(progwebsite, "https://tessaro.example.org");
-  rt::assign(progdownloadpage, "https://tessaro.example.org/download");
+  // The suite has no web site: its items are greyed.
+  rt::assign(progwebsite, "");
+  rt::assign(progdownloadpage, "");
   rt::assign(progcontact, "tessaro@example.org");
   mainwidth = 800;
   mainheight = 500;
@@ -109,7 +110,8 @@ void init_configure() {
     set_programs({"\\", "notepad.exe", "explorer.exe", "C:\\Program Files\\Internet Explorer\\iexplore.exe", "",
                   "7zFM", "cmd.exe", "cmd /t:0e /c", true});
   } else if (os == "LINU") {
-    set_programs({"/", "gedit", "konqueror", "firefox", "acroread", "gzip", "xterm", "xterm -e", false});
+    // Pages and PDF documents through the desktop's opener.
+    set_programs({"/", "gedit", "konqueror", "xdg-open", "xdg-open", "gzip", "xterm", "xterm -e", false});
   } else if (os == "MACO") {
     set_programs({"/", "bbedit", "open .", "open -a firefox", "open -a acroread", "", "xterm", "xterm", false});
   } else {

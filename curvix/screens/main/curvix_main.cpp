@@ -107,6 +107,10 @@ bool curvix_start() {
   constexpr int parts[] = {4500, 1500, 1500, 1500, 1000};
   gui::status_bar_parts(parts);
   gui::menu_install(main_menu);
+  // Web items without an address (the suite has no web site) are greyed.
+  gui::command_enable(menu_ids::web_site, !trimmed(progwebsite).empty());
+  for (int id : {menu_ids::download_curvix, menu_ids::download_suite})
+    gui::command_enable(id, !trimmed(progdownloadpage).empty());
   toolbar_at = {};
   place_toolbar(toolbar_start, 1);
   main_window.pane = gui::root_pane();

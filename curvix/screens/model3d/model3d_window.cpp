@@ -133,6 +133,8 @@ bool model3d_open() {
   gui::window_status_put(model_window, 5, "Model 3D");
   gui::window_command_enable(model_window, 40051, false);
   gui::window_command_enable(model_window, 40055, false);
+  // The web site item has an address only when one is set.
+  gui::window_command_enable(model_window, 40065, !std::string(rt::trim(progwebsite)).empty());
   gui::gl_window_units(model_window, 0.0f, 0.0f, unit_width, unit_height);
   reset_model3d_view();
   for (int k = 0; k < 6; ++k) gui::window_menu_set_check(model_window, render_ids[k], render_ids[k] == 40054);

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "curvix/screens/state/win_root.h"
-#include "curvix/model/state/initialize.h"
-#include "curvix/model/state/initialize_preferences.h"
 #include "curvix/model/files/io_files_peaks.h"
 #include "curvix/model/run/guides.h"
+#include "curvix/model/state/initialize.h"
+#include "curvix/model/state/initialize_preferences.h"
 #include "curvix/screens/state/resources.h"
+#include "curvix/screens/state/win_root.h"
 #include "library/message_windows/message_windows.h"
+#include "platform/gui/documents.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
@@ -82,20 +83,41 @@ void run_gofar() {
 
 namespace {
 
-// A help document of the suite's docs folder through a viewer; nothing
-// when the viewer setting names nothing.
+// A document or an address for the program a setting names: through the
+// desktop's opener when that is xdg-open (which tells when no viewer takes
+// a file), else the program itself. What cannot be shown is said in a box
+// naming it and the program missing.
+void show_with(const std::string& setting, const std::string& target, bool is_file) {
+  const std::string line = trimmed(setting);
+  if (line.empty()) {
+    klvr_message_windows::error_box(target + " cannot be opened: the preferences name no program for it");
+    return;
+  }
+  const std::vector<std::string> words = rt::split_command_line(line);
+  if (is_file && words.size() == 1 && words[0] == "xdg-open") {
+    std::string reason;
+    if (!gui::open_document(target, &reason)) klvr_message_windows::error_box(reason);
+    return;
+  }
+  const std::string command = is_file ? command_with_file(line, target) : line + " " + target;
+  if (start_program(command, false) < 0)
+    klvr_message_windows::error_box(target + " cannot be opened: " + (words.empty() ? line : words[0]) +
+                                    " cannot be started (is it installed? the preferences name the viewers)");
+}
+
 // A guide in its viewer; one that stands for the suite's HTML page goes to
 // the browser.
 void document(const std::string& viewer, std::string_view name) {
   const std::string path = guide_file(name, trimmed(suitedir), sep());
-  const std::string& shown_by = path.ends_with(".html") ? browserprog : viewer;
-  if (trimmed(shown_by).empty()) return;
-  start(command_with_file(shown_by, path));
+  const bool page = path.ends_with(".html") || path.ends_with(".htm");
+  show_with(page ? browserprog : viewer, path, true);
 }
 
+// The suite has no web site: an item without an address is greyed and
+// does nothing.
 void web_page(const std::string& url) {
-  if (trimmed(browserprog).empty()) return;
-  start(trimmed(browserprog) + " " + trimmed(url));
+  if (trimmed(url).empty()) return;
+  show_with(browserprog, trimmed(url), false);
 }
 
 // Edit a PCR file (the last control file) or an empty text.

@@ -5,10 +5,12 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <string>
 #include <vector>
 
 #include "platform/gui/documents.h"
 #include "platform/gui/qt/state.h"
+#include "platform/runtime/system.h"
 
 namespace gui {
 
@@ -27,16 +29,34 @@ Recording& recording() {
 
 }  // namespace
 
-bool open_document(std::string_view file) {
+bool open_document(std::string_view file, std::string* reason) {
   const QFileInfo info(qs(file));
-  if (!info.isFile()) return false;
-  const QByteArray path = info.absoluteFilePath().toUtf8();
+  auto refuse = [reason](std::string why) {
+    if (reason) *reason = std::move(why);
+    return false;
+  };
+  if (!info.isFile()) return refuse("The document " + std::string(file) + " does not exist");
+  const QByteArray bytes = info.absoluteFilePath().toUtf8();
+  const std::string path(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   if (recording().on) {
-    recording().documents.emplace_back(path.constData(), static_cast<std::size_t>(path.size()));
+    recording().documents.push_back(path);
     return true;
   }
   init();
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+#if defined(__linux__)
+  // The desktop's opener, given a few seconds to fail: it ends at once when
+  // no viewer takes the file, and runs on or hands over when one does.
+  const rt::ProgramLookup opener = rt::find_sibling_program("xdg-open");
+  if (!opener.found())
+    return refuse(path + " cannot be opened: the desktop's opener xdg-open is not installed (package xdg-utils)");
+  const int status = rt::execute_program_for(opener.path, {path}, 3000, true);
+  if (status == 0 || status == rt::still_running) return true;
+  if (status == -1) return refuse(path + " cannot be opened: xdg-open could not be started");
+  return refuse(path + " cannot be opened: xdg-open found no viewer for it (status " + std::to_string(status) + ")");
+#else
+  if (QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()))) return true;
+  return refuse(path + " cannot be opened: no viewer takes it");
+#endif
 }
 
 void record_documents(bool on) {

@@ -357,8 +357,12 @@ void open_manual(const sbr::Manual& m) {
     return;
   }
   const bool html = path.ends_with(".html") || path.ends_with(".htm");
-  const bool shown = html ? gui::help_show(path) : gui::open_document(path);
-  if (!shown) mw::error_box(" The file " + path + " cannot be shown");
+  if (html) {
+    if (!gui::help_show(path)) mw::error_box(" The file " + path + " cannot be shown");
+    return;
+  }
+  std::string reason;
+  if (!gui::open_document(path, &reason)) mw::error_box(" " + reason);
 }
 
 void show_about() {

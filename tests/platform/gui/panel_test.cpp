@@ -7,6 +7,7 @@
 #include <QTextBrowser>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -198,6 +199,38 @@ TEST_F(GuiPanel, HelpWindowShowsPagesAndIsReused) {
   EXPECT_EQ(gui::help_page(), "");
   ASSERT_TRUE(gui::help_show("a.htm"));
   EXPECT_EQ(gui::help_page(), fs::absolute("a.htm").string());
+}
+
+// A document handed to the desktop's opener: an opener that fails at once
+// (as xdg-open does when no viewer takes the file) and one that is missing
+// are told, with the file named; one that goes on opens it.
+TEST_F(GuiPanel, TheDesktopsOpenerTellsWhenItFails) {
+  std::ofstream("guide.pdf") << "%PDF-1.4\n";
+  const std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  fs::create_directories("openers");
+  struct Case {
+    const char* script;  // of the stand-in opener; none: no opener in PATH
+    bool opened;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"exit 3", false, "xdg-open found no viewer for it (status 3)"},
+                        Case{"/bin/sleep 5", true, ""}, Case{"exit 0", true, ""},
+                        Case{nullptr, false, "the desktop's opener xdg-open is not installed (package xdg-utils)"}}) {
+    SCOPED_TRACE(c.script ? c.script : "no opener");
+    fs::remove("openers/xdg-open");
+    if (c.script) {
+      std::ofstream(fs::path("openers") / "xdg-open") << "#!/bin/sh\n" << c.script << "\n";
+      fs::permissions("openers/xdg-open", fs::perms::owner_all);
+    }
+    ::setenv("PATH", fs::absolute("openers").c_str(), 1);
+    std::string reason;
+    EXPECT_EQ(gui::open_document("guide.pdf", &reason), c.opened);
+    ::setenv("PATH", old_path.c_str(), 1);
+    EXPECT_EQ(reason, c.opened ? "" : fs::absolute("guide.pdf").string() + " cannot be opened: " + c.reason);
+  }
+  std::string reason;
+  EXPECT_FALSE(gui::open_document("no such guide.pdf", &reason));
+  EXPECT_EQ(reason, "The document no such guide.pdf does not exist");
 }
 
 TEST_F(GuiPanel, WaitCursorLastsUntilTheOutermostEnds) {

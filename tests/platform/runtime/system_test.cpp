@@ -144,6 +144,18 @@ TEST(System, ANoWaitChildIsReapedWhenItEnds) {
   EXPECT_EQ(zombies, 0);
 }
 
+// A child given a while to end: its status when it ends in time, "still
+// running" (and reaped later) when it does not, -1 when it cannot start.
+TEST(System, AChildGivenAWhileToFail) {
+  EXPECT_EQ(rt::execute_program_for("/bin/sh", {"-c", "exit 3"}, 5000), 3);
+  EXPECT_EQ(rt::execute_program_for("/bin/true", {}, 5000), 0);
+  EXPECT_EQ(rt::execute_program_for("/nonexistent/program", {}, 5000), -1);
+  EXPECT_EQ(rt::execute_program_for("/bin/sh", {"-c", "sleep 0.5"}, 20), rt::still_running);
+  int zombies = 1;
+  for (int i = 0; i < 500 && (zombies = klvr_test::zombie_children()) != 0; ++i) ::usleep(10000);
+  EXPECT_EQ(zombies, 0);
+}
+
 TEST(System, DateTexts) {
   const std::string d = rt::date_text(), t = rt::time_text(), z = rt::zone_text();
   ASSERT_EQ(d.size(), 8u);

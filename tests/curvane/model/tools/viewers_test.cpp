@@ -175,7 +175,18 @@ TEST_F(CurvaneViewers, BrowserAddressesFromTheSettings) {
   ASSERT_EQ(started.size(), 4u);
   EXPECT_EQ(started[3], "\"" + viewer + "\" https://example.org/suite");
   EXPECT_TRUE(boxes.empty());
+  // Which Help items have somewhere to go (the others are greyed): the
+  // suite site the settings name, the user's first site; not the pages
+  // without an address, the blank site or those past the list.
+  struct Item {
+    int id;
+    bool has_address;
+  };
+  for (const Item& i : {Item{1128, true}, Item{1133, true}, Item{1126, false}, Item{1127, false}, Item{1131, false},
+                        Item{1134, false}, Item{1135, false}, Item{1101, false}})
+    EXPECT_EQ(web_item_has_address(i.id), i.has_address) << i.id;
   nb_web_sites = 0;
+  EXPECT_FALSE(web_item_has_address(1128));
 }
 
 }  // namespace

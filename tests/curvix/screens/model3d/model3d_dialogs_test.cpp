@@ -38,8 +38,10 @@ class Model3DDialogs : public model3d_test::ModelWindowTest {
 };
 
 TEST_F(Model3DDialogs, TheCommandsAreOffered) {
-  for (int id : {40046, 40047, 40062, 40063, 40048, 40065, 40078, 40066})
+  for (int id : {40046, 40047, 40062, 40063, 40048, 40078, 40066})
     EXPECT_TRUE(gui::window_command_enabled(crv::model_window, id)) << id;
+  // The web site has no address: its item is greyed.
+  EXPECT_FALSE(gui::window_command_enabled(crv::model_window, 40065));
 }
 
 TEST_F(Model3DDialogs, ScaleFactorsAllOrNothing) {

@@ -215,6 +215,14 @@ TEST_F(OutsidePrograms, CancelAndMissingProgramsEndQuietly) {
 
 TEST_F(OutsidePrograms, HelpDocumentsAndWebPages) {
   crv::useinternaleditor = true;  // the text documents still go to the editor program
+  // The suite has no web site: its items are greyed and start nothing.
+  for (int id : {ids::web_site, ids::download_curvix, ids::download_suite}) {
+    EXPECT_FALSE(gui::command_enabled(id)) << id;
+    EXPECT_TRUE(run(id).words.empty()) << id;
+  }
+  // With addresses (as a site's own build would set), they go to the browser.
+  rt::assign(crv::progwebsite, "https://example.org/curvix");
+  rt::assign(crv::progdownloadpage, "https://example.org/download");
   const std::string docs = (suite_ / "docs").string() + "/";
   struct Case {
     int id;
@@ -248,9 +256,25 @@ TEST_F(OutsidePrograms, HelpDocumentsAndWebPages) {
     rt::assign(*c.viewer, saved);
   }
   EXPECT_FALSE(gui::window_exists(crv::editorwindow));
-  // A viewer setting that names nothing starts nothing.
-  rt::assign(crv::pdfviewerprog, "");
-  EXPECT_TRUE(run(ids::guide_pdf).words.empty());
+  // A viewer setting that names nothing, or a viewer that is not
+  // installed, starts nothing and says so, naming the document.
+  for (const char* setting : {"", "no-such-viewer --page"}) {
+    SCOPED_TRACE(setting);
+    rt::assign(crv::pdfviewerprog, setting);
+    std::string box;
+    klvr_gui_test::on_next_modal([&box](Modal& m) {
+      box = m.text();
+      m.press("OK");
+    });
+    EXPECT_TRUE(run(ids::guide_pdf).words.empty());
+    klvr_gui_test::expect_all_handled();
+    EXPECT_EQ(box.rfind(docs + "Tessaro_Manual.pdf cannot be opened: ", 0), 0u) << box;
+    EXPECT_NE(box.find(std::string(setting).empty() ? "the preferences name no program" : "no-such-viewer"),
+              std::string::npos)
+        << box;
+  }
+  rt::assign(crv::progwebsite, "");
+  rt::assign(crv::progdownloadpage, "");
 }
 
 TEST_F(OutsidePrograms, SequentialRefinementWaitsOnItsArgumentLine) {
