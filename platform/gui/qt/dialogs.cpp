@@ -3,25 +3,29 @@
 // number, modal or modeless.
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyle>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -465,6 +469,30 @@ void dialog_show_modeless() { show_for_messages(false); }
 
 void dialog_show_own_loop() { show_for_messages(true); }
 
+namespace {
+
+// A window manager that framed a window at the size it was first shown
+// with may carry out that size after a resize asked for later (on a
+// loaded machine: the form then opened cut, in a window of the first size,
+// now and then). For a few seconds a window brought back to its first size
+// is given the size asked for again; any other size is the user's.
+void keep_size_asked(QWidget& w, QSize first, QSize asked) {
+  if (QGuiApplication::platformName() != "xcb" || first == asked) return;
+  auto* timer = new QTimer(&w);
+  timer->setInterval(25);
+  QElapsedTimer since;
+  since.start();
+  QObject::connect(timer, &QTimer::timeout, &w, [timer, since, first, asked, target = QPointer<QWidget>(&w)] {
+    if (target && target->isVisible() && target->size() == first) target->resize(asked);
+    if (target && since.elapsed() < 3000) return;
+    timer->stop();
+    timer->deleteLater();
+  });
+  timer->start();
+}
+
+}  // namespace
+
 bool dialog_show_as_body(int handle) {
   DeclaredDialog* d = current_dialog();
   WindowRec* r = window(handle);
@@ -473,6 +501,7 @@ bool dialog_show_as_body(int handle) {
   DeclaredDialog& t = d->top();
   flush_text();
   t.hide();
+  const QSize first = main->size();
   t.setWindowModality(Qt::NonModal);
   t.setParent(main, Qt::Widget);
   main->setCentralWidget(&t);  // the window's former body goes
@@ -508,6 +537,7 @@ bool dialog_show_as_body(int handle) {
     want = want.boundedTo(room);
   }
   main->resize(want);
+  keep_size_asked(*main, first, want);
   main->raise();
   main->activateWindow();
   // The keyboard in the first field.

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <optional>
+
 #include "platform/gui/dialogs.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panes.h"
@@ -104,6 +106,40 @@ TEST(WindowPlacement, WindowsAndDialogsStandInsideTheScreen) {
   expect_inside("Placed dialog");
   gui::dialog_unload();
 
+  gui::finish();
+}
+
+// A form shown as the body of a window opened at another size (as Sievra
+// and Orbitra open theirs): the window takes the form's size every time,
+// not the first size the manager may carry out late.
+TEST(WindowPlacement, AFormAsBodyHasItsSizeEveryTime) {
+  klvr_gui_test::start();
+  static const gui::ControlDecl controls[] = {
+      {1901, gui::ControlKind::group, "A form taller than the first window"},
+      {1902, gui::ControlKind::label, "First field:"},
+      {1903, gui::ControlKind::edit, ""},
+      {1904, gui::ControlKind::label, "Second field:"},
+      {1905, gui::ControlKind::edit, ""},
+      {1906, gui::ControlKind::label, "Third field:"},
+      {1907, gui::ControlKind::edit, ""},
+      {1908, gui::ControlKind::push, "Run"},
+      {1909, gui::ControlKind::push, "Exit"},
+  };
+  static const gui::DialogDecl decl{191, "Form as body", controls};
+  std::optional<QSize> sized;
+  for (int start = 1; start <= 8; ++start) {
+    SCOPED_TRACE(start);
+    gui::root_open("Form root", 640, 120);
+    gui::dialog_load(decl);
+    ASSERT_TRUE(gui::dialog_show_as_body(0));
+    settle(800);
+    const QWidget* w = window_titled("Form as body");
+    ASSERT_NE(w, nullptr);
+    EXPECT_NE(w->size(), QSize(640, 120));
+    if (!sized) sized = w->size();
+    EXPECT_EQ(w->size(), *sized);
+    gui::dialog_unload();
+  }
   gui::finish();
 }
 
