@@ -35,4 +35,21 @@ void throw_on_stop() {
   set_stop_handler([](int code, std::string_view text) { throw ProgramStopped(code, std::string(text)); });
 }
 
+std::optional<Stop_Caught> run_catching_stop(const std::function<void()>& body) {
+  StopHandler before = set_stop_handler(
+      [](int code, std::string_view text) { throw ProgramStopped(code, std::string(text)); });
+  std::optional<Stop_Caught> caught;
+  try {
+    body();
+  } catch (const ProgramStopped& e) {
+    caught = Stop_Caught{e.code, e.what()};
+  } catch (...) {
+    set_stop_handler(std::move(before));
+    throw;
+  }
+  set_stop_handler(std::move(before));
+  if (caught) flush_all_units_for_stop();
+  return caught;
+}
+
 }  // namespace rt

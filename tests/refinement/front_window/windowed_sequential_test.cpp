@@ -3,8 +3,12 @@
 // rules with the runs recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
 
 #include "refinement/front_window/resources.h"
 #include "refinement/front_window/model/sequential_series.h"
@@ -92,6 +96,8 @@ TEST_F(WindowedSequence, NamesOfTheSeries) {
        "x pat 1 10",
        {"pat0001", "pat0002", "pat0010"}},
       {"other extension", {"s7.xy", "s9.xy"}, "x s.xy 7 9", {"s7", "s9"}},
+      {"from zero", {"ser0.dat", "ser1.dat", "ser2.dat"}, "x ser.dat 0 2", {"ser0", "ser1", "ser2"}},
+      {"from zero padded", {"ser000.dat", "ser001.dat"}, "x ser 0 1", {"ser000", "ser001"}},
   };
   record_runs();
   ASSERT_TRUE(start(home_, {}));
@@ -135,6 +141,69 @@ TEST_F(WindowedSequence, OptionLettersCounterAndTemperatureFile) {
   EXPECT_FALSE(fs::exists(home_ / "x.sum"));
 }
 
+TEST_F(WindowedSequence, TemperatureFileWhereverItStands) {
+  record_runs();
+  ASSERT_TRUE(start(home_, {}));
+  klvr_test::write_file(home_ / "pat1.dat", "");
+  for (const char* given : {"x pat 1 1 ynnnn -temp temps.txt", "x pat 1 1 -temp temps.txt",
+                            "x pat 1 1 y n n n n -temp temps.txt", "x pat 1 1 ynnnn n 0 -temp temps.txt"}) {
+    SCOPED_TRACE(given);
+    tessaro::use_temperature_file = false;
+    rt::assign(tessaro::temperature_file, "");
+    runs_.clear();
+    std::string line = given;
+    tessaro::sequential_mode(line);
+    EXPECT_EQ(runs_.size(), 1u);
+    EXPECT_TRUE(tessaro::use_temperature_file);
+    EXPECT_EQ(std::string(rt::trim(tessaro::temperature_file)), "temps.txt");
+  }
+}
+
+// The control file as the user gave it is kept once: a later run of the
+// series, which starts from the file the runs rewrote, leaves the copy.
+TEST_F(WindowedSequence, BackupOfTheControlFileIsKeptOnce) {
+  record_runs();
+  ASSERT_TRUE(start(home_, {}));
+  klvr_test::write_file(home_ / "pat1.dat", "");
+  klvr_test::write_file(home_ / "x.pcr", "as the user wrote it\n");
+  std::string line = "x pat 1 1";
+  tessaro::sequential_mode(line);
+  EXPECT_EQ(klvr_test::read_file(home_ / "x_init_save.pcr"), "as the user wrote it\n");
+  klvr_test::write_file(home_ / "x.pcr", "rewritten by the runs\n");
+  line = "x pat 1 1";
+  tessaro::sequential_mode(line);
+  EXPECT_EQ(klvr_test::read_file(home_ / "x_init_save.pcr"), "as the user wrote it\n");
+}
+
+// A stop during a series (the stop request of tessaro.tmp) leaves the log
+// with the runs finished, though the program writes its outputs beside
+// their files and a stop removes those.
+TEST_F(WindowedSequence, StopKeepsTheLogOfTheFinishedRuns) {
+  ASSERT_TRUE(start(home_, {}));
+  for (const char* f : {"pat1.dat", "pat2.dat", "pat3.dat"}) klvr_test::write_file(home_ / f, "");
+  int calls = 0;
+  tessaro::set_window_run([&](std::int32_t, std::optional<std::int32_t>) {
+    if (++calls == 2) rt::stop_program(1, "TESSARO INTERRUPTED");
+  });
+  rt::set_outputs_written_beside(true);
+  rt::set_stop_keeps_old_files(true);
+  std::string line = "x pat 1 3";
+  bool stopped = false;
+  try {
+    tessaro::sequential_mode(line);
+  } catch (const rt::ProgramStopped&) {
+    stopped = true;
+    rt::flush_all_units_for_stop();  // what the stop does before the program ends
+  }
+  rt::set_stop_keeps_old_files(false);
+  rt::set_outputs_written_beside(false);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(calls, 2);
+  const std::vector<std::string> log = klvr_test::read_lines(home_ / "x.log");
+  EXPECT_EQ(std::count(log.begin(), log.end(), std::string(80, '-')), 1);
+  EXPECT_NE(std::find(log.begin(), log.end(), " => The code of the starting *.pcr file is:x"), log.end());
+}
+
 TEST_F(WindowedSequence, UnmatchedNamesStopTheSeries) {
   record_runs();
   ASSERT_TRUE(start(home_, {}));
@@ -147,7 +216,7 @@ TEST_F(WindowedSequence, UnmatchedNamesStopTheSeries) {
   std::string line = "x pat 1 3";
   tessaro::sequential_mode(line);
   EXPECT_TRUE(runs_.empty());
-  EXPECT_EQ(text, "Abnormal end... Illegal format of data files' names!: pat0");
+  EXPECT_EQ(text, "Abnormal end... Illegal format of data files' names!: pat1");
   EXPECT_NE(pane().find("  Initial file name: pat1.dat"), std::string::npos) << pane();
 }
 
