@@ -32,7 +32,8 @@ void throw_on_stop();
 // several, such as one run of a series): the stop's code and text, or
 // nothing when body ended by itself. The outputs the stopped body left
 // beside their files are removed or committed as a stop would do
-// (flush_all_units_for_stop); the handler in place before is restored.
+// (flush_all_units_for_stop), the units it opened are closed, and the
+// holding of closed outputs and the stop handler are as before.
 struct Stop_Caught {
   int code = 0;
   std::string text;
