@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/data_file_numbers.h"
 #include "refinement/front_window/model/plot_data.h"
@@ -153,6 +155,28 @@ void remove_file(const std::string& name) {
   std::filesystem::remove(std::filesystem::path(name), ec);
 }
 
+// While it lives, a stop of the program (the user's stop request, an error)
+// first writes the line note gives into the log of the series, then stops
+// as it would have.
+class Stop_Noted_In_Log {
+ public:
+  explicit Stop_Noted_In_Log(std::function<std::string()> note) {
+    before_ = rt::set_stop_handler([this, note = std::move(note)](int code, std::string_view text) {
+      rt::write_record(log_unit, note());
+      rt::StopHandler before = before_;
+      rt::set_stop_handler(before);
+      if (before) before(code, text);
+      rt::stop_program(code, text);
+    });
+  }
+  ~Stop_Noted_In_Log() { rt::set_stop_handler(std::move(before_)); }
+  Stop_Noted_In_Log(const Stop_Noted_In_Log&) = delete;
+  Stop_Noted_In_Log& operator=(const Stop_Noted_In_Log&) = delete;
+
+ private:
+  rt::StopHandler before_;
+};
+
 }  // namespace
 
 void sequential_mode(std::string& command_line) {
@@ -224,11 +248,17 @@ void sequential_mode(std::string& command_line) {
   screen_state.message_unit = log_unit;
   if (s.save_calc) write_calc_file = true;
   const std::int64_t count = std::llabs(static_cast<std::int64_t>(s.last) - s.first) + 1;
+  std::string running;
+  const Stop_Noted_In_Log noted([&] {
+    return " => The series was stopped during the run of " + running + " (" + std::to_string(sequence_counter) +
+           " files processed)";
+  });
   for (std::int64_t i = 0; i < count; ++i) {
     const auto n = static_cast<std::int32_t>(s.first + i * step);
     const std::string name = code + number_text(n, width);
     rt::assign(run_identity.data_file_name(1), name);
     if (!rt::file_exists(name + ext)) continue;
+    running = name + ext;
     if (sequential_hooks.run) sequential_hooks.run();
     ++sequence_counter;
     screen_state.message_unit = screen_unit;

@@ -176,8 +176,8 @@ TEST_F(WindowedSequence, BackupOfTheControlFileIsKeptOnce) {
 }
 
 // A stop during a series (the stop request of tessaro.tmp) leaves the log
-// with the runs finished, though the program writes its outputs beside
-// their files and a stop removes those.
+// with the runs finished and the stop, though the program writes its
+// outputs beside their files and a stop removes those.
 TEST_F(WindowedSequence, StopKeepsTheLogOfTheFinishedRuns) {
   ASSERT_TRUE(start(home_, {}));
   for (const char* f : {"pat1.dat", "pat2.dat", "pat3.dat"}) klvr_test::write_file(home_ / f, "");
@@ -202,6 +202,8 @@ TEST_F(WindowedSequence, StopKeepsTheLogOfTheFinishedRuns) {
   const std::vector<std::string> log = klvr_test::read_lines(home_ / "x.log");
   EXPECT_EQ(std::count(log.begin(), log.end(), std::string(80, '-')), 1);
   EXPECT_NE(std::find(log.begin(), log.end(), " => The code of the starting *.pcr file is:x"), log.end());
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), " => The series was stopped during the run of pat2.dat (1 files processed)");
 }
 
 TEST_F(WindowedSequence, UnmatchedNamesStopTheSeries) {
