@@ -318,9 +318,11 @@ void edit_phase_symmetry(int p, int jbt) {
     } else {
       read_symbol_time_reversal();
     }
-    mark_modified();
     const std::string refused = store_phase_symmetry(p, jbt, e);
-    if (refused.empty()) return false;
+    if (refused.empty()) {
+      mark_modified();
+      return false;
+    }
     info_box(refused);
     gui::dialog_select(dialog_phase_symmetry);
     return true;

@@ -751,6 +751,7 @@ TEST_F(JobWindows, BasisFunctionsOnTheScreen) {
   EXPECT_EQ(symmetry_lines(1),
             (std::vector<std::string>{"SYMM x,y,z", "BASR 1 0 0 0 1 0", "SYMM -x,-y,z", "BASR -1 0 0 0 -1 0"}));
   // Shown again in the odd rows; the second operator cleared and refused.
+  model_modified = false;
   std::string message;
   act([](Modal& m) { m.press_button(1232); });
   act([](Modal& m) {
@@ -767,6 +768,7 @@ TEST_F(JobWindows, BasisFunctionsOnTheScreen) {
   EXPECT_EQ(phase_control.isy(1), -2);
   EXPECT_EQ(symmetry_lines(1),
             (std::vector<std::string>{"SYMM x,y,z", "BASR 1 0 0 0 1 0", "SYMM -x,-y,z", "BASR -1 0 0 0 -1 0"}));
+  EXPECT_FALSE(model_modified);
 }
 
 // A magnetic group from its symbol: the time reversal of the file shown
