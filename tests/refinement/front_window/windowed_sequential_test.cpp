@@ -53,6 +53,7 @@ class WindowedSequence : public WindowedProgram {
 
 TEST_F(WindowedSequence, DialogRunsTheSeries) {
   const fs::path dir = series();
+  const std::string original = klvr_test::read_file(dir / "nacl.pcr");
   ASSERT_TRUE(start(dir, {}));
   klvr_gui_test::click_menu(tessaro::menu_sequential);
   klvr_gui_test::on_next_modal([&](Modal& m) {
@@ -69,14 +70,17 @@ TEST_F(WindowedSequence, DialogRunsTheSeries) {
   ASSERT_TRUE(handle_pending());
   EXPECT_TRUE(tessaro::screen_state.job_loaded);
   expect_series_done(dir);
+  // The control file as it was before the series is kept by this form too.
+  EXPECT_EQ(klvr_test::read_file(dir / "nacl_init_save.pcr"), original);
 }
 
 TEST_F(WindowedSequence, CommandLineRunsTheSeries) {
   const fs::path dir = series();
+  const std::string original = klvr_test::read_file(dir / "nacl.pcr");
   ASSERT_TRUE(start(dir, {"seq", "nacl", "pat.dat", "1", "3", "ynnnn"}));
   expect_series_done(dir);
   // The control file as it was before the series is kept.
-  EXPECT_TRUE(fs::exists(dir / "nacl_init_save.pcr"));
+  EXPECT_EQ(klvr_test::read_file(dir / "nacl_init_save.pcr"), original);
 }
 
 TEST_F(WindowedSequence, NamesOfTheSeries) {
