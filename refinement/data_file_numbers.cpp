@@ -52,9 +52,16 @@ std::optional<std::string> take_temperature_option(std::string& options) {
     if (starts && ends) break;
     at += 5;
   }
-  std::string file(rt::trim(rt::adjustl(std::string_view(options).substr(at + 5))));
+  const std::string rest(rt::trim(rt::adjustl(std::string_view(options).substr(at + 5))));
   options.erase(at);
-  return file;
+  // Options after the file: its name is the first word when that names a
+  // file and the whole rest does not.
+  const std::size_t blank = rest.find(' ');
+  if (blank != std::string::npos && !rt::file_exists(rest) && rt::file_exists(rest.substr(0, blank))) {
+    options = std::string(rt::trim(rt::adjustl(options + " " + rest.substr(blank + 1))));
+    return rest.substr(0, blank);
+  }
+  return rest;
 }
 
 int open_series_log(int unit, const std::string& name) {

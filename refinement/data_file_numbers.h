@@ -29,7 +29,8 @@ std::int32_t series_number_width(std::string_view code, std::string_view ext, st
 // "-temp FILE" wherever it stands in the options of a sequential command
 // line (after the two numbers): the file, with the option cut out of
 // options; nothing when the option is not there. The file is the rest of
-// the line (a name may hold blanks).
+// the line (a name may hold blanks), or its first word when that is an
+// existing file and the rest is not (the options then go on after it).
 std::optional<std::string> take_temperature_option(std::string& options);
 
 // Opens the log of a series on unit (status replace, to be written) in

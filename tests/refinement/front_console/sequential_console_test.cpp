@@ -179,11 +179,12 @@ TEST(FrontConsoleSequential, OptionsFromTheCommandLine) {
       {"xx yy 1 1 -temp temps.txt", false, false, false, false, false, true, 0, "temps.txt"},
       {"xx yy 1 1 y n n n n -temp temps.txt", true, false, false, false, false, true, 0, "temps.txt"},
       {"xx yy 1 1 ynnnn n -temp temps.txt", true, false, false, false, false, false, 0, "temps.txt"},
+      {"xx yy 1 1 -temp temps.txt ynnnn n", true, false, false, false, false, false, 0, "temps.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rest);
     Session s("options", "\n");
-    touch({"yy1.dat"});
+    touch({"yy1.dat", "temps.txt"});
     Fake_Run run;
     run.phases = 2;
     EXPECT_EQ(series(c.rest, run), -1);

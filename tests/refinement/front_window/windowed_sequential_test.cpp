@@ -149,8 +149,10 @@ TEST_F(WindowedSequence, TemperatureFileWhereverItStands) {
   record_runs();
   ASSERT_TRUE(start(home_, {}));
   klvr_test::write_file(home_ / "pat1.dat", "");
+  klvr_test::write_file(home_ / "temps.txt", "pat1.dat TSAMP 10.5\n");
   for (const char* given : {"x pat 1 1 ynnnn -temp temps.txt", "x pat 1 1 -temp temps.txt",
-                            "x pat 1 1 y n n n n -temp temps.txt", "x pat 1 1 ynnnn n 0 -temp temps.txt"}) {
+                            "x pat 1 1 y n n n n -temp temps.txt", "x pat 1 1 ynnnn n 0 -temp temps.txt",
+                            "x pat 1 1 -temp temps.txt ynnnn"}) {
     SCOPED_TRACE(given);
     tessaro::use_temperature_file = false;
     rt::assign(tessaro::temperature_file, "");
