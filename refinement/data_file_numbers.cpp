@@ -1,6 +1,10 @@
 #include "refinement/data_file_numbers.h"
 
+#include <algorithm>
+
+#include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
 
 namespace tessaro {
 
@@ -12,6 +16,63 @@ void digits_format(std::int32_t n, std::string& format, std::int32_t* digits) {
   }
   format = rt::ftext(10, "(a,i" + std::to_string(d) + ")");
   if (digits) *digits = d;
+}
+
+std::string number_text(std::int32_t n, std::int32_t width) {
+  const std::string own = rt::fmt("(i0)", n);
+  if (width <= 0 || n < 0 || static_cast<std::int32_t>(own.size()) > width) return own;
+  return std::string(static_cast<std::size_t>(width) - own.size(), '0') + own;
+}
+
+std::int32_t series_number_width(std::string_view code, std::string_view ext, std::int32_t first, std::int32_t last) {
+  const std::int32_t m = std::min(first, last);
+  if (m < 0) return -1;
+  std::int32_t d = 1;  // 0 is written as one digit
+  if (m > 0) {
+    std::string format;
+    digits_format(m, format, &d);
+  }
+  const auto exists = [&](std::int32_t width) {
+    return rt::file_exists(std::string(code) + number_text(m, width) + std::string(ext));
+  };
+  if (exists(0)) return 0;
+  for (std::int32_t w = 8; w >= d + 1; --w)
+    if (exists(w)) return w;
+  return -1;
+}
+
+std::optional<std::string> take_temperature_option(std::string& options) {
+  // The option is a word of its own: at the start or after a blank.
+  std::size_t at = 0;
+  for (;;) {
+    at = options.find("-temp", at);
+    if (at == std::string::npos) return std::nullopt;
+    const bool starts = at == 0 || options[at - 1] == ' ';
+    const bool ends = at + 5 == options.size() || options[at + 5] == ' ';
+    if (starts && ends) break;
+    at += 5;
+  }
+  const std::string rest(rt::trim(rt::adjustl(std::string_view(options).substr(at + 5))));
+  options.erase(at);
+  // Options after the file: its name is the first word when that names a
+  // file and the whole rest does not.
+  const std::size_t blank = rest.find(' ');
+  if (blank != std::string::npos && !rt::file_exists(rest) && rt::file_exists(rest.substr(0, blank))) {
+    options = std::string(rt::trim(rt::adjustl(options + " " + rest.substr(blank + 1))));
+    return rest.substr(0, blank);
+  }
+  return rest;
+}
+
+int open_series_log(int unit, const std::string& name) {
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  o.action = rt::OpenAction::write;
+  const bool beside = rt::outputs_written_beside();
+  rt::set_outputs_written_beside(false);
+  const int status = rt::open_unit(unit, name, o);
+  rt::set_outputs_written_beside(beside);
+  return status;
 }
 
 }  // namespace tessaro

@@ -1,9 +1,11 @@
-// The numbers in the names of a series of data files, shared by the
-// sequential drivers of both front ends.
+// The numbers in the names of a series of data files, its "-temp" option
+// and its log, shared by the sequential drivers of both front ends.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessaro {
 
@@ -11,5 +13,30 @@ namespace tessaro {
 // decimal digits, and that count; "(a,i9)" and 9 for every other n (0 and
 // negative numbers included). format is a text of 10 characters.
 void digits_format(std::int32_t n, std::string& format, std::int32_t* digits = nullptr);
+
+// The number as it stands in a data-file name: with its own digits when
+// width is 0, else in width characters with leading zeros. A number with
+// more digits than the width keeps its own digits.
+std::string number_text(std::int32_t n, std::int32_t width);
+
+// The width of the numbers in the names code + number + ext of a series
+// from first to last: 0 when the name of the smaller number exists with its
+// own digits (0 is one digit), else the width from 8 down to one more than
+// its digits at which it exists zero-padded; -1 when none exists or the
+// smaller number is negative.
+std::int32_t series_number_width(std::string_view code, std::string_view ext, std::int32_t first, std::int32_t last);
+
+// "-temp FILE" wherever it stands in the options of a sequential command
+// line (after the two numbers): the file, with the option cut out of
+// options; nothing when the option is not there. The file is the rest of
+// the line (a name may hold blanks), or its first word when that is an
+// existing file and the rest is not (the options then go on after it).
+std::optional<std::string> take_temperature_option(std::string& options);
+
+// Opens the log of a series on unit (status replace, to be written) in
+// place, where other outputs are written beside their files: it keeps the
+// runs finished however the program ends (a stop, a stop signal). An
+// iostat.
+int open_series_log(int unit, const std::string& name);
 
 }  // namespace tessaro

@@ -298,12 +298,18 @@ bool magnetic_time_reversal(int p, int jbt);
 // Whether the symbol typed differs (case and blanks aside) from the one at
 // opening.
 bool symbol_changed(const Symmetry_Edit& e, std::string_view text);
+// The operators of a symbol as user operators of a magnetic phase, each
+// with its magnetic matrix: the time reversal of e (per operator and of
+// the inversion) written into the matrices' signs, a centre with time
+// reversal given as operators of its own (the phase then acentric).
+void user_operators_from_symbol(Symmetry_Edit& e, std::string_view symbol, int jbt);
 // Entry i of a grid's column; the type's empty value past its rows.
 template <class T>
 T nth(const std::vector<T>& v, int i) {
   return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : T{};
 }
 inline constexpr std::string_view operators_undefined = "Symmetry Operators undefined";
+inline constexpr std::string_view too_many_operators = "At most 48 symmetry operators can be given";
 // Empty when stored; the message of a refusal (the symbol and counts of the
 // phase are then those of before).
 std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e);

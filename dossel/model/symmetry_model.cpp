@@ -2,10 +2,11 @@
 // the operators, matrices and basis functions shown from the phase's
 // symmetry lines, and the lines, counts and time reversal stored back.
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 
 #include "dossel/model/job_dialogs.h"
 #include "dossel/model/job_tables.h"
+#include "library/math/math_3d.h"
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
@@ -35,10 +36,15 @@ std::pair<std::string, float> matrix_line(std::string_view rest) {
   return {trim(rest.substr(0, comma)), typed_real(rest.substr(comma + 1)).value_or(0.0f)};
 }
 
+// The phase is written as stored: the shortest fixed text that reads back
+// the same value, right-aligned in six columns.
 std::string matrix_text(std::string_view head, const std::pair<std::string, float>& m) {
-  char phase[16];
-  std::snprintf(phase, sizeof phase, "%6.1f", static_cast<double>(m.second));
-  return std::string(head) + trim(m.first) + "," + phase;
+  char phase[64];
+  const auto r = std::to_chars(phase, phase + sizeof phase, m.second, std::chars_format::fixed);
+  std::string t(phase, r.ptr);
+  if (t.find('.') == std::string::npos) t += ".0";
+  if (t.size() < 6) t.insert(0, 6 - t.size(), ' ');
+  return std::string(head) + trim(m.first) + "," + t;
 }
 
 }  // namespace
@@ -61,9 +67,10 @@ Symbol_Group group_from_symbol(std::string_view symbol) {
   cs::Spg_Type spg;
   cs::set_spacegroup(trim(symbol), spg);
   if (cs::symm_error || trim(symbol).empty() || spg.reduced_count <= 0) {
-    g.message = trim(cs::symm_error_message);
-    if (g.message.empty()) g.message = "The space group symbol " + trim(symbol) + " cannot be read";
-    cs::symm_error = false;
+    // The library's own words ("IBRAVL is Equal Zero") name neither the
+    // field nor the symbol.
+    g.message = "Spacegroup: the symbol " + trim(symbol) + " cannot be read";
+    cs::init_err_symm();
     return g;
   }
   g.laue = cs::get_laue_num(spg.laue_class.view());
@@ -129,6 +136,64 @@ Symmetry_Edit open_phase_symmetry(int p, int jbt) {
   return e;
 }
 
+void user_operators_from_symbol(Symmetry_Edit& e, std::string_view symbol, int jbt) {
+  if (!magnetic_kind(jbt)) return;
+  cs::Spg_Type spg;
+  cs::set_spacegroup(trim(symbol), spg);
+  if (cs::symm_error || spg.reduced_count <= 0) {
+    cs::init_err_symm();
+    return;
+  }
+  const int n = std::min(spg.reduced_count, phase_limits::operators);
+  // The centre with time reversal moves a moment m at r to -m at -r: it
+  // becomes operators of its own.
+  const bool expand = spg.centre_code == 2 && e.inversion_time_reversal && 2 * n <= phase_limits::operators;
+  auto text = [](const cs::Mat3i& r, const cs::Vec3f& t) {
+    std::string op = rt::ftext(80);
+    cs::get_symsymbi(r, t, op);
+    return trim(op);
+  };
+  // The moment's matrix: the rotation times its determinant (a moment is
+  // an axial vector) times the time reversal, in u, v, w.
+  auto moment = [&](const cs::Mat3i& r, int sign) {
+    cs::Mat3i m;
+    const int s = sign * (klvr_math_3d::determ_a_i(r) < 0 ? -1 : 1);
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) m(i, j) = s * r(i, j);
+    std::string uvw = text(m, cs::Vec3f());
+    for (char& ch : uvw)
+      if (ch == 'x' || ch == 'y' || ch == 'z') ch = static_cast<char>(ch - 'x' + 'u');
+    return uvw;
+  };
+  std::vector<std::string> ops;
+  std::vector<std::pair<std::string, float>> mags;
+  for (int pass = 0; pass < (expand ? 2 : 1); ++pass)
+    for (int k = 0; k < n; ++k) {
+      const auto& op = spg.operators[static_cast<std::size_t>(k)];
+      cs::Mat3i r = op.rotation;
+      cs::Vec3f t = op.translation;
+      int sign = nth(e.time_reversal, k) ? -1 : 1;
+      if (pass == 1) {
+        for (int i = 1; i <= 3; ++i) {
+          for (int j = 1; j <= 3; ++j) r(i, j) = -r(i, j);
+          t(i) = -t(i);
+        }
+        sign = -sign;
+      }
+      ops.push_back(pass == 0 ? trim(spg.operator_symbols[static_cast<std::size_t>(k)].view()) : text(r, t));
+      mags.emplace_back(moment(r, sign), 0.0f);
+    }
+  e.operators = std::move(ops);
+  e.magnetic = std::move(mags);
+  e.nsym = static_cast<int>(e.operators.size());
+  e.magmat = 1;
+  e.laue = cs::get_laue_num(spg.laue_class.view());
+  e.centric = spg.centre_code == 2 && !expand;
+  // The signs are now in the matrices.
+  e.time_reversal.assign(static_cast<std::size_t>(e.nsym), false);
+  e.inversion_time_reversal = false;
+}
+
 std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
   Phase_Control& pc = phase_control;
   const int isy = chosen_code(symmetry_sources, e.source);
@@ -139,22 +204,64 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
     group = group_from_symbol(e.symbol);
     if (!group.message.empty()) return group.message;
   }
+  // Operators given as matrices (Isy 1 and 2) have no text to show: while
+  // the source is not changed they stay as they are.
+  const bool keep_operators = !e.source.changed && e.source.code > 0;
+  // The lines are made before anything is stored: a refusal leaves the
+  // phase as it was.
+  std::vector<std::string> out;
+  bool new_lines = false;
+  const int magmat = magnetic_kind(jbt) ? e.magmat : 0;
+  const int depmat = std::abs(jbt) == 15 ? e.depmat : 0;
+  if (!keep_operators && isy != 0) {
+    if (e.nsym < 0 || e.nsym > phase_limits::operators) return std::string(too_many_operators);
+    // Operators, their displacement and magnetic matrices in the order the
+    // reader lists them (the reader also takes them by their word).
+    if (isy == -1 || isy == 1) {
+      new_lines = true;
+      for (int k = 0, m = 0, d = 0; k < e.nsym; ++k) {
+        const std::string op = trim(nth(e.operators, k));
+        if (op.empty()) return std::string(operators_undefined);
+        out.push_back("SYMM " + op.substr(0, 80));
+        for (int j = 0; j < depmat; ++j, ++d) {
+          if (d >= static_cast<int>(e.displacement.size()) ||
+              trim(e.displacement[static_cast<std::size_t>(d)].first).empty())
+            return std::string(operators_undefined);
+          out.push_back(matrix_text("DSYM ", e.displacement[static_cast<std::size_t>(d)]));
+        }
+        for (int j = 0; j < magmat; ++j, ++m) {
+          if (m >= static_cast<int>(e.magnetic.size()) || trim(e.magnetic[static_cast<std::size_t>(m)].first).empty())
+            return std::string(operators_undefined);
+          out.push_back(matrix_text("MSYM ", e.magnetic[static_cast<std::size_t>(m)]));
+        }
+      }
+    } else if (std::abs(jbt) == 1) {
+      new_lines = true;
+      for (int k = 0, row = 0; k < e.nsym; ++k) {
+        const std::string op = trim(nth(e.operators, k));
+        if (op.empty()) return std::string(operators_undefined);
+        out.push_back("SYMM " + op.substr(0, 80));
+        for (int r = 0; r < std::abs(e.ireps); ++r, row += 2) {
+          out.push_back("BASR " + trim(nth(e.basis, row)).substr(0, 80));
+          if (e.complex_basis) out.push_back("BASI " + trim(nth(e.basis, row + 1)).substr(0, 80));
+        }
+      }
+    }
+  }
   phase_state.sg_symbol(p) = rt::adjustl(e.symbol);
   if (upper(trim(e.symbol)) != upper(trim(e.symbol_at_opening)) && std::abs(jbt) == 2)
     for (int k = 1; k <= limits::npatt; ++k) pc.irf(p)(k) = 0;
-  // Operators given as matrices (Isy 1 and 2) have no text to show: while
-  // the source is not changed they stay as they are.
-  if (!e.source.changed && e.source.code > 0) return {};
+  if (keep_operators) return {};
   pc.isy(p) = isy;
   pc.nsym(p) = 0;
   pc.magmat(p) = 0;
   phase_state.depmat(p) = 0;
-  auto& lines = phase_state.sym_lines[static_cast<std::size_t>(p - 1)];
-  auto put_lines = [&](const std::vector<std::string>& out) {
+  if (new_lines) {
+    auto& lines = phase_state.sym_lines[static_cast<std::size_t>(p - 1)];
     lines.assign(out.begin(), out.end());
     phase_state.n_symlines(p) = static_cast<int>(out.size());
-  };
-  if (std::abs(isy) == 0) {
+  }
+  if (isy == 0) {
     pc.nsym(p) = group.reduced;
     pc.cen(p) = group.centre_code;
   } else if (isy == -1 || isy == 1) {
@@ -163,55 +270,13 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
     pc.nsym(p) = e.nsym;
     // Magnetic matrices of a phase of another kind would come back as
     // operators: that phase has none.
-    pc.magmat(p) = magnetic_kind(jbt) ? e.magmat : 0;
-    if (std::abs(jbt) == 15) phase_state.depmat(p) = e.depmat;
-    const int magmat = pc.magmat(p), depmat = phase_state.depmat(p);
-    std::vector<std::string> out;
-    int m = 0, d = 0;
-    bool undefined = false;
-    for (int k = 0; k < e.nsym && !undefined; ++k) {
-      const std::string op = trim(nth(e.operators, k));
-      if (op.empty()) undefined = true;
-      else
-        out.push_back("SYMM " + op.substr(0, 80));
-      for (int j = 0; j < magmat && !undefined; ++j, ++m) {
-        if (m >= static_cast<int>(e.magnetic.size()) || trim(e.magnetic[static_cast<std::size_t>(m)].first).empty())
-          undefined = true;
-        else
-          out.push_back(matrix_text("MSYM ", e.magnetic[static_cast<std::size_t>(m)]));
-      }
-      for (int j = 0; j < depmat && !undefined; ++j, ++d) {
-        if (d >= static_cast<int>(e.displacement.size()) ||
-            trim(e.displacement[static_cast<std::size_t>(d)].first).empty())
-          undefined = true;
-        else
-          out.push_back(matrix_text("DSYM ", e.displacement[static_cast<std::size_t>(d)]));
-      }
-    }
-    put_lines(out);
-    if (undefined) return std::string(operators_undefined);
+    pc.magmat(p) = magmat;
+    phase_state.depmat(p) = depmat;
   } else {
     pc.nsym(p) = e.nsym;
     pc.cen(p) = e.centric ? 2 : 1;
     pc.laue(p) = e.laue;
     pc.magmat(p) = e.complex_basis ? -std::abs(e.ireps) : std::abs(e.ireps);
-    if (std::abs(jbt) == 1) {
-      std::vector<std::string> out;
-      bool undefined = false;
-      int row = 0;
-      for (int k = 0; k < e.nsym && !undefined; ++k) {
-        const std::string op = trim(nth(e.operators, k));
-        if (op.empty()) undefined = true;
-        else
-          out.push_back("SYMM " + op.substr(0, 80));
-        for (int r = 0; r < std::abs(e.ireps) && !undefined; ++r, row += 2) {
-          out.push_back("BASR " + trim(nth(e.basis, row)).substr(0, 80));
-          if (e.complex_basis) out.push_back("BASI " + trim(nth(e.basis, row + 1)).substr(0, 80));
-        }
-      }
-      put_lines(out);
-      if (undefined) return std::string(operators_undefined);
-    }
     pc.n_bas(p) = std::clamp(e.n_bas, 0, 12);
     for (int k = 0; k < pc.n_bas(p); ++k)
       phase_state.ci_indicator(p)[static_cast<std::size_t>(k)] = nth(e.ci_types, k) != 0 ? 1 : 0;

@@ -234,7 +234,7 @@ inline constexpr std::array<gui::ControlDecl, 7> dialog_145_controls{{
     {dialog148::laue, job_tables::K::combo, "", 1, laue_classes},
     {dialog148::centric, job_tables::K::check, "Centrosymmetric Case"},
     {0, job_tables::K::label, "Number of Symmetry Operators:"},
-    {dialog148::nsym, job_tables::K::spin, "", 0, {}, 0, 48},
+    {dialog148::nsym, job_tables::K::spin, "", 0, {}, 0, 192},
     {dialog148::operators, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::operator_columns},
     {dialog148::inversion_time_reversal, job_tables::K::check, "Time Reversal for Inversion operator"},
 }};

@@ -72,19 +72,30 @@ void show_ci_types(const std::vector<int>& types, int n) {
   }
 }
 
-// The time-reversal cells: editable only where they are stored.
-void show_time_reversal(const Symmetry_Edit& e, int p, int jbt) {
+// The time-reversal cells of n operators, editable only where they are
+// stored; the inversion's when the group is centric.
+void show_time_reversal(const Symmetry_Edit& e, int p, int jbt, int n, bool centric) {
   gui::dialog_select(page_operators);
   const bool on = magnetic_time_reversal(p, jbt);
-  gui::dialog_enable(dialog148::inversion_time_reversal, on);
+  gui::dialog_enable(dialog148::inversion_time_reversal, on && centric);
   for (int r = 1; r <= gui::grid_row_count(dialog148::operators); ++r)
     for (int col : {3, 6})
       gui::grid_state_cell(dialog148::operators, col, r, on ? gui::CellState::enabled : gui::CellState::read_only);
   if (!on) return;
-  for (int k = 1; k <= std::min<int>(phase_control.nsym(p), gui::grid_row_count(dialog148::operators) * 2); ++k)
+  for (int k = 1; k <= std::min(n, gui::grid_row_count(dialog148::operators) * 2); ++k)
     gui::grid_put_cell_check(dialog148::operators, k % 2 == 1 ? 3 : 6, (k + 1) / 2,
                              nth(e.time_reversal, k - 1) ? 1 : 0);
-  gui::dialog_put_check(dialog148::inversion_time_reversal, e.inversion_time_reversal ? 1 : 0);
+  gui::dialog_put_check(dialog148::inversion_time_reversal, centric && e.inversion_time_reversal ? 1 : 0);
+}
+
+// The time reversal the cells of n operators hold.
+void read_time_reversal(Symmetry_Edit& e, int n) {
+  gui::dialog_select(page_operators);
+  e.time_reversal.clear();
+  for (int k = 1; k <= n; ++k)
+    e.time_reversal.push_back(gui::grid_get_cell_check(dialog148::operators, k % 2 == 1 ? 3 : 6, (k + 1) / 2) != 0);
+  e.inversion_time_reversal = gui::dialog_get_check(dialog148::inversion_time_reversal) != 0;
+  gui::dialog_select(dialog_phase_symmetry);
 }
 
 // The pages for the local source (signed: the stored 1 and 2 are shown as
@@ -113,13 +124,14 @@ void refresh(const Symmetry_Edit& e, int p, int jbt, int source) {
     gui::dialog_put_integer(dialog148::nsym, g.multiplicity);
     show_operators(g.operators, g.reduced);
     for (int r = 1; r <= gui::grid_row_count(dialog148::operators); ++r)
-      for (int col : {2, 3, 5, 6}) gui::grid_state_cell(dialog148::operators, col, r, gui::CellState::read_only);
+      for (int col : {2, 5}) gui::grid_state_cell(dialog148::operators, col, r, gui::CellState::read_only);
+    show_time_reversal(e, p, jbt, g.reduced, g.centre_code == 2);
   } else {
     if (e.laue > 0) gui::dialog_put_option(dialog148::laue, e.laue);
     gui::dialog_put_check(dialog148::centric, e.centric ? 1 : 0);
     gui::dialog_put_integer(dialog148::nsym, e.nsym);
     show_operators(e.operators, e.nsym);
-    show_time_reversal(e, p, jbt);
+    show_time_reversal(e, p, jbt, e.nsym, true);
   }
   // Magnetic and displacement matrices of user operators (or, with basis
   // functions, of a kind other than the magnetic one).
@@ -169,7 +181,7 @@ std::vector<std::pair<std::string, float>> read_matrices(int grid) {
 }
 
 // What the pages hold, into the local values OK stores.
-void read_pages(Symmetry_Edit& e, int p, int jbt, bool n_bas_changed) {
+void read_pages(Symmetry_Edit& e, bool n_bas_changed) {
   gui::dialog_select(page_operators);
   e.laue = gui::dialog_get_option(dialog148::laue);
   e.centric = gui::dialog_get_check(dialog148::centric) != 0;
@@ -177,12 +189,6 @@ void read_pages(Symmetry_Edit& e, int p, int jbt, bool n_bas_changed) {
   e.operators.clear();
   for (int k = 1; k <= e.nsym; ++k)
     e.operators.push_back(gui::grid_get_cell_string(dialog148::operators, k % 2 == 1 ? 2 : 5, (k + 1) / 2));
-  if (magnetic_time_reversal(p, jbt)) {
-    e.time_reversal.clear();
-    for (int k = 1; k <= e.nsym; ++k)
-      e.time_reversal.push_back(gui::grid_get_cell_check(dialog148::operators, k % 2 == 1 ? 3 : 6, (k + 1) / 2) != 0);
-    e.inversion_time_reversal = gui::dialog_get_check(dialog148::inversion_time_reversal) != 0;
-  }
   gui::dialog_select(dialog_phase_symmetry);
   const bool matrices = gui::dialog_tab_enabled(dialog148::tabs, page_matrices);
   const bool basis = gui::dialog_tab_enabled(dialog148::tabs, page_basis);
@@ -232,7 +238,14 @@ void edit_phase_symmetry(int p, int jbt) {
   gui::dialog_put_background(dialog148::ireps, gui::colour_yellow);
   gui::dialog_select(dialog_phase_symmetry);
   refresh(e, p, jbt, e.source.code);
+  int shown_source = e.source.code;
   bool n_bas_changed = false;
+  // The time reversal of the operators the symbol gives, as the cells hold
+  // it.
+  auto read_symbol_time_reversal = [&] {
+    if (magnetic_time_reversal(p, jbt))
+      read_time_reversal(e, group_from_symbol(gui::dialog_get_string(dialog148::symbol)).reduced);
+  };
   auto changed = [&](const gui::Message& m, int page, int id) {
     return m.type == gui::msg_field_changed && m.dialog == page && m.value1 == id;
   };
@@ -244,7 +257,17 @@ void edit_phase_symmetry(int p, int jbt) {
       // A source picked again is the user's choice, even the one shown at
       // opening.
       e.source.pick(gui::dialog_get_option(dialog148::source));
-      refresh(e, p, jbt, chosen_code(symmetry_sources, e.source));
+      const int code = chosen_code(symmetry_sources, e.source);
+      // User operators taken from the symbol keep the magnetic symmetry it
+      // had: each operator's magnetic matrix carries its time reversal.
+      const bool no_matrices = std::all_of(e.magnetic.begin(), e.magnetic.end(),
+                                           [](const auto& m) { return rt::trim(m.first).empty(); });
+      if (shown_source == 0 && code == -1 && no_matrices && magnetic_time_reversal(p, jbt)) {
+        read_symbol_time_reversal();
+        user_operators_from_symbol(e, gui::dialog_get_string(dialog148::symbol), jbt);
+      }
+      shown_source = code;
+      refresh(e, p, jbt, code);
     }
     if (changed(m, dialog_phase_symmetry, dialog148::symbol)) {
       // A new symbol: the generated operators follow it, and they may be
@@ -257,7 +280,7 @@ void edit_phase_symmetry(int p, int jbt) {
       e.nsym = gui::dialog_get_integer(dialog148::nsym);
       grid_of(dialog148::operators, (e.nsym + 1) / 2);
       show_operators(e.operators, e.nsym);
-      show_time_reversal(e, p, jbt);
+      show_time_reversal(e, p, jbt, e.nsym, true);
     }
     if (changed(m, page_matrices, dialog148::magmat) || changed(m, page_matrices, dialog148::depmat)) {
       gui::dialog_select(page_matrices);
@@ -279,7 +302,8 @@ void edit_phase_symmetry(int p, int jbt) {
     }
     if (m.type == gui::msg_push_button && m.dialog == dialog_phase_symmetry && m.value1 == dialog148::automatic) {
       take_choice(dialog148::source, e.source, false);
-      refresh(e, p, jbt, chosen_code(symmetry_sources, e.source));
+      shown_source = chosen_code(symmetry_sources, e.source);
+      refresh(e, p, jbt, shown_source);
       gui::dialog_enable(dialog148::automatic, false);
     }
     if (m.type != gui::msg_push_button || m.dialog != dialog_phase_symmetry ||
@@ -288,10 +312,17 @@ void edit_phase_symmetry(int p, int jbt) {
     if (m.value1 == gui::dialog_cancel) return false;
     e.symbol = gui::dialog_get_string(dialog148::symbol);
     take_choice(dialog148::source, e.source, false);
-    if (gui::dialog_get_option(dialog148::source) != 1) read_pages(e, p, jbt, n_bas_changed);
-    mark_modified();
+    if (gui::dialog_get_option(dialog148::source) != 1) {
+      read_pages(e, n_bas_changed);
+      if (magnetic_time_reversal(p, jbt)) read_time_reversal(e, e.nsym);
+    } else {
+      read_symbol_time_reversal();
+    }
     const std::string refused = store_phase_symmetry(p, jbt, e);
-    if (refused.empty()) return false;
+    if (refused.empty()) {
+      mark_modified();
+      return false;
+    }
     info_box(refused);
     gui::dialog_select(dialog_phase_symmetry);
     return true;

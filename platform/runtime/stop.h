@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,5 +27,17 @@ using StopHandler = std::function<void(int code, std::string_view text)>;
 StopHandler set_stop_handler(StopHandler h);
 // The handler tests install: throws ProgramStopped.
 void throw_on_stop();
+
+// Runs body with a stop turned into a return (one piece of work among
+// several, such as one run of a series): the stop's code and text, or
+// nothing when body ended by itself. The outputs the stopped body left
+// beside their files are removed or committed as a stop would do
+// (flush_all_units_for_stop), the units it opened are closed, and the
+// holding of closed outputs and the stop handler are as before.
+struct Stop_Caught {
+  int code = 0;
+  std::string text;
+};
+std::optional<Stop_Caught> run_catching_stop(const std::function<void()>& body);
 
 }  // namespace rt

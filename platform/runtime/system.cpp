@@ -260,6 +260,11 @@ std::vector<std::string> split_command_line(std::string_view line) {
   return words;
 }
 
+std::string command_word(std::string_view word) {
+  if (!word.empty() && word.find_first_of(" \t") == std::string_view::npos) return std::string(word);
+  return "\"" + std::string(word) + "\"";
+}
+
 int execute_command_line(std::string_view line, bool wait, const std::string& directory, bool null_input) {
   const std::vector<std::string> words = split_command_line(line);
   if (words.empty()) return -1;

@@ -53,6 +53,10 @@ int execute_program_for(const std::string& program, const std::vector<std::strin
 // double quotes; the quotes themselves are dropped, so "a b" is one word
 // and "" an empty one.
 std::vector<std::string> split_command_line(std::string_view line);
+// One word of a command line as split_command_line gives it back: in
+// double quotes when it is empty or holds a blank or a tab (a file name
+// such as "my job.pcr"), else as it is.
+std::string command_word(std::string_view word);
 // Starts a command line without a shell: its words (split_command_line),
 // the first the program, the others its arguments; then as
 // execute_program. A line of no words starts nothing and gives -1.

@@ -859,6 +859,14 @@ bool unit_connected(int unit) {
   return unit >= 0 && find(unit) != nullptr;
 }
 
+std::vector<int> units_on_files() {
+  Lock lock(table().mu);
+  std::vector<int> out;
+  for (const auto& [n, u] : table().units)
+    if (!u->standard) out.push_back(n);
+  return out;
+}
+
 bool file_exists(std::string_view file) {
   const std::string name = trimmed_name(file);
   if (unusable_name(name)) return false;
@@ -1040,6 +1048,11 @@ int commit_all_units() {
 void hold_closed_outputs(bool on) {
   Lock lock(table().mu);
   holding = on;
+}
+
+bool closed_outputs_held() {
+  Lock lock(table().mu);
+  return holding;
 }
 
 int commit_held_outputs(std::string_view last_file, std::string* failed) {

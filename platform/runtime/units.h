@@ -133,6 +133,9 @@ int flush_unit(int unit);
 
 // Inquiries.
 bool unit_connected(int unit);
+// The numbers of the units connected to a file (the standard streams of
+// units 0, 5 and 6 not counted), in increasing order.
+std::vector<int> units_on_files();
 // True when the name (trailing blanks ignored) is an existing file that is
 // not a directory.
 bool file_exists(std::string_view file);
@@ -213,6 +216,7 @@ bool outputs_written_beside();
 // in the order of their closing) or the end of the program, and a stop
 // after set_stop_keeps_old_files(true) removes them.
 void hold_closed_outputs(bool on);
+bool closed_outputs_held();
 int commit_held_outputs(std::string_view last_file, std::string* failed = nullptr);
 // Remove the held temporaries: the files keep their old content.
 void drop_held_outputs();

@@ -207,17 +207,21 @@ bool next_text_line(Symmetry_Reading& s, std::string& line, bool keep_comments) 
 int current_line(const Symmetry_Reading& s) { return su::findfmt_line_count + s.counted; }
 
 // One magnetic or displacement matrix with its phase.
+bool matrix_of_line(const Symmetry_Reading& s, const std::string& line, cs::Mat3i& m, float& phase) {
+  cs::init_err_symm();
+  cs::read_msymm(line, m, phase);
+  if (cs::symm_error) {
+    const std::string why = take_symm_error();
+    return refuse(phase_text(" Wrong symmetry matrix (" + why + ") in phase ", s.p, "(i2)"), current_line(s));
+  }
+  return true;
+}
+
 bool read_matrix(Symmetry_Reading& s, bool keep_comments, cs::Mat3i& m, float& phase) {
   if (s.text_form) {
     std::string line;
     if (!next_text_line(s, line, keep_comments)) return false;
-    cs::init_err_symm();
-    cs::read_msymm(line, m, phase);
-    if (cs::symm_error) {
-      const std::string why = take_symm_error();
-      return refuse(phase_text(" Wrong symmetry matrix (" + why + ") in phase ", s.p, "(i2)"), current_line(s));
-    }
-    return true;
+    return matrix_of_line(s, line, m, phase);
   }
   std::array<std::int32_t, 9> e{};
   rt::InList items;
@@ -226,6 +230,41 @@ bool read_matrix(Symmetry_Reading& s, bool keep_comments, cs::Mat3i& m, float& p
   if (!read_fields("IIIIIIIIIF", items)) return false;
   for (int i = 1; i <= 3; ++i)
     for (int j = 1; j <= 3; ++j) m(i, j) = e[static_cast<std::size_t>(3 * (i - 1) + (j - 1))];
+  return true;
+}
+
+// The displacement and magnetic matrices of operator j in the text form,
+// each line taken by its word ("DSYM" or "MSYM"), in either order; a line
+// without a word fills the displacements first, as the count line lists
+// them.
+bool read_marked_matrices(Symmetry_Reading& s, int j, std::array<cs::Mat3i, max_mats>& dep,
+                          std::array<cs::Mat3i, max_mats>& mag) {
+  auto& ps = phase_state;
+  const int ndep = ps.depmat(s.p), nmag = phase_control.magmat(s.p);
+  int d = 0, m = 0;
+  while (d < ndep || m < nmag) {
+    std::string line;
+    if (!next_text_line(s, line, d < ndep)) return false;
+    const std::string word = su::u_case(rt::adjustl(line).substr(0, 4));
+    bool displacement = d < ndep;
+    if (word == "DSYM" || word == "MSYM") {
+      displacement = word == "DSYM";
+      if ((displacement ? d >= ndep : m >= nmag))
+        return refuse(phase_text(displacement ? " More DSYM lines than DepMat gives for an operator of phase "
+                                              : " More MSYM lines than MagMat gives for an operator of phase ",
+                                 s.p, "(i2)"),
+                      current_line(s));
+    }
+    float ph = 0.0f;
+    const auto jj = static_cast<std::size_t>(j - 1);
+    if (displacement) {
+      if (!matrix_of_line(s, line, dep[static_cast<std::size_t>(d)], ph)) return false;
+      ps.dep_phase(s.p)[jj][static_cast<std::size_t>(d++)] = ph;
+    } else {
+      if (!matrix_of_line(s, line, mag[static_cast<std::size_t>(m)], ph)) return false;
+      ps.mag_phase(s.p)[jj][static_cast<std::size_t>(m++)] = ph;
+    }
+  }
   return true;
 }
 
@@ -423,7 +462,10 @@ bool read_phase_symmetry(int p) {
     }
     std::array<cs::Mat3i, max_mats> dep{}, mag{};
     if (isy != 0) {
-      if (jbt == 15)
+      const bool marked = s.text_form && jbt == 15 && magnetic && !basis_mode;
+      if (marked) {
+        if (!read_marked_matrices(s, j, dep, mag)) return false;
+      } else if (jbt == 15)
         for (int q = 1; q <= ps.depmat(p); ++q) {
           float ph = 0.0f;
           if (!read_matrix(s, true, dep[static_cast<std::size_t>(q - 1)], ph)) return false;
@@ -431,7 +473,7 @@ bool read_phase_symmetry(int p) {
         }
       if (basis_mode) {
         if (!read_basis_lines(s, j, t_before)) return false;
-      } else if (magnetic) {
+      } else if (magnetic && !marked) {
         for (int q = 1; q <= pc.magmat(p); ++q) {
           float ph = 0.0f;
           if (!read_matrix(s, false, mag[static_cast<std::size_t>(q - 1)], ph)) return false;

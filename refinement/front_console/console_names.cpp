@@ -8,12 +8,6 @@
 
 namespace tessaro {
 
-std::string number_text(std::int32_t n, std::int32_t width) {
-  const std::string own = rt::fmt("(i0)", n);
-  if (width <= 0 || n < 0 || static_cast<std::int32_t>(own.size()) > width) return own;
-  return std::string(static_cast<std::size_t>(width) - own.size(), '0') + own;
-}
-
 std::string frame_stars() { return "   " + std::string(58, '*'); }
 
 std::string frame_version_line() {

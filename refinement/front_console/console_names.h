@@ -11,11 +11,6 @@
 
 namespace tessaro {
 
-// The number as it stands in a data-file name: with its own digits when
-// width is 0, else in width characters with leading zeros. A number with
-// more digits than the width keeps its own digits.
-std::string number_text(std::int32_t n, std::int32_t width);
-
 // The frame lines of the banners: 58 asterisks, and the line that names
 // the program with its version between "**" and "**" (61 characters each,
 // beginning with three blanks).

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/format.h"
@@ -14,6 +15,7 @@
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/agreement.h"
+#include "refinement/data_file_numbers.h"
 #include "refinement/front_console/console_names.h"
 #include "refinement/front_console/console_sinks.h"
 #include "refinement/state/global_state.h"
@@ -92,7 +94,13 @@ void parse_command_line(std::string_view rest, Series& s) {
   line = skip_blanks(line.substr(blank));
   // The two numbers.
   if (rt::list_read(rt::trim(line), rt::InList(&s.first, &s.last)) != 0) command_line_error(all);
-  line = after_blank(after_blank(line));
+  // "-temp FILE" may stand anywhere after the numbers.
+  std::string letters(after_blank(after_blank(line)));
+  if (const auto file = take_temperature_option(letters)) {
+    rt::assign(temperature_file, *file);
+    use_temperature_file = true;
+  }
+  line = letters;
   if (rt::trim(line).empty()) return;
   // Five option letters, blanks between them optional.
   bool* options[5] = {&s.save_prf, &s.save_hkl, &s.save_mic, &s.save_dis, &write_calc_file};
@@ -109,10 +117,6 @@ void parse_command_line(std::string_view rest, Series& s) {
   if (rt::list_read(rt::trim(line), rt::InList(&start)) == 0) sequence_counter = start;
   else
     sequence_counter = 0;
-  if (const std::size_t temp = line.find("-temp"); temp != std::string_view::npos) {
-    rt::assign(temperature_file, rt::trim(skip_blanks(line.substr(temp + 5))));
-    use_temperature_file = true;
-  }
 }
 
 // One integer typed on the keyboard; the question is asked again for an
@@ -164,10 +168,7 @@ std::string_view sequential_system_line(std::string_view code) {
 
 void open_log(const Series& s) {
   const std::string log_name = std::string(rt::trim(run_identity.file_code)) + ".log";
-  rt::OpenOptions options;
-  options.status = rt::OpenStatus::replace;
-  options.action = rt::OpenAction::write;
-  if (rt::open_unit(log_unit, log_name, options) != 0) {
+  if (open_series_log(log_unit, log_name) != 0) {
     screen_state.message_unit = screen_unit;
     std::int32_t flag = 1;
     console_stop_warning(" => Error opening file: " + log_name + " Unit:" + rt::fmt("(i2)", log_unit), flag);
@@ -201,25 +202,6 @@ std::string data_name(const Series& s, std::int32_t n, std::int32_t width) {
   return std::string(rt::trim(s.data_code)) + number_text(n, width);
 }
 
-bool data_file_exists(const Series& s, std::int32_t n, std::int32_t width) {
-  return rt::file_exists(data_name(s, n, width) + std::string(rt::trim(s.ext)));
-}
-
-// The width of the numbers in the data-file names (0: their own digits), or
-// -1 when no name of the smaller number exists.
-std::int32_t number_width(const Series& s) {
-  const std::int32_t m = std::min(s.first, s.last);
-  if (m < 0) return -1;
-  std::int32_t d = 1;  // 0 is written as one digit
-  if (m > 0) {
-    std::string format;
-    digits_format(m, format, &d);
-  }
-  if (data_file_exists(s, m, 0)) return 0;
-  for (std::int32_t w = 8; w >= d + 1; --w)
-    if (data_file_exists(s, m, w)) return w;
-  return -1;
-}
 
 void remove_file(const std::string& name) {
   std::error_code ec;
@@ -266,7 +248,7 @@ void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
 
   open_log(s);
 
-  const std::int32_t width = number_width(s);
+  const std::int32_t width = series_number_width(rt::trim(s.data_code), rt::trim(s.ext), s.first, s.last);
   if (width < 0) {
     rt::write_record(screen_unit, " => Abnormal end... Illegal format of names of data files! ");
     rt::write_record(screen_unit, " => Press <Enter> to close this session ....");
@@ -287,13 +269,24 @@ void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
   const std::int64_t count = (static_cast<std::int64_t>(s.last) - s.first + step) / step;
   const std::string ext(rt::trim(s.ext));
   const std::string job(rt::trim(run_identity.file_code));
+  std::vector<std::string> skipped;
   for (std::int64_t i = 0; i < count; ++i) {
     const auto k = static_cast<std::int32_t>(s.first + i * step);
     const std::string name = data_name(s, k, width);
     if (!rt::file_exists(name + ext)) continue;
     rt::assign(run_identity.data_file_name(1), name);
     rt::assign(run_identity.data_file_ext(1), ext);
-    run(0);
+    // A run that stops on an error (a pattern that cannot be read) is
+    // skipped, named, as a missing file is: the rest of the series runs.
+    if (const auto stopped = rt::run_catching_stop([&] { run(0); })) {
+      skipped.push_back(name + ext);
+      for (int unit : {log_unit, screen_unit}) {
+        if (!stopped->text.empty()) rt::write_record(unit, " " + std::string(rt::trim(stopped->text)));
+        rt::write_record(unit, " => " + name + ext + " could not be processed (see the lines above): skipped");
+      }
+      rt::write_record(log_unit, std::string(80, '-'));
+      continue;
+    }
     ++sequence_counter;
     rt::write_formatted(screen_unit, "(t6,a,t60,a,g12.3)",
                         rt::OutList(" ## Tessaro processing " + name + ext, ": Chi2 = ", pattern_agreement(1).all.chi2));
@@ -309,6 +302,13 @@ void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
   if (sequence_counter == 0)
     rt::write_record(screen_unit, " => No file processed! Check the input code for data files! ");
   rt::write_record(screen_unit, " => Number of processed files: " + rt::fmt("(i5)", sequence_counter));
+  if (!skipped.empty()) {
+    std::string names;
+    for (const std::string& n : skipped) names += " " + n;
+    for (int unit : {screen_unit, log_unit})
+      rt::write_record(unit, " => Files that could not be processed:" + rt::fmt("(i5)", static_cast<int>(skipped.size())) +
+                                 ":" + names);
+  }
   rt::write_record(screen_unit, " => Normal end...Details in " + job + ".log file");
   if (s.close_prompt) {
     rt::write_record(screen_unit, " => Press <Enter> to close this session ....");

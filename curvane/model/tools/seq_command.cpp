@@ -1,6 +1,8 @@
 #include "curvane/model/tools/seq_command.h"
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 #include "curvane/model/exports/exports.h"
 #include "curvane/model/plot/dialog_fields.h"
@@ -160,6 +162,29 @@ bool add_list_curve(std::string& path) {
   return true;
 }
 
+// What a series that did not run whole leaves to say: the program ended
+// before its last file (a status other than 0), or its log names files it
+// could not process; empty when every file was run.
+std::string seq_shortfall(int status, const std::string& code) {
+  const std::string log = code + ".log";
+  if (status > 0)
+    return "Tessaro ended before the end of the series (status " + std::to_string(status) +
+           "): the results are those of the runs finished. See " + log + ".";
+  // The line the refinement program ends such a series with, "    n: name
+  // name ..." after its head (the log of a series that ran to its end is
+  // that series').
+  constexpr std::string_view not_processed = " => Files that could not be processed:";
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(not_processed)) {
+      const std::string rest = line.substr(not_processed.size());
+      const std::size_t colon = rest.find(':');
+      const std::string names(rt::trim(rt::adjustl(colon == std::string::npos ? rest : rest.substr(colon + 1))));
+      return "Tessaro could not process these files of the series: " + names + ". See " + log + ".";
+    }
+  return {};
+}
+
 bool stepped(int& selected, int count, int step) {
   selected += step;
   if (selected < 1) {
@@ -280,8 +305,10 @@ void run_tsx_seq() {
     if (!script.empty()) message_box(script + " script file has been created.", seq_caption, box_icon_information);
   }
   if (!SEQ_run_TSX) return;
-  if (run_and_wait(line, data_directory) < 0)
-    message_box("The program cannot be started: " + line, message_caption, box_icon_exclamation);
+  const int status = run_and_wait(line, data_directory);
+  if (status < 0) message_box("The program cannot be started: " + line, message_caption, box_icon_exclamation);
+  else if (const std::string said = seq_shortfall(status, code); !said.empty())
+    message_box(said, seq_caption, box_icon_exclamation);
   rt::copy_file(pcr, code + "_final.pcr", true);
   rt::copy_file(code + "_save.pcr", pcr, true);
 

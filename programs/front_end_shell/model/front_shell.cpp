@@ -50,9 +50,8 @@ void read_command_line(Shell_State& s) {
 }
 
 void code_from_chosen_name(std::string_view name, Shell_State& s) {
-  const std::string n(rt::trim(name));
-  const std::size_t dot = n.rfind('.');
-  s.path_and_code = dot == std::string::npos ? n : n.substr(0, dot);
+  // The dot is looked for in the file part: a folder may hold one.
+  s.path_and_code = rt::file_code(rt::trim(name), rt::Dot::last);
   s.code = after_last_separator(s.path_and_code, s.path_separator);
 }
 

@@ -98,7 +98,8 @@ bool manual_present(const Manual& m, const Toolbar_Settings& s) { return rt::fil
 
 std::string editor_command(std::string_view editor, std::string_view file) {
   if (rt::trim(editor).empty()) return {};
-  return std::string(rt::trim(quoted_unless_quoted(editor) + "  " + std::string(file)));
+  const std::string_view f = rt::trim(file);
+  return std::string(rt::trim(quoted_unless_quoted(editor) + "  " + (f.empty() ? std::string() : rt::command_word(f))));
 }
 
 std::string script_command(std::string_view prefix, std::string_view name) {

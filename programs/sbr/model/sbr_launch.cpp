@@ -81,15 +81,18 @@ Launch_Plan start_row(const Program_Row& row, bool console, const Toolbar_Settin
   const std::optional<std::string> program = found_program(row.program, find, plan);
   if (!program) return plan;
   const std::optional<std::string> arg = first_existing(rt::trim(sel.code), row.first_of);
-  plan.command = launch_command(*program, arg ? &*arg : nullptr, console, s.prefix);
+  const std::optional<std::string> word = arg ? std::optional(rt::command_word(*arg)) : std::nullopt;
+  plan.command = launch_command(*program, word ? &*word : nullptr, console, s.prefix);
   return plan;
 }
 
 bool windowed_build(std::string_view program) { return !program.empty() && (program[0] == 'w' || program[0] == 'W'); }
 
+// The code as the refinement program's arguments: each name one word
+// however many blanks it holds.
 std::string code_argument(std::string_view program, std::string_view code) {
   const std::string c(code);
-  return windowed_build(program) ? "\"" + c + "\"" : c + " " + c + " lprompt";
+  return windowed_build(program) ? "\"" + c + "\"" : rt::command_word(c) + " " + rt::command_word(c) + " lprompt";
 }
 
 Launch_Plan plan_refinement(const Toolbar_Settings& s, const Current_Selection& sel, Program_Finder find) {
@@ -222,7 +225,8 @@ std::string refinement_with_data_file(const Toolbar_Settings& s, std::string_vie
   Launch_Plan unused;
   const std::optional<std::string> program = found_program(p, find, unused);
   if (!program || program->empty()) return {};
-  const std::string arg = windowed ? "\"" + c + "\" \"" + d + "\"" : c + " " + d + " lprompt";
+  const std::string arg =
+      windowed ? "\"" + c + "\" \"" + d + "\"" : rt::command_word(c) + " " + rt::command_word(d) + " lprompt";
   return launch_command(*program, &arg, !windowed, s.prefix);
 }
 

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/data_file_numbers.h"
 #include "refinement/front_window/model/plot_data.h"
@@ -58,8 +60,6 @@ void parse_command_line(std::string& line, Series& s) {
   const std::string whole = line;
   line = left_adjusted(line);
   rt::assign(run_identity.file_code, take_token(line, whole));
-  const std::string code = trimmed(run_identity.file_code);
-  copy_file_over(code + ".pcr", code + "_init_save.pcr");
   rt::assign(run_identity.data_file_name(1), take_token(line, whole));
   if (rt::list_read(rt::trim(line), rt::InList(&s.first, &s.last)) != 0) command_line_error(whole);
 
@@ -80,6 +80,11 @@ void parse_command_line(std::string& line, Series& s) {
   drop_token(line);
   if (line.empty()) return;
   drop_token(line);
+  // "-temp FILE" may stand anywhere after the numbers.
+  if (const auto file = take_temperature_option(line)) {
+    rt::assign(temperature_file, *file);
+    use_temperature_file = true;
+  }
   bool* options[5] = {&s.save_prf, &s.save_hkl, &s.save_mic_str_siz, &s.save_dis, &s.save_calc};
   for (bool* option : options) {
     const char c = line.empty() ? ' ' : line[0];
@@ -89,10 +94,6 @@ void parse_command_line(std::string& line, Series& s) {
   if (!rt::trim(line).empty()) {
     std::int32_t start = 0;
     sequence_counter = rt::list_read(rt::trim(line), rt::InList(&start)) == 0 ? start : 0;
-  }
-  if (const std::size_t temp = line.find("-temp"); temp != std::string::npos) {
-    rt::assign(temperature_file, rt::trim(left_adjusted(line.substr(temp + 5))));
-    use_temperature_file = true;
   }
 }
 
@@ -129,22 +130,6 @@ void write_screen_banner() {
   window_message_writer(" ");
 }
 
-// n written as digits_format chooses (its own digits; nine positions for
-// 0, negative numbers and numbers above eight digits).
-std::string own_digits(std::int32_t n) {
-  std::string format;
-  std::int32_t d = 0;
-  digits_format(n, format, &d);
-  return rt::fmt("(i" + std::to_string(d) + ")", n);
-}
-
-// n right-adjusted in width characters, leading blanks turned into zeros.
-std::string padded(std::int32_t n, int width) {
-  std::string t = rt::fmt("(i" + std::to_string(width) + ")", n);
-  std::replace(t.begin(), t.end(), ' ', '0');
-  return t;
-}
-
 void keep(const std::string& from, const std::string& to) {
   if (rt::file_exists(from)) copy_file_over(from, to);
 }
@@ -170,6 +155,28 @@ void remove_file(const std::string& name) {
   std::filesystem::remove(std::filesystem::path(name), ec);
 }
 
+// While it lives, a stop of the program (the user's stop request, an error)
+// first writes the line note gives into the log of the series, then stops
+// as it would have.
+class Stop_Noted_In_Log {
+ public:
+  explicit Stop_Noted_In_Log(std::function<std::string()> note) {
+    before_ = rt::set_stop_handler([this, note = std::move(note)](int code, std::string_view text) {
+      rt::write_record(log_unit, note());
+      rt::StopHandler before = before_;
+      rt::set_stop_handler(before);
+      if (before) before(code, text);
+      rt::stop_program(code, text);
+    });
+  }
+  ~Stop_Noted_In_Log() { rt::set_stop_handler(std::move(before_)); }
+  Stop_Noted_In_Log(const Stop_Noted_In_Log&) = delete;
+  Stop_Noted_In_Log& operator=(const Stop_Noted_In_Log&) = delete;
+
+ private:
+  rt::StopHandler before_;
+};
+
 }  // namespace
 
 void sequential_mode(std::string& command_line) {
@@ -191,14 +198,18 @@ void sequential_mode(std::string& command_line) {
   }
   if (rt::trim(run_identity.file_code).empty()) return;
 
+  // The control file as the user gave it, before the runs write their
+  // flags into it: kept once, and not replaced by a later run of the
+  // series (which starts from the rewritten file).
+  const std::string job = trimmed(run_identity.file_code);
+  if (!rt::file_exists(job + "_init_save.pcr")) copy_file_over(job + ".pcr", job + "_init_save.pcr");
+
   const std::int32_t step = s.last < s.first ? -1 : 1;
   screen_state.message_unit = log_unit;
-  // The log of a series replaces the log of the one before.
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::replace;
-  o.action = rt::OpenAction::write;
-  const std::string log_name = trimmed(run_identity.file_code) + ".log";
-  if (rt::open_unit(log_unit, log_name, o) != 0) {
+  // The log of a series replaces the log of the one before; it is written
+  // in place, so that a stop keeps the runs finished.
+  const std::string log_name = job + ".log";
+  if (open_series_log(log_unit, log_name) != 0) {
     screen_state.message_unit = screen_unit;
     stop_warning_box(" => Error opening file: " + log_name + " Unit:" + rt::fmt("(i2)", log_unit), 1);
   }
@@ -212,31 +223,15 @@ void sequential_mode(std::string& command_line) {
   if (ext.empty() || ext[0] != '.') ext = "." + ext;
   rt::assign(run_identity.data_file_ext(1), ext);
   const std::string code = trimmed(s.data_code);
-  const std::int32_t m = std::min(s.first, s.last);
-  std::string format;
-  std::int32_t k = 0;
-  digits_format(m, format, &k);
-  const std::string probe = code + own_digits(m);
-  int width = 0;  // 0: own digits
-  if (!rt::file_exists(probe + ext)) {
-    std::string buffer = code + "00000000";
-    for (int w = 8; w >= k + 1; --w) {
-      buffer.replace(buffer.size() - static_cast<std::size_t>(k), static_cast<std::size_t>(k),
-                     rt::fmt("(i" + std::to_string(k) + ")", m));
-      if (rt::file_exists(buffer + ext)) {
-        width = w;
-        break;
-      }
-      buffer.pop_back();
-    }
-    if (width == 0) {
-      window_message_writer("  Command line: " + given);
-      window_message_writer("  Initial file name: " + probe + ext);
-      if (sequential_hooks.error_box)
-        sequential_hooks.error_box("Abnormal end... Illegal format of data files' names!: " + trimmed(buffer));
-      rt::close_unit(log_unit);
-      return;
-    }
+  const std::int32_t width = series_number_width(code, ext, s.first, s.last);  // 0: own digits
+  if (width < 0) {
+    const std::string probe = code + number_text(std::min(s.first, s.last), 0);
+    window_message_writer("  Command line: " + given);
+    window_message_writer("  Initial file name: " + probe + ext);
+    if (sequential_hooks.error_box)
+      sequential_hooks.error_box("Abnormal end... Illegal format of data files' names!: " + probe);
+    rt::close_unit(log_unit);
+    return;
   }
 
   const std::string dashes = "    " + std::string(76, '-');
@@ -253,11 +248,17 @@ void sequential_mode(std::string& command_line) {
   screen_state.message_unit = log_unit;
   if (s.save_calc) write_calc_file = true;
   const std::int64_t count = std::llabs(static_cast<std::int64_t>(s.last) - s.first) + 1;
+  std::string running;
+  const Stop_Noted_In_Log noted([&] {
+    return " => The series was stopped during the run of " + running + " (" + std::to_string(sequence_counter) +
+           " files processed)";
+  });
   for (std::int64_t i = 0; i < count; ++i) {
     const auto n = static_cast<std::int32_t>(s.first + i * step);
-    const std::string name = code + (width > 0 ? padded(n, width) : own_digits(n));
+    const std::string name = code + number_text(n, width);
     rt::assign(run_identity.data_file_name(1), name);
     if (!rt::file_exists(name + ext)) continue;
+    running = name + ext;
     if (sequential_hooks.run) sequential_hooks.run();
     ++sequence_counter;
     screen_state.message_unit = screen_unit;

@@ -719,11 +719,10 @@ TEST_F(JobDialogs, UserOperatorsWithMatrices) {
   EXPECT_EQ(lines[3].trimmed(), "MSYM x,y,z,   0.5");
   Symmetry_Edit back = open_phase_symmetry(1, 1);
   EXPECT_FLOAT_EQ(back.magnetic[3].second, 1.5f);
-  // An operator left blank: refused, with the counts and the lines written
-  // before it kept.
+  // An operator left blank: refused, with the counts and the lines kept.
   back.operators[1] = "";
   EXPECT_EQ(store_phase_symmetry(1, 1, back), operators_undefined);
-  EXPECT_EQ(phase_state.n_symlines(1), 2);
+  EXPECT_EQ(phase_state.n_symlines(1), 8);
   EXPECT_EQ(phase_control.nsym(1), 4);
 }
 

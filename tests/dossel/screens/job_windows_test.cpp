@@ -664,7 +664,8 @@ TEST_F(JobWindows, UserOperatorsWithMagneticMatricesOnTheScreen) {
 }
 
 // A kind-15 phase: two magnetic and one displacement matrix per operator,
-// each in a row of its own, written after the operator's magnetic lines.
+// each in a row of its own, written as the reader lists them: the
+// operator's displacement lines, then its magnetic lines.
 TEST_F(JobWindows, DisplacementMatricesOfAKind15Phase) {
   open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt15_operators.pcr"));
   ASSERT_EQ(std::abs(phase_control.jbt(1)), 15);
@@ -699,9 +700,9 @@ TEST_F(JobWindows, DisplacementMatricesOfAKind15Phase) {
   EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), "P -1");
   EXPECT_EQ(phase_state.depmat(1), 1);
   EXPECT_EQ(phase_control.magmat(1), 2);
-  EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "MSYM u,v,w,   0.0", "MSYM -u,-v,-w,   0.0",
-                                                         "DSYM u,v,w,   0.0", "SYMM -x,-y,-z", "MSYM u,-v,w,   0.0",
-                                                         "MSYM -u,v,-w,   0.0", "DSYM -u,-v,-w,   0.2"}));
+  EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "DSYM u,v,w,   0.0", "MSYM u,v,w,   0.0",
+                                                         "MSYM -u,-v,-w,   0.0", "SYMM -x,-y,-z", "DSYM -u,-v,-w,  0.25",
+                                                         "MSYM u,-v,w,   0.0", "MSYM -u,v,-w,   0.0"}));
   look_at_symmetry([](Modal& m) {
     EXPECT_EQ(m.page(149).cell_text(1242, 2, 2), "-u,-v,-w");
     EXPECT_EQ(m.page(149).cell_text(1242, 1, 2), "2");
@@ -709,8 +710,8 @@ TEST_F(JobWindows, DisplacementMatricesOfAKind15Phase) {
 }
 
 // Basis functions of a magnetic phase: real ones in the "Real" rows, the
-// Ci types from their grid; a blank operator refused and what was written
-// before it kept after Cancel.
+// Ci types from their grid; a blank operator refused, and after Cancel
+// every line as it was.
 TEST_F(JobWindows, BasisFunctionsOnTheScreen) {
   open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt1_cw.pcr"));
   ASSERT_EQ(phase_control.jbt(1), 1);
@@ -750,6 +751,7 @@ TEST_F(JobWindows, BasisFunctionsOnTheScreen) {
   EXPECT_EQ(symmetry_lines(1),
             (std::vector<std::string>{"SYMM x,y,z", "BASR 1 0 0 0 1 0", "SYMM -x,-y,z", "BASR -1 0 0 0 -1 0"}));
   // Shown again in the odd rows; the second operator cleared and refused.
+  model_modified = false;
   std::string message;
   act([](Modal& m) { m.press_button(1232); });
   act([](Modal& m) {
@@ -764,7 +766,60 @@ TEST_F(JobWindows, BasisFunctionsOnTheScreen) {
   dispatch_panel(1005);
   EXPECT_EQ(message, operators_undefined);
   EXPECT_EQ(phase_control.isy(1), -2);
-  EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "BASR 1 0 0 0 1 0"}));
+  EXPECT_EQ(symmetry_lines(1),
+            (std::vector<std::string>{"SYMM x,y,z", "BASR 1 0 0 0 1 0", "SYMM -x,-y,z", "BASR -1 0 0 0 -1 0"}));
+  EXPECT_FALSE(model_modified);
+}
+
+// A magnetic group from its symbol: the time reversal of the file shown
+// and editable; "User defined" then writes it into the signs of the
+// magnetic matrices (the centre with time reversal as an operator of its
+// own), so that the file gives the same moments.
+TEST_F(JobWindows, TimeReversalOfTheSymbolShownAndKeptAsUserOperators) {
+  std::string text = klvr_test::read_file(
+      klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr"));
+  const std::string old = "P 4/m m m                <--Space group symbol\n";
+  ASSERT_NE(text.find(old), std::string::npos);
+  text.replace(text.find(old), old.size(),
+               "P -1                 Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n"
+               "  1 -1\n");
+  fs::create_directories(home_ / "source");
+  klvr_test::write_file(home_ / "source" / "afm.pcr", text);
+  open(home_ / "source" / "afm.pcr");
+  ASSERT_EQ(phase_state.time_rev(1)[1], -1);
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    Modal page = m.page(145);
+    EXPECT_EQ(page.spin_value(1234), 2);
+    EXPECT_TRUE(page.enabled(1248));
+    EXPECT_TRUE(page.checked(1248));
+    EXPECT_FALSE(page.cell_checked(1237, 3, 1));
+    page.tick_cell(1237, 3, 1, true);  // editable
+    page.tick_cell(1237, 3, 1, false);
+    m.choose_option(1236, 2);
+  });
+  act([](Modal& m) {
+    Modal page = m.page(145);
+    EXPECT_EQ(page.spin_value(1234), 2);
+    EXPECT_EQ(page.cell_text(1237, 5, 1), "-x,-y,-z");
+    EXPECT_EQ(m.page(149).spin_value(1240), 1);
+    EXPECT_EQ(m.page(149).cell_text(1241, 2, 2), "-u,-v,-w");
+    m.press_button(gui::dialog_ok);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  save_and_open();
+  EXPECT_EQ(phase_control.isy(1), -1);
+  EXPECT_EQ(phase_control.cen(1), 1);
+  EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "MSYM u,v,w,   0.0", "SYMM -x,-y,-z",
+                                                         "MSYM -u,-v,-w,   0.0"}));
+}
+
+// The number of operators of a symbol is its general multiplicity, beyond
+// 48 too.
+TEST_F(JobWindows, GeneralMultiplicityOfTheSymbol) {
+  open(nacl());
+  look_at_symmetry([](Modal& m) { EXPECT_EQ(m.page(145).spin_value(1234), 192); });
 }
 
 // Time reversal of a magnetic space group: cells shown and stored only

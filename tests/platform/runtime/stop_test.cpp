@@ -64,4 +64,39 @@ TEST(Stop, DefaultEndsTheProcessAfterFlushingUnits) {
   EXPECT_EQ(klvr_test::read_file("stopped.txt"), "listing line\nopen\n");
 }
 
+// One piece of work stopped among several: its stop comes back as a value,
+// what it opened is closed (a file it was reading is read from its start
+// by the next piece), what was open before stays, and the handler and the
+// holding of outputs are as before.
+TEST(Stop, StopOfOnePieceOfWorkIsCaught) {
+  klvr_test::write_file("pieces.txt", "first\nsecond\n");
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  ASSERT_EQ(rt::open_unit(41, "pieces_log.txt", o), 0);
+  rt::set_stop_handler({});
+  const auto caught = rt::run_catching_stop([] {
+    ASSERT_EQ(rt::open_old_readonly(42, "pieces.txt"), 0);
+    std::string line;
+    ASSERT_EQ(rt::read_record(42, line), 0);
+    rt::hold_closed_outputs(true);
+    rt::stop_program(1, "End of file *.DAT");
+  });
+  ASSERT_TRUE(caught.has_value());
+  EXPECT_EQ(caught->code, 1);
+  EXPECT_EQ(caught->text, "End of file *.DAT");
+  EXPECT_FALSE(rt::unit_connected(42));
+  EXPECT_TRUE(rt::unit_connected(41));
+  EXPECT_FALSE(rt::closed_outputs_held());
+  ASSERT_EQ(rt::open_old_readonly(42, "pieces.txt"), 0);
+  std::string line;
+  ASSERT_EQ(rt::read_record(42, line), 0);
+  EXPECT_EQ(line, "first");
+  // A piece that ends by itself gives nothing, and leaves its units.
+  EXPECT_FALSE(rt::run_catching_stop([] { rt::write_record(41, "done"); }).has_value());
+  EXPECT_TRUE(rt::unit_connected(42));
+  for (int u : {41, 42}) rt::close_unit(u);
+  // The default stop is in place again (an empty handler).
+  EXPECT_FALSE(static_cast<bool>(rt::set_stop_handler({})));
+}
+
 }  // namespace

@@ -273,6 +273,38 @@ MSYM -u,-v,-w,0.25
   EXPECT_EQ(phase_control.magmat(1), 0);
 }
 
+TEST_F(ControlFilePhaseSymmetry, DisplacementAndMagneticLinesAreTakenByTheirWord) {
+  // The same operator with its matrices in three orders: each line goes by
+  // its word, whatever its place.
+  const std::string head = R"(P 1                      <--Space group symbol
+!Nsym Cen Laue DepMat MagMat
+   1   1   1   2   1
+!
+SYMM x,y,z
+)";
+  const std::vector<std::string> orders = {
+      "DSYM u,v,w,0.0\nDSYM -u,v,-w,0.125\nMSYM -u,-v,-w,0.25\n",
+      "MSYM -u,-v,-w,0.25\nDSYM u,v,w,0.0\nDSYM -u,v,-w,0.125\n",
+      "DSYM u,v,w,0.0\nmsym -u,-v,-w,0.25\nDSYM -u,v,-w,0.125\n",
+  };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order);
+    fresh_state();
+    ASSERT_EQ(read(15, -1, head + order + "!\n"), 0) << last_message();
+    const auto& ps = phase_state;
+    EXPECT_EQ(ps.dep_code(1)[0][0], 1);
+    EXPECT_EQ(ps.dep_code(1)[0][1], 3);
+    EXPECT_FLOAT_EQ(ps.dep_phase(1)[0][1], 0.125f);
+    EXPECT_EQ(ps.mag_code(1)[0][0], -1);
+    EXPECT_FLOAT_EQ(ps.mag_phase(1)[0][0], 0.25f);
+  }
+  // A word beyond its count is refused at its line.
+  fresh_state();
+  EXPECT_NE(read(15, -1, head + "DSYM u,v,w,0.0\nDSYM -u,v,-w,0.0\nDSYM u,v,w,0.0\n!\n"), 0);
+  EXPECT_EQ(message(0), " More DSYM lines than DepMat gives for an operator of phase  1");
+  EXPECT_EQ(last_message(), rt::trim(at_line(line_of(text_, "DSYM", 3))));
+}
+
 TEST_F(ControlFilePhaseSymmetry, BasisFunctions) {
   const std::string text = R"(P 1                      <--Space group symbol for hkl generation
 ! Nsym   Cen  Laue Ireps N_Bas

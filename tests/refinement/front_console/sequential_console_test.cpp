@@ -5,6 +5,7 @@
 // ctest-labels: golden
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -173,11 +174,17 @@ TEST(FrontConsoleSequential, OptionsFromTheCommandLine) {
       {"xx yy 1 1 n n n n n n -temp my temperatures.dat", false, false, false, false, false, false, 0,
        "my temperatures.dat"},
       {"xx yy 1 1 n n", false, false, false, false, false, true, 0, ""},
+      // "-temp FILE" wherever it stands after the numbers.
+      {"xx yy 1 1 ynnnn -temp temps.txt", true, false, false, false, false, true, 0, "temps.txt"},
+      {"xx yy 1 1 -temp temps.txt", false, false, false, false, false, true, 0, "temps.txt"},
+      {"xx yy 1 1 y n n n n -temp temps.txt", true, false, false, false, false, true, 0, "temps.txt"},
+      {"xx yy 1 1 ynnnn n -temp temps.txt", true, false, false, false, false, false, 0, "temps.txt"},
+      {"xx yy 1 1 -temp temps.txt ynnnn n", true, false, false, false, false, false, 0, "temps.txt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rest);
     Session s("options", "\n");
-    touch({"yy1.dat"});
+    touch({"yy1.dat", "temps.txt"});
     Fake_Run run;
     run.phases = 2;
     EXPECT_EQ(series(c.rest, run), -1);
@@ -328,7 +335,10 @@ TEST(FrontConsoleSequential, DialogueEndsWithTheInput) {
   EXPECT_TRUE(run.calls.empty());
 }
 
-TEST(FrontConsoleSequential, FatalErrorInARunEndsTheSeries) {
+// A run that stops on an error (a pattern that cannot be read) is named and
+// skipped as a missing file is; the rest of the series runs, and the log
+// keeps every finished run.
+TEST(FrontConsoleSequential, FatalErrorInARunSkipsThatFile) {
   Session s("fatal", "\n");
   touch({"yy1.dat", "yy2.dat", "yy3.dat"});
   Fake_Run run;
@@ -340,12 +350,20 @@ TEST(FrontConsoleSequential, FatalErrorInARunEndsTheSeries) {
   };
   tessaro::install_console_sinks();
   tessaro::screen_state.run_mode = 1;
-  EXPECT_EQ(stop_code_of([&] { tessaro::sequential_mode_console("xx yy 1 3", failing); }), 1);
-  EXPECT_EQ(run.calls.size(), 2u);
-  s.screen();
+  EXPECT_EQ(stop_code_of([&] { tessaro::sequential_mode_console("xx yy 1 3", failing); }), -1);
+  EXPECT_EQ(data_names(run), (std::vector<std::string>{"yy1.dat", "yy2.dat", "yy3.dat"}));
+  EXPECT_EQ(tessaro::sequence_counter, 2);
+  EXPECT_FALSE(fs::exists("yy2.prf"));
+  const std::string screen = s.screen();
+  EXPECT_NE(screen.find(" => yy2.dat could not be processed (see the lines above): skipped"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(" => Files that could not be processed:    1: yy2.dat"), std::string::npos) << screen;
   const auto log = klvr_test::read_lines("xx.log");
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), " => Error opening file: yy2.dat Unit: 3");
+  const auto at = std::find(log.begin(), log.end(), " => Error opening file: yy2.dat Unit: 3");
+  ASSERT_NE(at, log.end());
+  EXPECT_EQ(*(at + 1), " => yy2.dat could not be processed (see the lines above): skipped");
+  EXPECT_EQ(std::count(log.begin(), log.end(), std::string(80, '-')), 3);
+  EXPECT_EQ(log.back(), " => Files that could not be processed:    1: yy2.dat");
 }
 
 TEST(FrontConsoleSequential, LogThatCannotBeCreatedStopsBeforeAnyRun) {

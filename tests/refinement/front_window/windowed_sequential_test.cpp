@@ -3,8 +3,12 @@
 // rules with the runs recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "platform/runtime/stop.h"
+#include "platform/runtime/units.h"
 
 #include "refinement/front_window/resources.h"
 #include "refinement/front_window/model/sequential_series.h"
@@ -49,6 +53,7 @@ class WindowedSequence : public WindowedProgram {
 
 TEST_F(WindowedSequence, DialogRunsTheSeries) {
   const fs::path dir = series();
+  const std::string original = klvr_test::read_file(dir / "nacl.pcr");
   ASSERT_TRUE(start(dir, {}));
   klvr_gui_test::click_menu(tessaro::menu_sequential);
   klvr_gui_test::on_next_modal([&](Modal& m) {
@@ -65,14 +70,17 @@ TEST_F(WindowedSequence, DialogRunsTheSeries) {
   ASSERT_TRUE(handle_pending());
   EXPECT_TRUE(tessaro::screen_state.job_loaded);
   expect_series_done(dir);
+  // The control file as it was before the series is kept by this form too.
+  EXPECT_EQ(klvr_test::read_file(dir / "nacl_init_save.pcr"), original);
 }
 
 TEST_F(WindowedSequence, CommandLineRunsTheSeries) {
   const fs::path dir = series();
+  const std::string original = klvr_test::read_file(dir / "nacl.pcr");
   ASSERT_TRUE(start(dir, {"seq", "nacl", "pat.dat", "1", "3", "ynnnn"}));
   expect_series_done(dir);
   // The control file as it was before the series is kept.
-  EXPECT_TRUE(fs::exists(dir / "nacl_init_save.pcr"));
+  EXPECT_EQ(klvr_test::read_file(dir / "nacl_init_save.pcr"), original);
 }
 
 TEST_F(WindowedSequence, NamesOfTheSeries) {
@@ -92,6 +100,8 @@ TEST_F(WindowedSequence, NamesOfTheSeries) {
        "x pat 1 10",
        {"pat0001", "pat0002", "pat0010"}},
       {"other extension", {"s7.xy", "s9.xy"}, "x s.xy 7 9", {"s7", "s9"}},
+      {"from zero", {"ser0.dat", "ser1.dat", "ser2.dat"}, "x ser.dat 0 2", {"ser0", "ser1", "ser2"}},
+      {"from zero padded", {"ser000.dat", "ser001.dat"}, "x ser 0 1", {"ser000", "ser001"}},
   };
   record_runs();
   ASSERT_TRUE(start(home_, {}));
@@ -135,6 +145,73 @@ TEST_F(WindowedSequence, OptionLettersCounterAndTemperatureFile) {
   EXPECT_FALSE(fs::exists(home_ / "x.sum"));
 }
 
+TEST_F(WindowedSequence, TemperatureFileWhereverItStands) {
+  record_runs();
+  ASSERT_TRUE(start(home_, {}));
+  klvr_test::write_file(home_ / "pat1.dat", "");
+  klvr_test::write_file(home_ / "temps.txt", "pat1.dat TSAMP 10.5\n");
+  for (const char* given : {"x pat 1 1 ynnnn -temp temps.txt", "x pat 1 1 -temp temps.txt",
+                            "x pat 1 1 y n n n n -temp temps.txt", "x pat 1 1 ynnnn n 0 -temp temps.txt",
+                            "x pat 1 1 -temp temps.txt ynnnn"}) {
+    SCOPED_TRACE(given);
+    tessaro::use_temperature_file = false;
+    rt::assign(tessaro::temperature_file, "");
+    runs_.clear();
+    std::string line = given;
+    tessaro::sequential_mode(line);
+    EXPECT_EQ(runs_.size(), 1u);
+    EXPECT_TRUE(tessaro::use_temperature_file);
+    EXPECT_EQ(std::string(rt::trim(tessaro::temperature_file)), "temps.txt");
+  }
+}
+
+// The control file as the user gave it is kept once: a later run of the
+// series, which starts from the file the runs rewrote, leaves the copy.
+TEST_F(WindowedSequence, BackupOfTheControlFileIsKeptOnce) {
+  record_runs();
+  ASSERT_TRUE(start(home_, {}));
+  klvr_test::write_file(home_ / "pat1.dat", "");
+  klvr_test::write_file(home_ / "x.pcr", "as the user wrote it\n");
+  std::string line = "x pat 1 1";
+  tessaro::sequential_mode(line);
+  EXPECT_EQ(klvr_test::read_file(home_ / "x_init_save.pcr"), "as the user wrote it\n");
+  klvr_test::write_file(home_ / "x.pcr", "rewritten by the runs\n");
+  line = "x pat 1 1";
+  tessaro::sequential_mode(line);
+  EXPECT_EQ(klvr_test::read_file(home_ / "x_init_save.pcr"), "as the user wrote it\n");
+}
+
+// A stop during a series (the stop request of tessaro.tmp) leaves the log
+// with the runs finished and the stop, though the program writes its
+// outputs beside their files and a stop removes those.
+TEST_F(WindowedSequence, StopKeepsTheLogOfTheFinishedRuns) {
+  ASSERT_TRUE(start(home_, {}));
+  for (const char* f : {"pat1.dat", "pat2.dat", "pat3.dat"}) klvr_test::write_file(home_ / f, "");
+  int calls = 0;
+  tessaro::set_window_run([&](std::int32_t, std::optional<std::int32_t>) {
+    if (++calls == 2) rt::stop_program(1, "TESSARO INTERRUPTED");
+  });
+  rt::set_outputs_written_beside(true);
+  rt::set_stop_keeps_old_files(true);
+  std::string line = "x pat 1 3";
+  bool stopped = false;
+  try {
+    tessaro::sequential_mode(line);
+  } catch (const rt::ProgramStopped&) {
+    stopped = true;
+    rt::flush_all_units_for_stop();  // what the stop does before the program ends
+  }
+  rt::set_stop_keeps_old_files(false);
+  rt::set_outputs_written_beside(false);
+  EXPECT_TRUE(stopped);
+  EXPECT_EQ(calls, 2);
+  const std::vector<std::string> log = klvr_test::read_lines(home_ / "x.log");
+  EXPECT_EQ(std::count(log.begin(), log.end(), std::string(80, '-')), 1);
+  EXPECT_NE(std::find(log.begin(), log.end(), " => The code of the starting *.pcr file is:x"), log.end());
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), " => The series was stopped during the run of pat2.dat (1 files processed)");
+}
+
 TEST_F(WindowedSequence, UnmatchedNamesStopTheSeries) {
   record_runs();
   ASSERT_TRUE(start(home_, {}));
@@ -147,7 +224,7 @@ TEST_F(WindowedSequence, UnmatchedNamesStopTheSeries) {
   std::string line = "x pat 1 3";
   tessaro::sequential_mode(line);
   EXPECT_TRUE(runs_.empty());
-  EXPECT_EQ(text, "Abnormal end... Illegal format of data files' names!: pat0");
+  EXPECT_EQ(text, "Abnormal end... Illegal format of data files' names!: pat1");
   EXPECT_NE(pane().find("  Initial file name: pat1.dat"), std::string::npos) << pane();
 }
 

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -546,6 +548,55 @@ TEST(RunBadInput, ADataFileThatIsAPipeIsRefusedAtOnce) {
 // The same program on the intact example ends normally, so the checks above
 // see failures and not a program that always fails; an end prompt that gets
 // no answer does not hold it either.
+// The example's counts times f, in its own layout.
+std::string scaled_pattern(double f) {
+  auto lines = klvr_test::split_lines(example("nacl.dat"));
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    std::istringstream in(lines[i]);
+    std::string out;
+    for (double v; in >> v;) {
+      const std::string t = std::to_string(static_cast<long>(std::lround(v * f)));
+      out += std::string(t.size() < 8 ? 8 - t.size() : 0, ' ') + t;
+    }
+    lines[i] = out;
+  }
+  return join_lines(lines);
+}
+
+// A series with a pattern that cannot be read: that pattern is named and
+// skipped as a missing one is, the runs after it go on from where the run
+// before it left the job (as if the file were not there), and the log keeps
+// every run.
+TEST(RunBadInput, AnUnreadablePatternInASeriesIsSkipped) {
+  std::vector<fs::path> dirs;
+  for (const bool with_bad : {true, false}) {
+    const fs::path dir = fs::current_path() / (with_bad ? "series_bad" : "series_missing");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    klvr_test::write_file(dir / "nacl.pcr", example("nacl.pcr"));
+    klvr_test::write_file(dir / "pat1.dat", scaled_pattern(1.0));
+    klvr_test::write_file(dir / "pat2.dat", scaled_pattern(1.1));
+    if (with_bad) klvr_test::write_file(dir / "pat3.dat", "this is not a pattern\nnot numbers either\n");
+    klvr_test::write_file(dir / "pat4.dat", scaled_pattern(0.9));
+    const klvr_test::ProcessResult r =
+        run_tessarun(dir, {"seq", "nacl", "pat.dat", "1", "4", "y", "y", "n", "n", "n", "n"}, "");
+    ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (const char* f : {"pat1.prf", "pat2.prf", "pat4.prf"}) EXPECT_TRUE(fs::exists(dir / f)) << f;
+    EXPECT_FALSE(fs::exists(dir / "pat3.prf"));
+    const auto screen = klvr_test::split_lines(r.out);
+    const auto log = klvr_test::split_lines(klvr_test::read_file(dir / "nacl.log"));
+    const std::string skipped = " => pat3.dat could not be processed (see the lines above): skipped";
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), skipped), with_bad ? 1 : 0) << r.out;
+    EXPECT_EQ(std::count(log.begin(), log.end(), skipped), with_bad ? 1 : 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), std::string(80, '-')), with_bad ? 4 : 3);
+    EXPECT_NE(std::find(screen.begin(), screen.end(), " => Number of processed files:     3"), screen.end()) << r.out;
+    dirs.push_back(dir);
+  }
+  EXPECT_EQ(klvr_test::read_file(dirs[0] / "pat4.prf"), klvr_test::read_file(dirs[1] / "pat4.prf"));
+  EXPECT_EQ(klvr_test::read_file(dirs[0] / "nacl.pcr"), klvr_test::read_file(dirs[1] / "nacl.pcr"));
+}
+
 TEST(RunBadInput, TheIntactExampleEndsWithStatusZero) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"nacl"}, {"nacl", "lprompt"}}) {
     SCOPED_TRACE(args.back());

@@ -114,6 +114,34 @@ TEST_F(SeqCommandTest, RunRestoresTheControlFileAndPlotsTheResults) {
   EXPECT_EQ(redraws, 1);
 }
 
+// A series that did not run whole is said so: a file the program could
+// not process is named, and a program that ended before the last file
+// gives its status; a whole series says nothing.
+TEST_F(SeqCommandTest, SeriesThatDidNotRunWholeIsSaidSo) {
+  data_files();
+  klvr_test::write_file(work / "pat2.dat", "this is not a pattern\nnot numbers either\n");
+  curvane::run_tsx_seq();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text, "Tessaro could not process these files of the series: pat2.dat. See nacl.log.");
+  EXPECT_TRUE(fs::exists(work / "pat3.prf"));
+  // A program that stops at once (its control file unreadable).
+  boxes.clear();
+  curvane::run_hooks.run_and_wait = [](std::string_view, std::string_view) { return 1; };
+  fs::remove(work / "nacl.log");
+  curvane::run_tsx_seq();
+  ASSERT_FALSE(boxes.empty());
+  EXPECT_EQ(boxes.back().text,
+            "Tessaro ended before the end of the series (status 1): the results are those of the runs finished. See "
+            "nacl.log.");
+  // The whole series: no word.
+  boxes.clear();
+  curvane::run_hooks.run_and_wait = {};
+  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), work / "pat2.dat",
+                fs::copy_options::overwrite_existing);
+  curvane::run_tsx_seq();
+  for (const auto& b : boxes) EXPECT_EQ(b.text.find("Tessaro"), std::string::npos) << b.text;
+}
+
 TEST_F(SeqCommandTest, CancelKeepsTheOldResults) {
   data_files();
   klvr_test::write_file(work / "nacl.seq", "old\n");

@@ -14,28 +14,32 @@ namespace {
 using namespace front_end_shell;
 
 TEST(FrontEndShell, CodesFromTheArgumentAndFromAChosenName) {
+  // A chosen file's name is cut at the last "." of its file part; its
+  // folder may hold dots.
   struct Case {
+    bool chosen;
     std::string argument, path_and_code, code;
   } cases[] = {
-      {"abc", "", ""},                 // no "." : ignored
-      {"abc.qzf", "abc", "abc"},
-      {"a.b.qzf", "a", "a"},           // up to the first "."
-      {"dir/abc.qzf", "dir/abc", "abc"},
-      {"run.3/abc.qzf", "run.3/abc", "abc"},  // a folder's "." is not the name's
-      {"run.3/abc", "", ""},
-      {"", "", ""},
+      {false, "abc", "", ""},  // no "." : ignored
+      {false, "abc.qzf", "abc", "abc"},
+      {false, "a.b.qzf", "a", "a"},  // up to the first "."
+      {false, "dir/abc.qzf", "dir/abc", "abc"},
+      {false, "run.3/abc.qzf", "run.3/abc", "abc"},  // a folder's "." is not the name's
+      {false, "run.3/abc", "", ""},
+      {false, "", "", ""},
+      {true, "/tmp/run.3/a.b.qzf", "/tmp/run.3/a.b", "a.b"},
+      {true, "/data/run.v2/srtio3", "/data/run.v2/srtio3", "srtio3"},
+      {true, "/data/run.v2/srtio3.qzf", "/data/run.v2/srtio3", "srtio3"},
+      {true, "srtio3", "srtio3", "srtio3"},
   };
   for (const Case& c : cases) {
     Shell_State s;
-    code_from_argument(c.argument, s);
+    if (c.chosen) code_from_chosen_name(c.argument, s);
+    else
+      code_from_argument(c.argument, s);
     EXPECT_EQ(s.path_and_code, c.path_and_code) << c.argument;
     EXPECT_EQ(s.code, c.code) << c.argument;
   }
-  // A chosen file's name is cut at its last ".", its folder may hold one.
-  Shell_State s;
-  code_from_chosen_name("/tmp/run.3/a.b.qzf", s);
-  EXPECT_EQ(s.path_and_code, "/tmp/run.3/a.b");
-  EXPECT_EQ(s.code, "a.b");
 }
 
 // The suite directory's own page (Html/<page>, on Windows Help/<stem>.chm)

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/system.h"
+#include "programs/sbr/model/sbr_help.h"
 
 #include "programs/sbr/model/sbr_settings.h"
 #include "tests/programs/sbr/model/sbr_fixture.h"
@@ -135,6 +140,35 @@ TEST_F(Launch, ProgramTableAndBoxes) {
   EXPECT_TRUE(sbr::is_program_command(40115));
   EXPECT_FALSE(sbr::is_program_command(40044));
   EXPECT_NE(sbr::cannot_start_message("xterm -e \"tessarun\"  a").find("program xterm "), std::string::npos);
+}
+
+// A code or data file whose name holds blanks reaches the program as one
+// argument: the words the command line is split into (no shell) are the
+// program's arguments.
+TEST_F(Launch, NamesWithBlanksAreOneArgument) {
+  using Words = std::vector<std::string>;
+  sbr::Toolbar_Settings s = sbr::default_settings("LINU", std::string(dir_.string()));
+  sbr::Current_Selection sel;
+  sel.code = "my job";
+  klvr_test::write_file("my job.pcr", "My job\n!Job\n   1\n");
+  klvr_test::write_file("my job.dat", "1 2 3\n");
+  klvr_test::write_file("my job.prf", "x\n");
+  auto words = [&](int id) {
+    return rt::split_command_line(sbr::plan_program_command(id, s, sel, sbr_test::found_as_named).command);
+  };
+  s.refinement = "tessarun";
+  EXPECT_EQ(words(40104), (Words{"xterm", "-e", "tessarun", "my job", "my job", "lprompt"}));
+  s.refinement = "wtessarun";
+  EXPECT_EQ(words(40104), (Words{"wtessarun", "my job"}));
+  EXPECT_EQ(words(40108), (Words{"curvane", "my job.prf"}));
+  EXPECT_EQ(words(40103), (Words{"dossel", "my job.pcr"}));
+  s.refinement = "tessarun";
+  EXPECT_EQ(rt::split_command_line(sbr::refinement_with_data_file(s, "my job", "run 2.dat", sbr_test::found_as_named)),
+            (Words{"xterm", "-e", "tessarun", "my job", "run 2.dat", "lprompt"}));
+  EXPECT_EQ(rt::split_command_line(sbr::editor_command("kate", "my job.pcr")), (Words{"kate", "my job.pcr"}));
+  // A name without blanks is written as before.
+  EXPECT_EQ(rt::command_word("nacl.pcr"), "nacl.pcr");
+  EXPECT_EQ(rt::command_word("a\tb"), "\"a\tb\"");
 }
 
 // Programs are found beside sbr first, then in PATH; a program found in

@@ -111,7 +111,7 @@ TEST_F(SequentialSeries, UnmatchedNamesGoToTheErrorBox) {
   std::string line = "x pat 1 3";
   tessaro::sequential_mode(line);
   EXPECT_TRUE(runs_.empty());
-  EXPECT_EQ(boxes_, (std::vector<std::string>{"Abnormal end... Illegal format of data files' names!: pat0"}));
+  EXPECT_EQ(boxes_, (std::vector<std::string>{"Abnormal end... Illegal format of data files' names!: pat1"}));
 }
 
 TEST_F(SequentialSeries, CopyOverKeepsTheTargetOnAFailure) {
