@@ -186,8 +186,9 @@ std::array<int32_t, 2> build_section(const Fourier_Map_Type& map, Map_View_Type&
     int first = current_layer(v), last = first;
     if (v.add_layers) {
       const float dw = v.dw > 0.0f ? v.dw : 1.0f;
-      first = std::clamp(nint(v.range_from[static_cast<std::size_t>(r)] / dw), 1, std::max(n[2], 1));
-      last = std::clamp(nint(v.range_to[static_cast<std::size_t>(r)] / dw), 1, std::max(n[2], 1));
+      // layer k lies at (k - 1) dw: the nearest layers to From and To
+      first = std::clamp(nint(v.range_from[static_cast<std::size_t>(r)] / dw) + 1, 1, std::max(n[2], 1));
+      last = std::clamp(nint(v.range_to[static_cast<std::size_t>(r)] / dw) + 1, 1, std::max(n[2], 1));
     }
     for (int k = first; k <= last; ++k) {
       if (true_shape(map, v)) {

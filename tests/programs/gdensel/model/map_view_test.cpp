@@ -91,7 +91,7 @@ TEST_F(GdenselSections, LayersAndSumsEqualNumpySlices) {
     check_section(m, v, {"layer", std::to_string(c.direction), std::to_string(c.layer)});
   }
   // Summed ranges: over the cell edge (0.8 to 1.3 along z: layers 7..8,
-  // then 1..2 of dw = 1/8), and with each sign filter.
+  // then 1..3 of dw = 1/8, layer k at (k - 1) dw), and with each sign filter.
   struct Sum {
     int filter;
     const char* name;
@@ -104,14 +104,14 @@ TEST_F(GdenselSections, LayersAndSumsEqualNumpySlices) {
     gdensel::build_section(m, v, plane);
     Map_View_Type first = v, second = v;
     first.n_layer_ranges = second.n_layer_ranges = 1;
-    first.range_from = {0.8f, 0};  // layers nint(6.4) = 6 .. 8
+    first.range_from = {0.8f, 0};  // layers nint(6.4) + 1 = 7 .. 8
     first.range_to = {1.0f, 0};
     gdensel::build_section(m, first, plane);
-    check_section(m, first, {"sum", "1", "6", "8", s.name});
-    second.range_from = {v.range_from[1], 0};  // 0 .. 0.3: layers 1 .. nint(2.4) = 2
+    check_section(m, first, {"sum", "1", "7", "8", s.name});
+    second.range_from = {v.range_from[1], 0};  // 0 .. 0.3: layers 1 .. nint(2.4) + 1 = 3
     second.range_to = {v.range_to[1], 0};
     gdensel::build_section(m, second, plane);
-    check_section(m, second, {"sum", "1", "1", "2", s.name});
+    check_section(m, second, {"sum", "1", "1", "3", s.name});
     for (int j = 1; j <= v.section.cols(); ++j)
       for (int i = 1; i <= v.section.rows(); ++i)
         EXPECT_FLOAT_EQ(v.section(i, j), first.section(i, j) + second.section(i, j));
@@ -126,10 +126,22 @@ TEST_F(GdenselSections, SumsKeepTheirFilterAndReachNoFurtherThanTheLastInterval)
   ASSERT_EQ(gdensel::set_added_layers(v, 0, 0, 1), "");
   gdensel::build_section(m, v, plane);
   check_section(m, v, {"sum", "1", "1", "1", "all"});
-  // A range up to 1 stops at layer nz, never at nz + 1.
+  // The layers nearest From and To, layer k at (k - 1) dw (dw = 1/8): From =
+  // To = 0.5 is layer 5 (z = 4/8) alone, not the layer below it.
+  struct Range {
+    float from, to;
+    const char *first, *last;
+  };
+  for (const Range r : {Range{0.5f, 0.5f, "5", "5"}, Range{0.25f, 0.5f, "3", "5"}, Range{0.3f, 0.45f, "3", "5"}}) {
+    SCOPED_TRACE(r.from);
+    ASSERT_EQ(gdensel::set_added_layers(v, r.from, r.to, 1), "");
+    gdensel::build_section(m, v, plane);
+    check_section(m, v, {"sum", "1", r.first, r.last, "all"});
+  }
+  // A range up to 1 stops at layer nz, never at nz + 1 (the first again).
   ASSERT_EQ(gdensel::set_added_layers(v, 0.9f, 1.0f, 1), "");
   gdensel::build_section(m, v, plane);
-  check_section(m, v, {"sum", "1", "7", "8", "all"});
+  check_section(m, v, {"sum", "1", "8", "8", "all"});
   // A layer step after "Sum Positive" shows the single layer, positive values only.
   ASSERT_EQ(gdensel::set_added_layers(v, 0.2f, 0.4f, 2), "");
   gdensel::step_layer(m, v, plane, +1);
