@@ -410,9 +410,10 @@ std::string status_line(const Fourier_Map_Type& map, Map_View_Type& v, Plane_Sec
            std::string(10, ' ') + " " + letter + ": " + rt::fmt("(F7.4)", w);
   }
   if (v.add_layers) return " ";
+  // n.X + c = 0 through the first point: c = -n.P1 (Cartesian)
   const auto& n = plane.plane_normal;
-  plane.plane_constant =
-      -(n[0] * plane.plane_window[0] + n[1] * plane.plane_window[2] + n[2] * plane.plane_height);
+  const auto p1 = map_frac_to_cart(map, plane.point[0]);
+  plane.plane_constant = -(n[0] * p1[0] + n[1] * p1[1] + n[2] * p1[2]);
   std::string s = "Plane " + rt::fmt("(F10.3)", n[0]) + "X";
   s += " " + signed_piece(n[1]) + "Y";
   s += " " + signed_piece(n[2]) + "Z";

@@ -414,4 +414,41 @@ TEST_F(GdenselSections, StatusLineAndCursorReadOut) {
   EXPECT_EQ(gdensel::cursor_text(m, v, plane, 1.5f, 0.5f), gdensel::status_line(m, v, plane));
 }
 
+TEST_F(GdenselSections, PlaneEquationGoesThroughItsThreePoints) {
+  // An orthorhombic cell: Cartesian = (a x, b y, c z). The constant was
+  // formed from the window's corner and the height instead of the first
+  // point: points of the plane read far from 0 in the equation shown.
+  const Fourier_Map_Type m = wave_map({5, 6, 7, 90, 90, 90}, {6, 6, 8});
+  Map_View_Type v;
+  Plane_Section_Type plane;
+  const std::array<std::array<float, 3>, 3> f = {{{0.1f, 0.2f, 0.3f}, {0.6f, 0.1f, 0.4f}, {0.3f, 0.7f, 0.5f}}};
+  ASSERT_TRUE(gdensel::set_plane(m, v, plane, f, 5).accepted);
+  const std::string line = gdensel::status_line(m, v, plane);
+  // "Plane  nx X + ny Y + nz Z + c = 0", each number in F10.3
+  std::string t = line.substr(line.find("Plane") + 5);
+  for (const char* mark : {"X", "Y", "Z", "="}) t.replace(t.find(mark), 1, " ");
+  std::istringstream in(t);
+  double c[4];
+  in >> c[0];
+  for (int k = 1; k < 4; ++k) {
+    std::string word;
+    in >> word;
+    if (word == "+") in >> c[k];
+    else
+      c[k] = std::stod(word);
+  }
+  ASSERT_TRUE(in) << line;
+  const double cell[3] = {5, 6, 7};
+  double p[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) p[i][k] = f[i][k] * cell[k];
+  const double a[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+  const double b[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+  const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], n[k], 1e-3) << line;
+  EXPECT_NEAR(c[3], -(n[0] * p[0][0] + n[1] * p[0][1] + n[2] * p[0][2]), 1e-3) << line;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(c[0] * p[i][0] + c[1] * p[i][1] + c[2] * p[i][2] + c[3], 0.0, 0.01) << "point " << i + 1 << ": " << line;
+}
+
 }  // namespace
