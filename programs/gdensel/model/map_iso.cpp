@@ -145,9 +145,10 @@ void read_environment(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_
   iso.environment.clear();
   iso.environment_loaded = false;
   std::vector<std::string> lines;
-  if (!read_text_lines(path, lines) || lines.size() < 2) return;
+  if (!read_text_lines(path, lines)) return;
+  // A heading line (text) and lines beginning with "!" are passed over;
+  // every line that holds a point is read, the first one too.
   for (const std::string& line : lines) {
-    if (iso.environment.size() + 1 >= lines.size()) break;  // at most (lines - 1) points
     if (!line.empty() && line[0] == '!') continue;
     const Numbers n = numbers_of(line);
     if (n.n < 3) continue;

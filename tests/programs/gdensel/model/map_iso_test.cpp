@@ -158,14 +158,20 @@ TEST_F(GdenselIsoFiles, TheEnvironmentAndTheLimits) {
   gdensel::set_iso_limits(iso, m, v, {0.5f, 0.5f, 0.5f}, 3);
   EXPECT_NEAR(iso.iso_limits[0], -0.25f, 1e-6f);
   EXPECT_NEAR(iso.iso_limits[1], 0.5f, 1e-6f);
-  // A file whose every line is a point holds (lines - 1) of them.
-  write_file("all.enl", "1 1 0\n2 1 0\n");
-  gdensel::read_environment(iso, m, v, "all.enl");
-  EXPECT_EQ(iso.environment.size(), 1u);
-  // A file of one line gives no environment.
-  write_file("one.enl", "1 1 0\n");
-  gdensel::read_environment(iso, m, v, "one.enl");
-  EXPECT_FALSE(iso.environment_loaded);
+  // Every point line is read: with a heading line or without one, and a
+  // file of one point (a file whose every line was a point lost its last).
+  struct Enl {
+    const char* text;
+    std::size_t points;
+  };
+  for (const Enl e : {Enl{"1 1 0\n2 1 0\n", 2}, Enl{"NaCl, Na1 and its neighbour\n1 1 0\n2 2 0\n", 2},
+                      Enl{"1 1 0\n", 1}, Enl{"NaCl\n! no point\n", 0}, Enl{"", 0}}) {
+    SCOPED_TRACE(e.text);
+    write_file("all.enl", e.text);
+    gdensel::read_environment(iso, m, v, "all.enl");
+    EXPECT_EQ(iso.environment.size(), e.points);
+    EXPECT_EQ(iso.environment_loaded, e.points > 0);
+  }
 }
 
 }  // namespace
