@@ -7,6 +7,7 @@
 
 #include "library/maps/density_maps.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/format.h"
 #include "programs/gdensel/model/gdensel_text.h"
 
 namespace gdensel {
@@ -201,8 +202,23 @@ bool set_iso_level(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Typ
   return true;
 }
 
-void set_iso_limits(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Type& view,
-                    const std::array<float, 3>& centre, float range) {
+float least_iso_range(const Fourier_Map_Type& map) {
+  float step = 0.0f;
+  for (std::size_t a = 0; a < 3; ++a)
+    if (map.ngrid[a] > 0)
+      step = std::max(step, map.cell.lengths(static_cast<int>(a) + 1) / static_cast<float>(map.ngrid[a]));
+  return step;
+}
+
+std::string set_iso_limits(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Type& view,
+                           const std::array<float, 3>& centre, float range) {
+  // A negative range is taken as its size; one below a grid step along
+  // some axis would hold no cell of the grid there (and not a number none).
+  range = std::fabs(range);
+  const float least = least_iso_range(map);
+  if (!(range >= least))
+    return "The range must be at least one grid step of the map: " + left_adjusted(rt::fmt("(F8.3)", least)) +
+           " \xC3\x85";
   for (std::size_t a = 0; a < 3; ++a) {
     const float half = range / (2.0f * map.cell.lengths(static_cast<int>(a) + 1));
     iso.iso_limits[2 * a] = centre[a] - half;
@@ -228,6 +244,7 @@ void set_iso_limits(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Ty
   compute_isosurface(iso, map, true);
   centre_mesh(iso);
   extent_without_margin(iso, view);
+  return {};
 }
 
 void reset_iso(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Type& view) {
