@@ -156,12 +156,12 @@ void read_environment(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_
     Environment_Point_Type p;
     p.atom = n.i[0];
     const int op = n.i[1];
-    if (p.atom < 1 || p.atom > map.atoms.n_atoms || op < 1 || op > map.spg.multiplicity) continue;
+    if (p.atom < 1 || p.atom > map.map_atoms.n_atoms || op < 1 || op > map.spg.multiplicity) continue;
     // A point keeps its first ten partners.
     p.n_partners = std::clamp(std::min(n.i[2], n.n - 3), 0, max_partners);
     for (int k = 0; k < p.n_partners; ++k) p.partners[static_cast<std::size_t>(k)] = n.i[static_cast<std::size_t>(3 + k)];
     const auto x = klvr_crystallographic_symmetry::applyso(map.spg.operators[static_cast<std::size_t>(op - 1)],
-                                                           map.atoms.atoms(p.atom).coords);
+                                                           map.map_atoms.atoms(p.atom).coords);
     p.frac = {x(1), x(2), x(3)};
     iso.environment.push_back(p);
   }

@@ -460,7 +460,7 @@ std::vector<Section_Atom> atoms_on_section(const Fourier_Map_Type& map, const Ma
                                            const Plane_Section_Type& plane,
                                            klvr_atom_lists::Atom_Site_List_Type& expanded, bool& built) {
   if (!built) {
-    klvr_atom_lists::expand_atom_site_list(map.spg, map.atoms, expanded, true);
+    klvr_atom_lists::expand_atom_site_list(map.spg, map.map_atoms, expanded, true);
     built = true;
   }
   std::vector<Section_Atom> out;

@@ -161,10 +161,10 @@ TEST_F(GdenselIsoFiles, LimitsRefuseARangeBelowAGridStep) {
 TEST_F(GdenselIsoFiles, TheEnvironmentAndTheLimits) {
   Fourier_Map_Type m = sphere_map(6, 16);
   klvr_crystallographic_symmetry::set_spacegroup("P -1", m.spg);
-  klvr_atom_lists::alloc_atom_site_list(2, m.atoms);
-  m.atoms.n_atoms = 2;
-  m.atoms.atoms(1).coords = {0.5f, 0.5f, 0.5f};
-  m.atoms.atoms(2).coords = {0.25f, 0.5f, 0.5f};
+  klvr_atom_lists::alloc_atom_site_list(2, m.map_atoms);
+  m.map_atoms.n_atoms = 2;
+  m.map_atoms.atoms(1).coords = {0.5f, 0.5f, 0.5f};
+  m.map_atoms.atoms(2).coords = {0.25f, 0.5f, 0.5f};
   // A comment and three points: the second by the inversion, with twelve
   // partners of which ten are kept.
   write_file("job.enl", "! environment\n1 1 1 2\n2 2 12 1 1 1 1 1 1 1 1 1 1 1 1\n2 1 0\n");

@@ -356,16 +356,16 @@ TEST_F(GdenselSections, PlanesTheDialogRefuses) {
 TEST_F(GdenselSections, AtomsNearTheLayerInTheirColours) {
   Fourier_Map_Type m = wave_map({5, 5, 5, 90, 90, 90}, {4, 4, 8});
   klvr_crystallographic_symmetry::set_spacegroup("P 1", m.spg);
-  klvr_atom_lists::alloc_atom_site_list(4, m.atoms);
-  m.atoms.n_atoms = 4;
+  klvr_atom_lists::alloc_atom_site_list(4, m.map_atoms);
+  m.map_atoms.n_atoms = 4;
   struct Site {
     const char* label;
     float z;
   };
   const Site sites[] = {{"In", 0.25f}, {"Below", 0.125f}, {"Far", 0.0625f}, {"pk1", 0.25f}};
   for (int i = 0; i < 4; ++i) {
-    m.atoms.atoms(i + 1).label = sites[i].label;
-    m.atoms.atoms(i + 1).coords = {0.5f, 0.5f, sites[i].z};
+    m.map_atoms.atoms(i + 1).label = sites[i].label;
+    m.map_atoms.atoms(i + 1).coords = {0.5f, 0.5f, sites[i].z};
   }
   Map_View_Type v;
   Plane_Section_Type plane;
