@@ -30,7 +30,9 @@ struct Front_End_State {
   std::string suite_dir;  // TESSARO: holds the help files
   std::string browser;    // UNIX only
   int listing_window = 0;
-  int32_t background_rgb = 0, foreground_rgb = 0;  // packed red + 256 green + 65536 blue
+  // packed red + 256 green + 65536 blue; black and white until the
+  // settings file gives others
+  int32_t background_rgb = 0, foreground_rgb = 255 + 256 * 255 + 65536 * 255;
   bool settings_changed = false;
   bool fourier_done = false;
   bool error_flag = false;

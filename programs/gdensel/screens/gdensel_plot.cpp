@@ -559,10 +559,9 @@ void plot_window() {
   pane = drawing_pane();
   gui::command_enable(plot_perspective, false);
   check_plot_type();
-  f.state.background_rgb = 0;
-  f.state.foreground_rgb = 255 + 256 * 255 + 65536 * 255;
-  f.palette.rgb[gdensel::palette_background] = 0x000000;
-  f.palette.rgb[gdensel::palette_foreground] = 0xffffff;
+  // the colours the settings file keeps (black and white without one)
+  f.palette.rgb[gdensel::palette_background] = gdensel::packed_to_rrggbb(f.state.background_rgb);
+  f.palette.rgb[gdensel::palette_foreground] = gdensel::packed_to_rrggbb(f.state.foreground_rgb);
   if (f.view.plot_type == 4) {
     for (int id : iso_disabled) gui::command_enable(id, false);
     gui::command_enable(plot_pointer, false);

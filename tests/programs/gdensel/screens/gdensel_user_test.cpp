@@ -248,6 +248,25 @@ TEST_F(GdenselUser, FilledContoursAndTheReliefMatchTheirGoldens) {
   EXPECT_FLOAT_EQ(v.surface_azimuth, -10);
 }
 
+// The background and foreground the settings file keeps are those of the
+// viewer when it opens (they were reset to black and white at every
+// opening); the file is as it was.
+TEST_F(GdenselUser, TheViewerOpensWithTheSavedColours) {
+  fs::create_directories(root_ / "home" / ".tsxs");
+  const fs::path set = root_ / "home" / ".tsxs" / "gdensel.set";
+  // background 0x204060 (packed 0x60 65536 + 0x40 256 + 0x20), foreground 0xffff00
+  const std::string text = "!---- Background /Foreground ----!\n" + rt::fmt("(2i20)", 0x20 + 256 * 0x40 + 65536 * 0x60, 255 + 256 * 255) + "\n";
+  klvr_test::write_file(set, text);
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(gdensel_window::plot_window_open());
+  const auto& f = gdensel_window::front_end();
+  EXPECT_EQ(f.palette[gdensel::palette_background], 0x204060u);
+  EXPECT_EQ(f.palette[gdensel::palette_foreground], 0xffff00u);
+  gui::pump_display(true);
+  EXPECT_EQ(gui::grab(gdensel_window::drawing_pane()).at(2, 2), 0x204060u);
+  EXPECT_FALSE(f.state.settings_changed);
+}
+
 // Colours: a cancelled choice redraws nothing new, a chosen background is
 // drawn and marks the settings as changed; a level set changed through
 // "Levels Colours"; a contour line found at the pixel its segment gives.
