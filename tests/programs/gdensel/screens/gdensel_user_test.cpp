@@ -248,6 +248,35 @@ TEST_F(GdenselUser, FilledContoursAndTheReliefMatchTheirGoldens) {
   EXPECT_FLOAT_EQ(v.surface_azimuth, -10);
 }
 
+// The relief with its legends: the key of the levels at the right of the
+// window and the map's title, as the contour views have them (the relief
+// drew neither, nor numbers and titles on its axes: its golden above).
+TEST_F(GdenselUser, TheReliefHasItsKeyAndTitle) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(tool(40075));
+  gui::pump_display(true);
+  const gui::Image plain = gui::grab(gdensel_window::drawing_pane());
+  ASSERT_TRUE(tool(40049));
+  gui::pump_display(true);
+  const gui::Image key = gui::grab(gdensel_window::drawing_pane());
+  const auto& f = gdensel_window::front_end();
+  const int n = f.levels.n_levels;
+  ASSERT_GE(n, 3);
+  // Each level's colour in the key's column, 0.85 to 0.88 of the width.
+  std::set<std::uint32_t> in_key;
+  for (int y = key.height / 10; y < key.height * 9 / 10; ++y)
+    for (int x = key.width * 85 / 100; x < key.width * 88 / 100; ++x) in_key.insert(key.at(x, y) & 0xffffffu);
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t c = f.palette[f.levels.level_style[static_cast<std::size_t>(i)].colour];
+    EXPECT_TRUE(in_key.count(c)) << "level " << i + 1;
+  }
+  // The title over the plot: the top tenth of the window holds text now.
+  long changed = 0;
+  for (int y = 0; y < key.height / 4; ++y)
+    for (int x = 0; x < key.width * 8 / 10; ++x) changed += key.at(x, y) != plain.at(x, y);
+  EXPECT_GT(changed, 50);
+}
+
 // The background and foreground the settings file keeps are those of the
 // viewer when it opens (they were reset to black and white at every
 // opening); the file is as it was.
