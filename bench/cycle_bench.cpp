@@ -515,6 +515,97 @@ void write_pbso4_neutron() {
   rt::close_all_units();
 }
 
+// ---- the time-of-flight job ----
+
+// PbSO4 in one time-of-flight bank of the joint job's size: 6826 points
+// from 4000 to 31300 us in steps of 4 (d from 0.67 to 5.2 A), the
+// back-to-back exponentials convoluted with the pseudo-Voigt (Npr 9), with
+// the Lorentzian width Gam-1 = 3 or without a Lorentzian part; 24 refined
+// parameters with it (scale, two background terms, cell, the 16 free
+// coordinates and B, Sig-1, Gam-1), 23 without. Its counts are the
+// program's own profile at the true values, refined from perturbed ones.
+constexpr int tof_points = 6826;
+
+std::string tof_control_file(bool perturbed, bool lorentz) {
+  const double cell_f = perturbed ? 1.0005 : 1.0, b_f = perturbed ? 1.2 : 1.0, scale_f = perturbed ? 1.1 : 1.0;
+  const double dxyz = perturbed ? 0.001 : 0.0, sig_f = perturbed ? 1.2 : 1.0;
+  const int refined = lorentz ? 24 : 23;
+  std::string t;
+  t += "PbSO4, generated time-of-flight pattern\n";
+  t += "NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   1.000\n";
+  t += "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1\n";
+  t += "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int\n";
+  t += "  -1   9   0   0   0   0   0   0   0   0   1   0   0   0  !-> Patt#: 1\n";
+  t += "!\n!File names of data(patterns) files\npbso4_tof.dat\n";
+  t += "!\n!Mat Pcr NLI Rpa Sym Sho\n   0   0   0   0   0   0\n";
+  t += "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n   0   0   1   0   0   0   0   0   0   0   0  !-> Patt#: 1\n";
+  t += "!\n!  Bkpos        Wdt    Iabscor for Pattern#  1\n   10000.000    8.00     1\n";
+  t += "!NCY  Eps  R_at  R_an  R_pr  R_gl\n  1  0.10  1.00  1.00  1.00  1.00\n";
+  t += "!    TOF-min      <Step>       TOF-max  -> Patt#: 1\n   4000.0000      4.0000  31300.0000\n!\n!\n";
+  t += fmt("%8d    !Number of refined parameters\n!\n", refined);
+  t += "!    Zero    Code      Dtt1    Code      Dtt2    Code   2ThetaBank  -> Patt# 1\n";
+  t += "     5.000    0.00  6000.000    0.00    -2.000    0.00   145.000    0.00   0\n";
+  t += "!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)\n";
+  t += fmt("%12.3f     -40.000      20.000       0.000       0.000       0.000\n", perturbed ? 145.0 : 140.0);
+  t += fmt("%12.2f%12.2f        0.00        0.00        0.00        0.00\n", code(2), code(3));
+  t += pbso4_phase_heading(1);
+  t += "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#  1\n   0   9    0      0      0\n";
+  t += "! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc     for Pattern#  1\n";
+  t += "  0.000  0.000  1.000  1.000  0.000  0.000  0.000\n";
+  t += "!\nP n m a                  <--Space group symbol\n";
+  t += pbso4_atom_lines(7, dxyz, b_f);
+  t += "!-------> Profile Parameters for Pattern #  1\n";
+  t += "!  Scale       Extinc      Bov     Str1     Str2     Str3    Strain-Model\n";
+  t += fmt("%10.4f       0.0000   0.0000   0.0000   0.0000   0.0000       0\n", 300.0 * scale_f);
+  t += fmt("%12.5f     0.00     0.00     0.00     0.00     0.00\n", code(1));
+  t += "!     Sig-2      Sig-1      Sig-0        Xt         Yt         Z1      Z0      Size-Model\n";
+  t += fmt("      2.000%11.3f      1.000      0.000      0.000      0.300      0.000   0\n", 20.0 * sig_f);
+  t += fmt("       0.00%11.2f       0.00       0.00       0.00       0.00       0.00\n", code(23));
+  t += "!    Gam-2     Gam-1     Gam-0     LStr       LSiz\n";
+  if (lorentz) {
+    t += fmt("     0.000%10.3f     0.000     0.000     0.000\n", perturbed ? 3.3 : 3.0);
+    t += fmt("      0.00%10.2f      0.00      0.00      0.00\n", code(24));
+  } else {
+    t += "     0.000     0.000     0.000     0.000     0.000\n";
+    t += "      0.00      0.00      0.00      0.00      0.00\n";
+  }
+  t += "!     a          b         c        alpha      beta       gamma      #Cell Info\n";
+  t += fmt("%11.6f%11.6f%11.6f  90.000000  90.000000  90.000000\n", 8.482 * cell_f, 5.398 * cell_f, 6.959 * cell_f);
+  t += fmt("%11.5f%11.5f%11.5f    0.00000    0.00000    0.00000\n", code(4), code(5), code(6));
+  t += "!      Pref1      Pref2        alph0       beta0       alph1       beta1\n";
+  t += "    0.000000    0.000000    0.000000    0.030000    0.200000    0.005000\n";
+  t += "        0.00        0.00        0.00        0.00        0.00        0.00\n";
+  t += "!Absorption correction parameters\n   0.00000    0.00   0.00000    0.00            ABS: ABSCOR1  ABSCOR2\n";
+  t += "! Limits for selected parameters :\n!  2Th1/TOF1    2Th2/TOF2  Pattern # 1\n       0.000       0.000       1\n";
+  return t;
+}
+
+// The data file: flat counts of 100, or the calculated profile.
+std::string tof_data_file(const char* title, bool flat) {
+  std::string t = fmt("%s\n%10.4f%10.4f%11.4f\n", title, 4000.0, 4.0, 31300.0);
+  for (int i = 1; i <= tof_points; ++i) {
+    const double v = flat ? 100.0 : static_cast<double>(yc(i, 1)) + static_cast<double>(bk(i, 1));
+    t += fmt("%8d", static_cast<int>(v + 0.5)) + (i % 10 == 0 || i == tof_points ? "\n" : "");
+  }
+  return t;
+}
+
+// The data: the profile the program computes at the true values.
+void write_pbso4_tof(bool lorentz) {
+  write_text("pbso4_tof.dat", tof_data_file("flat", true));
+  write_text("pbso4_tof.pcr", tof_control_file(false, lorentz));
+  set_up_run("pbso4_tof");
+  if (pattern_input.npts(1) != tof_points) fail("the time-of-flight pattern does not have the expected points");
+  one_cycle();
+  double highest = 0.0;
+  for (int i = 1; i <= pattern_input.npts(1); ++i) highest = std::max(highest, static_cast<double>(yc(i, 1)));
+  if (highest < 1000.0) fail("the calculated time-of-flight pattern has no peaks");
+  const std::string d = tof_data_file("PbSO4, calculated time-of-flight pattern", false);
+  rt::close_all_units();
+  write_text("pbso4_tof.dat", d);
+  write_text("pbso4_tof.pcr", tof_control_file(true, lorentz));
+}
+
 // The job's files in the scratch folder; returns its code.
 std::string write_job(int job) {
   switch (job) {
@@ -522,13 +613,16 @@ std::string write_job(int job) {
     case 1: write_pbso4(); return "pbso4";
     case 2: write_pbso4_neutron(); return "pbso4_n7";
     case 3: write_fixture_job("pbso4_x7", 6001, 32); return "pbso4_x7";
+    case 5: write_pbso4_tof(true); return "pbso4_tof";
+    case 6: write_pbso4_tof(false); return "pbso4_tof";
     default: write_fixture_job("c92_n7", 2921, 287); return "c92_n7";
   }
 }
 
 const char* job_name(int job) {
   constexpr const char* names[] = {"nacl", "pbso4_xn", "PbSO4 neutron, Npr 7, S_L = D_L = 0.0725",
-                                   "PbSO4 Cu Ka1 + Ka2, Npr 7, S_L = D_L = 0.026", "92 atoms, neutrons, Npr 7, 287 parameters"};
+                                   "PbSO4 Cu Ka1 + Ka2, Npr 7, S_L = D_L = 0.026", "92 atoms, neutrons, Npr 7, 287 parameters",
+                                   "PbSO4 time of flight, Npr 9, Gam-1 = 3", "PbSO4 time of flight, Npr 9, no Lorentzian"};
   return names[job];
 }
 
@@ -585,6 +679,20 @@ BENCHMARK(BM_CyclePbSO4XrayNpr7)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10
 // The 92-atom neutron job (filter 92Atoms).
 void BM_Cycle92Atoms(benchmark::State& state) { time_cycle_phases(state, 4, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_Cycle92Atoms)->Arg(1)->Arg(0)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The time-of-flight job with (first argument 1) and without its Lorentzian
+// part, on 1 and 8 threads and on every core (second argument 0).
+void BM_CyclePbSO4Tof(benchmark::State& state) {
+  time_cycle_phases(state, state.range(0) != 0 ? 5 : 6, static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_CyclePbSO4Tof)
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 8})
+    ->Args({1, 0})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_NormalMatrixInversion(benchmark::State& state) {
   Scratch scratch("tessaro_cycle_bench");

@@ -2,6 +2,7 @@
 // and exp(z)*E1(z).
 #include "library/tables/tof_profiles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "library/math/constants.h"
@@ -43,27 +44,153 @@ float erfcc(float x) { return erfc_approx<float>(x); }
 double derfccp(double x) { return erfc_deriv<double>(x); }
 float erfccp(float x) { return erfc_deriv<float>(x); }
 
+namespace {
+
+// Complex arithmetic on the parts: std::complex division goes through the
+// library's Annex G routine, many times the cost of the few operations the
+// arguments met here need (finite, of moderate size).
+
+struct Cplx {
+  double re, im;
+};
+
+inline Cplx mul(Cplx a, Cplx b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+
+// 1/z, scaled by the larger part so that no square overflows.
+inline Cplx reciprocal(Cplx z) {
+  if (std::fabs(z.re) >= std::fabs(z.im)) {
+    const double r = z.im / z.re, d = 1.0 / (z.re + z.im * r);
+    return {d, -r * d};
+  }
+  const double r = z.re / z.im, d = 1.0 / (z.re * r + z.im);
+  return {r * d, -d};
+}
+
+constexpr double euler_gamma = 0.57721566490153286061;
+// Squared relative size of the last term (or change) at which a sum stops.
+constexpr double converged2 = 1.0e-32;
+
+// exp(z)*(-gamma - ln z - sum (-z)^m/(m m!)). The terms' rounding grows as
+// exp(|z| + Re z) against the result: the series is taken where that stays
+// small, for |z| up to 40 along the negative real axis (some 100 terms).
+// The odd and the even terms go as two chains, t(m+2) = t(m) z^2/((m+1)(m+2)),
+// each step the half of the latency of one chain.
+constexpr int series_terms = 200;
+struct Series_Factors {
+  double inv_m[series_terms + 3];
+  double step[series_terms + 3];  // 1/((m+1)(m+2))
+};
+constexpr Series_Factors series_factors = [] {
+  Series_Factors f{};
+  for (int m = 1; m <= series_terms + 2; ++m) {
+    f.inv_m[m] = 1.0 / m;
+    f.step[m] = 1.0 / (double(m + 1) * double(m + 2));
+  }
+  return f;
+}();
+
+std::complex<double> e1_series(std::complex<double> z, double modulus) {
+  const double wr = -z.real(), wi = -z.imag();   // w = -z
+  const double qr = wr * wr - wi * wi, qi = 2.0 * wr * wi;  // w^2
+  double ar = wr, ai = wi;                // t(m), m odd
+  double br = 0.5 * qr, bi = 0.5 * qi;   // t(m + 1)
+  double sr = ar + 0.5 * br, si = ai + 0.5 * bi;
+  for (int m = 1; m + 3 <= series_terms; m += 2) {
+    const double fa = series_factors.step[m], fb = series_factors.step[m + 1];
+    const double nar = (ar * qr - ai * qi) * fa, nai = (ar * qi + ai * qr) * fa;
+    const double nbr = (br * qr - bi * qi) * fb, nbi = (br * qi + bi * qr) * fb;
+    ar = nar;
+    ai = nai;
+    br = nbr;
+    bi = nbi;
+    const double ua = series_factors.inv_m[m + 2], ub = series_factors.inv_m[m + 3];
+    const double ur = ar * ua + br * ub, ui = ai * ua + bi * ub;
+    sr += ur;
+    si += ui;
+    // both terms small: the later ones fall faster still
+    const double ta = (ar * ar + ai * ai) * (ua * ua), tb = (br * br + bi * bi) * (ub * ub);
+    if (std::max(ta, tb) <= converged2 * (sr * sr + si * si)) break;
+  }
+  // -gamma - sum - ln z, ln z = ln|z| + i arg z (the argument of -x + 0i
+  // is pi, of -x - 0i -pi: the two sides of the cut)
+  const double x = z.real(), y = z.imag();
+  const Cplx e1{-euler_gamma - sr - 0.5 * std::log(x * x + y * y), -si - std::atan2(y, x)};
+  const double ex = std::exp(x);
+  return {ex * (e1.re * std::cos(y) - e1.im * std::sin(y)), ex * (e1.re * std::sin(y) + e1.im * std::cos(y))};
+}
+
+// exp(z)*E1(z) = 1/(z+1- 1/(z+3- 4/(z+5- 9/(z+7- ...)))), by the modified
+// Lentz method until a step changes the value by less than 1e-16. The two
+// reciprocals of a step share one division (|z| < 1e30 here: no product of
+// four moduli overflows).
+std::complex<double> e1_fraction(std::complex<double> z) {
+  constexpr double tiny = 1.0e-50, tiny2 = tiny * tiny;
+  Cplx b{z.real() + 1.0, z.imag()};
+  Cplx d = reciprocal(b);
+  Cplx f = d;
+  // First step: C starts at infinity, so C = b.
+  b.re += 2.0;
+  Cplx u{b.re - d.re, b.im - d.im};
+  d = reciprocal(u);
+  Cplx c = b;
+  f = mul(f, mul(c, d));
+  for (int i = 2; i <= 1000; ++i) {
+    const double an = -double(i) * double(i);
+    b.re += 2.0;
+    u = {b.re + an * d.re, b.im + an * d.im};
+    double nu = u.re * u.re + u.im * u.im, nc = c.re * c.re + c.im * c.im;
+    if (nu < tiny2) u = {tiny, 0.0}, nu = tiny2;
+    if (nc < tiny2) c = {tiny, 0.0}, nc = tiny2;
+    const double q = 1.0 / (nu * nc);
+    const double su = nc * q, sc = an * nu * q;  // 1/u = conj(u) su, an/c = conj(c) sc
+    d = {u.re * su, -u.im * su};
+    c = {b.re + c.re * sc, b.im - c.im * sc};
+    const Cplx delta = mul(c, d);
+    f = mul(f, delta);
+    const double er = delta.re - 1.0, ei = delta.im;
+    if (er * er + ei * ei < converged2) break;
+  }
+  return {f.re, f.im};
+}
+
+// exp(z)*E1(z) ~ (1/z) sum (-1)^k k!/z^k; for |z| > 40 its smallest term is
+// below 1e-16 of the sum, and where the fraction would be slow (near the
+// negative real axis) it takes fewer terms.
+std::complex<double> e1_asymptotic(std::complex<double> z) {
+  const Cplx w = reciprocal({z.real(), z.imag()});
+  Cplx t{1.0, 0.0}, s{1.0, 0.0};
+  for (int k = 1; k <= 60; ++k) {
+    const Cplx tw = mul(t, w);
+    t = {-k * tw.re, -k * tw.im};
+    s.re += t.re;
+    s.im += t.im;
+    if (t.re * t.re + t.im * t.im <= converged2 * (s.re * s.re + s.im * s.im)) break;
+  }
+  const Cplx r = mul(s, w);
+  return {r.re, r.im};
+}
+
+}  // namespace
+
 std::complex<double> expi_e1(std::complex<double> z) {
   const double x = z.real(), y = z.imag();
-  const double a = std::abs(z);
+  const double big = std::max(std::fabs(x), std::fabs(y));
+  const double a = big < 1.0e150 ? std::sqrt(x * x + y * y) : std::hypot(x, y);
   if (a == 0.0) return {1.0e300, 0.0};
-  if (a <= 10.0 || (x <= 0.0 && a < 20.0)) {
-    std::complex<double> s = 1.0, r = 1.0;
-    for (int k = 1; k <= 150; ++k) {
-      const double kk = static_cast<double>(k);
-      r = -r * kk * z / ((kk + 1.0) * (kk + 1.0));
-      s += r;
-      if (std::abs(r) <= 1.0e-15 * std::abs(s)) break;
-    }
-    return std::exp(z) * (-0.5772156649015328 - std::log(z) + z * s);
+  // |z| + Re z: the series' loss of digits grows as its exponential, the
+  // fraction's count of steps as its inverse.
+  const double s = a + x;
+  if (a <= 2.0 || (s <= 4.0 && a <= 40.0)) return e1_series(z, a);
+  if (a <= 1.0e30 && (a <= 40.0 || s >= 8.0)) return e1_fraction(z);
+  std::complex<double> t = e1_asymptotic(z);
+  // Near the negative real axis the series leaves out an exponentially
+  // small term, the jump of the cut smoothed over the width sqrt(-2x)
+  // (Berry): -i pi exp(z) erfc(|y|/sqrt(-2x)) above the axis (and on it),
+  // its conjugate below.
+  if (x < 0.0) {
+    const double jump = klvr_constants::pi * std::erfc(std::fabs(y) / std::sqrt(-2.0 * x));
+    t -= std::complex<double>(0.0, std::signbit(y) ? -jump : jump) * std::exp(z);
   }
-  std::complex<double> c = 0.0;
-  for (int k = 120; k >= 1; --k) {
-    const double kk = static_cast<double>(k);
-    c = kk / (1.0 + kk / (z + c));
-  }
-  std::complex<double> t = 1.0 / (z + c);
-  if (x <= 0.0 && std::fabs(y) <= 1.0e-9) t -= std::complex<double>(0.0, klvr_constants::pi) * std::exp(z);
   return t;
 }
 

@@ -296,6 +296,17 @@ void pg3_project(float x, float y, float z, float& gx, float& gy);
 // style.
 void pg3_polyline(rt::View1<const float> x, rt::View1<const float> y, rt::View1<const float> z);
 void pg3_box();
+// The edge of the view's box that carries an axis's numbers and title
+// (axis 0 x, 1 y, 2 z): of the four edges along the axis, for x and y the
+// lowest on the screen among those on the floor, for z the leftmost; its
+// middle point.
+std::array<float, 3> pg3_axis_edge(int axis);
+// The numbers of one axis of the view's box along that edge (the ticks of
+// axis_ticks, 5 intervals), each shifted by (ox, oy) graphics units from
+// its point, in the current text font, size and colour; and a title beside
+// the middle of the edge at an angle of degrees.
+void pg3_axis_numbers(int axis, float ox, float oy, TextAlign align);
+void pg3_axis_title(int axis, float ox, float oy, std::string_view title, float degrees);
 // A surface z(ix, iy) over x(1..nx), y(1..ny): its patches filled back to
 // front, patch (i, j) in colours[(j - 1)(nx - 1) + i - 1], with its edges in
 // the lattice colour when lattice is true.

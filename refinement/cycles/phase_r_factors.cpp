@@ -542,6 +542,116 @@ void share_kept_profiles(const Pattern_Terms& t, const Sweep_Profiles& kept, int
   });
 }
 
+// The sums of reflection k over the points of its own window: the
+// calculated profile (width x asymmetry x value) and the observed share.
+// The peak state is the reflection's (set_up_reflection) and leaves that of
+// its last point.
+void window_sums(int k, int phi, int n, const Pattern_Terms& t, const Reflection_Setup& s, float threshold,
+                 float& sum_c, float& sum_o) {
+  Peak_State& ps = peak_state;
+  const int p = t.p;
+  const int maxreflx = run_dimensions.maxreflx;
+  const float w = t.w;
+  const float x_peak = s.at.x_peak, h = s.h;
+  for (int i = s.b; i <= s.c; ++i) {
+    const std::int32_t kw = kr(i, p);
+    if (kw == 0 || kw == maxreflx) continue;
+    ps.x_point = txv(i, p);
+    const float delta = txv(i, p) - x_peak;
+    ps.delta = delta;
+    const float hs = (n == 11 && delta > 0.0f) ? halfl(k, p) : h;
+    const float x2 = delta * delta / (hs * hs);
+    if (x2 > w * w) continue;
+    float a = 1.0f;
+    if (ps.asym_on) {
+      float fa = 0.0f, fb = 0.0f;
+      asymmetry_functions(delta / h, fa, fb);
+      a = 1.0f - (pp(phi, 14, p) * fa + pp(phi, 35, p) * fb) / s.tau1 -
+          (pp(phi, 36, p) * fa + pp(phi, 37, p) * fb) / s.tau2;
+      if (a <= 0.0f) a = 1.0e-4f;
+    }
+    const float yv = point_width(i, p) * a * profile_function_value(p, n, x2, x_peak);
+    sum_c += yv;
+    if (std::fabs(yc(i, p)) > threshold) sum_o += yv * (y(i, p) - background_at_point(i, p)) / yc(i, p);
+    else
+      sum_o += yv;
+  }
+}
+
+// The window sums of every reflection of the time-of-flight shapes whose
+// value depends on the reflection's own quantities alone (the pseudo-Voigt
+// convolutions, with the Lorentzian part or not, and the moderator shape),
+// formed before the phase loop in blocks of reflections on the threads:
+// each reflection's sums are those the loop would form, whatever the
+// blocks. The loop takes them, and sums the last reflection of each phase
+// itself so that the peak state it leaves is that of the loop on one thread.
+struct Window_Sums {
+  std::vector<Reflection_Share> sums;
+  // Per phase: whether its sums are formed here, and the last reflection,
+  // which the loop sums itself.
+  std::vector<char> threaded;
+  std::vector<std::int32_t> last;
+  bool formed(int phi, int k) const {
+    const auto q = static_cast<std::size_t>(phi);
+    return q < threaded.size() && threaded[q] != 0 && k != last[q];
+  }
+};
+constexpr int window_sums_block = 16;
+
+void sum_windows_on_threads(const Pattern_Terms& t, const std::vector<Phase_Share>& phases, int n_all, float threshold,
+                            Window_Sums& out) {
+  out.threaded.clear();
+  if (t.uni != 1) return;
+  const int p = t.p;
+  const int nph = run_control.nph;
+  bool any = false;
+  std::vector<char> threaded(static_cast<std::size_t>(nph) + 1, 0);
+  for (int phi = 1; phi <= nph; ++phi) {
+    const int n = phases[static_cast<std::size_t>(phi)].n;
+    const bool tof_shape = n == 9 || n == 10 || n == 13;
+    threaded[static_cast<std::size_t>(phi)] = tof_shape && phase_control.ph_contr(phi)(p) != 0 &&
+                                              std::abs(phase_control.jbt(phi)) != 2;
+    any = any || threaded[static_cast<std::size_t>(phi)];
+  }
+  if (!any) return;
+  out.sums.assign(static_cast<std::size_t>(n_all) + 1, Reflection_Share{});
+  out.last.assign(static_cast<std::size_t>(nph) + 1, 0);
+  for (int k = 1; k <= n_all; ++k) {
+    const int phi = unpack_reflection(irefs(k, p)).phase;
+    if (phi >= 1 && phi <= nph) out.sums[static_cast<std::size_t>(k)].phase = phi;
+  }
+  // The last reflection of each phase outside the excluded regions: the
+  // loop sums it on the calling thread.
+  for (int k = n_all; k >= 1; --k) {
+    const int phi = out.sums[static_cast<std::size_t>(k)].phase;
+    if (phi == 0 || out.last[static_cast<std::size_t>(phi)] != 0) continue;
+    if (!in_excluded_region(peak_window(k, phi, phases[static_cast<std::size_t>(phi)].n, t), p))
+      out.last[static_cast<std::size_t>(phi)] = k;
+  }
+  const Peak_State start_peak = peak_state;
+  const Profile_Shapes start_shapes = profile_shapes;
+  const bool start_lorentzian = klvr_tof_profiles::tof_lorentzian_on;
+  rt::parallel_blocks((n_all + window_sums_block - 1) / window_sums_block, [&](int b) {
+    peak_state = start_peak;
+    profile_shapes = start_shapes;
+    const int k1 = std::min(n_all, (b + 1) * window_sums_block);
+    for (int k = b * window_sums_block + 1; k <= k1; ++k) {
+      Reflection_Share& r = out.sums[static_cast<std::size_t>(k)];
+      const int phi = r.phase;
+      if (phi == 0 || !threaded[static_cast<std::size_t>(phi)]) continue;
+      const Phase_Share& ph = phases[static_cast<std::size_t>(phi)];
+      peak_state.iph = phi;
+      Reflection_Setup s;
+      if (!set_up_reflection(k, phi, ph.n, ph.scale, t, s)) continue;
+      window_sums(k, phi, ph.n, t, s, threshold, r.sum_c, r.sum_o);
+    }
+    peak_state = start_peak;
+    profile_shapes = start_shapes;
+    klvr_tof_profiles::tof_lorentzian_on = start_lorentzian;
+  });
+  out.threaded = std::move(threaded);
+}
+
 void report_line(bool listing, const std::string& f, const rt::OutList& items) {
   if (listing) rt::write_formatted(out_unit, f, items);
 }
@@ -550,7 +660,6 @@ void report_line(bool listing, const std::string& f, const rt::OutList& items) {
 
 void phase_r_factors(bool listing, int cycle) {
   Peak_State& ps = peak_state;
-  const int maxreflx = run_dimensions.maxreflx;
   for (int p = 1; p <= run_dimensions.npatt; ++p) {
     if (run_dimensions.w_pat(p) == 0) continue;
     report_line(listing, "(/a,i3)", rt::OutList(" => ---------> Pattern#", p));
@@ -567,7 +676,6 @@ void phase_r_factors(bool listing, int cycle) {
     t.sycos = pattern_parameters.value(2, p);
     t.sysin = pattern_parameters.value(3, p);
     t.cos2 = reflection_patterns.displacement_model(p) != 0;
-    const float w = t.w;
     auto own_routine = [p](int phi) {
       return (std::abs(phase_control.irf(phi)(p)) == 4 && phase_control.ph_contr(phi)(p) != 0) ||
              run_control.cry == 4;
@@ -593,6 +701,8 @@ void phase_r_factors(bool listing, int cycle) {
     }
     thread_local std::vector<Reflection_Share> shares;
     if (from_sweep) share_kept_profiles(t, kept, n_all, threshold, phases, shares);
+    thread_local Window_Sums summed;
+    if (!from_sweep && !routines) sum_windows_on_threads(t, phases, n_all, threshold, summed);
 
     for (int phi = 1; phi <= run_control.nph; ++phi) {
       ps.iph = phi;
@@ -629,31 +739,11 @@ void phase_r_factors(bool listing, int cycle) {
           if (from_sweep) {
             sum_c = shares[static_cast<std::size_t>(k)].sum_c;
             sum_o = shares[static_cast<std::size_t>(k)].sum_o;
-            s.b = s.c + 1;
-          }
-          const float x_peak = s.at.x_peak, h = s.h;
-          for (int i = s.b; i <= s.c; ++i) {
-            const std::int32_t kw = kr(i, p);
-            if (kw == 0 || kw == maxreflx) continue;
-            ps.x_point = txv(i, p);
-            const float delta = txv(i, p) - x_peak;
-            ps.delta = delta;
-            const float hs = (n == 11 && delta > 0.0f) ? halfl(k, p) : h;
-            const float x2 = delta * delta / (hs * hs);
-            if (x2 > w * w) continue;
-            float a = 1.0f;
-            if (ps.asym_on) {
-              float fa = 0.0f, fb = 0.0f;
-              asymmetry_functions(delta / h, fa, fb);
-              a = 1.0f - (pp(phi, 14, p) * fa + pp(phi, 35, p) * fb) / s.tau1 -
-                  (pp(phi, 36, p) * fa + pp(phi, 37, p) * fb) / s.tau2;
-              if (a <= 0.0f) a = 1.0e-4f;
-            }
-            const float yv = point_width(i, p) * a * profile_function_value(p, n, x2, x_peak);
-            sum_c += yv;
-            if (std::fabs(yc(i, p)) > threshold) sum_o += yv * (y(i, p) - background_at_point(i, p)) / yc(i, p);
-            else
-              sum_o += yv;
+          } else if (summed.formed(phi, k)) {
+            sum_c = summed.sums[static_cast<std::size_t>(k)].sum_c;
+            sum_o = summed.sums[static_cast<std::size_t>(k)].sum_o;
+          } else {
+            window_sums(k, phi, n, t, s, threshold, sum_c, sum_o);
           }
           r = reflection_terms(s.cprime, sum_c, sum_o, refs_at(k, 3, p) * scale);
         }

@@ -223,7 +223,9 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       const float gm2 = pp_value(p, 46, n), gm1 = pp_value(p, 47, n), gm0 = pp_value(p, 48, n);
       sig2 =
           bprime * bprime / eight_ln2 + sg0 + ggi(rr, n) + (sg2 * d * d + sg1 + (1.0f - xi) * (1.0f - xi) * g) * d * d;
-      gamma = (gm2 + ls) * d * d + gm0 + (xi * sqg + gm1) * d;
+      // the resolution table's gamma as well, as the cycle's widths take it:
+      // the window is set from the whole width
+      gamma = (gm2 + ls) * d * d + gm0 + (xi * sqg + gm1) * d + cci(rr, n);
     };
     auto other_width_q = [&]() {
       if (uni == 3) return std::fabs(6.28318531f * (ls + gausiz + w + (g + v + u / d) / d));

@@ -22,62 +22,6 @@ namespace crv {
 
 namespace {
 
-// The edge of the box that carries an axis's numbers and title: of the
-// four edges along the axis, for x and y the lowest on the screen among
-// those on the floor, for z the leftmost; p holds the other two
-// coordinates of its corner.
-std::array<float, 3> axis_edge(const std::array<float, 6>& b, int axis) {
-  std::array<float, 3> best{b[0], b[2], b[4]};
-  float best_key = 0.0f;
-  bool any = false;
-  for (int c = 0; c < 4; ++c) {
-    std::array<float, 3> p{};
-    for (int a = 0, bit = 0; a < 3; ++a) {
-      if (a == axis) {
-        p[a] = 0.5f * (b[2 * a] + b[2 * a + 1]);
-      } else {
-        p[a] = b[2 * a + ((c >> bit) & 1)];
-        ++bit;
-      }
-    }
-    if (axis != 2 && p[2] != b[4]) continue;
-    float gx, gy;
-    gui::pg3_project(p[0], p[1], p[2], gx, gy);
-    const float key = axis == 2 ? gx : gy;
-    if (!any || key < best_key) {
-      best = p;
-      best_key = key;
-      any = true;
-    }
-  }
-  return best;
-}
-
-// The numbers of one axis of the box along its edge, each shifted by (ox,
-// oy) graphics units from its tick.
-void box_scale(const std::array<float, 6>& b, int axis, float ox, float oy, gui::TextAlign align) {
-  const float lo = b[2 * axis], hi = b[2 * axis + 1];
-  const std::vector<float> ticks = gui::axis_ticks(lo, hi, 5);
-  const float step = ticks.size() >= 2 ? ticks[1] - ticks[0] : hi - lo;
-  std::array<float, 3> p = axis_edge(b, axis);
-  for (float t : ticks) {
-    p[static_cast<std::size_t>(axis)] = t;
-    float gx, gy;
-    gui::pg3_project(p[0], p[1], p[2], gx, gy);
-    gui::gr_text(gx + ox, gy + oy, gui::raster::number_text(t, step), align);
-  }
-}
-
-// An axis title beside the middle of the axis's edge.
-void box_title(const std::array<float, 6>& b, int axis, float ox, float oy, std::string_view title, float angle) {
-  const std::array<float, 3> p = axis_edge(b, axis);
-  float gx, gy;
-  gui::pg3_project(p[0], p[1], p[2], gx, gy);
-  gui::gr_text_angle(angle);
-  gui::gr_text(gx + ox, gy + oy, title, gui::TextAlign::centre);
-  gui::gr_text_angle(0.0f);
-}
-
 // Data x ranges of zero extent drawn as one unit.
 std::array<float, 6> box_of(float x0, float x1, float y0, float y1, float z0, float z1) {
   auto widen = [](float& a, float& b) {
@@ -107,11 +51,11 @@ void plot_graph3d(int32_t n, float x_from, float x_to, float z_from, float z_to,
   gui::gr_text_size(0.013333f, 0.04f);
   gui::pg_title_coded(pref_graph3d.title.trimmed(), "C");
   gui::gr_text_size(0.01f, 0.03f);
-  box_title(b, 0, 0.0f, -40.0f, "Patterns", 0.0f);
-  box_title(b, 1, 0.0f, -45.0f, rt::trim(xaxistitle), 0.0f);
-  box_title(b, 2, -90.0f, 0.0f, "Intensity (arb. units)", 90.0f);
-  box_scale(b, 1, 0.0f, -15.0f, gui::TextAlign::centre);
-  box_scale(b, 2, -8.0f, 0.0f, gui::TextAlign::right);
+  gui::pg3_axis_title(0, 0.0f, -40.0f, "Patterns", 0.0f);
+  gui::pg3_axis_title(1, 0.0f, -45.0f, rt::trim(xaxistitle), 0.0f);
+  gui::pg3_axis_title(2, -90.0f, 0.0f, "Intensity (arb. units)", 90.0f);
+  gui::pg3_axis_numbers(1, 0.0f, -15.0f, gui::TextAlign::centre);
+  gui::pg3_axis_numbers(2, -8.0f, 0.0f, gui::TextAlign::right);
   rt::Array1<float> work(m);
   for (int k = 1; k <= n && m > 0; ++k) {
     for (int i = 1; i <= m; ++i) work(i) = static_cast<float>(k - 1);
@@ -171,13 +115,13 @@ void plot_graph3dsurf(float rotation, float elevation) {
   gui::gr_colour("Black");
   gui::gr_text_font(101, 0);
   gui::gr_text_size(0.015f, 0.03f);
-  box_scale(b, 0, 0.0f, -15.0f, gui::TextAlign::centre);
-  box_scale(b, 1, 0.0f, -15.0f, gui::TextAlign::centre);
-  box_scale(b, 2, -8.0f, 0.0f, gui::TextAlign::right);
+  gui::pg3_axis_numbers(0, 0.0f, -15.0f, gui::TextAlign::centre);
+  gui::pg3_axis_numbers(1, 0.0f, -15.0f, gui::TextAlign::centre);
+  gui::pg3_axis_numbers(2, -8.0f, 0.0f, gui::TextAlign::right);
   gui::gr_text_size(0.02f, 0.04f);
-  box_title(b, 0, 0.0f, -45.0f, rt::trim(xaxistitle), 0.0f);
-  box_title(b, 1, 0.0f, -45.0f, rt::trim(g.ytitle.view()), 0.0f);
-  box_title(b, 2, -100.0f, 0.0f, "Intensity (arb. units)", 90.0f);
+  gui::pg3_axis_title(0, 0.0f, -45.0f, rt::trim(xaxistitle), 0.0f);
+  gui::pg3_axis_title(1, 0.0f, -45.0f, rt::trim(g.ytitle.view()), 0.0f);
+  gui::pg3_axis_title(2, -100.0f, 0.0f, "Intensity (arb. units)", 90.0f);
   end_graph_bitmap();
 }
 

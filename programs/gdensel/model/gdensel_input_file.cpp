@@ -361,6 +361,7 @@ void init_front_end(Front_End_State& state, Fourier_Map_Type& map) {
   state.foreground_rgb = fg;
   state.settings_changed = settings;
   klvr_atom_lists::free_atom_site_list(map.atoms);
+  klvr_atom_lists::free_atom_site_list(map.map_atoms);
   map = Fourier_Map_Type{};
   map.title = default_map_title;
 }

@@ -30,7 +30,9 @@ struct Front_End_State {
   std::string suite_dir;  // TESSARO: holds the help files
   std::string browser;    // UNIX only
   int listing_window = 0;
-  int32_t background_rgb = 0, foreground_rgb = 0;  // packed red + 256 green + 65536 blue
+  // packed red + 256 green + 65536 blue; black and white until the
+  // settings file gives others
+  int32_t background_rgb = 0, foreground_rgb = 255 + 256 * 255 + 65536 * 255;
   bool settings_changed = false;
   bool fourier_done = false;
   bool error_flag = false;
@@ -52,7 +54,7 @@ struct Fourier_Map_Type {
   std::string title;
   std::array<float, 3> cell_lengths{}, cell_angles{};
   std::string spg_symbol;  // upper case, at most 20 characters
-  klvr_atom_lists::Atom_Site_List_Type atoms;
+  klvr_atom_lists::Atom_Site_List_Type atoms;  // the input's, as the user gave them
   int synthesis = 1;  // 1 fobs, 2 fcalc, 3 difference, 4 fosq, 5 fcsq Patterson, 6 A, B given
   std::array<int32_t, 3> ngrid{};
   float f000 = 0.0f, scale = 1.0f;
@@ -67,6 +69,10 @@ struct Fourier_Map_Type {
   bool scan_peaks = false;
   // The map read from the binary file.
   std::string version;
+  // The atoms of the map file, or its peaks when the run searched for some
+  // (what the viewer draws and the environment file numbers); never the
+  // input's, which File > Save writes.
+  klvr_atom_lists::Atom_Site_List_Type map_atoms;
   klvr_crystal_metrics::Cell_Type cell;
   klvr_crystallographic_symmetry::Spg_Type spg;
   float rho_min = 0.0f, rho_max = 0.0f, rho_mean = 0.0f, rho_sigma = 0.0f;

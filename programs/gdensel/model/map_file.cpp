@@ -158,7 +158,7 @@ Map_Read read_map_header(Fourier_Map_Type& map) {
   }
   klvr_crystallographic_symmetry::read_bin_spacegroup(map.spg, lun_map, ok);
   if (!ok) return failed(map, "Error reading the binary file...(Symmetry...)");
-  klvr_atom_lists::read_bin_atom_site_list(map.atoms, lun_map, ok);
+  klvr_atom_lists::read_bin_atom_site_list(map.map_atoms, lun_map, ok);
   if (!ok) return failed(map, "Error reading the binary file...(Number of Atoms ...)");
   std::string input_file, bin_file;
   if (!get_text(150, input_file) || !get_text(150, bin_file) || !get_text(150, map.fou_file) ||
@@ -227,7 +227,7 @@ Map_Read read_map_peaks(Fourier_Map_Type& map) {
   klvr_atom_lists::Atom_Site_List_Type peaks;
   klvr_atom_lists::read_bin_atom_site_list(peaks, lun_map, ok);
   if (!ok) return failed(map, "Error reading the binary file...( Peaks data...)");
-  map.atoms = std::move(peaks);
+  map.map_atoms = std::move(peaks);
   return {};
 }
 

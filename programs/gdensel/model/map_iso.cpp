@@ -7,6 +7,7 @@
 
 #include "library/maps/density_maps.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/format.h"
 #include "programs/gdensel/model/gdensel_text.h"
 
 namespace gdensel {
@@ -145,21 +146,22 @@ void read_environment(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_
   iso.environment.clear();
   iso.environment_loaded = false;
   std::vector<std::string> lines;
-  if (!read_text_lines(path, lines) || lines.size() < 2) return;
+  if (!read_text_lines(path, lines)) return;
+  // A heading line (text) and lines beginning with "!" are passed over;
+  // every line that holds a point is read, the first one too.
   for (const std::string& line : lines) {
-    if (iso.environment.size() + 1 >= lines.size()) break;  // at most (lines - 1) points
     if (!line.empty() && line[0] == '!') continue;
     const Numbers n = numbers_of(line);
     if (n.n < 3) continue;
     Environment_Point_Type p;
     p.atom = n.i[0];
     const int op = n.i[1];
-    if (p.atom < 1 || p.atom > map.atoms.n_atoms || op < 1 || op > map.spg.multiplicity) continue;
+    if (p.atom < 1 || p.atom > map.map_atoms.n_atoms || op < 1 || op > map.spg.multiplicity) continue;
     // A point keeps its first ten partners.
     p.n_partners = std::clamp(std::min(n.i[2], n.n - 3), 0, max_partners);
     for (int k = 0; k < p.n_partners; ++k) p.partners[static_cast<std::size_t>(k)] = n.i[static_cast<std::size_t>(3 + k)];
     const auto x = klvr_crystallographic_symmetry::applyso(map.spg.operators[static_cast<std::size_t>(op - 1)],
-                                                           map.atoms.atoms(p.atom).coords);
+                                                           map.map_atoms.atoms(p.atom).coords);
     p.frac = {x(1), x(2), x(3)};
     iso.environment.push_back(p);
   }
@@ -200,8 +202,23 @@ bool set_iso_level(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Typ
   return true;
 }
 
-void set_iso_limits(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Type& view,
-                    const std::array<float, 3>& centre, float range) {
+float least_iso_range(const Fourier_Map_Type& map) {
+  float step = 0.0f;
+  for (std::size_t a = 0; a < 3; ++a)
+    if (map.ngrid[a] > 0)
+      step = std::max(step, map.cell.lengths(static_cast<int>(a) + 1) / static_cast<float>(map.ngrid[a]));
+  return step;
+}
+
+std::string set_iso_limits(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Type& view,
+                           const std::array<float, 3>& centre, float range) {
+  // A negative range is taken as its size; one below a grid step along
+  // some axis would hold no cell of the grid there (and not a number none).
+  range = std::fabs(range);
+  const float least = least_iso_range(map);
+  if (!(range >= least))
+    return "The range must be at least one grid step of the map: " + left_adjusted(rt::fmt("(F8.3)", least)) +
+           " \xC3\x85";
   for (std::size_t a = 0; a < 3; ++a) {
     const float half = range / (2.0f * map.cell.lengths(static_cast<int>(a) + 1));
     iso.iso_limits[2 * a] = centre[a] - half;
@@ -227,6 +244,7 @@ void set_iso_limits(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Ty
   compute_isosurface(iso, map, true);
   centre_mesh(iso);
   extent_without_margin(iso, view);
+  return {};
 }
 
 void reset_iso(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Type& view) {

@@ -186,8 +186,9 @@ std::array<int32_t, 2> build_section(const Fourier_Map_Type& map, Map_View_Type&
     int first = current_layer(v), last = first;
     if (v.add_layers) {
       const float dw = v.dw > 0.0f ? v.dw : 1.0f;
-      first = std::clamp(nint(v.range_from[static_cast<std::size_t>(r)] / dw), 1, std::max(n[2], 1));
-      last = std::clamp(nint(v.range_to[static_cast<std::size_t>(r)] / dw), 1, std::max(n[2], 1));
+      // layer k lies at (k - 1) dw: the nearest layers to From and To
+      first = std::clamp(nint(v.range_from[static_cast<std::size_t>(r)] / dw) + 1, 1, std::max(n[2], 1));
+      last = std::clamp(nint(v.range_to[static_cast<std::size_t>(r)] / dw) + 1, 1, std::max(n[2], 1));
     }
     for (int k = first; k <= last; ++k) {
       if (true_shape(map, v)) {
@@ -409,9 +410,10 @@ std::string status_line(const Fourier_Map_Type& map, Map_View_Type& v, Plane_Sec
            std::string(10, ' ') + " " + letter + ": " + rt::fmt("(F7.4)", w);
   }
   if (v.add_layers) return " ";
+  // n.X + c = 0 through the first point: c = -n.P1 (Cartesian)
   const auto& n = plane.plane_normal;
-  plane.plane_constant =
-      -(n[0] * plane.plane_window[0] + n[1] * plane.plane_window[2] + n[2] * plane.plane_height);
+  const auto p1 = map_frac_to_cart(map, plane.point[0]);
+  plane.plane_constant = -(n[0] * p1[0] + n[1] * p1[1] + n[2] * p1[2]);
   std::string s = "Plane " + rt::fmt("(F10.3)", n[0]) + "X";
   s += " " + signed_piece(n[1]) + "Y";
   s += " " + signed_piece(n[2]) + "Z";
@@ -458,7 +460,7 @@ std::vector<Section_Atom> atoms_on_section(const Fourier_Map_Type& map, const Ma
                                            const Plane_Section_Type& plane,
                                            klvr_atom_lists::Atom_Site_List_Type& expanded, bool& built) {
   if (!built) {
-    klvr_atom_lists::expand_atom_site_list(map.spg, map.atoms, expanded, true);
+    klvr_atom_lists::expand_atom_site_list(map.spg, map.map_atoms, expanded, true);
     built = true;
   }
   std::vector<Section_Atom> out;

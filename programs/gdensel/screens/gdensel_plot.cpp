@@ -144,6 +144,7 @@ bool plot_window_open() { return open; }
 namespace {
 
 void draw_relief(const std::array<float, 2>& limits, int n);
+void draw_legends(int n, const std::vector<uint32_t>& level_colours);
 void render_iso();
 
 // The view of plot types 1 to 3 drawn on a target of width x height pixels.
@@ -172,6 +173,7 @@ void render_section(int target, int width, int height) {
     level_colours.push_back(colour(f.levels.level_style[static_cast<std::size_t>(i)].colour));
   if (v.plot_type == 3) {
     draw_relief(limits, n);
+    draw_legends(n, level_colours);
     return;
   }
   if (v.plot_type == 2) {
@@ -210,15 +212,24 @@ void render_section(int target, int width, int height) {
     gui::pg_scale_y();
   }
   if (!v.plane_mode) gui::pg_axis_titles(titles[axes.u], titles[axes.v]);
-  if (v.show_legends) {
-    gui::pg_title(rt::trim(f.map.title));
-    gui::gr_area(0, 0, 1, 1);
-    gui::gr_units(0, 0, 1, 1);
-    std::vector<std::string> labels;  // the 15-character labels without their blanks
-    for (int i = 0; i < n; ++i) labels.push_back(gdensel::left_adjusted(f.levels.level_labels[static_cast<std::size_t>(i)]));
-    gui::gr_text_size(0.012f, 0.025f);
-    gui::pg_colour_key(0.85f, 0.1f, 0.03f, 0.8f / static_cast<float>(n), level_colours, labels);
-  }
+  draw_legends(n, level_colours);
+}
+
+// With the legends on: the map's title over the plot and the key of the
+// levels at the right of the window, in the foreground colour.
+void draw_legends(int n, const std::vector<uint32_t>& level_colours) {
+  Front_End& f = front_end();
+  if (!f.view.show_legends) return;
+  gui::gr_colour_rgb(colour(gdensel::palette_foreground));
+  gui::gr_text_font(102);
+  gui::gr_text_size(0.025f, 0.035f);
+  gui::pg_title(rt::trim(f.map.title));
+  gui::gr_area(0, 0, 1, 1);
+  gui::gr_units(0, 0, 1, 1);
+  std::vector<std::string> labels;  // the 15-character labels without their blanks
+  for (int i = 0; i < n; ++i) labels.push_back(gdensel::left_adjusted(f.levels.level_labels[static_cast<std::size_t>(i)]));
+  gui::gr_text_size(0.012f, 0.025f);
+  gui::pg_colour_key(0.85f, 0.1f, 0.03f, 0.8f / static_cast<float>(n), level_colours, labels);
 }
 
 // The relief of the section, v along the first horizontal axis.
@@ -246,6 +257,39 @@ void draw_relief(const std::array<float, 2>& limits, int n) {
                    colour(gdensel::palette_foreground));
   gui::gr_colour_rgb(colour(gdensel::palette_relief_axis));
   gui::pg3_box();
+  // The numbers of the three axes, the vertical one in the axis colour;
+  // the titles: the section's v axis along the first horizontal axis, its
+  // u axis along the second, "Density" upright.
+  static const char* titles[] = {"x/a", "y/b", "z/c"};
+  const gdensel::View_Axes axes = gdensel::view_axes(v.view_direction);
+  // (offsets in the units of the drawing area, 0 to 1 across it)
+  gui::gr_text_font(102);
+  gui::gr_text_size(0.02f, 0.03f);
+  gui::pg3_axis_numbers(2, -0.015f, -0.01f, gui::TextAlign::right);
+  gui::gr_colour_rgb(colour(gdensel::palette_foreground));
+  // A horizontal axis that the view shows mostly upright (seen along its
+  // length) has its numbers and title at its left, the others below it.
+  const auto upright = [&](int axis) {
+    std::array<float, 3> a = gui::pg3_axis_edge(axis), b = a;
+    const std::array<float, 6> box{y.front(), y.back(), x.front(), x.back(), lo, hi};
+    a[static_cast<std::size_t>(axis)] = box[static_cast<std::size_t>(2 * axis)];
+    b[static_cast<std::size_t>(axis)] = box[static_cast<std::size_t>(2 * axis + 1)];
+    float ax, ay, bx, by;
+    gui::pg3_project(a[0], a[1], a[2], ax, ay);
+    gui::pg3_project(b[0], b[1], b[2], bx, by);
+    return std::fabs(bx - ax) < std::fabs(by - ay);
+  };
+  for (int axis = 0; axis < 2; ++axis) {
+    const char* title = titles[axis == 0 ? axes.v : axes.u];
+    if (upright(axis)) {
+      gui::pg3_axis_numbers(axis, -0.06f, -0.01f, gui::TextAlign::right);
+      if (!v.plane_mode) gui::pg3_axis_title(axis, -0.2f, 0.0f, title, 0.0f);
+    } else {
+      gui::pg3_axis_numbers(axis, 0.0f, -0.045f, gui::TextAlign::centre);
+      if (!v.plane_mode) gui::pg3_axis_title(axis, 0.0f, -0.1f, title, 0.0f);
+    }
+  }
+  gui::pg3_axis_title(2, -0.12f, 0.0f, "Density", 90.0f);
 }
 
 // The isosurface view: the environment's lines, then the figures by depth.
@@ -559,10 +603,9 @@ void plot_window() {
   pane = drawing_pane();
   gui::command_enable(plot_perspective, false);
   check_plot_type();
-  f.state.background_rgb = 0;
-  f.state.foreground_rgb = 255 + 256 * 255 + 65536 * 255;
-  f.palette.rgb[gdensel::palette_background] = 0x000000;
-  f.palette.rgb[gdensel::palette_foreground] = 0xffffff;
+  // the colours the settings file keeps (black and white without one)
+  f.palette.rgb[gdensel::palette_background] = gdensel::packed_to_rrggbb(f.state.background_rgb);
+  f.palette.rgb[gdensel::palette_foreground] = gdensel::packed_to_rrggbb(f.state.foreground_rgb);
   if (f.view.plot_type == 4) {
     for (int id : iso_disabled) gui::command_enable(id, false);
     gui::command_enable(plot_pointer, false);

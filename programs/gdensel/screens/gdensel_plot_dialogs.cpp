@@ -372,8 +372,11 @@ bool define_iso_limits() {
   std::array<float, 4> r{};
   if (!show_until_read(121, std::array<int, 4>{1261, 1262, 1263, 1260}, r)) return false;
   gui::dialog_unload(121);
-  f.iso.iso_limits = {};
-  gdensel::set_iso_limits(f.iso, f.map, f.view, {r[0], r[1], r[2]}, r[3]);
+  const std::string refused = gdensel::set_iso_limits(f.iso, f.map, f.view, {r[0], r[1], r[2]}, r[3]);
+  if (!refused.empty()) {
+    mw::info_box(refused);
+    return false;
+  }
   return true;
 }
 

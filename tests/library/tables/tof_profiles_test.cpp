@@ -40,8 +40,8 @@ TEST(Erfc, EdgeValuesAndAccuracy) {
 }
 
 TEST(ExpiE1, AgreesWithScipy) {
-  // series (|z| <= 10, or x <= 0 and |z| < 20), continued fraction, and the
-  // negative real axis beyond 20 where i*pi*exp(z) is subtracted
+  // the series, the continued fraction, the negative real axis (from
+  // above) on both sides of |z| = 20, against a second library
   const std::vector<std::complex<double>> zs = {{1, 0},       {0.3, 0.2}, {5, 5},   {-3, 4},  {-12, 8}, {9.9, 0.1},
                                                 {10.1, 0.5},  {15, -3},   {40, 25}, {-25, 0}, {-21, 0}, {-19, 0},
                                                 {-30, 1e-12}, {0.01, 2},  {-2, 30}, {3, 200}};
@@ -56,13 +56,83 @@ TEST(ExpiE1, AgreesWithScipy) {
     double re, im;
     std::istringstream(lines[i]) >> re >> im;
     const std::complex<double> ref(re, im), got = tp::expi_e1(zs[i]);
-    // the series loses some digits to cancellation near |z| = 10 and 20
     EXPECT_LT(std::abs(got - ref), 5e-8 * std::abs(ref)) << zs[i] << " got " << got << " want " << ref;
   }
   EXPECT_NEAR(tp::expi_e1({1.0, 0.0}).real(), 0.5963474, 1e-7);
   const std::complex<double> at0 = tp::expi_e1({0.0, 0.0});
   EXPECT_EQ(at0.real(), 1e300);
   EXPECT_EQ(at0.imag(), 0.0);
+}
+
+// exp(z)*E1(z) over the arguments the time-of-flight Lorentzian meets
+// (|z| from 1e-6 to 1e4, both upper quadrants, the positive real axis, the
+// approach to the negative real axis and the axis itself from above, a few
+// points below it) against mpmath at 40 digits: the series, the continued
+// fraction and the asymptotic series and every border between them.
+TEST(ExpiE1, AgreesWithMpmathOverTheProfilesArguments) {
+  const klvr_test::ProcessResult r = scatt_oracle::run("expi_e1_mpmath.py");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto lines = scatt_oracle::lines(r.out);
+  ASSERT_GT(lines.size(), 4000u);
+  double worst = 0.0, worst_im = 0.0;
+  for (const std::string& l : lines) {
+    double x, y, re, im;
+    std::istringstream(l) >> x >> y >> re >> im;
+    const std::complex<double> ref(re, im), got = tp::expi_e1({x, y});
+    const double e = std::abs(got - ref) / std::abs(ref);
+    // the imaginary part, which the profile's value is, on its own where it
+    // is not lost in the rounding of the real part
+    const double e_im = std::fabs(got.imag() - im) / (std::fabs(im) + 1e-6 * std::abs(ref));
+    worst = std::max(worst, e);
+    worst_im = std::max(worst_im, e_im);
+    EXPECT_LT(e, 1e-13) << "z = " << x << " " << y << " got " << got << " want " << ref;
+    EXPECT_LT(e_im, 1e-13) << "z = " << x << " " << y << " got " << got << " want " << ref;
+  }
+  RecordProperty("worst_relative", std::to_string(worst));
+  RecordProperty("worst_relative_imaginary", std::to_string(worst_im));
+}
+
+// The Lorentzian part of the Von Dreele shape (eta = 1) and its derivatives
+// over windows of real sizes (rates of fast and slow moderators, widths of
+// 5 to 80 time units, from 8 widths before the peak to 8 after, with the
+// exponential tails) against the paper's closed form evaluated by mpmath:
+// the shape's results are single precision.
+TEST(TofJorgensenVonDreele, LorentzianAndDerivativesAgreeWithMpmath) {
+  LorentzSwitch on(true);
+  struct Arg {
+    float dt, alpha, beta, h;
+  };
+  std::vector<Arg> args;
+  for (const float alpha : {0.05f, 0.3f, 2.0f})
+    for (const float beta : {0.02f, 0.05f})
+      for (const float h : {5.0f, 20.0f, 80.0f}) {
+        const float left = 8.0f * (h + 1.4f / alpha), right = 8.0f * (h + 1.4f / beta);
+        for (int j = -6; j <= 6; ++j) {
+          const float f = float(j) / 6.0f;
+          args.push_back({f < 0 ? f * f * f * left : f * f * f * right, alpha, beta, h});
+        }
+      }
+  std::ostringstream text;
+  text.precision(17);
+  for (const Arg& a : args) text << double(a.dt) << ' ' << double(a.alpha) << ' ' << double(a.beta) << ' ' << double(a.h) << ' ';
+  const klvr_test::ProcessResult r = scatt_oracle::run("tof_lorentzian_mpmath.py", text.str());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto lines = scatt_oracle::lines(r.out);
+  ASSERT_EQ(lines.size(), args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const Arg& a = args[i];
+    double ref[5];
+    std::istringstream in(lines[i]);
+    for (double& v : ref) in >> v;
+    float om;
+    tp::Tof_Derivatives_Type d;
+    tp::tof_jorgensen_vondreele(a.dt, a.alpha, a.beta, a.h, 1.0f, om, &d);
+    const double got[5] = {om, d.d_alpha, d.d_beta, d.d_dt, d.d_fwhm};
+    const char* names[5] = {"value", "d_alpha", "d_beta", "d_dt", "d_fwhm"};
+    for (int k = 0; k < 5; ++k)
+      EXPECT_NEAR(got[k], ref[k], 3e-7 * std::fabs(ref[k]) + 1e-12)
+          << names[k] << " at dt " << a.dt << " alpha " << a.alpha << " beta " << a.beta << " h " << a.h;
+  }
 }
 
 TEST(ExpSplit, FactorCountAndNoOverflow) {

@@ -4,7 +4,10 @@
 // file of a run on one thread, on two and on seven are the same to the
 // byte. Jobs: the bundled example (pseudo-Voigt), the example with the
 // axial-divergence profile refined (Npr 7, S_L and D_L), and the two
-// recovery models on the data their independent generator makes. And a
+// recovery models on the data their independent generator makes, and the
+// bundled time-of-flight example, whose Lorentzian width makes the
+// agreement factors of each cycle sum every reflection's own window on the
+// threads. And a
 // real-size X-ray job, the cycle benchmark's (PbSO4, Cu Ka1 + Ka2, 6001
 // points, 32 parameters, the axial-divergence profile), 50 cycles at a
 // small Eps, five runs at each of 1, 9, 12, 15 and 16 threads: more
@@ -32,6 +35,10 @@ using run_text::without_clock;
 
 std::string example(const std::string& name) {
   return klvr_test::read_file(klvr_test::source_path("examples/nacl/" + name));
+}
+
+std::string tof_example(const std::string& name) {
+  return klvr_test::read_file(klvr_test::source_path("examples/tof/" + name));
 }
 
 // The example with the axial-divergence profile: Npr 7, every peak below
@@ -93,6 +100,7 @@ TEST(RunThreadCount, OutputsAreTheSameOnOneTwoAndSevenThreads) {
       {"axial", "nacl", "nacl.dat", example_with_axial_divergence(), example("nacl.dat")},
       {"neutron", "truth", "nacl_n.dat", nacl_n, nacl_n, true},
       {"xray", "truth", "pnma_x.dat", pnma_x, pnma_x, true},
+      {"tof", "caf2_tof", "caf2_tof.dat", tof_example("caf2_tof.pcr"), tof_example("caf2_tof.dat")},
   };
   for (const Job& job : jobs) {
     SCOPED_TRACE(job.name);

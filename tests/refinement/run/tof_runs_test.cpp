@@ -8,9 +8,13 @@
 // larger sigma^2 widens the variance by that much, nothing else. A
 // parameter whose shift the results put back in every cycle (a negative
 // Sig-1 without a resolution file) does not hold the run from convergence.
+// A Lorentzian width given in the table's gamma column or in the phase's
+// lines gives the same pattern, tails and all: the window of each
+// reflection is set from its whole width.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,14 +26,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tof_example;
 
-struct Moments {
-  double mean = 0.0, variance = 0.0;
+struct Point {
+  double t, ycal, background;
 };
 
-// Centroid and variance of Ycal - Backg over the points of a profile file.
-Moments peak_moments(const fs::path& prf) {
+// T.O.F., Ycal and Backg of every point of a profile file.
+std::vector<Point> calculated_points(const fs::path& prf) {
   const std::vector<std::string> lines = klvr_test::split_lines(klvr_test::read_file(prf));
-  std::vector<double> t, y;
+  std::vector<Point> points;
   bool on = false;
   for (const std::string& line : lines) {
     if (line.rfind(" T.O.F.", 0) == 0) {
@@ -41,8 +45,21 @@ Moments peak_moments(const fs::path& prf) {
     std::stringstream in(line);
     for (std::string item; std::getline(in, item, '\t');) f.push_back(item);
     if (f.size() < 5 || f[1].find_first_not_of(' ') == std::string::npos) break;
-    t.push_back(std::stod(f[0]));
-    y.push_back(std::stod(f[2]) - std::stod(f[4]));
+    points.push_back({std::stod(f[0]), std::stod(f[2]), std::stod(f[4])});
+  }
+  return points;
+}
+
+struct Moments {
+  double mean = 0.0, variance = 0.0;
+};
+
+// Centroid and variance of Ycal - Backg over the points of a profile file.
+Moments peak_moments(const fs::path& prf) {
+  std::vector<double> t, y;
+  for (const Point& q : calculated_points(prf)) {
+    t.push_back(q.t);
+    y.push_back(q.ycal - q.background);
   }
   EXPECT_GT(t.size(), 100u) << prf;
   double s0 = 0.0, s1 = 0.0, s2 = 0.0;
@@ -110,6 +127,46 @@ TEST(TofRuns, TheResolutionTableGivesEachReflectionItsWidthsRiseDecayAndShift) {
   const Moments wider = one_reflection("table_sigma2", 50.0, 0.0);
   EXPECT_NEAR(wider.variance - base.variance, 50.0, 0.05);
   EXPECT_NEAR(wider.mean, base.mean, 0.002);
+}
+
+TEST(TofRuns, TheTablesGammaAndThePhasesGammaGiveOnePattern) {
+  // The whole example with the table's sigma^2, alpha and beta, and a
+  // Lorentzian width of 6 either in the table's gamma column (the phase's
+  // Gam-2, Gam-1, Gam-0 all 0) or as the phase's Gam-0 (the column 0).
+  // Leaving the table's gamma out of the window cut the tails of the peaks
+  // given it: 0 against some 0.1 of the counts 9 FWHM from a peak.
+  auto calculate = [](const std::string& name, const char* table_gamma, const char* phase_gammas) {
+    const fs::path dir = fresh_dir(name);
+    klvr_test::write_file(dir / "caf2_tof.dat",
+                          klvr_test::read_file(klvr_test::source_path("examples/tof/caf2_tof.dat")));
+    Edits edits = calculation_with_resolution_file("caf2_tof.irf", "  8.00");
+    edits.push_back({"     0.500     3.000     0.200", phase_gammas});
+    klvr_test::write_file(dir / "calc.pcr", control_file(edits));
+    std::vector<std::string> rows;
+    for (const char* r : {" 0.5  40.0 %s 0.10  0.020  0.0", " 1.5  90.0 %s 0.05  0.015  0.0", " 3.5 300.0 %s 0.02  0.010  0.0"}) {
+      char row[64];
+      std::snprintf(row, sizeof row, r, table_gamma);
+      rows.push_back(row);
+    }
+    klvr_test::write_file(dir / "caf2_tof.irf", resolution_file(rows));
+    const klvr_test::ProcessResult run_result = run(dir, "calc");
+    EXPECT_EQ(run_result.status, 0) << run_result.out << run_result.err;
+    return calculated_points(dir / "calc.prf");
+  };
+  const auto in_table = calculate("gamma_in_table", "6.0", "     0.000     0.000     0.000");
+  const auto in_phase = calculate("gamma_in_phase", "0.0", "     0.000     0.000     6.000");
+  ASSERT_EQ(in_table.size(), in_phase.size());
+  ASSERT_GT(in_table.size(), 3000u);
+  int differ = 0;
+  for (std::size_t i = 0; i < in_table.size(); ++i) {
+    EXPECT_EQ(in_table[i].t, in_phase[i].t);
+    if (std::fabs(in_table[i].ycal - in_phase[i].ycal) > 1e-3 * (1.0 + std::fabs(in_phase[i].ycal))) {
+      if (++differ <= 5)
+        ADD_FAILURE() << "at " << in_phase[i].t << ": " << in_table[i].ycal << " with the table's gamma, "
+                      << in_phase[i].ycal << " with the phase's";
+    }
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 TEST(TofRuns, AShiftPutBackEveryCycleDoesNotHoldTheRunFromConvergence) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "programs/gdensel/model/gdensel_files.h"
+#include "programs/gdensel/model/gdensel_input_file.h"
 #include "programs/gdensel/model/map_file.h"
 #include "tests/programs/gdensel/model/gdensel_fixture.h"
 #include "tests/support/oracle.h"
@@ -68,9 +69,9 @@ TEST_F(GdenselMap, ReadsTheNaClMapFourierWrites) {
   EXPECT_NEAR(rho_near(m, 0.5f, 0.5f, 0.5f), cl, 1e-3f * cl);
   EXPECT_NEAR(rho_near(m, 0.5f, 0.5f, 0), na, 1e-3f * cl);
 
-  // The peaks replace the atoms; the two highest are on Cl and Na sites.
+  // The peaks replace the map's atoms; the two highest are on Cl and Na sites.
   ASSERT_GE(m.n_peaks, 1);
-  ASSERT_GE(m.atoms.n_atoms, 2);
+  ASSERT_GE(m.map_atoms.n_atoms, 2);
   auto on_site = [](const klvr_atom_lists::Atom_Site_Type& a, float half) {
     auto frac = [](float t) { return t - std::floor(t + 1e-3f); };
     const float x = frac(a.coords(1)), y = frac(a.coords(2)), z = frac(a.coords(3));
@@ -80,9 +81,9 @@ TEST_F(GdenselMap, ReadsTheNaClMapFourierWrites) {
     return halves + zeros == 3 && (halves % 2 == 1) == (half > 0);
   };
   int cl_sites = 0, na_sites = 0;
-  for (int i = 1; i <= m.atoms.n_atoms; ++i) {
-    cl_sites += on_site(m.atoms.atoms(i), 1);
-    na_sites += on_site(m.atoms.atoms(i), 0);
+  for (int i = 1; i <= m.map_atoms.n_atoms; ++i) {
+    cl_sites += on_site(m.map_atoms.atoms(i), 1);
+    na_sites += on_site(m.map_atoms.atoms(i), 0);
   }
   EXPECT_GE(cl_sites, 1);
   EXPECT_GE(na_sites, 1);
@@ -93,6 +94,31 @@ TEST_F(GdenselMap, ReadsTheNaClMapFourierWrites) {
   ASSERT_TRUE(gdensel::read_binary_map(s, m).ok);
   EXPECT_EQ(m.rho.data(), rho);
   EXPECT_EQ(m.rho_region.data(), region);
+}
+
+// Save after a run wrote the map's peaks (a hole of the map among them) as
+// the structure's atoms, with the map's occupancies, and the next run listed
+// distances to them: the input is the one the user gave, the map's atoms
+// and peaks stay the map's.
+TEST_F(GdenselMap, TheInputAfterARunIsTheOneGiven) {
+  const std::string bin = nacl_map();
+  gdensel::Front_End_State s;
+  Fourier_Map_Type given, m;
+  ASSERT_FALSE(gdensel::read_input_file("nacl.inp", given).failed);
+  ASSERT_FALSE(gdensel::read_input_file("nacl.inp", m).failed);
+  m.bin_file = bin;
+  ASSERT_TRUE(gdensel::read_binary_map(s, m).ok);
+  ASSERT_GE(m.n_peaks, 1);
+  EXPECT_GT(m.map_atoms.n_atoms, 2);
+  auto atom_lines = [](const Fourier_Map_Type& f) {
+    std::vector<std::string> a;
+    for (const std::string& l : gdensel::input_file_lines(f))
+      if (l.rfind(" Atom ", 0) == 0) a.push_back(l);
+    return a;
+  };
+  EXPECT_EQ(atom_lines(m), atom_lines(given));
+  EXPECT_EQ(atom_lines(m), (std::vector<std::string>{" Atom  Na1   0.0000  0.0000  0.0000   1.000",
+                                                      " Atom  Cl1   0.5000  0.5000  0.5000   1.000"}));
 }
 
 // A map cut short anywhere fails with the message of the block it ends in,

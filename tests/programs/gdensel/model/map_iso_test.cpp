@@ -132,13 +132,39 @@ TEST(GdenselIso, DragsTurnAndZoom) {
 
 class GdenselIsoFiles : public Scratch {};
 
+TEST_F(GdenselIsoFiles, LimitsRefuseARangeBelowAGridStep) {
+  // a = 6 on 16 points: a grid step of 0.375 A. A range of 0 drew one
+  // window-filling triangle; -3 acted as 3 without a word.
+  const Fourier_Map_Type m = sphere_map(6, 16);
+  Map_View_Type v;
+  Iso_View_Type iso;
+  EXPECT_NEAR(gdensel::least_iso_range(m), 0.375f, 1e-6f);
+  for (const float r : {0.0f, 0.3f, -0.2f, std::nanf("")}) {
+    SCOPED_TRACE(r);
+    const Iso_View_Type before = iso;
+    EXPECT_EQ(gdensel::set_iso_limits(iso, m, v, {0.5f, 0.5f, 0.5f}, r),
+              "The range must be at least one grid step of the map: 0.375 \xC3\x85");
+    EXPECT_FALSE(iso.iso_limited);
+    EXPECT_EQ(iso.iso_limits, before.iso_limits);
+    EXPECT_EQ(iso.mesh_count, before.mesh_count);
+  }
+  // A negative range is its size: -3 gives the limits of 3.
+  Iso_View_Type minus, plus;
+  EXPECT_EQ(gdensel::set_iso_limits(minus, m, v, {0.5f, 0.5f, 0.5f}, -3), "");
+  EXPECT_EQ(gdensel::set_iso_limits(plus, m, v, {0.5f, 0.5f, 0.5f}, 3), "");
+  EXPECT_EQ(minus.iso_limits, plus.iso_limits);
+  EXPECT_NEAR(minus.iso_limits[0], 0.25f, 1e-6f);
+  EXPECT_EQ(gdensel::set_iso_limits(minus, m, v, {0.5f, 0.5f, 0.5f}, 0.375f), "");
+  EXPECT_GT(minus.mesh_count, 0);
+}
+
 TEST_F(GdenselIsoFiles, TheEnvironmentAndTheLimits) {
   Fourier_Map_Type m = sphere_map(6, 16);
   klvr_crystallographic_symmetry::set_spacegroup("P -1", m.spg);
-  klvr_atom_lists::alloc_atom_site_list(2, m.atoms);
-  m.atoms.n_atoms = 2;
-  m.atoms.atoms(1).coords = {0.5f, 0.5f, 0.5f};
-  m.atoms.atoms(2).coords = {0.25f, 0.5f, 0.5f};
+  klvr_atom_lists::alloc_atom_site_list(2, m.map_atoms);
+  m.map_atoms.n_atoms = 2;
+  m.map_atoms.atoms(1).coords = {0.5f, 0.5f, 0.5f};
+  m.map_atoms.atoms(2).coords = {0.25f, 0.5f, 0.5f};
   // A comment and three points: the second by the inversion, with twelve
   // partners of which ten are kept.
   write_file("job.enl", "! environment\n1 1 1 2\n2 2 12 1 1 1 1 1 1 1 1 1 1 1 1\n2 1 0\n");
@@ -155,17 +181,23 @@ TEST_F(GdenselIsoFiles, TheEnvironmentAndTheLimits) {
   EXPECT_NEAR(bare.iso_limits[0], 0.25f, 1e-6f);
   EXPECT_NEAR(bare.iso_limits[1], 0.75f, 1e-6f);
   EXPECT_TRUE(bare.iso_limited);
-  gdensel::set_iso_limits(iso, m, v, {0.5f, 0.5f, 0.5f}, 3);
+  EXPECT_EQ(gdensel::set_iso_limits(iso, m, v, {0.5f, 0.5f, 0.5f}, 3), "");
   EXPECT_NEAR(iso.iso_limits[0], -0.25f, 1e-6f);
   EXPECT_NEAR(iso.iso_limits[1], 0.5f, 1e-6f);
-  // A file whose every line is a point holds (lines - 1) of them.
-  write_file("all.enl", "1 1 0\n2 1 0\n");
-  gdensel::read_environment(iso, m, v, "all.enl");
-  EXPECT_EQ(iso.environment.size(), 1u);
-  // A file of one line gives no environment.
-  write_file("one.enl", "1 1 0\n");
-  gdensel::read_environment(iso, m, v, "one.enl");
-  EXPECT_FALSE(iso.environment_loaded);
+  // Every point line is read: with a heading line or without one, and a
+  // file of one point (a file whose every line was a point lost its last).
+  struct Enl {
+    const char* text;
+    std::size_t points;
+  };
+  for (const Enl e : {Enl{"1 1 0\n2 1 0\n", 2}, Enl{"NaCl, Na1 and its neighbour\n1 1 0\n2 2 0\n", 2},
+                      Enl{"1 1 0\n", 1}, Enl{"NaCl\n! no point\n", 0}, Enl{"", 0}}) {
+    SCOPED_TRACE(e.text);
+    write_file("all.enl", e.text);
+    gdensel::read_environment(iso, m, v, "all.enl");
+    EXPECT_EQ(iso.environment.size(), e.points);
+    EXPECT_EQ(iso.environment_loaded, e.points > 0);
+  }
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ TEST_F(GdenselSections, LayersAndSumsEqualNumpySlices) {
     check_section(m, v, {"layer", std::to_string(c.direction), std::to_string(c.layer)});
   }
   // Summed ranges: over the cell edge (0.8 to 1.3 along z: layers 7..8,
-  // then 1..2 of dw = 1/8), and with each sign filter.
+  // then 1..3 of dw = 1/8, layer k at (k - 1) dw), and with each sign filter.
   struct Sum {
     int filter;
     const char* name;
@@ -104,14 +104,14 @@ TEST_F(GdenselSections, LayersAndSumsEqualNumpySlices) {
     gdensel::build_section(m, v, plane);
     Map_View_Type first = v, second = v;
     first.n_layer_ranges = second.n_layer_ranges = 1;
-    first.range_from = {0.8f, 0};  // layers nint(6.4) = 6 .. 8
+    first.range_from = {0.8f, 0};  // layers nint(6.4) + 1 = 7 .. 8
     first.range_to = {1.0f, 0};
     gdensel::build_section(m, first, plane);
-    check_section(m, first, {"sum", "1", "6", "8", s.name});
-    second.range_from = {v.range_from[1], 0};  // 0 .. 0.3: layers 1 .. nint(2.4) = 2
+    check_section(m, first, {"sum", "1", "7", "8", s.name});
+    second.range_from = {v.range_from[1], 0};  // 0 .. 0.3: layers 1 .. nint(2.4) + 1 = 3
     second.range_to = {v.range_to[1], 0};
     gdensel::build_section(m, second, plane);
-    check_section(m, second, {"sum", "1", "1", "2", s.name});
+    check_section(m, second, {"sum", "1", "1", "3", s.name});
     for (int j = 1; j <= v.section.cols(); ++j)
       for (int i = 1; i <= v.section.rows(); ++i)
         EXPECT_FLOAT_EQ(v.section(i, j), first.section(i, j) + second.section(i, j));
@@ -126,10 +126,22 @@ TEST_F(GdenselSections, SumsKeepTheirFilterAndReachNoFurtherThanTheLastInterval)
   ASSERT_EQ(gdensel::set_added_layers(v, 0, 0, 1), "");
   gdensel::build_section(m, v, plane);
   check_section(m, v, {"sum", "1", "1", "1", "all"});
-  // A range up to 1 stops at layer nz, never at nz + 1.
+  // The layers nearest From and To, layer k at (k - 1) dw (dw = 1/8): From =
+  // To = 0.5 is layer 5 (z = 4/8) alone, not the layer below it.
+  struct Range {
+    float from, to;
+    const char *first, *last;
+  };
+  for (const Range r : {Range{0.5f, 0.5f, "5", "5"}, Range{0.25f, 0.5f, "3", "5"}, Range{0.3f, 0.45f, "3", "5"}}) {
+    SCOPED_TRACE(r.from);
+    ASSERT_EQ(gdensel::set_added_layers(v, r.from, r.to, 1), "");
+    gdensel::build_section(m, v, plane);
+    check_section(m, v, {"sum", "1", r.first, r.last, "all"});
+  }
+  // A range up to 1 stops at layer nz, never at nz + 1 (the first again).
   ASSERT_EQ(gdensel::set_added_layers(v, 0.9f, 1.0f, 1), "");
   gdensel::build_section(m, v, plane);
-  check_section(m, v, {"sum", "1", "7", "8", "all"});
+  check_section(m, v, {"sum", "1", "8", "8", "all"});
   // A layer step after "Sum Positive" shows the single layer, positive values only.
   ASSERT_EQ(gdensel::set_added_layers(v, 0.2f, 0.4f, 2), "");
   gdensel::step_layer(m, v, plane, +1);
@@ -344,16 +356,16 @@ TEST_F(GdenselSections, PlanesTheDialogRefuses) {
 TEST_F(GdenselSections, AtomsNearTheLayerInTheirColours) {
   Fourier_Map_Type m = wave_map({5, 5, 5, 90, 90, 90}, {4, 4, 8});
   klvr_crystallographic_symmetry::set_spacegroup("P 1", m.spg);
-  klvr_atom_lists::alloc_atom_site_list(4, m.atoms);
-  m.atoms.n_atoms = 4;
+  klvr_atom_lists::alloc_atom_site_list(4, m.map_atoms);
+  m.map_atoms.n_atoms = 4;
   struct Site {
     const char* label;
     float z;
   };
   const Site sites[] = {{"In", 0.25f}, {"Below", 0.125f}, {"Far", 0.0625f}, {"pk1", 0.25f}};
   for (int i = 0; i < 4; ++i) {
-    m.atoms.atoms(i + 1).label = sites[i].label;
-    m.atoms.atoms(i + 1).coords = {0.5f, 0.5f, sites[i].z};
+    m.map_atoms.atoms(i + 1).label = sites[i].label;
+    m.map_atoms.atoms(i + 1).coords = {0.5f, 0.5f, sites[i].z};
   }
   Map_View_Type v;
   Plane_Section_Type plane;
@@ -400,6 +412,43 @@ TEST_F(GdenselSections, StatusLineAndCursorReadOut) {
   EXPECT_NEAR(gdensel::section_value(v, plane, 0.375f, 0.5f), mid, 1e-5f);
   // Off the section: the status line.
   EXPECT_EQ(gdensel::cursor_text(m, v, plane, 1.5f, 0.5f), gdensel::status_line(m, v, plane));
+}
+
+TEST_F(GdenselSections, PlaneEquationGoesThroughItsThreePoints) {
+  // An orthorhombic cell: Cartesian = (a x, b y, c z). The constant was
+  // formed from the window's corner and the height instead of the first
+  // point: points of the plane read far from 0 in the equation shown.
+  const Fourier_Map_Type m = wave_map({5, 6, 7, 90, 90, 90}, {6, 6, 8});
+  Map_View_Type v;
+  Plane_Section_Type plane;
+  const std::array<std::array<float, 3>, 3> f = {{{0.1f, 0.2f, 0.3f}, {0.6f, 0.1f, 0.4f}, {0.3f, 0.7f, 0.5f}}};
+  ASSERT_TRUE(gdensel::set_plane(m, v, plane, f, 5).accepted);
+  const std::string line = gdensel::status_line(m, v, plane);
+  // "Plane  nx X + ny Y + nz Z + c = 0", each number in F10.3
+  std::string t = line.substr(line.find("Plane") + 5);
+  for (const char* mark : {"X", "Y", "Z", "="}) t.replace(t.find(mark), 1, " ");
+  std::istringstream in(t);
+  double c[4];
+  in >> c[0];
+  for (int k = 1; k < 4; ++k) {
+    std::string word;
+    in >> word;
+    if (word == "+") in >> c[k];
+    else
+      c[k] = std::stod(word);
+  }
+  ASSERT_TRUE(in) << line;
+  const double cell[3] = {5, 6, 7};
+  double p[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) p[i][k] = f[i][k] * cell[k];
+  const double a[3] = {p[1][0] - p[0][0], p[1][1] - p[0][1], p[1][2] - p[0][2]};
+  const double b[3] = {p[2][0] - p[0][0], p[2][1] - p[0][1], p[2][2] - p[0][2]};
+  const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], n[k], 1e-3) << line;
+  EXPECT_NEAR(c[3], -(n[0] * p[0][0] + n[1] * p[0][1] + n[2] * p[0][2]), 1e-3) << line;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(c[0] * p[i][0] + c[1] * p[i][1] + c[2] * p[i][2] + c[3], 0.0, 0.01) << "point " << i + 1 << ": " << line;
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(GdenselSettings, AChangedColourIsWrittenAndReadAtTheNextStart) {
   const fs::path file = dir_ / ".tsxs" / "gdensel.set";
   ASSERT_TRUE(fs::exists(file));  // the folder was made
   const std::vector<std::string> lines = lines_of(read_file(file));
-  EXPECT_EQ(lines[1], "            16777215                   0");
+  EXPECT_EQ(lines[1], "            16777215            16777215");  // the foreground white, as it opens
   EXPECT_EQ(lines[3], "  3");
   EXPECT_EQ(lines[8], "        1971210    2    1");
   EXPECT_EQ(lines[25], "  Browser = " + std::string(150, ' '));

@@ -254,6 +254,54 @@ TEST_F(GdenselUser, FilledContoursAndTheReliefMatchTheirGoldens) {
   EXPECT_FLOAT_EQ(v.surface_azimuth, -10);
 }
 
+// The relief with its legends: the key of the levels at the right of the
+// window and the map's title, as the contour views have them (the relief
+// drew neither, nor numbers and titles on its axes: its golden above).
+TEST_F(GdenselUser, TheReliefHasItsKeyAndTitle) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(tool(40075));
+  gui::pump_display(true);
+  const gui::Image plain = gui::grab(gdensel_window::drawing_pane());
+  ASSERT_TRUE(tool(40049));
+  gui::pump_display(true);
+  const gui::Image key = gui::grab(gdensel_window::drawing_pane());
+  const auto& f = gdensel_window::front_end();
+  const int n = f.levels.n_levels;
+  ASSERT_GE(n, 3);
+  // Each level's colour in the key's column, 0.85 to 0.88 of the width.
+  std::set<std::uint32_t> in_key;
+  for (int y = key.height / 10; y < key.height * 9 / 10; ++y)
+    for (int x = key.width * 85 / 100; x < key.width * 88 / 100; ++x) in_key.insert(key.at(x, y) & 0xffffffu);
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t c = f.palette[f.levels.level_style[static_cast<std::size_t>(i)].colour];
+    EXPECT_TRUE(in_key.count(c)) << "level " << i + 1;
+  }
+  // The title over the plot: the top tenth of the window holds text now.
+  long changed = 0;
+  for (int y = 0; y < key.height / 4; ++y)
+    for (int x = 0; x < key.width * 8 / 10; ++x) changed += key.at(x, y) != plain.at(x, y);
+  EXPECT_GT(changed, 50);
+}
+
+// The background and foreground the settings file keeps are those of the
+// viewer when it opens (they were reset to black and white at every
+// opening); the file is as it was.
+TEST_F(GdenselUser, TheViewerOpensWithTheSavedColours) {
+  fs::create_directories(root_ / "home" / ".tsxs");
+  const fs::path set = root_ / "home" / ".tsxs" / "gdensel.set";
+  // background 0x204060 (packed 0x60 65536 + 0x40 256 + 0x20), foreground 0xffff00
+  const std::string text = "!---- Background /Foreground ----!\n" + rt::fmt("(2i20)", 0x20 + 256 * 0x40 + 65536 * 0x60, 255 + 256 * 255) + "\n";
+  klvr_test::write_file(set, text);
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(gdensel_window::plot_window_open());
+  const auto& f = gdensel_window::front_end();
+  EXPECT_EQ(f.palette[gdensel::palette_background], 0x204060u);
+  EXPECT_EQ(f.palette[gdensel::palette_foreground], 0xffff00u);
+  gui::pump_display(true);
+  EXPECT_EQ(gui::grab(gdensel_window::drawing_pane()).at(2, 2), 0x204060u);
+  EXPECT_FALSE(f.state.settings_changed);
+}
+
 // Colours: a cancelled choice redraws nothing new, a chosen background is
 // drawn and marks the settings as changed; a level set changed through
 // "Levels Colours"; a contour line found at the pixel its segment gives.
