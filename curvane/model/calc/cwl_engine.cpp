@@ -129,14 +129,27 @@ std::string divergence(float lo, float hi) {
   for (int k = 1; k <= cw::vs.n_par; ++k)
     if (cw::code(k) != 0 && !std::isfinite(cw::pv(k)))
       return "! The fit diverged: a refined value is no number; no results are written !";
+  const auto number = [](std::string_view format, float v) {
+    const std::string t = rt::fmt(format, v);
+    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+  };
+  // The K-alpha2 line is never stronger than K-alpha1.
+  if (cw::code(1) != 0 && model::doublet() && !(cw::pv(1) >= 0.0f && cw::pv(1) <= 1.0f))
+    return "! The fit diverged: the Ka2/Ka1 ratio went to " + number("(es12.4)", cw::pv(1)) +
+           ", outside 0 to 1; no results are written !";
+  // The automatic fit's peak is a pseudo-Voigt function: its mixing lies
+  // within 0 to 1.
+  if (single_peak_fit && npeak >= 1) {
+    const int k = cw::peak_index(1);
+    const float eta = cw::pv(8) + cw::pv(9) * cw::pv(k) + cw::pv(k + 3);
+    if (!(eta >= 0.0f && eta <= 1.0f))
+      return "! The fit diverged: the mixing (eta) of the peak went to " + number("(f12.4)", eta) +
+             ", outside 0 to 1; no results are written !";
+  }
   const float width = hi - lo;
   for (int j = 1; j <= npeak; ++j) {
     const float p = cw::pv(cw::peak_index(j));
     if (p >= lo - width && p <= hi + width) continue;
-    const auto number = [](std::string_view format, float v) {
-      const std::string t = rt::fmt(format, v);
-      return t.substr(std::min(t.find_first_not_of(' '), t.size()));
-    };
     return "! The fit diverged: peak " + std::to_string(j) + " went to " + number("(es12.4)", p) +
            ", far from the fitted range " + number("(f12.4)", lo) + " to " + number("(f12.4)", hi) +
            "; no results are written !";
@@ -291,7 +304,8 @@ bool take_fit_points(Fit_Points& pts, int pat, float lo, float hi) {
 float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std::vector<float>& x,
                      const std::vector<float>& y, std::vector<float>& w, std::vector<float>& yc, int unit,
                      const std::function<void(std::string_view)>& window_line, std::string_view converged_text,
-                     std::string_view converged_caption, float lo, float hi) {
+                     std::string_view converged_caption, float lo, float hi,
+                     const std::function<bool()>& acceptable) {
   namespace lsq = klvr_optimization_lsq;
   lsq::Lsq_Setup_Type& c = klvr_profile_fit::fitconditions;
   const int n = static_cast<int>(x.size());
@@ -310,6 +324,10 @@ float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std:
         if (trimmed(l).empty()) break;
         window_line(trimmed(l));
       }
+    if (c.is_converged && acceptable && !acceptable()) {
+      c.is_converged = false;
+      return chi2;
+    }
     if (c.is_converged) {
       if (!run_curvane_by_command_file) {
         message_box(converged_text, converged_caption);
@@ -480,7 +498,8 @@ void cwl_profile_fitting(int& ierr) {
   const rt::View1<const float> vx(pts.x.data(), n);
   const float chi2 = run_fit_cycles(model::sum_pv_peaks, pts.x, pts.y, pts.w, pts.yc, out_unit,
                                     cwl_fit_hooks.chi2_window_line, " Convergence Reached!",
-                                    "Curvane message: profile fitting", cw::ain, cw::afin);
+                                    "Curvane message: profile fitting", cw::ain, cw::afin,
+                                    [] { return divergence(cw::ain, cw::afin).empty(); });
   cwl_chi2 = chi2;
   if (const std::string why = divergence(cw::ain, cw::afin); !why.empty()) {
     message_box(why, caption);

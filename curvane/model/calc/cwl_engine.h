@@ -61,11 +61,13 @@ void fit_data_file_of_plot();
 // fitconditions) until convergence or a No to "Continue ?" (no question
 // from a command file): the cycle lines to the window, the convergence box,
 // [lo, hi] as an excluded region after the first fit of a selection. The
-// final chi2.
+// final chi2. A converged run whose values fail `acceptable` (when given)
+// is no convergence: no box, no excluded region, is_converged false.
 float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std::vector<float>& x,
                      const std::vector<float>& y, std::vector<float>& w, std::vector<float>& yc, int unit,
                      const std::function<void(std::string_view)>& window_line, std::string_view converged_text,
-                     std::string_view converged_caption, float lo, float hi);
+                     std::string_view converged_caption, float lo, float hi,
+                     const std::function<bool()>& acceptable = {});
 // Point i's sigma in pattern pat: its own column, else sqrt(max(y, 0)).
 float fit_point_sigma(int i, int pat);
 // The points of pattern pat with lo <= x <= hi into pts (emptied first);
