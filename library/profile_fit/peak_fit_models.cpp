@@ -42,7 +42,8 @@ void background_interval(float x, int& k, float& f) {
       k = m;
       break;
     }
-  f = (x - fit_bx[k - 1]) / (fit_bx[k] - fit_bx[k - 1]);
+  const float width = fit_bx[k] - fit_bx[k - 1];
+  f = width != 0.0f ? (x - fit_bx[k - 1]) / width : 0.0f;
 }
 
 void blank_names() {
@@ -52,6 +53,12 @@ void blank_names() {
 void put_name(int j, const std::string& text) { fitparams.par_name[j - 1] = text; }
 
 }  // namespace
+
+int zero_width_background_interval() {
+  for (int k = 1; k <= fit_nbkg - 1; ++k)
+    if (fit_bx[k - 1] == fit_bx[k]) return k;
+  return 0;
+}
 
 namespace cw_diffraction_pv {
 

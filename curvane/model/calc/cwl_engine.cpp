@@ -350,6 +350,14 @@ float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std:
   }
 }
 
+std::string background_points_refusal() {
+  const int k = klvr_profile_fit::zero_width_background_interval();
+  if (k == 0) return "";
+  const std::string at = rt::fmt("(f16.4)", klvr_profile_fit::fit_bx[static_cast<std::size_t>(k - 1)]);
+  return "! Background points " + std::to_string(k) + " and " + std::to_string(k + 1) + " lie at one abscissa, " +
+         at.substr(std::min(at.find_first_not_of(' '), at.size())) + ": the background between them has no width; no fit !";
+}
+
 void cwl_reset_result_groups() { group_start.clear(); }
 
 void cwl_profile_fitting(int& ierr) {
@@ -494,6 +502,14 @@ void cwl_profile_fitting(int& ierr) {
   if (cw::ain > cw::afin) std::swap(cw::ain, cw::afin);
   cw::bac_pos(1) = cw::ain;
   cw::bac_pos(cw::n_ba) = cw::afin;
+  if (const std::string why = background_points_refusal(); !why.empty()) {
+    message_box(why, caption);
+    out(" " + why);
+    ierr = 1;
+    close_out();
+    end_groups();
+    return;
+  }
 
   const rt::View1<const float> vx(pts.x.data(), n);
   const float chi2 = run_fit_cycles(model::sum_pv_peaks, pts.x, pts.y, pts.w, pts.yc, out_unit,

@@ -74,6 +74,10 @@ float fit_point_sigma(int i, int pat);
 // false when their room could not be had (pts left empty).
 bool take_fit_points(Fit_Points& pts, int pat, float lo, float hi);
 
+// Why the fit's background points cannot be fitted (two of them at one
+// abscissa: that interval has no width), or empty.
+std::string background_points_refusal();
+
 // Forgets where the per-peak files' last groups started (a new session).
 void cwl_reset_result_groups();
 

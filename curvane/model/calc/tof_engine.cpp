@@ -222,6 +222,13 @@ void tof_profile_fitting(int& fit_failed) {
   if (td::tof_init > td::tof_fin) std::swap(td::tof_init, td::tof_fin);
   td::bkg_tof(1) = td::tof_init;
   td::bkg_tof(td::nbac) = td::tof_fin;
+  if (const std::string why = background_points_refusal(); !why.empty()) {
+    message_box(why, caption);
+    out(" " + why);
+    fit_failed = 1;
+    close_out();
+    return;
+  }
 
   const float chi2 = run_fit_cycles(model::sum_jorgensen_vondreele_peaks, pts.x, pts.y, pts.w, pts.yc, out_unit,
                                     tof_fit_hooks.chi2_window_line, " Convergence Reached! ",

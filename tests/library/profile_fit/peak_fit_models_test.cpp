@@ -246,6 +246,18 @@ TEST(PeakFitModels, OutsideTheBackgroundIntervalTheFirstIntervalExtrapolates) {
   EXPECT_NEAR(y[1], 100.0f + 5.0f / 2.5f * 40.0f, 1e-4);
 }
 
+// Two background points at one abscissa: the interval is found, and the
+// model stays finite there (the line's first ordinate).
+TEST(PeakFitModels, ABackgroundIntervalOfNoWidthIsFoundAndGivesFiniteValues) {
+  std::vector<float> v = cw_values(0.5f, 0.0f, 0.0f);
+  v[12] = 0.0f, v[16] = 0.0f;
+  setup_cw(v, false);
+  EXPECT_EQ(klvr_profile_fit::zero_width_background_interval(), 0);
+  klvr_profile_fit::fit_bx = {40.0f, 40.0f};
+  EXPECT_EQ(klvr_profile_fit::zero_width_background_interval(), 1);
+  for (float y : evaluate(cw::sum_pv_peaks, {39.0f, 40.0f, 41.0f})) EXPECT_EQ(y, 100.0f);
+}
+
 TEST(PeakFitModels, ParameterNames) {
   cw::set_nampar(2, 2);
   const auto name = [](int j) { return std::string(klvr_profile_fit::fitparams.par_name[j - 1].trimmed()); };

@@ -336,6 +336,30 @@ TEST_F(CwlFitTest, ADoubletRatioOutsideZeroToOneIsAFailedFit) {
   for (const char* f : {"scan_PF.new", "scan_PF.PKR"}) EXPECT_FALSE(std::filesystem::exists(f)) << f;
 }
 
+// Abscissae offset by 1e8: single precision holds them 8 apart, so every
+// point of a 28 to 32 degree pattern lies at one abscissa and the two
+// background points with them. The fit is refused before it starts (it
+// divided by the interval's zero width).
+TEST_F(CwlFitTest, BackgroundPointsAtOneAbscissaAreRefusedBeforeTheFit) {
+  std::vector<float> x, y;
+  for (int i = 1; i <= 400; ++i) {
+    const double t = (0.01 * i - 2.0) / 0.15;
+    x.push_back(static_cast<float>(1.0e8 + 28.0 + 0.01 * i));
+    y.push_back(static_cast<float>(80.0 + 1000.0 / (1.0 + 4.0 * t * t)));
+  }
+  ASSERT_EQ(x.front(), x.back());
+  fit_in_window(x, y, 0.9e8f, 1.1e8f, "");
+  EXPECT_TRUE(box_says("! Background points 1 and 2 lie at one abscissa, 100000032.0000: the background between them "
+                       "has no width; no fit !"))
+      << (boxes.empty() ? "" : boxes.back().text);
+  EXPECT_FALSE(box_says("Convergence Reached"));
+  for (const char* f : {"scan_PF.new", "scan_PF.PKR"}) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+  // The listing ends with the refusal: no cycle was run.
+  const std::vector<std::string> listing = klvr_test::read_lines("scan_PF.OUT");
+  ASSERT_FALSE(listing.empty());
+  EXPECT_EQ(listing.back().rfind(" ! Background points 1 and 2 lie at one abscissa", 0), 0u) << listing.back();
+}
+
 class NoisyWindowFit : public CwlFitTest, public ::testing::WithParamInterface<int> {};
 
 const std::vector<double>& fit_noisy_window(std::vector<Recorded_Box>& boxes, int seed, int row) {
