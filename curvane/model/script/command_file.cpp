@@ -415,8 +415,8 @@ class Command_Run {
 
 // The kind of a GSAS file a command file reads: nobody is there to say
 // it, so the first bank does. Its constant bins read as centidegrees
-// beyond 180 degrees are times of flight; otherwise the data are taken as
-// constant wavelength. The log says which was taken and why.
+// beyond 180 degrees, or logarithmic bins, are times of flight; otherwise
+// the data are taken as constant wavelength. The log says which was taken and why.
 void gsas_kind_of_file() {
   std::ifstream in(current_file_name);
   std::string line;
@@ -428,7 +428,8 @@ void gsas_kind_of_file() {
     std::string bins;
     double start = 0.0, step = 0.0;
     fields >> bank >> points >> records >> bins >> start >> step;
-    tof = fields && start + static_cast<double>(points - 1) * step > 18000.0;
+    // Logarithmic bins (SLOG) are times of flight whatever their numbers.
+    tof = fields && (bins == "SLOG" || start + static_cast<double>(points - 1) * step > 18000.0);
     break;
   }
   log_line(" => " + current_file_name + ": GSAS data taken as " +

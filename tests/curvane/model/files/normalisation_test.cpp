@@ -128,7 +128,7 @@ TEST_F(CurvaneNormalisation, Refusals) {
   boxes.clear();
   constant_time_normalization("");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "! NPTS = 7. Please increase MaxPoints in \"curvane.set !");
+  EXPECT_EQ(boxes[0].text, "! The file big.uxd holds 7 points; MaxPoints is 6: please increase MaxPoints in \"curvane.set\" !");
   EXPECT_FALSE(std::filesystem::exists("big_INSTRM10.dat"));
   // A name without a dot keeps its name.
   fresh(15, 100);

@@ -13,6 +13,7 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/macros.h"
 #include "tests/curvane/model/script/script_fixture.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
@@ -447,6 +448,41 @@ TEST_F(CurvaneScriptFile, AnEmptyRoutineIsSaidInTheLog) {
   EXPECT_TRUE(orientation_paysage);
   const std::string log = klvr_test::read_file("curvane.log");
   EXPECT_NE(log.find("EPS is not available in this program"), std::string::npos) << log;
+}
+
+// Two instruments' real layouts, read by a command file (no user to ask
+// the data kind): a spallation bank of logarithmic bins whose BANK line is
+// the 14th (a title, "Monitor:", eleven '#' lines) and whose times of
+// flight pass 100,000 microseconds, and a synchrotron bank of BINTYP CONS
+// whose BANK line is the 17th. Every point as numpy reads the file.
+TEST_F(CurvaneScriptFile, InstrumentGsasLayoutsAreReadWhole) {
+  const auto made = klvr_test::run_python("tests/curvane/model/script/oracles/gsas_layouts.py", {"make", "."});
+  ASSERT_EQ(made.status, 0) << made.err;
+  for (const auto& [file, tof] : {std::pair{"pg3.gsa", true}, std::pair{"11bm.gsa", false}}) {
+    SCOPED_TRACE(file);
+    fresh(15, 1000);
+    boxes.clear();
+    file_hooks.gsas_data_kind = [] { ADD_FAILURE() << "the dialog was opened"; };
+    run(std::string("FILE ") + file + " 11\nSAVE_AS_XY\n");
+    ASSERT_EQ(Npat, 1) << all_boxes();
+    EXPECT_EQ(data_tof, tof);
+    const auto r = klvr_test::run_python("tests/curvane/model/script/oracles/gsas_layouts.py", {"read", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(r.out);
+    std::string word;
+    int i = 0;
+    for (double x = 0, y = 0, e = 0; in >> word >> x >> y >> e;) {
+      ++i;
+      ASSERT_LE(i, nombre_de_points(1));
+      EXPECT_NEAR(X(i, 1), x, 1e-6 * std::fabs(x)) << "point " << i;
+      EXPECT_NEAR(Y(i, 1), y, 1e-6 * std::fabs(y)) << "point " << i;
+      EXPECT_NEAR(sigY(i, 1), e, 1e-6 * std::fabs(e)) << "point " << i;
+    }
+    EXPECT_EQ(i, nombre_de_points(1));
+    EXPECT_GT(i, 250);
+    EXPECT_EQ(joined_calls(), "xy CMD  1.000000;") << all_boxes();
+    calls.clear();
+  }
 }
 
 }  // namespace
