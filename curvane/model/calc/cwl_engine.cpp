@@ -123,8 +123,10 @@ std::vector<float> free_values() {
 }
 
 // Why the fit's values are no result, or empty: a refined value that is no
-// number, or a peak gone farther from the fitted range than the range is
-// wide (a range of background alone lets a peak run off to any position).
+// number, a peak gone farther from the fitted range than the range is wide
+// (a range of background alone lets a peak run off to any position), a
+// refined Ka2/Ka1 ratio outside 0 to 1, or the automatic fit's mixing
+// outside 0 to 1 (a false minimum, or a line that is no pseudo-Voigt).
 std::string divergence(float lo, float hi) {
   for (int k = 1; k <= cw::vs.n_par; ++k)
     if (cw::code(k) != 0 && !std::isfinite(cw::pv(k)))
@@ -133,6 +135,14 @@ std::string divergence(float lo, float hi) {
     const std::string t = rt::fmt(format, v);
     return t.substr(std::min(t.find_first_not_of(' '), t.size()));
   };
+  const float width = hi - lo;
+  for (int j = 1; j <= npeak; ++j) {
+    const float p = cw::pv(cw::peak_index(j));
+    if (p >= lo - width && p <= hi + width) continue;
+    return "! The fit diverged: peak " + std::to_string(j) + " went to " + number("(es12.4)", p) +
+           ", far from the fitted range " + number("(f12.4)", lo) + " to " + number("(f12.4)", hi) +
+           "; no results are written !";
+  }
   // The K-alpha2 line is never stronger than K-alpha1.
   if (cw::code(1) != 0 && model::doublet() && !(cw::pv(1) >= 0.0f && cw::pv(1) <= 1.0f))
     return "! The fit diverged: the Ka2/Ka1 ratio went to " + number("(es12.4)", cw::pv(1)) +
@@ -145,14 +155,6 @@ std::string divergence(float lo, float hi) {
     if (!(eta >= 0.0f && eta <= 1.0f))
       return "! The fit diverged: the mixing (eta) of the peak went to " + number("(f12.4)", eta) +
              ", outside 0 to 1; no results are written !";
-  }
-  const float width = hi - lo;
-  for (int j = 1; j <= npeak; ++j) {
-    const float p = cw::pv(cw::peak_index(j));
-    if (p >= lo - width && p <= hi + width) continue;
-    return "! The fit diverged: peak " + std::to_string(j) + " went to " + number("(es12.4)", p) +
-           ", far from the fitted range " + number("(f12.4)", lo) + " to " + number("(f12.4)", hi) +
-           "; no results are written !";
   }
   return "";
 }

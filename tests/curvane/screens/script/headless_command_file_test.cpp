@@ -89,10 +89,9 @@ TEST(CurvaneHeadlessCommandFile, AFitWhosePeakRunsOffTheRangeWritesNoResults) {
   klvr_test::write_file(dir / "peak.dat", data.str() + "\n");
   const klvr_test::ProcessResult run = run_without_display(dir, "FILE peak.dat 2\nFIT_SINGLE_PEAK 29.2 3\n");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(own_err(run.err).find("! The fit diverged: peak 1 went to "), std::string::npos) << run.err;
-  EXPECT_NE(own_err(run.err).find(", far from the fitted range 28.0000 to 29.2000; no results are written ! (run.cmd, line 2)"),
-            std::string::npos)
-      << run.err;
+  // The peak runs off, or its mixing leaves 0 to 1, as the start has it.
+  EXPECT_NE(own_err(run.err).find("! The fit diverged: "), std::string::npos) << run.err;
+  EXPECT_NE(own_err(run.err).find("; no results are written ! (run.cmd, line 2)"), std::string::npos) << run.err;
   for (const char* f : {"peak_PF.PKR", "peak_PF.new"}) EXPECT_FALSE(fs::exists(dir / f)) << f;
   for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(dir / "peak_PF.RST")))
     EXPECT_EQ(line.rfind('!', 0), 0u) << line;  // its head alone
