@@ -231,7 +231,15 @@ void set_titles(int format, int first_new) {
     for (int b = first_new; b <= Npat; ++b) data_file(b).title = numbered("BANK_", b - first_new + 1);
   } else if (file_type.multicolonnes) {
     for (int i = 1; i <= Npat; ++i) data_file(i).title = "column " + (i + 1 < 100 ? rt::fmt("(I2)", i + 1) : std::to_string(i + 1));
-    if (Npat < 81) {
+    if (run_curvane_by_command_file) {
+      // Nobody is there to choose the columns: the first two, x and the
+      // first y, said in the log.
+      if (log_file)
+        write_log_file(" => " + std::string(rt::trim(data_file(1).name)) + ": " + std::to_string(Npat + 1) +
+                       " columns; a command file takes the first two (x and the first y)");
+      Npat = nb_pattern_to_plot = num_file_on_screen = 1;
+      trace_pattern(1) = true;
+    } else if (Npat < 81) {
       nb_item = 2 * (Npat + sup) + 2;
       if (file_hooks.select_files) file_hooks.select_files();
     }
@@ -423,10 +431,15 @@ void lecture_fichier() {
   if ((format == 11 || format == 14) && !sigma_arrays) own_sigma_columns();
   if (format == 51) {
     const std::string file = current_file_name;
-    if (shell_hooks.full_reset)
+    // A command file's run stays unattended through the reset, and has no
+    // windows to reset.
+    const bool by_line = run_Curvane_by_command_line, by_file = run_curvane_by_command_file;
+    if (shell_hooks.full_reset && !by_file)
       shell_hooks.full_reset();
     else
       reset_state();
+    run_Curvane_by_command_line = by_line;
+    run_curvane_by_command_file = by_file;
     current_file_name = file;
     Num_file_format = format;
     // The analysers take the slots from the first: the reset emptied them.

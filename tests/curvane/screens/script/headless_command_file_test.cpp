@@ -127,4 +127,45 @@ TEST(CurvaneHeadlessCommandFile, APlotLineWithoutADisplayEndsTheRun) {
   }
 }
 
+// A multi-analyser file (format 51) resets the program before its reader:
+// the run stays unattended, with no display and on an offscreen one (where
+// the reset of the windows raised "Error diagnosed by Panelo" boxes), and
+// writes the points.
+TEST(CurvaneHeadlessCommandFile, AMultiAnalyserFileIsReadAndWritten) {
+  const fs::path dir = scratch_session("analysers");
+  klvr_test::write_file(dir / "esrf.dat", "10.0 0 0 1 5 6 0 0\n10.1 0 0 1 7 8 0 0\n10.2 0 0 1 9 10 0 0\n");
+  const klvr_test::ProcessResult run = run_without_display(dir, "FILE esrf.dat 51\nSAVE_AS_XY\n");
+  EXPECT_EQ(run.status, 0) << "124: it waited\n" << run.err;
+  EXPECT_EQ(own_err(run.err), "");
+  const std::string xy = klvr_test::read_file(dir / "esrf_dat.XY");
+  EXPECT_NE(xy.find("10.2"), std::string::npos) << xy;
+  fs::remove(dir / "esrf_dat.XY");
+  const klvr_test::ProcessResult offscreen = klvr_test::run_process(
+      "/usr/bin/env", {"QT_QPA_PLATFORM=offscreen", "HOME=" + (dir / "home").string(), "/usr/bin/timeout", "120",
+                       CURVANE_EXE, "run.cmd"});
+  EXPECT_EQ(offscreen.status, 0) << offscreen.err;
+  EXPECT_EQ(offscreen.err.find("Panelo"), std::string::npos) << offscreen.err;
+  EXPECT_TRUE(fs::exists(dir / "esrf_dat.XY"));
+}
+
+// A command file that cannot go on (a data file missing, or one its
+// reader refuses) ends with status 1, the line named; the lines before it
+// have written their files, the ones after it not.
+TEST(CurvaneHeadlessCommandFile, AFileThatCannotGoOnEndsWithStatusOne) {
+  const fs::path dir = scratch_session("cannot_go_on");
+  fs::copy(klvr_test::source_path("examples/curvane/nacl.dat"), dir / "nacl.dat");
+  klvr_test::write_file(dir / "bad.dat", "this is not a pattern\nnot numbers either\n");
+  for (const char* second : {"missing.dat", "bad.dat"}) {
+    SCOPED_TRACE(second);
+    fs::remove(dir / "nacl_dat.XY");
+    const klvr_test::ProcessResult run =
+        run_without_display(dir, std::string("FILE nacl.dat 2\nSAVE_AS_XY\nFILE ") + second + " 2\nSAVE_AS_XY\n");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(own_err(run.err).find("(run.cmd, line 3)"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "nacl_dat.XY"));
+  }
+  const klvr_test::ProcessResult whole = run_without_display(dir, "FILE nacl.dat 2\nSAVE_AS_XY\n");
+  EXPECT_EQ(whole.status, 0) << whole.err;
+}
+
 }  // namespace
