@@ -14,13 +14,13 @@
 #include "curvane/model/calc/cwl_simulation.h"
 #include "curvane/model/calc/resolution_ipc.h"
 #include "curvane/model/calc/tch_widths.h"
+#include "curvane/model/files/data_lines.h"
 #include "curvane/model/files/lecture_fichier.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
 #include "library/math/math_general.h"
-#include "library/math/string_utilities.h"
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/format.h"
@@ -352,6 +352,20 @@ float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std:
   }
 }
 
+int open_fit_listing(const std::string& path) {
+  int unit = -1;
+  for (int u = 1; u <= 499 && unit < 0; ++u)
+    if (u != files_detail::data_unit && !rt::unit_connected(u)) unit = u;
+  rt::OpenOptions o;
+  o.action = rt::OpenAction::write;
+  o.status = rt::OpenStatus::replace;
+  if (unit < 0 || rt::open_unit(unit, path, o) != 0) {
+    message_box("! Cannot create the file: " + path + " !", caption);
+    return -1;
+  }
+  return unit;
+}
+
 std::string background_points_refusal() {
   const int k = klvr_profile_fit::zero_width_background_interval();
   if (k == 0) return "";
@@ -403,14 +417,7 @@ void cwl_profile_fitting(int& ierr) {
   };
 
   // The listing's head.
-  klvr_string_utilities::get_logunit(out_unit);
-  rt::OpenOptions o;
-  o.action = rt::OpenAction::write;
-  o.status = rt::OpenStatus::replace;
-  if (out_unit < 0 || rt::open_unit(out_unit, stem + "_PF.OUT", o) != 0) {
-    out_unit = -1;
-    message_box("! Cannot create the file: " + stem + "_PF.OUT !", caption);
-  }
+  out_unit = open_fit_listing(stem + "_PF.OUT");
   const std::string ttl = listing_title();
   out(" ");
   out(" ");

@@ -74,6 +74,11 @@ float fit_point_sigma(int i, int pat);
 // false when their room could not be had (pts left empty).
 bool take_fit_points(Fit_Points& pts, int pat, float lo, float hi);
 
+// The fit's listing (_PF.OUT) opened for writing, replaced, on a free
+// channel that is not the data files' (a fit reading its data after the
+// listing's head would close it); the channel, or -1 after a message.
+int open_fit_listing(const std::string& path);
+
 // Why the fit's background points cannot be fitted (two of them at one
 // abscissa: that interval has no width), or empty.
 std::string background_points_refusal();
