@@ -264,6 +264,21 @@ TEST_F(CwlFitTest, AnEndPointHighInTheNoiseLeavesTheStartWidthSound) {
   }
 }
 
+// A window of a falling background alone: its highest point is its first,
+// nothing rises above the line through its ends; no start, no fit.
+TEST_F(CwlFitTest, AWindowWithNothingAboveItsEndsIsNotFitted) {
+  std::vector<float> x, y;
+  for (int i = 0; i <= 100; ++i) {
+    x.push_back(29.0f + 0.02f * static_cast<float>(i));
+    y.push_back(200.0f - 0.5f * static_cast<float>(i));
+  }
+  fit_in_window(x, y, 28.9f, 31.1f, "");
+  EXPECT_TRUE(box_says(" ! No net signal above the line through the window's ends: no fit !"))
+      << (boxes.empty() ? "" : boxes.back().text);
+  EXPECT_FALSE(std::filesystem::exists("scan_PF.OUT"));
+  EXPECT_EQ(nombre_de_points(1), 101);
+}
+
 // A line whose tails fall more slowly than a Lorentzian's (two Lorentzians
 // of FWHM 0.08 and 0.5 at one position): the best pseudo-Voigt has a
 // mixing of 1.29, which is no pseudo-Voigt function. The fit says it failed
