@@ -7,6 +7,7 @@
 // curve_fit weighted by the file's own sigmas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <sstream>
@@ -146,6 +147,33 @@ TEST(CurvaneHeadlessCommandFile, AMultiAnalyserFileIsReadAndWritten) {
   EXPECT_EQ(offscreen.status, 0) << offscreen.err;
   EXPECT_EQ(offscreen.err.find("Panelo"), std::string::npos) << offscreen.err;
   EXPECT_TRUE(fs::exists(dir / "esrf_dat.XY"));
+}
+
+// Two GSAS banks, the second longer than Max_Refl (6000): the second
+// bank was taken as the reflection list and the PostScript writer aborted
+// on it (status 134). Both are patterns, drawn.
+TEST(CurvaneHeadlessCommandFile, TwoGsasBanksAreDrawnAsPatterns) {
+  const fs::path dir = scratch_session("two_banks");
+  std::ostringstream text;
+  text << "two banks\n";
+  for (const int bank : {1, 2}) {
+    const int n = bank == 1 ? 200 : 7000;
+    text << "BANK " << bank << ' ' << n << ' ' << n << " CONST " << 5000 * bank << ".0 2.0 0 0 FXYE\n";
+    for (int i = 0; i < n; ++i) text << 5000 * bank + 2 * i << ' ' << 100 + i % 7 << " 10\n";
+  }
+  klvr_test::write_file(dir / "two_banks.gsa", text.str());
+  klvr_test::write_file(dir / "curvane.set", "[DIMENSIONS OF ARRAYS]\n Max_Patterns = 15\n Max_Points = 20000\n"
+                                             " Max_Refl = 6000\n");
+  const klvr_test::ProcessResult run = run_without_display(dir, "FILE two_banks.gsa 11\nEPS\n");
+  EXPECT_EQ(run.status, 0) << "134: the writer aborted\n" << run.err;
+  EXPECT_EQ(own_err(run.err), "");
+  bool drawn = false;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string ext = e.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".eps" || ext == ".ps") drawn = fs::file_size(e.path()) > 0;
+  }
+  EXPECT_TRUE(drawn);
 }
 
 // A command file that cannot go on (a data file missing, or one its
