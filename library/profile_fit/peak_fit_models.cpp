@@ -42,7 +42,8 @@ void background_interval(float x, int& k, float& f) {
       k = m;
       break;
     }
-  f = (x - fit_bx[k - 1]) / (fit_bx[k] - fit_bx[k - 1]);
+  const float width = fit_bx[k] - fit_bx[k - 1];
+  f = width != 0.0f ? (x - fit_bx[k - 1]) / width : 0.0f;
 }
 
 void blank_names() {
@@ -52,6 +53,12 @@ void blank_names() {
 void put_name(int j, const std::string& text) { fitparams.par_name[j - 1] = text; }
 
 }  // namespace
+
+int zero_width_background_interval() {
+  for (int k = 1; k <= fit_nbkg - 1; ++k)
+    if (fit_bx[k - 1] == fit_bx[k]) return k;
+  return 0;
+}
 
 namespace cw_diffraction_pv {
 
@@ -69,9 +76,10 @@ Width component_width(float t2, float shift_h, float shift_eta, const std::vecto
   const float th = t2 * to_rad;
   const float t = std::tan(th), c = std::cos(th);
   const float u = p[3], v = p[4], w = p[5], z = p[6];
-  // An argument below zero (a step to unsuitable U, V, W) gives the
-  // narrowest width instead of a NaN: the step then fails on its chi2.
-  const float s = std::sqrt(std::max((u * t + v) * t + w, 1.0e-8f));
+  // An argument below zero (a step to unsuitable U, V, W) gives no
+  // Caglioti width instead of a NaN: the step then fails on its chi2. A
+  // zero argument is no Caglioti term at all: the width is Z and the shift.
+  const float s = std::sqrt(std::max((u * t + v) * t + w, 0.0f));
   Width r;
   r.eta = p[7] + p[8] * t2 + shift_eta;
   r.h = s + z / c + shift_h;

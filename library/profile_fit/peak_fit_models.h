@@ -43,6 +43,11 @@ inline constexpr int max_fit_bkg = 100;
 inline int fit_nbkg = 2;
 inline std::array<float, max_fit_bkg> fit_bx{};
 
+// The first background interval k (1 .. fit_nbkg - 1) whose two abscissas
+// fit_bx[k - 1] and fit_bx[k] are equal, or 0 when there is none: such an
+// interval has no width to interpolate over, and a fit is refused.
+int zero_width_background_interval();
+
 // Largest number of peaks of a fit.
 inline constexpr int max_model_peaks = 100;
 

@@ -14,13 +14,13 @@
 #include "curvane/model/calc/cwl_simulation.h"
 #include "curvane/model/calc/resolution_ipc.h"
 #include "curvane/model/calc/tch_widths.h"
+#include "curvane/model/files/data_lines.h"
 #include "curvane/model/files/lecture_fichier.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
 #include "library/math/math_general.h"
-#include "library/math/string_utilities.h"
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/format.h"
@@ -123,23 +123,38 @@ std::vector<float> free_values() {
 }
 
 // Why the fit's values are no result, or empty: a refined value that is no
-// number, or a peak gone farther from the fitted range than the range is
-// wide (a range of background alone lets a peak run off to any position).
+// number, a peak gone farther from the fitted range than the range is wide
+// (a range of background alone lets a peak run off to any position), a
+// refined Ka2/Ka1 ratio outside 0 to 1, or the automatic fit's mixing
+// outside 0 to 1 (a false minimum, or a line that is no pseudo-Voigt).
 std::string divergence(float lo, float hi) {
   for (int k = 1; k <= cw::vs.n_par; ++k)
     if (cw::code(k) != 0 && !std::isfinite(cw::pv(k)))
       return "! The fit diverged: a refined value is no number; no results are written !";
+  const auto number = [](std::string_view format, float v) {
+    const std::string t = rt::fmt(format, v);
+    return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+  };
   const float width = hi - lo;
   for (int j = 1; j <= npeak; ++j) {
     const float p = cw::pv(cw::peak_index(j));
     if (p >= lo - width && p <= hi + width) continue;
-    const auto number = [](std::string_view format, float v) {
-      const std::string t = rt::fmt(format, v);
-      return t.substr(std::min(t.find_first_not_of(' '), t.size()));
-    };
     return "! The fit diverged: peak " + std::to_string(j) + " went to " + number("(es12.4)", p) +
            ", far from the fitted range " + number("(f12.4)", lo) + " to " + number("(f12.4)", hi) +
            "; no results are written !";
+  }
+  // The K-alpha2 line is never stronger than K-alpha1.
+  if (cw::code(1) != 0 && model::doublet() && !(cw::pv(1) >= 0.0f && cw::pv(1) <= 1.0f))
+    return "! The fit diverged: the Ka2/Ka1 ratio went to " + number("(es12.4)", cw::pv(1)) +
+           ", outside 0 to 1; no results are written !";
+  // The automatic fit's peak is a pseudo-Voigt function: its mixing lies
+  // within 0 to 1.
+  if (single_peak_fit && npeak >= 1) {
+    const int k = cw::peak_index(1);
+    const float eta = cw::pv(8) + cw::pv(9) * cw::pv(k) + cw::pv(k + 3);
+    if (!(eta >= 0.0f && eta <= 1.0f))
+      return "! The fit diverged: the mixing (eta) of the peak went to " + number("(f12.4)", eta) +
+             ", outside 0 to 1; no results are written !";
   }
   return "";
 }
@@ -291,7 +306,8 @@ bool take_fit_points(Fit_Points& pts, int pat, float lo, float hi) {
 float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std::vector<float>& x,
                      const std::vector<float>& y, std::vector<float>& w, std::vector<float>& yc, int unit,
                      const std::function<void(std::string_view)>& window_line, std::string_view converged_text,
-                     std::string_view converged_caption, float lo, float hi) {
+                     std::string_view converged_caption, float lo, float hi,
+                     const std::function<bool()>& acceptable) {
   namespace lsq = klvr_optimization_lsq;
   lsq::Lsq_Setup_Type& c = klvr_profile_fit::fitconditions;
   const int n = static_cast<int>(x.size());
@@ -310,6 +326,10 @@ float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std:
         if (trimmed(l).empty()) break;
         window_line(trimmed(l));
       }
+    if (c.is_converged && acceptable && !acceptable()) {
+      c.is_converged = false;
+      return chi2;
+    }
     if (c.is_converged) {
       if (!run_curvane_by_command_file) {
         message_box(converged_text, converged_caption);
@@ -330,6 +350,28 @@ float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std:
         message_box("Continue ?", "Profile fitting", box_yes_no | box_icon_question) != answer_yes)
       return chi2;
   }
+}
+
+int open_fit_listing(const std::string& path) {
+  int unit = -1;
+  for (int u = 1; u <= 499 && unit < 0; ++u)
+    if (u != files_detail::data_unit && !rt::unit_connected(u)) unit = u;
+  rt::OpenOptions o;
+  o.action = rt::OpenAction::write;
+  o.status = rt::OpenStatus::replace;
+  if (unit < 0 || rt::open_unit(unit, path, o) != 0) {
+    message_box("! Cannot create the file: " + path + " !", caption);
+    return -1;
+  }
+  return unit;
+}
+
+std::string background_points_refusal() {
+  const int k = klvr_profile_fit::zero_width_background_interval();
+  if (k == 0) return "";
+  const std::string at = rt::fmt("(f16.4)", klvr_profile_fit::fit_bx[static_cast<std::size_t>(k - 1)]);
+  return "! Background points " + std::to_string(k) + " and " + std::to_string(k + 1) + " lie at one abscissa, " +
+         at.substr(std::min(at.find_first_not_of(' '), at.size())) + ": the background between them has no width; no fit !";
 }
 
 void cwl_reset_result_groups() { group_start.clear(); }
@@ -375,14 +417,7 @@ void cwl_profile_fitting(int& ierr) {
   };
 
   // The listing's head.
-  klvr_string_utilities::get_logunit(out_unit);
-  rt::OpenOptions o;
-  o.action = rt::OpenAction::write;
-  o.status = rt::OpenStatus::replace;
-  if (out_unit < 0 || rt::open_unit(out_unit, stem + "_PF.OUT", o) != 0) {
-    out_unit = -1;
-    message_box("! Cannot create the file: " + stem + "_PF.OUT !", caption);
-  }
+  out_unit = open_fit_listing(stem + "_PF.OUT");
   const std::string ttl = listing_title();
   out(" ");
   out(" ");
@@ -476,11 +511,20 @@ void cwl_profile_fitting(int& ierr) {
   if (cw::ain > cw::afin) std::swap(cw::ain, cw::afin);
   cw::bac_pos(1) = cw::ain;
   cw::bac_pos(cw::n_ba) = cw::afin;
+  if (const std::string why = background_points_refusal(); !why.empty()) {
+    message_box(why, caption);
+    out(" " + why);
+    ierr = 1;
+    close_out();
+    end_groups();
+    return;
+  }
 
   const rt::View1<const float> vx(pts.x.data(), n);
   const float chi2 = run_fit_cycles(model::sum_pv_peaks, pts.x, pts.y, pts.w, pts.yc, out_unit,
                                     cwl_fit_hooks.chi2_window_line, " Convergence Reached!",
-                                    "Curvane message: profile fitting", cw::ain, cw::afin);
+                                    "Curvane message: profile fitting", cw::ain, cw::afin,
+                                    [] { return divergence(cw::ain, cw::afin).empty(); });
   cwl_chi2 = chi2;
   if (const std::string why = divergence(cw::ain, cw::afin); !why.empty()) {
     message_box(why, caption);

@@ -61,16 +61,27 @@ void fit_data_file_of_plot();
 // fitconditions) until convergence or a No to "Continue ?" (no question
 // from a command file): the cycle lines to the window, the convergence box,
 // [lo, hi] as an excluded region after the first fit of a selection. The
-// final chi2.
+// final chi2. A converged run whose values fail `acceptable` (when given)
+// is no convergence: no box, no excluded region, is_converged false.
 float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std::vector<float>& x,
                      const std::vector<float>& y, std::vector<float>& w, std::vector<float>& yc, int unit,
                      const std::function<void(std::string_view)>& window_line, std::string_view converged_text,
-                     std::string_view converged_caption, float lo, float hi);
+                     std::string_view converged_caption, float lo, float hi,
+                     const std::function<bool()>& acceptable = {});
 // Point i's sigma in pattern pat: its own column, else sqrt(max(y, 0)).
 float fit_point_sigma(int i, int pat);
 // The points of pattern pat with lo <= x <= hi into pts (emptied first);
 // false when their room could not be had (pts left empty).
 bool take_fit_points(Fit_Points& pts, int pat, float lo, float hi);
+
+// The fit's listing (_PF.OUT) opened for writing, replaced, on a free
+// channel that is not the data files' (a fit reading its data after the
+// listing's head would close it); the channel, or -1 after a message.
+int open_fit_listing(const std::string& path);
+
+// Why the fit's background points cannot be fitted (two of them at one
+// abscissa: that interval has no width), or empty.
+std::string background_points_refusal();
 
 // Forgets where the per-peak files' last groups started (a new session).
 void cwl_reset_result_groups();

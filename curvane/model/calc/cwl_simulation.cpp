@@ -108,17 +108,28 @@ void fit_single_peak_procedure(const std::string& text) {
     return;
   }
   const float xpk = X(ipk, p);
-  double m0 = 0, m2 = 0;
-  for (int i = b; i <= e; ++i) {
-    const double net = Y(i, p) - (c0 + s * X(i, p));
-    m0 += net;
-    m2 += (X(i, p) - xpk) * (X(i, p) - xpk) * net;
-  }
-  if (m0 == 0.0) {
-    message_box(" ! No net signal in the plot window (M0 = 0): no fit !", "Curvane message:");
+  // The start width: the full width at half height of the net peak above
+  // the line through the ends, each side interpolated where the net signal
+  // falls below half of its top. A second moment of the net signal would
+  // follow every count of the window: one end point high in the noise
+  // leaves little net area and a start several times too narrow, from
+  // which the fit finds a false minimum.
+  const auto net = [&](int i) { return Y(i, p) - (c0 + s * X(i, p)); };
+  const float top = net(ipk);
+  if (!(top > 0.0f)) {
+    message_box(" ! No net signal above the line through the window's ends: no fit !", "Curvane message:");
     return;
   }
-  const float f = static_cast<float>(std::sqrt(2.0 * std::log(2.0)) * std::sqrt(std::fabs(m2 / m0)));
+  const auto crossing = [&](int dir) {
+    for (int i = ipk + dir; i >= b && i <= e; i += dir)
+      if (net(i) < 0.5f * top) {
+        const float n0 = net(i), n1 = net(i - dir);
+        return X(i, p) + (X(i - dir, p) - X(i, p)) * (0.5f * top - n0) / (n1 - n0);
+      }
+    return X(dir < 0 ? b : e, p);
+  };
+  const float step = (xe - xb) / static_cast<float>(std::max(e - b, 1));
+  const float f = std::max(crossing(1) - crossing(-1), step);
   cw::ain = xb;
   cw::afin = xe;
   cw::bac_pos(1) = xb;
@@ -168,7 +179,9 @@ void fit_single_peak_procedure(const std::string& text) {
   }
   nombre_de_points(p) = e - b + 1;
   const int screen = num_file_on_screen;
+  single_peak_fit = true;
   cwl_pekra_procedure("fit_auto_single_peak");
+  single_peak_fit = false;
   num_file_on_screen = screen;
   nombre_de_points(p) = np;
   for (int i = 1; i <= np; ++i) {

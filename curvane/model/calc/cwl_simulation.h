@@ -18,9 +18,10 @@ void cwl_profile_simulation();
 
 // The automatic single-peak fit: text blank or "CMD" for one peak, else
 // its last two characters name the anode of a doublet ("CU", "MO", "CO",
-// "FE"). No point inside the window, no ordinate above 1e-9 or no net
-// signal (M0 = 0): a message and no fit. The pattern gets back all its
-// points whatever the fit did.
+// "FE"). The start: the highest point, and the width at half height of
+// the net peak above the line through the window's ends. No point inside
+// the window, no ordinate above 1e-9 or nothing above that line: a message
+// and no fit. The pattern gets back all its points whatever the fit did.
 void fit_single_peak_procedure(const std::string& text);
 
 }  // namespace curvane

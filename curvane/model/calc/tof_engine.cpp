@@ -16,7 +16,6 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
-#include "library/math/string_utilities.h"
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/format.h"
@@ -171,14 +170,7 @@ void tof_profile_fitting(int& fit_failed) {
     if (td::code(k) != 0) ++nfree;
   td::tof_conditions.n_free = nfree;
 
-  klvr_string_utilities::get_logunit(out_unit);
-  rt::OpenOptions o;
-  o.action = rt::OpenAction::write;
-  o.status = rt::OpenStatus::replace;
-  if (out_unit < 0 || rt::open_unit(out_unit, base + "_PF.OUT", o) != 0) {
-    out_unit = -1;
-    message_box("! Cannot create the file: " + base + "_PF.OUT !", caption);
-  }
+  out_unit = open_fit_listing(base + "_PF.OUT");
   const std::string title = listing_title();
   for (const std::string& l : tof_summary_head(title, false)) out(l);
   if (log_file)
@@ -222,6 +214,13 @@ void tof_profile_fitting(int& fit_failed) {
   if (td::tof_init > td::tof_fin) std::swap(td::tof_init, td::tof_fin);
   td::bkg_tof(1) = td::tof_init;
   td::bkg_tof(td::nbac) = td::tof_fin;
+  if (const std::string why = background_points_refusal(); !why.empty()) {
+    message_box(why, caption);
+    out(" " + why);
+    fit_failed = 1;
+    close_out();
+    return;
+  }
 
   const float chi2 = run_fit_cycles(model::sum_jorgensen_vondreele_peaks, pts.x, pts.y, pts.w, pts.yc, out_unit,
                                     tof_fit_hooks.chi2_window_line, " Convergence Reached! ",

@@ -39,10 +39,26 @@ std::vector<Point> normalised_points(float tc) {
   return pts;
 }
 
-// Sorted by abscissa; a run of abscissae less than 1e-6 apart is one
-// point: the next-to-last member's abscissa, the mean intensity, and the
-// standard deviation of that mean, sqrt(sum sigma'^2) / n.
+// The distance under which two abscissae of the scans are one angle: a
+// hundredth of the finest scan's step. Scans started at other angles
+// reach one angle by sums that differ in the last bits (20 + 506 x 0.02
+// and 30 + 6 x 0.02 lie 1.9e-6 apart in single precision).
+float same_angle() {
+  float finest = 0.0f;
+  for (int p = 1; p <= Npat; ++p) {
+    const int n = nombre_de_points(p);
+    if (n < 2) continue;
+    const float step = std::abs(X(n, p) - X(1, p)) / static_cast<float>(n - 1);
+    if (step > 0.0f && (finest == 0.0f || step < finest)) finest = step;
+  }
+  return finest > 0.0f ? 0.01f * finest : 1.0e-6f;
+}
+
+// Sorted by abscissa; a run of abscissae less than same_angle() apart is
+// one point: the next-to-last member's abscissa, the mean intensity, and
+// the standard deviation of that mean, sqrt(sum sigma'^2) / n.
 std::vector<Point> merged(const std::vector<Point>& pts) {
+  const float tolerance = same_angle();
   const int n = static_cast<int>(pts.size());
   rt::Array1<float> xs(n);
   rt::Array1<int32_t> order(n);
@@ -51,7 +67,7 @@ std::vector<Point> merged(const std::vector<Point>& pts) {
   std::vector<Point> out;
   for (int i = 1; i <= n;) {
     int j = i;
-    while (j < n && std::abs(xs(order(j + 1)) - xs(order(j))) < 1.0e-6f) ++j;
+    while (j < n && std::abs(xs(order(j + 1)) - xs(order(j))) < tolerance) ++j;
     if (j == i) {
       out.push_back(pts[static_cast<std::size_t>(order(i) - 1)]);
     } else {

@@ -99,7 +99,7 @@ bool read_chi(Data_Lines& lines) {
   }
   const int n = static_cast<int>(count);
   if (n > MaxPoints) {
-    increase_maxpoints(MaxPoints);
+    increase_maxpoints(n);
     return false;
   }
   for (int i = 1; i <= n; ++i) {

@@ -1,5 +1,6 @@
 // The GSAS raw-data reader (format 11): banks of standard, ESD, ALT and
-// free X Y (sigma) data, each bank into its own pattern slot.
+// free X Y (sigma) data, each bank into its own pattern slot with its
+// sigmas in its own column (when the sigma arrays have one per pattern).
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -115,7 +116,7 @@ bool fixed_records(Data_Lines& lines, int n, int per_record, int width, std::str
   return true;
 }
 
-bool free_points(Data_Lines& lines, int n, int per_point, int p) {
+bool free_points(Data_Lines& lines, int n, int per_point, int p, int sc) {
   std::vector<float> v(static_cast<std::size_t>(n * per_point));
   int ios = 0;
   if (!read_reals_across(lines, v.data(), n * per_point, ios)) {
@@ -129,7 +130,7 @@ bool free_points(Data_Lines& lines, int n, int per_point, int p) {
     const float* q = &v[static_cast<std::size_t>((i - 1) * per_point)];
     X(i, p) = q[0];
     Y(i, p) = q[1];
-    sigY(i, 1) = per_point == 3 ? q[2] : std::sqrt(std::abs(q[1]));
+    sigY(i, sc) = per_point == 3 ? q[2] : std::sqrt(std::abs(q[1]));
   }
   return true;
 }
@@ -138,7 +139,7 @@ bool free_points(Data_Lines& lines, int n, int per_point, int p) {
 bool read_bank(Data_Lines& lines, int p, bool first_bank, float& divisor) {
   const int n = items.nchan;
   if (n > MaxPoints) {
-    increase_maxpoints(MaxPoints);
+    increase_maxpoints(n);
     return false;
   }
   if (n < 1) {
@@ -147,13 +148,17 @@ bool read_bank(Data_Lines& lines, int p, bool first_bank, float& divisor) {
   }
   const std::string& type = items.type;
   const bool alt = type == "ALT";
-  const bool const_bins = items.bintyp == "CONST";
-  if (type == "STD" || type == "FXY" || type == "FXYE") {
+  // The record allows CONST to be written CONS.
+  const bool const_bins = items.bintyp == "CONST" || items.bintyp == "CONS";
+  // Free X Y (E) banks give their own abscissae: any binning reads.
+  const bool own_x = type == "FXY" || type == "FXYE";
+  if (type == "STD") {
     if (!const_bins) {
       gsas_refusal(" => Only BINTYP=CONST is allowed for standard data",
                    " => Problem: Only BINTYP=CONST is allowed for standard data");
       return false;
     }
+  } else if (own_x) {
   } else if (type == "ESD") {
     if (!const_bins) {
       gsas_refusal("=> Only BINTYP=CONST is allowed for ESD data",
@@ -171,6 +176,8 @@ bool read_bank(Data_Lines& lines, int p, bool first_bank, float& divisor) {
     gsas_refusal(text, text);
     return false;
   }
+  // Each bank's sigmas in its own column when there is one.
+  const int sc = sigma_arrays && sigY.cols() >= p ? p : 1;
   if (!alt && first_bank) {
     if (file_hooks.gsas_data_kind) file_hooks.gsas_data_kind();
     if (!Lecture_ok) return false;
@@ -179,33 +186,33 @@ bool read_bank(Data_Lines& lines, int p, bool first_bank, float& divisor) {
   }
   if (type == "STD") {
     if (!fixed_records(lines, n, 10, 8, "(10(F2.0,F6.0))",
-                       [&](int i, rt::InList& l) { l.add(&sigY(i, 1)).add(&Y(i, p)); }))
+                       [&](int i, rt::InList& l) { l.add(&sigY(i, sc)).add(&Y(i, p)); }))
       return false;
     THmin = items.bcoef1 / divisor;
     step = items.bcoef2 / divisor;
     for (int i = 1; i <= n; ++i) {
       if (Y(i, p) < low) Y(i, p) = 1.0f;
-      if (sigY(i, 1) < low) sigY(i, 1) = 1.0f;
+      if (sigY(i, sc) < low) sigY(i, sc) = 1.0f;
       X(i, p) = THmin + static_cast<float>(i - 1) * step;
-      sigY(i, 1) = std::sqrt(std::abs(Y(i, p) / sigY(i, 1)));
+      sigY(i, sc) = std::sqrt(std::abs(Y(i, p) / sigY(i, sc)));
     }
     THmax = THmin + static_cast<float>(n - 1) * step;
   } else if (type == "ESD") {
-    if (!fixed_records(lines, n, 5, 16, "(10F8.0)", [&](int i, rt::InList& l) { l.add(&Y(i, p)).add(&sigY(i, 1)); }))
+    if (!fixed_records(lines, n, 5, 16, "(10F8.0)", [&](int i, rt::InList& l) { l.add(&Y(i, p)).add(&sigY(i, sc)); }))
       return false;
     THmin = items.bcoef1 / divisor;
     step = items.bcoef2 / divisor;
     for (int i = 1; i <= n; ++i) {
-      if (sigY(i, 1) <= low) sigY(i, 1) = 1.0f;
+      if (sigY(i, sc) <= low) sigY(i, sc) = 1.0f;
       X(i, p) = THmin + static_cast<float>(i - 1) * step;
     }
     THmax = THmin + static_cast<float>(n - 1) * step;
   } else if (alt) {
     if (!fixed_records(lines, n, 4, 20, "(4(F8.0,F7.4,F5.4))",
-                       [&](int i, rt::InList& l) { l.add(&X(i, p)).add(&Y(i, p)).add(&sigY(i, 1)); }))
+                       [&](int i, rt::InList& l) { l.add(&X(i, p)).add(&Y(i, p)).add(&sigY(i, sc)); }))
       return false;
     for (int i = 1; i <= n; ++i) {
-      if (sigY(i, 1) <= low) sigY(i, 1) = 1.0f;
+      if (sigY(i, sc) <= low) sigY(i, sc) = 1.0f;
       X(i, p) = X(i, p) / 32.0f;
     }
     if (items.bintyp == "RALF") {
@@ -221,7 +228,7 @@ bool read_bank(Data_Lines& lines, int p, bool first_bank, float& divisor) {
           return false;
         }
         Y(i, p) = 1000.0f * Y(i, p) / w;
-        sigY(i, 1) = 1000.0f * sigY(i, 1) / w;
+        sigY(i, sc) = 1000.0f * sigY(i, sc) / w;
       }
       THmin = items.bcoef1 / 32.0f;
       step = items.bcoef2 / 32.0f;
@@ -231,16 +238,24 @@ bool read_bank(Data_Lines& lines, int p, bool first_bank, float& divisor) {
     }
     THmax = X(n, p);
   } else {
-    if (!free_points(lines, n, type == "FXYE" ? 3 : 2, p)) return false;
+    if (!free_points(lines, n, type == "FXYE" ? 3 : 2, p, sc)) return false;
     // The abscissae in the units of the start and the step: constant-
     // wavelength files write centidegrees.
     for (int i = 1; i <= n; ++i) X(i, p) /= divisor;
-    THmin = items.bcoef1 / divisor;
-    step = items.bcoef2 / divisor;
-    THmax = THmin + static_cast<float>(n - 1) * step;
+    if (const_bins) {
+      THmin = items.bcoef1 / divisor;
+      step = items.bcoef2 / divisor;
+      THmax = THmin + static_cast<float>(n - 1) * step;
+    } else {
+      // Another binning (SLOG, ...): the range and the mean step of the
+      // abscissae read.
+      THmin = X(1, p);
+      THmax = X(n, p);
+      step = n > 1 ? (THmax - THmin) / static_cast<float>(n - 1) : 0.0f;
+    }
     for (int i = 1; i <= n; ++i) {
       if (Y(i, p) < low) Y(i, p) = 1.0f;
-      if (sigY(i, 1) < low) sigY(i, 1) = 1.0f;
+      if (sigY(i, sc) < low) sigY(i, sc) = 1.0f;
     }
     if (items.bank >= 1 && items.bank <= 99) data_file(p).title = "BANK_" + std::to_string(items.bank);
   }
@@ -262,8 +277,11 @@ void read_gsas() {
   float divisor = 100.0f;
   std::string rec;
   for (int k = 0;;) {
+    // Everything before the first BANK line is heading, however long (a
+    // title, a "Monitor:" line, '#' comments); between banks up to seven
+    // other lines, blank and '#' lines not counted.
     bool found = false;
-    for (int j = 1; j <= 7; ++j) {
+    for (int j = 1; k == 0 || j <= 7;) {
       const int ios = lines.next(rec);
       if (ios < 0) {
         if (k == 0) bank_not_found(lines.line() + 1);
@@ -274,6 +292,8 @@ void read_gsas() {
         found = true;
         break;
       }
+      const std::size_t first = rec.find_first_not_of(" \t");
+      if (first != std::string::npos && rec[first] != '#') ++j;
     }
     if (!found) return bank_not_found(lines.line());
     ++k;

@@ -76,7 +76,7 @@ int checked_points(const Range_Checks& c) {
   }
   const int n = range_points(THmin, step, THmax);
   if (n > MaxPoints) {
-    increase_maxpoints(MaxPoints);
+    increase_maxpoints(n);
     return 0;
   }
   if (n < 2) {
@@ -241,7 +241,7 @@ void lecture_fichier_instrm3() {
   }
   if (n > MaxPoints) {
     npts = MaxPoints;
-    increase_maxpoints(MaxPoints);
+    increase_maxpoints(n);
     return;
   }
   if (n < 2) {

@@ -199,7 +199,7 @@ bool extension_fits(int format, const std::string& name) {
 void move_later_sigmas(int format) {
   if (!sigma_arrays || Npat <= 1 || !sigY.allocated() || sigY.cols() < Npat) return;
   if (file_type.multicolonnes) return;
-  static constexpr int own_columns[] = {14, 51, 52, 53, 56, 57, 58};
+  static constexpr int own_columns[] = {11, 14, 51, 52, 53, 56, 57, 58};
   if (std::find(std::begin(own_columns), std::end(own_columns), format) != std::end(own_columns)) return;
   if (format == 13 && file_type.Old_Philips_multi) return;
   const int n = std::min(nombre_de_points(Npat), sigY.rows());
@@ -231,7 +231,15 @@ void set_titles(int format, int first_new) {
     for (int b = first_new; b <= Npat; ++b) data_file(b).title = numbered("BANK_", b - first_new + 1);
   } else if (file_type.multicolonnes) {
     for (int i = 1; i <= Npat; ++i) data_file(i).title = "column " + (i + 1 < 100 ? rt::fmt("(I2)", i + 1) : std::to_string(i + 1));
-    if (Npat < 81) {
+    if (run_curvane_by_command_file) {
+      // Nobody is there to choose the columns: the first two, x and the
+      // first y, said in the log.
+      if (log_file)
+        write_log_file(" => " + std::string(rt::trim(data_file(1).name)) + ": " + std::to_string(Npat + 1) +
+                       " columns; a command file takes the first two (x and the first y)");
+      Npat = nb_pattern_to_plot = num_file_on_screen = 1;
+      trace_pattern(1) = true;
+    } else if (Npat < 81) {
       nb_item = 2 * (Npat + sup) + 2;
       if (file_hooks.select_files) file_hooks.select_files();
     }
@@ -333,8 +341,10 @@ void lecture_lignes_commentaires(int unit, std::string_view file, int* passed) {
 }
 
 void increase_maxpoints(int n, bool more_than) {
-  message_box(std::string(more_than ? "! NPTS > " : "! NPTS = ") + std::to_string(n) +
-                  ". Please increase MaxPoints in \"curvane.set !",
+  const std::string file(rt::trim(current_file_name));
+  const std::string count = (more_than ? "more than " + std::to_string(MaxPoints) : std::to_string(n)) +
+                            " points; MaxPoints is " + std::to_string(MaxPoints);
+  message_box("! The file " + file + " holds " + count + ": please increase MaxPoints in \"curvane.set\" !",
               message_caption);
   if (log_file) {
     write_log_file(" => ! Increase MaxPoints in \"Curvane.set\" to plot all data points !");
@@ -418,13 +428,18 @@ void lecture_fichier() {
   keep_sigmas(before);
 
   // The arrays some formats need before their reader.
-  if (format == 14 && !sigma_arrays) own_sigma_columns();
+  if ((format == 11 || format == 14) && !sigma_arrays) own_sigma_columns();
   if (format == 51) {
     const std::string file = current_file_name;
-    if (shell_hooks.full_reset)
+    // A command file's run stays unattended through the reset, and has no
+    // windows to reset.
+    const bool by_line = run_Curvane_by_command_line, by_file = run_curvane_by_command_file;
+    if (shell_hooks.full_reset && !by_file)
       shell_hooks.full_reset();
     else
       reset_state();
+    run_Curvane_by_command_line = by_line;
+    run_curvane_by_command_file = by_file;
     current_file_name = file;
     Num_file_format = format;
     // The analysers take the slots from the first: the reset emptied them.
@@ -458,10 +473,19 @@ void lecture_fichier() {
         pekra(true);
         if (!file_type.multicolonnes) with_sigma();
         break;
-      case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 10: case 11:
+      case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 10:
         pekra(true);
         TSX_format(Npat) = tsx;
         with_sigma();
+        break;
+      case 11:
+        // Every bank is a pattern to plot, none a list of reflections.
+        pekra(true);
+        for (int p = first_new; p <= Npat; ++p) {
+          TSX_format(p) = tsx;
+          if (p <= sigma.size()) sigma(p) = true;
+        }
+        nb_pattern_to_plot += Npat - first_new;
         break;
       case 9:
         if (BAXS_file.UXD) TSX_format(Npat) = 9;

@@ -71,8 +71,9 @@ void lecture_fichier_tampon();
 void fetcha_file_features();
 // The X and Y axis titles from the kind of data.
 void definition_legendes();
-// "! NPTS = n. Please increase MaxPoints in "curvane.set !" (with
-// more_than: "! NPTS > n. ..."), logged; Lecture_ok false.
+// The file current_file_name holds n points, more than MaxPoints (with
+// more_than: its count is not known, only that it exceeds MaxPoints): said
+// with the file, the count and the limit, logged; Lecture_ok false.
 void increase_maxpoints(int n, bool more_than = false);
 
 // Passes the comment lines at the top of the file open on unit ("!", "#",

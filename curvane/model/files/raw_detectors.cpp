@@ -117,12 +117,15 @@ int read_multicounter_scan() {
       }
     }
   }
-  // One line a step; a value a line lacks keeps that of the step before.
+  // One line a step, every step a point (blank lines, a last one as an
+  // editor leaves it, are none); a value a line lacks keeps that of the
+  // step before.
   std::vector<float> v(static_cast<std::size_t>(counters + 1), 0.0f);
   int n = 0;
   for (;;) {
     const int ios = lines.next(rec);
     if (ios < 0) break;
+    if (ios == 0 && rt::trim(rec).empty()) continue;
     if (n == MaxPoints) {
       too_many_points();
       return 0;
@@ -134,8 +137,7 @@ int read_multicounter_scan() {
       Y(n, i) = v[static_cast<std::size_t>(i)];
     }
   }
-  // The last step line is not one of the points.
-  for (int i = 1; i <= counters; ++i) nombre_de_points(i) = std::max(n - 1, 0);
+  for (int i = 1; i <= counters; ++i) nombre_de_points(i) = n;
   alpha1 = wave;
   legend_filename.write = false;
   Npat = counters;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "curvane/model/calc/calculation_hooks.h"
 #include "curvane/model/calc/pattern_arithmetic.h"
 #include "curvane/model/calc/x_space.h"
 #include "curvane/model/files/file_hooks.h"
@@ -179,11 +180,7 @@ class Command_Run {
         call(script_hooks.fit_single_peak_procedure, keyword, kw.mode);
         return true;
       case C::wave: wave(); return true;
-      case C::transf:
-        transf_x_space(kw.from, kw.to);
-        for (const Space_Name& s : spaces)
-          if (s.code == kw.to) X_space = s.number;
-        return true;
+      case C::transf: transf(kw, keyword); return true;
     }
     return true;
   }
@@ -397,6 +394,33 @@ class Command_Run {
     for (int i = 1; i <= nombre_de_points(Npat); ++i) values(i, Npat) *= factor;
     return true;
   }
+  // A conversion that needs a value the patterns do not hold (a
+  // wavelength, a time-of-flight or energy coefficient) would ask for it:
+  // nobody is there to answer, so the line is skipped, said with its place,
+  // and the patterns keep their space.
+  static void transf(const Script_Keyword& kw, std::string_view keyword) {
+    const auto saved = calculation_hooks;
+    std::string missing;
+    calculation_hooks.select_longueurdonde = [&missing](int i) {
+      wl = false;
+      if (missing.empty()) missing = "pattern " + std::to_string(i) + " has no wavelength (a WAVE line gives one)";
+    };
+    calculation_hooks.coefficient_passage = [&missing](int i) {
+      coef_p1 = false;
+      if (missing.empty()) missing = "pattern " + std::to_string(i) + " has no conversion coefficient";
+    };
+    transf_x_space(kw.from, kw.to);
+    calculation_hooks.select_longueurdonde = saved.select_longueurdonde;
+    calculation_hooks.coefficient_passage = saved.coefficient_passage;
+    if (!missing.empty()) {
+      script_report(" ! " + std::string(keyword) + ": " + missing + ", and a command file asks nothing: the line is skipped !",
+                    message_caption);
+      return;
+    }
+    for (const Space_Name& s : spaces)
+      if (s.code == kw.to) X_space = s.number;
+  }
+
   // A wavelength of 1000 angstroms or more is no diffraction wavelength
   // (nor does it hold in the exports' field): refused, the one in force
   // kept.
@@ -415,8 +439,8 @@ class Command_Run {
 
 // The kind of a GSAS file a command file reads: nobody is there to say
 // it, so the first bank does. Its constant bins read as centidegrees
-// beyond 180 degrees are times of flight; otherwise the data are taken as
-// constant wavelength. The log says which was taken and why.
+// beyond 180 degrees, or logarithmic bins, are times of flight; otherwise
+// the data are taken as constant wavelength. The log says which was taken and why.
 void gsas_kind_of_file() {
   std::ifstream in(current_file_name);
   std::string line;
@@ -428,7 +452,8 @@ void gsas_kind_of_file() {
     std::string bins;
     double start = 0.0, step = 0.0;
     fields >> bank >> points >> records >> bins >> start >> step;
-    tof = fields && start + static_cast<double>(points - 1) * step > 18000.0;
+    // Logarithmic bins (SLOG) are times of flight whatever their numbers.
+    tof = fields && (bins == "SLOG" || start + static_cast<double>(points - 1) * step > 18000.0);
     break;
   }
   log_line(" => " + current_file_name + ": GSAS data taken as " +
@@ -510,12 +535,15 @@ void run_command_file(std::string_view name_in) {
   const std::string name = file_path(name_in);
   Line_Place place{name, 0};
   const Placed_Boxes boxes(place);
+  command_file_stopped = false;
   if (!rt::file_exists(name)) {
     script_report("! " + name + " command file does not exist !", message_caption);
+    command_file_stopped = true;
     return;
   }
   if (rt::open_old_readonly(command_unit, name) != 0) {
     script_report("! " + name + " command file cannot be read !", message_caption);
+    command_file_stopped = true;
     return;
   }
   Command_Run run(name, place);
@@ -536,6 +564,7 @@ void run_command_file(std::string_view name_in) {
     const std::vector<std::string> fields = free_fields(std::string_view(line).substr(end));
     if (fields.size() > 10) {
       script_report(" Too much arguments in the command" + keyword + " !!", "Curvane message");
+      command_file_stopped = true;
       break;
     }
     Lecture_ok = run.read_flag;
@@ -551,7 +580,12 @@ void run_command_file(std::string_view name_in) {
                   " needs a loaded pattern and none is; the line is skipped");
       continue;
     }
-    if (!run.execute(*kw, keyword, fields)) break;
+    if (!run.execute(*kw, keyword, fields)) {
+      // A PLOT line ends the run by design; any other line that stops it
+      // leaves the rest of the file not run.
+      if (kw->command != C::plot) command_file_stopped = true;
+      break;
+    }
   }
   file_hooks.gsas_data_kind = gsas_kind_asked;
   rt::close_unit(command_unit);

@@ -16,4 +16,8 @@ inline constexpr std::array<float, 2> wave_cu_Ka{1.54060f, 1.54439f};
 // made offscreen): a PLOT line has no screen to hand the plot over on.
 inline bool no_display = false;
 
+// The last command file stopped before its end at a line that could not
+// be run (or could not be opened): the program ends with status 1.
+inline bool command_file_stopped = false;
+
 }  // namespace curvane

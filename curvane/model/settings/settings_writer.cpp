@@ -47,9 +47,14 @@ std::vector<std::string> curvane_set_lines() {
   blank();
   blank();
   put("[DIMENSIONS OF ARRAYS]");
-  put(" Max_Patterns = " + rt::fmt("(I5)", MaxCourbes) + "    ! max. number of patterns");
-  put(" Max_Points   = " + rt::fmt("(I5)", MaxPoints) + "    ! max. number of data points");
-  put(" Max_Refl     = " + rt::fmt("(I5)", MaxRefl) + "    ! max. number of Bragg reflexions");
+  // Five columns at the least, as many as the value needs beyond.
+  const auto dimension = [](int v) {
+    const std::string t = std::to_string(v);
+    return t.size() < 5 ? std::string(5 - t.size(), ' ') + t : t;
+  };
+  put(" Max_Patterns = " + dimension(MaxCourbes) + "    ! max. number of patterns");
+  put(" Max_Points   = " + dimension(MaxPoints) + "    ! max. number of data points");
+  put(" Max_Refl     = " + dimension(MaxRefl) + "    ! max. number of Bragg reflexions");
   blank();
   put("[OPTIONS]");
   const std::pair<const char*, bool> options[] = {

@@ -161,7 +161,12 @@ void get_dimensions_arrays() {
     if (bang != std::string::npos) text.resize(bang);
     if (rt::trim(text).empty()) continue;
     int n = 0;
-    if (rt::list_read(text, rt::InList(&n)) != 0) continue;
+    if (rt::list_read(text, rt::InList(&n)) != 0) {
+      message_box("! " + std::string(d.key) + " = " + std::string(rt::trim(rt::adjustl(text))) + " (" + where(k) +
+                      ") does not read as a number: the default " + std::to_string(d.fallback) + " is used !",
+                  message_caption);
+      continue;
+    }
     if (n < 1) {
       message_box("! " + std::string(d.key) + " = " + std::to_string(n) + " (" + where(k) +
                       ") is no dimension: the default " + std::to_string(d.fallback) + " is used !",

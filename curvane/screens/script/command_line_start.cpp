@@ -100,7 +100,7 @@ void command_line() {
   }
   install_script_hooks();
   ligne_commande();
-  if (run_curvane_by_command_file) rt::stop_program(0);
+  if (run_curvane_by_command_file) rt::stop_program(command_file_stopped ? 1 : 0);
 }
 
 }  // namespace curvane

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "curvane/model/settings/settings_file.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "tests/curvane/model/shell_fixture.h"
 
@@ -100,6 +101,29 @@ TEST_F(CurvaneDimensions, TheLastFolderOfCurvaneDirLeadsToItsSettingsFile) {
   EXPECT_EQ(curvane_file_setup, "/nowhere/curvane.set");
 }
 
+// Dimensions of six digits and more are saved whole and read back (the
+// writer's five columns wrote 100000 as stars, and the next start fell
+// back to 50000 without a word).
+TEST_F(CurvaneDimensions, LargeDimensionsComeBackThroughTheWriter) {
+  curvane_file_setup = "curvane.set";
+  write("curvane.set", "[DIMENSIONS OF ARRAYS]\n15\n500\n60\n");
+  get_dimensions_arrays();
+  deallocate_arrays();
+  allocate_arrays();
+  MaxPoints = 100000;
+  MaxRefl = 1234567;
+  ASSERT_TRUE(write_curvane_set());
+  const std::string text = klvr_test::read_file("curvane.set");
+  EXPECT_NE(text.find(" Max_Points   = 100000    ! max. number of data points"), std::string::npos) << text;
+  EXPECT_NE(text.find(" Max_Patterns =    15    ! max. number of patterns"), std::string::npos) << text;
+  boxes.clear();
+  get_dimensions_arrays();
+  EXPECT_EQ(MaxCourbes, 15);
+  EXPECT_EQ(MaxPoints, 100000);
+  EXPECT_EQ(MaxRefl, 1234567);
+  EXPECT_TRUE(boxes.empty());
+}
+
 // Dimensions the machine cannot hold, or no dimension at all, are refused
 // before anything is allocated, naming the memory, the file and the line;
 // the defaults serve instead (the allocation used to stop the program
@@ -119,6 +143,8 @@ TEST_F(CurvaneDimensions, DimensionsBeyondTheMemoryOrBelowOneAreRefusedWithTheir
        "! Max_Patterns = 0 (curvane.set, line 3) is no dimension: the default 15 is used !"},
       {"Max_Patterns = 4\nMax_Points = -2147483648\nMax_Refl = 6000\n", 4, 50000,
        "! Max_Points = -2147483648 (curvane.set, line 4) is no dimension: the default 50000 is used !"},
+      {"Max_Patterns = 4\nMax_Points = *****    ! max. number of data points\nMax_Refl = 6000\n", 4, 50000,
+       "! Max_Points = ***** (curvane.set, line 4) does not read as a number: the default 50000 is used !"},
   };
   for (const Case& c : cases) {
     boxes.clear();

@@ -83,22 +83,38 @@ void setup_cw(const std::vector<float>& v, bool asym) {
   cw::use_hps = false;
 }
 
+// A laboratory pattern's widths, and a synchrotron's: no Caglioti term
+// (U = V = W = 0), the widths the Z term and the peaks' shifts of a few
+// thousandths of a degree, which a floor under the square root would widen
+// (Gaussian lines: the model cuts a line 40 widths from its position, where
+// a sharp Lorentzian's tail still counts). Within 1e-5 of the top for the
+// first, 1e-3 for the second: the K-alpha2 position held in single
+// precision moves a flank 0.005 degree wide by that much, while a width
+// 1e-4 degree too large moves it by 2e-2.
 TEST(PeakFitModels, ConstantWavelengthDoubletEqualsAnIndependentPseudoVoigt) {
-  const std::vector<float> v = cw_values(0.5f, 0.0f, 0.0f);
-  setup_cw(v, false);
-  const std::vector<float> x = grid(39.6f, 41.9f, 461);
-  const std::vector<float> y = evaluate(cw::sum_pv_peaks, x);
-  // The values as the model holds them (floats), to nine digits.
-  std::ostringstream j;
-  j.precision(9);
-  j << R"({"model":"cw","x":)" << list(x) << R"(,"bx":)" << list({klvr_profile_fit::fit_bx[0], klvr_profile_fit::fit_bx[1]}) << R"(,"by":)"
-    << list({v[9], v[10]}) << R"(,"g":{"r":)" << cw::wave_ratio << R"(,"R":)" << v[0] << R"(,"U":)" << v[3]
-    << R"(,"V":)" << v[4] << R"(,"W":)" << v[5] << R"(,"Z":)" << v[6] << R"(,"eta0":)" << v[7] << R"(,"X":)" << v[8]
-    << R"(},"peaks":[)" << list({v[11], v[12], v[13], v[14]}) << "," << list({v[15], v[16], v[17], v[18]}) << "]}";
-  const std::vector<double> ref = oracle(j.str());
-  ASSERT_EQ(ref.size(), x.size());
-  const double top = *std::max_element(ref.begin(), ref.end());
-  for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(y[i], ref[i], 1e-5 * top) << "at " << x[i];
+  std::vector<float> sharp = cw_values(0.5f, 0.0f, 0.0f);
+  sharp[3] = sharp[4] = sharp[5] = 0.0f;
+  sharp[6] = 0.0005f;
+  sharp[13] = 0.004f;
+  sharp[17] = 0.0025f;
+  sharp[7] = sharp[8] = sharp[14] = sharp[18] = 0.0f;
+  for (const auto& [v, tolerance] : {std::pair{cw_values(0.5f, 0.0f, 0.0f), 1e-5}, std::pair{sharp, 1e-3}}) {
+    SCOPED_TRACE(::testing::Message() << "W " << v[5] << " Z " << v[6]);
+    setup_cw(v, false);
+    const std::vector<float> x = grid(39.6f, 41.9f, 4601);
+    const std::vector<float> y = evaluate(cw::sum_pv_peaks, x);
+    // The values as the model holds them (floats), to nine digits.
+    std::ostringstream j;
+    j.precision(9);
+    j << R"({"model":"cw","x":)" << list(x) << R"(,"bx":)" << list({klvr_profile_fit::fit_bx[0], klvr_profile_fit::fit_bx[1]}) << R"(,"by":)"
+      << list({v[9], v[10]}) << R"(,"g":{"r":)" << cw::wave_ratio << R"(,"R":)" << v[0] << R"(,"U":)" << v[3]
+      << R"(,"V":)" << v[4] << R"(,"W":)" << v[5] << R"(,"Z":)" << v[6] << R"(,"eta0":)" << v[7] << R"(,"X":)" << v[8]
+      << R"(},"peaks":[)" << list({v[11], v[12], v[13], v[14]}) << "," << list({v[15], v[16], v[17], v[18]}) << "]}";
+    const std::vector<double> ref = oracle(j.str());
+    ASSERT_EQ(ref.size(), x.size());
+    const double top = *std::max_element(ref.begin(), ref.end());
+    for (std::size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(y[i], ref[i], tolerance * top) << "at " << x[i];
+  }
 }
 
 TEST(PeakFitModels, RatioZeroGivesTheAlpha1PeaksAlone) {
@@ -228,6 +244,18 @@ TEST(PeakFitModels, OutsideTheBackgroundIntervalTheFirstIntervalExtrapolates) {
   const std::vector<float> y = evaluate(cw::sum_pv_peaks, {37.0f, 44.5f});
   EXPECT_NEAR(y[0], 100.0f - 2.5f / 2.5f * 40.0f, 1e-4);
   EXPECT_NEAR(y[1], 100.0f + 5.0f / 2.5f * 40.0f, 1e-4);
+}
+
+// Two background points at one abscissa: the interval is found, and the
+// model stays finite there (the line's first ordinate).
+TEST(PeakFitModels, ABackgroundIntervalOfNoWidthIsFoundAndGivesFiniteValues) {
+  std::vector<float> v = cw_values(0.5f, 0.0f, 0.0f);
+  v[12] = 0.0f, v[16] = 0.0f;
+  setup_cw(v, false);
+  EXPECT_EQ(klvr_profile_fit::zero_width_background_interval(), 0);
+  klvr_profile_fit::fit_bx = {40.0f, 40.0f};
+  EXPECT_EQ(klvr_profile_fit::zero_width_background_interval(), 1);
+  for (float y : evaluate(cw::sum_pv_peaks, {39.0f, 40.0f, 41.0f})) EXPECT_EQ(y, 100.0f);
 }
 
 TEST(PeakFitModels, ParameterNames) {

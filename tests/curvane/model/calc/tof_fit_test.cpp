@@ -151,6 +151,29 @@ TEST_F(TofFitTest, RecoversTheTruthAndAgreesWithLeastSquares) {
   EXPECT_EQ(nombre_de_points(4), 3);
 }
 
+// A fit that reads its data file itself (nothing plotted): the file's
+// reading took the listing's channel, and _PF.OUT ended after the starting
+// model. It holds the head, the starting model and the whole run.
+TEST_F(TofFitTest, AFitReadingItsDataKeepsItsWholeListing) {
+  const Oracle_Case o = run_fit_oracle();
+  std::ostringstream text;
+  text.precision(9);
+  for (std::size_t i = 0; i < o.x.size(); ++i) text << o.x[i] << ' ' << o.y[i] << ' ' << o.s[i] << '\n';
+  klvr_test::write_file("scan.dat", text.str());
+  start_from(o);
+  Npat = nb_pattern_to_plot = num_file_on_screen = 0;
+  fit_file_name = "scan.dat";
+  fit_file_format = 1;
+  int failed = 0;
+  tof_profile_fitting(failed);
+  ASSERT_EQ(failed, 0) << (boxes.empty() ? "" : boxes.back().text);
+  ASSERT_EQ(nombre_de_points(1), static_cast<int>(o.x.size()));
+  const std::string listing = klvr_test::read_file("scan_PF.OUT");
+  for (const char* part : {"--- PROGRAM: TOF-PEKRA ---", " => Total number of refined parameters:",
+                           " => Marquardt Least Squares Fitting for", "FINAL LIST OF REFINED PARAMETERS"})
+    EXPECT_NE(listing.find(part), std::string::npos) << part << "\n" << listing;
+}
+
 TEST_F(TofFitTest, TheShownColumnOfAMulticolumnFileIsTheOneFitted) {
   const Oracle_Case o = run_fit_oracle();
   load_case(o);

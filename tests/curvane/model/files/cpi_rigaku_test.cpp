@@ -38,7 +38,7 @@ TEST_F(CurvaneFilesCpiRigaku, CpiRefusals) {
   } cases[] = {
       {"start above end", cpi("20", "10", "0.02", 3), "! THmin <= THmax !", "Curvane message: bad.cpi"},
       {"one point", cpi("10", "10.005", "0.02", 3), "! Problem with THmin, step & THmax !", "Curvane message:bad.cpi"},
-      {"more points than the arrays", cpi("10", "20", "0.02", 3), "! NPTS = 501. Please increase MaxPoints", ""},
+      {"more points than the arrays", cpi("10", "20", "0.02", 3), "! The file bad.cpi holds 501 points; MaxPoints is 100: please increase MaxPoints in \"curvane.set\" !", ""},
       {"a step that does not read", cpi("10", "20", "x", 3), ": line 4 (2theta_step) (line 4)", ""},
       {"no SCANDATA line", "c\n10\n20\n0.5\nCu\n1.54\n1\n2\n", "before its SCANDATA line", ""},
       {"intensities cut short", cpi("10", "11", "0.5", 2), "line 10", ""},
@@ -94,7 +94,7 @@ TEST_F(CurvaneFilesCpiRigaku, RigakuTextLimits) {
   boxes.clear();
   EXPECT_FALSE(load("over.txt", 15, over));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].text.find("NPTS > 100"), std::string::npos) << boxes[0].text;
+  EXPECT_NE(boxes[0].text.find("! The file over.txt holds more than 100 points; MaxPoints is 100"), std::string::npos) << boxes[0].text;
   EXPECT_EQ(Npat, 1);
   boxes.clear();
   EXPECT_FALSE(load("one.txt", 15, "Step\t0.02\n10 5\n"));
@@ -125,7 +125,7 @@ TEST_F(CurvaneFilesCpiRigaku, RigakuAscRefusals) {
   struct Case {
     std::string what, text, box;
   } cases[] = {
-      {"*COUNT equal to MaxPoints", asc(100, "1\n"), "! NPTS = 100. Please increase MaxPoints"},
+      {"*COUNT equal to MaxPoints", asc(100, "1\n"), "holds 100 points; MaxPoints is 100: please increase MaxPoints"},
       {"fewer values than *COUNT", asc(6, "1 2 3\n"), "before its last point"},
       {"more values than *COUNT", asc(3, "1 2 3\n4\n"), "More intensities than \"*COUNT\" (3) at line 10"},
       {"a value that does not read", asc(3, "1 x 3\n"), "Error reading Y data (line 9)"},

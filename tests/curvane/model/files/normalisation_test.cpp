@@ -40,7 +40,7 @@ std::vector<std::string> file_lines(const std::string& path) {
 }
 
 TEST_F(CurvaneNormalisation, DataLinesAgreeWithNumpy) {
-  for (const std::string kind : {"coinciding", "interleaved"}) {
+  for (const std::string kind : {"coinciding", "interleaved", "overlapping"}) {
     SCOPED_TRACE(kind);
     fresh(15, 2000);
     const auto r = klvr_test::run_python("tests/curvane/model/files/oracles/normalisation.py", {kind, kind});
@@ -59,8 +59,9 @@ TEST_F(CurvaneNormalisation, DataLinesAgreeWithNumpy) {
     EXPECT_EQ(out[0], "! file created from: scans.uxd");
     EXPECT_EQ(out[3], "! SAMPLE:            two scans");
     EXPECT_EQ(out[5], "! WAVE (A):             1.54056");
-    EXPECT_EQ(out[8], "!     #  1       " + std::string("       10.00000         30.00000          0.02000") +
-                          "          1.00000    1001" + std::string(10, ' ') + "     17.");
+    const std::string first_scan = kind == "overlapping" ? "       20.00000         40.00000          0.02000"
+                                                         : "       10.00000         30.00000          0.02000";
+    EXPECT_EQ(out[8], "!     #  1       " + first_scan + "          1.00000    1001" + std::string(10, ' ') + "     17.");
     EXPECT_EQ(out[11], "! data are normalised to a constant acquisition time:         2.00067 sec.");
     EXPECT_EQ(out[12], "! total number of points     :     1502");
     EXPECT_EQ(out[13], "! total counting time (hours):      0.8");
@@ -76,8 +77,30 @@ TEST_F(CurvaneNormalisation, DataLinesAgreeWithNumpy) {
       EXPECT_NEAR(gs, s, 1.5e-5 + 1e-7 * s) << out[k];
     }
     EXPECT_EQ(k, out.size());
-    EXPECT_EQ(lines, kind == std::string("coinciding") ? 1001u : 1502u);
+    EXPECT_EQ(lines, kind == std::string("interleaved") ? 1502u : 1001u);
   }
+}
+
+// The bundled two-scan example: every angle of the overlap once (112 of
+// them were written twice, unaveraged: the scans' sums of the step differ
+// by 1.9e-6 there).
+TEST_F(CurvaneNormalisation, TheBundledScansGiveEachAngleOnce) {
+  fresh(15, 5000);
+  std::filesystem::copy_file(klvr_test::source_path("examples/curvane/scans.uxd"), "scans.uxd",
+                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(load("scans.uxd", 56)) << all_boxes();
+  ASSERT_GE(Npat, 2);
+  constant_time_normalization("CMD");
+  EXPECT_TRUE(boxes.empty()) << all_boxes();
+  std::vector<double> x;
+  for (const std::string& line : file_lines("scans_INSTRM10.dat")) {
+    if (line.empty() || line[0] == '!') continue;
+    double v = 0;
+    std::istringstream(line) >> v;
+    x.push_back(v);
+  }
+  ASSERT_GT(x.size(), 1000u);
+  for (std::size_t i = 1; i < x.size(); ++i) ASSERT_GT(x[i] - x[i - 1], 0.01) << "at " << x[i];
 }
 
 // From the menu: the message, the file read back as format 1 in place of
@@ -128,7 +151,7 @@ TEST_F(CurvaneNormalisation, Refusals) {
   boxes.clear();
   constant_time_normalization("");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "! NPTS = 7. Please increase MaxPoints in \"curvane.set !");
+  EXPECT_EQ(boxes[0].text, "! The file big.uxd holds 7 points; MaxPoints is 6: please increase MaxPoints in \"curvane.set\" !");
   EXPECT_FALSE(std::filesystem::exists("big_INSTRM10.dat"));
   // A name without a dot keeps its name.
   fresh(15, 100);

@@ -52,11 +52,12 @@ TEST_F(CurvaneFilesRaw, MultiCounterScans) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shifts);
     fresh(15, 100);
-    ASSERT_TRUE(load("raw.cnt", 52, multicounter(c.shifts, 5))) << all_boxes();
+    // Five step lines, five points; a blank last line is none.
+    ASSERT_TRUE(load("raw.cnt", 52, multicounter(c.shifts, 5) + "\n")) << all_boxes();
     EXPECT_EQ(Npat, c.counters);
     EXPECT_EQ(MaxCourbes, 80);
-    // Five step lines, four points: the last line is not one of them.
-    EXPECT_EQ(nombre_de_points(c.counters), 4);
+    EXPECT_EQ(nombre_de_points(c.counters), 5);
+    EXPECT_EQ(Y(5, 1), 401.0f);
     EXPECT_FLOAT_EQ(X(2, 3), 10.1f - 0.003f);
     EXPECT_EQ(Y(4, c.counters), 300.0f + c.counters);
     EXPECT_FLOAT_EQ(alpha1, 1.225f);
@@ -67,7 +68,9 @@ TEST_F(CurvaneFilesRaw, AMultiCounterLineMissingValuesKeepsThoseBefore) {
   std::string text = multicounter(20, 2);
   text += "10.30 7\n10.40 1\n";
   ASSERT_TRUE(load("raw.cnt", 52, text)) << all_boxes();
-  ASSERT_EQ(nombre_de_points(1), 3);
+  ASSERT_EQ(nombre_de_points(1), 4);
+  EXPECT_EQ(Y(4, 1), 1.0f);
+  EXPECT_EQ(Y(4, 2), 102.0f);
   EXPECT_FLOAT_EQ(X(3, 2), 10.3f - 0.002f);
   EXPECT_EQ(Y(3, 1), 7.0f);
   EXPECT_EQ(Y(3, 2), 102.0f);

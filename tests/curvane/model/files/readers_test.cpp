@@ -229,7 +229,7 @@ TEST_F(CurvaneFilesReaders, AFileOfExactlyMaxPointsIsRead) {
   boxes.clear();
   EXPECT_FALSE(load("over.dat", 1, text + "101.0 1\n"));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "! NPTS > 100. Please increase MaxPoints in \"curvane.set !");
+  EXPECT_EQ(boxes[0].text, "! The file over.dat holds more than 100 points; MaxPoints is 100: please increase MaxPoints in \"curvane.set\" !");
   EXPECT_EQ(Npat, 0);
 }
 

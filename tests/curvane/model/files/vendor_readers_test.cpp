@@ -126,7 +126,7 @@ TEST_F(CurvaneVendorReaders, KeywordExports) {
   ASSERT_TRUE(load("s.udf", 13)) << all_boxes();
   EXPECT_EQ(nombre_de_points(1), 3000);
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "! NPTS = 3751. Please increase MaxPoints in \"curvane.set !");
+  EXPECT_EQ(boxes[0].text, "! The file s.udf holds 3751 points; MaxPoints is 3000: please increase MaxPoints in \"curvane.set\" !");
 
   // JCP: twelve points in three lines; a field without a point has three
   // implied decimals.
@@ -257,7 +257,7 @@ TEST_F(CurvaneVendorReaders, UxdLayouts) {
   fresh(15, 16);
   ASSERT_TRUE(load("m.uxd", 9, uxd("", "_COUNTS", counts_line(1, 8) + "\n" + counts_line(9, 8) + "\n")));
   EXPECT_FALSE(load("m2.uxd", 9, uxd("", "_COUNTS", counts_line(1, 8) + "\n" + counts_line(9, 8) + "\n1\n")));
-  EXPECT_NE(all_boxes().find("! NPTS > 16"), std::string::npos) << all_boxes();
+  EXPECT_NE(all_boxes().find("! The file m2.uxd holds more than 16 points; MaxPoints is 16"), std::string::npos) << all_boxes();
   EXPECT_EQ(Npat, 1);
 
   // The single reader on a file of several ranges: its first, and a word.

@@ -8,11 +8,13 @@
 #include <map>
 #include <sstream>
 
+#include "curvane/model/calc/calculation_hooks.h"
 #include "curvane/model/files/file_hooks.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/macros.h"
 #include "tests/curvane/model/script/script_fixture.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
@@ -311,7 +313,10 @@ TEST_F(CurvaneScriptFile, BadInputNamesTheFileAndLineAndNothingIsWrittenAfterIt)
     }
     EXPECT_NE(boxes[0].text.find("(run.cmd, line 2)"), std::string::npos) << boxes[0].text;
     EXPECT_TRUE(calls.empty()) << c.line << ": " << joined_calls();
+    EXPECT_TRUE(command_file_stopped) << c.line << ": the program ends with status 1";
   }
+  run("FILE a.dat 2\nSAVE_AS_XY\n");
+  EXPECT_FALSE(command_file_stopped) << "a run to its end ends with status 0";
 }
 
 TEST_F(CurvaneScriptFile, AMissingCommandFile) {
@@ -319,6 +324,7 @@ TEST_F(CurvaneScriptFile, AMissingCommandFile) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "! absent.cmd command file does not exist !");
   EXPECT_EQ(boxes[0].caption, "Curvane message: ");
+  EXPECT_TRUE(command_file_stopped);
 }
 
 TEST_F(CurvaneScriptFile, WithoutAUserTheMessagesNeverWaitForOne) {
@@ -447,6 +453,113 @@ TEST_F(CurvaneScriptFile, AnEmptyRoutineIsSaidInTheLog) {
   EXPECT_TRUE(orientation_paysage);
   const std::string log = klvr_test::read_file("curvane.log");
   EXPECT_NE(log.find("EPS is not available in this program"), std::string::npos) << log;
+}
+
+// Two instruments' real layouts, read by a command file (no user to ask
+// the data kind): a spallation bank of logarithmic bins whose BANK line is
+// the 14th (a title, "Monitor:", eleven '#' lines) and whose times of
+// flight pass 100,000 microseconds, and a synchrotron bank of BINTYP CONS
+// whose BANK line is the 17th. Every point as numpy reads the file.
+TEST_F(CurvaneScriptFile, InstrumentGsasLayoutsAreReadWhole) {
+  const auto made = klvr_test::run_python("tests/curvane/model/script/oracles/gsas_layouts.py", {"make", "."});
+  ASSERT_EQ(made.status, 0) << made.err;
+  for (const auto& [file, tof] : {std::pair{"pg3.gsa", true}, std::pair{"11bm.gsa", false}}) {
+    SCOPED_TRACE(file);
+    fresh(15, 1000);
+    run_Curvane_by_command_line = run_curvane_by_command_file = true;
+    boxes.clear();
+    file_hooks.gsas_data_kind = [] { ADD_FAILURE() << "the dialog was opened"; };
+    run(std::string("FILE ") + file + " 11\nSAVE_AS_XY\n");
+    ASSERT_EQ(Npat, 1) << all_boxes();
+    EXPECT_EQ(data_tof, tof);
+    const auto r = klvr_test::run_python("tests/curvane/model/script/oracles/gsas_layouts.py", {"read", file});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream in(r.out);
+    std::string word;
+    int i = 0;
+    for (double x = 0, y = 0, e = 0; in >> word >> x >> y >> e;) {
+      ++i;
+      ASSERT_LE(i, nombre_de_points(1));
+      EXPECT_NEAR(X(i, 1), x, 1e-6 * std::fabs(x)) << "point " << i;
+      EXPECT_NEAR(Y(i, 1), y, 1e-6 * std::fabs(y)) << "point " << i;
+      EXPECT_NEAR(sigY(i, 1), e, 1e-6 * std::fabs(e)) << "point " << i;
+    }
+    EXPECT_EQ(i, nombre_de_points(1));
+    EXPECT_GT(i, 250);
+    EXPECT_EQ(joined_calls(), "xy CMD  1.000000;") << all_boxes();
+    calls.clear();
+  }
+}
+
+// A command file never waits on a dialog. A free-format file of four
+// columns takes its first two (the choice of columns is a dialog); a
+// conversion needing a value no pattern holds is skipped with its place;
+// a multi-analyser file (format 51), whose reader resets the program, keeps
+// the run unattended and writes its points.
+TEST_F(CurvaneScriptFile, NoLineWaitsOnADialog) {
+  // A fresh start of an unattended run whose dialogs must not open.
+  const auto restart = [] {
+    fresh(15, 100);
+    run_Curvane_by_command_line = run_curvane_by_command_file = true;
+    file_hooks.select_files = [] { ADD_FAILURE() << "the choice of columns was opened"; };
+    calculation_hooks.select_longueurdonde = [](int) { ADD_FAILURE() << "the wavelength was asked"; };
+    calculation_hooks.coefficient_passage = [](int) { ADD_FAILURE() << "the coefficient was asked"; };
+  };
+  restart();
+  log_file = true;
+  log_file_name = "curvane.log";
+  write("m.dat", "# x and three counters\n10.0 1 100 1000\n10.5 2 200 2000\n11.0 3 300 3000\n");
+  run("FILE m.dat 1\nSAVE_AS_XY\n");
+  EXPECT_EQ(Npat, 1);
+  EXPECT_EQ(num_file_on_screen, 1);
+  ASSERT_GE(nombre_de_points(1), 2);
+  EXPECT_EQ(Y(2, 1), 2.0f) << "the first y column";
+  EXPECT_EQ(joined_calls(), "xy CMD  1.000000;");
+  EXPECT_NE(klvr_test::read_file("curvane.log").find("m.dat: 4 columns; a command file takes the first two (x and the first y)"),
+            std::string::npos);
+
+  struct Case {
+    const char* what;
+    std::string file;
+    float lambda;
+    const char* line;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"2theta to d without a wavelength", "FILE a.dat 2", 0.0f, "TRANSF_2THETA_TO_D",
+       " ! TRANSF_2THETA_TO_D: pattern 1 has no wavelength (a WAVE line gives one), and a command file asks nothing: "
+       "the line is skipped ! (run.cmd, line 2)"},
+      {"time of flight to sin(theta)/lambda without its coefficient", "FILE tof.gsa 11", 1.5406f,
+       "TRANSF_2THETA_TO_STL",
+       " ! TRANSF_2THETA_TO_STL: pattern 1 has no conversion coefficient, and a command file asks nothing: the line is "
+       "skipped ! (run.cmd, line 2)"},
+  };
+  write("tof.gsa", "t\nBANK 1 5 1 CONST 100000.0 200.0 0 0 STD\n   01000   01100   01200   01300   01400\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    boxes.clear();
+    calls.clear();
+    alpha1 = c.lambda;
+    run(c.file + "\n" + c.line + "\nSAVE_AS_XY\n");
+    ASSERT_GE(Npat, 1) << all_boxes();
+    EXPECT_NE(all_boxes().find(c.said), std::string::npos) << all_boxes();
+    EXPECT_EQ(X_space, 1) << "the patterns keep their space";
+    EXPECT_EQ(joined_calls(), "xy CMD  1.000000;") << "the lines after it run";
+    EXPECT_FALSE(command_file_stopped);
+  }
+
+  restart();
+  calls.clear();
+  bool reset_windows = false;
+  shell_hooks.full_reset = [&] { reset_windows = true; };
+  write("esrf.dat", "10.0 0 0 1 5 6 0 0\n10.1 0 0 1 7 8 0 0\n10.2 0 0 1 9 10 0 0\n");
+  run("FILE esrf.dat 51\nSAVE_AS_XY\n");
+  EXPECT_FALSE(reset_windows) << "a command file has no windows to reset";
+  EXPECT_TRUE(run_curvane_by_command_file && run_Curvane_by_command_line);
+  EXPECT_EQ(Npat, 2) << all_boxes();
+  EXPECT_EQ(Y(3, 2), 10.0f);
+  EXPECT_EQ(joined_calls(), "xy CMD  1.000000;");
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST(CurvaneCommandFile, BadInputIsSaidWithoutWaitingAndNothingIsWrittenAfterIt)
     klvr_test::write_file(dir / "short.dat", "short\n 10.0 1.0 20.0\n 1 2 3\n");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const klvr_test::ProcessResult child = klvr_test::run_process(CURVANE_EXE, c.args);
-    EXPECT_EQ(child.status, 0) << c.script;
+    EXPECT_EQ(child.status, 1) << c.script << ": the file could not go on";
     const std::string err = own_err(child.err);
     if (*c.err) {
       EXPECT_EQ(err, c.err);

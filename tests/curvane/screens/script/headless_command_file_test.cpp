@@ -7,6 +7,7 @@
 // curve_fit weighted by the file's own sigmas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <sstream>
@@ -89,10 +90,9 @@ TEST(CurvaneHeadlessCommandFile, AFitWhosePeakRunsOffTheRangeWritesNoResults) {
   klvr_test::write_file(dir / "peak.dat", data.str() + "\n");
   const klvr_test::ProcessResult run = run_without_display(dir, "FILE peak.dat 2\nFIT_SINGLE_PEAK 29.2 3\n");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(own_err(run.err).find("! The fit diverged: peak 1 went to "), std::string::npos) << run.err;
-  EXPECT_NE(own_err(run.err).find(", far from the fitted range 28.0000 to 29.2000; no results are written ! (run.cmd, line 2)"),
-            std::string::npos)
-      << run.err;
+  // The peak runs off, or its mixing leaves 0 to 1, as the start has it.
+  EXPECT_NE(own_err(run.err).find("! The fit diverged: "), std::string::npos) << run.err;
+  EXPECT_NE(own_err(run.err).find("; no results are written ! (run.cmd, line 2)"), std::string::npos) << run.err;
   for (const char* f : {"peak_PF.PKR", "peak_PF.new"}) EXPECT_FALSE(fs::exists(dir / f)) << f;
   for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(dir / "peak_PF.RST")))
     EXPECT_EQ(line.rfind('!', 0), 0u) << line;  // its head alone
@@ -126,6 +126,74 @@ TEST(CurvaneHeadlessCommandFile, APlotLineWithoutADisplayEndsTheRun) {
     EXPECT_EQ(own_err(interactive.err), "curvane: no display to open the window on (neither DISPLAY nor "
                                         "WAYLAND_DISPLAY is set); a command file (.cmd) runs without one\n");
   }
+}
+
+// A multi-analyser file (format 51) resets the program before its reader:
+// the run stays unattended, with no display and on an offscreen one (where
+// the reset of the windows raised "Error diagnosed by Panelo" boxes), and
+// writes the points.
+TEST(CurvaneHeadlessCommandFile, AMultiAnalyserFileIsReadAndWritten) {
+  const fs::path dir = scratch_session("analysers");
+  klvr_test::write_file(dir / "esrf.dat", "10.0 0 0 1 5 6 0 0\n10.1 0 0 1 7 8 0 0\n10.2 0 0 1 9 10 0 0\n");
+  const klvr_test::ProcessResult run = run_without_display(dir, "FILE esrf.dat 51\nSAVE_AS_XY\n");
+  EXPECT_EQ(run.status, 0) << "124: it waited\n" << run.err;
+  EXPECT_EQ(own_err(run.err), "");
+  const std::string xy = klvr_test::read_file(dir / "esrf_dat.XY");
+  EXPECT_NE(xy.find("10.2"), std::string::npos) << xy;
+  fs::remove(dir / "esrf_dat.XY");
+  const klvr_test::ProcessResult offscreen = klvr_test::run_process(
+      "/usr/bin/env", {"QT_QPA_PLATFORM=offscreen", "HOME=" + (dir / "home").string(), "/usr/bin/timeout", "120",
+                       CURVANE_EXE, "run.cmd"});
+  EXPECT_EQ(offscreen.status, 0) << offscreen.err;
+  EXPECT_EQ(offscreen.err.find("Panelo"), std::string::npos) << offscreen.err;
+  EXPECT_TRUE(fs::exists(dir / "esrf_dat.XY"));
+}
+
+// Two GSAS banks, the second longer than Max_Refl (6000): the second
+// bank was taken as the reflection list and the PostScript writer aborted
+// on it (status 134). Both are patterns, drawn.
+TEST(CurvaneHeadlessCommandFile, TwoGsasBanksAreDrawnAsPatterns) {
+  const fs::path dir = scratch_session("two_banks");
+  std::ostringstream text;
+  text << "two banks\n";
+  for (const int bank : {1, 2}) {
+    const int n = bank == 1 ? 200 : 7000;
+    text << "BANK " << bank << ' ' << n << ' ' << n << " CONST " << 5000 * bank << ".0 2.0 0 0 FXYE\n";
+    for (int i = 0; i < n; ++i) text << 5000 * bank + 2 * i << ' ' << 100 + i % 7 << " 10\n";
+  }
+  klvr_test::write_file(dir / "two_banks.gsa", text.str());
+  klvr_test::write_file(dir / "curvane.set", "[DIMENSIONS OF ARRAYS]\n Max_Patterns = 15\n Max_Points = 20000\n"
+                                             " Max_Refl = 6000\n");
+  const klvr_test::ProcessResult run = run_without_display(dir, "FILE two_banks.gsa 11\nEPS\n");
+  EXPECT_EQ(run.status, 0) << "134: the writer aborted\n" << run.err;
+  EXPECT_EQ(own_err(run.err), "");
+  bool drawn = false;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string ext = e.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (ext == ".eps" || ext == ".ps") drawn = fs::file_size(e.path()) > 0;
+  }
+  EXPECT_TRUE(drawn);
+}
+
+// A command file that cannot go on (a data file missing, or one its
+// reader refuses) ends with status 1, the line named; the lines before it
+// have written their files, the ones after it not.
+TEST(CurvaneHeadlessCommandFile, AFileThatCannotGoOnEndsWithStatusOne) {
+  const fs::path dir = scratch_session("cannot_go_on");
+  fs::copy(klvr_test::source_path("examples/curvane/nacl.dat"), dir / "nacl.dat");
+  klvr_test::write_file(dir / "bad.dat", "this is not a pattern\nnot numbers either\n");
+  for (const char* second : {"missing.dat", "bad.dat"}) {
+    SCOPED_TRACE(second);
+    fs::remove(dir / "nacl_dat.XY");
+    const klvr_test::ProcessResult run =
+        run_without_display(dir, std::string("FILE nacl.dat 2\nSAVE_AS_XY\nFILE ") + second + " 2\nSAVE_AS_XY\n");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(own_err(run.err).find("(run.cmd, line 3)"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::exists(dir / "nacl_dat.XY"));
+  }
+  const klvr_test::ProcessResult whole = run_without_display(dir, "FILE nacl.dat 2\nSAVE_AS_XY\n");
+  EXPECT_EQ(whole.status, 0) << whole.err;
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 of their constant-time normalisation, computed here from its definition:
 each scan's counts scaled by tc / t (tc the total counting time over the
 total number of points), sigma' = sqrt(Y) tc / t, the points of both
-scans sorted by 2theta, and points at one 2theta merged into their mean
-with the standard deviation of that mean, sqrt(sum sigma'^2) / n.
+scans sorted by 2theta, and points at one 2theta (closer than a hundredth
+of the finest step) merged into their mean with the standard deviation of
+that mean, sqrt(sum sigma'^2) / n.
 
-usage: normalisation.py FOLDER coinciding|interleaved
+usage: normalisation.py FOLDER coinciding|interleaved|overlapping
+(overlapping: scans from 20 and from 30 degrees at one step, whose common
+angles differ in single precision.)
 Writes FOLDER/scans.uxd; prints the tc line value and then one line
 "x y sigma" per data line, in the file's order.
 """
@@ -18,8 +21,12 @@ f32 = np.float32
 
 folder, kind = sys.argv[1], sys.argv[2]
 rng = np.random.default_rng(124)
-scans = [(10.0, 0.02, 1.0, rng.poisson(400, 1001).astype(f32)),
-         (10.0 if kind == "coinciding" else 10.01, 0.04, 4.0, rng.poisson(1600, 501).astype(f32))]
+if kind == "overlapping":
+    scans = [(20.0, 0.02, 1.0, rng.poisson(400, 1001).astype(f32)),
+             (30.0, 0.02, 4.0, rng.poisson(1600, 501).astype(f32))]
+else:
+    scans = [(10.0, 0.02, 1.0, rng.poisson(400, 1001).astype(f32)),
+             (10.0 if kind == "coinciding" else 10.01, 0.04, 4.0, rng.poisson(1600, 501).astype(f32))]
 
 lines = ["_FILEVERSION=1", "_SAMPLE=two scans", "_WL1=1.540560"]
 for start, width, t, y in scans:
@@ -46,7 +53,7 @@ print(f"{tc:.5f}")
 i = 0
 while i < len(x):
     j = i
-    while j + 1 < len(x) and abs(float(x[j + 1]) - float(x[j])) < 1e-6:
+    while j + 1 < len(x) and abs(float(x[j + 1]) - float(x[j])) < 0.01 * min(w for _, w, _, _ in scans):
         j += 1
     m = j - i + 1
     if m == 1:
