@@ -322,6 +322,9 @@ float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std:
         ++nombre_de_regions_exclues;
         ALOW(nombre_de_regions_exclues) = lo;
         AHIGH(nombre_de_regions_exclues) = hi;
+        // Only the fitted pattern is greyed there, not one read later.
+        if (fit_regions_first == 0) fit_regions_first = nombre_de_regions_exclues;
+        fit_regions_curves = 1;
       }
       plot_in_excluded_regions = true;
       return chi2;

@@ -60,8 +60,8 @@ void fit_data_file_of_plot();
 // The cycles of a fit of the shared records (klvr_profile_fit::fitparams and
 // fitconditions) until convergence or a No to "Continue ?" (no question
 // from a command file): the cycle lines to the window, the convergence box,
-// [lo, hi] as an excluded region after the first fit of a selection. The
-// final chi2.
+// [lo, hi] as an excluded region of the fitted pattern (the first) after
+// the first fit of a selection. The final chi2.
 float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std::vector<float>& x,
                      const std::vector<float>& y, std::vector<float>& w, std::vector<float>& yc, int unit,
                      const std::function<void(std::string_view)>& window_line, std::string_view converged_text,

@@ -244,6 +244,7 @@ struct Pgf_Reader {
       int n = 0;
       if (!integer(n) || n < 0 || n > ALOW.size()) return Step::stop;
       nombre_de_regions_exclues = n;
+      fit_regions_first = fit_regions_curves = 0;
       for (int k = 1; k <= n; ++k) {
         const std::optional<std::string> region = in.next();
         if (!region) return Step::stop;

@@ -143,6 +143,9 @@ inline int nombre_de_regions_exclues = 0;
 // the fitted range, which the fit made an excluded region for the data,
 // and are drawn in their own colours.
 inline int fit_plot_curves = 0;
+// The excluded regions from fit_regions_first on (0: none) are ranges a fit
+// excluded: they apply to the fitted curves 1 to fit_regions_curves only.
+inline int fit_regions_first = 0, fit_regions_curves = 0;
 inline bool click_on_ok = false;
 inline float eps = 1.0e-6f;
 inline bool data_2theta = true, data_tof = false, data_energy = false, data_single_crystal = false;
