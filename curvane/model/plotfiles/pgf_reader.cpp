@@ -257,6 +257,7 @@ struct Pgf_Reader {
       if (f.size() == 2 || f.size() == 4) {
         std::array<int, 4> r{};
         if (!read_ints(f, std::span<int>(r.data(), f.size()))) return Step::stop;
+        if (!graduation_counts_shown(r[0], r[1], r[2], r[3])) return Step::stop;
         grad_X.nb = r[0], grad_Y.nb = r[1], X_tics_number = r[2], Y_tics_number = r[3];
       }
       grad_auto_X = grad_X.nb == 0;

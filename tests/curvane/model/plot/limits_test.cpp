@@ -285,4 +285,23 @@ TEST_F(LimitsTest, AFittedRangeGreysTheFittedPatternOnly) {
   EXPECT_TRUE(test_zone_exclue(1, 2));  // the user's region greys every curve
 }
 
+// Counts set past what a frame can show (by a settings file, a plot-state
+// file or memory) are held to it by the redraw: the exports that follow
+// draw a bounded number of ticks.
+TEST_F(LimitsTest, GraduationCountsAreHeldToWhatAFrameCanShow) {
+  Npat = 1;
+  set_curve(1, {10.0f, 20.0f}, {1.0f, 2.0f});
+  grad_auto_Y = false;
+  grad_Y.nb = 2147483647;
+  X_tics_number = 10000000;
+  Y_tics_number = -3;
+  ASSERT_TRUE(prepare_redraw());
+  EXPECT_EQ(grad_Y.nb, max_graduation_intervals);
+  EXPECT_EQ(X_tics_number, max_graduation_intervals);
+  EXPECT_EQ(Y_tics_number, 0);
+  EXPECT_EQ(axis_graduations(2).size(), static_cast<std::size_t>(max_graduation_intervals) + 1);
+  grad_auto_Y = true;
+  X_tics_number = Y_tics_number = 5;
+}
+
 }  // namespace
