@@ -76,9 +76,6 @@ file_name_list_t file_name_list() {
     list.header = rtrim(fichier_reduit) + ":";
     list.header_color = 0;
   }
-  const bool profile_rows = refinement_profile() || (prof_fit_type.XND && XND_hkl_exist);
-  const bool xnd_plain = prof_fit_type.XND && !XND_hkl_exist;
-  const bool set_rows = sup == 0;
   int k = -1;
   const int count = (last_file - first_file + step_file) / step_file;
   for (int c = 0, i = first_file; c < count; ++c, i += step_file) {
@@ -88,34 +85,11 @@ file_name_list_t file_name_list() {
     e.i = i;
     e.x = legend_filename.position_X;
     e.y = legend_filename.position_Y + 0.035f * static_cast<float>(k);
-    const int plain_color = set_rows && !modif_pattern_color ? set_pattern(i).color : pattern(i).color;
-    if (i <= 4 && profile_rows)
-      e.color = PRF_pattern(i).color;
-    else if (prof_fit_type.Debvin || (i <= 3 && xnd_plain))
-      e.color = PRF_pattern(i).color;
-    else if (i <= 5 && file_type.PKR)
-      e.color = PKR_pattern(i).color;
-    else if (file_type.MIC)
-      e.color = MIC_pattern(i).color;
-    else
-      e.color = plain_color;
+    // The name in the curve's colour and its sample as the curve is drawn.
+    const feature_t drawn = get_plot_features(i);
+    e.color = drawn.color;
     e.title = blank(data_file(i).title) ? std::string() : rtrim(data_file(i).title);
-    if (i <= 5 && file_type.PKR) {
-      e.sample = PKR_pattern(i);
-    } else if (i <= 4 && profile_rows) {
-      e.sample = PRF_pattern(i);
-    } else if (i <= 3 && (prof_fit_type.Debvin || xnd_plain)) {
-      e.sample = PRF_pattern(i);
-    } else if (file_type.MIC) {
-      e.sample = MIC_pattern(i);
-    } else {
-      const feature_t& rows = set_rows && !modif_pattern_marker ? set_pattern(i) : pattern(i);
-      e.sample.type = rows.type;
-      e.sample.size = rows.size;
-      e.sample.style = rows.style;
-      e.sample.color = plain_color;
-      e.sample.pen_width = modif_pattern_pen_width ? pattern(i).pen_width : set_pattern(i).pen_width;
-    }
+    e.sample = drawn;
     list.entries.push_back(std::move(e));
   }
   return list;

@@ -60,6 +60,33 @@ TEST_F(PlotFiguresTest, FileNamesFormAColumnInDrawingOrder) {
   EXPECT_FLOAT_EQ(file_name_list().header_x, 0.675f);
 }
 
+// Each legend entry shows its curve as drawn: a fit result's background
+// points drawn with the profile's features (not the fit result's black
+// line), and picked background points in the curve's own colour (not the
+// settings' green).
+TEST_F(PlotFiguresTest, LegendSamplesAreTheCurvesAsDrawn) {
+  struct Case {
+    const char* what;
+    bool pkr;
+  };
+  for (const Case c : {Case{"a fit result", true}, Case{"plain patterns", false}}) {
+    SCOPED_TRACE(c.what);
+    load_curves(5, {1, 2, 3});
+    file_type.PKR = file_type.RIETVELD = c.pkr;
+    PRF_pattern(4) = {.color = 0x00FF00, .type = 8, .size = 2.0f, .style = 0, .pen_width = 1};
+    PKR_pattern(4) = {.color = 0, .type = 0, .size = 0.0f, .style = 1, .pen_width = 1};
+    pattern(4) = {.color = 255, .type = 5, .size = 3.0f, .style = 1, .pen_width = 1};
+    set_pattern(4) = {.color = 0x00FF00, .type = 5, .size = 3.0f, .style = 1, .pen_width = 1};
+    ASSERT_TRUE(prepare_redraw());
+    for (const file_name_entry_t& e : file_name_list().entries) {
+      EXPECT_EQ(e.sample, get_plot_features(e.i)) << e.i;
+      EXPECT_EQ(e.color, get_plot_features(e.i).color) << e.i;
+    }
+    EXPECT_EQ(get_plot_features(4).color, c.pkr ? 0x00FF00 : 255);
+  }
+  file_type = {};
+}
+
 class ReflectionTextsTest : public PlotModelTest {
  protected:
   void SetUp() override {
