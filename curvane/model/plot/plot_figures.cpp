@@ -125,6 +125,8 @@ float reflection_lambda() {
 }
 
 int reflection_curve() {
+  // Every slot of a multi-scan file is a scan: no list of reflections.
+  if (file_type.multi_scans) return 0;
   if (file_type.MIC) return num_file_on_screen;
   if (refinement_profile()) return reflexion_file ? nb_pattern_to_plot + 1 : 4;
   if (peak_search) return Npat;
@@ -179,7 +181,9 @@ std::vector<reflection_text_t> reflection_texts() {
       if (m - 1 >= 1) y = std::max(y, Y(m - 1, 1));
       if (m - 2 >= 1) y = std::max(y, Y(m - 2, 1));
     }
-    if ((indices_hkl.write || write_position) && n + 1 <= Y.cols()) Y(j, n + 1) = y;
+    // The label's height for the plot files, in the slot after the
+    // reflections; never in a loaded pattern.
+    if ((indices_hkl.write || write_position) && n + 1 > Npat + sup && n + 1 <= Y.cols()) Y(j, n + 1) = y;
     float py = y_portion(y);
     if (py < cadre.haut) py = cadre.haut * 1.2f;
 

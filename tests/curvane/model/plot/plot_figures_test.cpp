@@ -2,6 +2,7 @@
 // file-name column and the reflection texts.
 #include <gtest/gtest.h>
 
+#include "curvane/model/graphics/graphics_common.h"
 #include "curvane/model/plot/graduations.h"
 #include "curvane/model/plot/limits.h"
 #include "curvane/model/plot/plot_figures.h"
@@ -111,6 +112,34 @@ class ReflectionTextsTest : public PlotModelTest {
     ASSERT_TRUE(prepare_redraw());
   }
 };
+
+// The labels' heights go to the slot after the reflections, never into a
+// loaded pattern: with the scans of a multi-scan file shown one at a time
+// (one plotted, every slot a scan) no scan is taken for reflections and
+// none is written over (scan 3's counts became scan 1's last count once
+// scan 2 had been shown).
+TEST_F(ReflectionTextsTest, NoLoadedPatternTakesTheLabelsHeights) {
+  for (bool scans : {false, true}) {
+    SCOPED_TRACE(scans ? "multi-scan file" : "a pattern after the profile");
+    const std::vector<float> counts{5, 6, 7, 8, 9};
+    if (scans) {
+      file_type = {};
+      prof_fit_type = {};
+      file_type.multi_scans = file_type.SXTAL_SCANS = true;
+      Npat = 3, nb_pattern_to_plot = 1;
+      set_curve(2, {10, 15, 20, 25, 30}, {1, 2, 3, 4, 5});
+      set_curve(3, {10, 15, 20, 25, 30}, counts);
+      EXPECT_TRUE(reflection_texts().empty());
+      EXPECT_EQ(reflection_pattern(), 0);
+    } else {
+      Npat = 5;  // a pattern read into the slot after the marks
+      set_curve(5, {10, 15, 20, 25, 30}, counts);
+      EXPECT_FALSE(reflection_texts().empty());
+    }
+    const int slot = scans ? 3 : 5;
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(Y(j, slot), counts[static_cast<std::size_t>(j - 1)]) << j;
+  }
+}
 
 TEST_F(ReflectionTextsTest, ReflectionsAtOnePositionShareOneText) {
   const auto t = reflection_texts();
