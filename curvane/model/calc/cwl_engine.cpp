@@ -270,6 +270,12 @@ void fit_data_file_of_plot() {
   }
 }
 
+bool fit_data_on_screen() {
+  if (Npat < 1 || file_type.PKR || fit_plot_curves > 0 || data_file.size() < 1) return false;
+  if (fit_file_format != 0 && data_file(1).format != fit_file_format) return false;
+  return trimmed(data_file(1).name) == trimmed(fit_file_name);
+}
+
 float fit_point_sigma(int i, int pat) {
   if (sigY.allocated() && i <= sigY.rows()) {
     const int col = sigY.cols() > 1 ? pat : 1;
@@ -342,6 +348,9 @@ float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std:
         ++nombre_de_regions_exclues;
         ALOW(nombre_de_regions_exclues) = lo;
         AHIGH(nombre_de_regions_exclues) = hi;
+        // Only the fitted pattern is greyed there, not one read later.
+        if (fit_regions_first == 0) fit_regions_first = nombre_de_regions_exclues;
+        fit_regions_curves = 1;
       }
       plot_in_excluded_regions = true;
       return chi2;
@@ -469,12 +478,29 @@ void cwl_profile_fitting(int& ierr) {
     return;
   }
 
-  // The data.
-  if (Npat == 0 || select_files) {
+  // The data: the file the fit names, read again unless the first pattern
+  // holds it as read (a final fit plot keeps only the fitted range there,
+  // a fit result its Yobs, and the plot may show another pattern).
+  if (Npat == 0 || select_files || !fit_data_on_screen()) {
     select_files = false;
+    const int kept_npat = Npat, kept_plotted = nb_pattern_to_plot, kept_shown = num_file_on_screen;
+    const int kept_fit_curves = fit_plot_curves, kept_sup = sup;
+    Npat = nb_pattern_to_plot = num_file_on_screen = sup = 0;
+    fit_plot_curves = 0;
     current_file_name = fit_file_name;
     Num_file_format = fit_file_format;
     lecture_fichier();
+    if (!Lecture_ok || Npat < 1) {
+      Npat = kept_npat, nb_pattern_to_plot = kept_plotted, num_file_on_screen = kept_shown;
+      fit_plot_curves = kept_fit_curves, sup = kept_sup;
+      out(" => The data file " + trimmed(fit_file_name) + " cannot be read");
+      if (log_file) write_log_file(" => The data file " + trimmed(fit_file_name) + " cannot be read");
+      ierr = 1;
+      close_out();
+      end_groups();
+      return;
+    }
+    num_file_on_screen = 1;
   }
   // The data are the first pattern: after a final fit plot the later
   // slots hold the fit's own curves.

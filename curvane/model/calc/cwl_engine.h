@@ -57,12 +57,16 @@ std::vector<std::string> cwl_agreement_lines(float chi2, int n, const std::vecto
 // plotted fit result (format 100) the one its _PF.PKR names; nothing for a
 // file-driven fit.
 void fit_data_file_of_plot();
+// The first pattern holds the fit's data file as it was read (not a final
+// fit plot, a fit result or another file): the fit takes its points there.
+bool fit_data_on_screen();
 // The cycles of a fit of the shared records (klvr_profile_fit::fitparams and
 // fitconditions) until convergence or a No to "Continue ?" (no question
 // from a command file): the cycle lines to the window, the convergence box,
-// [lo, hi] as an excluded region after the first fit of a selection. The
-// final chi2. A converged run whose values fail `acceptable` (when given)
-// is no convergence: no box, no excluded region, is_converged false.
+// [lo, hi] as an excluded region of the fitted pattern (the first) after
+// the first fit of a selection. The final chi2. A converged run whose
+// values fail `acceptable` (when given) is no convergence: no box, no
+// excluded region, is_converged false.
 float run_fit_cycles(const klvr_optimization_lsq::Point_Model& model, const std::vector<float>& x,
                      const std::vector<float>& y, std::vector<float>& w, std::vector<float>& yc, int unit,
                      const std::function<void(std::string_view)>& window_line, std::string_view converged_text,

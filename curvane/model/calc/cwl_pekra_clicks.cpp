@@ -1,5 +1,6 @@
 #include "curvane/model/calc/cwl_pekra_clicks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "curvane/model/calc/cwl_fit_state.h"
@@ -16,6 +17,18 @@ namespace {
 
 // The straight background through the two first clicks.
 float slope = 0.0f, intercept = 0.0f;
+// The first peak clicked after "Add peak(s)" (0: none yet): the peaks
+// before it already hold their starting or refined values.
+int first_added_peak = 0;
+
+// The width the global parameters give a peak at 2theta t2: what its FWHM
+// shift adds to.
+float global_width(float t2) {
+  const float th = 0.5f * t2 / 57.29578f;
+  const float t = std::tan(th);
+  const float s = std::sqrt(std::fmax((cw::pv(4) * t + cw::pv(5)) * t + cw::pv(6), 1.0e-8f));
+  return s + cw::pv(7) / std::cos(th);
+}
 
 void status(const char* text) {
   if (cwl_fit_hooks.point_status) cwl_fit_hooks.point_status(text);
@@ -34,6 +47,7 @@ Cwl_Click cwl_pekra_left_click(float x, float y) {
   const int s = ++pekra_selected_point;
   const int n = npeak;
   if (s == 1) {
+    first_added_peak = 0;
     cw::ain = cw::bac_pos(1) = x;
     cw::pv(10) = y;
     status("Mouse: Left : select right background / Right: cancel");
@@ -50,6 +64,7 @@ Cwl_Click cwl_pekra_left_click(float x, float y) {
   const int k = cw::peak_index(n + 1);
   if (s == 2 * n + 3) {
     if (!peak_search) status("Mouse: Left : select Fwhm / Right: cancel");
+    if (add_peaks && first_added_peak == 0) first_added_peak = n + 1;
     cw::pv(k) = x;
     cw::pv(k + 1) = y - cwl_click_background(x);
     cw::pv(k + 3) = 0.0f;
@@ -74,15 +89,28 @@ void cwl_pekra_right_click() {
     return;
   }
   const auto& fw = klvr_profile_fit::cw_diffraction_pv::fwhm1;
-  float mean = 0.0f;
-  for (int j = 0; j < npeak; ++j) mean += fw[static_cast<std::size_t>(j)];
-  mean /= static_cast<float>(npeak);
-  cw::pv(6) = npeak == 1 ? 0.0f : mean * mean;
-  for (int j = 1; j <= npeak; ++j) {
+  // After "Add peak(s)" the peaks already there keep their values, and so
+  // do the global widths: only the new peaks get a start from their clicks,
+  // their FWHM shift making up their clicked width, position and intensity
+  // refined.
+  const int first = add_peaks ? (first_added_peak > 0 ? std::min(first_added_peak, npeak + 1) : npeak + 1) : 1;
+  first_added_peak = 0;
+  if (first == 1) {
+    float mean = 0.0f;
+    for (int j = 0; j < npeak; ++j) mean += fw[static_cast<std::size_t>(j)];
+    mean /= static_cast<float>(npeak);
+    cw::pv(6) = npeak == 1 ? 0.0f : mean * mean;
+  }
+  for (int j = first; j <= npeak; ++j) {
     const int k = cw::peak_index(j);
     const float h = fw[static_cast<std::size_t>(j - 1)];
     cw::pv(k + 1) = h * cw::pv(k + 1);
-    cw::pv(k + 2) = npeak == 1 ? h : 0.0f;
+    if (first == 1) {
+      cw::pv(k + 2) = npeak == 1 ? h : 0.0f;
+    } else {
+      cw::pv(k + 2) = h - global_width(cw::pv(k));
+      cw::code(k) = cw::code(k + 1) = 1;
+    }
   }
   cw::vs.n_par = 4 * npeak + cw::n_ba + 9;
   add_peaks = false;

@@ -18,6 +18,9 @@ Cwl_Click cwl_pekra_left_click(float x, float y);
 // The right click: without a peak the fit is left; else W = 0 for one
 // peak (its width carried by its FWHM shift), the square of the mean
 // width for more, each intensity width x height; then the driver runs.
+// After "Add peak(s)" only the peaks clicked since get these starts (their
+// shift makes up their clicked width over the global one, position and
+// intensity refined); the others and W keep their values.
 void cwl_pekra_right_click();
 
 // The straight background through the two first clicks at x.

@@ -1,5 +1,6 @@
 #include "curvane/model/dialogs/zoom_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -98,7 +99,7 @@ bool read_axis(const zoom_axis_fields_t& f, axis_state_t a) {
 int minor_intervals(const std::string& text) {
   const auto v = read_real_field(text);
   const int n = v ? static_cast<int>(std::trunc(*v)) : 1;
-  return n < 1 ? 1 : n;
+  return std::clamp(n, 1, max_graduation_intervals);
 }
 
 }  // namespace

@@ -25,9 +25,29 @@ const std::string filler = " " + std::string(15, '0');
 constexpr char tab = '\t';
 
 std::string f15(float v) { return rt::fmt("(F15.5)", v); }
-// The sigma of point i of pattern k: its own column, 0 when the arrays
-// hold one column only and k is not pattern 1.
-float sigma_at(int i, int k) { return k <= sigY.cols() && i <= sigY.rows() ? sigY(i, k) : 0.0f; }
+// Pattern k's own sigmas are held: it has sigmas and a column of its own,
+// or the one column while it is the only pattern (the readers write that
+// column for every pattern, so with several it holds the last one read).
+bool own_sigmas(int k) {
+  if (!sigma.allocated() || k < sigma.lbound() || k > sigma.ubound() || !sigma(k)) return false;
+  if (sigY.cols() > 1) return k <= sigY.cols();
+  return k == 1 && Npat + sup == 1;
+}
+float sigma_at(int i, int k) { return i <= sigY.rows() ? sigY(i, sigY.cols() > 1 ? k : 1) : 0.0f; }
+
+// With error bars on, the columns of sigmas that are not known are left
+// out; the user is told which.
+std::vector<bool> kept_sigmas(const std::vector<int>& patterns) {
+  std::vector<bool> kept;
+  std::string missing;
+  for (int k : patterns) {
+    kept.push_back(trace_sigma && own_sigmas(k));
+    if (trace_sigma && !kept.back()) missing += (missing.empty() ? "" : ", ") + tr(data_file(k).title);
+  }
+  if (!missing.empty())
+    message_box(" The sigmas of " + missing + " are not known: their columns are left out", caption);
+  return kept;
+}
 std::string trimmed_line(const std::string& s) { return tr(s); }
 
 // The title of a pattern right-aligned in a cell of w characters (at most
@@ -119,6 +139,12 @@ void save_as_multi_file() {
   split_into_folder(*chosen);
   const std::string name = test_extension(*chosen, ".XYN");
   scroll_name.XYN = name;
+  std::vector<int> written;
+  for (int k = 1; k <= m; ++k)
+    if (save_y[static_cast<std::size_t>(k - 1)]) written.push_back(k);
+  const std::vector<bool> kept = kept_sigmas(written);
+  std::vector<bool> with_sigma(static_cast<std::size_t>(m), false);
+  for (std::size_t j = 0; j < written.size(); ++j) with_sigma[static_cast<std::size_t>(written[j] - 1)] = kept[j];
   std::vector<std::string> lines{"! XYN file created by Curvane"};
   header_lines(lines, true);
   // The title line: each label ends a 16-character cell.
@@ -133,7 +159,7 @@ void save_as_multi_file() {
     if (save_y[at]) {
       const Title_Cells c = title_cells(data_file(k).title, 16);
       title = trimmed_line(title) + c.value;
-      if (trace_sigma) title = trimmed_line(title) + c.sigma;
+      if (with_sigma[at]) title = trimmed_line(title) + c.sigma;
     }
   }
   lines.push_back(trimmed_line(title));
@@ -157,9 +183,9 @@ void save_as_multi_file() {
         if (has && first_X < X(i, k) && X(i, k) < last_X) {
           cell = " " + f15(Y(i, k));
           ++counted;
-          if (trace_sigma) cell += " " + f15(sigma_at(i, k)), ++counted;
+          if (with_sigma[at]) cell += " " + f15(sigma_at(i, k)), ++counted;
         } else {
-          cell = trace_sigma ? filler + filler : filler;
+          cell = with_sigma[at] ? filler + filler : filler;
         }
         line = trimmed_line(line) + cell;
       }
@@ -187,19 +213,24 @@ void save_as_xyy_file() {
   std::vector<std::string> lines{"! XYY file created by Curvane"};
   header_lines(lines, false);
   std::vector<int> index_pat;
+  for (int k = 1; k <= Npat; ++k)
+    if (save_y[static_cast<std::size_t>(k - 1)]) index_pat.push_back(k);
+  const std::vector<bool> kept = kept_sigmas(index_pat);
+  // Each pattern's first column (after X's), its sigma's beside it.
+  std::vector<int> column;
+  int ncol = 1;
   std::string cells;
-  for (int k = 1; k <= Npat; ++k) {
-    if (!save_y[static_cast<std::size_t>(k - 1)]) continue;
-    index_pat.push_back(k);
-    const Title_Cells c = title_cells(data_file(k).title, 15);
+  for (std::size_t j = 0; j < index_pat.size(); ++j) {
+    column.push_back(ncol);
+    ncol += kept[j] ? 2 : 1;
+    const Title_Cells c = title_cells(data_file(index_pat[j]).title, 15);
     std::string cell = tab + c.value;
-    if (trace_sigma) cell += tab + c.sigma;
+    if (kept[j]) cell += tab + c.sigma;
     cells = trimmed_line(cells) + cell;
   }
   const std::string legend = tr(legend_X.text).substr(0, 14);
   lines.push_back("!" + std::string(15 - legend.size(), ' ') + legend + trimmed_line(cells));
   const int s = static_cast<int>(index_pat.size());
-  const int ncol = trace_sigma ? 2 * s + 1 : s + 1;
   const std::string empty_cell = tab + std::string(15, ' ');
   for (int j = 1; j <= s; ++j) {
     const int p = index_pat[static_cast<std::size_t>(j - 1)];
@@ -208,12 +239,9 @@ void save_as_xyy_file() {
       if (!(first_X <= x && x <= last_X)) continue;
       std::vector<std::string> row(static_cast<std::size_t>(ncol), empty_cell);
       row[0] = " " + f15(x);
-      if (trace_sigma) {
-        row[static_cast<std::size_t>(2 * j - 1)] = tab + f15(Y(i, p));
-        row[static_cast<std::size_t>(2 * j)] = tab + f15(sigma_at(i, p));
-      } else {
-        row[static_cast<std::size_t>(j)] = tab + f15(Y(i, p));
-      }
+      const std::size_t at = static_cast<std::size_t>(column[static_cast<std::size_t>(j - 1)]);
+      row[at] = tab + f15(Y(i, p));
+      if (kept[static_cast<std::size_t>(j - 1)]) row[at + 1] = tab + f15(sigma_at(i, p));
       std::string line;
       for (const std::string& c : row) line += c;
       lines.push_back(line);

@@ -67,6 +67,21 @@ X_Limits kept_limits(int n) {
   return l;
 }
 
+// The X edit of an XY file: F10.4, wider where an abscissa needs it (a
+// time of flight past 99,999.9999 microseconds): every X the readers take
+// is written whole.
+std::string x_edit(int n) {
+  float low = 0.0f, high = 0.0f;
+  for (int i = 1; i <= nombre_de_points(n); ++i)
+    if (std::isfinite(X(i, n))) low = std::min(low, X(i, n)), high = std::max(high, X(i, n));
+  const auto holds = [](int width, float v) {
+    return rt::fmt("(F" + std::to_string(width) + ".4)", v).find('*') == std::string::npos;
+  };
+  int width = 10;
+  while (width < 45 && !(holds(width, low) && holds(width, high))) ++width;
+  return "F" + std::to_string(width) + ".4";
+}
+
 }  // namespace
 
 std::string base_and_extension(std::string_view name) {
@@ -136,6 +151,7 @@ void save_as_xy_file(std::string_view origin, std::string_view mode, float facto
   const std::string sigma_format = "(1X,F15.5,2" + yf.text + ")";
   const bool with_sigma = flag(sigma, 1) && data_tof && flag(sigma, 2);
   const X_Limits limits = cmd ? X_Limits{} : kept_limits(n);
+  const std::string xy_format = "(1X," + x_edit(n) + ",F10.0)";
   npts = 0;
   for (int i = 1; i <= nombre_de_points(n); ++i) {
     const float x = X(i, n);
@@ -147,7 +163,7 @@ void save_as_xy_file(std::string_view origin, std::string_view mode, float facto
       const float s = std::sqrt(s1 * s1 + s2 * s2);
       lines.push_back(rt::fmt(sigma_format, x, Y(i, n) * factor, s * factor));
     } else {
-      lines.push_back(rt::fmt("(1X,F10.4,F10.0)", x, Y(i, n) * factor));
+      lines.push_back(rt::fmt(xy_format, x, Y(i, n) * factor));
     }
     if (!export_line_written(name, lines.back(), i)) return;
   }

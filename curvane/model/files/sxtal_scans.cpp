@@ -34,6 +34,15 @@ void erroneous_format(int line) {
   refuse("=> Erroneous format ! (line " + std::to_string(line) + ")", " => Erroneous format !");
 }
 
+// Each scan's X title, X space and kind of data, set with the scan when
+// it is shown (the scans of one file may differ).
+struct Scan_Axis {
+  std::string title;
+  int space = 1;
+  bool two_theta = true;
+};
+std::vector<Scan_Axis> scan_axes;
+
 // Reads the points of one scan into pattern n; false after its report.
 bool read_sxtal_scan(Data_Lines& lines, int n, int type, int count, const float hkl[3]) {
   if (count > MaxPoints) {
@@ -96,17 +105,12 @@ bool read_sxtal_scan(Data_Lines& lines, int n, int type, int count, const float 
         sigY(i, n) = mean * sigY(i, n) / m;
       }
     }
-    static constexpr const char* titles[] = {" Qh (r.l.u.)", " Qk (r.l.u.)", " Ql (r.l.u.)"};
-    legend_X.text = titles[axis];
-    X_space = 7;
-    data_2theta = false;
-  } else if (type == 1) {
-    X_space = 1;
-  } else {
-    legend_X.text = legend_omega;
-    X_space = 6;
-    data_2theta = false;
   }
+  static constexpr const char* titles[] = {" Qh (r.l.u.)", " Qk (r.l.u.)", " Ql (r.l.u.)"};
+  if (scan_axes.size() < static_cast<std::size_t>(n)) scan_axes.resize(static_cast<std::size_t>(n));
+  scan_axes[static_cast<std::size_t>(n - 1)] = type == 0   ? Scan_Axis{titles[axis], 7, false}
+                                              : type == 1 ? Scan_Axis{legend_2theta, 1, true}
+                                                          : Scan_Axis{legend_omega, 6, false};
   nombre_de_points(n) = count;
   return true;
 }
@@ -212,6 +216,12 @@ void get_num_file_on_screen_features() {
   }
   if (k <= sigma.size()) sigma(k) = true;
   legend_main.text = data_file(k).comment;
+  if (static_cast<std::size_t>(k) <= scan_axes.size()) {
+    const Scan_Axis& a = scan_axes[static_cast<std::size_t>(k - 1)];
+    legend_X.text = a.title;
+    X_space = a.space;
+    data_2theta = a.two_theta;
+  }
   const int n = std::clamp(nombre_de_points(k), 0, MaxPoints);
   if (n < 1) return;
   THmin = X(1, k);

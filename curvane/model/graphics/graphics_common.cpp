@@ -43,6 +43,7 @@ float graduation_offset(int axis, int k, float value, float length) {
 
 int reflection_pattern() {
   if (!indices_hkl.write && !write_position) return 0;
+  if (file_type.multi_scans) return 0;  // every slot a scan
   int r = nb_pattern_to_plot + 1;
   if (file_type.MIC) r = num_file_on_screen;
   else if (prof_fit_type.Tessaro || prof_fit_type.Rietan2000 || prof_fit_type.JANA2000_2006) r = 4;

@@ -325,37 +325,47 @@ void trace_cadre_ps() {
   def_font_ps("Times-Roman-Symbol", 10.0f, 1.25f);
   put("newpath");
 
+  // A tick or label only where the frame is: graduations fixed beyond the
+  // shown window lie off it, at page positions no field can hold.
+  const auto on_frame = [](float v, float lo, float hi) { return v >= lo - 0.5f && v <= hi + 0.5f; };
+
   // X graduations.
+  bool font_chosen = false;
   const export_graduations_t gx = export_graduations(1);
   const float step_x = graduation_offset(1, 1, gx.values.size() > 1 ? gx.values[1] : 0.0f, Largeur_cadre_ps) -
                        graduation_offset(1, 0, gx.values[0], Largeur_cadre_ps);
   for (int k = 0; k < static_cast<int>(gx.values.size()); ++k) {
     const float v = gx.values[static_cast<std::size_t>(k)];
     const float xk = X1PS + graduation_offset(1, k, v, Largeur_cadre_ps);
-    colour_line(frame_color);
-    if (!grille_X) {
-      put("2 setlinewidth");
-      positionnement_ps(xk, Y1PS);
-      ligne_ps(xk, Y1PS + 8.0f);
-      positionnement_ps(xk, Y2PS);
-      ligne_ps(xk, Y2PS - 8.0f);
-    } else {
-      put("1 setlinewidth");
-      positionnement_ps(xk, Y1PS);
-      ligne_ps(xk, Y2PS);
-    }
-    put("stroke");
-    if (grad_X.write) {
-      const std::string label = graduation_label(v, gx.decimals);
-      positionnement_ps(xk - 10.0f * static_cast<float>(label.size()) * 0.5f, Y1PS - 20.0f);
-      colour_line(grad_X.color);
-      if (k == 0) select_font_ps(grad_X.font);
-      ecrire_ps(label);
+    const bool shown = on_frame(xk, X1PS, X2PS);
+    if (shown) {
+      colour_line(frame_color);
+      if (!grille_X) {
+        put("2 setlinewidth");
+        positionnement_ps(xk, Y1PS);
+        ligne_ps(xk, Y1PS + 8.0f);
+        positionnement_ps(xk, Y2PS);
+        ligne_ps(xk, Y2PS - 8.0f);
+      } else {
+        put("1 setlinewidth");
+        positionnement_ps(xk, Y1PS);
+        ligne_ps(xk, Y2PS);
+      }
+      put("stroke");
+      if (grad_X.write) {
+        const std::string label = graduation_label(v, gx.decimals);
+        positionnement_ps(xk - 10.0f * static_cast<float>(label.size()) * 0.5f, Y1PS - 20.0f);
+        colour_line(grad_X.color);
+        if (!font_chosen) select_font_ps(grad_X.font);
+        font_chosen = true;
+        ecrire_ps(label);
+      }
     }
     if (k >= 1 && X_tics_number != 1) {
       put("1 setlinewidth");
       for (int j = 1; j <= X_tics_number - 1; ++j) {
         const float x = xk - (static_cast<float>(j) / static_cast<float>(X_tics_number)) * step_x;
+        if (!on_frame(x, X1PS, X2PS)) continue;
         positionnement_ps(x, Y1PS);
         ligne_ps(x, Y1PS + 4.0f);
         positionnement_ps(x, Y2PS);
@@ -367,37 +377,43 @@ void trace_cadre_ps() {
   put("stroke");
 
   // Y graduations.
+  font_chosen = false;
   const export_graduations_t gy = export_graduations(2);
   const float step_y = graduation_offset(2, 1, gy.values.size() > 1 ? gy.values[1] : 0.0f, Hauteur_cadre_ps) -
                        graduation_offset(2, 0, gy.values[0], Hauteur_cadre_ps);
   for (int k = 0; k < static_cast<int>(gy.values.size()); ++k) {
     const float v = gy.values[static_cast<std::size_t>(k)];
     const float yk = Y1PS + graduation_offset(2, k, v, Hauteur_cadre_ps);
-    colour_line(frame_color);
-    if (!grille_Y) {
-      put("2 setlinewidth");
-      positionnement_ps(X1PS, yk);
-      ligne_ps(X1PS + 8.0f, yk);
-      positionnement_ps(X2PS, yk);
-      ligne_ps(X2PS - 8.0f, yk);
-    } else {
-      put("1 setlinewidth");
-      positionnement_ps(X1PS, yk);
-      ligne_ps(X2PS, yk);
-    }
-    put("stroke");
-    if (grad_Y.write && (v >= 0.0f || write_neg_grad)) {
-      const std::string label = graduation_label(v, gy.decimals);
-      const float width = 5.0f * static_cast<float>(label.size());
-      positionnement_ps(width > X1PS - 20.0f ? 10.0f : X1PS - 20.0f - width, yk - 5.0f);
-      colour_line(grad_Y.color);
-      if (k == 0) select_font_ps(grad_Y.font);
-      ecrire_ps(label);
+    const bool shown = on_frame(yk, Y1PS, Y2PS);
+    if (shown) {
+      colour_line(frame_color);
+      if (!grille_Y) {
+        put("2 setlinewidth");
+        positionnement_ps(X1PS, yk);
+        ligne_ps(X1PS + 8.0f, yk);
+        positionnement_ps(X2PS, yk);
+        ligne_ps(X2PS - 8.0f, yk);
+      } else {
+        put("1 setlinewidth");
+        positionnement_ps(X1PS, yk);
+        ligne_ps(X2PS, yk);
+      }
+      put("stroke");
+      if (grad_Y.write && (v >= 0.0f || write_neg_grad)) {
+        const std::string label = graduation_label(v, gy.decimals);
+        const float width = 5.0f * static_cast<float>(label.size());
+        positionnement_ps(width > X1PS - 20.0f ? 10.0f : X1PS - 20.0f - width, yk - 5.0f);
+        colour_line(grad_Y.color);
+        if (!font_chosen) select_font_ps(grad_Y.font);
+        font_chosen = true;
+        ecrire_ps(label);
+      }
     }
     if (k >= 1 && Y_tics_number != 1) {
       put("1 setlinewidth");
       for (int j = 1; j <= Y_tics_number - 1; ++j) {
         const float y = yk - (static_cast<float>(j) / static_cast<float>(Y_tics_number)) * step_y;
+        if (!on_frame(y, Y1PS, Y2PS)) continue;
         positionnement_ps(X1PS, y);
         ligne_ps(X1PS + 4.0f, y);
         positionnement_ps(X2PS, y);

@@ -87,8 +87,9 @@ integration_t calcul_integration(int& i1, int& i2) {
   l.emplace_back(" ");
   l.push_back(labelled("   . low limit            = ", "(F12.4)", x1));
   l.push_back(labelled("   . up limit             = ", "(F12.4)", x2));
-  l.push_back(labelled("   . left background      = ", "(F12.4)", Y(i1, c)));
-  l.push_back(labelled("   . right background     = ", "(F12.4)", Y(i2, c)));
+  // The background the integral took: the heights clicked at the limits.
+  l.push_back(labelled("   . left background      = ", "(F12.4)", h1));
+  l.push_back(labelled("   . right background     = ", "(F12.4)", r.slope_defined ? h2 : h1));
   if (!r.slope_defined) l.emplace_back("   . background slope     : undefined, both limits at one abscissa");
   l.push_back(labelled("   . integrated intensity = ", "(F12.2)", r.A));
   if (r.has_sigma) l.push_back(labelled("                        +/-", "(F12.2)", r.sigma_A));
@@ -109,7 +110,7 @@ integration_t calcul_integration(int& i1, int& i2) {
   if (log_file)
     for (const std::string& line : l) write_log_file(line);
 
-  r.file_line = rt::fmt("(5F10.2,3F15.2)", x1, x2, r.C, Y(i1, c), Y(i2, c), r.A, r.P, r.N);
+  r.file_line = rt::fmt("(5F10.2,3F15.2)", x1, x2, r.C, h1, r.slope_defined ? h2 : h1, r.A, r.P, r.N);
   return r;
 }
 

@@ -1,5 +1,6 @@
 #include "curvane/model/plot/graduations.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -70,7 +71,7 @@ void one_axis(axis_ref a) {
     const float lo = a.auto_first ? a.zmin : a.fixed_first;
     const float hi = a.auto_last ? a.zmax : a.fixed_last;
     if (!a.automatic) {
-      const int n = a.grad.nb > 0 ? a.grad.nb : 5;
+      const int n = a.grad.nb > 0 ? std::min(a.grad.nb, max_graduation_intervals) : 5;
       a.grad.nb = n;
       a.div = (hi - lo) / static_cast<float>(n);
     } else {
@@ -97,6 +98,8 @@ void one_axis(axis_ref a) {
 }  // namespace
 
 void new_graduations() {
+  X_tics_number = std::clamp(X_tics_number, 0, max_graduation_intervals);
+  Y_tics_number = std::clamp(Y_tics_number, 0, max_graduation_intervals);
   one_axis({grad_auto_X, auto_first_grad_X, auto_last_grad_X, first_grad_X, last_grad_X, grad_X, zoom_Xmin,
             zoom_Xmax, div_x, borne_inf_x, borne_sup_x, first_X, last_X, coef_gr_X, cadre.largeur});
   one_axis({grad_auto_Y, auto_first_grad_Y, auto_last_grad_Y, first_grad_Y, last_grad_Y, grad_Y, zoom_Ymin,

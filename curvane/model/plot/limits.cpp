@@ -12,8 +12,11 @@ namespace curvane {
 bool test_zone_exclue(int j, int i) {
   if (i <= fit_plot_curves) return false;
   const float x = X(j, i);
-  for (int r = 1; r <= nombre_de_regions_exclues; ++r)
+  for (int r = 1; r <= nombre_de_regions_exclues; ++r) {
+    // A fitted range belongs to the curves that were fitted.
+    if (fit_regions_first > 0 && r >= fit_regions_first && i > fit_regions_curves) continue;
     if (ALOW(r) <= x && x <= AHIGH(r)) return true;
+  }
   return false;
 }
 
@@ -30,7 +33,7 @@ void for_each_curve(F f) {
 }
 }  // namespace
 
-void calcul_extrema() {
+void curve_extrema() {
   Xmini = Ymini = 1.0e9f;
   Xmaxi = Ymaxi = -1.0e9f;
   const bool test_regions = nombre_de_regions_exclues > 0 && !plot_in_excluded_regions;
@@ -62,6 +65,10 @@ void calcul_extrema() {
     Ymini = 0.0f;
     Ymaxi = 1.0f;
   }
+}
+
+void calcul_extrema() {
+  curve_extrema();
   if (!fichier_cvq) {
     zoom_Xmin = Xmini;
     zoom_Xmax = Xmaxi;
@@ -114,7 +121,14 @@ bool prepare_redraw() {
   } else {
     first_file = Npat + sup, last_file = 1, step_file = -1;
   }
-  if (!zoom && !focus) {
+  // A window with nothing in it (the limits of an empty plot, left by a
+  // reset or a refused command) is no zoom: the data's own limits are shown.
+  if ((zoom || focus) && !(zoom_Xmin < zoom_Xmax && zoom_Ymin <= zoom_Ymax)) zoom = focus = false;
+  if (zoom || focus) {
+    // The shown window stays; a curve read meanwhile gets its own limits.
+    curve_extrema();
+    test_min_max(Xmini, Xmaxi, Ymini, Ymaxi);
+  } else {
     calcul_extrema();
     if (!Lecture_ok) return false;
     if (file_type.MIC) {

@@ -9,9 +9,12 @@
 namespace curvane {
 
 // Point j of curve i lies in an excluded region (bounds included); never
-// on a curve of a fit's final plot.
+// on a curve of a fit's final plot, and a range a fit excluded only on the
+// curves it fitted.
 bool test_zone_exclue(int j, int i);
 
+// Xmin..Ymax per curve and Xmini..Ymaxi, with the defaults below.
+void curve_extrema();
 // Xmin..Ymax per curve, Xmini..Ymaxi, the shown window (unless restored
 // from a plot-state file) and max_sigY. Nothing shown: X -10 to 130 and,
 // with no Y either, Y 0 to 1.
@@ -21,7 +24,8 @@ void calcul_extrema();
 void calcul_yextrema_range();
 
 // The model's part of a redraw: the drawing order, the limits and margins
-// (unless zoomed or focused), the frame, the graduations and transform,
+// (zoomed or focused: the curves' limits only, the window kept; a window
+// that holds nothing ends the zoom), the frame, the graduations and transform,
 // the window sizes. False when no data are loaded: nothing is drawn.
 bool prepare_redraw();
 

@@ -76,9 +76,6 @@ file_name_list_t file_name_list() {
     list.header = rtrim(fichier_reduit) + ":";
     list.header_color = 0;
   }
-  const bool profile_rows = refinement_profile() || (prof_fit_type.XND && XND_hkl_exist);
-  const bool xnd_plain = prof_fit_type.XND && !XND_hkl_exist;
-  const bool set_rows = sup == 0;
   int k = -1;
   const int count = (last_file - first_file + step_file) / step_file;
   for (int c = 0, i = first_file; c < count; ++c, i += step_file) {
@@ -88,34 +85,11 @@ file_name_list_t file_name_list() {
     e.i = i;
     e.x = legend_filename.position_X;
     e.y = legend_filename.position_Y + 0.035f * static_cast<float>(k);
-    const int plain_color = set_rows && !modif_pattern_color ? set_pattern(i).color : pattern(i).color;
-    if (i <= 4 && profile_rows)
-      e.color = PRF_pattern(i).color;
-    else if (prof_fit_type.Debvin || (i <= 3 && xnd_plain))
-      e.color = PRF_pattern(i).color;
-    else if (i <= 5 && file_type.PKR)
-      e.color = PKR_pattern(i).color;
-    else if (file_type.MIC)
-      e.color = MIC_pattern(i).color;
-    else
-      e.color = plain_color;
+    // The name in the curve's colour and its sample as the curve is drawn.
+    const feature_t drawn = get_plot_features(i);
+    e.color = drawn.color;
     e.title = blank(data_file(i).title) ? std::string() : rtrim(data_file(i).title);
-    if (i <= 5 && file_type.PKR) {
-      e.sample = PKR_pattern(i);
-    } else if (i <= 4 && profile_rows) {
-      e.sample = PRF_pattern(i);
-    } else if (i <= 3 && (prof_fit_type.Debvin || xnd_plain)) {
-      e.sample = PRF_pattern(i);
-    } else if (file_type.MIC) {
-      e.sample = MIC_pattern(i);
-    } else {
-      const feature_t& rows = set_rows && !modif_pattern_marker ? set_pattern(i) : pattern(i);
-      e.sample.type = rows.type;
-      e.sample.size = rows.size;
-      e.sample.style = rows.style;
-      e.sample.color = plain_color;
-      e.sample.pen_width = modif_pattern_pen_width ? pattern(i).pen_width : set_pattern(i).pen_width;
-    }
+    e.sample = drawn;
     list.entries.push_back(std::move(e));
   }
   return list;
@@ -151,6 +125,8 @@ float reflection_lambda() {
 }
 
 int reflection_curve() {
+  // Every slot of a multi-scan file is a scan: no list of reflections.
+  if (file_type.multi_scans) return 0;
   if (file_type.MIC) return num_file_on_screen;
   if (refinement_profile()) return reflexion_file ? nb_pattern_to_plot + 1 : 4;
   if (peak_search) return Npat;
@@ -205,7 +181,9 @@ std::vector<reflection_text_t> reflection_texts() {
       if (m - 1 >= 1) y = std::max(y, Y(m - 1, 1));
       if (m - 2 >= 1) y = std::max(y, Y(m - 2, 1));
     }
-    if ((indices_hkl.write || write_position) && n + 1 <= Y.cols()) Y(j, n + 1) = y;
+    // The label's height for the plot files, in the slot after the
+    // reflections; never in a loaded pattern.
+    if ((indices_hkl.write || write_position) && n + 1 > Npat + sup && n + 1 <= Y.cols()) Y(j, n + 1) = y;
     float py = y_portion(y);
     if (py < cadre.haut) py = cadre.haut * 1.2f;
 

@@ -5,6 +5,7 @@
 #include "curvane/model/plot/curve_moves.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/shell/curvane_params.h"
+#include "curvane/model/shell/hooks.h"
 #include "platform/runtime/ftext.h"
 
 namespace curvane {
@@ -129,16 +130,27 @@ std::string wavelength_title(int i) {
   return i != num_file_on_screen && change_wl ? " Enter new wavelength (\u00c5):" : " Enter wavelength (\u00c5):";
 }
 
+float offered_wavelength(int i) {
+  const auto usable = [](int k) { return k >= 1 && k <= longueur_d_onde.size() && longueur_d_onde(k) > 0.1f; };
+  if (usable(i)) return longueur_d_onde(i);
+  for (int k = 1; k <= Npat + sup; ++k)
+    if (usable(k)) return longueur_d_onde(k);
+  return 0.0f;
+}
+
 void wavelength_closed(bool ok, int i, const std::string& text) {
   wl = click_on_ok = false;
   if (rt::trim(text).empty() || !ok) return;
   const std::optional<float> v = read_real_field(text);
-  if (!v) return;
-  selected_lambda = *v;
-  if (selected_lambda > 0.1f) {
-    wl = click_on_ok = true;
-    longueur_d_onde(i) = selected_lambda;
+  if (v) selected_lambda = *v;
+  if (!v || !(selected_lambda > 0.1f)) {
+    // Said, not passed over: no conversion follows.
+    message_box(" ! " + std::string(rt::trim(text)) + " is no wavelength: enter one above 0.1 \u00c5 !",
+                "Curvane message:");
+    return;
   }
+  wl = click_on_ok = true;
+  longueur_d_onde(i) = selected_lambda;
 }
 
 std::string p1_title() {

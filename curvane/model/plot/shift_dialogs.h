@@ -37,8 +37,11 @@ void x_space_closed(bool ok, int choice);
 // The wavelength dialog of pattern i: its label, field and title.
 std::string wavelength_label(int i);
 std::string wavelength_title(int i);
+// The wavelength the dialog offers: pattern i's, else the first pattern's
+// that has one (0 when none has).
+float offered_wavelength(int i);
 // wl and click_on_ok for a wavelength above 0.1 read on OK, which
-// longueur_d_onde(i) then takes.
+// longueur_d_onde(i) then takes; anything else typed is refused in a box.
 void wavelength_closed(bool ok, int i, const std::string& text);
 
 std::string p1_title();

@@ -62,6 +62,8 @@ void excluded_regions_closed(bool ok, const std::vector<std::array<std::string, 
     AHIGH(r) = *high;
     if (AHIGH(r) < ALOW(r)) AHIGH(r) = ALOW(r);
   }
+  // Regions the user confirmed are the plot's, a fitted range among them.
+  fit_regions_first = fit_regions_curves = 0;
   plot_in_excluded_regions = true;
 }
 

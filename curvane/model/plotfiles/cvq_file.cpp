@@ -244,6 +244,8 @@ bool read_header(Cvq_Reader& r) {
     const std::vector<std::string> f = r.fields();
     std::array<int, 4> v{grad_X.nb, grad_Y.nb, 0, 0};
     if ((f.size() == 2 || f.size() == 4) && read_ints(f, std::span<int>(v.data(), f.size()))) {
+      // A count no frame can show refuses the file at its line.
+      if (!graduation_counts_shown(v[0], v[1], v[2], v[3])) return false;
       grad_X.nb = v[0], grad_Y.nb = v[1], X_tics_number = v[2], Y_tics_number = v[3];
     }
     grad_auto_X = grad_X.nb == 0;

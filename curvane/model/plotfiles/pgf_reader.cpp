@@ -244,6 +244,7 @@ struct Pgf_Reader {
       int n = 0;
       if (!integer(n) || n < 0 || n > ALOW.size()) return Step::stop;
       nombre_de_regions_exclues = n;
+      fit_regions_first = fit_regions_curves = 0;
       for (int k = 1; k <= n; ++k) {
         const std::optional<std::string> region = in.next();
         if (!region) return Step::stop;
@@ -256,6 +257,7 @@ struct Pgf_Reader {
       if (f.size() == 2 || f.size() == 4) {
         std::array<int, 4> r{};
         if (!read_ints(f, std::span<int>(r.data(), f.size()))) return Step::stop;
+        if (!graduation_counts_shown(r[0], r[1], r[2], r[3])) return Step::stop;
         grad_X.nb = r[0], grad_Y.nb = r[1], X_tics_number = r[2], Y_tics_number = r[3];
       }
       grad_auto_X = grad_X.nb == 0;

@@ -3,6 +3,7 @@
 // fitted peak each.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "curvane/model/files/data_lines.h"
@@ -45,9 +46,19 @@ bool read_fit_result(const std::vector<std::string>& lines, Profile_Result& r) {
     files_detail::early_end(static_cast<int>(lines.size()));
     return false;
   }
-  std::string title = lines[0];
+  // The title is the pattern's: the line's "=> TITLE:" marker is no part
+  // of it, and an empty one (a fit of the plot writes none) gives the data
+  // file's name of line 2.
+  const auto bare = [](std::string_view s) { return std::string(rt::trim(rt::adjustl(s))); };
+  std::string title = bare(lines[0]);
+  for (const std::string_view marker : {"=>", "TITLE:"})
+    if (title.compare(0, marker.size(), marker) == 0) title = bare(title.substr(marker.size()));
+  if (title.empty()) {
+    const std::size_t colon = lines[1].find(':');
+    if (colon != std::string::npos) title = bare(lines[1].substr(colon + 1));
+  }
   if (title.size() > 256) title.resize(256);
-  r.title = std::string(rt::trim(title));
+  r.title = title;
 
   r.slots = 5;
   r.peaks.assign(static_cast<std::size_t>(*npeaks), {});

@@ -661,7 +661,8 @@ void read_graduations_and_grid(Settings_Reader& set) {
   int fields = 0;
   if (const auto l = counted_line(set, "[GRADUATIONS]", fields); l && fields >= 2) {
     int nx = 0, ny = 0, tx = 5, ty = 5;
-    const bool ok = fields >= 4 ? read_numbers(*l, &nx, &ny, &tx, &ty) : read_numbers(*l, &nx, &ny);
+    const bool ok = (fields >= 4 ? read_numbers(*l, &nx, &ny, &tx, &ty) : read_numbers(*l, &nx, &ny)) &&
+                    graduation_counts_shown(nx, ny, tx, ty);
     if (ok) {
       if (fields >= 4) X_tics_number = tx, Y_tics_number = ty;
       if (nx != 0) grad_X.nb = nx;

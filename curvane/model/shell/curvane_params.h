@@ -143,6 +143,9 @@ inline int nombre_de_regions_exclues = 0;
 // the fitted range, which the fit made an excluded region for the data,
 // and are drawn in their own colours.
 inline int fit_plot_curves = 0;
+// The excluded regions from fit_regions_first on (0: none) are ranges a fit
+// excluded: they apply to the fitted curves 1 to fit_regions_curves only.
+inline int fit_regions_first = 0, fit_regions_curves = 0;
 inline bool click_on_ok = false;
 inline float eps = 1.0e-6f;
 inline bool data_2theta = true, data_tof = false, data_energy = false, data_single_crystal = false;
@@ -222,6 +225,15 @@ struct grad_t {
   int nb = 0;
   bool write = true;
 };
+// The most intervals, major or minor, an axis is divided into: more than
+// a frame can show. A file that asks for more is refused at its line; the
+// redraw holds every count to it, whatever set it.
+inline constexpr int max_graduation_intervals = 100;
+inline bool graduation_counts_shown(int major_x, int major_y, int minor_x, int minor_y) {
+  for (int n : {major_x, major_y, minor_x, minor_y})
+    if (n < 0 || n > max_graduation_intervals) return false;
+  return true;
+}
 struct frame_t {
   float gauche = 0.15f, droite = 0.85f, haut = 0.15f, bas = 0.85f, largeur = 0.7f, hauteur = 0.7f, largeur_tmp = 0.7f;
 };

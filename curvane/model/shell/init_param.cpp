@@ -1,6 +1,7 @@
 #include "curvane/model/shell/init_param.h"
 
 #include "curvane/model/calc/cwl_fit_state.h"
+#include "curvane/model/plot/plot_state.h"
 #include "curvane/model/settings/settings_file.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "platform/runtime/system.h"
@@ -52,7 +53,11 @@ int init_param() {
   format_correct = multi_pattern = fichier_tampon = fichier_cvq = fichier_pgf = fichier_pgf_comm = false;
   impression = false;
   BG_num = selected_points_number = npeak = 0;
-  nombre_de_regions_exclues = fit_plot_curves = 0;
+  nombre_de_regions_exclues = fit_plot_curves = fit_regions_first = fit_regions_curves = 0;
+  // No window of the former plot outlives it.
+  zoom = focus = false;
+  user_zoom_xmin = user_zoom_ymin = 1.0e9f;
+  user_zoom_xmax = user_zoom_ymax = -1.0e9f;
 
   for (int i = 1; i <= MaxCourbes; ++i) {
     data_file(i) = {};

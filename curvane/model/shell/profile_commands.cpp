@@ -128,6 +128,7 @@ void reload_data_file() {
   int ranges = 0;
   std::vector<float> low, high;
   bool kept_plot_excluded = plot_in_excluded_regions;
+  const int kept_fit_first = fit_regions_first, kept_fit_curves = fit_regions_curves;
   if (multi_bank) {
     if (!rt::trim(scroll_name.INSTRM14).empty()) name = rt::trim(scroll_name.INSTRM14);
   } else if (scans) {
@@ -163,6 +164,7 @@ void reload_data_file() {
     AHIGH(r) = high[static_cast<std::size_t>(r - 1)];
   }
   plot_in_excluded_regions = kept_plot_excluded;
+  if (kept_fit_first <= ranges) fit_regions_first = kept_fit_first, fit_regions_curves = kept_fit_curves;
   log_format_and_name(Num_file_format, name);
 
   if (multi_bank || scans) {

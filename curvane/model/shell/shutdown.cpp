@@ -48,6 +48,10 @@ int shutdown_model(bool main_window) {
     click_on_ok = false;
     return 0;
   }
+  // The last plot as the user leaves it: the questions on the point lists
+  // that follow take a list left unsaved off the plot.
+  if (Npat != 0 && shell_hooks.save_last_pgf)
+    shell_hooks.save_last_pgf(curvane_getenv ? curvane_path_name + "/last.pgf" : std::string("last.pgf"));
   if (BG_num != 0 && shell_hooks.save_background_points) shell_hooks.save_background_points();
   if (selected_points_number != 0 && shell_hooks.save_selected_points) shell_hooks.save_selected_points();
   write_last_directory(Last_Directory_Name::name_only);
@@ -60,8 +64,6 @@ int shutdown_model(bool main_window) {
     write_log_file(date_line(rt::date_and_time()));
     write_log_file(" ");
   }
-  if (Npat != 0 && shell_hooks.save_last_pgf)
-    shell_hooks.save_last_pgf(curvane_getenv ? curvane_path_name + "/last.pgf" : std::string("last.pgf"));
   return 1;
 }
 

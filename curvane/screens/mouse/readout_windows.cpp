@@ -112,8 +112,10 @@ void stepped(const step_t& s) {
 void display_file_infos() {
   if (file_infos_window != 0 && panelo::window_exists(file_infos_window)) panelo::destroy_window(file_infos_window);
   const file_infos_t f = display_file_infos_lines();
+  // Scroll bars for more rows or wider columns than the window shows.
   file_infos_window = panelo::create_window(
-      f.title, {.x = 0.1f, .y = 0.0f, .width = 0.8f, .height = 0.15f, .paint_mode = panelo::paint_scroll_text});
+      f.title, {.x = 0.1f, .y = 0.0f, .width = 0.8f, .height = 0.15f,
+                .paint_mode = panelo::paint_scroll_text | panelo::paint_hscroll | panelo::paint_vscroll});
   panelo::redefine_window(file_infos_window,
                           {.font = panelo::select_font(nullptr, {.face = "courier new", .size = 8.0f})});
   watch_text_drags(file_infos_window);

@@ -19,6 +19,7 @@
 #include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/shell/main_window.h"
 #include "panelo/autopaint.h"
+#include "panelo/boxes.h"
 #include "panelo/paint_draw.h"
 #include "panelo/paint_fonts.h"
 #include "panelo/windows.h"
@@ -170,6 +171,11 @@ void use_font(userpaint& ups, const font_t& font, float rotation) {
 void trace_symbole(userpaint& ups, float x, float y, int type, float size, int color) {
   if (std::fabs(size) <= 1.0e-5f) return;
   const float r = 0.002f * size;
+  // A square's half side in Y: as many pixels as r takes in X in the main
+  // window's drawing area (the drawing is recorded in its portions).
+  const panelo::Rect area = panelo::GetWindowRectangle(fenetre_principale);
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  const float ry = width > 0 && height > 0 ? r * static_cast<float>(width) / static_cast<float>(height) : r;
   switch (type) {
     case 1:
     case 3:
@@ -190,11 +196,11 @@ void trace_symbole(userpaint& ups, float x, float y, int type, float size, int c
       brush(ups, back_plot_color);
       break;
     case 6:
-      panelo::draw_rectangle(ups, {.x1 = x - r, .y1 = y - r, .x2 = x + r, .y2 = y + r});
+      panelo::draw_rectangle(ups, {.x1 = x - r, .y1 = y - ry, .x2 = x + r, .y2 = y + ry});
       break;
     case 7:
       brush(ups, color);
-      panelo::draw_rectangle(ups, {.x1 = x - r, .y1 = y - r, .x2 = x + r, .y2 = y + r});
+      panelo::draw_rectangle(ups, {.x1 = x - r, .y1 = y - ry, .x2 = x + r, .y2 = y + ry});
       brush(ups, back_plot_color);
       break;
     case 8:

@@ -112,7 +112,7 @@ void dialog_box_x_space() {
 }
 
 void select_longueurdonde(int i) {
-  selected_lambda = longueur_d_onde(i);
+  selected_lambda = offered_wavelength(i);
   Items items = items_of(one_value_rows);
   put_label(items[0], wavelength_label(i));
   put_field(items[1], transf_variable_text_formate(selected_lambda));

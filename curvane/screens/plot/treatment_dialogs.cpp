@@ -15,8 +15,10 @@ namespace {
 
 using namespace panelo;
 
+// The question's label as wide as its text: the dialog widens to show it
+// whole in any font.
 constexpr Item_Row integer_rows[] = {
-    {DLG_STATIC, {}, 5, 10, 250, 0, true},
+    {DLG_STATIC, {}, 5, 10, 20, 0, true},
     {DLG_EDIT, {}, 50, DLG_AUTO, 25, 0, false, 0, DLG_INTEGER | DLG_SPINNER},
     {DLG_OK, {}, 25, 43},
     {DLG_CANCEL, {}, 75, 43},

@@ -419,6 +419,8 @@ TEST_F(CurvaneSettings, ColoursResolutionWavelengthsAndFrame) {
       {"[FRAME FEATURES]\n 1 2 3 4 5\n", "frame", "1 2 2 3 3 4 4 5 5"},
       {"[FRAME FEATURES]\n 1 2 3 4 5 6 7 8 10\n", "frame", "3 3 3 1 1 4 4 3 3"},
       {"[GRADUATIONS]\n 0 6\n", "graduations", "0 6 10 5 5"},
+      // More than a frame can show: the defaults, said with the line.
+      {"[GRADUATIONS]\n 0 10000000 5 5\n", "graduations", "0 0 11 5 5"},
       {"[GRID]\n 1 2\n", "grid", "10"},
       {"[AFTER TESSARO RUN]\n DOSSEL EDIT_PCR\n", "after run", "11010"},
   };

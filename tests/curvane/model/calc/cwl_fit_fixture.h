@@ -4,7 +4,11 @@
 // recorded, and helpers to set the start and read files.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,29 @@
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/plot/plot_state.h"
 #include "tests/curvane/model/calc/calc_fixture.h"
+
+// An oracle's output of points and named rows: "n", n lines "x y", then
+// lines "name v1 v2 ...".
+struct Oracle_Points {
+  std::vector<float> x, y;
+  std::map<std::string, std::vector<double>> rows;
+};
+inline Oracle_Points oracle_points(const std::string& out) {
+  std::istringstream in(out);
+  Oracle_Points o;
+  int n = 0;
+  in >> n;
+  o.x.resize(static_cast<std::size_t>(std::max(n, 0)));
+  o.y.resize(o.x.size());
+  for (std::size_t i = 0; i < o.x.size(); ++i) in >> o.x[i] >> o.y[i];
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    const std::size_t blank = line.find(' ');
+    if (blank != std::string::npos) o.rows[line.substr(0, blank)] = numbers_of(line.substr(blank));
+  }
+  return o;
+}
 
 class CwlFitTest : public CalcTest {
  protected:
@@ -61,9 +88,17 @@ class CwlFitTest : public CalcTest {
 
 
  public:
-  // Pattern 1 from the points (x, y), sigma = sqrt(y), named scan.dat.
+  // Pattern 1 from the points (x, y), sigma = sqrt(y), named scan.dat and
+  // written there as x y sigma (format 1), as a file read fresh: a fit run
+  // again reads its data file.
   static void load_points(const std::vector<float>& x, const std::vector<float>& y) {
     using namespace curvane;
+    {
+      std::ofstream f("scan.dat");
+      f.precision(9);
+      for (std::size_t i = 0; i < x.size(); ++i) f << x[i] << ' ' << y[i] << ' ' << std::sqrt(std::max(0.0f, y[i])) << '\n';
+    }
+    fit_plot_curves = fit_regions_first = fit_regions_curves = 0;
     Npat = nb_pattern_to_plot = num_file_on_screen = 1;
     nombre_de_points(1) = static_cast<int>(x.size());
     trace_pattern(1) = true;

@@ -11,6 +11,7 @@
 #include "curvane/model/calc/cwl_engine.h"
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/calc/cwl_pik.h"
+#include "curvane/model/files/lecture_fichier.h"
 #include "tests/curvane/model/calc/cwl_fit_fixture.h"
 
 namespace {
@@ -289,6 +290,123 @@ TEST_F(CwlFitTest, FinalPlotOfTwelvePeaksThenOfOne) {
   EXPECT_EQ(lines_of("out/cvq_fit.cal")[1], "! Calculated profile with  1 peak");
   EXPECT_EQ(lines_of("out/obs_calc.xy").size(), 2u + 100u);
   EXPECT_EQ(Npat, 4);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace curvane;
+namespace cw = cw_diffraction_pv;
+
+// Three peaks from 29.40 to 31.00 step 0.01 on a sloping background,
+// written as x y sigma with sigmas that change from point to point (a
+// sigma taken from a neighbour changes the fit).
+struct Three_Peaks {
+  std::vector<float> x, y, s;
+};
+Three_Peaks write_three_peaks(const std::string& name) {
+  Three_Peaks p;
+  std::ofstream f(name);
+  f.precision(9);
+  for (int i = 0; i <= 160; ++i) {
+    const double x = 29.40 + 0.01 * i;
+    double v = 80.0 + 5.0 * (x - 30.0);
+    for (const auto& [c, a] : {std::pair{29.8, 300.0}, std::pair{30.2, 500.0}, std::pair{30.6, 200.0}}) {
+      const double d = (x - c) / 0.08;
+      v += a * std::exp(-2.7726 * d * d);
+    }
+    const double y = std::round(v + std::sqrt(v) * std::sin(37.0 * i));
+    const double s = std::sqrt(y) * (1.0 + 0.6 * std::sin(11.0 * i) * std::sin(11.0 * i));
+    p.x.push_back(static_cast<float>(x));
+    p.y.push_back(static_cast<float>(y));
+    p.s.push_back(static_cast<float>(s));
+    f << x << ' ' << y << ' ' << s << '\n';
+  }
+  return p;
+}
+
+class CwlRefit : public CwlFitTest {
+ protected:
+  Three_Peaks data;
+  void SetUp() override {
+    CwlFitTest::SetUp();
+    data = write_three_peaks("three.dat");
+  }
+  static void start() {
+    set_peaks(29.445f, 30.955f, 80.0f, 85.0f, {{29.80f, 25.0f}, {30.20f, 40.0f}, {30.60f, 17.0f}});
+    for (int k : {6, 8, 10, 11}) cw::code(k) = 1;
+  }
+  // A fit from an input file naming the data file name (format 1); its
+  // error flag.
+  static int fit_from_input_file(const std::string& name) {
+    fit_from_pik = true;
+    fit_file_name = name;
+    fit_file_format = 1;
+    start();
+    int ierr = 0;
+    cwl_profile_fitting(ierr);
+    return ierr;
+  }
+  // The fit's points are the file's own over the range, each with its
+  // own sigma.
+  void expect_points_of_the_file(float lo, float hi) const {
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < data.x.size(); ++i) {
+      if (data.x[i] < lo || data.x[i] > hi) continue;
+      ASSERT_LT(m, cwl_fit_points.x.size());
+      EXPECT_EQ(cwl_fit_points.x[m], data.x[i]);
+      EXPECT_EQ(cwl_fit_points.y[m], data.y[i]);
+      EXPECT_FLOAT_EQ(cwl_fit_points.w[m], 1.0f / (data.s[i] * data.s[i])) << "at " << data.x[i];
+      ++m;
+    }
+    EXPECT_EQ(m, cwl_fit_points.x.size());
+  }
+};
+
+TEST_F(CwlRefit, FittingAgainTakesEachPointWithItsOwnSigma) {
+  current_file_name = "three.dat";
+  Num_file_format = 1;
+  Npat = nb_pattern_to_plot = 0;
+  lecture_fichier();
+  ASSERT_TRUE(Lecture_ok);
+  start();
+  int ierr = 0;
+  cwl_profile_fitting(ierr);
+  ASSERT_EQ(ierr, 0);
+  ASSERT_TRUE(cw::c.is_converged);
+  expect_points_of_the_file(29.445f, 30.955f);
+  const float first = cwl_chi2;
+  ASSERT_GT(fit_plot_curves, 1);  // the final plot replaced the pattern
+
+  // Run again from the refined values, nothing changed: the same points,
+  // weights and minimum.
+  pekra_again = true;
+  cwl_profile_fitting(ierr);
+  ASSERT_EQ(ierr, 0);
+  expect_points_of_the_file(29.445f, 30.955f);
+  EXPECT_LE(cwl_chi2, first * (1.0f + 1e-6f));
+  EXPECT_NEAR(cwl_chi2, first, 2e-3 * first);
+}
+
+TEST_F(CwlRefit, AFitFromAnInputFileFitsTheFileNamedNotThePatternShown) {
+  std::vector<float> x, y;
+  for (int i = 0; i <= 300; ++i) {
+    x.push_back(29.0f + 0.01f * static_cast<float>(i));
+    y.push_back(50.0f + static_cast<float>(i % 7));
+  }
+  load_points(x, y);  // scan.dat on screen
+  ASSERT_EQ(fit_from_input_file("three.dat"), 0);
+  expect_points_of_the_file(29.445f, 30.955f);
+}
+
+TEST_F(CwlRefit, ADataFileThatCannotBeReadEndsTheFitAndKeepsThePlot) {
+  std::vector<float> x{29.5f, 29.6f, 29.7f}, y{10, 20, 30};
+  load_points(x, y);
+  EXPECT_EQ(fit_from_input_file("gone.dat"), 1);
+  EXPECT_EQ(Npat, 1);
+  EXPECT_EQ(nombre_de_points(1), 3);
+  EXPECT_FALSE(std::filesystem::exists("gone_PF.PKR"));
 }
 
 }  // namespace

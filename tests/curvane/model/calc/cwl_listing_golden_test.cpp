@@ -79,17 +79,10 @@ TEST_P(CwlListings, OfThreeSeparatedPeaks) {
   const Listing_Case lc = GetParam();
   const auto r = klvr_test::run_python("tests/curvane/model/calc/cwl_fit_oracle.py", {"a"});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::istringstream in(r.out);
-  int n = 0;
-  in >> n;
-  std::vector<float> x(static_cast<std::size_t>(n)), y(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) in >> x[static_cast<std::size_t>(i)] >> y[static_cast<std::size_t>(i)];
-  std::string line;
-  std::getline(in, line);
-  std::getline(in, line);  // truth
-  std::getline(in, line);
-  const std::vector<double> start = numbers_of(line.substr(line.find(' ')));
-  load_points(x, y);
+  const Oracle_Points o = oracle_points(r.out);
+  const std::vector<float>& x = o.x;
+  const std::vector<double> start = o.rows.at("start");
+  load_points(o.x, o.y);
   fit_file_name = "scan.dat";
   set_peaks(x.front(), x.back(), static_cast<float>(start[2]), static_cast<float>(start[3]),
             {{static_cast<float>(start[4]), static_cast<float>(start[5])},

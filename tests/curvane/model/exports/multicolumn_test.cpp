@@ -116,22 +116,52 @@ TEST_F(CurvaneExportsMulticolumn, XyyOfPatternsTwoAndThreeOfThree) {
   EXPECT_EQ(boxes.at(0).text, " The multicolumns two_three.XYY file has been created");
 }
 
-TEST_F(CurvaneExportsMulticolumn, OneSigmaColumnGivesZerosBeyondPatternOne) {
+// One sigma column (the default arrays) holds the sigmas of the pattern
+// read last: with two patterns neither column is known to be its own, so
+// both are left out, and said; with one pattern it is its own.
+TEST_F(CurvaneExportsMulticolumn, OneSigmaColumnIsWrittenOnlyForItsOwnPattern) {
   three_patterns();
-  // The arrays hold one sigma column: pattern 1's.
   sigma_arrays = false;
   allocate_sigma_arrays();
-  for (int i = 1; i <= 100; ++i) sigY(i, 1) = 7.0f;
+  for (int p = 1; p <= 3; ++p) sigma(p) = true;  // every pattern read with its sigmas
+  for (int i = 1; i <= 100; ++i) sigY(i, 1) = 7.0f;  // pattern 2's, read last
   trace_sigma = true;
   nb_pattern_to_plot = 2;  // no header
-  columns_y = {true, true, false};
   first_X = 10.0f, last_X = 10.0f;
-  save_names = {std::string("one.XYY")};
+  struct Case {
+    const char* name;
+    bool xyy;
+    float low, high;  // XYN's bounds are strict, XYY's inclusive
+    std::vector<std::string> rows;
+  };
+  columns_y = {true, true, false};
+  columns_x = {false, false, false};
+  const Case cases[] = {
+      {"one.XYY", true, 10.0f, 10.0f,
+       {"        10.00000\t       52.00000\t               ", "        10.00000\t               \t       52.00000"}},
+      {"one.XYN", false, 9.9f, 10.1f, {"        52.00000        52.00000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    first_X = c.low, last_X = c.high;
+    save_names = {std::string(c.name)};
+    c.xyy ? save_as_xyy_file() : save_as_multi_file();
+    const auto lines = klvr_test::read_lines(c.name);
+    ASSERT_EQ(lines.size(), 2u + c.rows.size());
+    EXPECT_EQ(lines[1].find("sig("), std::string::npos) << lines[1];
+    for (std::size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(lines[2 + r], c.rows[r]);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, " The sigmas of long.dat, short.dat are not known: their columns are left out");
+  }
+  // Pattern 1 alone: the column is its own.
+  first_X = last_X = 10.0f;
+  Npat = 1;
+  sup = 0;
+  columns_y = {true};
+  save_names = {std::string("alone.XYY")};
   save_as_xyy_file();
-  const auto lines = klvr_test::read_lines("one.XYY");
-  ASSERT_EQ(lines.size(), 1u + 1u + 2u);
-  EXPECT_EQ(lines[2], "        10.00000\t       52.00000\t        7.00000\t               \t               ");
-  EXPECT_EQ(lines[3], "        10.00000\t               \t               \t       52.00000\t        0.00000");
+  EXPECT_EQ(klvr_test::read_lines("alone.XYY").at(2), "        10.00000\t       52.00000\t        7.00000");
 }
 
 TEST_F(CurvaneExportsMulticolumn, CancelledDialogsWriteNothing) {

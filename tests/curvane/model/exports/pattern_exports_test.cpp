@@ -194,7 +194,6 @@ TEST_F(CurvaneExportsPatterns, AnUnwritableValueRefusesTheFile) {
   };
   const Case cases[] = {{"an infinite count", 3, 11.0f, INFINITY},
                         {"a count of 1e12 in F10.0", 7, 13.0f, 1.0e12f},
-                        {"an X of 1e6 in F10.4", 1, 1.0e6f, 5.0f},
                         {"an X that is no number", 25, NAN, 5.0f}};
   for (const Case& c : cases) {
     two_patterns();
@@ -213,6 +212,29 @@ TEST_F(CurvaneExportsPatterns, AnUnwritableValueRefusesTheFile) {
         << boxes[0].text;
     EXPECT_EQ(files_in("data"), std::vector<std::string>{"first_dat.XY"}) << "no temporary left";
   }
+}
+
+// A time-of-flight bank past 99,999.9999 microseconds (a bank to 103,816):
+// the X field widens to hold every abscissa, and the file reads back
+// whole; a pattern that fits keeps F10.4.
+TEST_F(CurvaneExportsPatterns, XyFileOfALongTimeOfFlightBankReadsBackWhole) {
+  two_patterns();
+  Npat = 1;  // one bank, alone
+  sigma(2) = false;
+  data_2theta = false, data_tof = true;
+  std::vector<float> x;
+  for (int i = 1; i <= 25; ++i) X(i, 1) = 3000.0f + 4200.66f * static_cast<float>(i - 1), x.push_back(X(i, 1));
+  x.back() = X(25, 1) = 103816.0f;
+  fs::create_directories("data");
+  save_as_xy_file("CMD", "", 1.0f);
+  const auto lines = klvr_test::read_lines("data/first_dat.XY");
+  ASSERT_GE(lines.size(), 25u);
+  EXPECT_EQ(lines.back(), rt::fmt("(1X,F11.4,F10.0)", 103816.0f, Y(25, 1)));
+  EXPECT_EQ(boxes.size(), 0u) << all_boxes();
+  fresh(15, 200);
+  ASSERT_TRUE(load("data/first_dat.XY", 1)) << all_boxes();
+  ASSERT_EQ(nombre_de_points(1), 25);
+  for (int i = 1; i <= 25; ++i) EXPECT_FLOAT_EQ(X(i, 1), x[static_cast<std::size_t>(i - 1)]);
 }
 
 TEST_F(CurvaneExportsPatterns, DifferenceFileOfTheCommandFile) {

@@ -83,6 +83,43 @@ TEST_F(CurvaneFilesSxtal, SeveralBlocksResizeTheArrays) {
   EXPECT_EQ(num_file_on_screen, 3);
 }
 
+// Scans of different kinds in one file: each shown with its own counts,
+// X title and X space, whatever was shown before it.
+TEST_F(CurvaneFilesSxtal, EachScanIsShownWithItsOwnCountsAndAxis) {
+  const std::vector<std::string> q = {rt::fmt("(3F7.3,F6.0,F7.0)", 1.0f, 0.0f, 1.95f, 100.0f, 1000.0f),
+                                      rt::fmt("(3F7.3,F6.0,F7.0)", 1.0f, 0.0f, 2.05f, 300.0f, 1000.0f)};
+  const auto counts = [](int c) {
+    return std::vector<std::string>{"1000 2000 0 0 " + std::to_string(c), "1010 2005 0 0 " + std::to_string(c + 1),
+                                    "1020 2010 0 0 " + std::to_string(c + 2)};
+  };
+  const std::string text = block(3, 1, counts(500)) + block(3, 2, counts(700)) + block(2, 0, q);
+  ASSERT_TRUE(load("kinds.scans", 57, text)) << all_boxes();
+  struct Shown {
+    int scan;
+    const char* title;
+    int space;
+    bool two_theta;
+    float first_y;
+  };
+  const Shown order[] = {{1, legend_2theta.c_str(), 1, true, 500.0f},
+                         {2, legend_omega.c_str(), 6, false, 700.0f},
+                         {3, " Ql (r.l.u.)", 7, false, 100.0f},
+                         {1, legend_2theta.c_str(), 1, true, 500.0f},
+                         {3, " Ql (r.l.u.)", 7, false, 100.0f}};
+  bool done = false;
+  for (const Shown& s : order) {
+    SCOPED_TRACE(s.scan);
+    plot_another_hkl(s.scan - num_file_on_screen, done);
+    ASSERT_EQ(num_file_on_screen, s.scan);
+    EXPECT_EQ(legend_X.text, s.title);
+    EXPECT_EQ(X_space, s.space);
+    EXPECT_EQ(data_2theta, s.two_theta);
+    EXPECT_FLOAT_EQ(Y(1, s.scan), s.first_y);
+    EXPECT_FLOAT_EQ(tmp_Y(1), s.first_y);
+  }
+  EXPECT_FLOAT_EQ(Y(2, 3), 300.0f);
+}
+
 TEST_F(CurvaneFilesSxtal, QScansFollowTheAxisThatMovesOnTheirMonitors) {
   std::vector<std::string> pts = {rt::fmt("(3F7.3,F6.0,F7.0)", 1.0f, 0.0f, 1.95f, 100.0f, 1000.0f),
                                   rt::fmt("(3F7.3,F6.0,F7.0)", 1.0f, 0.0f, 2.05f, 300.0f, 3000.0f)};

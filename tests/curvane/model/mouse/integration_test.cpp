@@ -108,7 +108,7 @@ TEST_F(CurvaneIntegration, WindowLinesLogAndResultsLine) {
       "   . low limit            =      30.5000",
       "   . up limit             =      33.5000",
       "   . left background      =     100.0000",
-      "   . right background     =     100.0000",
+      "   . right background     =     120.0000",  // the clicked height the sums took, not the data's
       "   . integrated intensity =       972.65",
       "   . positive part        =       988.17",
       "   . negative part        =       -15.51",
@@ -126,7 +126,7 @@ TEST_F(CurvaneIntegration, WindowLinesLogAndResultsLine) {
   EXPECT_NE(log.front().find("INTEGRATION:"), std::string::npos);
   EXPECT_NE(log.back().find("Estimated integral breath =   0.4632"), std::string::npos);
   EXPECT_EQ(r.file_line,
-            "     30.50     33.50     31.98    100.00    100.00         972.65         988.17         -15.51");
+            "     30.50     33.50     31.98    100.00    120.00         972.65         988.17         -15.51");
 
   ASSERT_TRUE(append_integration_line("", r));
   ASSERT_TRUE(append_integration_line("", r));
@@ -175,4 +175,28 @@ TEST_F(CurvaneIntegration, AreaDeviationIsTheSpreadOfPoissonDraws) {
   }
   const double spread = std::sqrt(sum2 / draws - (sum / draws) * (sum / draws));
   EXPECT_NEAR(model.sigma_A, spread, 0.05 * spread);
+}
+
+// Two clicks at one height over data whose ends lie lower and higher: the
+// listing and the results file give the height the integral took, and the
+// integral is the trapezoids of the data over that constant.
+TEST_F(CurvaneIntegration, TheListedBackgroundIsTheOneIntegrated) {
+  std::vector<float> x, y;
+  for (int i = 0; i <= 16; ++i) {
+    x.push_back(29.2f + 0.1f * static_cast<float>(i));
+    y.push_back(62.0f + 30.0f * static_cast<float>(i) / 16.0f + (i == 8 ? 400.0f : 0.0f));
+  }
+  Npat = 1;
+  set_curve(1, x, y);
+  num_file_on_screen = 1;
+  limits(91.87f, 91.87f, 29.2f, 30.8f);
+  int i1 = 1, i2 = 17;
+  const integration_t r = calcul_integration(i1, i2);
+  double area = 0.0;
+  for (std::size_t i = 1; i < x.size(); ++i)
+    area += (static_cast<double>(x[i]) - x[i - 1]) * ((y[i] + y[i - 1]) / 2.0 - 91.87);
+  EXPECT_NEAR(r.A, area, 1e-4 * std::fabs(area));
+  EXPECT_EQ(r.lines[5], "   . left background      =      91.8700");
+  EXPECT_EQ(r.lines[6], "   . right background     =      91.8700");
+  EXPECT_EQ(r.file_line.substr(30, 20), "     91.87     91.87");
 }

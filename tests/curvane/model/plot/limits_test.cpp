@@ -5,6 +5,7 @@
 
 #include "curvane/model/plot/graduations.h"
 #include "curvane/model/plot/limits.h"
+#include "curvane/model/shell/init_param.h"
 #include "tests/curvane/model/plot/plot_model_fixture.h"
 
 using namespace curvane;
@@ -200,3 +201,107 @@ TEST_F(LimitsTest, FixedEndsSpanTheShownWindow) {
   EXPECT_EQ(grad_X.nb, 8);
   EXPECT_FLOAT_EQ(first_grad_X, 20.0f);  // the user's value is left alone
 }
+
+namespace {
+
+using namespace curvane;
+
+// Curve i's own limits, as the file-information window lists them.
+void expect_limits(int i, float xmin, float xmax, float ymax) {
+  EXPECT_FLOAT_EQ(Xmin(i), xmin);
+  EXPECT_FLOAT_EQ(Xmax(i), xmax);
+  EXPECT_FLOAT_EQ(Ymax(i), ymax);
+}
+
+// A zoom, then File > Reset and another pattern: the zoom and the focus
+// end with the plot they were of, and the pattern is shown whole with its
+// own limits (not the empty plot's +-1e9, shown as stars and -nan).
+TEST_F(LimitsTest, ResetEndsTheZoomAndTheNextPatternShowsWhole) {
+  Npat = 1;
+  set_curve(1, {28.0f, 30.0f, 32.0f}, {80.0f, 500.0f, 90.0f});
+  ASSERT_TRUE(prepare_redraw());
+  zoom = focus = true;
+  zoom_Xmin = 29.0f, zoom_Xmax = 31.0f;
+  reset_state();
+  EXPECT_FALSE(zoom);
+  EXPECT_FALSE(focus);
+  Npat = 1;
+  set_curve(1, {10.0f, 50.0f, 90.0f}, {3.0f, 40.0f, 7.0f});
+  Lecture_ok = true;
+  ASSERT_TRUE(prepare_redraw());
+  expect_limits(1, 10.0f, 90.0f, 40.0f);
+  EXPECT_FLOAT_EQ(zoom_Xmin, 10.0f);
+  EXPECT_FLOAT_EQ(zoom_Xmax, 90.0f);
+  EXPECT_TRUE(std::isfinite(coef_gr_X) && std::isfinite(coef_gr_Y));
+}
+
+// A zoom whose window holds nothing (the limits of an empty plot) is no
+// zoom: the data are shown whole.
+TEST_F(LimitsTest, AnEmptyZoomWindowShowsTheDataWhole) {
+  Npat = 1;
+  set_curve(1, {10.0f, 20.0f}, {1.0f, 2.0f});
+  zoom = true;
+  zoom_Xmin = zoom_Ymin = 1.0e9f;
+  zoom_Xmax = zoom_Ymax = -1.0e9f;
+  ASSERT_TRUE(prepare_redraw());
+  EXPECT_FALSE(zoom);
+  EXPECT_FLOAT_EQ(zoom_Xmin, 10.0f);
+  EXPECT_FLOAT_EQ(zoom_Xmax, 20.0f);
+  EXPECT_TRUE(std::isfinite(coef_gr_X));
+}
+
+// A pattern opened while zoomed: the window stays, the new pattern gets
+// its own limits and the data's limits take it in.
+TEST_F(LimitsTest, APatternOpenedWhileZoomedGetsItsOwnLimits) {
+  Npat = 1;
+  set_curve(1, {28.0f, 30.0f, 32.0f}, {80.0f, 500.0f, 90.0f});
+  ASSERT_TRUE(prepare_redraw());
+  zoom = true;
+  zoom_Xmin = 29.0f, zoom_Xmax = 31.0f, zoom_Ymin = 50.0f, zoom_Ymax = 600.0f;
+  Npat = 2;
+  Xmin(2) = Ymin(2) = 1.0e9f;
+  Xmax(2) = Ymax(2) = -1.0e9f;
+  set_curve(2, {5.0f, 60.0f}, {2.0f, 7000.0f});
+  ASSERT_TRUE(prepare_redraw());
+  expect_limits(2, 5.0f, 60.0f, 7000.0f);
+  EXPECT_FLOAT_EQ(Xmini, 5.0f);
+  EXPECT_FLOAT_EQ(Ymaxi, 7000.0f);
+  EXPECT_FLOAT_EQ(zoom_Xmin, 29.0f);
+  EXPECT_FLOAT_EQ(zoom_Xmax, 31.0f);
+}
+
+// The range a fit excluded greys the fitted pattern only: not a pattern
+// read after it, and not after the user's own regions replaced it.
+TEST_F(LimitsTest, AFittedRangeGreysTheFittedPatternOnly) {
+  Npat = 2;
+  set_curve(1, {29.0f, 30.0f, 31.0f}, {1, 2, 3});
+  set_curve(2, {29.0f, 30.0f, 31.0f}, {1, 2, 3});
+  nombre_de_regions_exclues = 2;
+  ALOW(1) = 28.0f, AHIGH(1) = 29.5f;  // the user's
+  ALOW(2) = 29.5f, AHIGH(2) = 30.5f;  // the fit's
+  fit_regions_first = 2, fit_regions_curves = 1;
+  EXPECT_TRUE(test_zone_exclue(2, 1));
+  EXPECT_FALSE(test_zone_exclue(2, 2));
+  EXPECT_TRUE(test_zone_exclue(1, 2));  // the user's region greys every curve
+}
+
+// Counts set past what a frame can show (by a settings file, a plot-state
+// file or memory) are held to it by the redraw: the exports that follow
+// draw a bounded number of ticks.
+TEST_F(LimitsTest, GraduationCountsAreHeldToWhatAFrameCanShow) {
+  Npat = 1;
+  set_curve(1, {10.0f, 20.0f}, {1.0f, 2.0f});
+  grad_auto_Y = false;
+  grad_Y.nb = 2147483647;
+  X_tics_number = 10000000;
+  Y_tics_number = -3;
+  ASSERT_TRUE(prepare_redraw());
+  EXPECT_EQ(grad_Y.nb, max_graduation_intervals);
+  EXPECT_EQ(X_tics_number, max_graduation_intervals);
+  EXPECT_EQ(Y_tics_number, 0);
+  EXPECT_EQ(axis_graduations(2).size(), static_cast<std::size_t>(max_graduation_intervals) + 1);
+  grad_auto_Y = true;
+  X_tics_number = Y_tics_number = 5;
+}
+
+}  // namespace

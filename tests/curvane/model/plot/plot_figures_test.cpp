@@ -2,6 +2,7 @@
 // file-name column and the reflection texts.
 #include <gtest/gtest.h>
 
+#include "curvane/model/graphics/graphics_common.h"
 #include "curvane/model/plot/graduations.h"
 #include "curvane/model/plot/limits.h"
 #include "curvane/model/plot/plot_figures.h"
@@ -60,6 +61,33 @@ TEST_F(PlotFiguresTest, FileNamesFormAColumnInDrawingOrder) {
   EXPECT_FLOAT_EQ(file_name_list().header_x, 0.675f);
 }
 
+// Each legend entry shows its curve as drawn: a fit result's background
+// points drawn with the profile's features (not the fit result's black
+// line), and picked background points in the curve's own colour (not the
+// settings' green).
+TEST_F(PlotFiguresTest, LegendSamplesAreTheCurvesAsDrawn) {
+  struct Case {
+    const char* what;
+    bool pkr;
+  };
+  for (const Case c : {Case{"a fit result", true}, Case{"plain patterns", false}}) {
+    SCOPED_TRACE(c.what);
+    load_curves(5, {1, 2, 3});
+    file_type.PKR = file_type.RIETVELD = c.pkr;
+    PRF_pattern(4) = {.color = 0x00FF00, .type = 8, .size = 2.0f, .style = 0, .pen_width = 1};
+    PKR_pattern(4) = {.color = 0, .type = 0, .size = 0.0f, .style = 1, .pen_width = 1};
+    pattern(4) = {.color = 255, .type = 5, .size = 3.0f, .style = 1, .pen_width = 1};
+    set_pattern(4) = {.color = 0x00FF00, .type = 5, .size = 3.0f, .style = 1, .pen_width = 1};
+    ASSERT_TRUE(prepare_redraw());
+    for (const file_name_entry_t& e : file_name_list().entries) {
+      EXPECT_EQ(e.sample, get_plot_features(e.i)) << e.i;
+      EXPECT_EQ(e.color, get_plot_features(e.i).color) << e.i;
+    }
+    EXPECT_EQ(get_plot_features(4).color, c.pkr ? 0x00FF00 : 255);
+  }
+  file_type = {};
+}
+
 class ReflectionTextsTest : public PlotModelTest {
  protected:
   void SetUp() override {
@@ -84,6 +112,34 @@ class ReflectionTextsTest : public PlotModelTest {
     ASSERT_TRUE(prepare_redraw());
   }
 };
+
+// The labels' heights go to the slot after the reflections, never into a
+// loaded pattern: with the scans of a multi-scan file shown one at a time
+// (one plotted, every slot a scan) no scan is taken for reflections and
+// none is written over (scan 3's counts became scan 1's last count once
+// scan 2 had been shown).
+TEST_F(ReflectionTextsTest, NoLoadedPatternTakesTheLabelsHeights) {
+  for (bool scans : {false, true}) {
+    SCOPED_TRACE(scans ? "multi-scan file" : "a pattern after the profile");
+    const std::vector<float> counts{5, 6, 7, 8, 9};
+    if (scans) {
+      file_type = {};
+      prof_fit_type = {};
+      file_type.multi_scans = file_type.SXTAL_SCANS = true;
+      Npat = 3, nb_pattern_to_plot = 1;
+      set_curve(2, {10, 15, 20, 25, 30}, {1, 2, 3, 4, 5});
+      set_curve(3, {10, 15, 20, 25, 30}, counts);
+      EXPECT_TRUE(reflection_texts().empty());
+      EXPECT_EQ(reflection_pattern(), 0);
+    } else {
+      Npat = 5;  // a pattern read into the slot after the marks
+      set_curve(5, {10, 15, 20, 25, 30}, counts);
+      EXPECT_FALSE(reflection_texts().empty());
+    }
+    const int slot = scans ? 3 : 5;
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(Y(j, slot), counts[static_cast<std::size_t>(j - 1)]) << j;
+  }
+}
 
 TEST_F(ReflectionTextsTest, ReflectionsAtOnePositionShareOneText) {
   const auto t = reflection_texts();

@@ -16,7 +16,7 @@ class PlotModelTest : public PlotDialogTest {
     zoom = focus = trace_sigma = fichier_cvq = false;
     plot_in_positive_order = true;
     plot_in_excluded_regions = false;
-    nombre_de_regions_exclues = 0;
+    nombre_de_regions_exclues = fit_plot_curves = fit_regions_first = fit_regions_curves = 0;
     user_zoom_xmin = user_zoom_ymin = 1.0e9f;
     user_zoom_xmax = user_zoom_ymax = -1.0e9f;
     auto_first_grad_X = auto_last_grad_X = auto_first_grad_Y = auto_last_grad_Y = true;

@@ -155,11 +155,24 @@ TEST_F(CurvaneShiftDialogs, XSpaceWavelengthAndP1) {
                {true, "x", false, 1.2f},    {false, "2", false, 1.2f},  {true, "1.5406", true, 1.5406f}};
   for (const auto& c : cases) {
     wl = click_on_ok = !c.valid;
+    boxes.clear();
     wavelength_closed(c.ok, 1, c.text);
     EXPECT_EQ(wl, c.valid) << c.text;
     EXPECT_EQ(click_on_ok, c.valid) << c.text;
     EXPECT_EQ(longueur_d_onde(1), c.wavelength) << c.text;
+    // A value typed and refused is said; an empty field or Cancel is not.
+    const bool said = c.ok && !c.valid && *c.text != '\0';
+    ASSERT_EQ(boxes.size(), said ? 1u : 0u) << c.text;
+    if (said) EXPECT_EQ(boxes[0].text, std::string(" ! ") + c.text + " is no wavelength: enter one above 0.1 \u00c5 !");
   }
+  // The dialog offers the pattern's wavelength, else the first pattern's
+  // that has one, never 0 while one has.
+  longueur_d_onde(2) = 0.0f;
+  EXPECT_EQ(offered_wavelength(1), 1.5406f);
+  EXPECT_EQ(offered_wavelength(2), 1.5406f);
+  longueur_d_onde(1) = 0.0f;
+  EXPECT_EQ(offered_wavelength(2), 0.0f);
+  longueur_d_onde(1) = 1.5406f;
   num_file_on_screen = 1;
   change_wl = true;
   EXPECT_EQ(wavelength_title(1), " Enter wavelength (\u00c5):");

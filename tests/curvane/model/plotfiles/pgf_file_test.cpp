@@ -295,6 +295,18 @@ TEST_F(CurvanePgf, ReaderCases) {
          EXPECT_FLOAT_EQ(zoom_Xmax, 1.8f);
        }},
       {"no END OF FILE line", "PATTERN\nNUMBER OF POINTS: 1\nDATA: X Y\n1 1\n", false, [] { EXPECT_EQ(Npat, 0); }},
+      {"graduations a frame can show", "X AND Y GRADUATIONS:  4  100  4  2\n" + one_pattern, true,
+       [] { EXPECT_EQ(grad_Y.nb, 100); }},
+      {"more graduations than a frame can show refuse the file at their line",
+       "Y SCALE: LINEAR\n# X AND Y GRADUATIONS:  4  2147483647  4  2\n" + one_pattern, false,
+       [] {
+         EXPECT_EQ(message_line, "line 2");
+         EXPECT_EQ(Npat, 0);
+       }},
+      {"so do more minor intervals, or fewer than none", "X AND Y GRADUATIONS:  4  4  10000000  2\n" + one_pattern,
+       false, [] { EXPECT_EQ(message_line, "line 1"); }},
+      {"a negative count", "X AND Y GRADUATIONS:  -4  4\n" + one_pattern, false,
+       [] { EXPECT_EQ(message_line, "line 1"); }},
       {"END OF FILE without a pattern", "Y SCALE: LOG\nEND OF FILE\n", false, [] { EXPECT_EQ(Npat, 0); }},
       {"X limits without Y limits: focus, Y from the data", "XMIN XMAX: 1.5 1.8\n" + one_pattern, true,
        [] {

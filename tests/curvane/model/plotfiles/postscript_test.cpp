@@ -293,6 +293,33 @@ TEST_F(CurvanePostScript, GraduationsAndMinorTicks) {
   EXPECT_EQ(labels, 5 + 3) << "5 X labels, the Y labels 0, 50 and 100";
 }
 
+// Graduations fixed beyond the window shown (the window of a fit that was
+// refused, or ends typed wide): only the ticks and labels on the frame are
+// written, never a coordinate outside it (a field of '*' that a
+// PostScript reader refuses).
+TEST_F(CurvanePostScript, TicksOffTheFrameAreLeftOut) {
+  spike_plot();
+  grad_auto_X = false;
+  grad_X.nb = 10;
+  X_tics_number = 5;
+  show_window(28.0f, 28.01f, 0.0f, 1100.0f);
+  borne_inf_x = 20.0f, div_x = 10.0f;  // the graduations of 20 to 120
+  auto_first_grad_X = auto_last_grad_X = false;
+  ps_file.clear();
+  place_frame_ps();
+  trace_cadre_ps();
+  int inside = 0;
+  for (const std::string& l : ps_file) {
+    if (!l.ends_with(" moveto") && !l.ends_with(" lineto")) continue;
+    ASSERT_EQ(l.find('*'), std::string::npos) << l;
+    const float x = std::stof(l.substr(0, 9)), y = std::stof(l.substr(9, 9));
+    EXPECT_TRUE(x >= X1PS - 0.5f - 40.0f && x <= X2PS + 0.5f) << l;  // Y labels stand left of the frame
+    EXPECT_TRUE(y >= Y1PS - 20.5f && y <= Y2PS + 0.5f) << l;           // X labels below it
+    ++inside;
+  }
+  EXPECT_GT(inside, 8) << "the frame's Y ticks are still written";
+}
+
 // The styles and markers: which lines a pattern writes.
 TEST_F(CurvanePostScript, StylesAndMarkersWriteTheirLines) {
   spike_plot();

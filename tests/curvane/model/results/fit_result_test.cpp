@@ -38,11 +38,20 @@ std::string fit_file(int n, int peaks, const std::string& points_line = "", cons
   return s;
 }
 
+// A fit of the plot writes an empty title line: the data file's name is
+// shown, never the bare marker.
+TEST_F(CurvaneFitResult, AnEmptyTitleShowsTheDataFile) {
+  std::string file = fit_file(6, 2);
+  file.replace(0, file.find('\n'), " => TITLE: ");
+  ASSERT_TRUE(load_result("quartz_PF.PKR", 100, file)) << all_boxes();
+  EXPECT_EQ(legend_main.text, "quartz.dat");
+}
+
 TEST_F(CurvaneFitResult, FivePatternsOfPointsAndPeaks) {
   ASSERT_TRUE(load_result("quartz_PF.PKR", 100, fit_file(6, 2))) << all_boxes();
   EXPECT_EQ(Npat, 5);
   EXPECT_TRUE(file_type.PKR && file_type.RIETVELD && prof_fit_type.PEKRA);
-  EXPECT_EQ(legend_main.text, " => TITLE: Fitted peaks of quartz");
+  EXPECT_EQ(legend_main.text, "Fitted peaks of quartz") << "the pattern's title, without the line's marker";
   const char* titles[] = {"Yobs", "Ycalc", "Yobs-Ycalc", "Background_points", "Bragg_position"};
   for (int p = 1; p <= 5; ++p) EXPECT_EQ(data_file(p).title, titles[p - 1]);
   for (int p = 1; p <= 4; ++p) ASSERT_EQ(nombre_de_points(p), 6);

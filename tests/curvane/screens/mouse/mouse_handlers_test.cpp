@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,7 @@
 #include "curvane/model/mouse/coordinates.h"
 #include "curvane/model/mouse/integration.h"
 #include "curvane/model/mouse/mouse_state.h"
+#include "curvane/model/plot/limits.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/status_layouts.h"
 #include "curvane/screens/mouse/mouse_handlers.h"
@@ -356,3 +358,32 @@ TEST_F(CurvaneMouseHandlers, RemovingTheWholeListGreysItsMenuItems) {
   EXPECT_EQ(Npat, 1);  // the empty list's curve dropped
   for (int id : {113, 415, 416, 417}) EXPECT_NE(menu_record(id)->flags & panelo::MF_GRAYED, 0) << id;
 }
+
+namespace {
+
+// The file-information window of a plot of 14 curves: more rows than it
+// shows, so it scrolls up to its header and first rows.
+TEST_F(CurvaneMouseHandlers, TheFileInformationWindowScrollsToItsFirstRows) {
+  Npat = nb_pattern_to_plot = 14;
+  for (int k = 1; k <= 14; ++k) {
+    nombre_de_points(k) = 241;
+    trace_pattern(k) = true;
+    for (int j = 1; j <= 241; ++j) X(j, k) = X(j, 1), Y(j, k) = Y(j, 1) + static_cast<float>(k);
+    data_file(k).title = "curve " + std::to_string(k);
+  }
+  calcul_extrema();
+  display_file_infos();
+  for (int k = 0; k < 5; ++k) {
+    QApplication::processEvents();
+    panelo::process_messages();
+  }
+  const QScrollBar* down = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle().toStdString().rfind("Constant wavelength data", 0) == 0)
+      for (const QScrollBar* b : w->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical && b->isVisible()) down = b;
+  ASSERT_NE(down, nullptr) << "no vertical scroll bar";
+  EXPECT_GT(down->maximum(), down->minimum()) << "the rows that do not show cannot be reached";
+}
+
+}  // namespace

@@ -226,3 +226,26 @@ TEST_F(PlotDrawingTest, AnIntegrationAreaIsAddedOverTheDrawing) {
   EXPECT_EQ(at(img, x_portion(80), y_portion(10)), white);
   EXPECT_EQ(at(img, x_portion(35), y_portion(60)), white) << "above the curve";
 }
+
+// Square markers (outlined and filled) are square in pixels on a window
+// wider than high, as the circles are round.
+TEST_F(PlotDrawingTest, SquareMarkersAreSquareInPixels) {
+  ASSERT_TRUE(gui::content_resize(0, 800, 400));
+  for (int type : {6, 7}) {
+    SCOPED_TRACE(type);
+    pattern(1) = {.color = red, .type = type, .size = 5.0f, .style = 0, .pen_width = 1};
+    set_pattern(1) = pattern(1);
+    dessin_plot();
+    const gui::Image img = shown();
+    ASSERT_EQ(img.width, 800);
+    // The red pixels round point 6 (50, 50): the marker's box.
+    const int cx = px(img, x_portion(50)), cy = py(img, y_portion(50));
+    int left = cx, right = cx, top = cy, bottom = cy;
+    for (int y = cy - 40; y <= cy + 40; ++y)
+      for (int x = cx - 40; x <= cx + 40; ++x)
+        if ((img.at(x, y) & 0xFFFFFF) == 0xFF0000u)
+          left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    EXPECT_GT(right - left, 8);
+    EXPECT_LE(std::abs((right - left) - (bottom - top)), 1) << right - left << " x " << bottom - top;
+  }
+}

@@ -256,3 +256,26 @@ TEST_F(CurvaneSelectionScreens, DiffractometerRowTwoThenCancelAndTheResolutionFu
 }
 
 }  // namespace
+
+namespace {
+
+using namespace curvane;
+
+// The one-number dialogs show their whole question: the label's text
+// fits in what the dialog shows of the label.
+TEST_F(CurvaneSelectionScreens, OneNumberQuestionsAreShownWhole) {
+  for (const char* what : {"excluded regions", "iterations", "points in window"}) {
+    SCOPED_TRACE(what);
+    int value = 1;
+    klvr_gui_test::on_next_modal([&](Modal& m) {
+      const QLabel* label = control<QLabel>(item(0));
+      ASSERT_NE(label, nullptr);
+      const int shown = std::min(label->geometry().right(), label->window()->width() - 1) - label->geometry().left();
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), shown) << label->text().toStdString();
+      m.press_button(2);
+    });
+    dialog_box_enter_integer(what, value);
+  }
+}
+
+}  // namespace

@@ -106,6 +106,14 @@ TEST_F(CurvaneShiftScreens, OffsetsXSpaceWavelengthAndTheQuestion) {
   }
   EXPECT_TRUE(wl);
   EXPECT_EQ(longueur_d_onde(1), 1.5406f);
+  // A pattern with none (a peak list, a curve of another program): the
+  // first pattern's is offered, not 0.
+  longueur_d_onde(2) = 0.0f;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    EXPECT_EQ(m.field_text(item(1)), "1.5406");
+    m.press_button(2);
+  });
+  select_longueurdonde(2);
 
   klvr_gui_test::on_next_modal([&](Modal& m) {
     EXPECT_EQ(m.title(), "Select pen width");
