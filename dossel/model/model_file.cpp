@@ -135,6 +135,25 @@ std::string load_model_file() {
   return read_model_file(code);
 }
 
+namespace {
+
+// Whether the weights of the model are still those the file gave: the
+// reader scales the W_PAT weights to add up to 1 over the patterns in use,
+// and a Save with no edit writes them as the user wrote them.
+bool weights_as_read() {
+  const auto& h = control_file_head;
+  const int npatt = run_dimensions.npatt;
+  float sum = 0.0f;
+  for (int d = 1; d <= npatt; ++d)
+    if (h.pattern_use_flag(d) != 0) sum += h.w_pat_as_read(d);
+  if (sum == 0.0f) return false;
+  for (int d = 1; d <= npatt; ++d)
+    if (h.w_pat(d) != h.w_pat_as_read(d) / sum) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string write_model_file(const std::string& path) {
   const bool own_file = path == model_code() + ".pcr";
   if (!own_file) {
@@ -144,11 +163,16 @@ std::string write_model_file(const std::string& path) {
     o.status = rt::OpenStatus::unknown;
     if (rt::open_unit(control_unit, path, o) != 0) return " => Error opening file: " + path;
   }
-  run_control.pcr = 1;
   flip_signed_backgrounds();
   number_model_for_writer();
   su::findfmt_status = 0;
+  // The file is replaced with the user's Pcr in it.
+  const auto weights = control_file_head.w_pat;
+  if (weights_as_read()) control_file_head.w_pat = control_file_head.w_pat_as_read;
+  control_file_saved_in_place = true;
   write_control_file(0, 0);
+  control_file_saved_in_place = false;
+  control_file_head.w_pat = weights;
   if (rt::unit_connected(control_unit)) rt::close_unit(control_unit);
   if (control_file_not_written()) return reader_message();
   return {};
