@@ -235,6 +235,9 @@ struct Phase_Information {
 bool atz_given(float atz);
 Phase_Information show_phase(int c, bool atz_by_user);
 Phase_Information open_phases();  // phase 1, with the first-pattern contribution rule
+// What OK says of the phase shown before it is stored: "" or the refusal
+// of an ATZ given by the user that is no number or outside 0 to 1e16.
+std::string phase_refusal(const Phase_Information& p);
 void store_phase(const Phase_Information& p);
 // What dialog 101 opens for phase c of NPHT: the walk back and forward,
 // the removal, the phase's own fields and the contributions (only with a

@@ -7,6 +7,7 @@
 
 #include "dossel/model/job_dialogs.h"
 #include "dossel/model/job_tables.h"
+#include "platform/gui/fields.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/count_changes/count_changes.h"
 #include "refinement/state/global_state.h"
@@ -94,6 +95,11 @@ Phase_Information open_phases() {
   return show_phase(1, atz_given(phase_state.atz(1)));
 }
 
+std::string phase_refusal(const Phase_Information& p) {
+  if (!p.atz_by_user || p.phase < 1) return {};
+  return real_field_refusal("ATZ", gui::real_of_text(p.atz_text), p.atz_text, Real_Range{0.0, 1.0e16});
+}
+
 void store_phase(const Phase_Information& p) {
   const int c = p.phase;
   if (c >= 1 && c <= run_control.nph) {
@@ -103,7 +109,7 @@ void store_phase(const Phase_Information& p) {
       phase_state.atz(c) = 0.0f;
     } else if (p.atz_text != real_text(phase_state.atz(c), 8, 2)) {
       // Only a changed field is read: the shown text holds two decimals.
-      if (const auto v = typed_real(p.atz_text)) phase_state.atz(c) = std::max(*v, 0.0f);
+      if (const auto v = typed_real(p.atz_text)) phase_state.atz(c) = *v;
     }
   }
   first_contribution_rule();

@@ -27,8 +27,8 @@ struct Rewrite {
 };
 
 struct Round_Trip_Case {
-  const char* file;            // from the top of the tree
-  bool runs;                   // its data files are beside it: tessarun runs on both
+  const char* file;  // from the top of the tree
+  bool runs;         // its data files are beside it: tessarun runs on both
   std::vector<Rewrite> rewrites;
 };
 
@@ -70,7 +70,8 @@ const std::vector<Round_Trip_Case>& cases() {
       {"tests/refinement/cycles/data/whole_profile_codes/caf2_x_ed.pcr", false, {unread_range}},
       {"tests/refinement/cycles/data/whole_profile/rutile_x_tch.pcr", true, {unread_range}},
       {"tests/refinement/cycles/data/whole_profile/zno_n_pv.pcr", true, {unread_range}},
-      {"tests/refinement/cycles/data/whole_profile/zno_two_patterns.pcr", true,
+      {"tests/refinement/cycles/data/whole_profile/zno_two_patterns.pcr",
+       true,
        {unread_range, {"0 0 2", "", unread_range.reason}}},
       {"tests/refinement/cycles/data/whole_profile/zno_x_pv.pcr", true, {unread_range}},
       {"tests/refinement/recovery/fixtures/nacl_n_true.pcr", false, {}},

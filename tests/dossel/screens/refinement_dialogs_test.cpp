@@ -458,22 +458,6 @@ TEST_F(Refinement_Dialogs, BoxesTickedInTheGridsAreSavedNumberedAndRun) {
 
 namespace {
 
-// Escape on the active window, as the user's key, once the window of that
-// title is active (activation reaches the windows through the event loop;
-// two seconds at the most).
-void press_escape(bool& active, std::string_view title) {
-  QWidget* w = nullptr;
-  QElapsedTimer t;
-  t.start();
-  do {
-    QApplication::processEvents();
-    w = QApplication::activeWindow();
-    active = w && w->windowTitle().toStdString().find(title) != std::string::npos;
-  } while (!active && t.elapsed() < 2000);
-  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  if (w) QApplication::sendEvent(w, &escape);
-}
-
 // Refinement, Atoms, Escape: the hub has the keyboard again and its own
 // Escape closes it.
 TEST_F(Refinement_Dialogs, TheHubTakesTheKeyboardBackAfterTheAtoms) {
