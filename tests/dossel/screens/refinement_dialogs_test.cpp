@@ -227,7 +227,7 @@ TEST_F(Refinement_Dialogs, RestraintsEditorStoresTheChosenPhase) {
   });
   dispatch_panel(1006);
   EXPECT_EQ(said, "Number of  Range Limiting relations: 60 is more than the 50 this editor holds");
-  EXPECT_EQ(undefined, "There are some fields undefined");
+  EXPECT_EQ(undefined, "There are some fields undefined: Relation # 1, column High Limit");
   ASSERT_TRUE(save_control_file());
   load_control_file();
   EXPECT_EQ(tessaro::run_control.nre, 1);
@@ -469,6 +469,37 @@ TEST_F(Refinement_Dialogs, TheHubTakesTheKeyboardBackAfterTheAtoms) {
   EXPECT_TRUE(atoms_active);
   EXPECT_TRUE(hub_active);
   EXPECT_FALSE(gui::dialog_loaded(104));
+}
+
+}  // namespace
+
+namespace {
+
+// A mistyped real on a soft-restraint page stays refused, naming the cell,
+// until it reads: the grid keeps what was typed, and a second OK is
+// refused again.
+TEST_F(Refinement_Dialogs, MistypedRestraintStaysRefusedUntilItReads) {
+  on_next_modal([](Modal& m) { m.page(297).set_spin(1256, 1); });
+  on_next_modal([](Modal& m) {
+    Modal distances = m.page(297);
+    distances.set_cell(1320, 1, 1, "Na1");
+    distances.set_cell(1320, 2, 1, "Cl1");
+    distances.set_cell(1320, 6, 1, "2.82x");
+    distances.set_cell(1320, 7, 1, "0.01");
+    m.press_button(gui::dialog_ok);
+  });
+  std::string first, second;
+  answer(&first, "OK");
+  on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.page(297).cell_text(1320, 6, 1), "2.82x");
+    m.press_button(gui::dialog_ok);
+  });
+  answer(&second, "OK");
+  on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1006);
+  EXPECT_EQ(first, "Some cells are undefined: row 1, column Distance");
+  EXPECT_EQ(second, first);
+  EXPECT_TRUE(tessaro::phase_state.dis[0].empty());
 }
 
 }  // namespace
