@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "dossel/model/codewords.h"
 #include "library/math/string_utilities.h"
@@ -23,6 +25,36 @@ namespace dossel {
 namespace fs = std::filesystem;
 namespace su = klvr_string_utilities;
 using namespace tessaro;
+
+namespace {
+
+// The refined parameters of the model by their codewords' places, with
+// their numbers.
+std::map<const float*, int> refined_numbers() {
+  std::map<const float*, int> numbers;
+  for_each_counted_quantity(Counted_Order::counting, [&](const Refinable_Quantity& q) {
+    if (const int n = split_codeword(*q.code).n; n > 0) numbers[q.code] = n;
+  });
+  return numbers;
+}
+
+// The refined parameters of the file read. A number that only parameters
+// since unticked held, below the largest in use, is a hole the run stops
+// on (a box unticked in a file numbered by hand); numbers the user gives
+// stay as given.
+std::map<const float*, int> numbers_read;
+
+bool unticking_left_a_hole() {
+  const std::map<const float*, int> now = refined_numbers();
+  std::set<int> held;
+  for (const auto& [code, n] : now) held.insert(n);
+  if (held.empty()) return false;
+  for (const auto& [code, n] : numbers_read)
+    if (!now.contains(code) && *code == 0.0f && n < *held.rbegin() && !held.contains(n)) return true;
+  return false;
+}
+
+}  // namespace
 
 std::string model_code() {
   std::string t(tessaro::run_identity.file_code);
@@ -58,6 +90,7 @@ void clear_model() {
   run_dimensions.npatt = 0;
   run_control.nph = 0;
   run_control.pcr = 1;
+  numbers_read.clear();
 }
 
 void new_empty_model() {
@@ -125,6 +158,7 @@ std::string read_model_file(const std::string& code) {
   symmetry_constraints();
   number_refined_parameters();
   compose_codewords();
+  numbers_read = refined_numbers();
   return {};
 }
 
@@ -164,7 +198,9 @@ std::string write_model_file(const std::string& path) {
     if (rt::open_unit(control_unit, path, o) != 0) return " => Error opening file: " + path;
   }
   flip_signed_backgrounds();
-  number_model_for_writer();
+  // A hole a box unticked left in numbers given by hand is closed up as
+  // the automatic numbering does.
+  number_model_for_writer(!run_control.aut && unticking_left_a_hole());
   su::findfmt_status = 0;
   // The file is replaced with the user's Pcr in it.
   const auto weights = control_file_head.w_pat;

@@ -15,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "dossel/model/codewords.h"
 #include "platform/runtime/system.h"
+#include "refinement/state/global_state.h"
 #include "tests/dossel/model/model_fixture.h"
 
 namespace {
@@ -238,6 +240,40 @@ TEST_F(SaveRoundTrip, ASaveWithNoEditWritesTheValuesRead) {
     EXPECT_EQ(first_difference(want, run_outputs(saved.parent_path(), code)), "");
 #endif
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A box unticked in a file numbered by hand (Aut 0) left a hole in the
+// numbers, and the run stopped on it; Save closes the numbers up.
+TEST_F(SaveRoundTrip, AHoleInHandNumberedCodesIsClosedUp) {
+  std::string text = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr"));
+  const std::string aut = "   1   0   0   0   0   0   1\n!Job";
+  ASSERT_NE(text.find(aut), std::string::npos);
+  text.replace(text.find(aut), aut.size(), "   1   0   0   0   0   0   0\n!Job");
+  klvr_test::write_file(home_ / "nacl.pcr", text);
+  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), home_ / "nacl.dat");
+  open_file(home_ / "nacl.pcr");
+  ASSERT_FALSE(tessaro::run_control.aut);
+  // Na1's Biso (number 3 of 9) unticked.
+  float& biso = tessaro::atom_parameters.code(1, 4);
+  ASSERT_EQ(dossel::split_codeword(biso).n, 3);
+  biso = 0.0f;
+  save_model();
+  reload_model();
+  std::set<int> numbers;
+  dossel::for_each_counted_quantity(dossel::Counted_Order::counting, [&](const tessaro::Refinable_Quantity& q) {
+    if (const int n = dossel::split_codeword(*q.code).n) numbers.insert(n);
+  });
+  ASSERT_FALSE(numbers.empty());
+  EXPECT_EQ(*numbers.rbegin(), static_cast<int>(numbers.size()));
+  EXPECT_EQ(numbers.size(), 8u);
+#ifdef TESSARUN_PROGRAM
+  EXPECT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}, true, home_.string(), true), 0);
+  EXPECT_EQ(klvr_test::read_file(home_ / "nacl.out").find("Hole in the matrix"), std::string::npos);
+#endif
 }
 
 }  // namespace
