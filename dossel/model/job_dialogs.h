@@ -274,6 +274,12 @@ Reflection_Rule reflection_rule(int p, int reflection_position, bool special);
 // The peak shape's own values (1286, 1288) of a page: only on a page in use
 // with entry 5 of the peak shapes.
 bool peak_shape_values_enabled(bool page_on, int peak_shape_position);
+// What OK says of a page before it is read back: "" or the refusal of a
+// Gaussian chosen for a phase in a pattern of another shape (a phase's
+// Npr 0 takes its pattern's shape: the file cannot hold it).
+std::string contribution_refusal(int k, const Contribution_Page& page);
+// The page into the model; the peak shape the pattern's (Npr 0 kept) while
+// it is the one chosen.
 void read_back_contribution(int p, int k, const Contribution_Page& page);
 
 // ---- Phase symmetry (148)

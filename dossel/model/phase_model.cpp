@@ -135,7 +135,8 @@ Contribution_Page fill_contribution(int p, int k) {
   Contribution_Page page;
   page.contributes = phase_control.ph_contr(p)(k) != 0;
   page.kind = show_choice(phase_pattern_kinds, phase_control.job_phase(p)(k));
-  page.peak_shape = show_choice(phase_peak_shapes, phase_state.npr(p)(k), 1);
+  // A phase's Npr 0 is its pattern's shape: that shape is shown.
+  page.peak_shape = show_choice(phase_peak_shapes, phase_npr(p, k), 1);
   page.reflections = show_choice(reflection_lists, phase_control.irf(p)(k), 1);
   page.special = phase_control.more(p) != 0;
   page.brind = phase_state.brind(p)(k);
@@ -145,11 +146,19 @@ Contribution_Page fill_contribution(int p, int k) {
   return page;
 }
 
+std::string contribution_refusal(int k, const Contribution_Page& page) {
+  if (!page.contributes || chosen_code(phase_peak_shapes, page.peak_shape) != 0 || pattern_control.npr(k) == 0)
+    return {};
+  return "Peak shape: a phase cannot take Gaussian in a pattern of another shape (its Npr 0 is the pattern's "
+         "shape); choose Gaussian for the pattern itself";
+}
+
 void read_back_contribution(int p, int k, const Contribution_Page& page) {
   phase_control.ph_contr(p)(k) = page.contributes ? 1 : 0;
   if (!page.contributes) return;
   phase_control.job_phase(p)(k) = chosen_code(phase_pattern_kinds, page.kind);
-  phase_state.npr(p)(k) = chosen_code(phase_peak_shapes, page.peak_shape);
+  const int shape = chosen_code(phase_peak_shapes, page.peak_shape);
+  if (!(phase_state.npr(p)(k) == 0 && shape == pattern_control.npr(k))) phase_state.npr(p)(k) = shape;
   phase_control.irf(p)(k) = chosen_code(reflection_lists, page.reflections);
   phase_control.more(p) = page.special ? 1 : 0;
   if (!page.special) return;

@@ -199,6 +199,10 @@ bool read_page(int p, int k, Page_State& s) {
                         {dialog168::rmub, label_name(dialog168::factor_label), &page.rmub},
                         {dialog168::rmuc, label_name(dialog168::weight_label), &page.rmuc}}))
     return false;
+  if (const std::string refused = contribution_refusal(k, page); !refused.empty()) {
+    error_box(refused);
+    return false;
+  }
   s.page = page;
   read_back_contribution(p, k, page);
   return true;
