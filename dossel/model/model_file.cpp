@@ -211,6 +211,8 @@ std::string write_model_file(const std::string& path) {
   control_file_head.w_pat = weights;
   if (rt::unit_connected(control_unit)) rt::close_unit(control_unit);
   if (control_file_not_written()) return reader_message();
+  // The file saved is the next Save's starting point.
+  numbers_read = refined_numbers();
   return {};
 }
 
