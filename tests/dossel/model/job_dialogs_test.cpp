@@ -829,3 +829,29 @@ TEST_F(JobDialogs, ContributionPeakShapeIsWhatTheFileKeeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pcr 0 (the run writes no control file) is kept through the Output
+// dialog until the user picks a choice; each choice is saved as picked.
+TEST_F(JobDialogs, OutputKeepsPcrUntilAChoiceIsPicked) {
+  const fs::path tof = klvr_test::source_path("examples/tof/caf2_tof.pcr");
+  struct Case {
+    int pick;  // 0: none
+    int pcr;
+  } cases[] = {{0, 0}, {2, 2}, {1, 1}};
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pick);
+    open(tof, "tof" + std::to_string(++k));
+    ASSERT_EQ(run_control.pcr, 0);
+    Output_Options o = open_output_options();
+    if (c.pick != 0) o.pcr.pick(c.pick);
+    store_output_options(o);
+    save_file(home_ / ("tof" + std::to_string(k)) / "saved.pcr");
+    open_file(home_ / ("tof" + std::to_string(k)) / "saved.pcr");
+    EXPECT_EQ(run_control.pcr, c.pcr);
+  }
+}
+
+}  // namespace
