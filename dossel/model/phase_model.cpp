@@ -134,7 +134,9 @@ bool peak_shape_values_enabled(bool page_on, int peak_shape_position) { return p
 Contribution_Page fill_contribution(int p, int k) {
   Contribution_Page page;
   page.contributes = phase_control.ph_contr(p)(k) != 0;
-  page.kind = show_choice(phase_pattern_kinds, phase_control.job_phase(p)(k));
+  // The run takes the phase's kind from its pattern's Job: that kind is
+  // shown, and the file's Jtyp kept until the user picks one.
+  page.kind = show_choice(phase_pattern_kinds, pattern_control.job(k));
   // A phase's Npr 0 is its pattern's shape: that shape is shown.
   page.peak_shape = show_choice(phase_peak_shapes, phase_npr(p, k), 1);
   page.reflections = show_choice(reflection_lists, phase_control.irf(p)(k), 1);
@@ -156,7 +158,7 @@ std::string contribution_refusal(int k, const Contribution_Page& page) {
 void read_back_contribution(int p, int k, const Contribution_Page& page) {
   phase_control.ph_contr(p)(k) = page.contributes ? 1 : 0;
   if (!page.contributes) return;
-  phase_control.job_phase(p)(k) = chosen_code(phase_pattern_kinds, page.kind);
+  if (page.kind.changed) phase_control.job_phase(p)(k) = chosen_code(phase_pattern_kinds, page.kind);
   const int shape = chosen_code(phase_peak_shapes, page.peak_shape);
   if (!(phase_state.npr(p)(k) == 0 && shape == pattern_control.npr(k))) phase_state.npr(p)(k) = shape;
   phase_control.irf(p)(k) = chosen_code(reflection_lists, page.reflections);

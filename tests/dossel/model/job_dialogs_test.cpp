@@ -855,3 +855,23 @@ TEST_F(JobDialogs, OutputKeepsPcrUntilAChoiceIsPicked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The run takes a phase's kind from its pattern's Job: the page shows the
+// time-of-flight pattern's kind for the file's Jtyp 0, and OK without a
+// pick keeps the 0.
+TEST_F(JobDialogs, ContributionKindIsThePatternsAndJtypStays) {
+  open(klvr_test::source_path("examples/tof/caf2_tof.pcr"));
+  ASSERT_EQ(pattern_control.job(1), -1);
+  ASSERT_EQ(phase_control.job_phase(1)(1), 0);
+  Contribution_Page page = fill_contribution(1, 1);
+  EXPECT_EQ(page.kind.position, choice_position(phase_pattern_kinds, -1));
+  read_back_contribution(1, 1, page);
+  EXPECT_EQ(phase_control.job_phase(1)(1), 0);
+  page.kind.pick(choice_position(phase_pattern_kinds, -3));
+  read_back_contribution(1, 1, page);
+  EXPECT_EQ(phase_control.job_phase(1)(1), -3);
+}
+
+}  // namespace
