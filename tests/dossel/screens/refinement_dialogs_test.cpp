@@ -503,3 +503,44 @@ TEST_F(Refinement_Dialogs, MistypedRestraintStaysRefusedUntilItReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A relation made in the Constraints dialog, then Cancel or Escape: the
+// codewords are those of the file (Na1's Biso keeps its own number).
+TEST_F(Refinement_Dialogs, ConstraintsCancelAndEscapeKeepTheCodewords) {
+  const float na = biso(1), cl = biso(2);
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Cancel");
+    on_next_modal([](Modal& m) {
+      m.choose_tab(1443, 285);
+      m.press_button(1449);
+    });
+    on_next_modal([](Modal& m) {
+      m.choose_option(1046, position_of(m, 1046, "Biso_Na1_ph1"));
+      m.press_button(gui::dialog_ok);
+    });
+    on_next_modal([](Modal& m) {
+      m.page(285).choose_tree_item(1448, "Biso_Na1_ph1                 Factor:       1.0000");
+      m.press_button(1454);
+    });
+    on_next_modal([](Modal& m) {
+      m.choose_option(1046, position_of(m, 1046, "Biso_Cl1_ph1"));
+      m.set_field_text(1444, "0.5");
+      m.press_button(gui::dialog_ok);
+    });
+    bool active = true;
+    on_next_modal([&](Modal& m) {
+      EXPECT_EQ(m.page(285).tree_texts(1448).size(), 2u) << "the relation was made";
+      if (escape) press_escape(active, "Constraints");
+      else
+        m.press_button(gui::dialog_cancel);
+    });
+    dispatch_panel(1457);
+    EXPECT_TRUE(active);
+    EXPECT_EQ(biso(1), na);
+    EXPECT_EQ(biso(2), cl);
+  }
+}
+
+}  // namespace
