@@ -60,9 +60,11 @@ std::vector<Atom_Row> phase_atom_rows(int phase) {
   return rows;
 }
 
-std::string naming_cell(std::string_view text, const Grid_Value& v) {
-  return std::string(text) + (v.cell.empty() ? "" : ": " + v.cell);
+std::string naming_cell(std::string_view text, const std::string& cell) {
+  return std::string(text) + (cell.empty() ? "" : ": " + cell);
 }
+
+std::string naming_cell(std::string_view text, const Grid_Value& v) { return naming_cell(text, v.cell); }
 
 bool rows_defined(const std::vector<Atom_Row>& rows, const Shown_Slots& shown, Grid_Value* undefined) {
   for (const Atom_Row& r : rows)

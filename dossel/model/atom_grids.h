@@ -35,7 +35,9 @@ struct Grid_Value {
   std::string cell;
 };
 
-// A refusal's text naming the cell of the value, when one is known.
+// A refusal's text naming the cell (of the value), when one is known
+// ("Some fields are undefined: row 1, column a").
+std::string naming_cell(std::string_view text, const std::string& cell);
 std::string naming_cell(std::string_view text, const Grid_Value& v);
 
 struct Atom_Row {

@@ -64,6 +64,8 @@ void renumber_refined_parameters(bool close_up);
 // Opening: renumbers, names the parameters, builds the name lists and the
 // four pages; false with the message when no parameter is refined.
 bool open_constraints(std::string& message);
+// Cancel: every codeword back as it was when the editor opened.
+void cancel_constraints();
 void close_constraints();
 // Fills a page's relations from the model.
 void list_constraint_relations(Constraint_Page& page);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "dossel/model/codewords.h"
 #include "dossel/model/constraints.h"
@@ -99,7 +100,24 @@ void list_constraint_relations(Constraint_Page& page) {
   });
 }
 
+namespace {
+
+// The codewords (and their numbers) as they were when the editor opened:
+// its operations write them at once, and Cancel puts them back.
+struct Codewords_As_Opened {
+  decltype(pattern_parameters) global;
+  decltype(phase_pattern_parameters) phase_pattern;
+  decltype(atom_parameters) atoms;
+  decltype(propagation_vectors) vectors;
+  std::int32_t refined = 0;
+};
+std::optional<Codewords_As_Opened> as_opened;
+
+}  // namespace
+
 bool open_constraints(std::string& message) {
+  as_opened = Codewords_As_Opened{pattern_parameters, phase_pattern_parameters, atom_parameters, propagation_vectors,
+                                  run_control.nref_par};
   renumber_refined_parameters(false);
   constraints_state.constraints_changed = false;
   constraints_state.refined_count = run_control.nref_par;
@@ -115,7 +133,18 @@ bool open_constraints(std::string& message) {
   return true;
 }
 
+void cancel_constraints() {
+  if (!as_opened) return;
+  pattern_parameters = as_opened->global;
+  phase_pattern_parameters = as_opened->phase_pattern;
+  atom_parameters = as_opened->atoms;
+  propagation_vectors = as_opened->vectors;
+  run_control.nref_par = as_opened->refined;
+  constraints_state.constraints_changed = false;
+}
+
 void close_constraints() {
+  as_opened.reset();
   for (Constraint_Page& page : constraints_state.pages) page.relations.clear();
   free_parameter_name_lists();
 }

@@ -222,6 +222,9 @@ struct Phase_Information {
 bool atz_given(float atz);
 Phase_Information show_phase(int c, bool atz_by_user);
 Phase_Information open_phases();  // phase 1, with the first-pattern contribution rule
+// What OK says of the phase shown before it is stored: "" or the refusal
+// of an ATZ given by the user that is no number or outside 0 to 1e16.
+std::string phase_refusal(const Phase_Information& p);
 void store_phase(const Phase_Information& p);
 // What dialog 101 opens for phase c of NPHT: the walk back and forward,
 // the removal, the phase's own fields and the contributions (only with a
@@ -258,6 +261,12 @@ Reflection_Rule reflection_rule(int p, int reflection_position, bool special);
 // The peak shape's own values (1286, 1288) of a page: only on a page in use
 // with entry 5 of the peak shapes.
 bool peak_shape_values_enabled(bool page_on, int peak_shape_position);
+// What OK says of a page before it is read back: "" or the refusal of a
+// Gaussian chosen for a phase in a pattern of another shape (a phase's
+// Npr 0 takes its pattern's shape: the file cannot hold it).
+std::string contribution_refusal(int k, const Contribution_Page& page);
+// The page into the model; the peak shape the pattern's (Npr 0 kept) while
+// it is the one chosen.
 void read_back_contribution(int p, int k, const Contribution_Page& page);
 
 // ---- Phase symmetry (148)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "dossel/model/codewords.h"
 #include "library/math/string_utilities.h"
@@ -23,6 +25,36 @@ namespace dossel {
 namespace fs = std::filesystem;
 namespace su = klvr_string_utilities;
 using namespace tessaro;
+
+namespace {
+
+// The refined parameters of the model by their codewords' places, with
+// their numbers.
+std::map<const float*, int> refined_numbers() {
+  std::map<const float*, int> numbers;
+  for_each_counted_quantity(Counted_Order::counting, [&](const Refinable_Quantity& q) {
+    if (const int n = split_codeword(*q.code).n; n > 0) numbers[q.code] = n;
+  });
+  return numbers;
+}
+
+// The refined parameters of the file read. A number that only parameters
+// since unticked held, below the largest in use, is a hole the run stops
+// on (a box unticked in a file numbered by hand); numbers the user gives
+// stay as given.
+std::map<const float*, int> numbers_read;
+
+bool unticking_left_a_hole() {
+  const std::map<const float*, int> now = refined_numbers();
+  std::set<int> held;
+  for (const auto& [code, n] : now) held.insert(n);
+  if (held.empty()) return false;
+  for (const auto& [code, n] : numbers_read)
+    if (!now.contains(code) && *code == 0.0f && n < *held.rbegin() && !held.contains(n)) return true;
+  return false;
+}
+
+}  // namespace
 
 std::string model_code() {
   std::string t(tessaro::run_identity.file_code);
@@ -58,6 +90,7 @@ void clear_model() {
   run_dimensions.npatt = 0;
   run_control.nph = 0;
   run_control.pcr = 1;
+  numbers_read.clear();
 }
 
 void new_empty_model() {
@@ -125,6 +158,7 @@ std::string read_model_file(const std::string& code) {
   symmetry_constraints();
   number_refined_parameters();
   compose_codewords();
+  numbers_read = refined_numbers();
   return {};
 }
 
@@ -135,6 +169,25 @@ std::string load_model_file() {
   return read_model_file(code);
 }
 
+namespace {
+
+// Whether the weights of the model are still those the file gave: the
+// reader scales the W_PAT weights to add up to 1 over the patterns in use,
+// and a Save with no edit writes them as the user wrote them.
+bool weights_as_read() {
+  const auto& h = control_file_head;
+  const int npatt = run_dimensions.npatt;
+  float sum = 0.0f;
+  for (int d = 1; d <= npatt; ++d)
+    if (h.pattern_use_flag(d) != 0) sum += h.w_pat_as_read(d);
+  if (sum == 0.0f) return false;
+  for (int d = 1; d <= npatt; ++d)
+    if (h.w_pat(d) != h.w_pat_as_read(d) / sum) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string write_model_file(const std::string& path) {
   const bool own_file = path == model_code() + ".pcr";
   if (!own_file) {
@@ -144,13 +197,22 @@ std::string write_model_file(const std::string& path) {
     o.status = rt::OpenStatus::unknown;
     if (rt::open_unit(control_unit, path, o) != 0) return " => Error opening file: " + path;
   }
-  run_control.pcr = 1;
   flip_signed_backgrounds();
-  number_model_for_writer();
+  // A hole a box unticked left in numbers given by hand is closed up as
+  // the automatic numbering does.
+  number_model_for_writer(!run_control.aut && unticking_left_a_hole());
   su::findfmt_status = 0;
+  // The file is replaced with the user's Pcr in it.
+  const auto weights = control_file_head.w_pat;
+  if (weights_as_read()) control_file_head.w_pat = control_file_head.w_pat_as_read;
+  control_file_saved_in_place = true;
   write_control_file(0, 0);
+  control_file_saved_in_place = false;
+  control_file_head.w_pat = weights;
   if (rt::unit_connected(control_unit)) rt::close_unit(control_unit);
   if (control_file_not_written()) return reader_message();
+  // The file saved is the next Save's starting point.
+  numbers_read = refined_numbers();
   return {};
 }
 

@@ -59,8 +59,12 @@ void flip_signed_backgrounds();
 void number_model_for_writer(bool close_up = false, bool compose = false);
 
 // Writes the model into path (the model's own file when path is
-// model_code() + ".pcr"): Pcr 1, the Nba signs undone, the numbering for
-// the writer, then the writer.
+// model_code() + ".pcr"), whatever its Pcr (written as the user chose it):
+// the Nba signs undone, the numbering for the writer (the numbers closed
+// up where a box unticked left a hole in numbers given by hand: the run
+// refuses one), then
+// the writer; the W_PAT weights as the file wrote them while they are
+// unedited.
 std::string write_model_file(const std::string& path);
 
 }  // namespace dossel

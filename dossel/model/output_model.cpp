@@ -192,7 +192,9 @@ void store_output_options(const Output_Options& o) {
     if (ph.jvi(p) != 0 || ph.jdi(p) != 0) ph.more(p) = 1;
   }
 
-  run_control.pcr = chosen_code(pcr_updates, o.pcr) == 2 ? 2 : 1;
+  // Pcr 0 (no file written by the run) has no choice of its own: it is
+  // shown as "Create CODFIL.NEW" and kept until the user picks a choice.
+  if (o.pcr.changed || run_control.pcr != 0) run_control.pcr = chosen_code(pcr_updates, o.pcr) == 2 ? 2 : 1;
   if (o.single_layout_enabled) {
     control_file_head.single_pattern_layout = o.single_layout;
     control_file_head.title = rt::ftext(150, title_for_layout(control_file_head.title, o.single_layout));

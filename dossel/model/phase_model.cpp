@@ -7,6 +7,7 @@
 
 #include "dossel/model/job_dialogs.h"
 #include "dossel/model/job_tables.h"
+#include "platform/gui/fields.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/count_changes/count_changes.h"
 #include "refinement/state/global_state.h"
@@ -94,6 +95,11 @@ Phase_Information open_phases() {
   return show_phase(1, atz_given(phase_state.atz(1)));
 }
 
+std::string phase_refusal(const Phase_Information& p) {
+  if (!p.atz_by_user || p.phase < 1) return {};
+  return real_field_refusal("ATZ", gui::real_of_text(p.atz_text), p.atz_text, Real_Range{0.0, 1.0e16});
+}
+
 void store_phase(const Phase_Information& p) {
   const int c = p.phase;
   if (c >= 1 && c <= run_control.nph) {
@@ -103,7 +109,7 @@ void store_phase(const Phase_Information& p) {
       phase_state.atz(c) = 0.0f;
     } else if (p.atz_text != real_text(phase_state.atz(c), 8, 2)) {
       // Only a changed field is read: the shown text holds two decimals.
-      if (const auto v = typed_real(p.atz_text)) phase_state.atz(c) = std::max(*v, 0.0f);
+      if (const auto v = typed_real(p.atz_text)) phase_state.atz(c) = *v;
     }
   }
   first_contribution_rule();
@@ -128,8 +134,11 @@ bool peak_shape_values_enabled(bool page_on, int peak_shape_position) { return p
 Contribution_Page fill_contribution(int p, int k) {
   Contribution_Page page;
   page.contributes = phase_control.ph_contr(p)(k) != 0;
-  page.kind = show_choice(phase_pattern_kinds, phase_control.job_phase(p)(k));
-  page.peak_shape = show_choice(phase_peak_shapes, phase_state.npr(p)(k), 1);
+  // The run takes the phase's kind from its pattern's Job: that kind is
+  // shown, and the file's Jtyp kept until the user picks one.
+  page.kind = show_choice(phase_pattern_kinds, pattern_control.job(k));
+  // A phase's Npr 0 is its pattern's shape: that shape is shown.
+  page.peak_shape = show_choice(phase_peak_shapes, phase_npr(p, k), 1);
   page.reflections = show_choice(reflection_lists, phase_control.irf(p)(k), 1);
   page.special = phase_control.more(p) != 0;
   page.brind = phase_state.brind(p)(k);
@@ -139,11 +148,19 @@ Contribution_Page fill_contribution(int p, int k) {
   return page;
 }
 
+std::string contribution_refusal(int k, const Contribution_Page& page) {
+  if (!page.contributes || chosen_code(phase_peak_shapes, page.peak_shape) != 0 || pattern_control.npr(k) == 0)
+    return {};
+  return "Peak shape: a phase cannot take Gaussian in a pattern of another shape (its Npr 0 is the pattern's "
+         "shape); choose Gaussian for the pattern itself";
+}
+
 void read_back_contribution(int p, int k, const Contribution_Page& page) {
   phase_control.ph_contr(p)(k) = page.contributes ? 1 : 0;
   if (!page.contributes) return;
-  phase_control.job_phase(p)(k) = chosen_code(phase_pattern_kinds, page.kind);
-  phase_state.npr(p)(k) = chosen_code(phase_peak_shapes, page.peak_shape);
+  if (page.kind.changed) phase_control.job_phase(p)(k) = chosen_code(phase_pattern_kinds, page.kind);
+  const int shape = chosen_code(phase_peak_shapes, page.peak_shape);
+  if (!(phase_state.npr(p)(k) == 0 && shape == pattern_control.npr(k))) phase_state.npr(p)(k) = shape;
   phase_control.irf(p)(k) = chosen_code(reflection_lists, page.reflections);
   phase_control.more(p) = page.special ? 1 : 0;
   if (!page.special) return;

@@ -111,7 +111,12 @@ Shift_Switches shift_switches(int phase) {
   return s;
 }
 
-void store_shift_use(int phase, bool in_use) { phase_control.sol(phase) = in_use ? 1 : 0; }
+void store_shift_use(int phase, bool in_use) {
+  phase_control.sol(phase) = in_use ? 1 : 0;
+  // Sol travels on the phase's More line: without it the run reads no
+  // shift block.
+  if (in_use) phase_control.more(phase) = 1;
+}
 
 void store_shift_rule(int phase, int rule, const std::array<int, 5>& n) {
   phase_model_state.shift_cond_n(phase)[static_cast<std::size_t>(rule - 1)] = n;

@@ -48,6 +48,9 @@ std::string trimmed(std::string_view s) { return std::string(rt::trim(rt::adjust
 }  // namespace
 
 Template_Outcome template_into_model(const Template_Choices& choices, bool imported) {
+  // Checked before the model is touched: a refused OK keeps it.
+  const std::string irf = trimmed(choices.irf_file);
+  if (choices.use_irf && irf.empty()) return {false, "Instrumental Resolution File is neccesary..."};
   if (!imported) reset_to_one_pattern();
   pattern_control.ls2(1) = 4;
   // The pattern-calculation codes of X-rays, constant-wavelength neutrons
@@ -60,8 +63,7 @@ Template_Outcome template_into_model(const Template_Choices& choices, bool impor
   }
   Template_Outcome outcome;
   if (choices.use_irf) {
-    const std::string name = trimmed(choices.irf_file);
-    if (name.empty()) return {false, "Instrumental Resolution File is neccesary..."};
+    const std::string& name = irf;
     run_identity.resolution_file_name(1) = rt::ftext(512, name);
     // A file that cannot be read announces no kind: Res 0, nothing read,
     // and the user is told.

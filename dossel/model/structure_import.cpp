@@ -108,11 +108,20 @@ Import_Outcome refuse(std::string_view text, const std::string& file) {
   return {false, in_file(text, file), true};
 }
 
-// The atoms of the list into phase 1. SHELX: the element as the type, B
-// of every atom (1 when negative), the occupancy as the file gives it.
-// CIF: the scattering type without its charge, B of isotropic atoms only;
-// the reader gives the occupancy times the site's share of the general
-// position.
+// A scattering type without its charge ("O2-", "O-2" and "Ti4+" give "O"
+// and "Ti"): the refinement program's tables name the neutral atom.
+std::string type_without_charge(std::string type) {
+  for (char& c : type)
+    if (std::string_view("0123456789+-").find(c) != std::string_view::npos) c = ' ';
+  return type;
+}
+
+// The atoms of the list into phase 1. SHELX: the element as the type, the
+// occupancy as the file gives it. CIF: the scattering type without its
+// charge; the reader gives the occupancy times the site's share of the
+// general position. B of isotropic atoms only (1 for a negative SHELX
+// one): an atom stored with its betas has B 0, or its motion would count
+// twice.
 Import_Outcome store_atoms(const al::Atom_Site_List_Type& atoms, const std::string& file, bool shelx) {
   if (atoms.n_atoms > limits::nats)
     return refuse("The file holds " + std::to_string(atoms.n_atoms) + " atoms; a model holds at most " +
@@ -123,11 +132,8 @@ Import_Outcome store_atoms(const al::Atom_Site_List_Type& atoms, const std::stri
     const std::size_t k = static_cast<std::size_t>(j - 1);
     const bool aniso = rt::trim(a.thermal_kind.view()) == "aniso";
     atom_texts.label[k] = a.label.view().substr(0, 6);
-    std::string type(shelx ? a.element_symbol.view() : a.scattering_symbol.view());
-    if (!shelx)
-      for (char& c : type)
-        if (std::string_view("0123456789+-").find(c) != std::string_view::npos) c = ' ';
-    atom_texts.typ[k] = type;
+    atom_texts.typ[k] = shelx ? std::string(a.element_symbol.view())
+                              : type_without_charge(std::string(a.scattering_symbol.view()));
     atom_parameters.value(j, slots::atom_x) = a.coords(1);
     atom_parameters.value(j, slots::atom_y) = a.coords(2);
     atom_parameters.value(j, slots::atom_z) = a.coords(3);
@@ -136,7 +142,7 @@ Import_Outcome store_atoms(const al::Atom_Site_List_Type& atoms, const std::stri
     if (aniso)
       for (int s = 0; s < 6; ++s)
         atom_parameters.value(j, slots::atom_beta11 + s) = a.aniso[static_cast<std::size_t>(s)];
-    atom_parameters.value(j, slots::atom_biso) = shelx ? (a.b_iso < 0.0f ? 1.0f : a.b_iso) : (aniso ? 0.0f : a.b_iso);
+    atom_parameters.value(j, slots::atom_biso) = aniso ? 0.0f : (shelx && a.b_iso < 0.0f ? 1.0f : a.b_iso);
   }
   phase_control.nat(1) = atoms.n_atoms;
   return {true, {}};
@@ -201,18 +207,32 @@ Import_Outcome import_structure(const std::string& file, Source source) {
   // taken as a model of zero volume.
   if ((shelx && !(wavelength > 0.0f)) || !good_cell(crystal)) return refuse(no_cell, file);
   if (sf::structure_files_error) return reader_failed(file);
-  if (shelx) {
-    // The group built from the generators is named by its Hall symbol,
-    // and by its table symbol when it is a tabulated setting.
+  const auto named = [](std::string_view s) {
+    const std::string t = trimmed(s);
+    return !t.empty() && t != "unknown";
+  };
+  if (shelx || !named(group.hm_symbol.view())) {
+    // A group built from its operators (SHELX's generators, a CIF that
+    // gives only its operators) is named by its Hall symbol, and by its
+    // table symbol when it is a tabulated setting.
     cs::get_hallsymb_from_gener(group);
     cs::init_err_symm();
+  }
+  if (named(group.hm_symbol.view())) {
+    phase_state.sg_symbol(1) = group.hm_symbol.view();
+  } else if (named(group.hall_symbol.view())) {
+    phase_state.sg_symbol(1) = group.hall_symbol.view();
+    phase_state.sg_source(1) = 1;
+  } else {
+    return refuse("The space group of the file's operators cannot be named by a symbol", file);
+  }
+  if (shelx) {
     pattern_control.lambda1(1) = wavelength;
     pattern_control.lambda2(1) = wavelength;
     pattern_control.ratio_pair(1) = {1.0f, 1.0f};
   }
   set_cell({crystal.lengths(1), crystal.lengths(2), crystal.lengths(3), crystal.angles(1), crystal.angles(2),
             crystal.angles(3)});
-  phase_state.sg_symbol(1) = group.hm_symbol.view();
   phase_space_groups(1) = group;
   phase_cells(1) = crystal;
   const Import_Outcome outcome = store_atoms(atoms, file, shelx);
@@ -222,10 +242,18 @@ Import_Outcome import_structure(const std::string& file, Source source) {
 
 }  // namespace
 
-Import_Outcome model_from_shelx_file() {
+Import_Outcome model_from_shelx_file(const std::string& chosen) {
   const std::string code = model_code();
   if (code.empty()) return {};
   std::error_code ec;
+  if (!chosen.empty()) {
+    // The file the user chose, .res or .ins, is the file imported.
+    if (!fs::is_regular_file(chosen, ec)) {
+      run_identity.file_code = rt::ftext(512);
+      return {false, in_file(not_found, chosen)};
+    }
+    return import_structure(chosen, Source::shelx);
+  }
   std::string file = code + ".ins";
   if (!fs::is_regular_file(file, ec)) file = code + ".res";
   if (!fs::is_regular_file(file, ec)) {
@@ -296,7 +324,7 @@ Import_Outcome model_from_keyword_file(const std::string& file) {
     su::read_key_str(all, i, n, "atom", rest, '!');
     if (i == from && rt::len_trim(rest) == 0 && !mentions_atom(lines[static_cast<std::size_t>(i - 1)])) break;
     ++i;
-    std::string label(6, ' '), type(2, ' ');
+    std::string label(6, ' '), type(4, ' ');
     su::cutst(rest, nullptr, &label);
     su::cutst(rest, nullptr, &type);
     std::array<float, 10> v{};
@@ -308,13 +336,18 @@ Import_Outcome model_from_keyword_file(const std::string& file) {
       return refuse("The file holds more atoms than the " + std::to_string(limits::nats) + " a model holds", file);
     const std::size_t k = static_cast<std::size_t>(j - 1);
     atom_texts.label[k] = label;
-    atom_texts.typ[k] = type;
+    atom_texts.typ[k] = type_without_charge(type);
     atom_texts.n_t[k] = 0;
     atom_parameters.value(j, slots::atom_x) = v[0];
     atom_parameters.value(j, slots::atom_y) = v[1];
     atom_parameters.value(j, slots::atom_z) = v[2];
     atom_parameters.value(j, slots::atom_biso) = got >= 4 ? v[3] : 1.0f;
-    atom_parameters.value(j, slots::atom_occ) = got >= 5 ? v[4] : 1.0f;
+    // Left out, the occupancy is the site's share of the general position,
+    // as the library's reader of these files gives it.
+    const cm::Vec3f x(v[0], v[1], v[2]);
+    atom_parameters.value(j, slots::atom_occ) =
+        got >= 5 ? v[4]
+                 : static_cast<float>(cs::get_multip_pos(x, group)) / static_cast<float>(std::max(group.multiplicity, 1));
   }
   phase_control.nat(1) = j;
   const Import_Outcome outcome{true, {}};

@@ -21,8 +21,9 @@ struct Import_Outcome {
   bool refused = false;
 };
 
-// From model_code() + ".ins" (else ".res"); a blank code does nothing.
-Import_Outcome model_from_shelx_file();
+// From the file chosen (its extension included), or without one from
+// model_code() + ".ins" (else ".res"); a blank code does nothing.
+Import_Outcome model_from_shelx_file(const std::string& chosen = {});
 // From model_code() + ".cif"; a blank code does nothing.
 Import_Outcome model_from_cif_file();
 // From the named keyword file (its extension included).

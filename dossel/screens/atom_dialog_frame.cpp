@@ -46,15 +46,7 @@ Grid_Value get_value(int grid, int column, int row, float code) {
   const std::optional<float> single = single_real(value);
   v.defined = !gui::take_no_value() && single;
   if (single) v.value = *single;
-  if (!v.defined) {
-    // The row by its header as shown ("Atom # 3"), the column by its title.
-    std::string name;
-    for (const char ch : gui::grid_row_header(grid, row))
-      if (ch != ' ' || (!name.empty() && name.back() != ' ')) name += ch;
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    v.cell = (name.empty() ? "row " + std::to_string(row) : name) + ", column " +
-             std::string(rt::trim(gui::grid_column_header(grid, column)));
-  }
+  if (!v.defined) v.cell = grid_cell_name(grid, column, row);
   v.code = code;
   read_refine_checkbox(grid, column + 1, row, v.code);
   return v;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "dossel/model/atom_grids.h"
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/grid_screens.h"
@@ -129,13 +130,13 @@ void edit_background_points(int pattern) {
           error_box(refusal);
           return false;
         }
-        const bool complete =
-            read_grid_places(background_point_places(pattern, n, as_cubic), -1, dialog_background_points);
-        mark_modified();
-        if (!complete) {
-          error_box("Some fields are undefined");
+        std::string unread;
+        if (!read_grid_places(background_point_places(pattern, n, as_cubic), -1, dialog_background_points, nullptr,
+                              &unread)) {
+          error_box(naming_cell("Some fields are undefined", unread));
           return false;
         }
+        mark_modified();
         store_background_kind(pattern, as_cubic ? -n : n);
         return true;
       }
@@ -178,10 +179,12 @@ void edit_background_coefficients(int pattern) {
         // change.
         refine_grid_places(places, m.value1 == refine_all_button, "(g12.5)", dialog_background_coefficients);
       } else if (m.value1 == gui::dialog_ok) {
-        const bool complete = read_grid_places(places, -1, dialog_background_coefficients);
-        mark_modified();
-        if (complete) return true;
-        error_box("Some fields are undefined");
+        std::string unread;
+        if (read_grid_places(places, -1, dialog_background_coefficients, nullptr, &unread)) {
+          mark_modified();
+          return true;
+        }
+        error_box(naming_cell("Some fields are undefined", unread));
       }
     }
     return false;

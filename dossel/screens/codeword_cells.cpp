@@ -29,6 +29,20 @@ void put_parameter_cell_simple(int grid, int column, int row, float value, float
   put_parameter_cell(grid, column, row, value, cell_state, format);
 }
 
+std::string grid_cell_name(int grid, int column, int row) {
+  std::string name;
+  for (const char ch : gui::grid_row_header(grid, row))
+    if (ch != ' ' || (!name.empty() && name.back() != ' ')) name += ch;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  std::string title(gui::grid_column_header(grid, column));
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  while (!title.empty() && title.front() == ' ') title.erase(title.begin());
+  // A header that is only the row's number says no more than "row n".
+  const bool numbered = name.find_first_not_of("0123456789") == std::string::npos;
+  return (numbered ? "row " + std::to_string(row) : name) + ", column " +
+         (title.empty() ? std::to_string(column) : title);
+}
+
 void read_refine_checkbox(int grid, int column, int row, float& code) {
   code = refine_box_code(gui::grid_get_cell_check(grid, column, row) == 1, code);
 }

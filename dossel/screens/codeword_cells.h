@@ -30,6 +30,10 @@ void put_parameter_cell_simple(int grid, int column, int row, float value, float
 void put_coloured_cell(int grid, int column, int row, float value, std::string_view state, std::string_view format);
 // The box at (column, row) read into code (refine_box_code).
 void read_refine_checkbox(int grid, int column, int row, float& code);
+// The name of a grid cell for a refusal to give: the row by its header as
+// shown ("Atom # 3"; "row 3" for a header of none or of its number only),
+// the column by its title ("row 1, column a").
+std::string grid_cell_name(int grid, int column, int row);
 // A grid's message of a changed cell (value1 the grid, its column and
 // row): acts only on a box whose column is a multiple of step (2 in grids
 // of value-and-box pairs): cell_code from the box, then the value cell at

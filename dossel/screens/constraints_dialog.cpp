@@ -186,7 +186,7 @@ void constraints_editor() {
       if (constraints_state.constraints_changed) mark_modified();
       open = false;
     } else if (m.value1 == gui::dialog_cancel) {
-      if (constraints_state.constraints_changed) mark_modified();
+      cancel_constraints();
       open = false;
     } else if (m.value1 == gui::dialog_help) {
       show_help_topic("constraints");

@@ -2,6 +2,10 @@
 // the values with their states, reading them back, Refine All and Fix All,
 // and the dialog's own loop.
 #include <cmath>
+#include <optional>
+#include <string>
+
+#include "dossel/model/job_dialogs.h"
 
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
@@ -53,22 +57,37 @@ void put_grid_places(const std::vector<Grid_Place>& places, int number, Grid_Pag
   gui::dialog_select(number);
 }
 
-bool read_grid_places(const std::vector<Grid_Place>& places, int group, int number, Grid_Page page_of) {
-  bool all = true;
+std::optional<Unread_Cell> unread_grid_place(const std::vector<Grid_Place>& places, int group, int number,
+                                             Grid_Page page_of) {
+  std::optional<Unread_Cell> unread;
   for (const Grid_Place& p : places) {
     if (group >= 0 && p.group != group) continue;
     select_for(p.grid, number, page_of);
     gui::take_no_value();
     const double v = gui::grid_get_cell_real(p.grid, p.column, p.row);
-    if (gui::take_no_value()) {
-      all = false;
-      continue;
+    if (gui::take_no_value() || !single_real(v)) {
+      unread = Unread_Cell{p.group, grid_cell_name(p.grid, p.column, p.row)};
+      break;
     }
-    *p.value = static_cast<float>(v);
+  }
+  gui::dialog_select(number);
+  return unread;
+}
+
+bool read_grid_places(const std::vector<Grid_Place>& places, int group, int number, Grid_Page page_of,
+                      std::string* unread) {
+  if (const auto cell = unread_grid_place(places, group, number, page_of)) {
+    if (unread) *unread = cell->cell;
+    return false;
+  }
+  for (const Grid_Place& p : places) {
+    if (group >= 0 && p.group != group) continue;
+    select_for(p.grid, number, page_of);
+    *p.value = static_cast<float>(gui::grid_get_cell_real(p.grid, p.column, p.row));
     if (p.code) read_refine_checkbox(p.grid, p.column + 1, p.row, *p.code);
   }
   gui::dialog_select(number);
-  return all;
+  return true;
 }
 
 void refine_grid_places(const std::vector<Grid_Place>& places, bool refine, std::string_view format, int number,

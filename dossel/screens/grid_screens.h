@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,19 @@ void apply_grid_layouts(const std::vector<Grid_Layout>& layouts, int number, Gri
 // Puts every place: a refinable value with the state of its code, a plain
 // value as it is.
 void put_grid_places(const std::vector<Grid_Place>& places, int number, Grid_Page page_of = nullptr);
+// The first place of group (every place for group -1) whose cell holds no
+// number of single precision: its group and the cell's name.
+struct Unread_Cell {
+  int group = 0;
+  std::string cell;
+};
+std::optional<Unread_Cell> unread_grid_place(const std::vector<Grid_Place>& places, int group, int number,
+                                             Grid_Page page_of = nullptr);
 // Reads back the places of group (every place for group -1) into the
-// model, values and refine boxes, in order; false when a cell held no
-// number (the places read stay stored).
-bool read_grid_places(const std::vector<Grid_Place>& places, int group, int number, Grid_Page page_of = nullptr);
+// model, values and refine boxes, once every cell of them reads; false,
+// with nothing stored and the cell named in unread, when one does not.
+bool read_grid_places(const std::vector<Grid_Place>& places, int group, int number, Grid_Page page_of = nullptr,
+                      std::string* unread = nullptr);
 // Refine All (refine true) and Fix All over the places of grid (0: all)
 // that hold a number, with format (blank: the place's own).
 void refine_grid_places(const std::vector<Grid_Place>& places, bool refine, std::string_view format, int number,

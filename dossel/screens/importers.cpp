@@ -34,7 +34,7 @@ Import_Outcome shown(const Import_Outcome& outcome) {
 
 }  // namespace
 
-Import_Outcome import_shelx_file() { return shown(model_from_shelx_file()); }
+Import_Outcome import_shelx_file(const std::string& chosen) { return shown(model_from_shelx_file(chosen)); }
 Import_Outcome import_cif_file() { return shown(model_from_cif_file()); }
 Import_Outcome import_keyword_file(const std::string& file) { return shown(model_from_keyword_file(file)); }
 
@@ -49,12 +49,12 @@ void take_path(const std::string& path) {
 
 // An import replaces the model: a modified one is saved or kept first, as
 // Open does.
-bool select_and_import(std::string_view filter, Import_Outcome (*import)(), bool keyword) {
+bool select_and_import(std::string_view filter, Import_Outcome (*import)(const std::string& chosen)) {
   if (!keep_or_save_edits()) return false;
   const auto path = gui::select_open_file("Tessaro Editor Files", model_folder(), filter);
   if (!path) return false;
   take_path(*path);
-  const Import_Outcome outcome = keyword ? import_keyword_file(*path) : import();
+  const Import_Outcome outcome = import(*path);
   if (!outcome.built && !outcome.message.empty()) error_box(outcome.message);
   show_status_bar();
   return true;
@@ -62,8 +62,10 @@ bool select_and_import(std::string_view filter, Import_Outcome (*import)(), bool
 
 }  // namespace
 
-bool select_shelx_file() { return select_and_import("SHELX Input File|*.ins;*.res|", import_shelx_file, false); }
-bool select_cif_file() { return select_and_import("Crystallographic Input File|*.cif|", import_cif_file, false); }
-bool select_keyword_file() { return select_and_import("Ascii Input File|*.*|", nullptr, true); }
+bool select_shelx_file() { return select_and_import("SHELX Input File|*.ins;*.res|", import_shelx_file); }
+bool select_cif_file() {
+  return select_and_import("Crystallographic Input File|*.cif|", [](const std::string&) { return import_cif_file(); });
+}
+bool select_keyword_file() { return select_and_import("Ascii Input File|*.*|", import_keyword_file); }
 
 }  // namespace dossel

@@ -11,7 +11,8 @@ namespace dossel {
 
 // The model's imports, then the model flag of the session, the File menu
 // and the panel buttons as the outcome says (its error is not shown here).
-Import_Outcome import_shelx_file();
+// The SHELX file chosen (.ins or .res), or without one the code's .ins.
+Import_Outcome import_shelx_file(const std::string& chosen = {});
 Import_Outcome import_cif_file();
 Import_Outcome import_keyword_file(const std::string& file);
 

@@ -3,6 +3,7 @@
 // wavelength or the bank angle, the crossover form of time of flight) and
 // the integrated intensities of a phase in a pattern (dialog 194: cell,
 // six scale factors, seven extinction parameters).
+#include "dossel/model/atom_grids.h"
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/grid_screens.h"
@@ -41,9 +42,12 @@ void edit_instrument_parameters(int pattern) {
     if (m.value1 == 1342 || m.value1 == 1343) {
       refine_grid_places(places, m.value1 == 1342, "", dialog);
     } else if (m.value1 == gui::dialog_ok) {
-      mark_modified();
-      if (read_grid_places(places, -1, dialog)) return true;
-      error_box("Some fields are undefined");
+      std::string unread;
+      if (read_grid_places(places, -1, dialog, nullptr, &unread)) {
+        mark_modified();
+        return true;
+      }
+      error_box(naming_cell("Some fields are undefined", unread));
     }
     return false;
   });
@@ -65,12 +69,12 @@ void edit_integrated_intensities(int phase, int pattern) {
     if (m.value1 == 1342 || m.value1 == 1343) {
       refine_grid_places(places, m.value1 == 1342, "(g10.5)", dialog);
     } else if (m.value1 == gui::dialog_ok) {
+      if (const auto unread = unread_grid_place(places, -1, dialog)) {
+        error_box(naming_cell("Some fields are undefined", unread->cell));
+        return false;
+      }
+      read_grid_places(places, -1, dialog);
       mark_modified();
-      for (int group = cell_values_group; group <= extinction_group; ++group)
-        if (!read_grid_places(places, group, dialog)) {
-          error_box("Some fields are undefined");
-          return false;
-        }
       return true;
     }
     return false;

@@ -111,14 +111,10 @@ void edit_phases() {
         take_choice(dialog101::calculation, shown.kind, false);
         shown.atz_by_user = gui::dialog_get_radio(dialog101::atz_automatic) == 2;
         shown.atz_text = atz_typed(c, gui::dialog_get_string(dialog101::atz));
-        if (shown.atz_by_user && c > 0) {
-          const std::string refused =
-              real_field_refusal("ATZ", gui::real_of_text(shown.atz_text), shown.atz_text);
-          if (!refused.empty()) {
-            error_box(refused);
-            gui::dialog_select(dialog_phases);
-            return true;
-          }
+        if (const std::string refused = phase_refusal(shown); !refused.empty()) {
+          error_box(refused);
+          gui::dialog_select(dialog_phases);
+          return true;
         }
         store_phase(shown);
         mark_modified();
@@ -203,6 +199,10 @@ bool read_page(int p, int k, Page_State& s) {
                         {dialog168::rmub, label_name(dialog168::factor_label), &page.rmub},
                         {dialog168::rmuc, label_name(dialog168::weight_label), &page.rmuc}}))
     return false;
+  if (const std::string refused = contribution_refusal(k, page); !refused.empty()) {
+    error_box(refused);
+    return false;
+  }
   s.page = page;
   read_back_contribution(p, k, page);
   return true;

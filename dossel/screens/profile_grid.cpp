@@ -5,11 +5,15 @@
 // pattern's preferred-orientation function Nor.
 #include <array>
 
+#include "dossel/model/atom_grids.h"
+#include "dossel/model/kept_blocks.h"
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/grid_screens.h"
 #include "dossel/screens/resources_grids.h"
 #include "platform/gui/dialogs.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_pattern_state.h"
 
 namespace dossel {
 
@@ -103,23 +107,25 @@ void edit_profile_parameters(int phase, int pattern) {
       return false;
     }
     if (m.value1 != gui::dialog_ok) return false;
-    mark_modified();
-    for (int group = factors_group; group <= orientation_page_group; ++group) {
-      if (group == shape_page_group) {
-        gui::dialog_select(fwhm_page);
-        store_second_wavelength(pattern, gui::dialog_get_check(second_box) == 1);
-        gui::dialog_select(profile_dialog);
-      } else if (group == orientation_page_group && switches.axes_enabled) {
-        gui::dialog_select(orientation_page);
-        store_orientation_axes(phase, pattern, gui::dialog_get_integer(axes_spin), gui::dialog_get_integer(steps_spin));
-        gui::dialog_select(profile_dialog);
-      }
-      // The places as the switches just stored want them.
-      if (!read_grid_places(profile_places(phase, pattern), group, profile_dialog, profile_page)) {
-        error_box(profile_group_message(group));
+    // The switches stored first, so that the places are those the dialog
+    // shows; a refused cell puts them back and nothing is stored.
+    Kept_Blocks kept(tessaro::control_file_head, tessaro::phase_pattern_state);
+    gui::dialog_select(fwhm_page);
+    store_second_wavelength(pattern, gui::dialog_get_check(second_box) == 1);
+    if (switches.axes_enabled) {
+      gui::dialog_select(orientation_page);
+      store_orientation_axes(phase, pattern, gui::dialog_get_integer(axes_spin), gui::dialog_get_integer(steps_spin));
+    }
+    gui::dialog_select(profile_dialog);
+    const auto places = profile_places(phase, pattern);
+    for (int group = factors_group; group <= orientation_page_group; ++group)
+      if (const auto unread = unread_grid_place(places, group, profile_dialog, profile_page)) {
+        kept.restore();
+        error_box(naming_cell(profile_group_message(group), unread->cell));
         return false;
       }
-    }
+    read_grid_places(places, -1, profile_dialog, profile_page);
+    mark_modified();
     return true;
   });
 }

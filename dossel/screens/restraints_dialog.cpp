@@ -4,6 +4,8 @@
 // the dialog is open, and OK stores them all.
 #include <cstdio>
 
+#include "dossel/model/atom_grids.h"
+#include "dossel/model/job_dialogs.h"
 #include "dossel/model/restraints.h"
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
@@ -36,11 +38,27 @@ std::string relation_label(int row) {
   return std::string("Relation #") + b;
 }
 
-// Reals read from a cell; a cell that holds none marks its row.
+// The first cell read since the last reset that held no real of single
+// precision, by name ("" when every one read).
+std::string first_unread;
+
+// Reals read from a cell; a cell that holds none marks its row and is
+// named in first_unread.
 float cell_real(int grid, int column, int row, bool& undefined) {
-  const auto v = static_cast<float>(gui::grid_get_cell_real(grid, column, row));
-  if (gui::take_no_value()) undefined = true;
-  return v;
+  const double v = gui::grid_get_cell_real(grid, column, row);
+  if (gui::take_no_value() || !single_real(v)) {
+    undefined = true;
+    if (first_unread.empty()) first_unread = grid_cell_name(grid, column, row);
+    return 0.0f;
+  }
+  return static_cast<float>(v);
+}
+
+// The refusal of a cell that does not read; the grids keep what was typed.
+bool refuse_unread() {
+  if (first_unread.empty()) return false;
+  error_box(naming_cell("Some cells are undefined", first_unread));
+  return true;
 }
 
 std::string cell_text(int grid, int column, int row) { return gui::grid_get_cell_string(grid, column, row); }
@@ -281,7 +299,14 @@ void phase_changed(int page) {
   gui::dialog_select(page);
   const int chosen = std::clamp(gui::dialog_get_integer(phase_field), 1, std::max(phase_count(), 1));
   if (chosen == state.phase || state.phase < 1) return;
+  // The phase shown is left only once its cells read.
+  first_unread.clear();
   keep_soft_pages();
+  if (refuse_unread()) {
+    gui::dialog_select(page);
+    gui::dialog_put_integer(phase_field, state.phase);
+    return;
+  }
   state.phase = chosen;
   show_soft_pages();
 }
@@ -290,12 +315,18 @@ void phase_changed(int page) {
 bool store_pages() {
   auto failed = [](const Store_Result& r) {
     if (r.ok) return false;
-    if (!rt::trim(r.message).empty()) info_box(r.message);
+    if (!rt::trim(r.message).empty()) info_box(naming_cell(r.message, first_unread));
     return true;
   };
+  first_unread.clear();
   if (failed(store_limits(read_limits()))) return false;
+  first_unread.clear();
   if (failed(store_linear_restraints(read_linear()))) return false;
+  // The soft pages of the phase shown must read before any is stored; the
+  // grids keep what was typed.
+  first_unread.clear();
   keep_soft_pages();
+  if (refuse_unread()) return false;
   for (int ph = 1; ph <= phase_count(); ++ph) {
     const Phase_Restraints& p = state.phases[static_cast<std::size_t>(ph - 1)];
     const bool ok = !failed(store_distances(ph, p.distances)) &&

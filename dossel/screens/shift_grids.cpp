@@ -4,12 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "dossel/model/atom_grids.h"
+#include "dossel/model/kept_blocks.h"
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/grid_screens.h"
 #include "dossel/screens/resources_grids.h"
 #include "platform/gui/dialogs.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/global_state.h"
 #include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_pattern_state.h"
 
 namespace dossel {
 
@@ -62,10 +67,17 @@ void edit_further_parameters(int phase, int pattern) {
         error_box(refused);
         return false;
       }
-      mark_modified();
+      // The names and count are stored before the places they open are
+      // read; a refused cell puts them back.
+      Kept_Blocks kept(phase_control, atom_state);
       store_further_parameters(phase, typed);
-      if (read_grid_places(further_parameter_places(phase, pattern, n), -1, further_dialog)) return true;
-      error_box("Some fields are undefined");
+      std::string unread;
+      if (read_grid_places(further_parameter_places(phase, pattern, n), -1, further_dialog, nullptr, &unread)) {
+        mark_modified();
+        return true;
+      }
+      kept.restore();
+      error_box(naming_cell("Some fields are undefined", unread));
     }
     return false;
   });
@@ -194,32 +206,36 @@ void edit_hkl_shifts(int phase, int pattern) {
       return false;
     }
     if (m.value1 != gui::dialog_ok) return false;
-    mark_modified();
+    // Each part is stored as it reads; a refused one puts every part back.
+    Kept_Blocks kept(phase_control, phase_model_state, phase_pattern_state, phase_pattern_parameters);
+    const auto refuse = [&](std::string_view text, const std::string& cell = {}) {
+      kept.restore();
+      error_box(naming_cell(text, cell));
+      return false;
+    };
     const bool in_use = gui::dialog_get_check(in_use_box) == 1;
     store_shift_use(phase, in_use);
-    if (!in_use) return true;
-    if (!read_grid_places(shift_parameter_places(phase, pattern), -1, shift_dialog)) {
-      error_box("Some cells are undefined");
-      return false;
-    }
-    if (shown == rules_page) {
-      if (const std::string refused = store_shift_rule_count(phase, read_shift_rules(phase, pattern));
-          !refused.empty()) {
-        error_box(refused);
-        return false;
-      }
-    } else if (shown == general_page) {
-      const auto places = general_places();
-      gui::dialog_select(general_page);
-      store_shift_model(phase, shift_class_code(gui::dialog_get_option(class_box)));
-      if (!read_grid_places(places, -1, shift_dialog, shift_page)) error_box("Some Cells are undefined");
-    } else {
-      store_shift_model(phase, -1);
-      if (!read_grid_places(shift_model_places(phase, pattern, -1), -1, shift_dialog, shift_page)) {
-        error_box("Some cells are undefined in axis vector");
-        return false;
+    if (in_use) {
+      std::string unread;
+      if (!read_grid_places(shift_parameter_places(phase, pattern), -1, shift_dialog, nullptr, &unread))
+        return refuse("Some cells are undefined", unread);
+      if (shown == rules_page) {
+        if (const std::string refused = store_shift_rule_count(phase, read_shift_rules(phase, pattern));
+            !refused.empty())
+          return refuse(refused);
+      } else if (shown == general_page) {
+        const auto places = general_places();
+        gui::dialog_select(general_page);
+        store_shift_model(phase, shift_class_code(gui::dialog_get_option(class_box)));
+        if (!read_grid_places(places, -1, shift_dialog, shift_page, &unread))
+          return refuse("Some Cells are undefined", unread);
+      } else {
+        store_shift_model(phase, -1);
+        if (!read_grid_places(shift_model_places(phase, pattern, -1), -1, shift_dialog, shift_page, &unread))
+          return refuse("Some cells are undefined in axis vector", unread);
       }
     }
+    mark_modified();
     return true;
   });
 }

@@ -13,8 +13,9 @@ namespace dossel {
 
 Template_Outcome apply_simple_template(const Template_Choices& choices, bool imported) {
   const Template_Outcome outcome = template_into_model(choices, imported);
+  if (!outcome.done) return outcome;
   session.new_model = true;
-  if (outcome.done) session.has_model = true;
+  session.has_model = true;
   return outcome;
 }
 

@@ -3,12 +3,19 @@
 // general or quartic-form terms, the size model with its platelet vector,
 // selective rules, spherical-harmonic or generalised terms.
 #include <array>
+#include <string>
+#include <string_view>
 
+#include "dossel/model/atom_grids.h"
+#include "dossel/model/kept_blocks.h"
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/grid_screens.h"
 #include "dossel/screens/resources_grids.h"
 #include "platform/gui/dialogs.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_pattern_state.h"
 
 namespace dossel {
 
@@ -243,8 +250,16 @@ void edit_size_strain_parameters(int phase, int pattern) {
       return false;
     }
     if (m.value1 != gui::dialog_ok) return false;
-    mark_modified();
-    // Fields are stored as they are read; each check stops OK.
+    // Fields are stored as they are read; a refused one puts every field
+    // back.
+    Kept_Blocks kept(tessaro::phase_control, tessaro::phase_pattern_state, tessaro::phase_model_state,
+                     tessaro::phase_pattern_parameters);
+    std::string unread;
+    const auto refuse = [&](std::string_view text) {
+      kept.restore();
+      error_box(naming_cell(text, unread));
+      return false;
+    };
     const int new_str = formulation_str(gui::dialog_get_option(formulation_box));
     store_formulation(phase, new_str);
     std::array<float, 6> held = isotropic_strain_held(phase, pattern);
@@ -254,17 +269,16 @@ void edit_size_strain_parameters(int phase, int pattern) {
           {1385, 3, 1, &held[2], &held[3], "(f10.5)"},
           {1385, 5, 1, &held[4], &held[5], "(f10.5)"},
       };
-      if (!read_grid_places(iso, -1, dialog, microstructure_page)) {
-        error_box("Undefine Values parameters");
-        return false;
+      if (!read_grid_places(iso, -1, dialog, microstructure_page, &unread)) {
+        return refuse("Undefine Values parameters");
       }
     }
     gui::dialog_select(strain_tab);
     const bool lorentz_open = gui::dialog_enabled(lorentz_strain_grid);
     gui::dialog_select(dialog);
-    if (lorentz_open && !read_grid_places(lorentzian_strain_places(phase, pattern), -1, dialog, microstructure_page)) {
-      error_box("Lorentzian Strain mixing is undefined");
-      return false;
+    if (lorentz_open &&
+        !read_grid_places(lorentzian_strain_places(phase, pattern), -1, dialog, microstructure_page, &unread)) {
+      return refuse("Lorentzian Strain mixing is undefined");
     }
     const int strain_choice = option_of(strain_box, strain_tab);
     store_strain_model(
@@ -275,9 +289,8 @@ void edit_size_strain_parameters(int phase, int pattern) {
                                                               {1398, "Additional Strain Parameters are undefined"},
                                                               {1402, "Broadening model was not completly fill"}};
     for (const auto& [grid, message] : strain_checks)
-      if (!read_grid_places(of_grid(now, grid), -1, dialog, microstructure_page)) {
-        error_box(message);
-        return false;
+      if (!read_grid_places(of_grid(now, grid), -1, dialog, microstructure_page, &unread)) {
+        return refuse(message);
       }
     store_isotropic_strain(phase, pattern, held);
     const int size_choice = option_of(size_box, size_tab);
@@ -285,9 +298,9 @@ void edit_size_strain_parameters(int phase, int pattern) {
       if (s.size_known || size_chosen) store_size_model(phase, 0);
     } else if (size_choice == 2) {
       store_size_model(phase, 1);
-      if (!read_grid_places(of_grid(size_strain_places(phase, pattern), 1294), -1, dialog, microstructure_page)) {
-        error_box("Platelets vector is undefined");
-        return false;
+      if (!read_grid_places(of_grid(size_strain_places(phase, pattern), 1294), -1, dialog, microstructure_page,
+                            &unread)) {
+        return refuse("Platelets vector is undefined");
       }
     } else if (size_choice == 3) {
       gui::dialog_select(rules);
@@ -307,21 +320,21 @@ void edit_size_strain_parameters(int phase, int pattern) {
       }
       gui::dialog_select(dialog);
       if (const std::string refused = store_size_rule_count(phase, complete); !refused.empty()) {
-        error_box(refused);
-        return false;
+        return refuse(refused);
       }
     } else {
       store_size_model(phase, size_class_code(option_of(harmonic_box, harmonics)));
-      if (!read_grid_places(of_grid(size_strain_places(phase, pattern), 1391), -1, dialog, microstructure_page)) {
-        error_box("Broadening Spherical Model are undefined");
-        return false;
+      if (!read_grid_places(of_grid(size_strain_places(phase, pattern), 1391), -1, dialog, microstructure_page,
+                            &unread)) {
+        return refuse("Broadening Spherical Model are undefined");
       }
     }
     if ((new_str == -1 || new_str == 2 || new_str == 3) &&
-        !read_grid_places(of_grid(size_strain_places(phase, pattern), 1394), -1, dialog, microstructure_page)) {
-      error_box("Generalized Size Parameters undefined");
-      return false;
+        !read_grid_places(of_grid(size_strain_places(phase, pattern), 1394), -1, dialog, microstructure_page,
+                          &unread)) {
+      return refuse("Generalized Size Parameters undefined");
     }
+    mark_modified();
     return true;
   });
 }

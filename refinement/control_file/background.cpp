@@ -161,8 +161,10 @@ void read_pattern_background_lines(int d) {
       if (nba == -5 && !read_optional_six(32, d)) return;
       if (nba == -1) {
         if (!read_six_pairs(26, d) || !read_six_pairs(32, d)) return;
-        for (int s = 32; s <= 37; ++s)
-          if (val(s, d) < 1.0e-5f) val(s, d) = 1.0f;
+        // A width of 0 is taken as 1 by the run; the editor keeps the 0s.
+        if (!control_file_editor_mode)
+          for (int s = 32; s <= 37; ++s)
+            if (val(s, d) < 1.0e-5f) val(s, d) = 1.0f;
       }
       back_keyword_tests(d);
       return;

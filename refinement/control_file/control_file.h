@@ -31,6 +31,10 @@ inline constexpr std::string_view chi2_comment_text = "! Current global Chi2 (Br
 // block, no message lines. Set by rewrite_control_file for its reading and
 // writing.
 inline bool control_file_editor_mode = false;
+// The editor's Save: write_control_file replaces the control file whatever
+// its Pcr, which is written as the user chose it (Pcr tells the run where
+// to write).
+inline bool control_file_saved_in_place = false;
 
 // --- reading driver, head, wavelength/cycle/range, VARY/FIX ---
 
@@ -161,7 +165,9 @@ int rewrite_control_file(std::string_view code, bool editor = false);
 // --- writing driver, instrument and background lines, Laue block, .spr, pattern-phase loop ---
 
 // Writes the control file from the state: Pcr = 1 rewrites the control file
-// (through <name>.tmp renamed over it), any other Pcr writes <code>.new.
+// (through <name>.tmp renamed over it), any other Pcr writes <code>.new
+// (the control file is rewritten whatever Pcr when
+// control_file_saved_in_place is set).
 // Iscale and Idif are handed to the closing lines. On an open or a write
 // failure findfmt_status is 100 with one message line, and with two (the
 // line number and the record) when a value to write is not a finite number

@@ -38,7 +38,9 @@ void read_tof_energy_line(int d) {
   pc.lambda2(d) = 1.0f;
   pc.ratio_pair(d) = {1.0f, 1.0f};
   if (pc.uni(d) == 1) {
-    if (std::abs(pc.job(d)) == 3 || pc.prf(d) == 1) pc.prf(d) = 3;
+    // The run's profile output of a calculated pattern; the editor keeps
+    // the user's Prf.
+    if (!control_file_editor_mode && (std::abs(pc.job(d)) == 3 || pc.prf(d) == 1)) pc.prf(d) = 3;
     const int npr = pc.npr(d);
     if (npr != 7 && npr != 9 && npr != 10 && npr != 13) pc.npr(d) = 9;
   }

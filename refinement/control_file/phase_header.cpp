@@ -392,7 +392,9 @@ bool read_control_lines(int p) {
       if (!domains_fit(p, su::findfmt_line_count)) return false;
       if (!phase_pattern_codes_fit(p, 1, su::findfmt_line_count)) return false;
       if (pc.n_domains(p) != 0) phase_state.domains_present = true;
-      pc.job_phase(p)(1) = pattern_control.job(1);
+      // The run takes the phase's kind from its pattern; the editor keeps
+      // the Jtyp written.
+      pc.job_phase(p)(1) = control_file_editor_mode ? jtyp : pattern_control.job(1);
     }
     pc.ph_contr(p)(1) = 1;
   } else {
@@ -427,7 +429,7 @@ bool read_control_lines(int p) {
         return false;
       if (!phase_pattern_codes_fit(p, i, su::findfmt_line_count)) return false;
       if (without_atoms(p, i, false)) return false;
-      pc.job_phase(p)(i) = pattern_control.job(i);
+      if (!control_file_editor_mode) pc.job_phase(p)(i) = pattern_control.job(i);
       auto& pr = ps.pr(p)(i);
       if (!read_fields("fffffff", rt::InList(&pr[0], &pr[1], &pr[2], &ps.brind(p)(i), &ps.rmua(p)(i), &ps.rmub(p)(i),
                                              &ps.rmuc(p)(i))))
@@ -463,6 +465,9 @@ bool read_control_lines(int p) {
       if (iabs(irf) == 4 && ps.rmua(p)(i) < 1.0e-5f) ps.rmua(p)(i) = 1.0f;
     }
     if (ps.brind(p)(i) < 1.0e-15f) ps.brind(p)(i) = 1.0f;
+    // A phase's Npr 0 is its pattern's shape, its Jtyp 0 its pattern's
+    // kind: the editor keeps the 0s.
+    if (control_file_editor_mode) continue;
     if (ps.npr(p)(i) == 0) ps.npr(p)(i) = pattern_control.npr(i);
     if (pc.job_phase(p)(i) == 0 && pc.more(p) == 0) pc.job_phase(p)(i) = pattern_control.job(i);
   }

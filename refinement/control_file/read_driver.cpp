@@ -275,6 +275,7 @@ void read_sections(std::optional<int> run_option) {
   h.initial_chi2 = chi2;
   h.single_pattern_layout = single;
   h.w_pat = w_pat;
+  h.w_pat_as_read = w_pat;
   h.pattern_use_flag = use;
   h.dum_factor.fill(0.0f);
   run_dimensions.npatt = npatt;
@@ -307,7 +308,10 @@ void read_sections(std::optional<int> run_option) {
 
   if (rc.cry != 0) {
     run_dimensions.npatt = 1;
-    for (auto* a : {&pc.npr, &pc.nba, &pc.nex, &pc.res, &pc.ste}) a->fill(0);
+    // The editor keeps the profile code the user wrote (the run has no
+    // profile without a powder pattern).
+    if (!editor) pc.npr.fill(0);
+    for (auto* a : {&pc.nba, &pc.nex, &pc.res, &pc.ste}) a->fill(0);
     rc.dum = 0;
     // Pattern 1 alone stays: its normalised weight is 1.
     if (h.pattern_use_flag(1) != 0) h.w_pat(1) = 1.0f;
@@ -365,7 +369,9 @@ void read_sections(std::optional<int> run_option) {
       pc.ls2(1) = 4;
     }
   }
-  if (std::abs(rc.cry) >= 2) {
+  // The run's settings for a job without a powder pattern; the editor
+  // keeps the user's, which the run sets so again when it reads the file.
+  if (std::abs(rc.cry) >= 2 && !editor) {
     for (auto* a : {&pc.ppl, &pc.ls1, &pc.ls3, &h.ana, &pc.hkl}) a->fill(0);
     pc.ioc.fill(1);
     rc.mat = 0;

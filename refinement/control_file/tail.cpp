@@ -406,8 +406,8 @@ void read_plot_range_lines() {
   }
   if (t.plot_pattern == 0) t.plot_pattern = 1;
   // The plotted pattern always gets a plot range: a rewritten file carries
-  // Ls2 4 and a range line for it.
-  if (pc.ls2(t.plot_pattern) == 0) pc.ls2(t.plot_pattern) = 4;
+  // Ls2 4 and a range line for it (the editor keeps the user's Ls2).
+  if (pc.ls2(t.plot_pattern) == 0 && !control_file_editor_mode) pc.ls2(t.plot_pattern) = 4;
   auto& h = control_file_head;
   if (h.ls2_replaced && h.ls2_as_read == 0 && t.plot_pattern == 1) h.ls2_as_read = 4;
 }

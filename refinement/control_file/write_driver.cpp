@@ -136,7 +136,7 @@ bool control_file_not_written() { return not_written; }
 
 void write_control_file(int iscale, int idif) {
   const std::string code = file_code();
-  const bool in_place = run_control.pcr == 1;
+  const bool in_place = run_control.pcr == 1 || control_file_saved_in_place;
   std::string target;
   std::string written;  // the file the unit is opened on
   int unit = 0;

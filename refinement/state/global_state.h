@@ -258,6 +258,9 @@ struct Control_File_Head {
   // there, written back as the user gave it (-1 when nothing was replaced).
   std::int32_t ls2_as_read = -1;
   bool ls2_replaced = false;
+  // The weights of the W_PAT line as written (w_pat holds them scaled to
+  // add up to 1 over the patterns in use).
+  Per_Pattern<float> w_pat_as_read{};
   Control_File_Head() {
     vary_line.fill(rt::ftext(512));
     fix_line.fill(rt::ftext(512));

@@ -222,3 +222,32 @@ TEST_F(Constraints, ARelationHoldsAnyNumberOfMembers) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cancel puts back every codeword the operations wrote: the file saved
+// after it is the file saved before the editor opened.
+TEST_F(Constraints, CancelRestoresTheCodewordsAsOpened) {
+  klvr_test::write_file(home_ / "nacl.pcr", nacl_with("", ""));
+  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), home_ / "nacl.dat");
+  open_file(home_ / "nacl.pcr");
+  save_file(home_ / "plain.pcr");
+  open_file(home_ / "nacl.pcr");
+  std::string message;
+  ASSERT_TRUE(open_constraints(message)) << message;
+  const std::string cl1 = rt::ftext(20, "Biso_Cl1_ph1");
+  ASSERT_EQ(new_constraint_relation(page(1), rt::ftext(20, "Biso_Na1_ph1"), 1.0f), "");
+  ASSERT_EQ(add_constraint(page(1), {1, 0}, cl1, 0.5f), "");
+  ASSERT_EQ(modify_constraint(page(2), {1, 1}, 40.5f), "");
+  cancel_constraints();
+  close_constraints();
+  save_file(home_ / "cancelled.pcr");
+  auto lines = [](const fs::path& p) {
+    std::vector<std::string> v = klvr_test::read_lines(p);
+    std::erase_if(v, [](const std::string& l) { return l.find("Files =>") != std::string::npos; });
+    return v;
+  };
+  EXPECT_EQ(lines(home_ / "cancelled.pcr"), lines(home_ / "plain.pcr"));
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
+#include "platform/runtime/system.h"
 #include "tests/dossel/model/model_fixture.h"
 
 namespace {
@@ -430,3 +431,26 @@ TEST_F(DosselModel, FurtherNamesAndShiftPages) {
 }
 
 }  // namespace
+
+// Shifts put in use travel to the file: the phase's More line carries Sol,
+// so the saved block is read back (and by the refinement program).
+TEST_F(DosselModel, ShiftsInUseAreReadBackFromTheSavedFile) {
+  using tessaro::phase_control;
+  fs::create_directories(home_ / "nacl");
+  for (const char* f : {"nacl.pcr", "nacl.dat"})
+    fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + f), home_ / "nacl" / f);
+  open_file(home_ / "nacl" / "nacl.pcr");
+  ASSERT_EQ(phase_control.more(1), 0);
+  store_shift_use(1, true);
+  store_shift_model(1, -1);
+  tessaro::phase_pattern_state.shift_axis(1) = {0.0f, 0.0f, 1.0f, 0.0f};
+  save_model();
+  reload_model();
+  EXPECT_EQ(phase_control.sol(1), 1);
+  EXPECT_EQ(tessaro::phase_model_state.mods(1), -1);
+#ifdef TESSARUN_PROGRAM
+  ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}, true, (home_ / "nacl").string(), true), 0);
+  reload_model();
+  EXPECT_EQ(phase_control.sol(1), 1) << "the run keeps the block it read";
+#endif
+}

@@ -792,3 +792,85 @@ TEST_F(JobDialogs, OutputSingleLayoutAndPhaseFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// A phase's Npr 0 is its pattern's shape: the page shows that shape and
+// keeps the 0; Gaussian, which the file cannot hold for a phase of a
+// pattern of another shape (it would read back as the pattern's), is
+// refused with the reason; a shape of its own is kept.
+TEST_F(JobDialogs, ContributionPeakShapeIsWhatTheFileKeeps) {
+  std::string text = klvr_test::read_file(nacl());
+  const std::string line = "   0   5    0      0      0";  // Irf Npr Jtyp Nsp_Ref Ph_Shift
+  ASSERT_NE(text.find(line), std::string::npos);
+  text.replace(text.find(line), line.size(), "   0   0    0      0      0");
+  fs::create_directories(home_ / "job");
+  klvr_test::write_file(home_ / "job" / "nacl.pcr", text);
+  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), home_ / "job" / "nacl.dat");
+  open_file(home_ / "job" / "nacl.pcr");
+  ASSERT_EQ(pattern_control.npr(1), 5);
+  ASSERT_EQ(phase_state.npr(1)(1), 0);
+
+  Contribution_Page page = fill_contribution(1, 1);
+  EXPECT_EQ(page.peak_shape.position, choice_position(phase_peak_shapes, 5)) << "the pattern's pseudo-Voigt";
+  EXPECT_EQ(contribution_refusal(1, page), "");
+  read_back_contribution(1, 1, page);
+  EXPECT_EQ(phase_state.npr(1)(1), 0);
+
+  page.peak_shape.pick(choice_position(phase_peak_shapes, 0));  // Gaussian
+  EXPECT_NE(contribution_refusal(1, page).find("Gaussian"), std::string::npos);
+
+  page.peak_shape.pick(choice_position(phase_peak_shapes, 7));  // TCH pseudo-Voigt
+  EXPECT_EQ(contribution_refusal(1, page), "");
+  read_back_contribution(1, 1, page);
+  save_and_reload("shape");
+  EXPECT_EQ(phase_state.npr(1)(1), 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Pcr 0 (the run writes no control file) is kept through the Output
+// dialog until the user picks a choice; each choice is saved as picked.
+TEST_F(JobDialogs, OutputKeepsPcrUntilAChoiceIsPicked) {
+  const fs::path tof = klvr_test::source_path("examples/tof/caf2_tof.pcr");
+  struct Case {
+    int pick;  // 0: none
+    int pcr;
+  } cases[] = {{0, 0}, {2, 2}, {1, 1}};
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pick);
+    open(tof, "tof" + std::to_string(++k));
+    ASSERT_EQ(run_control.pcr, 0);
+    Output_Options o = open_output_options();
+    if (c.pick != 0) o.pcr.pick(c.pick);
+    store_output_options(o);
+    save_file(home_ / ("tof" + std::to_string(k)) / "saved.pcr");
+    open_file(home_ / ("tof" + std::to_string(k)) / "saved.pcr");
+    EXPECT_EQ(run_control.pcr, c.pcr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The run takes a phase's kind from its pattern's Job: the page shows the
+// time-of-flight pattern's kind for the file's Jtyp 0, and OK without a
+// pick keeps the 0.
+TEST_F(JobDialogs, ContributionKindIsThePatternsAndJtypStays) {
+  open(klvr_test::source_path("examples/tof/caf2_tof.pcr"));
+  ASSERT_EQ(pattern_control.job(1), -1);
+  ASSERT_EQ(phase_control.job_phase(1)(1), 0);
+  Contribution_Page page = fill_contribution(1, 1);
+  EXPECT_EQ(page.kind.position, choice_position(phase_pattern_kinds, -1));
+  read_back_contribution(1, 1, page);
+  EXPECT_EQ(phase_control.job_phase(1)(1), 0);
+  page.kind.pick(choice_position(phase_pattern_kinds, -3));
+  read_back_contribution(1, 1, page);
+  EXPECT_EQ(phase_control.job_phase(1)(1), -3);
+}
+
+}  // namespace

@@ -4,11 +4,13 @@
 #include <fstream>
 #include <string>
 
+#include "dossel/model/model_file.h"
 #include "dossel/model/simple_template.h"
 #include "dossel/model/structure_import.h"
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 #include "tests/dossel/model/model_fixture.h"
 #include "tests/dossel/model/structure_texts.h"
 
@@ -93,6 +95,121 @@ TEST_F(DosselModel, TemplatePagesShowTheImportedPhase) {
   EXPECT_EQ(phase_control.nat(1), 2);
   EXPECT_EQ(pattern_control.job(1), 3);
   EXPECT_EQ(pattern_control.prf(1), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A CIF that gives its symmetry by operators only (no H-M or Hall item).
+std::string cif_by_operators(const char* name, const std::vector<const char*>& ops, const char* cell,
+                             const char* atoms) {
+  std::string t = std::string("data_") + name + "\n" + cell + "loop_\n_symmetry_equiv_pos_as_xyz\n";
+  for (const char* o : ops) t += std::string("'") + o + "'\n";
+  t += "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+       "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n";
+  return t + atoms;
+}
+
+// The imports keep what the file says as the refinement program reads it:
+// the group of a CIF given by its operators is named (by its symbol, or
+// its Hall symbol where it is no tabulated setting), and the saved file
+// reads back to the same group.
+TEST_F(DosselModel, ACifOfOperatorsOnlyNamesItsGroup) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* symbol;  // as the phase's symbol line holds it
+    int source;          // 0 a symbol, 1 a Hall symbol
+    int multiplicity;
+  } cases[] = {
+      {"rutile",
+       cif_by_operators("rutile",
+                        {"x,y,z", "-y+1/2,x+1/2,z+1/2", "-x,-y,z", "y+1/2,-x+1/2,z+1/2", "x+1/2,-y+1/2,-z+1/2",
+                         "-y,-x,-z", "-x+1/2,y+1/2,-z+1/2", "y,x,-z", "-x,-y,-z", "y+1/2,-x+1/2,-z+1/2", "x,y,-z",
+                         "-y+1/2,x+1/2,-z+1/2", "-x+1/2,y+1/2,z+1/2", "y,x,z", "x+1/2,-y+1/2,z+1/2", "-y,-x,z"},
+                        "_cell_length_a 4.5937\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n",
+                        "Ti1 Ti 0 0 0 0.5\nO1 O 0.3048 0.3048 0 0.6\n"),
+       "P 42/M N M", 0, 16},
+      {"pbnm",
+       cif_by_operators("pbnm",
+                        {"x,y,z", "-x,-y,z+1/2", "x+1/2,-y+1/2,-z", "-x+1/2,y+1/2,-z+1/2", "-x,-y,-z", "x,y,-z+1/2",
+                         "-x+1/2,y+1/2,z", "x+1/2,-y+1/2,z+1/2"},
+                        "_cell_length_a 5.38\n_cell_length_b 5.44\n_cell_length_c 7.66\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n",
+                        "Ca1 Ca 0.99 0.05 0.25 0.5\nTi1 Ti 0.5 0 0 0.3\n"),
+       "", -1, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = home_ / (std::string(c.name) + ".cif");
+    klvr_test::write_file(file, c.text);
+    fs::current_path(home_);
+    set_code_of(file);
+    const Import_Outcome out = model_from_cif_file();
+    ASSERT_TRUE(out.built) << out.message;
+    const std::string symbol(rt::trim(phase_state.sg_symbol(1).view()));
+    EXPECT_NE(symbol, "unknown");
+    EXPECT_FALSE(symbol.empty());
+    if (c.source >= 0) {
+      EXPECT_EQ(symbol, c.symbol);
+      EXPECT_EQ(phase_state.sg_source(1), c.source);
+    }
+    // The saved file reads back to a group of the same operators.
+    ASSERT_EQ(write_model_file(std::string(c.name) + ".pcr"), "");
+    set_model_code(c.name);
+    ASSERT_EQ(read_model_file(c.name), "");
+    EXPECT_EQ(phase_space_groups(1).multiplicity, c.multiplicity);
+  }
+}
+
+// SHELX: an atom stored with its betas has B 0 (the CIF import does the
+// same), an isotropic one keeps its B. Choosing the .res imports the .res
+// though an .ins of the same name stands beside it.
+TEST_F(DosselModel, ShelxImportsTheFileChosenWithoutDoubleMotion) {
+  const std::string ins = klvr_test::read_file(klvr_test::source_path("tests/dossel/structures/p21c.ins"));
+  klvr_test::write_file(home_ / "p21c.ins", ins);
+  std::string res = ins;
+  res.replace(res.find("0.213 0.117 0.331"), 17, "0.215 0.119 0.333");
+  klvr_test::write_file(home_ / "p21c.res", res);
+  fs::current_path(home_);
+  set_code_of(home_ / "p21c.res");
+  const Import_Outcome out = model_from_shelx_file((home_ / "p21c.res").string());
+  ASSERT_TRUE(out.built) << out.message;
+  ASSERT_EQ(phase_control.nat(1), 2);
+  EXPECT_EQ(atom_texts.n_t[1], 2) << "O1 is anisotropic";
+  EXPECT_FLOAT_EQ(atom_parameters.value(2, slots::atom_biso), 0.0f);
+  EXPECT_NE(atom_parameters.value(2, slots::atom_beta11), 0.0f);
+  EXPECT_FLOAT_EQ(atom_parameters.value(2, slots::atom_x), 0.215f) << "the coordinates of the .res";
+  EXPECT_GT(atom_parameters.value(1, slots::atom_biso), 0.0f) << "Fe1 is isotropic";
+  const Import_Outcome missing = model_from_shelx_file((home_ / "absent.res").string());
+  EXPECT_FALSE(missing.built);
+  EXPECT_NE(missing.message.find("absent.res"), std::string::npos);
+}
+
+// The keyword file: a charged type loses its charge as in the CIF import,
+// and an occupancy left out is the site's share of the general position,
+// as the library's reader of these files gives it (SrTiO3: Sr 1a, Ti 1b,
+// O 3c of P m -3 m's 48 positions).
+TEST_F(DosselModel, KeywordFileTypesAndOccupancies) {
+  const fs::path file = home_ / "srtio3.qzf";
+  klvr_test::write_file(file,
+                        "title SrTiO3\ncell 3.905 3.905 3.905 90 90 90\nspgr P m -3 m\n"
+                        "atom Sr Sr2+ 0 0 0 0.5\natom Ti Ti4+ 0.5 0.5 0.5 0.3\natom O O2- 0.5 0.5 0 0.6\n"
+                        "atom O2 O-2 0.5 0.5 0 0.6 0.25\n");
+  fs::current_path(home_);
+  set_code_of(file);
+  const Import_Outcome out = model_from_keyword_file(file.string());
+  ASSERT_TRUE(out.built) << out.message;
+  ASSERT_EQ(phase_control.nat(1), 4);
+  const char* types[] = {"Sr", "Ti", "O", "O"};
+  const float occupancies[] = {1.0f / 48.0f, 1.0f / 48.0f, 3.0f / 48.0f, 0.25f};
+  for (int j = 1; j <= 4; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(rt::trim(atom_texts.typ[static_cast<std::size_t>(j - 1)].view()), types[j - 1]);
+    EXPECT_FLOAT_EQ(atom_parameters.value(j, slots::atom_occ), occupancies[j - 1]);
+  }
 }
 
 }  // namespace

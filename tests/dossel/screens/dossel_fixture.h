@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dossel/screens/editor.h"
@@ -26,6 +29,22 @@
 #include "tests/support/gui_driver.h"
 
 namespace fs = std::filesystem;
+
+// Escape on the active window, as the user's key, once the window of that
+// title is active (activation reaches the windows through the event loop;
+// two seconds at the most).
+inline void press_escape(bool& active, std::string_view title) {
+  QWidget* w = nullptr;
+  QElapsedTimer t;
+  t.start();
+  do {
+    QApplication::processEvents();
+    w = QApplication::activeWindow();
+    active = w && w->windowTitle().toStdString().find(title) != std::string::npos;
+  } while (!active && t.elapsed() < 2000);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  if (w) QApplication::sendEvent(w, &escape);
+}
 
 class Dossel : public DosselModel {
  protected:

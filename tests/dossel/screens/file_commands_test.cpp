@@ -5,6 +5,7 @@
 // first Save and changes made by another program.
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "library/math/string_utilities.h"
@@ -41,21 +42,38 @@ std::pair<std::size_t, std::size_t> pcr_place(const std::vector<std::string>& li
   return {0, 0};
 }
 
+// The Pcr value as written (by its place among the line's words: a file
+// written by hand may space its values freely).
 std::string pcr_value(const std::vector<std::string>& lines) {
   const auto [line, column] = pcr_place(lines);
-  return line == 0 ? "" : lines[line].substr(column, 4);
+  if (line == 0) return "";
+  std::istringstream words(lines[line]);
+  std::string w;
+  for (std::size_t k = 0; k <= column / 4 && words >> w;) ++k;
+  return w;
+}
+
+// The lines with the Pcr value and the W_PAT line of the user's file: the
+// editor keeps both as the user wrote them, where the refinement's rewrite
+// writes Pcr 1 and the weights scaled to add up to 1.
+std::vector<std::string> with_users_pcr_and_weights(std::vector<std::string> lines, const std::vector<std::string>& user) {
+  const auto [line, column] = pcr_place(lines);
+  if (const std::string pcr = pcr_value(user); line != 0 && !pcr.empty())
+    lines[line].replace(column, 4, std::string(4 - std::min<std::size_t>(pcr.size(), 4), ' ') + pcr);
+  const auto is_weights = [](const std::string& l) { return l.rfind("W_PAT", 0) == 0; };
+  const auto at = std::find_if(lines.begin(), lines.end(), is_weights);
+  const auto from = std::find_if(user.begin(), user.end(), is_weights);
+  if (at != lines.end() && from != user.end()) *at = *from;
+  return lines;
 }
 
 // What the refinement's rewrite wrote (<code>.new when the file's Pcr is
-// not 1), with Pcr 1 as every file the editor writes carries.
-std::vector<std::string> rewritten_with_pcr_1(const fs::path& oracle) {
+// not 1), with the user's Pcr and weights.
+std::vector<std::string> rewritten_as_the_editor_saves(const fs::path& oracle, const std::vector<std::string>& user) {
   fs::path written = oracle;
   written.replace_extension(".new");
   if (!fs::exists(written)) written = oracle;
-  std::vector<std::string> lines = klvr_test::read_lines(written);
-  const auto [line, column] = pcr_place(lines);
-  if (line != 0) lines[line].replace(column, 4, "   1");
-  return lines;
+  return with_users_pcr_and_weights(klvr_test::read_lines(written), user);
 }
 
 std::vector<fs::path> control_files() {
@@ -101,8 +119,10 @@ TEST_F(Dossel, OpenedAndSavedFilesAreWhatTheRefinementRewriteWrites) {
     choose(saved);
     command(cmd_save_as);
     ASSERT_TRUE(fs::exists(saved));
-    EXPECT_EQ(without_files_line(klvr_test::read_lines(saved)), without_files_line(rewritten_with_pcr_1(oracle)));
-    EXPECT_EQ(pcr_value(klvr_test::read_lines(saved)), "   1");
+    const auto user = klvr_test::split_lines(before);
+    EXPECT_EQ(without_files_line(klvr_test::read_lines(saved)),
+              without_files_line(rewritten_as_the_editor_saves(oracle, user)));
+    EXPECT_EQ(pcr_value(klvr_test::read_lines(saved)), pcr_value(user));
     EXPECT_EQ(klvr_test::read_file(original), before);
     // The reader reads it back to the same model: its own rewrite changes
     // nothing (or refuses it as it refuses its own output, a data file
@@ -113,7 +133,8 @@ TEST_F(Dossel, OpenedAndSavedFilesAreWhatTheRefinementRewriteWrites) {
     const int again = tessaro::rewrite_control_file("saved_copy", true);
     fs::current_path(home_);
     if (again == 0) {
-      EXPECT_EQ(without_files_line(klvr_test::read_lines(saved)), without_files_line(klvr_test::split_lines(text)));
+      EXPECT_EQ(without_files_line(with_users_pcr_and_weights(klvr_test::read_lines(saved), user)),
+                without_files_line(klvr_test::split_lines(text)));
     } else {
       fs::path oracle_out = oracle;
       oracle_out.replace_extension(".new");

@@ -87,7 +87,7 @@ TEST_F(GridDialogs, ChebyshevBackgroundOpensItsTwentyFourCoefficients) {
   // Asked for points, as the kind's sign alone would suggest, it still
   // opens the coefficients.
   edit_background_points(5);
-  EXPECT_EQ(text, "Some fields are undefined");
+  EXPECT_EQ(text, "Some fields are undefined: row 2, column d_11");
   EXPECT_EQ(tessaro::pattern_control.nba(5), -5);
 }
 
@@ -139,7 +139,7 @@ TEST_F(GridDialogs, PointsRefuseCountsOfAnotherKind) {
   EXPECT_EQ(cubic_refusal, "Number of Points: you need 6 points as minimum");
   EXPECT_EQ(cubic_on_ok, cubic_refusal);
   EXPECT_EQ(background_count_refusal(1, false), "Number of Points: you need 2 points as minimum");
-  EXPECT_EQ(blank, "Some fields are undefined");
+  EXPECT_EQ(blank, "Some fields are undefined: row 2, column Counts");
   EXPECT_EQ(tessaro::pattern_control.nba(1), 5) << "Nba keeps its value";
 }
 
@@ -237,8 +237,8 @@ TEST_F(GridDialogs, ProfileStopsAtTheFirstUndefinedGroup) {
   expect_error(&text);
   klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
   edit_profile_parameters(1, 1);
-  EXPECT_EQ(text, "Undefine Cell parameters");
-  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 1, 1), 2.5f) << "the factors were stored before";
+  EXPECT_EQ(text, "Undefine Cell parameters: row 1, column a");
+  EXPECT_NE(phase_pattern_parameters.value(1, 1, 1), 2.5f) << "a refused OK stores no group";
 }
 
 // ---- instrument
@@ -473,11 +473,6 @@ TEST_F(GridDialogs, SizeRulesCountTheCompleteRows) {
 
 // ---- OK without a change
 
-std::vector<std::string> without_files_line(std::vector<std::string> lines) {
-  std::erase_if(lines, [](const std::string& l) { return l.find("Files =>") != std::string::npos; });
-  return lines;
-}
-
 TEST_F(GridDialogs, OkWithoutChangeSavesTheSameFile) {
   ASSERT_TRUE(start(home_));
   const char* files[] = {"examples/nacl/nacl.pcr",
@@ -552,10 +547,12 @@ TEST_F(GridDialogs, InstrumentOfAnEnergyPattern) {
   EXPECT_FLOAT_EQ(pattern_parameters.code(3, 1), 1.0f);
 }
 
-TEST_F(GridDialogs, IntensitiesOfASingleCrystalStoreGroupByGroup) {
+TEST_F(GridDialogs, IntensitiesOfASingleCrystalStoreNoGroupOnARefusal) {
   ASSERT_TRUE(start(home_));
   open(job("tests/refinement/control_file/corpus/tail_single_crystal.pcr", "single"));
   ASSERT_EQ(std::abs(tessaro::phase_control.irf(1)(1)), 4);
+  const float a = tessaro::phase_pattern_state.cell_parameters(1)(1)[0];
+  const float sc6 = phase_pattern_parameters.value(1, 12, 1);
   std::string text;
   klvr_gui_test::on_next_modal([](Modal& m) {
     EXPECT_EQ(m.title(), "Integrate Intensities: Phase  1    Pattern 1 ");
@@ -567,9 +564,9 @@ TEST_F(GridDialogs, IntensitiesOfASingleCrystalStoreGroupByGroup) {
   expect_error(&text);
   klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
   open_profile_grid(1, 1);
-  EXPECT_EQ(text, "Some fields are undefined");
-  EXPECT_FLOAT_EQ(tessaro::phase_pattern_state.cell_parameters(1)(1)[0], 7.25f);
-  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 12, 1), 0.75f) << "Sc6 stored before the extinction group";
+  EXPECT_EQ(text, "Some fields are undefined: row 1, column 7");
+  EXPECT_FLOAT_EQ(tessaro::phase_pattern_state.cell_parameters(1)(1)[0], a);
+  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 12, 1), sc6) << "no group is stored before the extinction group";
 }
 
 TEST_F(GridDialogs, InstrumentEditOfATimeOfFlightPatternRuns) {

@@ -25,6 +25,12 @@ class Grids : public Dossel {
     choose(file);
     command(dossel::cmd_open);
   }
+  // The lines of a saved file but the one naming the files (the editor's
+  // own: its code is the saved file's path).
+  static std::vector<std::string> without_files_line(std::vector<std::string> lines) {
+    std::erase_if(lines, [](const std::string& l) { return l.find("Files =>") != std::string::npos; });
+    return lines;
+  }
   void save_as(const fs::path& file) {
     dossel::session.last_directory = file.parent_path().string();
     choose(file);

@@ -227,7 +227,7 @@ TEST_F(Refinement_Dialogs, RestraintsEditorStoresTheChosenPhase) {
   });
   dispatch_panel(1006);
   EXPECT_EQ(said, "Number of  Range Limiting relations: 60 is more than the 50 this editor holds");
-  EXPECT_EQ(undefined, "There are some fields undefined");
+  EXPECT_EQ(undefined, "There are some fields undefined: Relation # 1, column High Limit");
   ASSERT_TRUE(save_control_file());
   load_control_file();
   EXPECT_EQ(tessaro::run_control.nre, 1);
@@ -458,22 +458,6 @@ TEST_F(Refinement_Dialogs, BoxesTickedInTheGridsAreSavedNumberedAndRun) {
 
 namespace {
 
-// Escape on the active window, as the user's key, once the window of that
-// title is active (activation reaches the windows through the event loop;
-// two seconds at the most).
-void press_escape(bool& active, std::string_view title) {
-  QWidget* w = nullptr;
-  QElapsedTimer t;
-  t.start();
-  do {
-    QApplication::processEvents();
-    w = QApplication::activeWindow();
-    active = w && w->windowTitle().toStdString().find(title) != std::string::npos;
-  } while (!active && t.elapsed() < 2000);
-  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  if (w) QApplication::sendEvent(w, &escape);
-}
-
 // Refinement, Atoms, Escape: the hub has the keyboard again and its own
 // Escape closes it.
 TEST_F(Refinement_Dialogs, TheHubTakesTheKeyboardBackAfterTheAtoms) {
@@ -485,6 +469,78 @@ TEST_F(Refinement_Dialogs, TheHubTakesTheKeyboardBackAfterTheAtoms) {
   EXPECT_TRUE(atoms_active);
   EXPECT_TRUE(hub_active);
   EXPECT_FALSE(gui::dialog_loaded(104));
+}
+
+}  // namespace
+
+namespace {
+
+// A mistyped real on a soft-restraint page stays refused, naming the cell,
+// until it reads: the grid keeps what was typed, and a second OK is
+// refused again.
+TEST_F(Refinement_Dialogs, MistypedRestraintStaysRefusedUntilItReads) {
+  on_next_modal([](Modal& m) { m.page(297).set_spin(1256, 1); });
+  on_next_modal([](Modal& m) {
+    Modal distances = m.page(297);
+    distances.set_cell(1320, 1, 1, "Na1");
+    distances.set_cell(1320, 2, 1, "Cl1");
+    distances.set_cell(1320, 6, 1, "2.82x");
+    distances.set_cell(1320, 7, 1, "0.01");
+    m.press_button(gui::dialog_ok);
+  });
+  std::string first, second;
+  answer(&first, "OK");
+  on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.page(297).cell_text(1320, 6, 1), "2.82x");
+    m.press_button(gui::dialog_ok);
+  });
+  answer(&second, "OK");
+  on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1006);
+  EXPECT_EQ(first, "Some cells are undefined: row 1, column Distance");
+  EXPECT_EQ(second, first);
+  EXPECT_TRUE(tessaro::phase_state.dis[0].empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A relation made in the Constraints dialog, then Cancel or Escape: the
+// codewords are those of the file (Na1's Biso keeps its own number).
+TEST_F(Refinement_Dialogs, ConstraintsCancelAndEscapeKeepTheCodewords) {
+  const float na = biso(1), cl = biso(2);
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Cancel");
+    on_next_modal([](Modal& m) {
+      m.choose_tab(1443, 285);
+      m.press_button(1449);
+    });
+    on_next_modal([](Modal& m) {
+      m.choose_option(1046, position_of(m, 1046, "Biso_Na1_ph1"));
+      m.press_button(gui::dialog_ok);
+    });
+    on_next_modal([](Modal& m) {
+      m.page(285).choose_tree_item(1448, "Biso_Na1_ph1                 Factor:       1.0000");
+      m.press_button(1454);
+    });
+    on_next_modal([](Modal& m) {
+      m.choose_option(1046, position_of(m, 1046, "Biso_Cl1_ph1"));
+      m.set_field_text(1444, "0.5");
+      m.press_button(gui::dialog_ok);
+    });
+    bool active = true;
+    on_next_modal([&](Modal& m) {
+      EXPECT_EQ(m.page(285).tree_texts(1448).size(), 2u) << "the relation was made";
+      if (escape) press_escape(active, "Constraints");
+      else
+        m.press_button(gui::dialog_cancel);
+    });
+    dispatch_panel(1457);
+    EXPECT_TRUE(active);
+    EXPECT_EQ(biso(1), na);
+    EXPECT_EQ(biso(2), cl);
+  }
 }
 
 }  // namespace

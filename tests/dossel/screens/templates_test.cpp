@@ -431,7 +431,10 @@ TEST_F(Dossel, TemplateChoicesIntoTheModel) {
     const Template_Outcome out = apply_simple_template(c.choices, false);
     EXPECT_EQ(out.done, c.done);
     if (!c.done) {
+      // Refused before the model is touched.
       EXPECT_EQ(out.message, "Instrumental Resolution File is neccesary...");
+      EXPECT_FALSE(session.new_model);
+      continue;
     }
     if (std::string(c.name) == "missing file") {
       EXPECT_NE(out.message.find("none.irf"), std::string::npos);
@@ -564,6 +567,33 @@ TEST_F(Dossel, TemplateAfterACancelledImportKeepsTheModel) {
   EXPECT_EQ(pattern_control.job(1), -3);
   EXPECT_EQ(pattern_control.uni(1), 1);
   EXPECT_EQ(pattern_control.ls2(1), 4);
+}
+
+// IRF File ticked with no name: OK is refused, and Cancel after it leaves
+// the loaded model as it was (the file saved after it is the file saved
+// before).
+TEST_F(Dossel, TemplateRefusedOkKeepsTheModel) {
+  for (const char* f : {"nacl.pcr", "nacl.dat"})
+    fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + f), home_ / f);
+  ASSERT_TRUE(start(home_, {"nacl"}));
+  const auto saved = [&](const char* name) {
+    choose(home_ / name);
+    command(cmd_save_as);
+    std::vector<std::string> v = klvr_test::read_lines(home_ / name);
+    std::erase_if(v, [](const std::string& l) { return l.find("Files =>") != std::string::npos; });
+    return v;
+  };
+  const auto plain = saved("plain.pcr");
+  std::string text;
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.choose_radio(1450);
+    m.press_button(gui::dialog_ok);
+  });
+  answer(&text, "OK");
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  command(cmd_simple);
+  EXPECT_EQ(text, "Instrumental Resolution File is neccesary...");
+  EXPECT_EQ(saved("cancelled.pcr"), plain);
 }
 
 #ifdef TESSARUN_PROGRAM

@@ -158,7 +158,9 @@ TEST_F(ControlFileRoundTrip, MonteCarloLimitLinesSurviveTheRewrite) {
     const std::string second = rewritten(c.code, first);
     EXPECT_EQ(search_fields(), read_first);
     EXPECT_EQ(second, first);
-    EXPECT_EQ(rewritten(c.code, c.text, true), first);  // the editor's path
+    // The editor's path keeps the values as written (Npr, Ls2 of a search
+    // job); the run reads its file as the original.
+    EXPECT_EQ(rewritten(c.code, rewritten(c.code, c.text, true)), first);
     const auto written = klvr_test::split_lines(first);
     for (const std::string& l : c.limit_lines)
       EXPECT_NE(std::find(written.begin(), written.end(), l + std::string(66 - l.size(), ' ')), written.end())
