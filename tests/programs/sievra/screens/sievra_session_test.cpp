@@ -205,12 +205,10 @@ TEST_F(Sievra, HelpShowsItsPage) {
   answer(&text);
   ASSERT_TRUE(press(gui::dialog_help));
   EXPECT_NE(text.find("share/tessaro/html/sievra.html"), std::string::npos) << text;
-  fs::create_directories(dir_ / "suite" / "Html");
-  klvr_test::write_file(dir_ / "suite" / "Html" / "sievra.html", "<html><body><p>Sievra</p></body></html>\n");
-  setenv("TESSARO", (dir_ / "suite").c_str(), 1);
+  const fs::path page = klvr_test::suite_with_help_page(dir_, "sievra.html");
   ASSERT_TRUE(press(gui::dialog_help));
   unsetenv("TESSARO");
-  EXPECT_EQ(fs::path(gui::help_page()), dir_ / "suite" / "Html" / "sievra.html");
+  EXPECT_EQ(fs::path(gui::help_page()), page);
 }
 
 TEST(SievraProgram, StaysUpTwoSecondsWithNothingOnStandardError) {
