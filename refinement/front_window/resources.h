@@ -16,14 +16,16 @@ inline constexpr int menu_exit = 40004;
 inline constexpr int menu_sequential = 40005;
 inline constexpr int menu_normal = 40006;
 inline constexpr int menu_edit_pcr = 40007;
+inline constexpr int menu_help = 40008;
 
-inline constexpr std::array<gui::MenuItem, 7> menu_30001_items{{
+inline constexpr std::array<gui::MenuItem, 8> menu_30001_items{{
     {gui::MenuKind::command, menu_load, "Load"},
     {gui::MenuKind::command, menu_edit_pcr, "Edit PCR"},
     {gui::MenuKind::popup, 0, "Mode"},
     {gui::MenuKind::popup_item, menu_sequential, "Sequential"},
     {gui::MenuKind::popup_item, menu_normal, "Normal", true},
     {gui::MenuKind::command, menu_run, "Run"},
+    {gui::MenuKind::command, menu_help, "Help"},
     {gui::MenuKind::command, menu_exit, "Exit"},
 }};
 inline constexpr gui::MenuDecl menu_30001{30001, menu_30001_items};

@@ -10,6 +10,7 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 #include "refinement/front_window/job_selection.h"
 #include "refinement/front_window/live_plot.h"
 #include "refinement/front_window/model/sequential_series.h"
@@ -279,6 +280,7 @@ void menu_command(int id) {
         window_message_writer(" => The control-file editor dossel could not be started for " + pcr.string());
       return;
     }
+    case menu_help: front_end_shell::open_help("wtessarun"); return;
     default: return;
   }
 }

@@ -2,6 +2,7 @@
 // their own (CTest's working directory); relative paths land there.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -48,6 +49,16 @@ inline void write_file(const std::filesystem::path& p, std::string_view text) {
 // A path in the source tree, given relative to its top.
 inline std::filesystem::path source_path(std::string_view rel) {
   return std::filesystem::path(KLVR_SOURCE_DIR) / std::filesystem::path(rel);
+}
+
+// A suite folder of the test's own, <dir>/suite, holding the help page
+// Html/<page>, made TESSARO (the test unsets it again); the page's path.
+inline std::filesystem::path suite_with_help_page(const std::filesystem::path& dir, std::string_view page) {
+  const std::filesystem::path html = dir / "suite" / "Html";
+  std::filesystem::create_directories(html);
+  write_file(html / page, "<html><body><p>Help</p></body></html>\n");
+  setenv("TESSARO", (dir / "suite").c_str(), 1);
+  return html / page;
 }
 
 }  // namespace klvr_test

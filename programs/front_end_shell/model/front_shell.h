@@ -67,7 +67,7 @@ std::string help_file(const Shell_State& s, std::string_view windows_stem, std::
 struct Program_Help {
   std::string_view program, windows_stem, page;
 };
-inline constexpr std::array<Program_Help, 8> program_helps{{
+inline constexpr std::array<Program_Help, 10> program_helps{{
     {"gvalsum", "valsum", "gvalsum.html"},
     {"greduxa", "reduxa", "greduxa.html"},
     {"gnormode", "normode", "gnormode.html"},
@@ -76,6 +76,8 @@ inline constexpr std::array<Program_Help, 8> program_helps{{
     {"gdensel", "fourier", "gdensel.html"},
     {"simudif", "simudif", "simudif.html"},
     {"lumeno", "lumeno", "lumeno.html"},
+    {"orbitra", "orbitra", "orbitra.html"},
+    {"wtessarun", "wtessarun", "wtessarun.html"},
 }};
 // The help page of a program of that table (help_file); the suite's index
 // for a program not in it.

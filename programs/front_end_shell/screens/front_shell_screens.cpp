@@ -44,10 +44,19 @@ void show_result_file(const std::string& file, std::string_view title, bool chec
   gui::text_editor(file, title);
 }
 
-void open_help(const Shell_State& s, std::string_view program) {
-  const std::string file = program_help_file(s, program, rt::executable_folder());
+namespace {
+
+void show_help_page(const std::string& file) {
   if (!gui::help_show(file)) mw::error_box("The help page " + file + " cannot be shown");
 }
+
+}  // namespace
+
+void open_help(const Shell_State& s, std::string_view program) {
+  show_help_page(program_help_file(s, program, rt::executable_folder()));
+}
+
+void open_help(std::string_view program) { show_help_page(program_help_file(program)); }
 
 void open_front_end_window(std::string_view caption, const gui::MenuDecl& menu, std::span<const gui::ToolItem> toolbar,
                            std::span<const int> status_widths, const gui::DialogDecl& dialog) {

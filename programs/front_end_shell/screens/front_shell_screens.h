@@ -1,7 +1,8 @@
 // The screens of the front-end shell, shared by gvalsum, gnormode and
-// greduxa: the run of a console program under the wait cursor (with an
-// optional note while it runs), the result viewer, the help page and the
-// working-directory chooser.
+// greduxa (the help page by Sievra, Orbitra and wtessarun too): the run of
+// a console program under the wait cursor (with an optional note while it
+// runs), the result viewer, the help page and the working-directory
+// chooser.
 #pragma once
 
 #include <span>
@@ -34,6 +35,9 @@ void show_result_file(const std::string& file, std::string_view title, bool chec
 // The program's help page (program_help_file) in the help window; a page
 // that cannot be shown is said in a box.
 void open_help(const Shell_State& s, std::string_view program);
+// The same for a program that keeps no shell state: the system and the
+// suite directory read from the environment.
+void open_help(std::string_view program);
 
 // The root window of a front end (where the window manager puts it): its caption, menu, toolbar
 // and status bar (widths in ten-thousandths), the dialog loaded (the

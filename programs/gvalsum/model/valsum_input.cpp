@@ -30,6 +30,14 @@ std::string cut(std::string s, std::size_t n) { return s.size() > n ? s.substr(0
 
 constexpr std::string_view no_atoms = "The number of atoms is zero!, Check the CIF file ";
 
+// The comment lines gvalsum writes itself: a file read back drops them, as
+// it writes them anew.
+constexpr std::string_view cell_comment = "!   Unit cell parameters:  a, b, c, Alpha, Beta, Gamma";
+constexpr std::string_view group_comment = "!     Space Group";
+constexpr std::string_view atoms_comment =
+    "!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]";
+constexpr std::string_view instructions_comment = "!   Valsum instructions ";
+
 // The reader's message, or the words for an empty atom list.
 std::string reader_failure() {
   const std::string m(rt::trim(sf::structure_files_message));
@@ -72,15 +80,15 @@ void clear_input(Valsum_Input& in, Shell_State& s) {
 std::vector<std::string> qzf_lines(const Valsum_Input& in) {
   std::vector<std::string> l;
   l.push_back("Title " + std::string(rt::trim(in.title)));
-  l.push_back("!   Unit cell parameters:  a, b, c, Alpha, Beta, Gamma");
+  l.emplace_back(cell_comment);
   l.push_back("Cell  " + std::string(rt::trim(in.cell_text)));
-  l.push_back("!     Space Group");
+  l.emplace_back(group_comment);
   l.push_back("Spgr  " + std::string(rt::trim(in.space_group)));
   if (!in.atom_texts.empty()) {
-    l.push_back("!  Atom-strings in the order: Label, Species, x, y, z, Biso, Occ [,2*Spin, charge]");
+    l.emplace_back(atoms_comment);
     for (const std::string& a : in.atom_texts) l.push_back("Atom " + std::string(rt::trim(a)));
   }
-  l.push_back("!   Valsum instructions ");
+  l.emplace_back(instructions_comment);
   if (in.distances == 1) l.push_back("DISTANCE ");
   if (in.restraints == 1) l.push_back("RESTRAINTS ");
   if (in.bv_map == 1) l.push_back("MAP " + std::string(rt::trim(in.map_text)));
@@ -137,7 +145,13 @@ void scan_qzf_keywords(const std::vector<std::string>& lines, Valsum_Input& in) 
 
 bool kept_line(std::string_view line) {
   const std::string head = su::u_case(rt::adjustl(rt::ftext(std::max<std::size_t>(line.size(), 8), line)));
-  if (rt::trim(head).empty() || head[0] == '!') return false;
+  if (rt::trim(head).empty()) return false;
+  if (head[0] == '!') {
+    const std::string comment(rt::trim(rt::adjustl(line)));
+    for (std::string_view own : {cell_comment, group_comment, atoms_comment, instructions_comment})
+      if (comment == rt::trim(own)) return false;
+    return true;
+  }
   for (std::string_view key : {"TITL", "CELL", "SPGR", "ATOM", "U_IJ", "B_IJ", "BETA", "BVPAR", "DMAX", "TOL",
                                "DISTAN", "RESTR", "MAP"})
     if (head.starts_with(key)) return false;

@@ -28,8 +28,9 @@ struct Valsum_Input {
   std::vector<std::string> atom_texts;  // 130 each; their number is the atom count
   std::vector<std::string> bv_texts;    // 80 each; the parameter count
   // The lines of the loaded file that the dialog neither shows nor writes
-  // (valsum's VDIST, another program's keywords), written back as they
-  // were after the instructions; New and Open start without them.
+  // (the user's comments, valsum's VDIST, another program's keywords),
+  // written back as they were, in their order, after the instructions; New
+  // and Open start without them.
   std::vector<std::string> kept_lines;
 };
 
@@ -59,8 +60,9 @@ Load_Outcome load_qzf_file(Valsum_Input& in, const front_end_shell::Shell_State&
 // The keyword scan alone over the lines of a file, the i-th ATOM and BVPA
 // lines to the i-th entries (the counts given by the caller).
 void scan_qzf_keywords(const std::vector<std::string>& lines, Valsum_Input& in);
-// Whether a line of a loaded file is kept as it was: neither blank nor a
-// comment, nor a line of the structure the dialog shows (TITL, CELL,
+// Whether a line of a loaded file is kept as it was: neither blank nor one
+// of the comment lines gvalsum writes itself (the user's comments are
+// kept), nor a line of the structure the dialog shows (TITL, CELL,
 // SPGR, ATOM and the anisotropic line after an atom), nor one that valsum
 // takes as an instruction the dialog holds (BVPAR, DMAX, TOL, DISTAN,
 // RESTR, MAP, tested as valsum tests them: upper case, leading blanks

@@ -24,20 +24,20 @@ inline constexpr int cmd_run = 40002, cmd_help = 40003, cmd_quit = 40004, cmd_ne
                      cmd_results = 40012, cmd_import = 40013, cmd_summary = 40014, cmd_edit_input = 40102;
 
 inline constexpr std::array<MenuItem, 14> menu_30001_items{{
-    {MenuKind::popup, 40001, "File"},
-    {MenuKind::popup_item, cmd_new, "New"},
-    {MenuKind::popup_item, cmd_open, "Open..."},
-    {MenuKind::popup_item, cmd_import, "Import CIF"},
-    {MenuKind::popup_item, cmd_save, "Save"},
-    {MenuKind::popup_item, cmd_save_as, "Save as ..."},
-    {MenuKind::popup_item, cmd_exit, "Exit"},
-    {MenuKind::command, cmd_run, "Run"},
-    {MenuKind::popup, 40015, "Results"},
-    {MenuKind::popup_item, cmd_bvs, "BVS Files"},
-    {MenuKind::popup_item, cmd_rbdx, "RBDX Files"},
-    {MenuKind::popup_item, cmd_summary, "Summary File"},
-    {MenuKind::command, cmd_help, "Help"},
-    {MenuKind::command, cmd_quit, "Exit"},
+    {MenuKind::popup, 40001, "&File"},
+    {MenuKind::popup_item, cmd_new, "&New"},
+    {MenuKind::popup_item, cmd_open, "&Open..."},
+    {MenuKind::popup_item, cmd_import, "&Import CIF"},
+    {MenuKind::popup_item, cmd_save, "&Save"},
+    {MenuKind::popup_item, cmd_save_as, "Save &as ..."},
+    {MenuKind::popup_item, cmd_exit, "E&xit"},
+    {MenuKind::command, cmd_run, "&Run"},
+    {MenuKind::popup, 40015, "Re&sults"},
+    {MenuKind::popup_item, cmd_bvs, "&BVS Files"},
+    {MenuKind::popup_item, cmd_rbdx, "&RBDX Files"},
+    {MenuKind::popup_item, cmd_summary, "&Summary File"},
+    {MenuKind::command, cmd_help, "&Help"},
+    {MenuKind::command, cmd_quit, "E&xit"},
 }};
 inline constexpr gui::MenuDecl menu_30001{30001, menu_30001_items};
 

@@ -110,22 +110,55 @@ Group_Display group_display(const Spg_Type& g, bool full) {
 
 std::string operators_report(const Spg_Type& g, bool full) {
   const int n = std::clamp(full ? g.multiplicity : g.reduced_count, 0, cs::max_operators);
+  // The operators from column 21, the symbols after the longest of them
+  // and a blank (from column 42 at the least).
+  std::size_t longest = 0;
+  for (int i = 1; i <= n; ++i) longest = std::max(longest, trimmed(g.operator_symbols[i - 1].view()).size());
+  const int symbol_column = 21 + static_cast<int>(std::max<std::size_t>(21, longest + 1));
   std::string text;
   for (int i = 1; i <= n; ++i) {
     std::string symbol(60, ' ');
     cs::symmetry_symbol_xyz(g.operator_symbols[i - 1].view(), symbol);
     std::string line = "Symm. Operator" + rt::fmt("(i4)", i) + ":";
-    put_at(line, 21, g.operator_symbols[i - 1].view());
-    put_at(line, 42, "Symbol: " + trimmed(symbol));
+    put_at(line, 21, trimmed(g.operator_symbols[i - 1].view()));
+    put_at(line, symbol_column, "Symbol: " + trimmed(symbol));
     if (i > 1) text += "\r\n";
-    text += right_trimmed(cut(line, 160));
+    text += right_trimmed(line);
   }
   return capped(text);
 }
 
+namespace {
+
+// Why a group shows no Wyckoff positions, in one line.
+std::string no_wyckoff_positions(const Spg_Type& g) {
+  if (g.number <= 0)
+    return "No Wyckoff positions: a group built from generators is not identified with a setting of the tables";
+  const std::string hm = trimmed(g.hm_symbol.view());
+  // Special positions belong to the group's type: when its standard
+  // setting has none, no setting has.
+  Spg_Type standard;
+  cs::set_spacegroup(std::to_string(g.number), standard);
+  if (cs::symm_error || standard.wyckoff.orbit_count <= 0)
+    return "No special Wyckoff positions in " + hm + ": every position is general";
+  return "No Wyckoff positions for the setting " + hm + " (" + trimmed(g.hall_symbol.view()) +
+         "): the tables hold none for it; its standard setting " + trimmed(standard.hm_symbol.view()) + " has them";
+}
+
+}  // namespace
+
 std::string wyckoff_report(const Spg_Type& g) {
-  const int orbits = g.wyckoff.orbit_count;
-  if (orbits <= 0) return {};
+  const int orbits = std::min(g.wyckoff.orbit_count, cs::max_wyckoff_orbits);
+  if (orbits <= 0) return no_wyckoff_positions(g);
+  // Three positions to a line from column 30, 20 columns each, or the
+  // longest position and a blank.
+  std::size_t longest = 0;
+  for (int k = 1; k <= orbits; ++k) {
+    const cs::Wyckoff_Orbit_Type& o = g.wyckoff.orbits[k - 1];
+    for (int j = 0; j < std::clamp(o.position_count, 0, cs::max_orbit_positions); ++j)
+      longest = std::max(longest, trimmed(o.positions[j].view()).size());
+  }
+  const int width = static_cast<int>(std::max<std::size_t>(20, longest + 1));
   std::string text = "Special Wyckoff Positions for " + trimmed(g.hm_symbol.view()) + "\r\n";
   text += "    Multp    Site           Representative Coordinates (centring translations excluded)\r\n";
   for (int k = orbits; k >= 1; --k) {
@@ -137,10 +170,7 @@ std::string wyckoff_report(const Spg_Type& g) {
         line += rt::fmt("(i3)", o.multiplicity);
         put_at(line, 15, std::string(1, cs::wyckoff_letters[static_cast<std::size_t>(k - 1)]));
       }
-      for (int j = 0; j < 3 && first + j < p; ++j) {
-        const std::string pos = o.positions[first + j].str();
-        put_at(line, 30 + 20 * j, j < 2 ? cut(pos, 20) : pos);
-      }
+      for (int j = 0; j < 3 && first + j < p; ++j) put_at(line, 30 + width * j, trimmed(o.positions[first + j].view()));
       text += right_trimmed(line) + "\r\n";
       if (p == 0) break;
     }

@@ -57,7 +57,13 @@ struct Group_Display {
 // full: "Full List" checked (every operator, else the reduced set).
 Group_Display group_display(const Spg_Type& g, bool full);
 
-// The reports, lines joined by a carriage return and a line feed.
+// The reports, lines joined by a carriage return and a line feed. Every
+// operator and position is written whole, a blank at the least between
+// columns: the operators from column 21 and their symbols from column 42,
+// or further right after a longer operator; the positions in columns of
+// 20 from column 30, wider when a position is longer. A group without
+// Wyckoff positions gets one line that says why (no special positions in
+// its type, a setting the tables do not hold, a group from generators).
 std::string operators_report(const Spg_Type& g, bool full);
 std::string wyckoff_report(const Spg_Type& g);
 std::string extinctions_report(const Spg_Type& g);

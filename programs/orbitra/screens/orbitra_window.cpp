@@ -1,8 +1,9 @@
 // Orbitra's window: the root window titled "Orbitra" whose body is dialog
-// 102, the group's fields and operator grid, and the reports in the text
-// box.
+// 102, the group's fields and operator grid, the reports in the text box,
+// and Help.
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 #include "programs/orbitra/model/orbitra_model.h"
 #include "programs/orbitra/screens/orbitra_screens.h"
 #include "programs/orbitra/screens/resources.h"
@@ -62,6 +63,7 @@ void handle_button(int id) {
         mw::error_box(bad_coordinates);
       break;
     }
+    case gui::dialog_help: front_end_shell::open_help("orbitra"); break;
     default: break;
   }
 }

@@ -24,7 +24,7 @@ inline constexpr int f_reports = 1036, f_operators_report = 1006, f_wyckoff = 10
 inline constexpr std::array<GridColumn, 1> operator_column{{{ColumnKind::text, "Symmetry operator", 260}}};
 
 // The frame 1001 around all is left out: the window is the frame.
-inline constexpr std::array<ControlDecl, 40> dialog_102_controls{{
+inline constexpr std::array<ControlDecl, 41> dialog_102_controls{{
     {1038, ControlKind::group, "Space Group Information"},
     {1007, ControlKind::label, "Space Group:"},
     {f_group, ControlKind::edit, ""},
@@ -65,6 +65,7 @@ inline constexpr std::array<ControlDecl, 40> dialog_102_controls{{
     {f_position, ControlKind::edit, "Enter coordinate in this field"},
     {1033, ControlKind::group, "Other Information"},
     {f_reports, ControlKind::text_box, ""},
+    {gui::dialog_help, ControlKind::push, "Help"},
 }};
 inline constexpr DialogDecl dialog_102{102, "Orbitra", dialog_102_controls, f_go};
 

@@ -20,7 +20,7 @@ inline constexpr int f_file = 1002, f_browse = 1003, f_system = 1005, f_centred 
 inline constexpr std::array<int, 4> powder_fields = {1009, f_max_angle, 1011, f_dfwh};
 inline constexpr std::array<int, 2> single_crystal_fields = {1026, f_nsigma};
 
-inline constexpr std::array<ControlDecl, 29> dialog_102_controls{{
+inline constexpr std::array<ControlDecl, 30> dialog_102_controls{{
     {1007, ControlKind::group, "General Information"},
     {1016, ControlKind::label, "CodeFile:"},
     {f_code, ControlKind::edit, ""},
@@ -50,6 +50,7 @@ inline constexpr std::array<ControlDecl, 29> dialog_102_controls{{
     {f_dfwh, ControlKind::real, "0.0000"},
     {f_run, ControlKind::push, "Run"},
     {f_exit, ControlKind::push, "Exit"},
+    {gui::dialog_help, ControlKind::push, "Help"},
 }};
 inline constexpr DialogDecl dialog_102{102, "Sievra Program", dialog_102_controls};
 

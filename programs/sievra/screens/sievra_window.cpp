@@ -8,10 +8,9 @@
 #include "library/message_windows/message_windows.h"
 #include "library/tables/symmetry_tables.h"
 #include "platform/gui/dialogs.h"
-#include "platform/gui/documents.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
-#include "programs/front_end_shell/model/front_shell.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 #include "programs/sievra/model/sievra_model.h"
 #include "programs/sievra/screens/resources.h"
 #include "programs/sievra/screens/sievra_screens.h"
@@ -121,12 +120,6 @@ bool run() {
   return !r.program_ends;
 }
 
-// The manual: the suite directory's, else the suite's page.
-void show_help() {
-  const std::string file = front_end_shell::program_help_file("sievra");
-  if (!gui::help_show(file)) mw::error_box("The help page " + file + " cannot be shown");
-}
-
 }  // namespace
 
 bool sievra_start() {
@@ -160,7 +153,7 @@ bool sievra_handle(const gui::Message& m) {
       if (m.dialog != 102) return true;
       if (m.value1 == f_browse) browse();
       if (m.value1 == f_run) return run();
-      if (m.value1 == gui::dialog_help) show_help();
+      if (m.value1 == gui::dialog_help) front_end_shell::open_help("sievra");
       if (m.value1 == f_exit) {
         if (info_window_used)
           for (std::string_view line : finished_lines) mw::write_info_window(line);

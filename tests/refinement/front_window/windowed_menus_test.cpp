@@ -2,9 +2,11 @@
 // driven offscreen with the runs recorded rather than made.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/gui/documents.h"
 #include "refinement/front_window/resources.h"
 #include "tests/refinement/front_window/windowed_fixture.h"
 #include "tests/support/processes.h"
@@ -231,6 +233,27 @@ TEST_F(WindowedProgram, RunBeforeLoadReportsTheMissingControlFile) {
   klvr_gui_test::click_menu(tessaro::menu_run);
   EXPECT_THROW(handle_pending(), rt::ProgramStopped);
   EXPECT_NE(text.find(".pcr"), std::string::npos) << text;
+}
+
+// Help, in the menu bar: the page the suite folder (TESSARO) holds, else
+// the suite's page beside the programs, which the tests' folder has not:
+// the box names it.
+TEST_F(WindowedProgram, HelpShowsItsPage) {
+  ASSERT_TRUE(start(home_, {}));
+  unsetenv("TESSARO");
+  std::string text;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    text = m.text();
+    m.press("OK");
+  });
+  klvr_gui_test::click_menu(tessaro::menu_help);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_NE(text.find("share/tessaro/html/wtessarun.html"), std::string::npos) << text;
+  const fs::path page = klvr_test::suite_with_help_page(home_, "wtessarun.html");
+  klvr_gui_test::click_menu(tessaro::menu_help);
+  ASSERT_TRUE(handle_pending());
+  unsetenv("TESSARO");
+  EXPECT_EQ(fs::path(gui::help_page()), page);
 }
 
 TEST_F(WindowedProgram, EndWritesTheLastDirectoryFile) {

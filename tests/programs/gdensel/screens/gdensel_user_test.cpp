@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/documents.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/toolbars.h"
@@ -888,6 +889,24 @@ TEST_F(GdenselUser, ABadLineIsShownWithItsFileAndLineAndNothingRuns) {
   EXPECT_FALSE(fs::exists(work() / "bad.bin"));
   EXPECT_EQ(gdensel_window::front_end().map.title, "bad");  // what came before the line stays
   EXPECT_TRUE(gui::command_enabled(40005));
+}
+
+// Help > Help: the page the suite folder (TESSARO) holds, else the suite's
+// page beside the programs, which the tests' folder has not: the box
+// names it.
+TEST_F(GdenselUser, HelpShowsItsPage) {
+  ASSERT_TRUE(start({}));
+  std::string text;
+  drv::on_next_modal([&](drv::Modal& m) {
+    text = m.text();
+    m.press("OK");
+  });
+  ASSERT_TRUE(menu(40029));
+  EXPECT_NE(text.find("share/tessaro/html/gdensel.html"), std::string::npos) << text;
+  const fs::path page = klvr_test::suite_with_help_page(root_, "gdensel.html");
+  ASSERT_TRUE(menu(40029));
+  unsetenv("TESSARO");
+  EXPECT_EQ(fs::path(gui::help_page()), page);
 }
 
 TEST_F(GdenselUser, TheBuiltProgramStaysUpQuietly) {

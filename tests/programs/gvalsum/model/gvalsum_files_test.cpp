@@ -182,14 +182,18 @@ TEST_F(GvalsumFiles, LowerCaseKeywordsAndTheInstructionLines) {
   }
 }
 
-// The README's input carries VDIST, which the dialog does not show: a
-// load and a write (as Run does) keep it, so valsum still lists the
-// polyhedra's distortion; New starts without it. Which lines are kept:
-// those the dialog neither shows nor writes.
+// The README's input carries VDIST, which the dialog does not show, and
+// the user's two comment lines: a load and a write (as Run does) keep
+// them, so valsum still lists the polyhedra's distortion; New starts
+// without them. Which lines are kept: those the dialog neither shows nor
+// writes (gvalsum's own comment lines it writes anew).
 TEST_F(GvalsumFiles, LinesTheDialogDoesNotShowAreWrittenBack) {
   fs::copy_file(klvr_test::source_path("examples/valsum/srtio3.qzf"), "srtio3.qzf");
   const Valsum_Input in = loaded("srtio3");
-  EXPECT_EQ(in.kept_lines, std::vector<std::string>{"VDIST"});
+  const std::vector<std::string> kept = {"!          x     y     z     B",
+                                         "! Distances up to 3.2 A, angles between bonds up to 2.8 A, polyhedra",
+                                         "VDIST"};
+  EXPECT_EQ(in.kept_lines, kept);
   ASSERT_EQ(write_qzf_file(in, "srtio3"), "");
   const valsum::Options opt = valsum_options("srtio3.qzf");
   EXPECT_TRUE(opt.polyhedra_distortion);
@@ -199,7 +203,9 @@ TEST_F(GvalsumFiles, LinesTheDialogDoesNotShowAreWrittenBack) {
   ASSERT_EQ(write_qzf_file(loaded("srtio3"), "again"), "");
   ASSERT_EQ(write_qzf_file(loaded("again"), "third"), "");
   EXPECT_EQ(klvr_test::read_file("third.qzf"), klvr_test::read_file("again.qzf"));
-  EXPECT_EQ(loaded("third").kept_lines, std::vector<std::string>{"VDIST"});
+  EXPECT_EQ(loaded("third").kept_lines, kept);
+  for (const std::string& line : kept)
+    EXPECT_NE(klvr_test::read_file("third.qzf").find("\n" + line + "\n"), std::string::npos) << line;
   Valsum_Input cleared = in;
   Shell_State s;
   clear_input(cleared, s);
@@ -212,7 +218,10 @@ TEST_F(GvalsumFiles, LinesTheDialogDoesNotShowAreWrittenBack) {
       {"VDIST", true},
       {"  vdist", true},
       {"Box -0.1 1.1 -0.1 1.1 -0.1 1.1", true},  // another program's keyword
-      {"! a comment", false},
+      {"! a comment", true},
+      {"  !   Space Group: the standard setting", true},
+      {"!     Space Group", false},  // gvalsum's own comments, written anew
+      {"!   Valsum instructions", false},
       {"   ", false},
       {"Title x", false},
       {"Cell 1 1 1 90 90 90", false},

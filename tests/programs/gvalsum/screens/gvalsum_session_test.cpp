@@ -36,6 +36,11 @@ TEST_F(Gvalsum, TheReadmeSession) {
   read_editor(&listing, &title);
   ASSERT_TRUE(command(cmd_run));
   EXPECT_EQ(title, "Valsum Text Editor");
+  // The file Run wrote keeps the user's comment lines.
+  const std::string written = klvr_test::read_file(dir_ / "srtio3.qzf");
+  for (const char* comment : {"\n!          x     y     z     B\n",
+                              "\n! Distances up to 3.2 A, angles between bonds up to 2.8 A, polyhedra\n"})
+    EXPECT_NE(written.find(comment), std::string::npos) << written;
   EXPECT_EQ(sum_after(listing, "Ti1"), "4.138") << listing.substr(0, 400);
   EXPECT_EQ(sum_after(listing, "Sr1"), "2.109");
   EXPECT_EQ(sum_after(listing, "O1"), "2.082");

@@ -1,6 +1,11 @@
 // gvalsum on the screen: the command line's file in the dialog, the checks
 // of Run, the grids following their counts, New, the result viewer and
-// its missing files, Save as cancelled, a valsum that cannot be found.
+// its missing files, Save as cancelled, a valsum that cannot be found,
+// the menu bar from the keyboard.
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+
 #include <filesystem>
 
 #include "platform/gui/documents.h"
@@ -214,6 +219,47 @@ TEST_F(Gvalsum, HelpFromTheSuiteDirectory) {
   start({});
   ASSERT_TRUE(command(cmd_help));
   EXPECT_EQ(fs::path(gui::help_page()), fs::path(page));
+}
+
+// The menu bar from the keyboard: every title has a letter of its own, and
+// Alt with it reaches the title from a field that has the keyboard (the
+// letter is not typed into it): Run runs (its check answers), File and
+// Results open, Help shows the page, Exit ends.
+TEST_F(Gvalsum, EveryMenuTitleTakesItsAltKey) {
+  const std::string page = suite_with_page("gvalsum.html");
+  start({});
+  gui::pump_display(true);  // the window on the screen, its menu bar laid out
+  EXPECT_EQ(klvr_gui_test::repeated_mnemonics(), std::vector<std::string>{});
+  form().set_field_text(f_group, "P m -3 m");
+  ASSERT_TRUE(handle_pending());
+  QLineEdit* group = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (w->objectName() == QString::number(f_group)) group = qobject_cast<QLineEdit*>(w);
+  ASSERT_NE(group, nullptr);
+  group->setFocus();
+  std::string text;
+  answer(&text);
+  klvr_gui_test::press_keys("Alt+R");
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(text, "Codefil is not defined");
+  EXPECT_EQ(form().field_text(f_group), "P m -3 m");
+
+  for (const char* keys : {"Alt+F", "Alt+S"}) {
+    klvr_gui_test::press_keys(keys);
+    gui::pump_display(true);
+    QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(open, nullptr) << keys;
+    EXPECT_EQ(open->title().toStdString(), std::string(keys) == "Alt+F" ? "&File" : "Re&sults");
+    open->close();
+    ASSERT_TRUE(handle_pending());
+  }
+
+  klvr_gui_test::press_keys("Alt+H");
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(fs::path(gui::help_page()), fs::path(page));
+  klvr_gui_test::press_keys("Alt+X");
+  EXPECT_FALSE(handle_pending());
+  EXPECT_EQ(form().field_text(f_group), "P m -3 m");
 }
 
 }  // namespace

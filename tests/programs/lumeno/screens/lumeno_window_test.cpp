@@ -6,6 +6,8 @@
 // layers, and a whole session that ends with Exit and writes lumn.set.
 // ctest-labels: golden
 #include "tests/programs/lumeno/screens/lumeno_window_fixture.h"
+
+#include "platform/gui/documents.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -414,6 +416,17 @@ TEST_F(LumenoWindow, ResizeAndCloseRequest) {
   EXPECT_FALSE(going);
   lg::lumeno_end();
   EXPECT_TRUE(fs::exists(home_ / ".tsxs" / "lumn.set"));
+}
+
+// Help > Lumeno Help shows the page the suite folder (TESSARO) holds (the
+// box when there is none is checked above).
+TEST_F(LumenoWindow, HelpShowsItsPage) {
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(handle_pending());
+  const fs::path page = klvr_test::suite_with_help_page(home_, "lumeno.html");
+  command(c::help);
+  unsetenv("TESSARO");
+  EXPECT_EQ(fs::path(gui::help_page()), page);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // without "Full List", the generator list, and the text reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "programs/orbitra/model/orbitra_model.h"
@@ -165,7 +166,56 @@ TEST(OrbitraReports, OperatorsAndWyckoffPositionsInTheirColumns) {
   EXPECT_EQ(wl[3].substr(0, 29), std::string(29, ' '));
   EXPECT_GT(wl[3].size(), 29u);
   EXPECT_EQ(w.substr(w.size() - 2), "\r\n");
-  EXPECT_EQ(orbitra::wyckoff_report(built("P 1")), "");
+}
+
+// Lines without carriage returns.
+std::vector<std::string> report_lines(std::string text) {
+  std::erase(text, '\r');
+  return klvr_test::split_lines(text);
+}
+
+TEST(OrbitraReports, LongOperatorsAndPositionsStandWholeWithABlankBetweenColumns) {
+  // R -3 c: operators of 21 and 22 characters; the symbols then start one
+  // column after the longest, in one column for all.
+  const std::vector<std::string> ops = report_lines(orbitra::operators_report(built("R -3 c"), true));
+  ASSERT_EQ(ops.size(), 36u);
+  EXPECT_EQ(ops[14], "Symm. Operator  15: -x+y+2/3,-x+1/3,z+1/3  Symbol: 3- (0,0,1/3) 1/3,0,z");
+  EXPECT_EQ(ops[0], "Symm. Operator   1: x,y,z                  Symbol: 1");
+  const std::size_t column = ops[0].find("Symbol: ");
+  for (const std::string& l : ops) EXPECT_EQ(l.find("Symbol: "), column) << l;
+  EXPECT_NE(ops[26].find(": -x+y+1/3,-x+2/3,z+2/3 "), std::string::npos) << ops[26];
+  // A group of short operators keeps its symbols at column 42.
+  EXPECT_EQ(report_lines(orbitra::operators_report(built("P n m a"), false))[1].find("Symbol: "), 41u);
+
+  // I a -3 d, 32e: positions of 20 characters, each followed by a blank.
+  const std::vector<std::string> w = report_lines(orbitra::wyckoff_report(built("I a -3 d")));
+  const auto row = std::find(w.begin(), w.end(),
+                             "                             -x+3/4,-x+3/4,-x+3/4 x+1/4,-x+1/4,x+3/4   -x+1/4,x+3/4,x+1/4");
+  EXPECT_NE(row, w.end());
+}
+
+TEST(OrbitraReports, AGroupWithoutWyckoffPositionsSaysWhyInOneLine) {
+  struct Case {
+    const char* group;  // a symbol, or generators after "gen:"
+    const char* text;
+  };
+  const Case cases[] = {
+      {"P 1", "No special Wyckoff positions in P 1: every position is general"},
+      {"P 21 21 21", "No special Wyckoff positions in P 21 21 21: every position is general"},
+      {"-P 2c 2ab", "No Wyckoff positions for the setting P b n m (-P 2c 2ab): the tables hold none for it; "
+                    "its standard setting P n m a has them"},
+      {"gen:-x,y+1/2,-z", "No Wyckoff positions: a group built from generators is not identified with a setting "
+                          "of the tables"},
+  };
+  for (const Case& c : cases) {
+    const std::string_view g = c.group;
+    if (g.starts_with("gen:")) {
+      ASSERT_TRUE(orbitra::build_from_generators(g.substr(4)).show) << g;
+    } else {
+      built(g);
+    }
+    EXPECT_EQ(orbitra::wyckoff_report(state().current_group), c.text) << g;
+  }
 }
 
 TEST(OrbitraReports, ReflectionConditionsLeaveNoFileBehind) {

@@ -2,7 +2,8 @@
 // for every setting of the space-group table built from its Hall symbol:
 // the operators as sets, the orbit of a general point, and for every
 // Wyckoff orbit its letter, multiplicity and site symmetry at a point of
-// the orbit's representative.
+// the orbit's representative; and the reports of every setting, as the
+// text box shows them.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "library/tables/symmetry_tables.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "programs/orbitra/model/orbitra_model.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -57,6 +59,34 @@ TEST(OrbitraAgainstOracles, EverySettingOfTheTable) {
     }
   }
   const auto checked = klvr_test::run_python("tests/programs/orbitra/oracles/symmetry_oracle.py", {}, dump.str());
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_EQ(checked.out, "checked 612\n");
+}
+
+// The reports as the text box shows them, against gemmi
+// (oracles/reports_oracle.py), for every setting of the table built from
+// its Hall symbol: every operator of the full list and every Wyckoff
+// position whole, in aligned columns with a blank between them, and the
+// very operations and images gemmi gives.
+TEST(OrbitraAgainstOracles, TheReportsOfEverySetting) {
+  klvr_symmetry_tables::set_spgr_info();
+  std::ostringstream dump;
+  for (int row = 1; row <= klvr_symmetry_tables::num_spgr_info; ++row) {
+    const std::string hall(rt::trim(klvr_symmetry_tables::spgr_info(row).hall.view()));
+    cs::Spg_Type g;
+    cs::set_spacegroup(hall, g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::symm_error) << hall << ": " << cs::symm_error_message;
+    std::string ops = orbitra::operators_report(g, true);
+    std::erase(ops, '\r');
+    dump << "group " << hall << '\n' << ops << "\nwyckoff\n";
+    if (g.wyckoff.orbit_count > 0) {
+      std::string w = orbitra::wyckoff_report(g);
+      std::erase(w, '\r');
+      dump << w;
+    }
+    dump << "end\n";
+  }
+  const auto checked = klvr_test::run_python("tests/programs/orbitra/oracles/reports_oracle.py", {}, dump.str());
   EXPECT_EQ(checked.status, 0) << checked.err;
   EXPECT_EQ(checked.out, "checked 612\n");
 }

@@ -3,7 +3,7 @@
 // on with the grid probed, the orbit of 0.1 0.25 0.3 with its four
 // positions read back from the text box, a bad symbol and a bad position
 // with their boxes, the group by its symbol, its Hall symbol and by
-// generators; then the built program as a child, up two seconds with a
+// generators; Help; then the built program as a child, up two seconds with a
 // clean standard error.
 // ctest-labels: golden
 #include <gtest/gtest.h>
@@ -16,9 +16,11 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/gui/dialogs.h"
+#include "platform/gui/documents.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
@@ -180,6 +182,21 @@ TEST_F(Orbitra, AReportShowsAllItsLinesInTheTextBox) {
   EXPECT_TRUE(box->isReadOnly());
   EXPECT_TRUE(QFontInfo(box->font()).fixedPitch());
   EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
+}
+
+// Help, the button at the foot of the window: the page the suite folder
+// (TESSARO) holds, else the suite's page beside the programs, which the
+// tests' folder has not: the box names it.
+TEST_F(Orbitra, HelpShowsItsPage) {
+  unsetenv("TESSARO");
+  std::string text;
+  answer(&text);
+  ASSERT_TRUE(press(gui::dialog_help));
+  EXPECT_NE(text.find("share/tessaro/html/orbitra.html"), std::string::npos) << text;
+  const fs::path page = klvr_test::suite_with_help_page(dir_, "orbitra.html");
+  ASSERT_TRUE(press(gui::dialog_help));
+  unsetenv("TESSARO");
+  EXPECT_EQ(fs::path(gui::help_page()), page);
 }
 
 TEST(OrbitraProgram, StaysUpTwoSecondsWithNothingOnStandardError) {

@@ -3,6 +3,7 @@
 // dimensions) as the user fills them.
 #include "tests/programs/sbr/screens/sbr_window_fixture.h"
 
+#include "platform/gui/documents.h"
 #include "platform/gui/placement.h"
 #include "platform/gui/toolbars.h"
 
@@ -191,6 +192,23 @@ TEST_F(SbrWindow, CommandsWithoutAPageAreGreyedOut) {
   EXPECT_FALSE(gui::command_enabled(40074));  // Help Files > Normode: not installed
   EXPECT_FALSE(gui::command_enabled(40098));  // PDF Files > Tessaro
   EXPECT_TRUE(gui::command_enabled(40014));   // About
+}
+
+// Help > Help Files > Sievra shows the program's page the suite folder
+// holds; the toolbar's Help, the suite's index beside the programs, which
+// the tests' folder has not: the box names it.
+TEST_F(SbrWindow, HelpShowsThePages) {
+  const fs::path page = klvr_test::suite_with_help_page(root_, "sievra.html");
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(menu(40083));
+  EXPECT_EQ(fs::path(gui::help_page()), page);
+  std::string text;
+  drv::on_next_modal([&](drv::Modal& m) {
+    text = m.text();
+    m.press("OK");
+  });
+  ASSERT_TRUE(toolbar(40011));
+  EXPECT_NE(text.find("share/tessaro/html/index.html"), std::string::npos) << text;
 }
 
 }  // namespace

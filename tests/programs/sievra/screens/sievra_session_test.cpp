@@ -1,7 +1,7 @@
 // Sievra on the screen, as its user runs it: the README's line `sievra
 // pbso4` in a copy of examples/sievra/, driven by the driver's hands only
 // (Run, a typo in the cell, a second run, Exit); the start without an
-// argument; Browse of a CIF and then of a SHELX file; the built program as
+// argument; Browse of a CIF and then of a SHELX file; Help; the built program as
 // a child, up two seconds with a clean standard error.
 // ctest-labels: golden
 #include <gtest/gtest.h>
@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "library/message_windows/message_windows.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/documents.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/runtime/system.h"
@@ -191,6 +193,22 @@ TEST_F(Sievra, AKeywordFileWithAnIllegalSystemEndsTheStart) {
   answer(&text);
   EXPECT_FALSE(start({"sievra", "bad"}));
   EXPECT_EQ(text, "Illegal crystal system: X");
+}
+
+// Help, the button at the foot of the form: the page the suite folder
+// (TESSARO) holds, else the suite's page beside the programs, which the
+// tests' folder has not: the box names it.
+TEST_F(Sievra, HelpShowsItsPage) {
+  ASSERT_TRUE(start({"sievra"}));
+  unsetenv("TESSARO");
+  std::string text;
+  answer(&text);
+  ASSERT_TRUE(press(gui::dialog_help));
+  EXPECT_NE(text.find("share/tessaro/html/sievra.html"), std::string::npos) << text;
+  const fs::path page = klvr_test::suite_with_help_page(dir_, "sievra.html");
+  ASSERT_TRUE(press(gui::dialog_help));
+  unsetenv("TESSARO");
+  EXPECT_EQ(fs::path(gui::help_page()), page);
 }
 
 TEST(SievraProgram, StaysUpTwoSecondsWithNothingOnStandardError) {

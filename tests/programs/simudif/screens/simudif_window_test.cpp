@@ -10,6 +10,7 @@
 #include <QMenuBar>
 
 #include "library/patterns/pattern_files.h"
+#include "platform/gui/documents.h"
 #include "platform/runtime/ftext.h"
 
 namespace {
@@ -201,6 +202,24 @@ TEST_F(Simudif, SupercellFieldsFollowTheirCheckBox) {
   handle_pending();
   EXPECT_EQ(gui::grid_row_count(f_atoms), 9);
   f.set_cell(f_atoms, 1, 3, "O1");
+}
+
+// Help > Manual: the page the suite folder (TESSARO) holds, else the
+// suite's page beside the programs, which the tests' folder has not: the
+// box names it.
+TEST_F(Simudif, HelpShowsItsPage) {
+  unsetenv("TESSARO");
+  std::string text;
+  klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+    text = m.text();
+    m.press("OK");
+  });
+  ASSERT_TRUE(command(cmd_manual));
+  EXPECT_NE(text.find("share/tessaro/html/simudif.html"), std::string::npos) << text;
+  const fs::path page = klvr_test::suite_with_help_page(dir_, "simudif.html");
+  ASSERT_TRUE(command(cmd_manual));
+  unsetenv("TESSARO");
+  EXPECT_EQ(fs::path(gui::help_page()), page);
 }
 
 }  // namespace
