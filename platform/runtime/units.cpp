@@ -7,6 +7,7 @@
 // flushed at exit. One recursive mutex guards it.
 #include "platform/runtime/units.h"
 
+#include "platform/runtime/stop.h"
 #include "platform/runtime/unit_binding.h"
 #include "platform/runtime/units_commit.h"
 
@@ -904,7 +905,10 @@ int read_record(int unit, std::string& record) {
       if (std::ferror(u->fp) != 0) {
         const bool interrupted = errno == EINTR;
         std::clearerr(u->fp);
-        if (interrupted) continue;
+        // A stop asked for by a signal ends the input, so that the
+        // program goes on to the place where it ends.
+        if (interrupted && stop_signal_noted() == 0) continue;
+        if (interrupted) break;
         status = ioerr_system;
       }
       break;

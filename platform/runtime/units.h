@@ -148,7 +148,8 @@ std::string unit_file_name(int unit);
 // Read the next record; iostat_end at end of file. The line feed and one
 // carriage return in front of it are removed; a last line without a line
 // feed is a record too; an empty file gives iostat_end at once. A read
-// interrupted by a signal goes on (the record is never cut short). A record
+// interrupted by a signal goes on (the record is never cut short), unless
+// the signal asked for a stop (stop.h): the input then ends there. A record
 // longer than max_record_length gives ioerr_record_too_long.
 int read_record(int unit, std::string& record);
 // Write one record followed by a line feed.
