@@ -16,7 +16,8 @@
 // renamed over the file when the unit is closed, opened again (a re-open
 // that keeps the connection keeps the temporary too), flushed or committed,
 // and at the normal end of the program (a file that did not
-// exist is created empty at the opening): until then the file holds its old
+// exist is created empty at the opening, and removed again, still empty,
+// when its output is dropped): until then the file holds its old
 // content whole, and a program killed while writing leaves the old file and
 // its temporary. Where the directory takes no new file, or the file is a
 // device or a pipe, the file is written in place. A file that could not be
