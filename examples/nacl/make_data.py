@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Writes nacl.dat: a simulated Cu K-alpha powder pattern of NaCl (Fm-3m,
 a = 5.6402 A) in the free format of INSTR 0 (title, range line, counts), with
-Poisson noise from a fixed seed, so the example refines to known values.
+Poisson noise from a fixed seed, so that every run of the example gives the
+same values. The intensities leave out the anomalous terms f' and f'' of Na
+and Cl, which the refinement applies for Cu K-alpha: the cell comes back as
+simulated, the displacement parameters do not.
 
 Structure factors from gemmi (IT92), pseudo-Voigt peaks with a Caglioti
 width, Lorentz-polarisation factor, both K-alpha components, a flat

@@ -213,7 +213,9 @@ void cif_read_structure(rt::View1<const std::string> lines, int32_t n_lines, Cel
                         Atom_Site_List_Type& atoms, std::optional<std::string_view> frame = std::nullopt,
                         std::optional<int32_t> phase = std::nullopt);
 // The atom-site loop and the anisotropic loop of the range; first_line ends
-// on the line where the reading stopped.
+// on the line where the reading stopped. A type symbol with an ionic charge
+// in the CIF's form ("Fe3+", "O2-", "Na+") gives the atom its charge; any
+// other leaves it 0.
 void cif_get_atoms(rt::View1<const std::string> lines, int32_t& first_line, int32_t last_line, int32_t& n_atoms,
                    Atom_Site_List_Type& atoms);
 

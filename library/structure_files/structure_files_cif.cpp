@@ -61,6 +61,20 @@ std::string symbol_from_word(std::string_view w) {
   return s;
 }
 
+// The ionic charge of a type symbol in the CIF's form: one or two letters,
+// at most one digit, then the sign ("Fe3+", "O2-", "Na+" for +1); any other
+// word ("O", "Ow", "O2-a", "O12-") has none.
+float charge_of_type_symbol(std::string_view w) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  std::size_t i = 0;
+  while (i < w.size() && i < 2 && letter(w[i])) ++i;
+  if (i == 0) return 0.0f;
+  int count = 1;
+  if (i < w.size() && w[i] >= '0' && w[i] <= '9') count = w[i++] - '0';
+  if (i + 1 != w.size() || (w[i] != '+' && w[i] != '-')) return 0.0f;
+  return static_cast<float>(w[i] == '+' ? count : -count);
+}
+
 // The value and standard deviation of a word; false (both 0) when the
 // word is no number.
 bool value_std(std::string_view word, float& v, float& s) {
@@ -221,6 +235,7 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
     } else {
       a.scattering_symbol = word(col_type).substr(0, std::min<std::size_t>(4, word(col_type).size()));
       a.element_symbol = symbol_from_word(word(col_type));
+      a.charge = charge_of_type_symbol(word(col_type));
     }
     value_std(word(col_x), a.coords(1), a.coords_sigma(1));
     value_std(word(col_y), a.coords(2), a.coords_sigma(2));

@@ -18,6 +18,7 @@
 #include <exception>
 
 #include "platform/runtime/parallel.h"
+#include "platform/runtime/stop.h"
 
 namespace rt {
 
@@ -37,6 +38,11 @@ bool write_all(int fd, const char* p, std::size_t n) {
 }
 
 [[noreturn]] void run_child(int fd, int b, const std::function<std::string(int)>& body) {
+  // A stop signal ends a block's process at once: it writes no file, and
+  // the caller, which hears the stop, ends the others. One noted before
+  // the fork is the caller's to act on.
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+  if (stop_signal_noted() != 0) ::_exit(1);
   // The caller's pool has no threads in this process: blocks run inline.
   set_worker_count(1);
   char status = 'R';
@@ -70,6 +76,10 @@ struct Running {
 // on 15 cores may share one core to the end, the round then lasting one
 // and a half blocks instead of 16/15.
 constexpr int turn_ms = 20;
+// The longest wait between two looks at a stop asked for by a signal (the
+// signal may reach another thread of the caller, which leaves the wait
+// uninterrupted).
+constexpr int stop_look_ms = 100;
 
 // Waits for the process and turns its record into the outcome.
 Block_Outcome finish(Running& r) {
@@ -122,8 +132,23 @@ std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std:
       r.paused = pause;
     }
   };
+  // A stop asked for by a signal: every block still running is ended (a
+  // paused one too) and reaped, none left behind, and the program ends.
+  // Heard before any outcome is handed on: the signal that reached the
+  // whole group (the terminal's interrupt) has ended blocks too, whose
+  // outcomes are no failure of theirs.
+  const auto end_on_stop = [&] {
+    if (stop_signal_noted() == 0) return;
+    for (Running& r : running) {
+      ::kill(r.pid, SIGKILL);
+      finish(r);
+    }
+    running.clear();
+    end_on_stop_signal();
+  };
   // The outcomes in block order, as far as they are in.
   const auto hand_on = [&] {
+    end_on_stop();
     while (handed < n_blocks && ended[static_cast<std::size_t>(handed)]) {
       if (in_order) {
         try {
@@ -157,6 +182,7 @@ std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std:
     return true;
   };
   while (next < n_blocks || !running.empty()) {
+    end_on_stop();
     while (next < n_blocks && static_cast<int>(running.size()) < at_once) {
       if (!start(next)) {
         // No process to be had now: wait for a running one, or give up on
@@ -180,7 +206,8 @@ std::vector<Block_Outcome> process_blocks(int n_blocks, const std::function<std:
     std::vector<pollfd> fds;
     for (const Running& r : running) fds.push_back({r.fd, POLLIN, 0});
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(slice_end - now).count();
-    if (::poll(fds.data(), fds.size(), too_many() > 0 ? static_cast<int>(left) : -1) < 0) {
+    const int wait_ms = too_many() > 0 ? std::min(static_cast<int>(left), stop_look_ms) : stop_look_ms;
+    if (::poll(fds.data(), fds.size(), wait_ms) < 0) {
       if (errno == EINTR) continue;
       break;
     }

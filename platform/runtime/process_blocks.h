@@ -18,6 +18,10 @@
 // the thread count, so a job whose blocks are fixed by its own size gives
 // the same results on any.
 //
+// A stop asked for by a signal (stop.h) is heard during the wait: every
+// block's process is ended and reaped, then the program ends by
+// end_on_stop_signal. A block's process ends at once on such a signal.
+//
 // A block must not write to files or standard streams (its buffered
 // output is dropped with its process) nor wait for input; it hands back
 // what the caller must write.

@@ -17,6 +17,8 @@ int run_program_body(std::string_view program, const std::function<int()>& body,
     set_outputs_written_beside(true);
     hold_closed_outputs(true);
     set_stop_keeps_old_files(true);
+    // A stop from outside leaves the old files too, and no temporary.
+    end_at_once_on_stop_signals();
   }
   std::string failed;
   int status = 0;

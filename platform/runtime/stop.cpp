@@ -1,6 +1,10 @@
 #include "platform/runtime/stop.h"
 
 #include "platform/runtime/units.h"
+#include "platform/runtime/units_commit.h"
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +32,60 @@ StopHandler& handler() {
   }
   std::fflush(nullptr);
   std::exit(code);
+}
+
+namespace {
+
+volatile sig_atomic_t noted_signal = 0;
+
+std::function<void(int)>& stop_signal_action() {
+  static std::function<void(int)> a;
+  return a;
+}
+
+extern "C" void end_now(int signal_number) {
+  settle_temporaries_on_signal();
+  ::_exit(128 + signal_number);
+}
+
+}  // namespace
+
+bool note_stop_signal(int signal_number) noexcept {
+  if (noted_signal != 0) return false;
+  noted_signal = signal_number;
+  return true;
+}
+
+int stop_signal_noted() noexcept { return noted_signal; }
+
+std::string stop_signal_name(int signal_number) {
+  switch (signal_number) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "signal " + std::to_string(signal_number);
+  }
+}
+
+void set_stop_signal_action(std::function<void(int)> action) { stop_signal_action() = std::move(action); }
+
+void end_on_stop_signal() {
+  const int s = noted_signal;
+  if (s == 0) return;
+  if (stop_signal_action()) stop_signal_action()(s);
+  stop_program(128 + s);
+}
+
+void end_at_once_on_stop_signals() {
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (::sigaction(s, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = end_now;
+    ::sigemptyset(&action.sa_mask);
+    for (int t : {SIGINT, SIGTERM, SIGHUP}) ::sigaddset(&action.sa_mask, t);
+    ::sigaction(s, &action, nullptr);
+  }
 }
 
 StopHandler set_stop_handler(StopHandler h) { return std::exchange(handler(), std::move(h)); }

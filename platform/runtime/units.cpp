@@ -7,6 +7,7 @@
 // flushed at exit. One recursive mutex guards it.
 #include "platform/runtime/units.h"
 
+#include "platform/runtime/stop.h"
 #include "platform/runtime/unit_binding.h"
 #include "platform/runtime/units_commit.h"
 
@@ -108,6 +109,49 @@ std::vector<Held> held;
 std::string held_failure;
 int held_failure_status = 0;
 
+// The empty files that the openings of outputs written beside files that
+// did not exist created (open_beside): when such an output is dropped, its
+// file goes with its temporary, so that a run that fails leaves no file it
+// never wrote. A file that has since changed (another inode, or content)
+// stays.
+struct Placeholder {
+  std::string target;
+  dev_t dev = 0;
+  ino_t ino = 0;
+};
+std::vector<Placeholder> placeholders;
+
+void note_placeholder(const std::string& target, int slot) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) return;
+  temporaries::mark_placeholder(slot, st.st_dev, st.st_ino);
+  for (auto& p : placeholders)
+    if (p.target == target) {
+      p.dev = st.st_dev;
+      p.ino = st.st_ino;
+      return;
+    }
+  placeholders.push_back({target, st.st_dev, st.st_ino});
+}
+
+void remove_placeholder(const std::string& target) {
+  for (auto it = placeholders.begin(); it != placeholders.end(); ++it) {
+    if (it->target != target) continue;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_dev == it->dev &&
+        st.st_ino == it->ino)
+      ::unlink(target.c_str());
+    placeholders.erase(it);
+    return;
+  }
+}
+
+// A temporary that is not to replace its file.
+void drop_temporary(const std::string& temp, const std::string& target) {
+  ::unlink(temp.c_str());
+  remove_placeholder(target);
+}
+
 void note_held_failure(const std::string& name, int status) {
   if (!holding || !held_failure.empty()) return;
   held_failure = name;
@@ -141,7 +185,7 @@ int commit_held_one(const std::string& target) {
 
 void drop_held_locked() {
   for (auto& h : held) {
-    ::unlink(h.temp.c_str());
+    drop_temporary(h.temp, h.target);
     temporaries::release(h.slot);
   }
   held.clear();
@@ -270,7 +314,7 @@ int release(Unit& u, bool del) {
     }
     // A file that could not be written whole leaves the old one as it was.
     if (del || status || write_failed || ::rename(u.temp.c_str(), u.target.c_str()) != 0) {
-      ::unlink(u.temp.c_str());
+      drop_temporary(u.temp, u.target);
       if (!status && !del) status = ioerr_system;
       if (!del) note_held_failure(u.name, ioerr_system);
     }
@@ -409,7 +453,10 @@ int open_beside(const std::string& target, const std::string& source, const Open
   if (!exists) {
     // The file exists from its opening on, as an output opened in place would.
     const int nfd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (nfd >= 0) ::close(nfd);
+    if (nfd >= 0) {
+      ::close(nfd);
+      note_placeholder(target, slot);
+    }
   }
   temp = tmpl;
   return fd;
@@ -705,7 +752,7 @@ void abandon_locked(int unit) {
   u.pending = false;
   std::fclose(u.fp);
   u.fp = nullptr;
-  ::unlink(u.temp.c_str());
+  drop_temporary(u.temp, u.target);
   temporaries::release(u.slot);
   u.slot = -1;
   u.temp.clear();
@@ -805,7 +852,7 @@ int discard_unit(int unit) {
     ::close(u.peek_fd);
     u.peek_fd = -1;
   }
-  ::unlink(u.temp.c_str());
+  drop_temporary(u.temp, u.target);
   temporaries::release(u.slot);
   u.slot = -1;
   u.temp.clear();
@@ -912,7 +959,10 @@ int read_record(int unit, std::string& record) {
       if (std::ferror(u->fp) != 0) {
         const bool interrupted = errno == EINTR;
         std::clearerr(u->fp);
-        if (interrupted) continue;
+        // A stop asked for by a signal ends the input, so that the
+        // program goes on to the place where it ends.
+        if (interrupted && stop_signal_noted() == 0) continue;
+        if (interrupted) break;
         status = ioerr_system;
       }
       break;

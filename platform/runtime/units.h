@@ -16,7 +16,8 @@
 // renamed over the file when the unit is closed, opened again (a re-open
 // that keeps the connection keeps the temporary too), flushed or committed,
 // and at the normal end of the program (a file that did not
-// exist is created empty at the opening): until then the file holds its old
+// exist is created empty at the opening, and removed again, still empty,
+// when its output is dropped): until then the file holds its old
 // content whole, and a program killed while writing leaves the old file and
 // its temporary. Where the directory takes no new file, or the file is a
 // device or a pipe, the file is written in place. A file that could not be
@@ -151,7 +152,8 @@ std::string unit_file_name(int unit);
 // Read the next record; iostat_end at end of file. The line feed and one
 // carriage return in front of it are removed; a last line without a line
 // feed is a record too; an empty file gives iostat_end at once. A read
-// interrupted by a signal goes on (the record is never cut short). A record
+// interrupted by a signal goes on (the record is never cut short), unless
+// the signal asked for a stop (stop.h): the input then ends there. A record
 // longer than max_record_length gives ioerr_record_too_long.
 int read_record(int unit, std::string& record);
 // Write one record followed by a line feed.

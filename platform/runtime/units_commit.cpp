@@ -40,7 +40,21 @@ struct Slot {
   std::atomic<int> state{slot_free};
   char temp[kPathSize];
   char target[kPathSize];
+  // The target is the empty file that the opening created (its device and
+  // inode): it goes with a temporary that is removed.
+  std::atomic<int> placeholder{0};
+  dev_t dev = 0;
+  ino_t ino = 0;
 };
+
+// The empty file that an opening created, when it is still that file.
+void remove_placeholder_of(const Slot& s) {
+  if (s.placeholder.load() == 0) return;
+  struct stat st {};
+  if (::lstat(s.target, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_dev == s.dev &&
+      st.st_ino == s.ino)
+    ::unlink(s.target);
+}
 
 // Static storage, there before any signal can come.
 Slot slots[kSlots];
@@ -121,7 +135,10 @@ void settle_temporaries_on_signal() noexcept {
   const bool keep_held = renaming.load() != 0;
   for (auto& s : slots) {
     const int st = s.state.load();
-    if (st == slot_writing || (!keep_held && (st == slot_held || st == slot_last))) ::unlink(s.temp);
+    if (st == slot_writing || (!keep_held && (st == slot_held || st == slot_last))) {
+      ::unlink(s.temp);
+      remove_placeholder_of(s);
+    }
   }
 }
 
@@ -258,7 +275,16 @@ void mark_last(int slot) {
 }
 
 void release(int slot) {
-  if (slot >= 0 && slot < kSlots) slots[slot].state.store(slot_free);
+  if (slot < 0 || slot >= kSlots) return;
+  slots[slot].placeholder.store(0);
+  slots[slot].state.store(slot_free);
+}
+
+void mark_placeholder(int slot, dev_t dev, ino_t ino) {
+  if (slot < 0 || slot >= kSlots) return;
+  slots[slot].dev = dev;
+  slots[slot].ino = ino;
+  slots[slot].placeholder.store(1);
 }
 
 void set_journal(const std::string& path) {

@@ -16,6 +16,8 @@
 // temporaries, which remove_left_temporaries removes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,7 +28,8 @@ namespace rt {
 // For signal handlers (async-signal-safe: rename and unlink only). During
 // the renames of a set the renames are completed, so that the set is the
 // new one whole; otherwise every temporary of a held set and every
-// temporary still being written is removed, so that the old files stay.
+// temporary still being written is removed, so that the old files stay
+// (and a file that did not exist is not left empty).
 // The handler then ends the process with _exit.
 void settle_temporaries_on_signal() noexcept;
 
@@ -68,6 +71,10 @@ int create(const std::string& target, std::string& temp, int& slot);
 void mark_held(int slot);
 void mark_last(int slot);
 void release(int slot);
+// The target of the slot is the empty file its opening created (device and
+// inode): a signal that removes the temporary removes it too, while it is
+// still that empty file.
+void mark_placeholder(int slot, dev_t dev, ino_t ino);
 // The journal of the set being renamed: set before the journal is written,
 // cleared after it is removed; renaming brackets the renames themselves.
 void set_journal(const std::string& path);

@@ -24,7 +24,7 @@ void banner(int unit) {
   rt::write_record(unit, "    **********************************************************************");
   rt::write_record(unit, "    *           Calculation of PDF patterns from *.QZF files             *");
   rt::write_record(unit, "    **********************************************************************");
-  rt::write_record(unit, "                 (Kelvra suite: gofar, the PDF program)");
+  rt::write_record(unit, "                 (Tessaro suite: gofar, the PDF program)");
   rt::write_record(unit, "");
 }
 

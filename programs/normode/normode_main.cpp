@@ -137,9 +137,13 @@ int normode_main(const std::string& argument) {
     run.file_code = code.substr(0, static_cast<size_t>(dot - 1));
     exists = rt::file_exists(run.input_file);
   }
-  if (!exists) console("  => Error opening the input file of code: " + run.file_code);
+  // Without its input the run has nothing to write: no output is made.
+  if (!exists) {
+    console("  => Error opening the input file of code: " + run.file_code);
+    return 1;
+  }
   int n = 0;
-  if (exists) {
+  {
     su::number_lines(run.input_file, n);
     if (rt::open_old_readonly(1, run.input_file) != 0) {
       console("  IER: 1");

@@ -142,6 +142,7 @@ void open_log_file(const std::string& word) {
     std::string line;
     read_keyboard_line(line);
   }
+  rt::end_on_stop_signal();
   // The line of the stop/warning writer, but the status of a normal end.
   console_message_writer(" END ");
   // A normal end puts every output in place before the stop, which would

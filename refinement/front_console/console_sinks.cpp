@@ -37,7 +37,9 @@ void console_value_writer(std::string_view text, std::int32_t ivalue, float rval
 
 void console_plot_stub(std::int32_t& /*cycle*/) {}
 
-void console_stop_request_stub(std::int32_t& /*cycle*/) {}
+// No stop-request file on the console: a stop asked for by a signal is
+// heard here, at every cycle.
+void console_stop_request_stub(std::int32_t& /*cycle*/) { rt::end_on_stop_signal(); }
 
 void install_console_sinks() {
   Sink_Bodies bodies;

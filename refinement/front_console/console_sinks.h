@@ -3,7 +3,7 @@
 // Message lines go to message_unit (6, the screen, or the log file on 34)
 // by the prefix rule with the prefix " => "; value lines go there too, the
 // real in a fixed field of 16 columns with 4 decimals; answers are read from
-// the keyboard (unit 5); the live-plot and stop-request hooks do nothing.
+// the keyboard (unit 5); the live-plot hook does nothing.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +22,8 @@ void console_stop_warning(std::string_view text, std::int32_t& flag);
 void console_read_answer(std::string& text);
 // The console writer of message_with_values: one record on message_unit.
 void console_value_writer(std::string_view text, std::int32_t ivalue, float rvalue, std::int32_t kind);
-// The hooks of the cycles: nothing to draw, no stop-request file to read.
+// The hooks of the cycles: nothing to draw, no stop-request file to read
+// (a stop asked for by a signal ends the run there).
 void console_plot_stub(std::int32_t& cycle);
 void console_stop_request_stub(std::int32_t& cycle);
 

@@ -125,6 +125,17 @@ void write_final_output_together(const std::string& code) {
 
 }  // namespace
 
+void end_run_on_signal(int signal_number) {
+  const std::string line = " => Run stopped by signal " + rt::stop_signal_name(signal_number);
+  for (int unit : {7, 8})
+    if (rt::unit_connected(unit)) {
+      write_line(unit, "");
+      write_line(unit, line);
+    }
+  window_message_writer(line);
+  rt::stop_program(128 + signal_number);
+}
+
 void write_run_banner(int unit) {
   const std::string stars = std::string(8, ' ') + std::string(58, '*');
   write_line(unit, "");
@@ -141,6 +152,7 @@ void write_run_banner(int unit) {
 }
 
 void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_option) {
+  rt::end_on_stop_signal();
   settle_last_run(std::string(rt::trim(run_identity.file_code)));
   // Each run builds its own rigid-body groups; one .ort file per process.
   reset_rigid_body_state(true);
@@ -188,10 +200,15 @@ void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_opti
     default: lsq_cycles(abnormal_end, run_control.nref_par);
   }
   if (abnormal_end == 0) {
+    // A stop heard after the last cycle keeps the last run's outputs.
+    rt::end_on_stop_signal();
     write_final_output_together(code);
   }
   if (reflection_warning_pending) window_message_writer(reflection_warning_line);
 
+  // One heard while they were written: they are whole, and the listing
+  // and the summary say that the run was stopped.
+  rt::end_on_stop_signal();
   cpu_time(2);
   date_time_line(date, time);
   for (int unit : {7, 8}) {

@@ -19,6 +19,13 @@ namespace tessaro {
 // first cycle with the list of them.
 void run_refinement(std::int32_t source, std::optional<std::int32_t> reader_option = std::nullopt);
 
+// The end of a run stopped by a signal (SIGINT, SIGTERM, SIGHUP), at a safe
+// point: " => Run stopped by signal SIGTERM" ends the listing and the
+// summary (when open) and goes to the screen; the outputs being written
+// are dropped, the last run's files stay, and the program ends with status
+// 128 + the signal's number.
+[[noreturn]] void end_run_on_signal(int signal_number);
+
 // The banner of the listing and the summary (two blank lines, six lines,
 // two blank lines), as written to unit 7 and unit 8.
 void write_run_banner(int unit);

@@ -1,5 +1,5 @@
 // Paint contexts driven offscreen: their openings and checks, the window
-// painting by paint mode, the shapes and texts of the Parts' cases pixel
+// painting by paint mode, the shapes and texts of each paint routine pixel
 // by pixel, and recorded painting replayed after a resize.
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,7 @@
-"""Runs the run lines of README.md as written, each in a scratch copy of its
-example, and checks what the README says they do; and checks that the
-README's install line names every program of the suite.
+"""Runs the run lines of README.md and of the program pages (docs/programs/)
+as written, each in a scratch copy of its example, and checks what the text
+says they do; and checks that the README's install line names every program
+of the suite.
 
 A run line is a line of a code block (indented by four blanks) that starts
 a program of the build, "$OLDPWD"/build/bin/<program>, after setting up
@@ -16,6 +17,11 @@ windowed program's in WINDOWS (the title of the window it opens and the
 files it writes at once); every entry needs its line. Where the lines sit
 in the README, and the text around them, does not matter.
 
+A code block that follows a console run line in the same section and holds
+no run line of its own is what the run shows (the console's lines, or lines
+of a file it writes): each of its lines must be found, blanks at either end
+aside, in the run's output or in a file of its folder.
+
 A console run must end with status 0 within 300 s. A windowed program is
 started on a virtual X screen of its own (Xvfb: no display needed), with
 the suite's fonts; a box it shows before its window is answered by its
@@ -23,13 +29,14 @@ default button; the line passes once a window of that title is shown and
 the files are written (60 s at the most), and the program is then ended.
 
 Usage:
-  run_lines.py --keys README              each line's programs and key
-  run_lines.py --check README PROGRAMS    every line has its checks, every
-                                          check its line, the install line
-                                          names every program
-  run_lines.py README SCRATCH BIN KEY     runs the line of that key
-(PROGRAMS: every program of the suite, separated by commas; BIN: the
-build's folder of programs.)
+  run_lines.py --keys DOC                 each line's programs and key
+  run_lines.py --check DOC PROGRAMS       every line has its checks; for the
+                                          README also every check its line
+                                          and the install line names every
+                                          program
+  run_lines.py DOC SCRATCH BIN KEY        runs the line of that key
+(DOC: README.md or a page; PROGRAMS: every program of the suite, separated
+by commas; BIN: the build's folder of programs.)
 """
 import os
 import pathlib
@@ -78,6 +85,7 @@ WINDOWS = {
     "wtessarun nacl": ("Tessaro Program", {"nacl.out": [" => Run finished at:"], "nacl.sum": ["5.640"]}),
     "dossel nacl": ("Editor of PCR Files", {}),
     "curvix nacl.xys": ("Curvix Version: 0.50-2012", {}),
+    "curvix nacl.prf": ("Curvix Version: 0.50-2012", {}),
     "curvane nacl.dat 2": ("Curvane [Tessaro suite, crystallographic analysis]", {}),
     "simudif": ("Powder Pattern Calculator", {}),
     "sievra pbso4": ("Sievra Program", {}),
@@ -96,12 +104,13 @@ FOLDER = re.compile(r'^(?:cp -r (examples/[\w.-]+) /tmp/([\w.-]+)|mkdir -p /tmp/
 
 
 class Line:
-    def __init__(self, number, text, key, program, folder, before):
-        self.number, self.text, self.key, self.program, self.folder = number, text, key, program, folder
+    def __init__(self, doc, number, text, key, program, folder, before):
+        self.doc, self.number, self.text, self.key, self.program, self.folder = doc, number, text, key, program, folder
         self.before = before  # the line run first in the same shell, or None
+        self.shown = []  # (line number, text) of what the text says the run shows
 
     def where(self):
-        return "README.md:%d" % self.number
+        return "%s:%d" % (self.doc, self.number)
 
 
 def key_of(text):
@@ -110,7 +119,33 @@ def key_of(text):
     return found[-1].group(1), (found[-1].group(1) + text[found[-1].end():]).strip()
 
 
-def run_lines(readme):
+def shown_blocks(raw, lines):
+    """Gives each run line the code blocks after it in its section that hold
+    no run line."""
+    at = {l.number: l for l in lines}
+    last, block, block_runs = None, [], False
+
+    def close():
+        if last is not None and block and not block_runs and last.key in OUTPUTS:
+            last.shown.extend(block)
+
+    for number, line in enumerate(raw, 1):
+        if line.startswith("    ") and line.strip():
+            block.append((number, line))
+            if number in at:
+                block_runs = True
+                last = at[number]
+            continue
+        if not line.strip() and block:
+            continue  # a blank line inside a block
+        close()
+        block, block_runs = [], False
+        if line.startswith("#"):
+            last = None
+    close()
+
+
+def run_lines(readme, doc="README.md"):
     """The run lines, and the faults of lines that cannot be run."""
     lines, faults, code = [], [], []
     raw = readme.splitlines()
@@ -122,20 +157,21 @@ def run_lines(readme):
         m = FOLDER.match(text)
         if m:
             if m.group(4) != (m.group(2) or m.group(3)):
-                faults.append("README.md:%d: the line goes into another folder than the one it makes" % number)
+                faults.append("%s:%d: the line goes into another folder than the one it makes" % (doc, number))
                 continue
-            lines.append(Line(number, text, key, program, m.group(4), None))
+            lines.append(Line(doc, number, text, key, program, m.group(4), None))
             continue
         if not text.startswith('"$OLDPWD"/build/bin/'):
-            faults.append("README.md:%d: a run line that makes no folder of its own" % number)
+            faults.append("%s:%d: a run line that makes no folder of its own" % (doc, number))
             continue
         # A line alone: in the folder of the run line named just before it.
         context = " ".join(raw[max(0, number - 4):number - 1])
         named = [l for l in lines if "`%s`" % l.key in context]
         if not named:
-            faults.append("README.md:%d: `%s` names no run line before it to run after" % (number, key))
+            faults.append("%s:%d: `%s` names no run line before it to run after" % (doc, number, key))
             continue
-        lines.append(Line(number, text, key, program, named[-1].folder, named[-1]))
+        lines.append(Line(doc, number, text, key, program, named[-1].folder, named[-1]))
+    shown_blocks(raw, lines)
     return lines, faults
 
 
@@ -220,7 +256,16 @@ def run_console(line, command, env, source, folder):
     if done.returncode != 0:
         return ["%s: `%s` ended with status %d:\n%s%s" %
                 (line.where(), line.key, done.returncode, done.stdout[-2000:], done.stderr[-2000:])]
-    return file_failures(line, folder, OUTPUTS[line.key])
+    failures = file_failures(line, folder, OUTPUTS[line.key])
+    if line.shown:
+        seen = done.stdout + done.stderr
+        for path in sorted(folder.rglob("*")):
+            if path.is_file():
+                seen += "\n" + path.read_text(encoding="latin-1")
+        for number, text in line.shown:
+            if text.strip() not in seen:
+                failures.append("%s:%d: `%s` shows no line \"%s\"" % (line.doc, number, line.key, text.strip()))
+    return failures
 
 
 def run_windowed(line, command, env, source, folder, screen):
@@ -266,18 +311,25 @@ def run_windowed(line, command, env, source, folder, screen):
 
 def main():
     if sys.argv[1] == "--keys":
-        lines, _ = run_lines(pathlib.Path(sys.argv[2]).read_text(encoding="utf-8"))
+        doc = pathlib.Path(sys.argv[2])
+        lines, _ = run_lines(doc.read_text(encoding="utf-8"), doc.name)
         for line in lines:
             print("%s\t%s" % (",".join([line.program] + ([line.before.program] if line.before else [])), line.key))
         return 0
     if sys.argv[1] == "--check":
-        readme = pathlib.Path(sys.argv[2]).read_text(encoding="utf-8")
+        doc = pathlib.Path(sys.argv[2])
+        readme = doc.read_text(encoding="utf-8")
         programs = [p for p in sys.argv[3].split(",") if p]
-        lines, failures = run_lines(readme)
+        lines, failures = run_lines(readme, doc.name)
         keys = [line.key for line in lines]
-        failures += install_line_failures(readme, programs)
-        failures += ["no run line in README.md for the checks of `%s`" % k for k in list(OUTPUTS) + list(WINDOWS)
-                     if k not in keys]
+        if doc.name == "README.md":
+            failures += install_line_failures(readme, programs)
+            # Every check has its line in the README or in a page.
+            every = set(keys)
+            for page in sorted((doc.resolve().parent / "docs" / "programs").glob("*.md")):
+                every |= {l.key for l in run_lines(page.read_text(encoding="utf-8"), page.name)[0]}
+            failures += ["no run line in README.md or a page for the checks of `%s`" % k
+                         for k in list(OUTPUTS) + list(WINDOWS) if k not in every]
         failures += ["%s: no checks for `%s` (add it to OUTPUTS or WINDOWS)" % (l.where(), l.key) for l in lines
                      if l.key not in OUTPUTS and l.key not in WINDOWS]
         for f in failures:
@@ -287,14 +339,16 @@ def main():
         return 1 if failures else 0
     readme_path, scratch, bin_dir, only = sys.argv[1:5]
     readme = pathlib.Path(readme_path).read_text(encoding="utf-8")
-    source = pathlib.Path(readme_path).resolve().parent
+    # The top of the checkout, where the lines start.
+    source = pathlib.Path(__file__).resolve().parent.parent.parent
     scratch = pathlib.Path(scratch)
     shutil.rmtree(scratch, ignore_errors=True)
     scratch.mkdir(parents=True)
-    lines, failures = run_lines(readme)
+    doc = pathlib.Path(readme_path).name
+    lines, failures = run_lines(readme, doc)
     lines = [l for l in lines if l.key == only]
     if not lines:
-        failures.append("README.md holds no run line `%s`" % only)
+        failures.append("%s holds no run line `%s`" % (doc, only))
     env = dict(os.environ, HOME=str(scratch))
     env.pop("TESSARO", None)
     screen = None

@@ -46,6 +46,17 @@ inline void write_file(const std::filesystem::path& p, std::string_view text) {
   f.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+// The temporaries (".tmp") and commit journals (".commit") of outputs in a
+// folder: what a run that ended soundly leaves none of.
+inline std::vector<std::string> output_leftovers(const std::filesystem::path& dir) {
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string ext = e.path().extension().string();
+    if (ext == ".tmp" || ext == ".commit") found.push_back(e.path().filename().string());
+  }
+  return found;
+}
+
 // A path in the source tree, given relative to its top.
 inline std::filesystem::path source_path(std::string_view rel) {
   return std::filesystem::path(KLVR_SOURCE_DIR) / std::filesystem::path(rel);

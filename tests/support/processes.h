@@ -3,6 +3,7 @@
 // child that is to stay up quietly.
 #pragma once
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,6 +20,18 @@
 #include "tests/support/files.h"
 
 namespace klvr_test {
+
+// Waits for the child and gives its wait status (a signal that interrupts
+// the wait does not end it).
+inline int wait_child(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// The child ended by itself with the code.
+inline bool ended_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 // The children of this process in the zombie state (from /proc).
 inline int zombie_children() {

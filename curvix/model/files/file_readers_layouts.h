@@ -35,7 +35,7 @@ class LineCursor final : public rt::io_detail::RecordSource {
   std::size_t pos_ = 0;
 };
 
-// Limits of Part of the reader: ymin the smaller of min y and min ycalc;
+// The y limits of a pattern read: ymin the smaller of min y and min ycalc;
 // ymax over the kept points (outside every excluded region), from 0.
 void limits_ymin(Diffraction_Pattern& pat);
 float ymax_kept(const Diffraction_Pattern& pat, const Profile_Info& info);

@@ -278,4 +278,43 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     [](const ::testing::TestParamInfo<MadeCase>& info) { return std::string(info.param.name); });
 
+// The ionic charges of the type symbols, as gemmi reads them from the same
+// file: digit and sign ("Ca2+", "O2-"), a sign alone for one ("Na+",
+// "Cl-"), and the words that carry none ("O", "Ow", "O2-a", "O12-", the
+// sign before the digit as in "Fe+3").
+TEST(StructureFilesCifCharges, TypeSymbolChargesAgreeWithGemmi) {
+  const std::vector<std::string> types = {"Ca2+", "Ti4+", "O2-", "Na+", "Cl-", "Cl1-", "FE3+", "H1+",
+                                          "O",    "Ow",   "O2-a", "O12-", "Fe+3", "Mn3",  "Fe"};
+  std::string text =
+      "data_ions\n_cell_length_a 9\n_cell_length_b 9\n_cell_length_c 9\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n"
+      "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+  for (std::size_t i = 0; i < types.size(); ++i)
+    text += "A" + std::to_string(i + 1) + " " + types[i] + " 0.0" + std::to_string(i) + " 0.1 0.2\n";
+  klvr_test::write_file("ions.cif", text);
+  const auto r = klvr_test::run_python_code(
+      "import sys, gemmi\n"
+      "for s in gemmi.read_small_structure(sys.argv[1]).sites: print(s.label, s.charge)\n",
+      {"ions.cif"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream in(r.out);
+  std::vector<float> oracle;
+  std::string label;
+  int charge = 0;
+  while (in >> label >> charge) oracle.push_back(static_cast<float>(charge));
+  ASSERT_EQ(oracle.size(), types.size()) << r.out;
+
+  sf::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  sf::read_structure_file("ions.cif", cell, spg, atoms, "CIF");
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  ASSERT_EQ(atoms.n_atoms, static_cast<int>(types.size()));
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    EXPECT_EQ(atoms.atoms(static_cast<int>(i + 1)).charge, oracle[i]) << types[i];
+    // The scattering type keeps the word as the file gives it.
+    EXPECT_EQ(atoms.atoms(static_cast<int>(i + 1)).scattering_symbol.trimmed(), types[i].substr(0, 4)) << types[i];
+  }
+}
+
 }  // namespace

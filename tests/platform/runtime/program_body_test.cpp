@@ -5,6 +5,7 @@
 #include "platform/runtime/program_body.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,6 +132,67 @@ void body_run(const fs::path& d, int status, bool stop) {
       },
       rt::Program_Outputs::as_one_set);
   rt::stop_program(code);
+}
+
+// In a folder without the files of a last run: a run that fails, stops
+// or is stopped by a signal leaves only its listing (written in place), not
+// the empty files its outputs' openings made; a signal ends it with status
+// 128 + the signal, the old files whole where there were some.
+TEST(RuntimeProgramBody, AFailedOrStoppedRunLeavesNoFileItDidNotComplete) {
+  struct Case {
+    const char* end;  // "0", "1", "stop" or "signal"
+    bool old_files;
+  };
+  for (const Case& c : {Case{"1", false}, Case{"stop", false}, Case{"signal", false}, Case{"signal", true},
+                        Case{"0", false}}) {
+    const std::string end = c.end;
+    SCOPED_TRACE(end + (c.old_files ? " with old files" : " in a new folder"));
+    const fs::path d = fs::current_path() / "new_folder";
+    fs::remove_all(d);
+    fs::create_directories(d);
+    if (c.old_files)
+      for (const char* f : {"run.out", "run.sum", "run.map"}) klvr_test::write_file(d / f, "old\n");
+    const int w = in_child([&] {
+      if (end == "signal") {
+        rt::set_stop_handler({});
+        rt::OpenOptions o;
+        o.status = rt::OpenStatus::replace;
+        o.action = rt::OpenAction::write;
+        rt::run_program_body(
+            "prog",
+            [&] {
+              rt::open_unit(21, (d / "run.sum").string(), o);
+              rt::write_record(21, "new sum");
+              rt::close_unit(21);
+              rt::open_unit(22, (d / "run.map").string(), o);
+              rt::write_record(22, "new map");
+              ::raise(SIGTERM);
+              return 0;
+            },
+            rt::Program_Outputs::as_one_set);
+        ::_exit(98);
+      }
+      body_run(d, end == "0" ? 0 : 1, end == "stop");
+    });
+    if (end == "signal") {
+      ASSERT_TRUE(WIFEXITED(w));
+      EXPECT_EQ(WEXITSTATUS(w), 128 + SIGTERM);
+    }
+    const bool renewed = end == "0";
+    for (const char* f : {"run.sum", "run.map"}) {
+      if (renewed) {
+        EXPECT_EQ(klvr_test::read_file(d / f), std::string("new ") + (f + 4) + "\n");
+      } else if (c.old_files) {
+        EXPECT_EQ(klvr_test::read_file(d / f), "old\n") << f;
+      } else {
+        EXPECT_FALSE(fs::exists(d / f)) << f;
+      }
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(d))
+      if (e.path().extension() == ".tmp") left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+  }
 }
 
 TEST(RuntimeProgramBody, OutputsAreOneSetKeptWholeByAFailedRun) {

@@ -1,6 +1,7 @@
 #include "platform/runtime/stop.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,6 +98,52 @@ TEST(Stop, StopOfOnePieceOfWorkIsCaught) {
   for (int u : {41, 42}) rt::close_unit(u);
   // The default stop is in place again (an empty handler).
   EXPECT_FALSE(static_cast<bool>(rt::set_stop_handler({})));
+
+// A program waiting for its input when a stop signal comes: the wait ends
+// as at the end of the input and the program goes on to its safe point,
+// where the signal's action ends it with 128 + the signal; it never waits
+// on. A signal that asks for no stop leaves the wait as it was.
+TEST(Stop, AStopSignalEndsAWaitForInputAndTheActionEndsTheProgram) {
+  for (const bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "a stop" : "another signal");
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(input[0], 0);
+      ::close(input[1]);
+      struct sigaction a {};
+      a.sa_handler = stop ? +[](int s) { rt::note_stop_signal(s == SIGALRM ? SIGTERM : s); } : +[](int) {};
+      ::sigemptyset(&a.sa_mask);
+      a.sa_flags = 0;  // the read is interrupted
+      ::sigaction(SIGALRM, &a, nullptr);
+      rt::set_stop_signal_action([](int s) { rt::stop_program(128 + s); });
+      ::alarm(1);
+      std::string line;
+      const int status = rt::read_record(5, line);
+      if (status != rt::iostat_end) ::_exit(3);
+      rt::end_on_stop_signal();
+      ::_exit(4);  // no stop noted
+    }
+    ::close(input[0]);
+    int st = 0;
+    pid_t done = 0;
+    // Up to 5 s for the stop; 2 s (the signal comes at 1 s) for the other.
+    for (int i = 0; i < (stop ? 50 : 20) && done == 0; ++i) {
+      ::usleep(100000);
+      done = ::waitpid(pid, &st, WNOHANG);
+    }
+    ::close(input[1]);  // the end of the input for a wait still going on
+    if (done == 0) ::waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFEXITED(st));
+    if (stop) {
+      EXPECT_NE(done, 0) << "still waiting";
+      EXPECT_EQ(WEXITSTATUS(st), 128 + SIGTERM);
+    } else {
+      EXPECT_EQ(done, 0) << "ended before its input did";
+      EXPECT_EQ(WEXITSTATUS(st), 4);
+    }
+  }
 }
 
 }  // namespace

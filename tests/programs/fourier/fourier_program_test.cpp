@@ -72,6 +72,9 @@ TEST(FourierProgram, CommandLines) {
     EXPECT_EQ(r.result.status, 1);
     EXPECT_NE(r.result.out.find("Input Control File does not exist\n => File: nothere.inp"), std::string::npos);
     EXPECT_NE(r.result.out.find("Fourier Program finished in Error"), std::string::npos);
+    // No output of the failed run is left, not even empty.
+    for (const auto& e : fs::directory_iterator(r.dir))
+      EXPECT_NE(e.path().stem(), "nothere") << e.path().filename();
   }
   {
     // the directory keeps its "."; the default reflections file is beside the input

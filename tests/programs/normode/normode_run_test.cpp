@@ -72,9 +72,10 @@ TEST(NormodeRun, MissingKvecOrAtomsEndsWithItsMessage) {
   EXPECT_EQ(run_normode("nok"), 1);
   EXPECT_TRUE(contains("nok.nrbx", " => Calculation of IRreps omitted ... no KVEC keyword given! "));
   EXPECT_EQ(klvr_test::read_lines("nok.tsx").size(), 6u);
-  // A missing input: both outputs are still created, the run stops at KVEC.
+  // A missing input: the run stops before it makes any output.
   EXPECT_EQ(run_normode("absent"), 1);
-  EXPECT_TRUE(fs::exists("absent.nrbx") && fs::exists("absent.tsx"));
+  EXPECT_FALSE(fs::exists("absent.nrbx"));
+  EXPECT_FALSE(fs::exists("absent.tsx"));
   write_input("noat.smb", "SPGR P n m a\nKVEC 0 0 0 GM\n");
   EXPECT_EQ(run_normode("noat"), 0);
   EXPECT_TRUE(contains("noat.nrbx", " => Calculation of basis functions omitted ... no ATOM keywords given! "));

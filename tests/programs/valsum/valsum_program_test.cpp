@@ -160,6 +160,34 @@ TEST(ValsumProgram, CifInputListsDistancesAndWritesAQzfFile) {
   EXPECT_EQ(atoms_of(listing).size(), 3u);
 }
 
+// The ionic charges of a CIF's type symbols give the bond-valence sums.
+// The sums of cubic SrTiO3 (a = 3.905 A) by hand from the published
+// parameters (Sr-O R0 = 2.118, Ti-O R0 = 1.815, b = 0.37): 12 exp((2.118 -
+// a/sqrt 2)/0.37) = 2.110 for Sr, 6 exp((1.815 - a/2)/0.37) = 4.137 for Ti.
+TEST(ValsumProgram, CifChargesGiveTheSums) {
+  const auto dir = program_test::fresh_dir("cif_charges");
+  write_file(dir / "sto.cif",
+             "data_sto\n_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n"
+             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+             "_symmetry_space_group_name_H-M 'P m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+             "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+             "Sr1 Sr2+ 0 0 0 0.01\nTi1 Ti4+ 0.5 0.5 0.5 0.01\nO1 O2- 0.5 0.5 0 0.01\n");
+  const auto r = program_test::run_in(dir, VALSUM_EXE, {"sto"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto listing = read_lines(dir / "sto.bvs");
+  EXPECT_FALSE(contains(listing, " => Bond-Valence calculations imposible: ionic charges must be provided!"));
+  std::vector<float> sums;
+  for (const auto& l : listing)
+    if (l.rfind("                                         Sums:", 0) == 0) sums.push_back(std::stof(l.substr(46)));
+  ASSERT_EQ(sums.size(), 3u);
+  EXPECT_NEAR(sums[0], 2.110f, 0.002f);
+  EXPECT_NEAR(sums[1], 4.137f, 0.002f);
+  // The QZF file made from it carries the charges.
+  const auto qzf = read_file(dir / "QZF_file.qzf");
+  EXPECT_NE(qzf.find("          0.00    2.00   #"), std::string::npos) << qzf;
+  EXPECT_NE(qzf.find("          0.00   -2.00   #"), std::string::npos) << qzf;
+}
+
 TEST(ValsumProgram, OptionsAndTheirOutputs) {
   struct Case {
     std::string name, keywords;

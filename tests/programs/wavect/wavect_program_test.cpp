@@ -137,10 +137,15 @@ TEST(WavectProgram, FailuresEndWithTheirMessageAndStatus) {
     EXPECT_LE(some - at, 2) << c.name;
     EXPECT_EQ(out.back(), " => Press <enter> to finish ") << c.name;
     EXPECT_FALSE(contains(out, "CPU-seconds")) << c.name;
-    // The listing was opened before the reading: it exists and is empty.
-    ASSERT_TRUE(std::filesystem::exists(dir / (c.name + ".kup"))) << c.name;
-    EXPECT_EQ(read_file(dir / (c.name + ".kup")), "") << c.name;
+    // The listing that the failed run never wrote is not left empty.
+    EXPECT_FALSE(std::filesystem::exists(dir / (c.name + ".kup"))) << c.name;
   }
+  // A listing of an earlier run stays as it was.
+  const auto dir = fresh_dir("fail_earlier");
+  write_file(dir / "nocell.sat", "D*_LIST 1\n0.3\n");
+  write_file(dir / "nocell.kup", "an earlier listing\n");
+  EXPECT_EQ(run_wavect(dir, {"nocell.sat"}).status, 1);
+  EXPECT_EQ(read_file(dir / "nocell.kup"), "an earlier listing\n");
 }
 
 TEST(WavectProgram, ListingThatCannotBeCreated) {

@@ -23,6 +23,7 @@
 
 #include "platform/runtime/units_commit.h"
 #include "tests/support/files.h"
+#include "tests/support/processes.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -51,15 +52,7 @@ void write_set(const fs::path& dir, const File_Set& s) {
   for (const auto& [n, text] : s) klvr_test::write_file((dir / n).string(), text);
 }
 
-// Temporaries and journals of the outputs.
-std::vector<std::string> leftovers(const fs::path& dir) {
-  std::vector<std::string> found;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string ext = e.path().extension().string();
-    if (ext == ".tmp" || ext == ".commit") found.push_back(e.path().filename().string());
-  }
-  return found;
-}
+std::vector<std::string> leftovers(const fs::path& dir) { return klvr_test::output_leftovers(dir); }
 
 // Starts the program on the job in dir, its standard streams on /dev/null.
 pid_t start_run(const fs::path& dir, const std::string& job) {
@@ -74,14 +67,8 @@ pid_t start_run(const fs::path& dir, const std::string& job) {
   return pid;
 }
 
-int wait_run(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
-
-bool ended_with(int status, int code) { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+using klvr_test::ended_with;
+int wait_run(pid_t pid) { return klvr_test::wait_child(pid); }
 
 // A folder holding the example after one run ("the last run"), each file of
 // its set marked so that it differs from what the next run writes.

@@ -70,7 +70,7 @@ TEST_F(CurvaneExportsPatterns, XyFileAtFactorOneReadsBackAsFreeColumns) {
   save_names = {std::string("run.1/first")};
   save_as_xy_file("", "", 1.0f);
   ASSERT_EQ(proposed.size(), 1u);
-  EXPECT_EQ(proposed[0], "data/|data/first_dat.XY") << "the name the Part makes, in the data folder";
+  EXPECT_EQ(proposed[0], "data/|data/first_dat.XY") << "the name proposed from the pattern's file, in the data folder";
   ASSERT_TRUE(fs::exists("run.1/first.XY"));
   expect_golden("run.1/first.XY", "xy_factor1.XY");
   ASSERT_EQ(boxes.size(), 1u);

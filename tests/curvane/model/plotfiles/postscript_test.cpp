@@ -382,7 +382,7 @@ TEST_F(CurvanePostScript, ReflectionLabelWithItsDSpacing) {
   ecrire_texte_ps();
   const std::string expected = "( " + escaped_ps("     15.0000 [d = " + std::string(rt::trim(d.out.substr(0, d.out.find('\n')))) + " A]") + ")  show";
   EXPECT_NE(std::find(ps_file.begin(), ps_file.end(), expected), ps_file.end()) << expected;
-  // The Part's case: 30 degrees at 1.5406 A.
+  // A plain case by hand: 30 degrees at 1.5406 A is d = 1.5406 / (2 sin 15) = 2.9762 A.
   EXPECT_EQ(reflection_position_text(30.0f, 1, 1.5406f), "     30.0000 [d = 2.9762 A]");
 }
 

@@ -70,7 +70,7 @@ def lines(with_two_programs):
         programs.append(("    Dossel = ", "dossel", "    ! Dossel program    ", "Windows version"))
     for label, command, comment, kind in programs:
         put(label.rjust(16) + command + comment + "  !  " + kind)
-    for name, command, help_text, kind in (("BONDSTR", "/opt/bin/bondstr", "bond strengths", "DOS version (2)"),
+    for name, command, help_text, kind in (("VALSUM", "/opt/tsx/bin/valsum", "bond-valence sums", "DOS version (2)"),
                                            ("MYFIT", "/home/me/bin/myfit", "tessaro-like fit", "Windows version")):
         put(name[:13].rjust(13) + " = " + command + "  ! " + help_text + "  !  " + kind)
     put("")

@@ -131,8 +131,8 @@ TEST_F(CurvixTransformations, SelectionDialogsRefuseNoTicksAndCancel) {
   }
 }
 
-// Scaling X over the Part's cases: 0/10/20 doubles x and the regions,
-// 5/10/10 keeps them; scaling Y with 0/2/1 halves y.
+// Scaling X with the reference, present and new values 0/10/20 doubles x
+// and the regions, 5/10/10 keeps them; scaling Y with 0/2/1 halves y.
 TEST_F(CurvixTransformations, TypedScalingKeepsTheReferenceAndMovesThePresentValue) {
   struct Case {
     bool is_x;

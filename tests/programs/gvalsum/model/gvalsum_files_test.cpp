@@ -290,6 +290,37 @@ TEST_F(GvalsumFiles, CifImportAndItsFailure) {
   EXPECT_EQ(in.dmax_text, " 3.200 0.000");
   EXPECT_EQ(in.tolerance_text, "   20.00");
 
+  // Ionic charges in the type symbols reach the imported file's charge
+  // column, so that valsum can make the sums from it; a type without one
+  // stays without.
+  struct Charged {
+    const char* sr;
+    const char* ti;
+    const char* o;
+    std::vector<float> charges;
+  };
+  for (const Charged& c : {Charged{"Sr2+", "Ti4+", "O2-", {2, 4, -2}}, Charged{"Sr2+", "Ti", "O", {2, 0, 0}}}) {
+    SCOPED_TRACE(std::string(c.sr) + " " + c.ti + " " + c.o);
+    klvr_test::write_file("ions.cif", "data_ions\n_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n"
+                                      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                                      "_symmetry_space_group_name_H-M 'P m -3 m'\nloop_\n_atom_site_label\n"
+                                      "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                                      "_atom_site_fract_z\nSr1 " +
+                                          std::string(c.sr) + " 0 0 0\nTi1 " + c.ti + " 0.5 0.5 0.5\nO1 " + c.o +
+                                          " 0.5 0.5 0\n");
+    Shell_State ions;
+    ASSERT_EQ(import_cif_file((dir_ / "ions.cif").string(), ions), "");
+    namespace sf = klvr_structure_files;
+    sf::Cell_Type cell;
+    sf::Spg_Type spg;
+    sf::Atom_Site_List_Type atoms;
+    sf::init_err_structure_files();
+    sf::read_structure_file("ions_qzf.qzf", cell, spg, atoms, "QZF");
+    ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+    ASSERT_EQ(atoms.n_atoms, 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(atoms.atoms(i).charge, c.charges[static_cast<std::size_t>(i - 1)]) << i;
+  }
+
   // A CIF file without atoms: its message, nothing written, its code set.
   klvr_test::write_file("bad.cif", "data_bad\n_cell_length_a 3.9\n");
   Shell_State b;
