@@ -98,6 +98,7 @@ TEST(Stop, StopOfOnePieceOfWorkIsCaught) {
   for (int u : {41, 42}) rt::close_unit(u);
   // The default stop is in place again (an empty handler).
   EXPECT_FALSE(static_cast<bool>(rt::set_stop_handler({})));
+}
 
 // A program waiting for its input when a stop signal comes: the wait ends
 // as at the end of the input and the program goes on to its safe point,
