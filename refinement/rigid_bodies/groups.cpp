@@ -684,4 +684,17 @@ void set_up_rigid_body_groups_value(int phase, int natoms, int atom_offset) {
   build_groups(1, phase, natoms, atom_offset, false, flags);
 }
 
+void place_rigid_body_atoms(int phase, int natoms, int atom_offset) {
+  if (natoms <= 0 || natoms > rigid_limits::atoms) return;
+  const auto& cell = phase_cells(phase);
+  if (!(cell.volume > 0.0f)) return;
+  // The cell's matrices, as the phase's set-up stores them later.
+  phase_setup_state.cr_orth(phase) = cell.Cr_Orth_cel;
+  phase_setup_state.orth_cr(phase) = cell.Orth_Cr_cel;
+  Pass_Flags flags;
+  build_groups(1, phase, natoms, atom_offset, false, flags);
+  // The groups are built afresh by the first structure-factor call.
+  rigid_body_state.ready(phase) = 0;
+}
+
 }  // namespace tessaro
