@@ -289,6 +289,17 @@ TEST_F(PatternsResolutionFile, TableRowsOutOfOrderAreSorted) {
     EXPECT_FLOAT_EQ(r().tab_hg[0][i], hg[i]) << i;
     EXPECT_FLOAT_EQ(r().tab_beta[0][i], beta[i]) << i;
   }
+  // The free-format tables of a bank, each sorted on its own.
+  start(1, 100);
+  use_fixture(1, "irf_tof_free_tables.irf", 5, 1, -1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  const float hl[] = {1, 2, 4}, alpha[] = {0.3f, 0.2f, 0.1f}, shift[] = {0.5f, 0.2f, 0.1f};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(r().tab_x[0][i], x[i]) << i;
+    EXPECT_FLOAT_EQ(r().tab_hl[0][i], hl[i]) << i;
+    EXPECT_FLOAT_EQ(r().tab_alpha[0][i], alpha[i]) << i;
+    EXPECT_FLOAT_EQ(r().tab_shift[0][i], shift[i]) << i;
+  }
   start(1, 100);
   irf_text(1, "Table\n3\n120 0.3 0.03\n10 0.1 0.01\n50 0.2 0.02\n", 4);
   ASSERT_EQ(read_irf(1), std::nullopt);
