@@ -133,9 +133,10 @@ void set_up_rigid_body_groups_value(int phase, int natoms, int atom_offset);
 // their slots 1-3 from the group parameters (angles in radians), before the
 // first cycle: what the run set-up works out from the positions (site
 // multiplicities, occupations, content, density, ATZ) then sees the
-// structure, not the placeholders of the atom lines. Standard and satellite
-// groups are placed; three-point groups are given by their positions. No
-// listing; stops the run on a group that cannot be built.
+// structure, not the placeholders of the atom lines. Standard, satellite
+// and TLS groups and Z-matrix chains are placed; three-point groups are
+// given by their positions. No listing; stops the run on a group that
+// cannot be built.
 void place_rigid_body_atoms(int phase, int natoms, int atom_offset);
 
 // Rotation Rz(phi) Ry(theta), Rz(chi), their product and the derivatives of
