@@ -88,9 +88,12 @@ bool reals(std::string_view text, float* v, int n) {
 // formed from the table overflow single precision.
 constexpr float table_bound = 1.0e10f;
 
-void check_table_value(float x) {
+// A value of a table; a width (every column of the width tables but the
+// first, and of the time-of-flight tables but the shift) is not negative.
+void check_table_value(float x, bool width = false) {
   if (!std::isfinite(x)) input_error("A value that is not a finite number");
   if (std::fabs(x) > table_bound) input_error("A look-up table value beyond 1E+10");
+  if (width && x < 0.0f) input_error("A negative width in the look-up table");
 }
 
 // The rows of a table in increasing order of its first column (the
@@ -341,7 +344,7 @@ void line_table(int k, std::int32_t n, bool with_shift) {
       rt::write_record(h.echo_unit, rt::fmt("(i8)", i) + "  " + std::string(rt::trim(raw)));
     float v[6];
     if (!reals(adj, v, with_shift ? 6 : 5)) input_error("A row of the look-up table does not hold its numbers");
-    for (int c = 0; c < (with_shift ? 6 : 5); ++c) check_table_value(v[c]);
+    for (int c = 0; c < (with_shift ? 6 : 5); ++c) check_table_value(v[c], c >= 1 && c <= 4);
     const auto ii = static_cast<std::size_t>(i - 1);
     r.tab_x[kk][ii] = v[0];
     r.tab_hg[kk][ii] = v[1];
@@ -358,7 +361,8 @@ void line_table(int k, std::int32_t n, bool with_shift) {
 
 // Free-format tables: n rows of `cols` numbers over as many lines as they
 // take. Complete rows read stay; false when the numbers run short.
-bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<float, resolution_table_rows>*>& dst) {
+bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<float, resolution_table_rows>*>& dst,
+                bool widths = true) {
   std::vector<float> v(static_cast<std::size_t>(n) * static_cast<std::size_t>(cols), unset);
   int s = 0;
   if (n > 0) {
@@ -387,7 +391,7 @@ bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<fl
     bool row_ok = true;
     for (int c = 0; c < cols; ++c) {
       const float x = v[static_cast<std::size_t>(i * cols + c)];
-      if (!std::isnan(x)) check_table_value(x);
+      if (!std::isnan(x)) check_table_value(x, widths && c >= 1);
       row_ok = row_ok && !std::isnan(x);
     }
     if (!row_ok) {
@@ -517,7 +521,7 @@ void time_of_flight_mode(int k) {
           free_table(k, n, 3, {&r.tab_x[kk], &r.tab_alpha[kk], &r.tab_beta[kk]}))
         r.given_alf_bet(kk + 1) = true;
     } else if (starts(adj, "LIST_SHIFT")) {
-      if (table_count(k, from_column(adj, 11), n) && free_table(k, n, 2, {&r.tab_x[kk], &r.tab_shift[kk]}))
+      if (table_count(k, from_column(adj, 11), n) && free_table(k, n, 2, {&r.tab_x[kk], &r.tab_shift[kk]}, false))
         r.given_shift(kk + 1) = true;
     } else if (starts(adj, "LISTSIGGAM")) {
       if (table_count(k, from_column(adj, 11), n) && free_table(k, n, 3, {&r.tab_x[kk], &r.tab_hg[kk], &r.tab_hl[kk]}))

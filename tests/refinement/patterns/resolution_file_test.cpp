@@ -270,7 +270,7 @@ TEST_F(PatternsResolutionFile, TimeOfFlightTableCases) {
 
   // A second reading without the shift table clears the flag.
   start(1, 100);
-  irf_text(1, "t\nLIST_SHIFT 1\n1 0.5\n", 5, 1, -1);
+  irf_text(1, "t\nLIST_SHIFT 1\n1 -0.5\n", 5, 1, -1);
   ASSERT_EQ(read_irf(1), std::nullopt);
   EXPECT_TRUE(r().given_shift(1));
   irf_text(1, "t\nTWOTH 90\n", 5, 1, -1);
@@ -389,6 +389,10 @@ TEST_F(PatternsResolutionFile, InputErrorsNameTheFileAndLine) {
       {"huge sigma^2 in a table row", "t\nLIST_SIG_GAM_ALF_BET 2\n1 3.0E+38 3 4 5\n2 2 3 4 5\n", 5, 1, "beyond 1E+10",
        3},
       {"huge entry of a free-format table", "t\nLISTSIGGAM 2\n1 5 6\n2 -2E+20 6\n", 5, 1, "beyond 1E+10", 4},
+      // Widths below zero (a shift may be negative).
+      {"negative Gaussian width of a 2theta table", "t\n2\n20 0.1 0.02\n40 -9999 0.04\n", 4, 0, "negative width", 4},
+      {"negative sigma^2 in a table row", "t\nLIST_SIG_GAM_ALF_BET 2\n1 -2 3 4 5\n2 2 3 4 5\n", 5, 1, "negative width",
+       3},
       // Files that give nothing: a title cut short, or comments only.
       {"time of flight, a title only", "CaF2 TOF", 5, 1, "No resolution keyword", 1},
       {"time of flight, comments only", "t\n! nothing\n\n", 5, 1, "No resolution keyword", 3},
