@@ -635,6 +635,11 @@ namespace {
 
 int vectors_allowed(int p) { return nvk_negative(p) == 'Y' ? limits::n_eq / 2 : limits::n_eq; }
 
+// The largest component of a propagation vector (a component beyond 1 is
+// the same vector shifted by a reciprocal lattice vector; 1e38 gave
+// reflection positions that are no numbers).
+constexpr float max_kvector_component = 100.0f;
+
 }  // namespace
 
 void read_phase_propagation_vectors(int p) {
@@ -650,6 +655,14 @@ void read_phase_propagation_vectors(int p) {
                            " Too many propagation vectors: Nvk =" + rt::fmt("(i6)", nvk) + ", at most" +
                                rt::fmt("(i3)", vectors_allowed(p)) +
                                (nvk_negative(p) == 'Y' ? " when given negative" : ""),
+                           su::findfmt_line_count);
+      return;
+    }
+    if (!(std::fabs(k[0]) <= max_kvector_component && std::fabs(k[1]) <= max_kvector_component &&
+          std::fabs(k[2]) <= max_kvector_component)) {
+      reader_error_at_line(100,
+                           " Propagation vector" + rt::fmt("(i3)", i) +
+                               " has a component beyond 100",
                            su::findfmt_line_count);
       return;
     }

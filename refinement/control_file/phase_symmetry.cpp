@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/math/math_3d.h"
@@ -412,10 +413,12 @@ bool read_phase_symmetry(int p) {
     cs::latsym(ps.sg_symbol(p).view());
     cs::init_err_symm();
     ncent = cs::current_lattice_count;
-    if (pc.magmat(p) == 0) {
+    // The centre's doubling is the phase's factor, as for a symbol, unless
+    // the moments alone scatter: their kernel doubles the sums itself.
+    if (pc.magmat(p) == 0 || jbt == 10) {
       ps.sym_factor(p) = static_cast<float>(ncent * pc.cen(p));
       ps.sym_factor_sq(p) = (ncent * pc.cen(p)) * (ncent * pc.cen(p));
-      ncent = 1;
+      if (pc.magmat(p) == 0) ncent = 1;
     } else {
       ps.sym_factor(p) = static_cast<float>(ncent);
       ps.sym_factor_sq(p) = ncent * ncent;
@@ -423,6 +426,7 @@ bool read_phase_symmetry(int p) {
     hexagonal = pc.laue(p) >= 8 && pc.laue(p) <= 12;
   }
   std::vector<std::string> texts(static_cast<std::size_t>(max_ops), rt::ftext(80));
+  std::vector<std::pair<cs::Mat3i, cs::Vec3f>> given;  // the operators as read
   const bool basis_mode = isy == -2 && magnetic;
   bool generators = false;
   int count = 0;
@@ -482,6 +486,7 @@ bool read_phase_symmetry(int p) {
       }
       if (s.text_form) su::inc_linenum(s.counted);
     }
+    given.emplace_back(r, t);
     const int code = search_code(r, lo, hi);
     cs::init_err_symm();
     bool copy = false;
@@ -528,9 +533,30 @@ bool read_phase_symmetry(int p) {
     }
   }
   if (isy != 0 && n > 0) {
+    // The centre of a list given as centrosymmetric (Cen 2) is part of the
+    // group: its multiplicity and centrosymmetry are the structure's.
+    int listed = n;
+    if (pc.cen(p) == 2) {
+      if (generators) {
+        texts.insert(texts.begin() + listed++, rt::ftext(80, "-x,-y,-z"));
+      } else {
+        for (int j = 1; j <= n; ++j) {
+          const auto& [r, t] = given[static_cast<std::size_t>(j - 1)];
+          cs::Mat3i mr;
+          cs::Vec3f mt;
+          for (int i = 1; i <= 3; ++i) {
+            for (int c = 1; c <= 3; ++c) mr(i, c) = -r(i, c);
+            mt(i) = -t(i) - std::floor(-t(i));
+          }
+          std::string op = rt::ftext(80);
+          cs::get_symsymbi(mr, mt, op);
+          texts.insert(texts.begin() + listed++, op);
+        }
+      }
+    }
     cs::init_err_symm();
     group = cs::Spg_Type{};
-    cs::set_spacegroup(ps.sg_symbol(p).view(), group, rt::View1<const std::string>(texts.data(), n), n,
+    cs::set_spacegroup(ps.sg_symbol(p).view(), group, rt::View1<const std::string>(texts.data(), listed), listed,
                        generators ? "GEN" : "FIX");
     if (cs::symm_error) {
       const std::string why = take_symm_error();

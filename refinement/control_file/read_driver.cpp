@@ -3,6 +3,8 @@
 // Cry and by the sequential mode, and the order of the sections.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -37,6 +39,26 @@ void append_message(std::string_view text) {
     m.lines[static_cast<std::size_t>(m.count)] = text;
     m.count += 1;
   }
+}
+
+// The 1-based position of the first item for which refused(item) holds
+// (refused takes a pointer to any item type); 0 when there is none.
+template <class Refused>
+int first_item_refused(const rt::InList& items, Refused refused) {
+  const auto& refs = items.items();
+  for (std::size_t i = 0; i < refs.size(); ++i)
+    if (std::visit(refused, refs[i])) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+// The first integer item that is -2147483648, the one integer whose
+// opposite does not exist (the codes are taken by their size and sign).
+int first_integer_without_opposite(const rt::InList& items) {
+  return first_item_refused(items, [](auto* x) {
+    using T = std::remove_pointer_t<decltype(x)>;
+    if constexpr (std::is_same_v<T, std::int32_t>) return *x == std::numeric_limits<std::int32_t>::min();
+    return false;
+  });
 }
 
 }  // namespace
@@ -89,22 +111,23 @@ bool read_fields(std::string_view mask, const rt::InList& items) {
     refuse_nonfinite_item(bad, pcr_line, su::findfmt_line_count);
     return false;
   }
+  if (const int bad = first_integer_without_opposite(items); bad != 0) {
+    const int n = std::max(1, rt::len_trim(pcr_line));
+    set_reader_message(-100 - rt::ioerr_integer_overflow,
+                       {" FindFMT: item" + rt::fmt("(i3)", bad) + " of the data line is beyond the integers of a code",
+                        " '" + std::string(pcr_line.substr(0, static_cast<std::size_t>(std::min(n, 129)))) + "'",
+                        line_number_text(su::findfmt_line_count)});
+    return false;
+  }
   return true;
 }
 
 int first_nonfinite_item(const rt::InList& items) {
-  const auto& refs = items.items();
-  for (std::size_t i = 0; i < refs.size(); ++i) {
-    const bool finite = std::visit(
-        [](auto* x) {
-          using T = std::remove_pointer_t<decltype(x)>;
-          if constexpr (std::is_floating_point_v<T>) return std::isfinite(*x);
-          return true;
-        },
-        refs[i]);
-    if (!finite) return static_cast<int>(i) + 1;
-  }
-  return 0;
+  return first_item_refused(items, [](auto* x) {
+    using T = std::remove_pointer_t<decltype(x)>;
+    if constexpr (std::is_floating_point_v<T>) return !std::isfinite(*x);
+    return false;
+  });
 }
 
 void refuse_nonfinite_item(int item, std::string_view line, int line_number) {

@@ -89,11 +89,20 @@ int highest_limited_parameter() {
   return top;
 }
 
-// The best-solution store keeps ten places: a larger Nsolu is refused on
-// its line.
-bool nsolu_fits() {
-  if (tail_state.nsolu <= 10) return true;
-  reader_error_at_line(100, " Nsolu =" + rt::fmt("(i6)", tail_state.nsolu) + " exceeds the 10 best solutions kept",
+// The counts of a search on their line: at least one configuration (or
+// cycle) to try, and at most ten best solutions (the places the store
+// keeps).
+bool search_counts_fit(std::string_view configurations) {
+  const auto& t = tail_state;
+  if (t.ncyclm < 1) {
+    reader_error_at_line(100,
+                         " " + std::string(configurations) + " =" + rt::fmt("(i12)", t.ncyclm) +
+                             ": a search needs at least one configuration",
+                         su::findfmt_line_count);
+    return false;
+  }
+  if (t.nsolu <= 10) return true;
+  reader_error_at_line(100, " Nsolu =" + rt::fmt("(i6)", t.nsolu) + " exceeds the 10 best solutions kept",
                        su::findfmt_line_count);
   return false;
 }
@@ -108,7 +117,7 @@ bool read_annealing_settings() {
   t.accept_negative = t.accept < 0.0f;
   if (t.accept_negative) t.accept = -t.accept;
   if (!read_fields("iiiii", rt::InList(&t.ncyclm, &t.nsolu, &rc.num_ref, &t.nscalef, &t.nalgor))) return false;
-  if (!nsolu_fits()) return false;
+  if (!search_counts_fit("NCyclM")) return false;
   int rest1 = 0, rest2 = 0, rest3 = 0;
   if (!read_fields("iiiii", rt::InList(&t.iswap, &t.var_real_imag, &rest1, &rest2, &rest3))) return false;
   if (t.var_real_imag != 0 && phase_control.isy(1) == -2) {
@@ -343,7 +352,7 @@ void read_control_file_tail() {
     rc.nref_par = highest_limited_parameter();
     auto& t = tail_state;
     if (!read_fields("iiii", rt::InList(&t.ncyclm, &t.nsolu, &rc.num_ref, &t.nscalef))) return;
-    if (!nsolu_fits()) return;
+    if (!search_counts_fit("Nconfg")) return;
   } else if (rc.cry == 3) {
     rc.nref_par = highest_limited_parameter();
     if (!read_annealing_settings()) return;

@@ -185,9 +185,12 @@ void hkl_record(int u, int p, const Reflection_Values& x) {
   const int nvk = phase_control.nvk(p);
   const int uni = pattern_control.uni(u);
   const float f_abs = std::sqrt(std::fabs(x.f2));
-  const float sigma_f2 = x.sigma / (x.lfac * x.scale * x.corr);
-  const float q = 6.2831855f / x.d;
-  const float stl = 0.5f / x.d;
+  // A reflection without a Lorentz factor, scale or correction (or d) has
+  // no sigma of F^2 (or Q) to write: 0, not a division by zero.
+  const float factors = x.lfac * x.scale * x.corr;
+  const float sigma_f2 = factors != 0.0f ? x.sigma / factors : 0.0f;
+  const float q = x.d != 0.0f ? 6.2831855f / x.d : 0.0f;
+  const float stl = x.d != 0.0f ? 0.5f / x.d : 0.0f;
   const float a = asfa(x.r, u), b = bsfa(x.r, u);
   switch (hkl) {
     case 1:

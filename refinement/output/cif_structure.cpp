@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -253,17 +254,31 @@ float mode_sigma(int p, int a, int c) {
   return std::sqrt(sum);
 }
 
-klvr_crystal_metrics::Tensor6 betas(int a, bool sigmas) {
+bool rigid_body_phase(int p) { return std::abs(phase_control.jbt(p)) == 4; }
+
+// The betas of atom a of phase p: slots 13-18, or 9-14 for an atom of a
+// rigid-body phase (a plain atom keeps them there; the kernel reads them
+// there).
+int first_beta_slot(int p) { return rigid_body_phase(p) ? 9 : slots::atom_beta11; }
+
+klvr_crystal_metrics::Tensor6 betas(int p, int a, bool sigmas) {
   klvr_crystal_metrics::Tensor6 b{};
+  const int first = first_beta_slot(p);
   for (int q = 0; q < 6; ++q)
-    b[static_cast<std::size_t>(q)] =
-        sigmas ? atom_sigma(a, slots::atom_beta11 + q) : atom_parameters.value(a, slots::atom_beta11 + q);
+    b[static_cast<std::size_t>(q)] = sigmas ? atom_sigma(a, first + q) : atom_parameters.value(a, first + q);
   return b;
 }
 
-bool anisotropic(int a) {
+// Anisotropic in the CIF: N_t 2 or 3; in a rigid-body phase only an atom
+// whose betas are in use (N_t 2 there marks a plain atom, whose betas may
+// all be zero while its Biso is refined).
+bool anisotropic(int p, int a) {
   const int nt = atom_texts.n_t[static_cast<std::size_t>(a - 1)];
-  return nt == 2 || nt == 3;
+  if (!rigid_body_phase(p)) return nt == 2 || nt == 3;
+  if (nt != 2) return false;
+  float sum = 0.0f;
+  for (int q = 0; q < 6; ++q) sum += std::fabs(atom_parameters.value(a, first_beta_slot(p) + q));
+  return sum >= 1.0e-7f;
 }
 
 void atoms(const Report& r, int p, int first, int nat) {
@@ -292,17 +307,17 @@ void atoms(const Report& r, int p, int first, int nat) {
     }
     std::string adp = ".";
     const int nt = atom_texts.n_t[ia];
-    if (nt == 0) {
+    if (nt == 0 || (rigid_body_phase(p) && !anisotropic(p, a))) {
       adp = "Uiso";
       const int k = atom_parameters.number(a, slots::atom_biso);
       const bool refined = k > 0 && valx.allocated() && k <= valx.ubound();
       const float b = refined ? valx(k) : atom_parameters.value(a, slots::atom_biso);
       append(number_text(b / eight_pi2, refined ? refined_sigma(k) / eight_pi2 : 0.0f));
-    } else if (anisotropic(a)) {
+    } else if (anisotropic(p, a)) {
       adp = "Uani";
       any_aniso = true;
-      const auto u = klvr_crystal_metrics::convert_betas_u(betas(a, false), metrics);
-      const auto su = klvr_crystal_metrics::convert_betas_u(betas(a, true), metrics);
+      const auto u = klvr_crystal_metrics::convert_betas_u(betas(p, a, false), metrics);
+      const auto su = klvr_crystal_metrics::convert_betas_u(betas(p, a, true), metrics);
       append(number_text((u[0] + u[1] + u[2]) / 3.0f, (su[0] + su[1] + su[2]) / 3.0f));
     } else {
       // No displacement parameter of either kind: the unknown value keeps
@@ -318,10 +333,10 @@ void atoms(const Report& r, int p, int first, int nat) {
   if (!any_aniso) return;
   r.block(tpl::aniso_head);
   for (int a = first; a < first + nat; ++a) {
-    if (!anisotropic(a)) continue;
+    if (!anisotropic(p, a)) continue;
     const auto ia = static_cast<std::size_t>(a - 1);
-    const auto u = klvr_crystal_metrics::convert_betas_u(betas(a, false), metrics);
-    const auto su = klvr_crystal_metrics::convert_betas_u(betas(a, true), metrics);
+    const auto u = klvr_crystal_metrics::convert_betas_u(betas(p, a, false), metrics);
+    const auto su = klvr_crystal_metrics::convert_betas_u(betas(p, a, true), metrics);
     std::string line = " " + std::string(atom_texts.label[ia].view());
     for (std::size_t q = 0; q < 6; ++q) line += " " + number_text(u[q], su[q]);
     line += "  " + std::string(atom_texts.typ[ia].view());

@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* bank_not_found = " => Error in the input GSAS-file: BANK not found!";
 constexpr const char* bank_unreadable = " => Error in the input GSAS-file: BANK line not readable";
+constexpr const char* bank_step = " => Error in the input GSAS-file: the step of a CONST bank (COEFFS 2) is not positive";
 
 // Kept from one bank to the next.
 std::string bintyp = rt::ftext(8);
@@ -99,6 +100,7 @@ void read_gsas_pattern(int p) {
     found = next_record(line, 80) == 0 && rt::sub(line, 1, 4) == "BANK";
   }
   if (!found) stop_with(bank_not_found);
+  const int bank_line = line_number();
 
   const std::vector<std::string> words = split_words(rt::sub(line, 5, 80));
   const int count = static_cast<int>(words.size());
@@ -129,6 +131,9 @@ void read_gsas_pattern(int p) {
 
   if (type == "STD") {
     if (binning != "CONST") stop_with(" => Only BINTYP=CONST is allowed for standard data");
+    // Every point stands at THMIN + (i - 1) STEP: a step of 0 or less puts
+    // them on one abscissa or in decreasing order.
+    if (!(coeffs[1] > 0.0f)) stop_with(bank_step, bank_line);
     const_step(p) = 1;
     thmin(p) = coeffs[0] / s;
     step(p) = coeffs[1] / s;
@@ -153,6 +158,9 @@ void read_gsas_pattern(int p) {
 
   if (type == "ESD") {
     if (binning != "CONST") stop_with(" => Only BINTYP=CONST is allowed for ESD data");
+    // Every point stands at THMIN + (i - 1) STEP: a step of 0 or less puts
+    // them on one abscissa or in decreasing order.
+    if (!(coeffs[1] > 0.0f)) stop_with(bank_step, bank_line);
     const_step(p) = 1;
     thmin(p) = coeffs[0] / s;
     step(p) = coeffs[1] / s;

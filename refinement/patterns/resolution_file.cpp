@@ -84,6 +84,33 @@ bool reals(std::string_view text, float* v, int n) {
   return true;
 }
 
+// No quantity of a look-up table comes near this; beyond it the widths
+// formed from the table overflow single precision.
+constexpr float table_bound = 1.0e10f;
+
+// A value of a table; a width (every column of the width tables but the
+// first, and of the time-of-flight tables but the shift) is not negative.
+void check_table_value(float x, bool width = false) {
+  if (!std::isfinite(x)) input_error("A value that is not a finite number");
+  if (std::fabs(x) > table_bound) input_error("A look-up table value beyond 1E+10");
+  if (width && x < 0.0f) input_error("A negative width in the look-up table");
+}
+
+// The rows of a table in increasing order of its first column (the
+// look-up interpolates between rows of increasing abscissa), the other
+// columns carried with them.
+void sort_rows(std::int32_t n, const std::vector<std::array<float, resolution_table_rows>*>& cols) {
+  if (n < 2 || cols.empty()) return;
+  std::vector<std::size_t> order(static_cast<std::size_t>(n));
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto& x = *cols[0];
+  std::stable_sort(order.begin(), order.end(), [&x](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+  for (auto* c : cols) {
+    const auto copy = *c;
+    for (std::size_t i = 0; i < order.size(); ++i) (*c)[i] = copy[order[i]];
+  }
+}
+
 bool integer(std::string_view text, std::int32_t& n) {
   std::int32_t v = INT_MIN;
   if (rt::list_read(text, rt::InList(&v)) != 0 || v == INT_MIN) return false;
@@ -200,6 +227,10 @@ void set_range(int k, const float* v) {
   resolution_tables.given_range(k + 1) = true;
 }
 
+// True once a line of the file has given something (a keyword, a table or
+// the parameter line): a file that ends without is refused.
+bool file_gave = false;
+
 void constant_wavelength_mode(int k) {
   auto& pc = pattern_control;
   auto& r = resolution_tables;
@@ -207,6 +238,7 @@ void constant_wavelength_mode(int k) {
   std::string adj;
   while (next_line(adj)) {
     if (adj[0] == '!' || adj[0] == '#') continue;
+    file_gave = true;
     float v[6];
     if (starts(adj, "JOBT")) {
       jobt_constant_wavelength(k, first_word(from_column(adj, 5)));
@@ -312,6 +344,7 @@ void line_table(int k, std::int32_t n, bool with_shift) {
       rt::write_record(h.echo_unit, rt::fmt("(i8)", i) + "  " + std::string(rt::trim(raw)));
     float v[6];
     if (!reals(adj, v, with_shift ? 6 : 5)) input_error("A row of the look-up table does not hold its numbers");
+    for (int c = 0; c < (with_shift ? 6 : 5); ++c) check_table_value(v[c], c >= 1 && c <= 4);
     const auto ii = static_cast<std::size_t>(i - 1);
     r.tab_x[kk][ii] = v[0];
     r.tab_hg[kk][ii] = v[1];
@@ -320,6 +353,7 @@ void line_table(int k, std::int32_t n, bool with_shift) {
     r.tab_beta[kk][ii] = v[4];
     r.tab_shift[kk][ii] = with_shift ? v[5] : 0.0f;
   }
+  sort_rows(n, {&r.tab_x[kk], &r.tab_hg[kk], &r.tab_hl[kk], &r.tab_alpha[kk], &r.tab_beta[kk], &r.tab_shift[kk]});
   r.given_sig_gam(kk + 1) = true;
   r.given_alf_bet(kk + 1) = true;
   if (with_shift) r.given_shift(kk + 1) = true;
@@ -327,7 +361,8 @@ void line_table(int k, std::int32_t n, bool with_shift) {
 
 // Free-format tables: n rows of `cols` numbers over as many lines as they
 // take. Complete rows read stay; false when the numbers run short.
-bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<float, resolution_table_rows>*>& dst) {
+bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<float, resolution_table_rows>*>& dst,
+                bool widths = true) {
   std::vector<float> v(static_cast<std::size_t>(n) * static_cast<std::size_t>(cols), unset);
   int s = 0;
   if (n > 0) {
@@ -356,7 +391,7 @@ bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<fl
     bool row_ok = true;
     for (int c = 0; c < cols; ++c) {
       const float x = v[static_cast<std::size_t>(i * cols + c)];
-      if (std::isinf(x)) input_error("A value that is not a finite number");
+      if (!std::isnan(x)) check_table_value(x, widths && c >= 1);
       row_ok = row_ok && !std::isnan(x);
     }
     if (!row_ok) {
@@ -367,7 +402,16 @@ bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<fl
       (*dst[static_cast<std::size_t>(c)])[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i * cols + c)];
   }
   (void)kk;
+  if (complete) sort_rows(n, dst);
   return complete;
+}
+
+bool time_of_flight_keyword(std::string_view adj) {
+  for (std::string_view key : {"JOBT", "NPROF", "PROF", "ZD2TOF", "D2TOF", "TOFRG", "D2TOT", "ZD2TOT", "TWOTH", "SIGMA",
+                               "GAMMA", "ALFBE", "ALFBT", "LIST_SIG_GAM_ALF_BET", "LISTALFBET", "LIST_SHIFT",
+                               "LISTSIGGAM"})
+    if (starts(adj, key)) return true;
+  return false;
 }
 
 void time_of_flight_mode(int k) {
@@ -379,6 +423,7 @@ void time_of_flight_mode(int k) {
   while (next_line(adj)) {
     if (rt::len_trim(adj) == 0 || adj[0] == '!' || adj[0] == '#') continue;
     if (starts(adj, "END")) return;
+    file_gave = file_gave || time_of_flight_keyword(adj);
     float v[6];
     std::int32_t n = 0;
     if (starts(adj, "JOBT")) {
@@ -476,7 +521,7 @@ void time_of_flight_mode(int k) {
           free_table(k, n, 3, {&r.tab_x[kk], &r.tab_alpha[kk], &r.tab_beta[kk]}))
         r.given_alf_bet(kk + 1) = true;
     } else if (starts(adj, "LIST_SHIFT")) {
-      if (table_count(k, from_column(adj, 11), n) && free_table(k, n, 2, {&r.tab_x[kk], &r.tab_shift[kk]}))
+      if (table_count(k, from_column(adj, 11), n) && free_table(k, n, 2, {&r.tab_x[kk], &r.tab_shift[kk]}, false))
         r.given_shift(kk + 1) = true;
     } else if (starts(adj, "LISTSIGGAM")) {
       if (table_count(k, from_column(adj, 11), n) && free_table(k, n, 3, {&r.tab_x[kk], &r.tab_hg[kk], &r.tab_hl[kk]}))
@@ -570,6 +615,7 @@ void read_part(int d) {
     (*f)(kk + 1) = false;
 
   const int res = pc.res(kk + 1);
+  file_gave = false;
   if (res == 4) table_mode(k, false);
   else if (res == 8)
     table_mode(k, true);
@@ -577,6 +623,7 @@ void read_part(int d) {
     time_of_flight_mode(k);
   else
     constant_wavelength_mode(k);
+  if (res != 4 && res != 8 && !file_gave) input_error("No resolution keyword, table or parameter line up to the end");
 
   const int npatt = run_dimensions.npatt;
   if (npatt > 1 && d < npatt && d < limits::npatt &&

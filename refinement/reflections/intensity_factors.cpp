@@ -51,20 +51,23 @@ float correction_factor(int pattern, float x) {
 }  // namespace
 
 std::array<float, 10> cylinder_coefficients_at(float s) {
+  // k1, k2 (the two-term form) are written in sin theta; k3..k10 were fitted
+  // as functions of u = sin^2 theta and are evaluated there: taken at sin
+  // theta they give transmissions up to 17 % too high at muR 1.5.
   std::array<float, 10> k{};
   const float s2 = s * s;
-  const float s15 = s * std::sqrt(s);
+  const float u = s2, u2 = u * u, u15 = u * std::sqrt(u);
   k[0] = 1.71133f - 0.0368f * s2;
   k[1] = -0.0927f - 0.375f * s2;
   k[2] = 1.697653f;
-  k[3] = (25.99978f - 0.01911f * std::pow(s, 0.25f)) * std::exp(-0.024514f * s) - 26.0456f + 0.109561f * std::sqrt(s);
-  k[4] = (0.871081f * s15 - 0.2327f * s2 - 0.39499f) * s + 1.219077f * s15 - 0.02489f - 1.31268f * s2;
-  k[5] = 0.018167f * s + 0.003045f - 0.03305f * s2;
-  k[6] = (((0.1002088f - 0.0336778f * s) * s - 0.0877629f) * s + 0.11075504f) * s + 0.01433902f;
-  k[7] = (0.013869f - 0.01249f * s) * std::exp(3.27094f * s) +
-         (13.77317f * s + 0.337894f) / std::pow(1.0f + 11.53544f * s, 1.55503905f);
-  k[8] = 1.163198f - 0.13576f * std::sqrt(s) + 1.933433f / std::pow(1.0f + 23.12967f * s, 1.68671501f);
-  k[9] = 0.00044365f - 0.004259f / std::pow(1.0f + 0.41051f * s, 148.420197f);
+  k[3] = (25.99978f - 0.01911f * std::pow(u, 0.25f)) * std::exp(-0.024514f * u) - 26.0456f + 0.109561f * std::sqrt(u);
+  k[4] = (0.871081f * u15 - 0.2327f * u2 - 0.39499f) * u + 1.219077f * u15 - 0.02489f - 1.31268f * u2;
+  k[5] = 0.018167f * u + 0.003045f - 0.03305f * u2;
+  k[6] = (((0.1002088f - 0.0336778f * u) * u - 0.0877629f) * u + 0.11075504f) * u + 0.01433902f;
+  k[7] = (0.013869f - 0.01249f * u) * std::exp(3.27094f * u) +
+         (13.77317f * u + 0.337894f) / std::pow(1.0f + 11.53544f * u, 1.55503905f);
+  k[8] = 1.163198f - 0.13576f * std::sqrt(u) + 1.933433f / std::pow(1.0f + 23.12967f * u, 1.68671501f);
+  k[9] = 0.00044365f - 0.004259f / std::pow(1.0f + 0.41051f * u, 148.420197f);
   return k;
 }
 

@@ -335,6 +335,7 @@ int satellite_reference(int phase, int natoms, int atom_offset, int gnum, int ia
 struct Pass_Flags {
   bool listed = false;
   int chains = 0;
+  bool placing = false;  // the atoms of TLS groups are placed too (place_rigid_body_atoms)
 };
 
 // A group starts at atom iat: the group record from the atom's slots.
@@ -362,7 +363,7 @@ void start_group(int pattern, int phase, int natoms, int atom_offset, int iat, c
   g.option = option;
   float theta = val(iat, 7), phi = val(iat, 8), chi = val(iat, 15);
   const int ao = std::abs(option);
-  if (!full && (ao == 3 || ao == 5 || ao > 5)) chi = 0.0f;
+  if (!full && (ao == 3 || (ao == 5 && !flags.placing) || ao > 5)) chi = 0.0f;
   switch (ao) {
     case 1: break;
     case 5:
@@ -471,7 +472,7 @@ void build_groups(int pattern, int phase, int natoms, int atom_offset, bool full
       ++st.zchain_atoms(chain);
       continue;
     }
-    if (!full && ao != 1 && ao != 2) continue;
+    if (!full && ao != 1 && ao != 2 && !(flags.placing && ao == 5)) continue;
     if (ao == 3) {
       const Vec3f w = m3::mat3_vec(cr, m3::vec3_sub(slots3(iat, 1), slots3(g.first_atom, 12)));
       const Vec3f v = m3::mat3_vec(m3::mat3_transpose(g.frame), w);
@@ -682,6 +683,28 @@ void set_up_rigid_body_groups_value(int phase, int natoms, int atom_offset) {
   }
   Pass_Flags flags;
   build_groups(1, phase, natoms, atom_offset, false, flags);
+}
+
+void place_rigid_body_atoms(int phase, int natoms, int atom_offset) {
+  if (natoms <= 0 || natoms > rigid_limits::atoms) return;
+  const auto& cell = phase_cells(phase);
+  if (!(cell.volume > 0.0f)) return;
+  // The cell's matrices, as the phase's set-up stores them later.
+  phase_setup_state.cr_orth(phase) = cell.Cr_Orth_cel;
+  phase_setup_state.orth_cr(phase) = cell.Orth_Cr_cel;
+  Pass_Flags flags;
+  flags.placing = true;
+  build_groups(1, phase, natoms, atom_offset, false, flags);
+  auto& st = rigid_body_state;
+  if (st.zchain_count(phase) > 0) {
+    // The chains' listing belongs to the first cycle.
+    const int cycle = st.last_cycle;
+    st.last_cycle = -1;
+    build_zchain_molecules(phase);
+    st.last_cycle = cycle;
+  }
+  // The groups are built afresh by the first structure-factor call.
+  st.ready(phase) = 0;
 }
 
 }  // namespace tessaro

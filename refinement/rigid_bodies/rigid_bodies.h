@@ -129,6 +129,16 @@ void set_up_rigid_body_groups(int pattern, int phase, int natoms, int atom_offse
 // (three-point, TLS) get it first.
 void set_up_rigid_body_groups_value(int phase, int natoms, int atom_offset);
 
+// The fractional positions of the group atoms of the phase written into
+// their slots 1-3 from the group parameters (angles in radians), before the
+// first cycle: what the run set-up works out from the positions (site
+// multiplicities, occupations, content, density, ATZ) then sees the
+// structure, not the placeholders of the atom lines. Standard, satellite
+// and TLS groups and Z-matrix chains are placed; three-point groups are
+// given by their positions. No listing; stops the run on a group that
+// cannot be built.
+void place_rigid_body_atoms(int phase, int natoms, int atom_offset);
+
 // Rotation Rz(phi) Ry(theta), Rz(chi), their product and the derivatives of
 // the product by theta, phi, chi.
 void build_orientation(Rigid_Body_Group& g, bool with_derivatives);

@@ -264,7 +264,10 @@ void install_phase_files() {
   w.write_phase_contribution_file = [](int a, int p) { write_phase_contribution_file(a, p); };
 }
 
-void install_pattern_stages() { setup_hooks.local_frame_from_atoms = local_frame_from_atoms; }
+void install_pattern_stages() {
+  setup_hooks.local_frame_from_atoms = local_frame_from_atoms;
+  setup_hooks.place_rigid_body_atoms = place_rigid_body_atoms;
+}
 
 void install_run_modules() {
   install_profile_hooks();

@@ -24,6 +24,7 @@
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/phase_setup_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
 
@@ -345,37 +346,47 @@ void list_rigid_body_phase(int p) {
   text("                               P9       P10       P11       P12       P13       P14       P15       P16");
   text("");
   const int o = atoms_before(p);
+  const int nat = phase_control.nat(p);
+  // The lines as given (angles in degrees), then the angles in radians and
+  // the group atoms placed, so that the multiplicities are those of the
+  // atoms' positions, not of the placeholders of their lines.
+  std::vector<std::array<float, 16>> given(static_cast<std::size_t>(std::max(nat, 0)));
   bool converted_any = false;
-  for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
+  for (int a = o + 1; a <= o + nat; ++a) {
+    auto& g = given[static_cast<std::size_t>(a - o - 1)];
+    for (int s = 1; s <= 16; ++s) g[static_cast<std::size_t>(s - 1)] = av(a, s);
+    if (atom_state.deg[a - 1] < 1) continue;
+    converted_any = true;
+    if (label_index_is_one(label_of(a))) {
+      av(a, 7) *= degree;
+      av(a, 8) *= degree;
+      av(a, 15) *= degree;
+    }
+    const int kind = atom_state.kind[a - 1];
+    if (kind == 0 || kind == 3) {
+      av(a, 10) *= degree;
+      av(a, 11) *= degree;
+    } else if (kind == 2) {
+      av(a, 10) *= degree;
+    }
+  }
+  if (setup_hooks.place_rigid_body_atoms != nullptr) setup_hooks.place_rigid_body_atoms(p, nat, o);
+  for (int a = o + 1; a <= o + nat; ++a) {
+    const auto& g = given[static_cast<std::size_t>(a - o - 1)];
     set_multiplicity(p, a);
     const bool grouped = atom_state.deg[a - 1] != 0;
     rt::OutList l(label_of(a), typ_of(a));
-    for (int s = 1; s <= 8; ++s) l.add(av(a, s));
+    for (int s = 1; s <= 8; ++s) l.add(g[static_cast<std::size_t>(s - 1)]);
     l.add(atom_state.spc[a - 1]).add(phase_setup_state.atom_multiplicity[a - 1]);
     put(out, grouped ? "(1x,a,1x,a,12x,6f10.5,2f10.3,2i5)" : "(1x,a,1x,a,12x,8f10.5,2i5)", l);
     slot_range("(17x,a,8f10.2)", "Codes: ", a, 1, 8, true);
     put(out, grouped ? "(17x,a,f10.5,2f10.3,3f10.5,2f10.3)" : "(17x,a,8f10.5)", [&] {
       rt::OutList q(" P9--> ");
-      for (int s = 9; s <= 16; ++s) q.add(av(a, s));
+      for (int s = 9; s <= 16; ++s) q.add(g[static_cast<std::size_t>(s - 1)]);
       return q;
     }());
     slot_range("(17x,a,7f10.2)", "Codes: ", a, 9, 15, true);
-    if (atom_state.deg[a - 1] >= 1) {
-      converted_any = true;
-      if (label_index_is_one(label_of(a))) {
-        av(a, 7) *= degree;
-        av(a, 8) *= degree;
-        av(a, 15) *= degree;
-      }
-      const int kind = atom_state.kind[a - 1];
-      if (kind == 0 || kind == 3) {
-        av(a, 10) *= degree;
-        av(a, 11) *= degree;
-      } else if (kind == 2) {
-        av(a, 10) *= degree;
-      }
-      if (run_control.cry == 3) convert_annealing_limits();
-    }
+    if (atom_state.deg[a - 1] >= 1 && run_control.cry == 3) convert_annealing_limits();
   }
   // The writer turns the angles back into degrees only when they were
   // converted here.

@@ -71,6 +71,10 @@ struct Setup_Hooks {
   // module provides them).
   void (*read_intensity_file)(int n, int p) = nullptr;
   void (*read_laue_intensities)(int n, int p) = nullptr;
+  // The group atoms of rigid-body phase p placed from their group
+  // parameters (nat atoms after offset); unset, they keep the positions of
+  // their atom lines.
+  void (*place_rigid_body_atoms)(int p, int nat, int offset) = nullptr;
 };
 inline Setup_Hooks setup_hooks;
 

@@ -53,7 +53,9 @@ void moment_sum(const rt::Mat3<T>& c, const rt::Mat3<T>& s, const T r[3], const 
 // What one call keeps: per operator and per atom of the phase.
 template <class T>
 struct Operator_Sums {
-  int ns = 0, magmat = 0;
+  // ns operators summed: the phase's stored ones (stored), followed by
+  // their images through a centre that reverses time when there is one.
+  int ns = 0, stored = 0, magmat = 0;
   Phase_Operators<T> ops;
   std::array<rt::Vec3<T>, phase_limits::operators> hs{};
   std::array<T, phase_limits::operators> tau{};
@@ -112,6 +114,19 @@ void load_operators(int phase, int nsym, const Frame<T>& fr, Operator_Sums<T>& o
       o.rot[js][static_cast<std::size_t>(jm - 1)] = m;
     }
   }
+  o.stored = o.ns;
+  if (!fr.reversing_centre) return;
+  // The image of operator s through the centre: -R_s, -t_s, and the moment
+  // reversed (an axial vector keeps its direction under the inversion).
+  const int images = o.stored > phase_limits::operators / 2 ? phase_limits::operators / 2 : o.stored;
+  for (int s = 1; s <= images; ++s) {
+    const auto js = static_cast<std::size_t>(s - 1), jc = static_cast<std::size_t>(o.stored + s - 1);
+    for (int m = 1; m <= 3; ++m) o.hs[jc](m) = -o.hs[js](m);
+    o.tau[jc] = -o.tau[js];
+    for (int jm = 0; jm < o.magmat; ++jm)
+      for (int q = 0; q < 9; ++q) o.rot[jc][static_cast<std::size_t>(jm)].m[q] = -o.rot[js][static_cast<std::size_t>(jm)].m[q];
+  }
+  o.ns = o.stored + images;
 }
 
 // The sums C and S of atom a, kept in o; false (and the atom marked unused)
@@ -139,7 +154,8 @@ bool atom_operator_sums(int a, int phase, const Frame<T>& fr, const Magnetic_Opt
   for (int s = 1; s <= o.ns; ++s) {
     const auto js = static_cast<std::size_t>(s - 1);
     const rt::Vec3<T>& hv = o.hs[js];
-    const T psi = static_cast<T>(phase_state.mag_phase(phase)[js][static_cast<std::size_t>(set - 1)]);
+    const auto stored_op = s > o.stored ? static_cast<std::size_t>(s - o.stored - 1) : js;
+    const T psi = static_cast<T>(phase_state.mag_phase(phase)[stored_op][static_cast<std::size_t>(set - 1)]);
     const T tt =
         std::exp(-(beta[0] * hv(1) * hv(1) + beta[1] * hv(2) * hv(2) + beta[2] * hv(3) * hv(3) +
                    T(2) * beta[3] * hv(1) * hv(2) + T(2) * beta[4] * hv(1) * hv(3) + T(2) * beta[5] * hv(2) * hv(3)));

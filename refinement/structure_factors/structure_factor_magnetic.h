@@ -138,6 +138,10 @@ struct Frame {
   rt::Mat3<T> d = rt::Mat3<T>::identity();
   rt::Vec3<T> hp;  // H'
   int cenp = 1;
+  // The centre carries time reversal -1 (|Jbt| 10 and 15 given by their
+  // symbol): the image through it (x -> -x, m -> -m) is summed as an
+  // operator of its own, and Cen' is 1.
+  bool reversing_centre = false;
   T w = T(1), sigma = T(-1), u = T(1);
   T a[3] = {T(1), T(1), T(1)};
   T g[3][3] = {{T(1), T(0), T(0)}, {T(0), T(1), T(0)}, {T(0), T(0), T(1)}};
@@ -164,9 +168,11 @@ Frame<T> make_frame(int p, int i, int phase, int cen, const rt::Vec3<T>& h, cons
   const int ajbt = jbt < 0 ? -jbt : jbt;
   const int nsym = phase_control.nsym(phase);
   f.cenp = cen;
-  if ((ajbt == 10 || ajbt == 15) && nsym >= 0 && nsym < phase_limits::time_reversal &&
-      phase_state.time_rev(phase)[static_cast<std::size_t>(nsym)] == -1)
+  if ((ajbt == 10 || ajbt == 15) && cen == 2 && nsym >= 0 && nsym < phase_limits::time_reversal &&
+      phase_state.time_rev(phase)[static_cast<std::size_t>(nsym)] == -1) {
     f.cenp = 1;
+    f.reversing_centre = true;
+  }
   const int nvk = phase_control.nvk(phase);
   const bool equiv = minus_k_equivalent(phase, f.kv);
   f.w = (nvk == 0 || (phase_control.hel(phase) != 1 && equiv)) ? T(1) : T(0.5);
@@ -180,7 +186,9 @@ Frame<T> make_frame(int p, int i, int phase, int cen, const rt::Vec3<T>& h, cons
   f.g[0][1] = f.g[1][0] = cg;
   f.g[0][2] = f.g[2][0] = cb;
   f.g[1][2] = f.g[2][1] = ca;
-  f.p0 = ((ajbt == 10 || ajbt == 15) && f.cenp == 2) ? T(0.1348) : T(0.2696);
+  // With the centre in the centring factor of the phase, half of p0 for
+  // the sums over both halves of the operators.
+  f.p0 = ((ajbt == 10 || ajbt == 15) && cen == 2) ? T(0.1348) : T(0.2696);
   return f;
 }
 

@@ -42,7 +42,7 @@ EDITOR, SHARED = 0x40, 0x20
 # (file, Res, Uni, flags)
 RESOLUTION_FILES = [
     ("irf_cw.irf", 1, 0, 0), ("irf_cw.irf", 1, 0, EDITOR), ("irf_cw.irf", -1, 0, 0),
-    ("irf_tof.irf", 5, 1, 0), ("irf_tof.irf", 5, 1, EDITOR),
+    ("irf_tof.irf", 5, 1, 0), ("irf_tof.irf", 5, 1, EDITOR), ("irf_tof_free_tables.irf", 5, 1, 0),
     ("irf_table4.irf", 4, 0, 0), ("irf_table8.irf", 8, 0, 0), ("irf_shared.irf", 1, 0, SHARED),
 ]
 

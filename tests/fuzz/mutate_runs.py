@@ -137,6 +137,30 @@ def read_jobs():
     job("caf2_n_cw", "caf2_n_cw",
         {"caf2_n_cw.pcr": source(codes + "caf2_n_cw.pcr"), "caf2_n_cw.dat": flat_data(15.0, 0.025, 110.0)},
         {"caf2_n_cw.pcr": "control", "caf2_n_cw.dat": "data"})
+    # Resolution tables: the free-format tables of a bank, and the 2theta
+    # table of a constant-wavelength pattern (rows, counts, values).
+    job("caf2_n_tof_tables", "caf2_n_tof_tables",
+        {"caf2_n_tof_tables.pcr": with_resolution(tof.replace("caf2_n_tof.dat", "caf2_n_tof_tables.dat"), 5,
+                                                  "caf2_n_tof_tables.irf"),
+         "caf2_n_tof_tables.dat": flat_data(5000.0, 5.0, 20000.0),
+         "caf2_n_tof_tables.irf": "Bank with free-format tables\nTOFRG 5000.0 5.0 20000.0\nZD2TOF -5.0 7476.9 -1.5\n"
+                                  "TWOTH 145.0\nLISTSIGGAM 3\n 0.5 10.0 1.0\n 1.0 20.0 2.0\n 2.0 40.0 4.0\n"
+                                  "LISTALFBET 3\n 0.5 0.3 0.04 1.0 0.2 0.03\n 2.0 0.1 0.02\nLIST_SHIFT 2\n 0.5 0.1 2.0 0.2\n"
+                                  "END\n"},
+        {"caf2_n_tof_tables.pcr": "control", "caf2_n_tof_tables.dat": "data", "caf2_n_tof_tables.irf": "resolution"})
+    job("caf2_n_cw_table", "caf2_n_cw_table",
+        {"caf2_n_cw_table.pcr": with_resolution(source(codes + "caf2_n_cw.pcr").replace("caf2_n_cw.dat",
+                                                                                        "caf2_n_cw_table.dat"),
+                                                4, "caf2_n_cw_table.irf"),
+         "caf2_n_cw_table.dat": flat_data(15.0, 0.025, 110.0),
+         "caf2_n_cw_table.irf": source(patterns + "irf_table4.irf")},
+        {"caf2_n_cw_table.pcr": "control", "caf2_n_cw_table.dat": "data", "caf2_n_cw_table.irf": "resolution"})
+    # The global search, its configuration count cut to a short run (the
+    # count and the solution count are mutated with the rest of the file).
+    job("pbso4_search", "pbso4",
+        {"pbso4.pcr": source("examples/search/pbso4.pcr").replace("  100000       3", "     300       3", 1),
+         "pbso4.int": source("examples/search/pbso4.int")},
+        {"pbso4.pcr": "control", "pbso4.int": "data"})
     full = "tests/refinement/setup/data/full_listing/"
     job("nacl_cry1", "nacl_cry1", {"nacl_cry1.pcr": source(full + "nacl_cry1.pcr"),
                                    "nacl_cry1.int": source(full + "nacl_cry1.int")},

@@ -423,6 +423,24 @@ TEST_F(ControlFilePropagationVectors, TooManyVectorsNameTheLineBeyondTheTable) {
   }
 }
 
+// A component beyond 100 (1e38 wrote stars for the satellites' positions)
+// is refused on the vector's own line; 100 and -100 are read.
+TEST_F(ControlFilePropagationVectors, ComponentsBeyondTheBoundNameTheirLine) {
+  struct Case {
+    std::string second;
+    int status;
+  };
+  const Case cases[] = {{"1e38 0 0", 100}, {"0 2147483648 0", 100}, {"0 0 -100.5", 100},
+                        {"100 -100 0.5", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    SetUp();
+    phase_control.nvk(1) = 2;
+    EXPECT_EQ(read("0.5 0 0\n0 0 0\n" + c.second + "\n0 0 0\n"), c.status);
+    if (c.status != 0) EXPECT_EQ(last_message(), rt::trim(at_line(3)));
+  }
+}
+
 TEST_F(ControlFilePropagationVectors, NegativeCountWritesTheGivenHalf) {
   phase_control.nvk(1) = 2;  // doubled after the reading
   phase_control.pm_k(1) = 'Y';

@@ -362,6 +362,13 @@ TEST_F(ControlFileRead, BadInputNamesItsLine) {
       {"bad Job field",
        replaced(ok, base.job, "   0   7   1   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0 0.5"), 3, 4,
        " FindFMT: integer field found real !"},
+      // The integer without an opposite: refused on its own line, before
+      // a code's size is taken.
+      {"Job -2147483648",
+       replaced(ok, base.job, "-2147483648   7   1   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0"), 0,
+       4, " FindFMT: item  1 of the data line is beyond the integers of a code"},
+      {"flag -2147483648", replaced(ok, base.flags, "   0   0   1   0   1   -2147483648"), 0, 7,
+       " FindFMT: item  6 of the data line is beyond the integers of a code"},
       {"lone sign in an integer field",
        replaced(ok, base.job, "   0   7   1   2   0   0   0   0   0   0   0   0   0 - 0"), 0, 4, ""},
       {"too many scattering entries", many.text(), 100, 4, ""},

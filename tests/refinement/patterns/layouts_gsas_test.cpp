@@ -149,6 +149,12 @@ TEST(PatternLayoutsGsas, BadInputStops) {
       {"t\nBANK 1 2 1\n", " => Error in the input GSAS-file: BANK line not readable", 2},
       {"t\nBANK 1 two 1 CONST\n", " => Error in the input GSAS-file: BANK line not readable", 2},
       {"t\nBANK 1 12 1 CONST 0 1\n 1   100 1   200\n", intensity_error, 3},  // 12 points, one record
+      // A step of 0 puts every point on one abscissa, a negative one in
+      // decreasing order: refused at the BANK line.
+      {"t\nt2\nBANK 1 2 1 CONST 4000.0 0.0 0 0 ESD\n   100.0    10.0   200.0    10.0\n",
+       " => Error in the input GSAS-file: the step of a CONST bank (COEFFS 2) is not positive", 3},
+      {"t\nBANK 1 2 1 CONST 4000.0 -4.0 0 0\n 1   100 1   200\n",
+       " => Error in the input GSAS-file: the step of a CONST bank (COEFFS 2) is not positive", 2},
       {"t\nBANK 1 12 1 CONST 0 1\n", " Too many points ", 2, 11},
       // Values no pattern holds, in fixed columns: a count that is infinite,
       // a standard deviation beyond the data limit.

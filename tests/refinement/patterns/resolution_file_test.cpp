@@ -270,12 +270,42 @@ TEST_F(PatternsResolutionFile, TimeOfFlightTableCases) {
 
   // A second reading without the shift table clears the flag.
   start(1, 100);
-  irf_text(1, "t\nLIST_SHIFT 1\n1 0.5\n", 5, 1, -1);
+  irf_text(1, "t\nLIST_SHIFT 1\n1 -0.5\n", 5, 1, -1);
   ASSERT_EQ(read_irf(1), std::nullopt);
   EXPECT_TRUE(r().given_shift(1));
   irf_text(1, "t\nTWOTH 90\n", 5, 1, -1);
   ASSERT_EQ(read_irf(1), std::nullopt);
   EXPECT_FALSE(r().given_shift(1));
+}
+
+// The look-up interpolates between rows of increasing abscissa: rows given
+// in another order are taken in that order, every column with its row.
+TEST_F(PatternsResolutionFile, TableRowsOutOfOrderAreSorted) {
+  irf_text(1, "t\nLIST_SIG_GAM_ALF_BET 4\n4 40 41 42 43\n2 20 21 22 23\n1 10 11 12 13\n0.5 5 6 7 8\n", 5, 1, -1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  const float x[] = {0.5f, 1, 2, 4}, hg[] = {5, 10, 20, 40}, beta[] = {8, 13, 23, 43};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(r().tab_x[0][i], x[i]) << i;
+    EXPECT_FLOAT_EQ(r().tab_hg[0][i], hg[i]) << i;
+    EXPECT_FLOAT_EQ(r().tab_beta[0][i], beta[i]) << i;
+  }
+  // The free-format tables of a bank, each sorted on its own.
+  start(1, 100);
+  use_fixture(1, "irf_tof_free_tables.irf", 5, 1, -1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  const float hl[] = {1, 2, 4}, alpha[] = {0.3f, 0.2f, 0.1f}, shift[] = {0.5f, 0.2f, 0.1f};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(r().tab_x[0][i], x[i]) << i;
+    EXPECT_FLOAT_EQ(r().tab_hl[0][i], hl[i]) << i;
+    EXPECT_FLOAT_EQ(r().tab_alpha[0][i], alpha[i]) << i;
+    EXPECT_FLOAT_EQ(r().tab_shift[0][i], shift[i]) << i;
+  }
+  start(1, 100);
+  irf_text(1, "Table\n3\n120 0.3 0.03\n10 0.1 0.01\n50 0.2 0.02\n", 4);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_FLOAT_EQ(r().tab_x[0][0], 10.0f);
+  EXPECT_FLOAT_EQ(r().tab_hl[0][1], 0.02f);
+  EXPECT_FLOAT_EQ(r().tab_hg[0][2], 0.3f);
 }
 
 TEST_F(PatternsResolutionFile, TableModes) {
@@ -355,6 +385,18 @@ TEST_F(PatternsResolutionFile, InputErrorsNameTheFileAndLine) {
       {"infinite wavelength", "t\nWAVE Inf 1 0\n1 2 3 4 5 6\n", 1, 0, "not a finite number", 2},
       {"parameter beyond single precision", "t\nWAVE 1 1 0\n1 2 1E+39 4 5 6\n", 1, 0, "not a finite number", 3},
       {"infinite table entry", "t\nLIST_SIG_GAM_ALF_BET 2\n1 2 3 4 5\n1 2 -Inf 4 5\n", 5, 1, "not a finite number", 4},
+      // Finite, but the widths formed from it overflow.
+      {"huge sigma^2 in a table row", "t\nLIST_SIG_GAM_ALF_BET 2\n1 3.0E+38 3 4 5\n2 2 3 4 5\n", 5, 1, "beyond 1E+10",
+       3},
+      {"huge entry of a free-format table", "t\nLISTSIGGAM 2\n1 5 6\n2 -2E+20 6\n", 5, 1, "beyond 1E+10", 4},
+      // Widths below zero (a shift may be negative).
+      {"negative Gaussian width of a 2theta table", "t\n2\n20 0.1 0.02\n40 -9999 0.04\n", 4, 0, "negative width", 4},
+      {"negative sigma^2 in a table row", "t\nLIST_SIG_GAM_ALF_BET 2\n1 -2 3 4 5\n2 2 3 4 5\n", 5, 1, "negative width",
+       3},
+      // Files that give nothing: a title cut short, or comments only.
+      {"time of flight, a title only", "CaF2 TOF", 5, 1, "No resolution keyword", 1},
+      {"time of flight, comments only", "t\n! nothing\n\n", 5, 1, "No resolution keyword", 3},
+      {"constant wavelength, a title only", "t\n", 1, 0, "No resolution keyword", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -35,9 +35,10 @@ double correction_d(int cor, double x) {
   return 1.0;
 }
 
-std::array<double, 10> coefficients_d(double s) {
+// k3..k10 at u = sin^2 theta, the variable they were fitted in.
+std::array<double, 10> coefficients_d(double sin_theta) {
   std::array<double, 10> k{};
-  const double s2 = s * s;
+  const double s = sin_theta * sin_theta, s2 = s * s;
   k[2] = 1.697653;
   k[3] = (25.99978 - 0.01911 * std::pow(s, 0.25)) * std::exp(-0.024514 * s) - 26.0456 + 0.109561 * std::sqrt(s);
   k[4] =
@@ -213,6 +214,21 @@ TEST_F(ReflectionsLorentzFactor, CorrectionTableBeyondItsEndsUsesTheEndIntervals
   reflection_patterns.correction_points(1) = 1;
   pattern_intensity_correction(1, 150.0f, c);
   EXPECT_FLOAT_EQ(c, 1.0f);
+}
+
+// The accurate cylinder form against the transmission integrated over the
+// cross section, below and above muR 3, over the angles it was fitted for.
+TEST_F(ReflectionsLorentzFactor, AccurateCylinderAbsorptionIsTheCylinderTransmission) {
+  for (float mu : {0.5f, 1.5f, 2.5f, 4.0f})
+    for (float tt : {30.0f, 45.0f, 60.0f, 75.0f, 90.3f, 110.1f, 130.0f, 145.0f}) {
+      const Lp_Case k{"neutron cylinder", 0, 1, 0, mu, 4, 0.0f, 0.0f, 0.0f, 0.0f, 0, tt, 1};
+      configure(k);
+      const float with = lp(k);
+      pattern_control.mur(1) = 0.0f;
+      const float without = lp(k);
+      const double exact = reflections_test::cylinder_transmission(mu, tt);
+      EXPECT_NEAR(with / without / exact, 1.0, 0.005) << "muR " << mu << " 2theta " << tt;
+    }
 }
 
 TEST(ReflectionsCylinderCoefficients, MatchTheirFormulasAndTheTwoTermForm) {

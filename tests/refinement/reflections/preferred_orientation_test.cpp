@@ -171,6 +171,28 @@ TEST_F(ReflectionsPreferredOrientation, TimeOfFlightAbsorptionAndExtinctionDeriv
   }
 }
 
+// The accurate cylinder form of a bank (x = muR at the reflection's
+// wavelength) against the transmission integrated over the cross section.
+TEST_F(ReflectionsPreferredOrientation, TimeOfFlightCylinderAbsorptionIsTheCylinderTransmission) {
+  phase_pattern_parameters.value(1, 2, 1) = 0.0f;
+  phase_pattern_parameters.value(1, 42, 1) = 0.0f;
+  for (float bank : {40.0f, 90.0f, 145.0f}) {
+    const float s = std::sin(bank / 2.0f * 0.017453292519943295f);
+    pattern_parameters.value(9, 1) = 2.0f * s;
+    cylinder_absorption_coefficients(s);
+    for (float mu : {0.5f, 1.5f, 2.5f, 4.0f}) {
+      phase_pattern_parameters.value(1, 41, 1) = mu / (1.6f * 2.0f * s);  // over lambda = d T
+      pattern_control.iabscor(1) = 0;
+      call(Kind::tof, 1, 1.0f, 0);
+      const float without = corr(1, 1);
+      pattern_control.iabscor(1) = 4;
+      call(Kind::tof, 1, 1.0f, 0);
+      EXPECT_NEAR(corr(1, 1) / without / reflections_test::cylinder_transmission(mu, bank), 1.0, 0.005)
+          << "muR " << mu << " bank " << bank;
+    }
+  }
+}
+
 TEST_F(ReflectionsPreferredOrientation, NumericCasesOfTheModels) {
   phase_pattern_parameters.value(1, 2, 1) = 0.0f;
   // Perpendicular to the axis under the exponential model.

@@ -94,4 +94,45 @@ inline void set_special_reflections(int p, int n, const std::vector<std::array<i
   for (std::size_t j = 0; j < list.size(); ++j) st.special_reflection(static_cast<int>(j) + 1, p, n) = list[j];
 }
 
+// Transmission of a cylinder of radius 1 and absorption mu_r (muR) for a
+// beam scattered through two_theta in the plane normal to its axis: the
+// mean over the cross section of exp(-muR (l_in + l_out)), the path in and
+// the path out of each point. Gauss-Legendre in the radius, the periodic
+// trapezoid rule in the angle; converged to 1e-6 up to muR 5.
+inline double cylinder_transmission(double mu_r, double two_theta_deg) {
+  constexpr int nr = 96, nphi = 384;
+  constexpr double pi = 3.14159265358979323846;
+  static const auto nodes = [] {
+    std::array<std::array<double, 2>, nr> out{};
+    for (int i = 0; i < nr; ++i) {
+      double x = std::cos(pi * (i + 0.75) / (nr + 0.5)), dp = 1.0;
+      for (int it = 0; it < 100; ++it) {
+        double p0 = 1.0, p1 = x;
+        for (int k = 2; k <= nr; ++k) {
+          const double p2 = ((2.0 * k - 1.0) * x * p1 - (k - 1.0) * p0) / k;
+          p0 = p1;
+          p1 = p2;
+        }
+        dp = nr * (x * p1 - p0) / (x * x - 1.0);
+        const double dx = p1 / dp;
+        x -= dx;
+        if (std::fabs(dx) < 1e-15) break;
+      }
+      out[static_cast<std::size_t>(i)] = {(x + 1.0) / 2.0, 1.0 / ((1.0 - x * x) * dp * dp)};  // on [0, 1]
+    }
+    return out;
+  }();
+  const double t = two_theta_deg * pi / 180.0, ox = std::cos(t), oy = std::sin(t);
+  double sum = 0.0;
+  for (const auto& [r, w] : nodes)
+    for (int j = 0; j < nphi; ++j) {
+      const double phi = 2.0 * pi * j / nphi, x = r * std::cos(phi), y = r * std::sin(phi);
+      const double l_in = x + std::sqrt(1.0 - y * y);  // the beam travels along +x
+      const double b = x * ox + y * oy;
+      const double l_out = -b + std::sqrt(b * b + 1.0 - r * r);
+      sum += w * r * std::exp(-mu_r * (l_in + l_out));
+    }
+  return sum * 2.0 / nphi;  // (1 / pi) * (2 pi / nphi) per angle step
+}
+
 }  // namespace reflections_test

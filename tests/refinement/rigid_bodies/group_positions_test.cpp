@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/units.h"
 #include "refinement/rigid_bodies/zchain_molecules.h"
+#include "tests/support/files.h"
 #include "tests/refinement/rigid_bodies/rigid_fixture.h"
 #include "tests/support/oracle.h"
 
@@ -235,6 +237,41 @@ TEST_F(GroupPositions, ValueSetUpBuildsThreePointGroupsThroughTheFullSetUp) {
   EXPECT_EQ(t::atom_parameters.value(1, 6), 1.0f);
   EXPECT_NEAR(t::atom_parameters.value(2, 1), 0.33f, 1e-5);
   EXPECT_TRUE(t::rigid_body_state.built_full(1));
+}
+
+// The placement before the first cycle puts every group atom where the
+// full set-up (and the chain builder) puts it, without a listing, and
+// leaves the groups to be built by the first structure-factor call.
+TEST_F(GroupPositions, PlacementBeforeTheFirstCycleIsThatOfTheSetUp) {
+  set_cell(1, 6.1, 7.3, 8.2, 78, 95, 104);
+  const std::vector<Line> lines = groups();
+  const int nat = static_cast<int>(lines.size());
+  set_lines(lines);
+  t::rigid_body_state.ort_written = true;
+  t::set_up_rigid_body_groups(1, 1, nat, 0);
+  t::build_zchain_molecules(1);
+  std::vector<std::array<float, 3>> want;
+  for (int a = 1; a <= nat; ++a)
+    want.push_back({t::atom_parameters.value(a, 1), t::atom_parameters.value(a, 2), t::atom_parameters.value(a, 3)});
+  SetUp();
+  set_cell(1, 6.1, 7.3, 8.2, 78, 95, 104);
+  set_lines(lines);
+  t::rigid_body_state.ort_written = true;
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  ASSERT_EQ(rt::open_unit(7, "place.out", o), 0);
+  ASSERT_EQ(rt::open_unit(8, "place.sum", o), 0);
+  t::place_rigid_body_atoms(1, nat, 0);
+  rt::close_unit(7);
+  rt::close_unit(8);
+  EXPECT_EQ(klvr_test::read_file("place.out"), "");
+  EXPECT_EQ(klvr_test::read_file("place.sum"), "");
+  EXPECT_EQ(t::rigid_body_state.ready(1), 0);
+  for (int a = 1; a <= nat; ++a)
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_NEAR(t::atom_parameters.value(a, k), want[static_cast<std::size_t>(a - 1)][static_cast<std::size_t>(k - 1)],
+                  1e-5)
+          << lines[static_cast<std::size_t>(a - 1)].label << " x" << k;
 }
 
 // Bonds of the connectivity search: two atoms named "H" are never bonded,

@@ -153,6 +153,125 @@ TEST(RigidBodyRefinement, SecondRunInTheProcessBuildsItsOwnGroups) {
   EXPECT_EQ(group_and_result_lines(klvr_test::read_file("seq2.out")), solo);
 }
 
+// The lines of a listing that hold a text, each with the line after it.
+std::vector<std::string> lines_with(const std::string& text, const std::string& head) {
+  std::vector<std::string> kept;
+  const std::vector<std::string> ls = klvr_test::split_lines(text);
+  for (std::size_t i = 0; i < ls.size(); ++i)
+    if (ls[i].find(head) != std::string::npos) kept.push_back(ls[i] + "\n" + (i + 1 < ls.size() ? ls[i + 1] : ""));
+  return kept;
+}
+
+// Label, U and occupancy of every row of the CIF's atom loop.
+struct Cif_Atom {
+  std::string label, adp;
+  double u = 0.0, u_esd = 0.0, occ = 0.0;
+};
+std::vector<Cif_Atom> cif_atoms(const std::string& cif) {
+  std::vector<Cif_Atom> atoms;
+  bool in_loop = false;
+  for (const std::string& l : klvr_test::split_lines(cif)) {
+    if (l.find("_atom_site_type_symbol") != std::string::npos) {
+      in_loop = true;
+      continue;
+    }
+    if (!in_loop) continue;
+    if (l.empty() || l[0] == '_' || l[0] == '#' || l.find("loop_") != std::string::npos) {
+      if (!atoms.empty()) break;
+      continue;
+    }
+    std::vector<std::string> w;
+    std::size_t k = 0;
+    while ((k = l.find_first_not_of(' ', k)) != std::string::npos) {
+      const std::size_t e = l.find(' ', k);
+      w.push_back(l.substr(k, e - k));
+      k = e;
+    }
+    if (w.size() < 8) continue;
+    Cif_Atom a;
+    a.label = w[0];
+    a.u = std::strtod(w[4].c_str(), nullptr);
+    const std::size_t p = w[4].find('(');
+    if (p != std::string::npos) {
+      const std::size_t dot = w[4].find('.');
+      const int decimals = static_cast<int>(p - dot - 1);
+      a.u_esd = std::strtod(w[4].c_str() + p + 1, nullptr) * std::pow(10.0, -decimals);
+    }
+    a.occ = std::strtod(w[5].c_str(), nullptr);
+    a.adp = w[6];
+    atoms.push_back(a);
+  }
+  return atoms;
+}
+
+// The ring as a rigid body and the same structure as free atoms give the
+// same content: each atom's multiplicity and occupancy, the ATZ and the
+// density are those of the positions (the ring's atom lines hold (0, 0, 0)
+// placeholders, a special position of P 21/c), and the O atom, a plain atom
+// of the rigid-body phase whose betas are not in use, is written with the
+// Uiso of its refined B.
+TEST(RigidBodyRefinement, RigidAndFreeRunsGiveTheSameContentAndDisplacements) {
+  const std::string dir = "tests/refinement/rigid_bodies/fixtures/";
+  const std::string cwd = std::filesystem::current_path().string() + "/";
+  std::string free_pcr = klvr_test::read_file(klvr_test::source_path(dir + "ring_n_true.pcr"));
+  std::string rigid_pcr = klvr_test::read_file(klvr_test::source_path(dir + "ring_n_rigid.pcr"));
+  const auto cif_requested = [](std::string& pcr) {
+    const std::string from = "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0";
+    const std::size_t k = pcr.find(from);
+    ASSERT_NE(k, std::string::npos);
+    pcr.replace(k, from.size(), "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0  -1");
+  };
+  cif_requested(free_pcr);
+  cif_requested(rigid_pcr);
+  klvr_test::write_file("ring_true.pcr", free_pcr);
+  const auto g = klvr_test::run_python("tests/refinement/recovery/make_pattern.py",
+                                       {cwd + "ring_true.pcr", cwd + "ring_n.dat", "--seed", "7"});
+  ASSERT_EQ(g.status, 0) << g.out << g.err;
+  klvr_test::write_file("free.pcr", free_pcr);
+  klvr_test::write_file("rigid.pcr", rigid_pcr);
+  run_code("free");
+  run_code("rigid");
+  const std::string free_out = klvr_test::read_file("free.out"), rigid_out = klvr_test::read_file("rigid.out");
+  for (const char* head : {" => The suggested value of ATZ is", " => The density (volumic mass) of the compound",
+                           " => The chemical content of the unit cell is"}) {
+    const auto want = lines_with(free_out, head);
+    ASSERT_FALSE(want.empty()) << head;
+    EXPECT_EQ(lines_with(rigid_out, head), want) << head;
+  }
+  // ATZ of the rewritten control files: the phase line after its heading.
+  const auto atz = [](const std::string& pcr) {
+    const std::vector<std::string> ls = klvr_test::split_lines(pcr);
+    for (std::size_t i = 0; i + 1 < ls.size(); ++i)
+      if (ls[i].rfind("!Nat Dis Ang Jbt", 0) == 0) {
+        std::vector<double> v;
+        const char* c = ls[i + 1].c_str();
+        char* e = nullptr;
+        for (double x = std::strtod(c, &e); e != c; x = std::strtod(c, &e)) {
+          v.push_back(x);
+          c = e;
+        }
+        return v.size() > 7 ? v[7] : -1.0;
+      }
+    return -1.0;
+  };
+  EXPECT_GT(atz(klvr_test::read_file("free.pcr")), 300.0);
+  EXPECT_EQ(atz(klvr_test::read_file("rigid.pcr")), atz(klvr_test::read_file("free.pcr")));
+  const std::vector<Cif_Atom> free_atoms = cif_atoms(klvr_test::read_file("free.cif"));
+  const std::vector<Cif_Atom> rigid_atoms = cif_atoms(klvr_test::read_file("rigid.cif"));
+  ASSERT_EQ(free_atoms.size(), 7u);
+  ASSERT_EQ(rigid_atoms.size(), 7u);
+  for (std::size_t i = 0; i < 7; ++i) {
+    const Cif_Atom &f = free_atoms[i], &r = rigid_atoms[i];
+    EXPECT_EQ(r.adp, "Uiso") << r.label;
+    EXPECT_EQ(r.occ, 1.0) << r.label;
+    EXPECT_EQ(f.occ, 1.0) << f.label;
+    // The free run holds the generator's B (C 1.2, O 1.5); the rigid run
+    // refines it back.
+    EXPECT_NEAR(r.u, f.u, std::max(3.0 * r.u_esd, 1e-5)) << r.label << " " << r.u << " +/- " << r.u_esd;
+  }
+  EXPECT_GT(rigid_atoms[6].u_esd, 0.0);
+}
+
 // A group whose labels change prefix stops the run with status 1 before any
 // output, and the control file stays as it was.
 TEST(RigidBodyRefinement, BadGroupStopsTheRunAndLeavesTheControlFile) {

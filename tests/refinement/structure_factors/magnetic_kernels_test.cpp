@@ -181,7 +181,8 @@ struct Oracle_Case {
   float magph;
 };
 
-std::string json_case(const Oracle_Case& c, const Magnetic_Phase& ph, double w, double v, double sigma) {
+std::string json_case(const Oracle_Case& c, const Magnetic_Phase& ph, double w, double v, double sigma,
+                      int centre_time_reversal = 1) {
   std::ostringstream o;
   o.precision(17);
   auto vec = [&](const float* x, int n) {
@@ -197,7 +198,8 @@ std::string json_case(const Oracle_Case& c, const Magnetic_Phase& ph, double w, 
   o << "{\"cell\":";
   vec(c.cell.data(), 6);
   o << ",\"H\":[" << c.h(1) << "," << c.h(2) << "," << c.h(3) << "],\"sigma\":" << sigma << ",\"w\":" << w
-    << ",\"v\":" << v << ",\"p0\":0.2696,\"inversion\":" << (c.cen == 2 ? "true" : "false") << ",\"atoms\":[";
+    << ",\"v\":" << v << ",\"p0\":0.2696,\"inversion\":" << (c.cen == 2 ? "true" : "false")
+    << ",\"centre_time_reversal\":" << centre_time_reversal << ",\"atoms\":[";
   for (int a = 1; a <= ph.nat; ++a) {
     float x[3], r[3], im[3], beta[6];
     for (int q = 0; q < 3; ++q) {
@@ -306,6 +308,72 @@ TEST(MagneticOperatorKernel, AgreesWithCartesianReference) {
   }
 }
 
+// A crystal + magnetic phase given by its symbol, centrosymmetric (Cen 2,
+// the centre in the centring factor 2 of the phase), the centre with and
+// without time reversal, against the sum over every operator and its image
+// through the centre (x -> -x, the moment kept or reversed). The P -1
+// antiferromagnet (m at r, -m at -r) has no magnetic intensity where
+// h.r = 1/2.
+TEST(MagneticOperatorKernel, CentreWithTimeReversalIsAnOperatorOfItsOwn) {
+  struct Case {
+    Oracle_Case c;
+    int time_reversal;
+    int atoms;
+  };
+  const std::vector<Case> cases = {
+      {{"P -1 antiferromagnet 011", {4, 5, 6, 90, 90, 90}, 2, {{1, {0, 0, 0}, 1, 0.0f}}, {0, 1, 1}, false, 0}, -1, 1},
+      {{"P -1 antiferromagnet 010", {4, 5, 6, 90, 90, 90}, 2, {{1, {0, 0, 0}, 1, 0.0f}}, {0, 1, 0}, false, 0}, -1, 1},
+      {{"P -1 antiferromagnet -1-11", {4, 5, 6, 90, 90, 90}, 2, {{1, {0, 0, 0}, 1, 0.0f}}, {-1, -1, 1}, false, 0},
+       -1,
+       1},
+      {{"P -1 ferromagnet 011", {4, 5, 6, 90, 90, 90}, 2, {{1, {0, 0, 0}, 1, 0.0f}}, {0, 1, 1}, false, 0}, 1, 1},
+      {{"P 1 2/m 1, reversing centre", {5.5f, 6.25f, 7.125f, 90, 103.5f, 90}, 2,
+        {{1, {0, 0, 0}, 1, 0.0f}, {3, {0, 0, 0}, 3, 0.0f}}, {1, 2, 1}, false, 0},
+       -1,
+       2},
+      {{"P 1 21/c 1, reversing centre", {5.5f, 6.25f, 7.125f, 90, 103.5f, 90}, 2,
+        {{1, {0, 0, 0}, 1, 0.0f}, {3, {0, 0.5f, 0.5f}, -3, 0.0f}}, {2, 1, -3}, false, 0},
+       -1,
+       2},
+      {{"P 1 21/c 1, centre without time reversal", {5.5f, 6.25f, 7.125f, 90, 103.5f, 90}, 2,
+        {{1, {0, 0, 0}, 1, 0.0f}, {3, {0, 0.5f, 0.5f}, -3, 0.0f}}, {2, 1, -3}, false, 0},
+       1,
+       2},
+  };
+  for (const auto& k : cases) {
+    const Oracle_Case& c = k.c;
+    SCOPED_TRACE(c.name);
+    Magnetic_Phase ph(c.cell, 10);
+    ph.nat = k.atoms;
+    const int n = static_cast<int>(c.ops.size());
+    for (int s = 0; s < n; ++s) {
+      const auto& [rot, t, mag, psi] = c.ops[static_cast<std::size_t>(s)];
+      ph.set_operator(s + 1, rot, t, mag, psi);
+    }
+    phase_control.nsym(1) = n;
+    phase_state.time_rev(1)[0] = 1;
+    phase_state.time_rev(1)[static_cast<std::size_t>(n)] = k.time_reversal;
+    phase_state.sym_factor(1) = 2.0f;
+    phase_state.sym_factor_sq(1) = 4;
+    if (k.atoms == 1) {
+      ph.set_atom(1, {0.25f, 0.25f, 0.25f}, {0, 0, 3}, {});
+    } else {
+      ph.set_atom(1, {0.125f, 0.3125f, 0.0625f}, {1.5f, -0.5f, 2.0f}, {}, 0.0f, 0.5f, 0.75f);
+      ph.set_atom(2, {0.625f, 0.1875f, 0.4375f}, {-0.75f, 1.25f, 0.5f}, {}, 0.0f, 0.25f, 1.0f);
+    }
+    const auto res = klvr_test::run_python("tests/refinement/structure_factors/oracles/magnetic_cartesian.py", {},
+                                           json_case(c, ph, 1.0, -1.0, -1.0, k.time_reversal));
+    ASSERT_EQ(res.status, 0) << res.err;
+    std::istringstream in(res.out);
+    double s2 = 0.0, expected = 0.0;
+    in >> s2 >> expected;
+    double got = 0.0;
+    k_equiv_minus_k(1)[0] = 0;
+    structure_factor_magnetic<double>(1, 1, 1, n, k.atoms, 0, 2, c.h, s2, got);
+    EXPECT_NEAR(got, expected, 1e-6 * expected + 1e-9);
+  }
+}
+
 // The phase used by the derivative tests: three operators, two atoms.
 Magnetic_Phase derivative_phase(int jbt, int cen) {
   Magnetic_Phase ph({5.5f, 6.25f, 7.125f, 90, 103.5f, 90}, jbt);
@@ -331,9 +399,11 @@ TEST(MagneticOperatorKernel, DerivativesMatchCentralDifferences) {
     bool domain_with_translation;
     bool chirality;
     float mult;
+    int centre_time_reversal = 1;
   };
   const Case cases[] = {
       {"components, acentric", 1, 1, false, false, 1.0f},
+      {"crystal + magnetic, the centre reversing time", 10, 2, false, false, 1.0f, -1},
       {"components, centrosymmetric (MagPh through the sine sums)", 1, 2, false, false, 1.0f},
       {"spherical moments, acentric, other chirality", -1, 1, false, true, 1.0f},
       {"spherical moments, centrosymmetric", -1, 2, false, false, 1.0f},
@@ -343,6 +413,8 @@ TEST(MagneticOperatorKernel, DerivativesMatchCentralDifferences) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Magnetic_Phase ph = derivative_phase(c.jbt, c.cen);
+    phase_control.nsym(1) = 2;
+    phase_state.time_rev(1)[2] = c.centre_time_reversal;
     ph.refine_all(2, 18, c.mult);
     Magnetic_Options opt;
     opt.other_chirality = c.chirality;
@@ -479,8 +551,8 @@ TEST(MagneticOperatorKernel, AtomFilters) {
 }
 
 TEST(MagneticOperatorKernel, CentringByTimeReversalOfTheInversion) {
-  // |JBT| 10: Cen 2 uses p0/2 with doubled cosines, unless the centre
-  // carries time reversal -1 (Cen' 1, full p0, no doubling).
+  // |JBT| 10: Cen 2 uses p0/2 with doubled cosines; a centre with time
+  // reversal -1 takes m at x to -m at -x: p0/2 with doubled sines.
   for (int tr : {1, -1}) {
     Magnetic_Phase ph({4, 4, 4, 90, 90, 90}, 10);
     phase_control.nsym(1) = 1;
@@ -490,7 +562,8 @@ TEST(MagneticOperatorKernel, CentringByTimeReversalOfTheInversion) {
     double r = 0.0;
     structure_factor_magnetic<double>(1, 1, 1, 1, 1, 0, 2, rt::Vec3<double>(0, 0, 1), 1.0 / 64.0, r);
     const double p0 = 0.2696, c2 = std::pow(std::cos(6.2831855 * 0.125), 2);
-    EXPECT_NEAR(r, tr == 1 ? p0 * p0 * c2 : p0 * p0, 1e-12) << "time reversal " << tr;
+    const double s2 = std::pow(std::sin(6.2831855 * 0.125), 2);
+    EXPECT_NEAR(r, tr == 1 ? p0 * p0 * c2 : p0 * p0 * s2, 1e-12) << "time reversal " << tr;
     if (tr == 1) {
       EXPECT_EQ(magnetic_vectors(1, 1).imag(), 0.0);
     }

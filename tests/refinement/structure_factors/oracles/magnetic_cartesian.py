@@ -10,8 +10,9 @@ a, b, c is the Cartesian vector sum_m R_m a_m/|a_m|. An operator (rotation
 W, translation t, moment rotation Q acting on fractional components, phase
 psi) takes the atom at x to W x + t with moment Q applied; the phase factor
 of the image is exp(2 pi i (H.(W x + t) + sigma (MagPh + psi))). With
-"inversion" set, every image is doubled by its inverse through the origin
-(same moment).
+"inversion" set, every image is doubled by its inverse through the origin,
+with the same moment (an axial vector), or the moment reversed when
+"centre_time_reversal" is -1.
 """
 import json
 import sys
@@ -44,17 +45,16 @@ def main():
             w_rot = np.array(op["rot"], dtype=float)
             t = np.array(op["t"], dtype=float)
             qm = np.array(op["mag"], dtype=float)
-            images = [(w_rot @ x + t, 1.0)]
+            # (position, sign of the rotation, sign of the moment)
+            images = [(w_rot @ x + t, 1.0, 1.0)]
             if case.get("inversion"):
-                images.append((-(w_rot @ x + t), 1.0))
+                images.append((-(w_rot @ x + t), -1.0, float(case.get("centre_time_reversal", 1))))
             moment = orth @ (qm @ coef)
-            for pos, _ in images:
-                hs = h @ w_rot  # rotated vector for the thermal factor
-                sign = 1.0 if pos is images[0][0] else -1.0
-                hs = sign * hs
+            for pos, sign, msign in images:
+                hs = sign * (h @ w_rot)  # rotated vector for the thermal factor
                 temp = np.exp(-(hs @ bmat @ hs))
                 phase = 2 * np.pi * (h @ pos + sigma * (atom["magph"] + op["psi"]))
-                total += f * temp * np.exp(1j * phase) * moment
+                total += f * temp * np.exp(1j * phase) * msign * moment
     perp = total - (total @ e) * e
     value = float(np.sum(np.abs(perp) ** 2))
     print(f"{s2:.17g} {value:.17g}")
