@@ -15,9 +15,9 @@ namespace {
 
 void set_error(std::string_view mess) { rt::set_error(err_string, err_string_mess, mess); }
 
-// Searches lines first..min(last, size) for the keyword. On success gives
-// the keyword's line number and the rest of the line behind the keyword's
-// word (left-adjusted, the line's declared length).
+// Searches lines first..min(last, size) for the line that begins with the
+// keyword. On success gives the keyword's line number and the rest of the
+// line behind the keyword's word (left-adjusted, the line's declared length).
 bool key_search(rt::View1<const std::string> lines, int first, int last, std::string_view keyword,
                 std::optional<char> comment, int& found, std::string& rest) {
   const char c = comment.value_or(' ');
@@ -26,14 +26,18 @@ bool key_search(rt::View1<const std::string> lines, int first, int last, std::st
   for (int i = std::max(first, 1); i <= m; ++i) {
     const std::string line = rt::adjustl(lines(i));
     if (rt::len_trim(line) == 0 || line[0] == '!' || line[0] == c) continue;
-    // The line with A-Z turned into a-z over its whole length.
-    std::string low(line);
+    // A keyword is its line's first word (or the start of it: "cel" finds
+    // "cell"); the same letters further on, as in "TITLE NaCl supercell",
+    // are not the keyword. A-Z are taken as a-z.
+    const std::size_t p = line.find_first_not_of(" \t");
+    if (p == std::string::npos) continue;
+    // Blanks that end the key match the blanks that pad the line.
+    std::string low = rt::ftext(key.size(), std::string_view(line).substr(p));
     for (char& ch : low)
       if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    const int p = rt::index(low, key);
-    if (p == 0) continue;
+    if (low != key) continue;
     found = i;
-    rest = rt::ftext(line.size(), std::string_view(line).substr(static_cast<std::size_t>(p - 1)));
+    rest = rt::ftext(line.size(), std::string_view(line).substr(p));
     cutst(rest);
     return true;
   }

@@ -70,6 +70,11 @@ bool parse_chemical_formula(std::string_view formula, std::vector<std::string>& 
   std::size_t i = 0;
   while (i < f.size()) {
     const char c = f[i];
+    if (c == ' ' || c == '\t') {
+      // Blanks part the groups ("H2 O" is H2O) and are no element.
+      ++i;
+      continue;
+    }
     if (c == '(') {
       open.push_back(elem.size());
       ++i;

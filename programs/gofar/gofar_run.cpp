@@ -93,7 +93,7 @@ int run_gofar() {
   st.pairfile = file_code + "_pairs.lst";
   int32_t n_indices = 0;
   rt::Array2<float> indices;
-  get_translations(cell, st.pdf.rmin, st.pdf.rmax, n_indices, indices);
+  get_translations(cell, pair_floor(), pair_reach(), n_indices, indices);
   PDF_Pairs pair_list;
   PDF_CALC(cell, cell_atoms, n_indices, indices, pair_list);
   for (int32_t i = 1; i <= st.pdf.npts; ++i) st.pdf.Y(i) = st.pdf.YCALC(i);

@@ -92,15 +92,15 @@ void read_values(const std::string& rest, const std::string& key, int line, std:
   for (std::size_t i = 0; i < targets.size(); ++i) *targets[i] = ios == 0 ? v[i] : defaults[i];
 }
 
-void set_pdf_grid(Gofar_State& st) {
+void set_pdf_grid(Gofar_State& st, int line) {
   PDF_Pattern& p = st.pdf;
   // The count is tested as a real before it becomes an integer: a range
   // of 1e38 has no integer count of points.
   const float count = (p.rmax - p.rmin) / p.rstep + 1.02f;
-  if (!(count >= 1.0f)) refuse_input({"Error: the PDF_R line gives no grid point" + where(0)});
+  if (!(count >= 1.0f)) refuse_input({"Error: the PDF_R line gives no grid point" + where(line)});
   refuse_unless_memory(count < 4.0e18f ? rt::bytes_for({int64_t(count)}, 4 * sizeof(float)) : UINT64_MAX,
                        "The PDF_R grid of " + rt::fmt("(es12.4)", count) + " points", "PDF_R");
-  if (!(count < 2.0e9f)) refuse_input({"Error: the PDF_R line gives more than 2e9 grid points" + where(0)});
+  if (!(count < 2.0e9f)) refuse_input({"Error: the PDF_R line gives more than 2e9 grid points" + where(line)});
   p.npts = static_cast<int32_t>(count);
   allocate_pdf_pattern(p, p.npts);
   for (int32_t i = 1; i <= p.npts; ++i) p.R(i) = p.rmin + static_cast<float>(i - 1) * p.rstep;
@@ -149,6 +149,7 @@ void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
       }
     } else if (key == "CHEM_FORM") {
       st.formula = text();
+      st.formula_line = l;
     } else if (key == "DNS") {
       read_values(rest, key, l, {&st.dns}, {-1.0f});
     } else if (key == "PDFFILE" || key == "PDFGETFILE") {
@@ -167,7 +168,7 @@ void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
       // No pair is closer than 0 (a grid from -9999 took a transform of
       // two million points with a large prime factor: hours).
       if (!(st.pdf.rmin >= 0.0f)) refuse_input({"Error: the PDF_R line needs an rmin of 0 or more" + where(l)});
-      set_pdf_grid(st);
+      set_pdf_grid(st, l);
     } else if (key == "SCALE_FACTOR") {
       read_values(rest, key, l, {&st.pdf.scale_factor}, {1.0f});
     } else if (key == "PDF_RANGE") {
@@ -242,6 +243,90 @@ int32_t replicate_cell_atoms(const std::vector<Cell_Atom>& unit_cell, const std:
   return atoms.count();
 }
 
+namespace {
+
+// The composition of the atoms: every element, in order of first
+// appearance, with its atoms in the cell (occupancy times multiplicity).
+void atoms_composition(int32_t G, std::vector<std::string>& elements, std::vector<float>& amounts) {
+  const Gofar_State& st = state();
+  elements.clear();
+  amounts.clear();
+  for (int32_t i = 1; i <= st.asym_atoms.n_atoms; ++i) {
+    const auto& a = st.asym_atoms.atoms(i);
+    const std::string e(rt::trim(a.element_symbol.view()));
+    std::size_t k = 0;
+    while (k < elements.size() && elements[k] != e) ++k;
+    if (k == elements.size()) {
+      elements.push_back(e);
+      amounts.push_back(0.0f);
+    }
+    amounts[k] += a.occupancy * static_cast<float>(G);
+  }
+}
+
+// Parses the formula into ELEM and COEF and sets b_avg. The formula must
+// name elements only, the atoms' elements and no other, in the atoms'
+// proportions (to half a percent of the whole): it sets the mean
+// scattering power that every peak is divided by.
+void check_formula(int32_t G) {
+  Gofar_State& st = state();
+  const std::string at = where(st.formula_line);
+  const std::string f(rt::trim(st.formula));
+  int nm = 0, ns = 0;
+  std::string error;
+  if (!parse_chemical_formula(st.formula, st.ELEM, st.COEF, nm, ns, error))
+    refuse_input({"Error: the formula " + f + " cannot be read: " + error + at});
+  if (nm < 1) refuse_input({"Error: the formula " + f + " names no element" + at});
+  std::vector<std::string> names;
+  std::vector<float> parts;
+  for (int i = 0; i < nm; ++i) {
+    const std::string e(rt::trim(st.ELEM[static_cast<std::size_t>(i)]));
+    std::string sym(2, ' ');
+    int32_t z = 0;
+    klvr_scattering_tables::elem_symbol_from_label(e, sym, &z);
+    if (z < 1 || std::string(rt::trim(sym)) != e)
+      refuse_input({"Error: the formula " + f + " names " + e + ", which is no element" + at});
+    std::size_t k = 0;
+    while (k < names.size() && names[k] != e) ++k;
+    if (k == names.size()) {
+      names.push_back(e);
+      parts.push_back(0.0f);
+    }
+    parts[k] += st.COEF[static_cast<std::size_t>(i)];
+  }
+  std::vector<std::string> elements;
+  std::vector<float> amounts;
+  atoms_composition(G, elements, amounts);
+  if (static_cast<int>(elements.size()) != ns)
+    refuse_input({"", "Error: There is a discrepancy in the number of different chemical species.",
+                  "       I've found " + rt::fmt("(i2)", ns) + " in chemical formula and " +
+                      rt::fmt("(i2)", static_cast<int32_t>(elements.size())) + " on the list in the qzf file." + at});
+  float S = 0.0f, A = 0.0f;
+  for (float c : parts) S += c;
+  for (float c : amounts) A += c;
+  if (!(S > 0.0f)) refuse_input({"Error: the formula " + f + " gives no amount of any element" + at});
+  std::string given, found;
+  bool agree = true;
+  for (std::size_t k = 0; k < elements.size(); ++k) {
+    std::size_t j = 0;
+    while (j < names.size() && names[j] != elements[k]) ++j;
+    if (j == names.size())
+      refuse_input({"Error: the formula " + f + " does not name " + elements[k] + ", an element of the atoms" + at});
+    const float a = A > 0.0f ? amounts[k] / A : 0.0f, c = parts[j] / S;
+    agree = agree && std::fabs(a - c) <= 0.005f;
+    given += " " + elements[k] + rt::fmt("(f5.3)", c);
+    found += " " + elements[k] + rt::fmt("(f5.3)", a);
+  }
+  if (!agree)
+    refuse_input({"Error: the formula " + f + " gives the proportions" + given + " where the atoms give" + found + at});
+  st.b_avg = 0.0f;
+  for (int i = 0; i < nm; ++i)
+    st.b_avg += (st.COEF[static_cast<std::size_t>(i)] / S) * GET_B(st.radiation, st.ELEM[static_cast<std::size_t>(i)]);
+  if (st.b_avg == 0.0f) refuse_input({"Error: the average scattering power of " + f + " is 0" + at});
+}
+
+}  // namespace
+
 void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cell_Atom_List& cell_atoms) {
   Gofar_State& st = state();
   cell_atoms.atoms.clear();
@@ -310,11 +395,21 @@ void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cel
                       " is not positive definite" + where(displacement_line(a.label.trimmed()))});
     }
   }
-  if (st.asym_atoms.atoms(1).occupancy == 0.0f)
-    refuse_input(
-        {"Error: atom 1 (" + std::string(st.asym_atoms.atoms(1).label.trimmed()) + ") has occupancy 0" + where(0)});
-  const float f = (float(st.asym_atoms.atoms(1).site_multiplicity) / float(G)) / st.asym_atoms.atoms(1).occupancy;
-  for (int32_t i = 1; i <= st.asym_atoms.n_atoms; ++i) st.asym_atoms.atoms(i).occupancy *= f;
+  // The ATOM line of a keyword file gives the occupancy of the site, 1 for a
+  // full one. The atom lists keep it as the site's share of the cell's
+  // general positions, which is also what the reader gives a site whose
+  // occupancy is left out: the written occupancies are turned into that
+  // share, and a share written for a full site is kept as it is.
+  if (m == "QZF")
+    for (int32_t i = 1; i <= st.asym_atoms.n_atoms; ++i) {
+      auto& a = st.asym_atoms.atoms(i);
+      const float full = float(a.site_multiplicity) / float(G);
+      if (std::fabs(a.occupancy - full) <= 1.0e-4f * full) continue;
+      if (a.occupancy > 1.0001f)
+        refuse_input({"Error: the occupancy of atom " + std::string(a.label.trimmed()) + " is above 1" +
+                      where(displacement_line(a.label.trimmed()))});
+      a.occupancy *= full;
+    }
   klvr_atom_lists::write_atom_site_list(st.asym_atoms, std::nullopt, st.lun);
   st.cell_multipliers = {1, 1, 1};
 
@@ -336,7 +431,7 @@ void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cel
     std::vector<int32_t> ops(192);
     for (int32_t i = 1; i <= st.asym_atoms.n_atoms; ++i) {
       const auto& a = st.asym_atoms.atoms(i);
-      const float cocc = a.occupancy / (float(a.site_multiplicity) / float(G));
+      const float cocc = site_occupancy(a);
       int32_t mult = 0;
       cs::get_orbit(a.coords, st.space_group, mult, rt::View1<Vec3f>(orbit.data(), 192),
                     rt::View1<int32_t>(ops.data(), 192), false, true);
@@ -380,30 +475,19 @@ void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cel
     formula_from_atoms(G, st.formula);
     say("  => The calculated formula is: " + std::string(rt::trim(st.formula)));
   }
-  int nm = 0, ns = 0;
-  std::string error;
-  if (!parse_chemical_formula(st.formula, st.ELEM, st.COEF, nm, ns, error))
-    refuse_input({"Error: the formula " + st.formula + " cannot be read: " + error + where(0)});
-  if (nm < 1) refuse_input({"Error: the formula " + st.formula + " names no element" + where(0)});
+  check_formula(G);
+  const int nm = static_cast<int>(st.ELEM.size());
   float S = 0.0f;
   for (int i = 0; i < nm; ++i) S += st.COEF[static_cast<std::size_t>(i)];
-  st.b_avg = 0.0f;
-  for (int i = 0; i < nm; ++i)
-    st.b_avg += (st.COEF[static_cast<std::size_t>(i)] / S) * GET_B(st.radiation, st.ELEM[static_cast<std::size_t>(i)]);
-  std::vector<std::string> same;
-  for (int32_t i = 1; i <= st.asym_atoms.n_atoms; ++i) {
-    const std::string s = st.asym_atoms.atoms(i).element_symbol.str();
-    bool seen = false;
-    for (const auto& x : same) seen = seen || x == s;
-    if (!seen) same.push_back(s);
-  }
-  if (static_cast<int>(same.size()) != ns)
-    refuse_input({"", "Error: There is a discrepancy in the number of different chemical species.",
-                  "       I've found " + rt::fmt("(i2)", ns) + " in chemical formula and " +
-                      rt::fmt("(i2)", static_cast<int32_t>(same.size())) + " on the list in the qzf file." + where(0)});
-  if (st.b_avg == 0.0f) refuse_input({"Error: the average scattering power of " + st.formula + " is 0" + where(0)});
   if (st.dns < 0.0f) {
-    st.rho0 = float(cell_atoms.count()) / cell.volume;
+    // The atoms of the (super-)cell, each as much as its site is occupied.
+    float atoms = 0.0f;
+    for (int32_t i = 1; i <= st.asym_atoms.n_atoms; ++i) {
+      const auto& a = st.asym_atoms.atoms(i);
+      atoms += float(a.site_multiplicity) * site_occupancy(a);
+    }
+    for (int32_t n : st.cell_multipliers) atoms *= float(n);
+    st.rho0 = atoms / cell.volume;
   } else {
     float M = 0.0f;
     for (int i = 0; i < nm; ++i) {

@@ -50,6 +50,12 @@ Tensor6 tensor_along_pairs(const Cell_Type& cell, const Tensor6& s) {
   return {F[0][0], F[1][1], F[2][2], F[0][1], F[0][2], F[1][2]};
 }
 
+float site_occupancy(const klvr_atom_lists::Atom_Site_Type& a) {
+  const int32_t G = state().space_group.multiplicity;
+  if (G < 1 || a.site_multiplicity < 1) return a.occupancy;
+  return a.occupancy * (float(G) / float(a.site_multiplicity));
+}
+
 void PDF_INI(const Cell_Type& cell) {
   Gofar_State& st = state();
   const float t0 = st.debug ? rt::cpu_time() : 0.0f;
@@ -80,7 +86,8 @@ void PDF_INI(const Cell_Type& cell) {
           (std::string(ai.label.trimmed()) + "-" + std::string(aj.label.trimmed())).substr(0, 20);
       st.B(k, 1) = bi;
       st.B(k, 2) = bj;
-      st.AMP(k) = bi * bj;
+      // A pair is there as often as both its sites are occupied.
+      st.AMP(k) = bi * site_occupancy(ai) * bj * site_occupancy(aj);
       Tensor6 s{};
       for (int c = 0; c < 6; ++c) s[static_cast<std::size_t>(c)] = ai.aniso[c] + aj.aniso[c];
       const Tensor6 f = tensor_along_pairs(cell, s);

@@ -8,6 +8,11 @@
 
 namespace gofar {
 
+// The occupancy of the atom's site (1 for a full site): the occupancy as
+// the atom lists keep it, the site's share of the cell's general positions,
+// over that share.
+float site_occupancy(const klvr_atom_lists::Atom_Site_Type& a);
+
 // Kinds numbered row by row over the upper triangle of the asymmetric atoms,
 // their labels, scattering powers, amplitudes and displacement tensors.
 void PDF_INI(const Cell_Type& cell);

@@ -1,10 +1,10 @@
 #include "programs/gofar/pdf_calc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <map>
 
-#include "library/fft/fourier_transforms.h"
 #include "library/math/math_general.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/system.h"
@@ -14,7 +14,6 @@
 namespace gofar {
 
 namespace mg = klvr_math_general;
-namespace ft = klvr_fourier_transforms;
 
 std::vector<float> GAUSS_VAL(const std::vector<float>& x, float h) {
   std::vector<float> g(x.size());
@@ -25,7 +24,14 @@ std::vector<float> GAUSS_VAL(const std::vector<float>& x, float h) {
 
 void add_pair_gaussians(const std::vector<Kind_Rows>& rows, const rt::Array1<float>& AMP) {
   PDF_Pattern& p = state().pdf;
-  const rt::View1<const float> R(p.R.data(), p.npts);
+  add_pair_gaussians(rows, AMP, rt::View1<const float>(p.R.data(), p.npts), p.rstep,
+                     rt::View1<float>(p.YCALC.data(), p.npts));
+}
+
+void add_pair_gaussians(const std::vector<Kind_Rows>& rows, const rt::Array1<float>& AMP, rt::View1<const float> R,
+                        float step, rt::View1<float> Y) {
+  const int32_t npts = R.size();
+  if (npts < 1) return;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const Kind_Rows& k = rows[i];
     for (std::size_t j = 0; j < k.dist.size(); ++j) {
@@ -33,27 +39,54 @@ void add_pair_gaussians(const std::vector<Kind_Rows>& rows, const rt::Array1<flo
       const float d = k.dist[j], h = k.fwhm[j];
       if (h <= 0.0f) {
         // No width: the whole weight, over the step, at the nearest point.
-        int32_t g = mg::locate_r(R, p.npts, d);
-        if (g < p.npts && std::fabs(p.R(g + 1) - d) < std::fabs(p.R(g) - d)) ++g;
-        p.YCALC(g) += a / p.rstep;
+        int32_t g = mg::locate_r(R, npts, d);
+        if (g < npts && std::fabs(R(g + 1) - d) < std::fabs(R(g) - d)) ++g;
+        Y(g) += a / step;
         continue;
       }
-      int32_t i1 = mg::locate_r(R, p.npts, d - 5.0f * h);
-      const int32_t i2 = mg::locate_r(R, p.npts, d + 5.0f * h);
+      int32_t i1 = mg::locate_r(R, npts, d - 5.0f * h);
+      const int32_t i2 = mg::locate_r(R, npts, d + 5.0f * h);
       if (i1 < 1) i1 = 1;
-      const int32_t n = std::min(i2, p.npts) - i1 + 1;
+      const int32_t n = std::min(i2, npts) - i1 + 1;
       std::vector<float> x(static_cast<std::size_t>(std::max(n, 0)));
-      for (int32_t m = 0; m < n; ++m) x[static_cast<std::size_t>(m)] = p.R(i1 + m) - d;
+      for (int32_t m = 0; m < n; ++m) x[static_cast<std::size_t>(m)] = R(i1 + m) - d;
       const std::vector<float> g = GAUSS_VAL(x, h);
-      for (int32_t m = 0; m < n; ++m) p.YCALC(i1 + m) += g[static_cast<std::size_t>(m)] * a;
+      for (int32_t m = 0; m < n; ++m) Y(i1 + m) += g[static_cast<std::size_t>(m)] * a;
     }
   }
 }
 
+namespace {
+
+// The termination at qmax convolves G(r) with sin(qmax x) / (pi x), whose
+// tails reach far: the pairs are summed up to rmax + flat, and from there
+// G(r) is tapered to 0 over a further width, so that no jump rings back
+// into the grid. Both widen as qmax falls (the kernel's period 2 pi/qmax).
+struct Termination_Reach {
+  double flat = 0.0;
+  double taper = 0.0;
+};
+
+Termination_Reach termination_reach() {
+  const Gofar_State& st = state();
+  if (!st.use_qmax) return {};
+  const double q = st.qmax;
+  return {std::max(5.0, 100.0 / q), std::max(2.0, 30.0 / q)};
+}
+
+}  // namespace
+
+float pair_reach() {
+  const Termination_Reach t = termination_reach();
+  return static_cast<float>(double(state().pdf.rmax) + t.flat + t.taper);
+}
+
+float pair_floor() { return state().use_qmax ? 0.0f : state().pdf.rmin; }
+
 Pair_Limits pair_limits() {
   const PDF_Pattern& p = state().pdf;
-  const float r1 = p.rmax + 1.0f;
-  return {std::max((p.rmin - 1.0f) * (p.rmin - 1.0f), 0.1f), r1 * r1, 0.5f * p.rstep};
+  const float r0 = pair_floor(), r1 = pair_reach() + 1.0f;
+  return {std::max((r0 - 1.0f) * (r0 - 1.0f), 0.1f), r1 * r1, 0.5f * p.rstep};
 }
 
 Distance_Table::Distance_Table(int32_t nkinds, float half)
@@ -115,10 +148,9 @@ void start_pair_tables(int32_t natoms, const int32_t h[3], PDF_Pairs& pair_list)
 void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n_indices, const rt::Array2<float>& LTR,
               PDF_Pairs& pair_list) {
   Gofar_State& st = state();
-  const PDF_Pattern& p = st.pdf;
   pair_list = PDF_Pairs();
   const float tini = debug_start(" => Calculating G(R) for the first time ... please be patient!");
-  const float r1 = p.rmax + 1.0f;
+  const float r1 = pair_reach() + 1.0f;
   int32_t nbox[3];
   for (int i = 0; i < 3; ++i) nbox[i] = static_cast<int32_t>(std::lround(r1 / cell.lengths(i + 1) + 3.0f));
   const Pair_Limits lim = pair_limits();
@@ -126,6 +158,8 @@ void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n
   const int32_t N = cell_atoms.count();
   const int32_t nk = st.npair_types;
   start_pair_tables(N, nbox, pair_list);
+  float atoms = 0.0f;
+  for (const Cell_Atom& a : cell_atoms.atoms) atoms += a.occ;
 
   Distance_Table table(nk, lim.half);
   // The tensor of every super-cell atom along pair directions.
@@ -155,12 +189,92 @@ void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n
     }
   }
 
-  finish_profile(table.rows(), N);
+  finish_profile(table.rows(), atoms);
   store_kind_rows(table.rows(), pair_list);
   debug_end(" => CPU-time used to calculate PDF: ", tini);
 }
 
-void finish_profile(std::vector<Kind_Rows>& rows, int32_t natoms) {
+namespace {
+
+// G(r) on the grid R: the peaks (already summed into Y) over the number of
+// atoms and r, less the density line, damped.
+void peaks_to_g(rt::View1<const float> R, rt::View1<float> Y, float atoms) {
+  const Gofar_State& st = state();
+  const PDF_Pattern& p = st.pdf;
+  // At r = 0 no pair contributes: G(0) = 0 (the sum over r would be 0/0);
+  // without atoms there is no pair at all.
+  for (int32_t g = 1; g <= R.size(); ++g)
+    Y(g) = R(g) == 0.0f || !(atoms > 0.0f) ? 0.0f : Y(g) * p.scale_factor / atoms / R(g);
+  for (int32_t g = 1; g <= R.size(); ++g)
+    Y(g) = static_cast<float>(double(Y(g)) - 12.566370614359172 * double(st.rho0) * double(R(g)));
+  if (st.damp > 0.0f)
+    for (int32_t g = 1; g <= R.size(); ++g) Y(g) = Y(g) * std::exp(-0.5f * (st.damp * R(g)) * (st.damp * R(g)));
+}
+
+// G(r) as the transform of F(Q) over [0, qmax] would give it: G on a grid
+// from r = 0, tapered to 0 beyond rmax + flat, is a sine series over
+// [0, L] (G odd in r, and odd about L where it is 0); the terms up to qmax
+// are summed at the pattern's points. L is chosen so that the series ends
+// at qmax exactly: its kernel is then sin(qmax x) / (pi x) near x = 0.
+// The density line is smooth and odd, so it passes unchanged; only the
+// peaks lose their high Q. Returns false when the grid cannot carry
+// qmax (it is beyond the grid's Nyquist limit: nothing to terminate).
+bool terminated_profile(const std::vector<Kind_Rows>& rows, float atoms) {
+  const Gofar_State& st = state();
+  PDF_Pattern& p = state().pdf;
+  const double h = std::min(double(p.rstep), 0.005);
+  const double q = st.qmax;
+  if (!(q < 3.141592653589793 / h)) return false;
+  const Termination_Reach t = termination_reach();
+  const double r_flat = double(p.rmax) + t.flat, r_end = r_flat + t.taper;
+  const int32_t J = static_cast<int32_t>(std::ceil(r_end / h));
+  std::vector<float> r(static_cast<std::size_t>(J + 1)), y(static_cast<std::size_t>(J + 1), 0.0f);
+  for (int32_t j = 0; j <= J; ++j) r[static_cast<std::size_t>(j)] = static_cast<float>(double(j) * h);
+  const rt::View1<const float> Rv(r.data(), J + 1);
+  const rt::View1<float> Yv(y.data(), J + 1);
+  add_pair_gaussians(rows, st.AMP, Rv, static_cast<float>(h), Yv);
+  peaks_to_g(Rv, Yv, atoms);
+  for (int32_t j = 0; j <= J; ++j) {
+    const double x = double(j) * h;
+    if (x <= r_flat) continue;
+    const double c = x >= r_end ? 0.0 : std::cos(0.5 * 3.141592653589793 * (x - r_flat) / t.taper);
+    y[static_cast<std::size_t>(j)] = static_cast<float>(double(y[static_cast<std::size_t>(j)]) * c * c);
+  }
+  // Series length: images of the grid's mirror lie beyond 2 (L - r_end).
+  const double l_min = r_end + t.flat + t.taper;
+  const int32_t nq = static_cast<int32_t>(std::ceil(q * l_min / 3.141592653589793 - 0.5));
+  const double L = (double(nq) + 0.5) * 3.141592653589793 / q;
+  std::vector<double> b(static_cast<std::size_t>(nq), 0.0);
+  for (int32_t n = 1; n <= nq; ++n) {
+    // sin(k theta) by turning (cos, sin) through theta: one product a point.
+    const double th = double(n) * 3.141592653589793 / L * h;
+    const std::complex<double> turn(std::cos(th), std::sin(th));
+    std::complex<double> e(1.0, 0.0);
+    double sum = 0.0;
+    for (int32_t j = 0; j <= J; ++j) {
+      sum += double(y[static_cast<std::size_t>(j)]) * e.imag();
+      e *= turn;
+    }
+    b[static_cast<std::size_t>(n - 1)] = 2.0 / L * h * sum;
+  }
+  std::vector<double> out(static_cast<std::size_t>(p.npts), 0.0);
+  for (int32_t n = 1; n <= nq; ++n) {
+    const double k = double(n) * 3.141592653589793 / L;
+    const std::complex<double> turn(std::cos(k * double(p.rstep)), std::sin(k * double(p.rstep)));
+    std::complex<double> e(std::cos(k * double(p.rmin)), std::sin(k * double(p.rmin)));
+    const double bn = b[static_cast<std::size_t>(n - 1)];
+    for (int32_t g = 0; g < p.npts; ++g) {
+      out[static_cast<std::size_t>(g)] += bn * e.imag();
+      e *= turn;
+    }
+  }
+  for (int32_t g = 1; g <= p.npts; ++g) p.YCALC(g) = static_cast<float>(out[static_cast<std::size_t>(g - 1)]);
+  return true;
+}
+
+}  // namespace
+
+void finish_profile(std::vector<Kind_Rows>& rows, float atoms) {
   const Gofar_State& st = state();
   PDF_Pattern& p = state().pdf;
   // Widths, with the corrections up to rcut.
@@ -187,31 +301,9 @@ void finish_profile(std::vector<Kind_Rows>& rows, int32_t natoms) {
     say("         Will leave corresponding sigmas unchanged !!!");
     say("");
   }
-
+  if (st.use_qmax && terminated_profile(rows, atoms)) return;
   add_pair_gaussians(rows, st.AMP);
-  // At r = 0 no pair contributes: G(0) = 0 (the sum over r would be 0/0);
-  // without atoms there is no pair at all.
-  for (int32_t g = 1; g <= p.npts; ++g)
-    p.YCALC(g) = p.R(g) == 0.0f || natoms < 1 ? 0.0f : p.YCALC(g) * p.scale_factor / float(natoms) / p.R(g);
-  for (int32_t g = 1; g <= p.npts; ++g)
-    p.YCALC(g) = static_cast<float>(double(p.YCALC(g)) - 12.566370614359172 * double(st.rho0) * double(p.R(g)));
-  if (st.damp > 0.0f)
-    for (int32_t g = 1; g <= p.npts; ++g)
-      p.YCALC(g) = p.YCALC(g) * std::exp(-0.5f * (st.damp * p.R(g)) * (st.damp * p.R(g)));
-  if (st.use_qmax) {
-    const int32_t M = 2 * p.npts - 1;
-    rt::Array1<std::complex<float>> fx(M, std::complex<float>(0.0f, 0.0f));
-    for (int32_t m = 1; m <= p.npts; ++m) fx(m) = {p.YCALC(m), 0.0f};
-    const float w = st.qmax * p.rstep * float(M);
-    // In double and bounded before it is an integer (a step of 1e38).
-    const double q = std::ceil(double(w) / 6.2831853071795862);
-    const int32_t nq = q < double(INT32_MAX) ? static_cast<int32_t>(q) : INT32_MAX;
-    rt::Array1<std::complex<float>> tr = ft::fft_mixed_1d(fx.view());
-    if (nq <= p.npts)
-      for (int32_t m = std::max(nq, 1); m <= std::min(2 * p.npts + 1 - nq, M); ++m) tr(m) = {0.0f, 0.0f};
-    rt::Array1<std::complex<float>> back = ft::fft_mixed_1d(tr.view(), std::nullopt, true);
-    for (int32_t m = 1; m <= p.npts; ++m) p.YCALC(m) = back(m).real();
-  }
+  peaks_to_g(rt::View1<const float>(p.R.data(), p.npts), rt::View1<float>(p.YCALC.data(), p.npts), atoms);
 }
 
 void store_kind_rows(std::vector<Kind_Rows>& rows, PDF_Pairs& pair_list) {

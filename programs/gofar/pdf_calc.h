@@ -28,6 +28,9 @@ void PDF_CALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, int32_t n
 // Gaussian of width fwhm centred on dist into YCALC of the run's pattern.
 // A width of 0 adds its whole weight at the nearest grid point.
 void add_pair_gaussians(const std::vector<Kind_Rows>& rows, const rt::Array1<float>& AMP);
+// The same into Y on the grid R of the given step.
+void add_pair_gaussians(const std::vector<Kind_Rows>& rows, const rt::Array1<float>& AMP, rt::View1<const float> R,
+                        float step, rt::View1<float> Y);
 
 // (0.93943727 / h) exp(-(2.7725887 / h^2) x^2) for every offset x.
 std::vector<float> GAUSS_VAL(const std::vector<float>& x, float h);
@@ -41,11 +44,16 @@ void start_pair_tables(int32_t natoms, const int32_t h[3], PDF_Pairs& pair_list)
 // The window of squared distances and the tolerance of a match, from the
 // grid of the run's pattern.
 struct Pair_Limits {
-  float lower = 0.0f;  // max((rmin - 1)^2, 0.1)
-  float upper = 0.0f;  // (rmax + 1)^2
+  float lower = 0.0f;  // max((pair_floor() - 1)^2, 0.1)
+  float upper = 0.0f;  // (pair_reach() + 1)^2
   float half = 0.0f;   // half a grid step
 };
 Pair_Limits pair_limits();
+
+// The range of pair distances the profile needs: rmin to rmax, and with a
+// termination at qmax from 0 to beyond rmax, as far as its kernel reaches.
+float pair_floor();
+float pair_reach();
 
 // Cr_Orth_cel of a cell, for squared lengths of fractional vectors.
 struct Orth_Matrix {
@@ -98,9 +106,10 @@ class Distance_Table {
 };
 
 // From the projections to the profile: widths with their corrections (and
-// the warning on negative factors), the peaks, the normalisation by natoms,
-// the density line, the damping and the termination at qmax.
-void finish_profile(std::vector<Kind_Rows>& rows, int32_t natoms);
+// the warning on negative factors), the peaks, the normalisation by the
+// number of atoms (the sum of the occupancies of the atoms whose pairs were
+// summed), the density line, the damping and the termination at qmax.
+void finish_profile(std::vector<Kind_Rows>& rows, float atoms);
 
 // Every kind's rows sorted by distance into pair_list, each kind's arrays
 // made as long as its count.

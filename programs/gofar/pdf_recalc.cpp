@@ -19,8 +19,8 @@ void kind_tensor(int32_t k, float U[6]) {
 
 // The recalculation on positions x(1 .. N); tensor(i, j, k, U) gives the
 // displacement tensor of a pair.
-template <class Positions, class Tensor>
-void recalc(const Cell_Type& cell, int32_t N, Positions&& x, Tensor&& tensor, PDF_Pairs& pair_list) {
+template <class Positions, class Occupancy, class Tensor>
+void recalc(const Cell_Type& cell, int32_t N, Positions&& x, Occupancy&& occ, Tensor&& tensor, PDF_Pairs& pair_list) {
   Gofar_State& st = state();
   const float tini = debug_start(" => (Re)calculating G(R) ... please be patient!");
   const Pair_Limits lim = pair_limits();
@@ -47,7 +47,9 @@ void recalc(const Cell_Type& cell, int32_t N, Positions&& x, Tensor&& tensor, PD
             table.add_translation(orth, lim, k, f, w, U);
           }
     }
-  finish_profile(table.rows(), N);
+  float atoms = 0.0f;
+  for (int32_t i = 1; i <= N; ++i) atoms += occ(i);
+  finish_profile(table.rows(), atoms);
   store_kind_rows(table.rows(), pair_list);
   debug_end(" => CPU-time used to (re)calculate PDF: ", tini);
 }
@@ -56,19 +58,23 @@ void recalc(const Cell_Type& cell, int32_t N, Positions&& x, Tensor&& tensor, PD
 
 void PDF_CALC_PRIME(const Cell_Type& cell, PDF_Pairs& pair_list) {
   Gofar_State& st = state();
-  const PDF_Pattern& p = st.pdf;
   pair_list = PDF_Pairs();
   const float tini = debug_start(" => Calculating G(R) for the first time ... please be patient!");
   const int32_t nat = st.asym_atoms.n_atoms;
   int32_t natm = 0;
-  for (int32_t i = 1; i <= nat; ++i) natm += st.asym_atoms.atoms(i).site_multiplicity;
+  float atoms = 0.0f;
+  for (int32_t i = 1; i <= nat; ++i) {
+    const auto& a = st.asym_atoms.atoms(i);
+    natm += a.site_multiplicity;
+    atoms += float(a.site_multiplicity) * site_occupancy(a);
+  }
   if (st.debug) rt::list_write(6, rt::OutList("natm = ", natm));
 
   // The reach along an axis is the largest fractional component of a vector
   // of length R1: R1 times the reciprocal length (above R1 / a in an
   // oblique cell). The box holds every whole translation that a pair can
   // need within that reach, and at least the half-widths NINT(R1 / a + 1).
-  const float r1 = p.rmax + 1.0f;
+  const float r1 = pair_reach() + 1.0f;
   float reach[3];
   int32_t h[3];
   for (int ax = 0; ax < 3; ++ax) {
@@ -127,7 +133,7 @@ void PDF_CALC_PRIME(const Cell_Type& cell, PDF_Pairs& pair_list) {
       }
     }
   }
-  finish_profile(table.rows(), natm);
+  finish_profile(table.rows(), atoms);
   store_kind_rows(table.rows(), pair_list);
   debug_end(" => CPU-time used to calculate PDF: ", tini);
 }
@@ -135,6 +141,7 @@ void PDF_CALC_PRIME(const Cell_Type& cell, PDF_Pairs& pair_list) {
 void PDF_RECALC(const Cell_Type& cell, const Atom_Site_List_Type& cell_atoms, PDF_Pairs& pair_list) {
   recalc(
       cell, cell_atoms.n_atoms, [&](int32_t i) { return cell_atoms.atoms(i).coords; },
+      [&](int32_t i) { return site_occupancy(cell_atoms.atoms(i)); },
       [](int32_t, int32_t, int32_t k, float U[6]) { kind_tensor(k, U); }, pair_list);
 }
 
@@ -145,6 +152,7 @@ void PDF_RECALC(const Cell_Type& cell, const Cell_Atom_List& cell_atoms, PDF_Pai
   for (const Cell_Atom& a : cell_atoms.atoms) F.push_back(tensor_along_pairs(cell, a.uij));
   recalc(
       cell, cell_atoms.count(), [&](int32_t i) { return cell_atoms.atoms[static_cast<std::size_t>(i - 1)].xyz; },
+      [&](int32_t i) { return cell_atoms.atoms[static_cast<std::size_t>(i - 1)].occ; },
       [&](int32_t i, int32_t j, int32_t, float U[6]) {
         for (std::size_t q = 0; q < 6; ++q) U[q] = F[std::size_t(i - 1)][q] + F[std::size_t(j - 1)][q];
       },

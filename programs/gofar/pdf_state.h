@@ -110,6 +110,7 @@ struct Gofar_State {
   std::string pairfile;
   std::string debug_file;
   std::string formula;
+  int32_t formula_line = 0;  // the CHEM_FORM line, 0 when none
   int32_t lun = 1;
   Atom_Site_List_Type asym_atoms;
   File_Lines_Type qzf_lines;

@@ -161,6 +161,10 @@ void search_shortest_vectors(bool& found) {
   }
   // 7. Triples of short directions as reciprocal bases.
   std::vector<Candidate> cands;
+  // The direct cells a triple may span: from far below any real cell (the
+  // primitive cell of fcc Al holds 16.6 A^3) to 8000 A^3.
+  constexpr float smallest_volume = 1.0f, largest_volume = 8000.0f;
+  int32_t out_of_window = 0;
   for (int32_t d = 1; d <= std::min(4, nd) && static_cast<int>(cands.size()) < max_candidates; ++d)
     for (int32_t e = d + 1; e <= std::min(d + 5, nd) && static_cast<int>(cands.size()) < max_candidates; ++e)
       for (int32_t f = e + 1; f <= nd && static_cast<int>(cands.size()) < max_candidates; ++f) {
@@ -170,7 +174,11 @@ void search_shortest_vectors(bool& found) {
         c.f = f;
         const Mat3f m = basis_of(dirs, c);
         const float vol = 1.0f / std::fabs(m3::determ_a_r(m));
-        if (!(vol >= 40.0f && vol <= 8000.0f)) continue;
+        if (!(vol >= smallest_volume && vol <= largest_volume)) {
+          // A coplanar triple spans no cell at all: only a volume is said.
+          if (std::isfinite(vol)) ++out_of_window;
+          continue;
+        }
         bool repeated = false;
         for (const Candidate& o : cands) repeated = repeated || 100.0f * std::fabs(vol - o.volume) / o.volume < 5.0f;
         if (repeated) continue;
@@ -179,6 +187,8 @@ void search_shortest_vectors(bool& found) {
         c.volume = vol;
         cands.push_back(c);
       }
+  if (out_of_window > 0)
+    line("(a,i6,a)", rt::OutList(" => ", out_of_window, " triples of directions left out: cell volume below 1 or above 8000 A^3"));
   line("(a,i4,a)", rt::OutList(" => A total of ", static_cast<int32_t>(cands.size()), " different cells has been found"));
   if (cands.empty()) return;
   // 9. Niggli and conventional cells.

@@ -56,6 +56,8 @@ void dynamiccell_getdialogvalues();
 void dialog_recip_cells();
 void read_dialog_recip_cells();
 void evento_fieldchanged(const gui::Message& m);
+// The dynamic cell's timer: a typed field that has lost the focus is taken.
+void dynamiccell_timer(const gui::Message& m);
 void evento_pushbutton(const gui::Message& m);
 
 }  // namespace lumn_gen

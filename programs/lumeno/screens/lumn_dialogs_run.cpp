@@ -4,7 +4,9 @@
 // unloaded before its routine returns. The resolution circles (103) run a
 // loop of their own; the plane angles (112) stay open beside the view.
 #include <array>
+#include <cmath>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include "library/message_windows/message_windows.h"
@@ -174,15 +176,43 @@ bool dialog_spacegroup_run() {
   return ok;
 }
 
+// The real of a field, or nothing when its text holds no number that a
+// single-precision real can keep.
+std::optional<float> field_real(int id) {
+  gui::take_no_value();
+  const double v = gui::dialog_get_real(id);
+  if (gui::take_no_value() || !std::isfinite(static_cast<float>(v))) return std::nullopt;
+  return static_cast<float>(v);
+}
+
+// OK reads the three fields; one that holds no number is named in a box and
+// the dialog shown again with what was typed, until it reads or is
+// cancelled.
 bool dialog_dmin_run() {
   gui::dialog_load(rs::dialog_110);
   gui::dialog_put_real(1040, d_min, "(f10.4)");
   gui::dialog_put_real(1065, d_max, "(f10.4)");
   gui::dialog_put_real(1041, wavelength, "(f10.5)");
-  const bool ok = gui::dialog_show_modal() == gui::dialog_ok;
-  if (ok)
-    st::accept_resolution(static_cast<float>(gui::dialog_get_real(1040)), static_cast<float>(gui::dialog_get_real(1065)),
-                          static_cast<float>(gui::dialog_get_real(1041)));
+  static constexpr std::array<std::pair<int, const char*>, 3> fields = {
+      {{1040, "D_Min (Angstroms)"}, {1065, "D_Max (Angstroms)"}, {1041, "Wavelength"}}};
+  bool ok = false;
+  while (!ok && gui::dialog_show_modal() == gui::dialog_ok) {
+    std::array<float, 3> v{};
+    std::string refusal;
+    for (std::size_t k = 0; k < fields.size() && refusal.empty(); ++k) {
+      const std::optional<float> x = field_real(fields[k].first);
+      if (x) v[k] = *x;
+      else
+        refusal = std::string(fields[k].second) + ": a number is expected, not \"" +
+                  std::string(rt::trim(gui::dialog_get_string(fields[k].first))) + "\"";
+    }
+    if (!refusal.empty()) {
+      klvr_message_windows::error_box(refusal);
+      continue;
+    }
+    st::accept_resolution(v[0], v[1], v[2]);
+    ok = true;
+  }
   gui::dialog_unload(110);
   return ok;
 }

@@ -12,6 +12,8 @@
 #include "library/message_windows/message_windows.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/gui.h"
+#include "platform/gui/placed_dialogs.h"
 #include "platform/runtime/ftext.h"
 #include "programs/lumeno/model/lumn_dyncell.h"
 #include "programs/lumeno/screens/resources.h"
@@ -69,7 +71,7 @@ void dynamiccell_initvalues() {
 void dynamiccell_configdialog() {
   gui::dialog_select(115);
   gui::dialog_put_string(dyn::symbol, rt::trim(spg.hm_symbol.view()));
-  rt::assign(dyncell_system, rt::trim(spg.crystal_system.view()));
+  rt::assign(dyncell_system, dc::system_of(spg, cells[0]));
   for (std::size_t k = 0; k < 6; ++k) {
     gui::dialog_enable(dyn::trackbar[k], false);
     gui::dialog_enable(dyn::fine[k], false);
@@ -81,6 +83,59 @@ void dynamiccell_configdialog() {
     gui::dialog_enable(dyn::trackbar[k], f.trackbar[k]);
     gui::dialog_enable(dyn::fine[k], f.trackbar[k]);
   }
+}
+
+namespace {
+
+// Cell 1 from the values, the fields and the status bar showing the cell
+// the view is drawn from.
+void show_dynamic_cell() {
+  dc::apply_to_cell1();
+  gui::dialog_select(115);
+  for (std::size_t k = 0; k < 6; ++k) put_value(k);
+  write_cell_statusbar(cells[0]);
+}
+
+// The parameter whose field was typed into and not yet left (0: none). A
+// number is taken when its field is left, as the user sees it: another
+// control of the dialog used or given the focus (the timer looks), never
+// at each key (a field read at every key took "4." or "" as 0, and "200"
+// passed through 2 and 20).
+int typed_field = 0;
+constexpr int leave_timer = 115;
+
+// The typed field, left: its number taken, or refused in a box naming the
+// field, which then shows the cell drawn again.
+void take_typed_field() {
+  if (typed_field == 0) return;
+  const int p = typed_field;
+  typed_field = 0;
+  gui::timer_stop(leave_timer);
+  if (!gui::dialog_loaded(115)) return;
+  gui::dialog_select(115);
+  const dc::Typed_Value v = dc::type_value(p, gui::dialog_get_string(dyn::field[static_cast<std::size_t>(p - 1)]));
+  if (v.taken) {
+    for (int q : v.changed) gui::dialog_put_integer(dyn::trackbar[static_cast<std::size_t>(q - 1)], 0);
+    show_dynamic_cell();
+    draw_plot_3d_window();
+    return;
+  }
+  if (!v.refusal.empty()) klvr_message_windows::error_box(v.refusal);
+  gui::dialog_select(115);
+  put_value(static_cast<std::size_t>(p - 1));
+}
+
+}  // namespace
+
+void dynamiccell_timer(const gui::Message& m) {
+  if (m.value1 != leave_timer) return;
+  if (typed_field == 0 || !gui::dialog_loaded(115)) {
+    typed_field = 0;
+    gui::timer_stop(leave_timer);
+    return;
+  }
+  gui::dialog_select(115);
+  if (gui::control_focused() != dyn::field[static_cast<std::size_t>(typed_field - 1)]) take_typed_field();
 }
 
 void dynamiccell_getdialogvalues() {
@@ -96,12 +151,8 @@ void dynamiccell_getdialogvalues() {
       write_spgr_statusbar(spg);
     }
   }
-  rt::assign(dyncell_system, rt::trim(spg.crystal_system.view()));
-  gui::dialog_select(115);
-  for (std::size_t k = 0; k < 6; ++k) dyncell_values[k] = static_cast<float>(gui::dialog_get_real(dyn::field[k]));
-  dc::apply_to_cell1();
-  for (std::size_t k = 0; k < 6; ++k) put_value(k);
-  write_cell_statusbar(cells[0]);
+  rt::assign(dyncell_system, dc::system_of(spg, cells[0]));
+  show_dynamic_cell();
 }
 
 void dialog_dynamic_cell() {
@@ -174,15 +225,19 @@ void evento_fieldchanged(const gui::Message& m) {
       read_dialog_ed_angles();
     }
   } else if (m.dialog == 115 && gui::dialog_loaded(115)) {
+    // Another field typed into, or another control used: the typed field
+    // was left.
+    if (typed_field != 0 && m.value1 != dyn::field[static_cast<std::size_t>(typed_field - 1)]) take_typed_field();
     gui::dialog_select(115);
     if (const int p = index_of(dyn::trackbar, m.value1); p > 0) {
       const int n = gui::dialog_get_integer(m.value1);
-      for (int q : dc::trackbar_move(p, n)) {
-        const std::size_t k = static_cast<std::size_t>(q - 1);
-        put_value(k);
-        if (q != p) gui::dialog_put_integer(dyn::trackbar[k], n);
-      }
-      dynamiccell_getdialogvalues();
+      for (int q : dc::trackbar_move(p, n))
+        if (q != p) gui::dialog_put_integer(dyn::trackbar[static_cast<std::size_t>(q - 1)], n);
+      show_dynamic_cell();
+    } else if (const int t = index_of(dyn::field, m.value1); t > 0) {
+      typed_field = t;
+      if (!gui::timer_running(leave_timer)) gui::timer_start(leave_timer, 150);
+      return;  // nothing changes until the field is left
     } else if (const int f = index_of(dyn::fine, m.value1); f > 0) {
       const std::size_t k = static_cast<std::size_t>(f - 1);
       gui::dialog_put_integer(dyn::trackbar[k], 0);
@@ -192,8 +247,6 @@ void evento_fieldchanged(const gui::Message& m) {
       // takes effect at once.
       dynamiccell_getdialogvalues();
       dynamiccell_configdialog();
-    } else {
-      dynamiccell_getdialogvalues();
     }
   }
   draw_plot_3d_window();
@@ -204,8 +257,10 @@ void evento_pushbutton(const gui::Message& m) {
   if (m.dialog == 106 && m.value1 == 1037 && gui::dialog_loaded(106)) gui::dialog_unload(106);
   if (m.dialog == 112 && m.value1 == lumn_resources::ed_angles::exit && gui::dialog_loaded(112)) gui::dialog_unload(112);
   if (m.dialog == 112 && m.value1 == lumn_resources::ed_angles::calculate) calculate_cell_button();
-  if (m.dialog == 115 && (m.value1 == dyn::close || m.value1 == gui::dialog_cancel) && gui::dialog_loaded(115))
+  if (m.dialog == 115 && (m.value1 == dyn::close || m.value1 == gui::dialog_cancel) && gui::dialog_loaded(115)) {
+    take_typed_field();
     gui::dialog_unload(115);
+  }
 }
 
 }  // namespace lumn_gen

@@ -337,6 +337,9 @@ bool lumeno_handle(const gui::Message& m) {
     case gui::msg_resize:
       evento_resize();
       return true;
+    case gui::msg_timer:
+      dynamiccell_timer(m);
+      return true;
     case gui::msg_menu_hover:
       show_menu_help(m.value2 == 1 ? 0 : m.value1);
       return true;

@@ -7,8 +7,8 @@
 //
 // A supercell atom keeps the chemical occupancy of its input site (the
 // library's occupancy times the general multiplicity over the site's), so
-// a partly occupied site stays partly occupied; a 1 x 1 x 1 supercell with
-// a box of side 0 gives the pattern of the plain calculation.
+// a partly occupied site stays partly occupied; a supercell with a box of
+// side 0 gives the pattern of the plain calculation.
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -169,7 +169,10 @@ std::string calculate_powder_pattern(Simudif_State& s) {
     r.phase = mg::atan2d_sp(f.imag(), f.real());
   }
   if (sfc::err_sf_calc) return std::string(rt::trim(sfc::err_sf_calc_message)).substr(0, 150);
-  s.params.scale = cell->rvolume;
+  // Intensities per cell the structure was given in: a supercell of N of
+  // them has structure factors N times the cell's on the cell's reflections
+  // and a volume N times larger, so the same crystal gives the same pattern.
+  s.params.scale = cell->rvolume * (s.cell.volume * cell->rvolume);
 
   calculate_profile(s.params, s.reflections, s.pattern);
   if (std::string m = write_pattern_file(s, s.output_file); !m.empty()) return m;

@@ -10,6 +10,7 @@
 // (1/48 in F m -3 m). The reader takes the values list-directed from
 // their column on, so files written with fewer decimals still read.
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "library/math/string_utilities.h"
@@ -111,15 +112,26 @@ std::string read_input_file(Simudif_State& s) {
       if (k == "TITLE") {
         p.title = rt::trim(rt::adjustl(from_column(raw, 6))).substr(0, 140);
       } else if (k == "SUPCEL") {
+        // N1 N2 N3, and Y when the atoms are to be saved (N or nothing: not).
         int32_t a = 0, b = 0, c = 0;
-        std::string yes(1, ' ');
-        if (rt::list_read(from_column(line, 7), rt::InList(&a, &b, &c, &yes)) == 0) {
-          s.n1 = a;
-          s.n2 = b;
-          s.n3 = c;
-          s.supercell = true;
-          if (!yes.empty() && yes[0] == 'Y') s.save_atoms = true;
+        std::istringstream words(from_column(line, 7));
+        std::string w[4];
+        int n = 0;
+        while (n < 4 && words >> w[n]) ++n;
+        const auto whole = [](const std::string& t, int32_t& v) {
+          return rt::list_read(t, rt::InList(&v)) == 0 && t.find_first_not_of("+0123456789") == std::string::npos;
+        };
+        if (n < 3 || !whole(w[0], a) || !whole(w[1], b) || !whole(w[2], c) || a < 1 || b < 1 || c < 1 ||
+            (n == 4 && w[3] != "Y" && w[3] != "N")) {
+          s.flag = 1;
+          return "The SupCel line needs three multipliers of 1 or more and Y or N (N1 N2 N3 [Y]) at line " +
+                 std::to_string(i) + " of " + name;
         }
+        s.n1 = a;
+        s.n2 = b;
+        s.n3 = c;
+        s.supercell = true;
+        if (n == 4 && w[3] == "Y") s.save_atoms = true;
       } else if (k == "UVWX") {
         if (!read_reals(from_column(line, 7), &p.u, &p.v, &p.w, &p.x)) {
           p.u = 0.02f;

@@ -33,6 +33,7 @@ class KeyLookup : public ::testing::Test {
         "cell 1 2 ! note",              // 9
         "atom O1 x",                    // 10
         "end cell",                     // 11
+        "cell",                         // 12
     };
     for (const auto& t : text) lines.push_back(rt::ftext(256, t));
   }
@@ -55,12 +56,12 @@ TEST_F(KeyLookup, ReadKeyValueSkipsCommentsAndContinues) {
   EXPECT_FLOAT_EQ(r[5], 90.0f);
   EXPECT_EQ(k[3], 90);
 
-  // Without the comment character the "#" line holds the keyword.
+  // Without the comment character the "#" line is an ordinary line, but
+  // its first word is "#", not the keyword.
   first = 1;
   su::read_key_value(v(), first, 11, "cell", rt::View1<float>(r, 8), rt::View1<int32_t>(k, 8), count);
-  EXPECT_EQ(first, 3);
-  EXPECT_EQ(count, 3);
-  EXPECT_FLOAT_EQ(r[0], 8.0f);
+  EXPECT_EQ(first, 4);
+  EXPECT_EQ(count, 6);
 
   // Again from the next line: a partial match inside cellpar.
   first = 5;
@@ -87,9 +88,40 @@ TEST_F(KeyLookup, KeyWithTrailingBlankMatchesWholeWordOrLineEnd) {
   EXPECT_EQ(first, 9);  // not cellpar (7) nor _cell_length_a (8)
   EXPECT_EQ(std::string(rt::trim(s)), "1 2 ! note");
   first = 10;
-  su::read_key_str(v(), first, 11, "cell ", s);
-  EXPECT_EQ(first, 11);  // at the end of the line's text
+  su::read_key_str(v(), first, 12, "cell ", s);
+  EXPECT_EQ(first, 12);  // at the end of the line's text, not "end cell"
   EXPECT_EQ(std::string(rt::trim(s)), "");
+}
+
+// The keyword is the line's first word: the same letters inside a title,
+// a file name or a trailing note are not it.
+TEST(KeyLookupFirstWord, LettersFurtherOnAreNotTheKeyword) {
+  std::vector<std::string> lines;
+  for (const char* t : {"TITLE NaCl supercell test", "Title NaCl spgr note", "  ! CELL 1 1 1",
+                        "Spgr F m -3 m", "\tCell 5.64 5.64 5.64 90 90 90", "atom Na1 Na 0 0 0 ! cell"})
+    lines.push_back(rt::ftext(80, t));
+  const rt::View1<const std::string> v(lines.data(), static_cast<int>(lines.size()));
+  struct Case {
+    const char* key;
+    int line;  // 0: not found
+    const char* rest;
+  };
+  const std::vector<Case> cases = {
+      {"cell", 5, "5.64 5.64 5.64 90 90 90"},
+      {"spgr", 4, "F m -3 m"},
+      {"title", 1, "NaCl supercell test"},
+      {"test", 0, ""},
+      {"na1", 0, ""},
+      {"supercell", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::string s(40, ' ');
+    int first = 1;
+    su::read_key_str(v, first, 6, c.key, s);
+    EXPECT_EQ(first, c.line == 0 ? 1 : c.line);
+    EXPECT_EQ(std::string(rt::trim(s)), c.rest);
+  }
 }
 
 TEST_F(KeyLookup, NotFoundChangesNothingButOutputs) {
@@ -101,7 +133,7 @@ TEST_F(KeyLookup, NotFoundChangesNothingButOutputs) {
       {1, 11, "absent"},
       {1, 2, "cell"},    // only in a "!" line
       {6, 5, "atom"},    // first beyond last
-      {12, 50, "cell"},  // first beyond the array
+      {13, 50, "cell"},  // first beyond the array
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -188,10 +220,10 @@ TEST_F(KeyLookup, ReadKeyValuestd) {
   EXPECT_EQ(first, 9);
   EXPECT_EQ(count, 2);
   // Nothing behind the keyword.
-  first = 11;
-  su::read_key_valuestd(v(), first, 11, "cell", rt::View1<float>(val, 3), rt::View1<float>(sig, 3), count);
+  first = 10;
+  su::read_key_valuestd(v(), first, 12, "cell", rt::View1<float>(val, 3), rt::View1<float>(sig, 3), count);
   EXPECT_EQ(mess(), "Blank line");
-  EXPECT_EQ(first, 11);
+  EXPECT_EQ(first, 10);
 }
 
 using klvr_test::write_file;

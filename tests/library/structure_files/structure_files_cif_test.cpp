@@ -21,9 +21,10 @@ TEST(StructureFilesCifItems, CellValuesSigmasAndDefaults) {
       "data_x\n"
       "_CELL_LENGTH_A 5.4321(12)\n"
       "_cell_length_b 6.1 6.2\n"
-      "some text _cell_length_c 7.0 # comment\n"
+      "_cell_length_c 7.0 # comment\n"
       "_cell_angle_alpha 90\n"
-      "_cell_angle_beta 100.5(2)\n");
+      "_cell_angle_beta 100.5(2)\n"
+      "some text _cell_angle_gamma 120\n");
   std::array<float, 6> c{}, s{};
   int first = 1;
   sf::cif_get_cell(l.view(), first, l.n(), rt::View1<float>(c.data(), 6), rt::View1<float>(s.data(), 6));
@@ -35,7 +36,7 @@ TEST(StructureFilesCifItems, CellValuesSigmasAndDefaults) {
   EXPECT_FLOAT_EQ(s[3], 0.0f);
   EXPECT_FLOAT_EQ(c[4], 100.5f);
   EXPECT_NEAR(s[4], 0.2f, 1e-6);
-  EXPECT_FLOAT_EQ(c[5], 90.0f);  // gamma absent
+  EXPECT_FLOAT_EQ(c[5], 90.0f);  // gamma behind other words is not the data name
   EXPECT_EQ(first, 1);           // left at its entry value
   first = 4;
   sf::cif_get_cell(l.view(), first, 2, rt::View1<float>(c.data(), 6));  // empty range

@@ -286,6 +286,24 @@ TEST(StructureFilesQzfPhase, MultiplicitiesOccupanciesAndBetas) {
   EXPECT_NEAR(b.aniso[0], 0.25 * astar * astar * 0.8, 1e-7);
 }
 
+// A title (or any line) that holds "cell" or "spgr" inside its text is not
+// the CELL or SPGR line, wherever it stands.
+TEST(StructureFilesQzfPhase, KeywordsInsideATitleAreNotKeywords) {
+  for (const char* title : {"TITLE NaCl supercell test", "TITLE NaCl cell", "Title NaCl spgr note"}) {
+    SCOPED_TRACE(title);
+    const auto lines = make_lines({title, "CELL 5.64 5.64 5.64 90 90 90", "SPGR F m -3 m",
+                                   "ATOM Na1 Na 0 0 0 0.8", "ATOM Cl1 Cl 0.5 0.5 0.5 0.9"});
+    cm::Cell_Type cell;
+    sf::Spg_Type spg;
+    sf::Atom_Site_List_Type atoms;
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    ASSERT_FALSE(sf::structure_files_error) << message();
+    EXPECT_FLOAT_EQ(cell.lengths(1), 5.64f);
+    EXPECT_EQ(spg.multiplicity, 192);
+    EXPECT_EQ(atoms.n_atoms, 2);
+  }
+}
+
 TEST(StructureFilesQzfPhase, Failures) {
   cm::Cell_Type cell;
   sf::Spg_Type spg;

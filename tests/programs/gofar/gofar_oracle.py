@@ -116,8 +116,7 @@ def main():
     npts = int((rmax - rmin) / rstep + 1.02)
     r = rmin + np.arange(npts) * rstep
     num = lambda k, d: float(keys[k][0]) if k in keys else d
-    broad, sratio, rcut, damp, qmax = num("BROAD", 0.0), num("SRATIO", 1.0), num("RCUT", 0.0), num("DAMP", 0.0), \
-        num("QMAX", 0.0)
+    broad, sratio, rcut, damp = num("BROAD", 0.0), num("SRATIO", 1.0), num("RCUT", 0.0), num("DAMP", 0.0)
     d1, d2 = (float(v) for v in keys["DELTAS"][:2]) if "DELTAS" in keys else (0.0, 0.0)
     if (broad > 0 or d1 > 0 or d2 > 0) and rcut <= 1e-4:
         rcut = rmax
@@ -188,13 +187,6 @@ def main():
     G = R / (n_at * r) - 4 * np.pi * rho0 * r
     if damp > 0:
         G *= np.exp(-0.5 * (damp * r) ** 2)
-    if qmax > 3:
-        M = 2 * npts - 1
-        X = np.fft.fft(np.concatenate([G, np.zeros(npts - 1)]))
-        nq = int(np.ceil(qmax * rstep * M / (2 * np.pi)))
-        if nq <= npts:
-            X[nq - 1:M + 2 - nq] = 0
-        G = np.fft.ifft(X).real[:npts]
 
     data = np.array([[float(v) for v in l.split()] for l in open(prf).read().splitlines()[6:]])
     print("gdiff %.3e" % (np.abs(data[:, 3] - G).max() / np.abs(G).max()))

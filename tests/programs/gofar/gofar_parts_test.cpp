@@ -74,6 +74,8 @@ TEST(GofarPairs, KindsLabelsAndAmplitudes) {
   st.asym_atoms.atoms(2).label = "O1";
   st.asym_atoms.atoms(2).element_symbol = "O";
   st.asym_atoms.atoms(1).aniso = {0.01f, 0.01f, 0.01f, 0, 0, 0};
+  st.asym_atoms.atoms(1).occupancy = 1.0f;
+  st.asym_atoms.atoms(2).occupancy = 1.0f;
   st.npair_types = 3;
   st.b_avg = 2.0f;
   PDF_INI(cube(5.0f));
@@ -90,6 +92,13 @@ TEST(GofarPairs, KindsLabelsAndAmplitudes) {
   // For a cube F = a^2 S: U11 of the pair along x is U11_i + U11_j.
   EXPECT_NEAR(st.U(1, 1), 25.0f * 0.02f, 1e-5f);
   EXPECT_NEAR(st.U(1, 2), 25.0f * 0.01f, 1e-5f);
+  // A pair weighs as much as both its sites are occupied; the listed
+  // scattering powers stay those of the elements.
+  st.asym_atoms.atoms(2).occupancy = 0.25f;
+  PDF_INI(cube(5.0f));
+  EXPECT_FLOAT_EQ(st.AMP(3), 0.25f * 0.25f * 8.0f * 8.0f / 4.0f);
+  EXPECT_FLOAT_EQ(st.AMP(2), 0.25f * 26.0f * 8.0f / 4.0f);
+  EXPECT_FLOAT_EQ(st.B(2, 2), 8.0f);
   reset_state();
 }
 
@@ -169,6 +178,10 @@ TEST(GofarFormula, Table) {
       {"A(B(C)2)3", {{"A ", 1}, {"B ", 3}, {"C ", 6}}, 3},
       {"Ca5(PO4)3OH", {{"Ca", 5}, {"P ", 3}, {"O ", 12}, {"O ", 1}, {"H ", 1}}, 4},
       {"(NH4)2SO4", {{"N ", 2}, {"H ", 8}, {"S ", 1}, {"O ", 4}}, 4},
+      // Blanks between the groups part them and are no element.
+      {"Na Cl", {{"Na", 1}, {"Cl", 1}}, 2},
+      {"H2 O", {{"H ", 2}, {"O ", 1}}, 2},
+      {" Ca (OH) 2 ", {{"Ca", 1}, {"O ", 2}, {"H ", 2}}, 3},
   };
   for (const Case& c : cases) {
     std::vector<std::string> e;
@@ -410,13 +423,27 @@ TEST_F(Keywords, DisplacementsAndOccupancies) {
   EXPECT_NEAR(st.asym_atoms.atoms(1).aniso[4], 0.0f, 1e-6f);
   read("", "CELL 5 5 5 90 90 90\nSPGR P 1\nATOM C1 C 0.1 0.2 0.3\nB_IJ 0.8 1.6 0.8 0 0 0\n");
   EXPECT_NEAR(st.asym_atoms.atoms(1).aniso[1], 1.6f / 78.95683f, 1e-6f);
-  // Occupancy of atom 1: 0.5 with multiplicity 4 of 8 operators keeps the occupancies.
-  read("", "CELL 5 5 5 90 90 90\nSPGR P 4/m\nATOM Fe1 Fe 0.2 0.1 0.0 0.5 0.5\nATOM O1 O 0.3 0.1 0.0 0.5 1.0\n");
-  EXPECT_FLOAT_EQ(st.asym_atoms.atoms(1).occupancy, 0.5f);
-  EXPECT_FLOAT_EQ(st.asym_atoms.atoms(2).occupancy, 1.0f);
-  read("", "CELL 5 5 5 90 90 90\nSPGR P 4/m\nATOM Fe1 Fe 0.2 0.1 0.0 0.5 1.0\nATOM O1 O 0.3 0.1 0.0 0.5 1.0\n");
-  EXPECT_FLOAT_EQ(st.asym_atoms.atoms(1).occupancy, 0.5f);
-  EXPECT_FLOAT_EQ(st.asym_atoms.atoms(2).occupancy, 0.5f);
+  // Occupancies as written, 1 for a full site, kept as the share of the
+  // 8 general positions (a site of multiplicity 4: 0.5 when full). A share
+  // written for a full site (0.5) is a full site; atom 1 no longer sets the
+  // scale of the others.
+  struct Occ {
+    const char* fe;
+    const char* o;
+    float fe_share, o_share;
+  };
+  for (const Occ& c : {Occ{"0.5", "1.0", 0.5f, 0.5f}, Occ{"1.0", "1.0", 0.5f, 0.5f}, Occ{"0.5", "0.25", 0.5f, 0.125f},
+                       Occ{"0.75", "", 0.375f, 0.5f}}) {
+    SCOPED_TRACE(std::string(c.fe) + " " + c.o);
+    read("", std::string("CELL 5 5 5 90 90 90\nSPGR P 4/m\nATOM Fe1 Fe 0.2 0.1 0.0 0.5 ") + c.fe +
+                 "\nATOM O1 O 0.3 0.1 0.0 0.5 " + c.o + "\n");
+    EXPECT_FLOAT_EQ(st.asym_atoms.atoms(1).occupancy, c.fe_share);
+    EXPECT_FLOAT_EQ(st.asym_atoms.atoms(2).occupancy, c.o_share);
+  }
+  // The formula from the atoms counts each site as much as it is occupied.
+  read("", "CELL 3.75 3.75 3.75 90 90 90\nSPGR F m -3 m\nATOM Cu1 Cu 0 0 0 0.6 0.75\nATOM Au1 Au 0 0 0 0.6 0.25\n");
+  EXPECT_EQ(st.formula, "Cu3.000Au1.000");
+  EXPECT_NEAR(st.rho0, 4.0 / (3.75 * 3.75 * 3.75), 1e-6);
 }
 
 TEST_F(Keywords, SpeciesCheck) {

@@ -131,14 +131,31 @@ TEST(GofarRun, RefusedKeywordFiles) {
   const Case cases[] = {
       {"bad_jobtype", nacl + "JOBTYPE\n", "Don't understand the radiation type (file bad_jobtype.qzf, line 7)"},
       {"species", nacl.substr(0, nacl.find("CHEM_FORM")) + "CHEM_FORM NaClO\n",
-       "I've found  3 in chemical formula and  2 on the list in the qzf file."},
+       "I've found  3 in chemical formula and  2 on the list in the qzf file. (file species.qzf, line 6)"},
       {"no_atoms", "CELL 5 5 5 90 90 90\nSPGR P 1\n", "no atom is given (file no_atoms.qzf)"},
       {"no_cell", "SPGR P 1\nATOM C1 C 0 0 0\n", "(file no_cell.qzf)"},
       {"supcel_zero", nacl + "SUPCEL 2 0 1 N\n", "SUPCEL multiplier is below 1 (file supcel_zero.qzf, line 7)"},
       {"formula_long", nacl.substr(0, nacl.find("CHEM_FORM")) + "CHEM_FORM NaClHHHHHHHHHHHHHHHHHHHHH\n",
-       "more than 20 entries (file formula_long.qzf)"},
+       "more than 20 entries (file formula_long.qzf, line 6)"},
       {"formula_number", nacl.substr(0, nacl.find("CHEM_FORM")) + "CHEM_FORM Na1.2.3Cl\n",
-       "is not a number (file formula_number.qzf)"},
+       "is not a number (file formula_number.qzf, line 6)"},
+      {"formula_digits", nacl.substr(0, nacl.find("CHEM_FORM")) + "CHEM_FORM 12345\n",
+       "the formula 12345 names no element (file formula_digits.qzf, line 6)"},
+      // A formula sets the mean scattering power every peak is divided by:
+      // other elements, an unknown symbol or other proportions than the
+      // atoms' scaled G(r) at status 0.
+      {"formula_other", nacl.substr(0, nacl.find("CHEM_FORM")) + "CHEM_FORM KBr\n",
+       "does not name Na, an element of the atoms (file formula_other.qzf, line 6)"},
+      {"formula_unknown", nacl.substr(0, nacl.find("CHEM_FORM")) + "CHEM_FORM NaXx\n",
+       "the formula NaXx names Xx, which is no element (file formula_unknown.qzf, line 6)"},
+      {"formula_proportions", nacl.substr(0, nacl.find("CHEM_FORM")) + "CHEM_FORM Na2Cl\n",
+       "the formula Na2Cl gives the proportions Na0.667 Cl0.333 where the atoms give Na0.500 Cl0.500 (file "
+       "formula_proportions.qzf, line 6)"},
+      {"formula_element", "TITLE Ni\nCELL 3.524 3.524 3.524 90 90 90\nSPGR F m -3 m\nATOM Ni1 Ni 0 0 0 0.4\nCHEM_FORM Fe\n",
+       "does not name Ni, an element of the atoms (file formula_element.qzf, line 5)"},
+      {"grid_reversed", nacl + "PDF_R 5 0.01 2\n", "the PDF_R line gives no grid point (file grid_reversed.qzf, line 7)"},
+      {"occupancy_above_one", "TITLE x\nCELL 5 5 5 90 90 90\nSPGR P 1\nATOM C1 C 0 0 0 0.5 1.5\n",
+       "the occupancy of atom C1 is above 1 (file occupancy_above_one.qzf, line 4)"},
       // Memory asked on the word of one number is measured first: a long
       // edge beside short ones (the box of translations), a grid of 1e32
       // points (its count overflowed an integer).

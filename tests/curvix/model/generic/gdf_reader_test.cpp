@@ -138,7 +138,8 @@ TEST_F(CurvixGdfReader, MoreThanFortyBlocksAreRefusedAtTheFortyFirst) {
 TEST_F(CurvixGdfReader, EdgeCasesThatRead) {
   // A closing line before the first opening line belongs to no block; a
   // curve of no points is accepted beside one with points; "5 7" and "5";
-  // SUBTITLE inside a block satisfies TITLE, first match from the top.
+  // a keyword is its line's first word: SUBTITLE is not TITLE, and the
+  // TITLE line behind the block is the title.
   klvr_test::write_file("edges.gdf",
                         "/}\n"
                         "N_PLOTS 2\n"
@@ -158,7 +159,7 @@ TEST_F(CurvixGdfReader, EdgeCasesThatRead) {
   crv::read_gdf_file("edges.gdf", status);
   ASSERT_EQ(status, 0);
   const auto& g = generic_graph;
-  EXPECT_EQ(g.plot_title.trimmed(), "from the block");
+  EXPECT_EQ(g.plot_title.trimmed(), "later title");
   EXPECT_EQ(g.nplots, 2);
   EXPECT_EQ(g.npoints[0], 2);
   EXPECT_EQ(g.npoints[1], 0);

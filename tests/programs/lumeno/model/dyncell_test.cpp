@@ -11,6 +11,7 @@
 #include <string>
 
 #include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystallographic_symmetry.h"
 #include "library/math/math_3d.h"
 #include "platform/runtime/ftext.h"
 #include "programs/lumeno/model/lumn_proc.h"
@@ -82,13 +83,26 @@ TEST_F(LumnDynCell, SystemsMoveTieAndConstrain) {
       {"Monoclinic", 5, 10, {5}, {5, 6, 7, 90, 100, 90}, {1, 1, 1, 0, 1, 0}},
       {"Orthorhombic", 2, 10, {2}, {5, 6, 7, 90, 90, 90}, {1, 1, 1, 0, 0, 0}},
       {"Triclinic", 6, 10, {6}, {5, 6, 7, 80, 100, 110}, {1, 1, 1, 1, 1, 1}},
+      // The unique angle of a- and c-unique cells stays free (every
+      // monoclinic cell was made b-unique: P 1 1 21 with gamma 105 became
+      // orthogonal at the first move).
+      {"Monoclinic a", 4, 10, {4}, {5, 6, 7, 80, 90, 90}, {1, 1, 1, 1, 0, 0}},
+      {"Monoclinic a", 5, 10, {}, {5, 6, 7, 80, 90, 90}, {1, 1, 1, 1, 0, 0}},
+      {"Monoclinic c", 6, 10, {6}, {5, 6, 7, 90, 90, 110}, {1, 1, 1, 0, 0, 1}},
+      // Rhombohedral axes: a = b = c and alpha = beta = gamma move together
+      // (5 5 5 70 70 70 became 5.15 5.15 5.00 90 90 120).
+      {"Rhombohedral", 1, 10, {1, 2, 3}, {5, 5, 5, 80, 80, 80}, {1, 0, 0, 1, 0, 0}},
+      {"Rhombohedral", 4, 10, {4, 5, 6}, {5, 5, 5, 80, 80, 80}, {1, 0, 0, 1, 0, 0}},
+      {"Rhombohedral", 2, 10, {}, {5, 5, 5, 80, 80, 80}, {1, 0, 0, 1, 0, 0}},
   };
   for (const Case& k : cases) {
     start({5, 6, 7, 80, 100, 110}, k.system);
     EXPECT_EQ(dc::trackbar_move(k.trackbar, k.position), k.changed) << k.system << " trackbar " << k.trackbar;
     for (int q : k.changed)
       if (q != k.trackbar) {
-        EXPECT_EQ(lp::dyncell_values[static_cast<std::size_t>(q - 1)], lp::dyncell_values[0]) << k.system;
+        EXPECT_EQ(lp::dyncell_values[static_cast<std::size_t>(q - 1)],
+                  lp::dyncell_values[static_cast<std::size_t>(k.trackbar - 1)])
+            << k.system;
       }
     std::array<float, 6> v{5, 6, 7, 80, 100, 110};
     dc::constrain(v, k.system);
@@ -99,6 +113,81 @@ TEST_F(LumnDynCell, SystemsMoveTieAndConstrain) {
     EXPECT_EQ(f.trackbar, k.free_fields) << k.system;
   }
   EXPECT_FALSE(dc::free_controls("Unknown").known);
+}
+
+// The system the dynamic cell takes from the group and cell 1.
+TEST_F(LumnDynCell, SystemOfTheGroupAndCell) {
+  struct Case {
+    const char* symbol;
+    std::array<float, 6> cell;
+    const char* system;
+  };
+  const Case cases[] = {
+      {"P 1 21 1", {5, 6, 7, 90, 100, 90}, "Monoclinic"},
+      {"P 1 1 21", {5, 6, 7, 90, 90, 105}, "Monoclinic c"},
+      {"P 21 1 1", {5, 6, 7, 100, 90, 90}, "Monoclinic a"},
+      {"P 1 1 21", {5, 6, 7, 90, 90, 90}, "Monoclinic c"},  // unique axis from the symbol
+      {"P 21/c", {5, 6, 7, 90, 90, 90}, "Monoclinic"},
+      {"R -3 m", {5, 5, 14, 90, 90, 120}, "Trigonal"},
+      {"R -3 m:r", {5, 5, 5, 70, 70, 70}, "Rhombohedral"},
+      {"P 31", {5, 5, 7, 90, 90, 120}, "Trigonal"},
+      {"P 63/m m c", {5, 5, 7, 90, 90, 120}, "Hexagonal"},
+      {"F m -3 m", {5, 5, 5, 90, 90, 90}, "Cubic"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    lp::Spg_Type g;
+    klvr_crystallographic_symmetry::set_spacegroup(c.symbol, g);
+    ASSERT_FALSE(klvr_crystallographic_symmetry::symm_error);
+    lp::Cell_Type cell;
+    klvr_crystal_metrics::set_crystal_cell(Vec3f(c.cell[0], c.cell[1], c.cell[2]), Vec3f(c.cell[3], c.cell[4], c.cell[5]),
+                                           cell);
+    EXPECT_EQ(dc::system_of(g, cell), c.system);
+  }
+}
+
+// A number typed into a field is taken once it is one inside the field's
+// range; anything else changes nothing and names the field.
+TEST_F(LumnDynCell, TypedValues) {
+  struct Case {
+    const char* system;
+    int p;
+    const char* text;
+    const char* refusal;
+    std::array<float, 6> values;  // from (5, 6, 7, 80, 100, 110)
+  };
+  const std::array<float, 6> start_values{5, 6, 7, 80, 100, 110};
+  const Case cases[] = {
+      {"Triclinic", 1, "4.0", "", {4, 6, 7, 80, 100, 110}},
+      {"Triclinic", 1, " 4.", "", {4, 6, 7, 80, 100, 110}},
+      {"Triclinic", 1, "", "a: a number is expected", start_values},
+      {"Triclinic", 1, "4.0x", "a: a number is expected", start_values},
+      {"Triclinic", 1, "0", "a: 0 is outside the range 0 to 1000 A", start_values},
+      {"Triclinic", 2, "-3", "b: -3 is outside the range 0 to 1000 A", start_values},
+      {"Triclinic", 6, "180", "gamma: 180 is outside the range 0 to 180 degrees", start_values},
+      {"Triclinic", 6, "15", "gamma: 15 leaves no cell (its angles give no volume)", start_values},
+      {"Cubic", 1, "4.5", "", {4.5f, 4.5f, 4.5f, 90, 90, 90}},
+      {"Rhombohedral", 4, "75", "", {5, 5, 5, 75, 75, 75}},
+      {"Monoclinic", 4, "85", "", start_values},  // alpha is fixed: nothing, no word
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.system) + " " + std::to_string(c.p) + " '" + c.text + "'");
+    start(start_values, c.system);
+    const dc::Typed_Value v = dc::type_value(c.p, c.text);
+    EXPECT_EQ(v.refusal, c.refusal);
+    EXPECT_EQ(v.taken, std::string_view(c.refusal).empty() && std::string_view(c.system) != "Monoclinic");
+    std::array<float, 6> want = c.values;
+    if (v.taken) dc::constrain(want, c.system);
+    // Taken values are those typed; the system's constraints act when the
+    // cell is rebuilt.
+    for (std::size_t k = 0; k < 6; ++k)
+      if (v.taken) {
+        EXPECT_FLOAT_EQ(lp::dyncell_values[k], want[k]) << k;
+      } else {
+        EXPECT_FLOAT_EQ(lp::dyncell_values[k], start_values[k]) << k;
+      }
+    if (v.taken) EXPECT_FLOAT_EQ(lp::dyncell_base[static_cast<std::size_t>(c.p - 1)], want[static_cast<std::size_t>(c.p - 1)]);
+  }
 }
 
 TEST_F(LumnDynCell, NewCellKeepsTheViewsOrientation) {

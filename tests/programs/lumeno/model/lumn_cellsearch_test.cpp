@@ -78,6 +78,10 @@ TEST(LumnCellSearch, RecoversKnownCells) {
       {"tetragonal I", {4.5f, 4.5f, 9.0f, 90, 90, 90}, "I", "1 1 0  0 0 2  1 -1 0  1 0 1  0 1 1  1 2 1  2 1 1", 0.0f},
       {"orthorhombic C", {5.0f, 8.0f, 6.0f, 90, 90, 90}, "C", "0 0 1  1 1 0  2 0 0  0 2 0  1 1 1  1 -1 0  1 3 0", 0.0f},
       {"monoclinic P, noisy", {5, 6, 7, 90, 100, 90}, "P", "1 0 0  0 1 0  0 0 1  0 1 1  0 1 -1  0 2 1", 0.003f},
+      // Primitive cells under 40 A^3 were never indexed: fcc Al (16.6 A^3)
+      // and a hexagonal 3 x 5 A cell (39.0 A^3).
+      {"cubic F, Al", {4.05f, 4.05f, 4.05f, 90, 90, 90}, "F", "2 0 0  0 2 0  0 2 2  1 1 1  1 1 -1  0 2 -2  1 3 1", 0.0f},
+      {"hexagonal P, small", {3.0f, 3.0f, 5.0f, 90, 90, 120}, "P", "0 0 1  1 0 0  0 1 0  1 1 0  1 -1 0  1 2 0", 0.0f},
   };
   for (const Case& c : cases) {
     const auto planes = oracle("planes " + words(c.cell) + std::to_string(c.noise) + " " + c.vectors);
@@ -201,29 +205,38 @@ TEST(LumnCellSearch, VectorsAndDirections) {
   EXPECT_EQ(lines[2].substr(0, 22), "     1     2    0.3000");
 }
 
-// The direct-cell volumes a triple may give: 40 to 8000 A^3. The points a*,
+// The direct-cell volumes a triple may give: 1 to 8000 A^3. The points a*,
 // b*, c* of a cubic cell of volume V give that V (every other triple is
-// coplanar or gives V / 2 or less).
+// coplanar or gives V / 2 or less); a triple left out for its volume is
+// said in the listing.
 TEST(LumnCellSearch, VolumeWindow) {
   struct Case {
     float volume;
     bool found;
   };
-  for (const Case& c : {Case{39.9f, false}, Case{40.1f, true}, Case{7999.0f, true}, Case{8000.1f, false}}) {
+  for (const Case& c : {Case{0.99f, false}, Case{1.01f, true}, Case{16.6f, true}, Case{39.9f, true},
+                        Case{7999.0f, true}, Case{8000.1f, false}}) {
     const float l = std::pow(c.volume, -1.0f / 3.0f);
     lp::points.resize(3, 5, 0.0f);
     lp::point_inside.resize(3, 1);
     for (int i = 1; i <= 3; ++i) lp::points(i, i) = l;
     lp::n_points = 3;
     lp::ed_planes_read = false;
-    lp::d_min = 1.0f;
+    lp::d_min = 0.5f;
     bool found = !c.found;
     const auto lines = lumn_test::console_lines([&] { lumn_proc::search_shortest_vectors(found); });
     EXPECT_EQ(found, c.found) << c.volume;
     ASSERT_GE(lines.size(), 8u);
-    EXPECT_EQ(lines[7], c.found ? " => A total of    1 different cells has been found"
-                                : " => A total of    0 different cells has been found")
+    std::size_t total = 0;
+    while (total < lines.size() && lines[total].rfind(" => A total of", 0) != 0) ++total;
+    ASSERT_LT(total, lines.size()) << c.volume;
+    EXPECT_EQ(lines[total], c.found ? " => A total of    1 different cells has been found"
+                                    : " => A total of    0 different cells has been found")
         << c.volume;
+    EXPECT_EQ(lines[total - 1].find("triples of directions left out: cell volume below 1 or above 8000 A^3") !=
+                  std::string::npos,
+              !c.found)
+        << c.volume << ": " << lines[total - 1];
   }
 }
 

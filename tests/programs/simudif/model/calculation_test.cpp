@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -189,6 +190,31 @@ TEST(SimudifCalculation, UnitSupercellEqualsThePlainPattern) {
   }
 }
 
+// A supercell of the same crystal is the same crystal: the example's
+// pattern from its 2 x 2 x 2 and 2 x 1 x 1 supercells (no displacement)
+// was 8 and 2 times the cell's over the same background.
+TEST(SimudifCalculation, SupercellsOfTheExampleGiveTheCellsPattern) {
+  Simudif_State& s = simudif_test::read_state("example.qzf", klvr_test::read_file(klvr_test::source_path("examples/simudif/nacl.qzf")));
+  ASSERT_EQ(simudif::calculate_powder_pattern(s), "");
+  const std::vector<float> plain(s.pattern.ycalc.data(), s.pattern.ycalc.data() + s.pattern.npts);
+  const float top = *std::max_element(plain.begin(), plain.end()) - s.params.background;
+  ASSERT_GT(top, 0.0f);
+  for (const auto& m : {std::array<int, 3>{2, 2, 2}, std::array<int, 3>{2, 1, 1}}) {
+    SCOPED_TRACE(std::to_string(m[0]) + std::to_string(m[1]) + std::to_string(m[2]));
+    s.supercell = true;
+    s.n1 = m[0];
+    s.n2 = m[1];
+    s.n3 = m[2];
+    s.box = 0.0f;
+    ASSERT_EQ(simudif::calculate_powder_pattern(s), "");
+    ASSERT_EQ(static_cast<std::size_t>(s.pattern.npts), plain.size());
+    float worst = 0.0f;
+    for (int i = 1; i <= s.pattern.npts; ++i)
+      worst = std::max(worst, std::fabs(s.pattern.ycalc(i) - plain[static_cast<std::size_t>(i - 1)]));
+    EXPECT_LT(worst, 1e-4f * top);
+  }
+}
+
 TEST(SimudifCalculation, SupercellAtomsStayInTheirBoxes) {
   Simudif_State& s = simudif_test::read_state("box.qzf", simudif_test::nacl_qzf);
   s.supercell = true;
@@ -215,7 +241,8 @@ TEST(SimudifCalculation, SupercellAtomsStayInTheirBoxes) {
   EXPECT_EQ(s.calc_atoms.atoms(1).label.trimmed(), "Na_000000");
   EXPECT_EQ(s.calc_atoms.atoms(27 * 8).label.trimmed(), "Cl_020202");
   EXPECT_EQ(s.super_spg.multiplicity, 1);
-  EXPECT_NEAR(s.params.scale, 1.0f / (27.0f * 5.64f * 5.64f * 5.64f), 1e-9f);
+  // Per cell the structure was given in: 1 / (V_super N).
+  EXPECT_NEAR(s.params.scale, 1.0f / (27.0f * 27.0f * 5.64f * 5.64f * 5.64f), 1e-10f);
 }
 
 TEST(SimudifCalculation, SupercellLabelsOverflowPastNinetyNine) {

@@ -151,7 +151,9 @@ TEST(SimudifKeywords, KeywordColumnsFallbacksAndFlags) {
       {"SupCel  2 3 4 Y", "supercell", 234.0f},
       {"SupCel  2 3 4 Y", "save_atoms", 1.0f},
       {"SupCel  2 3 4 N", "save_atoms", 0.0f},
-      {"SupCel  2 3 4", "supercell", 0.0f},  // no letter: the supercell stays off
+      {"SupCel  2 3 4", "supercell", 234.0f},  // no letter: the atoms are not saved
+      {"SupCel  2 3 4", "save_atoms", 0.0f},
+      {"Supcel 2 2 2 y", "save_atoms", 1.0f},
   };
   for (const Keyword_Case& c : cases) {
     const std::string text = std::string(c.line) +
@@ -262,6 +264,11 @@ TEST(SimudifKeywords, BadFilesGiveTheirMessage) {
   klvr_test::write_file("badgroup.qzf", "Cell 4 4 4 90 90 90\nSpgr Q 9 z\nAtom Cu Cu 0 0 0 0.5 1\n");
   klvr_test::write_file("badatom.qzf", "Cell 4 4 4 90 90 90\nSpgr P m -3 m\nAtom Cu Cu 0 zero 0 0.5 1\n");
   klvr_test::write_file("empty.qzf", "");
+  // A SupCel line that cannot be read is named, not dropped.
+  int k = 0;
+  for (const char* bad : {"SupCel 2 2", "SupCel 2 0 2 N", "SupCel 2 2 2 X", "SupCel 2.5 2 2", "SupCel"})
+    klvr_test::write_file("supcel" + std::to_string(++k) + ".qzf",
+                          std::string("Title x\n") + bad + "\nCell 4 4 4 90 90 90\nSpgr P m -3 m\nAtom Cu Cu 0 0 0 0.5 1\n");
   const struct {
     const char* name;
     const char* contains;
@@ -274,6 +281,12 @@ TEST(SimudifKeywords, BadFilesGiveTheirMessage) {
       {"badatom.qzf", "line 3"},
       {"empty.qzf", "contains nothing"},
       {"absent.qzf", "absent.qzf"},
+      {"supcel1.qzf", "The SupCel line needs three multipliers of 1 or more and Y or N (N1 N2 N3 [Y]) at line 2 of "
+                      "supcel1.qzf"},
+      {"supcel2.qzf", "at line 2 of supcel2.qzf"},
+      {"supcel3.qzf", "at line 2 of supcel3.qzf"},
+      {"supcel4.qzf", "at line 2 of supcel4.qzf"},
+      {"supcel5.qzf", "at line 2 of supcel5.qzf"},
   };
   for (const auto& c : cases) {
     Simudif_State& s = simudif::state();
