@@ -12,6 +12,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
 #include "programs/front_end_shell/model/front_shell.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 #include "programs/gdensel/model/gdensel_files.h"
 #include "programs/gdensel/model/gdensel_input_file.h"
 #include "programs/gdensel/model/gdensel_settings.h"
@@ -361,11 +362,6 @@ void print_file() {
   gui::print_text_file(*chosen);
 }
 
-void show_help() {
-  const std::string file = front_end_shell::program_help_file("gdensel");
-  if (!gui::help_show(file)) mw::error_box("The help file " + file + " cannot be shown");
-}
-
 void show_about() {
   gui::message_box(0, 4, 1,
                    std::string("GDensel Program\nVersion: ") + gdensel::version_text + "\nDate: " + gdensel::date_text +
@@ -414,7 +410,7 @@ void run_command(int id) {
     case 40020: edit_page(109); return;
     case 40012: edit_page(115); return;
     case 40009: edit_page(118); return;
-    case cmd_help: show_help(); return;
+    case cmd_help: front_end_shell::open_help("gdensel"); return;
     case cmd_about: show_about(); return;
     default: return;
   }

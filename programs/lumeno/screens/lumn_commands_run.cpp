@@ -13,6 +13,7 @@
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "programs/front_end_shell/model/front_shell.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 #include "programs/lumeno/model/lumn_proc.h"
 #include "programs/lumeno/model/lumn_commands.h"
 #include "programs/lumeno/model/lumn_export.h"
@@ -546,11 +547,7 @@ void evento_menu(int command) {
       if (space_mode) draw_plot_3d_window();
       break;
     case c::help:
-    case c::help_button: {
-      const std::string page = front_end_shell::program_help_file("lumeno");
-      if (!gui::help_show(page)) klvr_message_windows::error_box("The help page " + page + " cannot be shown");
-      break;
-    }
+    case c::help_button: front_end_shell::open_help("lumeno"); break;
     default:
       // 40022 (list of reflections) and any other number.
       break;

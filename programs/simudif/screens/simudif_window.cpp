@@ -24,6 +24,7 @@
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 #include "programs/front_end_shell/model/front_shell.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 #include "programs/simudif/model/simudif_state.h"
 #include "programs/simudif/screens/resources.h"
 #include "programs/simudif/screens/simudif_screens.h"
@@ -213,11 +214,7 @@ void execute_menu_command(int id) {
       }
       break;
     case cmd_results: view_listing(s); break;
-    case cmd_manual: {
-      const std::string page = front_end_shell::program_help_file("simudif");
-      if (!gui::help_show(page)) mw::error_box("The help page " + page + " cannot be shown");
-      break;
-    }
+    case cmd_manual: front_end_shell::open_help("simudif"); break;
     default: break;  // Print and About do nothing
   }
 }

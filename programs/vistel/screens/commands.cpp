@@ -15,6 +15,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
 #include "programs/front_end_shell/model/front_shell.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 #include "programs/vistel/model/vistel_model.h"
 #include "programs/vistel/scene/vistel_scene.h"
 #include "programs/vistel/screens/resources.h"
@@ -234,12 +235,6 @@ void edit() {
   w.editor_open = true;
 }
 
-// The manual in the help window: <TESSARO>/Html/vistel.html where it is
-// there, else the suite's page.
-void help() {
-  const std::string page = front_end_shell::program_help_file("vistel");
-  if (!gui::help_show(page)) klvr_message_windows::error_box("The help page " + page + " does not exist");
-}
 
 // "temp.dat" in the working directory (written beside, then renamed over
 // the old one), shown in the editor child.
@@ -318,7 +313,9 @@ bool vistel_command(int id) {
       close_structure();
       break;
     case cmd_edit: edit(); break;
-    case cmd_manual: help(); break;
+    // The manual in the help window: <TESSARO>/Html/vistel.html where it
+    // is there, else the suite's page.
+    case cmd_manual: front_end_shell::open_help("vistel"); break;
     case cmd_list_moments: list_moments(); break;
     case cmd_graphics: show_dialog(graphics_117.number); break;
     case cmd_lamp: show_dialog(lamp_118.number); break;
