@@ -97,9 +97,9 @@ def curvane_jobs(kind):
     # the plot's counts come from: the GSAS file of two banks (its heading
     # and BANK lines) and a .PGF (its graduation counts and ranges).
     spoiled = {
-        "gsas_banks": ("FILE two_banks.gsa 11\nEPS\nBMP\n", {"two_banks.gsa": banks}, "GSAS file",
+        "gsas_banks": ("FILE two_banks.gsa 11\nEPS\nBMP\n", {"two_banks.gsa": banks}, "GSAS",
                        list(range(len(mr.GSAS_HEADING))) + mr.lines_matching(banks, r"^BANK ")),
-        "pgf": ("FILE three.pgf -1\nBMP\nEPS\n", {"three.pgf": pgf}, "plot file",
+        "pgf": ("FILE three.pgf -1\nBMP\nEPS\n", {"three.pgf": pgf}, "plot",
                 mr.lines_matching(pgf, r"^# (X AND Y GRADUATIONS|XMIN XMAX|YMIN YMAX):")),
     }
     jobs = {}
