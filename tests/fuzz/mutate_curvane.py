@@ -11,7 +11,9 @@ Two kinds of jobs, one chosen by --kind:
 
   command   run.cmd spoiled: the README's example, the moves and factors,
             the fits, the difference of two files, a GSAS file, fifteen
-            FILE lines and a plot, the multi-scan normalisation
+            FILE lines and a plot, the multi-scan normalisation; and, with
+            their data file spoiled too, a GSAS file of two banks behind a
+            long heading (format 11, EPS and BMP) and a .PGF (BMP and EPS)
   settings  curvane.set spoiled (every section of the settings), under the
             README's command file
 
@@ -54,18 +56,14 @@ def peak_pattern(title, first, step, last, centre, fwhm, height, background):
     return "%s\n%10.4f %8.4f %10.4f\n%s\n" % (title, first, step, last, "\n".join(rows))
 
 
+def gsas_counts(first, step, n, centre, height):
+    """The counts of a GSAS bank of one peak on a flat background."""
+    return [50 + height * math.exp(-0.5 * ((first + step * i - centre) / 0.08) ** 2) for i in range(n)]
+
+
 def gsas_pattern(first, step, n):
-    """A GSAS file of constant bins with ESD pairs (10F8.0, five pairs a
-    record): one peak on a flat background, angles in centidegrees."""
-    pairs = []
-    for i in range(n):
-        x = first + step * i
-        y = 50 + 2000 * math.exp(-0.5 * ((x - 30.0) / 0.08) ** 2)
-        pairs.append("%8.0f%8.1f" % (y, math.sqrt(y)))
-    records = ["".join(pairs[k:k + 5]).ljust(80) for k in range(0, n, 5)]
-    head = ["A GSAS pattern of one peak".ljust(80),
-            ("BANK 1 %d %d CONST %.2f %.2f 0 0 ESD" % (n, len(records), first * 100, step * 100)).ljust(80)]
-    return "\n".join(head + records) + "\n"
+    """A GSAS file of one bank of one peak (mutate_runs.py's GSAS files)."""
+    return mr.gsas_file(["A GSAS pattern of one peak"], [(first, step, gsas_counts(first, step, n, 30.0, 2000))])
 
 
 def curvane_jobs(kind):
@@ -76,6 +74,11 @@ def curvane_jobs(kind):
     peak = peak_pattern("One peak", 28.0, 0.01, 32.0, 30.0, 0.12, 5000.0, 100.0)
     shifted = peak_pattern("One peak, shifted", 28.0, 0.01, 32.0, 30.02, 0.12, 4000.0, 80.0)
     gsas = gsas_pattern(28.0, 0.01, 400)
+    # Two banks behind a heading of thirteen lines: every bank is a pattern
+    # to plot.
+    banks = mr.gsas_file(mr.GSAS_HEADING, [(28.0, 0.01, gsas_counts(28.0, 0.01, 400, 30.0, 2000)),
+                                           (20.0, 0.02, gsas_counts(20.0, 0.02, 1000, 30.0, 800))])
+    pgf = mr.source("tests/curvane/model/plotfiles/golden/three_patterns.pgf")
     readme = "FILE nacl.dat 2\nTRANSF_2THETA_TO_D\nSAVE_AS_XY\nEPS\n"
     scripts = {
         "readme": (readme, {"nacl.dat": nacl}),
@@ -90,11 +93,24 @@ def curvane_jobs(kind):
         "many": ("".join("FILE peak.dat 2\n" for _ in range(15)) + "EPS\nBMP\n", {"peak.dat": peak}),
         "uxd": ("FILE scans.uxd 56\nNORM_UXD\nSAVE_AS_XY\n", {"scans.uxd": uxd}),
     }
+    # Two jobs whose data file is spoiled too, half of the time on the lines
+    # the plot's counts come from: the GSAS file of two banks (its heading
+    # and BANK lines) and a .PGF (its graduation counts and ranges).
+    spoiled = {
+        "gsas_banks": ("FILE two_banks.gsa 11\nEPS\nBMP\n", {"two_banks.gsa": banks}, "GSAS",
+                       list(range(len(mr.GSAS_HEADING))) + mr.lines_matching(banks, r"^BANK ")),
+        "pgf": ("FILE three.pgf -1\nBMP\nEPS\n", {"three.pgf": pgf}, "plot",
+                mr.lines_matching(pgf, r"^# (X AND Y GRADUATIONS|XMIN XMAX|YMIN YMAX):")),
+    }
     jobs = {}
     if kind == "command":
         for name, (script, data) in scripts.items():
             files = dict(data, **{"run.cmd": script})
             jobs["cmd_" + name] = job(files, {"run.cmd": "command"})
+        for name, (script, data, data_kind, focus) in spoiled.items():
+            (f, _), = data.items()
+            jobs["cmd_" + name] = job(dict(data, **{"run.cmd": script}), {"run.cmd": "command", f: data_kind},
+                                      focus={f: focus})
     else:
         jobs["set_readme"] = job({"run.cmd": readme, "nacl.dat": nacl, "curvane.set": settings},
                                  {"curvane.set": "settings"})
@@ -108,10 +124,10 @@ def curvane_jobs(kind):
 OWN_MESSAGE = r"^curvane: |^ ?(=>|!|curvane message|curvane warning)"
 
 
-def job(files, kinds):
+def job(files, kinds, focus=None):
     return dict(accepted=re.compile(OWN_MESSAGE, re.I), program="curvane", code="run", args=["run.cmd"],
                 files=files, files_bytes={f: t.encode("latin-1") for f, t in files.items()}, kinds=kinds, stdin="",
-                listings=set())
+                listings=set(), focus=focus or {})
 
 
 def reproduce_line(seed, index, build_dir, timeout):
@@ -126,7 +142,8 @@ plan_of_runs = mr.plan
 def plan(seed, index, jobs):
     """mutate_runs.py's plan over the files of a kind only: the data files
     a command file reads are laid out whole, never spoiled (their readers
-    have drivers of their own)."""
+    have drivers of their own), but for the GSAS file of two banks and the
+    .PGF, whose counts reach the plot."""
     kinds_only = {n: dict(j, files={f: t for f, t in j["files"].items() if f in j["kinds"]}) for n, j in jobs.items()}
     return plan_of_runs(seed, index, kinds_only)
 

@@ -29,11 +29,18 @@ of 2 GB, and classifies what the program did:
                   second started while the first runs: one of them did not
                   end with status 0, or they left temporaries or another set
                   of files than one run leaves
+  stopped         the search's unmutated run stopped by SIGTERM or SIGINT
+                  at a random moment: status 128 + the signal, no process
+                  of the run left, the previous outputs whole or complete
+  stop-broken     such a stop that is not sound (the site says why)
 
 Besides the mutations of one file's text, a file may be replaced by a FIFO
 (fed with the file's text when the program opens it) or by a device
 (/dev/null, /dev/zero, /dev/full), or spliced: its first part joined to the
-last part of a file of the same kind of another job.
+last part of a file of the same kind of another job. A job may have a
+focus: the lines its counts and tables come from (a GSAS file's heading
+and BANK lines, a resolution table, the search's Nconfg and limits), which
+half of the mutations of its file fall on.
 
 Run i of seed s is the same mutation on every machine: its random numbers
 come from the text "s:i" alone. The summary goes to standard output and to
@@ -43,6 +50,7 @@ line to reproduce it in OUT/<run>-<job>/. See tests/fuzz/README.md."""
 import argparse
 import collections
 import concurrent.futures
+import math
 import os
 import pathlib
 import random
@@ -58,8 +66,8 @@ import time
 
 TREE = pathlib.Path(__file__).resolve().parents[2]
 CLASSES = ["clean-error", "normal-end", "crash", "sanitizer", "hang", "memory", "exit0-error", "exit0-nonfinite",
-           "old-output", "pair-broken", "exit0-stars"]
-CLEAN = {"clean-error", "normal-end"}
+           "old-output", "pair-broken", "exit0-stars", "stopped", "stop-broken"]
+CLEAN = {"clean-error", "normal-end", "stopped"}
 VALUES = ["NaN", "Inf", "-Inf", "1e38", "1E+39", "2147483648", "-9999", "0"]
 WORDS = ["", "x", "-", "1e", "NaN", "0", "-1", "99999999", "1e39", "ATOM", "CELL", "END", "\\t", "../x", "*"]
 # (mutation, weight)
@@ -70,6 +78,9 @@ DEVICES = ["/dev/null", "/dev/zero", "/dev/full"]
 # closes standard input (besides its file mutation).
 # One run in PAIR_SHARE is two runs of the unmutated job at once instead.
 COMMAND_SHARE, STDIN_SHARE, PAIR_SHARE = 8, 8, 25
+# One run in STOP_SHARE of a job that may be stopped (the search) is its
+# unmutated run stopped by SIGTERM or SIGINT at a random moment.
+STOP_SHARE = 3
 MEMORY_LIMIT = 2 << 30
 
 # --- the jobs ----------------------------------------------------------------
@@ -101,6 +112,56 @@ def with_resolution(pcr, res, irf):
     return "\n".join(lines)
 
 
+def edited(text, edits):
+    """text with the first occurrence of each edit's first string replaced
+    by its second (each must be there)."""
+    for old, new in edits:
+        if old not in text:
+            raise ValueError("mutate_runs.py: %r not in the job's file" % old)
+        text = text.replace(old, new, 1)
+    return text
+
+
+def counts_of(data):
+    """The counts of a data file of the instrument-free layout (title,
+    range, then counts)."""
+    return [float(v) for line in data.split("\n")[2:] for v in line.split()]
+
+
+def gsas_file(heading, banks):
+    """A GSAS file of constant bins with ESD pairs (10F8.0, five pairs a
+    record): the heading lines, then for each bank (first, step, counts)
+    its BANK line (angles in centidegrees) and its records."""
+    lines = [h.ljust(80) for h in heading]
+    for number, (first, step, counts) in enumerate(banks, 1):
+        pairs = ["%8.0f%8.1f" % (y, math.sqrt(max(y, 0.0))) for y in counts]
+        records = ["".join(pairs[k:k + 5]).ljust(80) for k in range(0, len(pairs), 5)]
+        lines.append(("BANK %d %d %d CONST %.2f %.2f 0 0 ESD" % (number, len(counts), len(records), first * 100,
+                                                                 step * 100)).ljust(80))
+        lines += records
+    return "\n".join(lines) + "\n"
+
+
+# The heading of the GSAS files of several banks: a title, the monitor
+# line and eleven comment lines, as instruments write them.
+GSAS_HEADING = (["Two banks of one instrument", "Monitor: 1.2e6 counts, 2 banks"] +
+                ["# %s" % w for w in ("instrument  test diffractometer", "sample      powder", "container   V can",
+                                      "temperature 295 K", "wavelength  see the banks", "monochromator Ge 311",
+                                      "collimation 10'", "counting    600 s a step", "operator    -",
+                                      "file        written by hand", "end of the heading")])
+
+
+def lines_matching(text, pattern, after=0):
+    """The (0-based) numbers of the lines of text that match pattern, and
+    of the `after` lines that follow each."""
+    lines = text.split("\n")
+    found = []
+    for i, line in enumerate(lines):
+        if re.search(pattern, line):
+            found += [k for k in range(i, min(i + after + 1, len(lines))) if k not in found]
+    return found
+
+
 def read_jobs():
     """name -> job for every job: the program, its arguments, its files
     ({file: text} and {file: kind}), its standard input (None: closed) and
@@ -111,11 +172,13 @@ def read_jobs():
     patterns = "tests/refinement/patterns/data/"
     jobs = {}
 
-    def job(name, code, files, kinds, program="tessarun", args=None, stdin="", listings=None, accepted=None):
+    def job(name, code, files, kinds, program="tessarun", args=None, stdin="", listings=None, accepted=None,
+            focus=None, stoppable=False):
         jobs[name] = dict(accepted=re.compile(accepted) if accepted else None,program=program, code=code, args=args if args is not None else [code], files=files,
                           files_bytes={f: t.encode("latin-1") for f, t in files.items()},
                           kinds=kinds, stdin=stdin,
-                          listings=set(listings if listings is not None else [code + ".out", code + ".sum"]))
+                          listings=set(listings if listings is not None else [code + ".out", code + ".sum"]),
+                          focus=focus or {}, stoppable=stoppable)
 
     job("nacl", "nacl", {"nacl.pcr": source("examples/nacl/nacl.pcr"), "nacl.dat": source("examples/nacl/nacl.dat")},
         {"nacl.pcr": "control", "nacl.dat": "data"})
@@ -155,12 +218,6 @@ def read_jobs():
          "caf2_n_cw_table.dat": flat_data(15.0, 0.025, 110.0),
          "caf2_n_cw_table.irf": source(patterns + "irf_table4.irf")},
         {"caf2_n_cw_table.pcr": "control", "caf2_n_cw_table.dat": "data", "caf2_n_cw_table.irf": "resolution"})
-    # The global search, its configuration count cut to a short run (the
-    # count and the solution count are mutated with the rest of the file).
-    job("pbso4_search", "pbso4",
-        {"pbso4.pcr": source("examples/search/pbso4.pcr").replace("  100000       3", "     300       3", 1),
-         "pbso4.int": source("examples/search/pbso4.int")},
-        {"pbso4.pcr": "control", "pbso4.int": "data"})
     full = "tests/refinement/setup/data/full_listing/"
     job("nacl_cry1", "nacl_cry1", {"nacl_cry1.pcr": source(full + "nacl_cry1.pcr"),
                                    "nacl_cry1.int": source(full + "nacl_cry1.int")},
@@ -173,6 +230,49 @@ def read_jobs():
     job("magnetic_jbt1_cw", "magnetic_jbt1_cw",
         {"magnetic_jbt1_cw.pcr": magnetic, "magnetic_jbt1_cw.dat": flat_data(10.0, 0.02, 120.0)},
         {"magnetic_jbt1_cw.pcr": "control", "magnetic_jbt1_cw.dat": "data"})
+
+    # Two patterns read from one GSAS file of two banks (bank 1 for
+    # pattern 1, bank 2 for pattern 2) behind a heading of thirteen lines.
+    # Half of its mutations fall on the heading and the BANK lines.
+    banks = gsas_file(GSAS_HEADING, [(20.0, 0.02, counts_of(source(cycles + "zno_n_pv.dat"))),
+                                     (20.0, 0.02, counts_of(source(cycles + "zno_x_pv.dat")))])
+    two = edited(source(cycles + "zno_two_patterns.pcr"),
+                 [("zno_n_pv.dat\nzno_x_pv.dat\n", "zno_banks.gsa\nzno_banks.gsa\n"),
+                  ("   0   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
+                   "   0   0   0   0   0   0   0  12   0   0   0  !-> Patt#: 1"),
+                   ("   0   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 2",
+                   "   0   0   0   0   0   0   0  12   0   0   0  !-> Patt#: 2")])
+    job("zno_gsas_banks", "zno_gsas_banks", {"zno_gsas_banks.pcr": two, "zno_banks.gsa": banks},
+        {"zno_gsas_banks.pcr": "control", "zno_banks.gsa": "data"},
+        focus={"zno_banks.gsa": list(range(len(GSAS_HEADING))) + lines_matching(banks, r"^BANK ")})
+    # The time-of-flight example calculated with a resolution file that is a
+    # table (profile 9, rows of d, sigma^2, gamma, alpha, beta and shift);
+    # half of its mutations fall on the table's count line and its rows.
+    table = ("CaF2 resolution table\nNPROF 9\nTWOTH 145.0\nLIST_SIG_GAM_ALF_BET_SHIFT 4\n"
+             " 0.5  40.0  2.0  0.10  0.020  -3.0\n 1.0  60.0  4.0  0.07  0.018   1.0\n"
+             " 1.5  90.0  6.0  0.05  0.015   4.0\n 3.5 300.0 12.0  0.02  0.010  10.0\n")
+    calc = edited(source("examples/tof/caf2_tof.pcr"),
+                  [("  -1   9   0   0   0   0   0   0   0", "  -3   9   0   0   0   0   0   0   5"),
+                   ("caf2_tof.dat\n", "caf2_tof.dat\ncaf2_tof.irf\n"), (" 15  0.10", "  1  0.10"),
+                   ("       3    !Number", "       0    !Number"), ("   10000.000    8.00", "   10000.000  8.00"),
+                   ("    11.00000", "     0.00000"),
+                   ("   21.00000   21.00000   21.00000", "    0.00000    0.00000    0.00000"),
+                   ("       31.00", "        0.00")])
+    job("caf2_tof_table", "caf2_tof_table",
+        {"caf2_tof_table.pcr": calc, "caf2_tof.dat": source("examples/tof/caf2_tof.dat"), "caf2_tof.irf": table},
+        {"caf2_tof_table.pcr": "control", "caf2_tof.dat": "data", "caf2_tof.irf": "resolution"},
+        focus={"caf2_tof.irf": lines_matching(table, r"^LIST_SIG", after=4)})
+    # The bundled search (examples/search) with a number of trials that ends
+    # in a few seconds on one thread; half of its control-file mutations
+    # fall on the Nconfg line and the lines of the limits its chains draw
+    # within. Its runs may also be stopped by a signal (the class "stopped").
+    search = edited(source("examples/search/pbso4.pcr"),
+                    [("  100000       3       0       1", "   10000       3       0       1")])
+    job("search_pbso4", "pbso4", {"pbso4.pcr": search, "pbso4.int": source("examples/search/pbso4.int")},
+        {"pbso4.pcr": "control", "pbso4.int": "data"},
+        focus={"pbso4.pcr": lines_matching(search, r"^! Limits for selected", after=3) +
+               lines_matching(search, r"^! Nconfg", after=1)},
+        stoppable=True)
 
     # The smaller programs, each on the example of its README line or a
     # small job of its tests.
@@ -251,6 +351,15 @@ class Device:
         self.path = path
 
 
+def replaced(lines, i, m, value, what):
+    """(text, description) of lines with the match m of line i replaced by
+    value; what is "number" or "word"."""
+    lines[i] = lines[i][:m.start()] + value + lines[i][m.end():]
+    if what == "number":
+        return "\n".join(lines), "line %d: number %r (column %d) -> %s" % (i + 1, m.group(), m.start() + 1, value)
+    return "\n".join(lines), "line %d: word %r -> %r" % (i + 1, m.group(), value)
+
+
 def mutate(text, rng, others=()):
     """(mutated text, description) for one mutation chosen by rng; the text
     None stands for a file removed, a folder for one replaced by a folder,
@@ -278,16 +387,14 @@ def mutate(text, rng, others=()):
         if found:
             i, m = rng.choice(found)
             value = rng.choice(VALUES)
-            lines[i] = lines[i][:m.start()] + value + lines[i][m.end():]
-            return "\n".join(lines), "line %d: number %r (column %d) -> %s" % (i + 1, m.group(), m.start() + 1, value)
+            return replaced(lines, i, m, value, "number")
         kind = "truncate"
     if kind == "word":
         found = [(i, m) for i, line in enumerate(lines) for m in re.finditer(r"\S+", line)]
         if found:
             i, m = rng.choice(found)
             value = rng.choice(WORDS + [w.group() for _, w in rng.sample(found, min(3, len(found)))])
-            lines[i] = lines[i][:m.start()] + value + lines[i][m.end():]
-            return "\n".join(lines), "line %d: word %r -> %r" % (i + 1, m.group(), value)
+            return replaced(lines, i, m, value, "word")
         kind = "truncate"
     if kind == "byte" and text:
         n = rng.randrange(len(text))
@@ -327,8 +434,47 @@ def mutate(text, rng, others=()):
     return "\n".join(lines), "line %d deleted" % (i + 1)
 
 
+# The mutations of one line of a job's focus (its lines that the run's
+# counts and tables come from), with their weights.
+LINE_MUTATIONS = [("number", 4), ("word", 2), ("duplicate", 1), ("swap", 1), ("blank", 1), ("delete", 1)]
+# The numbers of those lines are mostly counts: the largest integer, ten
+# million and -1 besides.
+LINE_VALUES = VALUES + ["2147483647", "10000000", "-1"]
+
+
+def mutate_line(text, focus, rng):
+    """(mutated text, description) for one mutation of one of the lines
+    `focus` (0-based numbers) of text: a number or word of it replaced, or
+    the line duplicated, swapped with the next, blanked or deleted."""
+    lines = text.split("\n")
+    i = rng.choice(focus)
+    kind = rng.choices([m for m, _ in LINE_MUTATIONS], [w for _, w in LINE_MUTATIONS])[0]
+    numbers = list(NUMBER.finditer(lines[i]))
+    words = list(re.finditer(r"\S+", lines[i]))
+    if kind == "number" and numbers:
+        m = rng.choice(numbers)
+        value = rng.choice(LINE_VALUES)
+        return replaced(lines, i, m, value, "number")
+    if kind in ("number", "word") and words:
+        m = rng.choice(words)
+        value = rng.choice(WORDS + [w.group() for w in rng.sample(words, min(3, len(words)))])
+        return replaced(lines, i, m, value, "word")
+    if kind == "swap" and i + 1 < len(lines):
+        lines[i], lines[i + 1] = lines[i + 1], lines[i]
+        return "\n".join(lines), "lines %d and %d swapped" % (i + 1, i + 2)
+    if kind == "blank":
+        lines[i] = ""
+        return "\n".join(lines), "line %d blanked" % (i + 1)
+    if kind == "delete":
+        del lines[i]
+        return "\n".join(lines), "line %d deleted" % (i + 1)
+    lines.insert(i, lines[i])
+    return "\n".join(lines), "line %d duplicated" % (i + 1)
+
+
 FOLDER = object()
 PAIR = object()
+STOP = object()
 
 
 def mutate_command(args, rng):
@@ -360,6 +506,11 @@ def plan(seed, index, jobs):
     target, text = None, None
     if rng.randrange(PAIR_SHARE) == 0:
         return name, None, PAIR, args, stdin, "two runs at once"
+    # A job that may be stopped: one run in STOP_SHARE is its unmutated run
+    # stopped by a signal (drawn from a generator of its own, so that the
+    # other runs' mutations stay those of the seed).
+    if j.get("stoppable") and random.Random("stop:%d:%d" % (seed, index)).randrange(STOP_SHARE) == 0:
+        return name, None, STOP, args, stdin, "stopped by a signal"
     if rng.randrange(COMMAND_SHARE) == 0:
         args, what = mutate_command(args, rng)
         parts.append("command line: " + what)
@@ -368,7 +519,11 @@ def plan(seed, index, jobs):
         kind = j["kinds"][target]
         others = [("%s/%s" % (n, f), t) for n, o in jobs.items() if n != name
                   for f, t in o["files"].items() if o["kinds"][f] == kind]
-        text, what = mutate(j["files"][target], rng, others)
+        focus = j.get("focus", {}).get(target)
+        if focus and rng.random() < 0.5:
+            text, what = mutate_line(j["files"][target], focus, rng)
+        else:
+            text, what = mutate(j["files"][target], rng, others)
         parts.append("%s (%s file): %s" % (target, j["kinds"][target], what))
     if rng.randrange(STDIN_SHARE) == 0:
         stdin = None
@@ -609,8 +764,20 @@ def run_one(args):
     exe = executable(build_dir, j["program"])
     before = base[(name, build)]
     folder = pathlib.Path(tempfile.mkdtemp(prefix="mut%d-" % index))
-    if text is PAIR:
+    if text is PAIR or text is STOP:
         try:
+            if text is STOP:
+                record, out, err = run_stop(index, seed, build, exe, folder, name, j, before, timeout, sanitized,
+                                            what)
+                if record["kind"] not in CLEAN and keep:
+                    where = pathlib.Path(keep) / ("%d-%s-%s" % (index, name, build))
+                    where.mkdir(parents=True, exist_ok=True)
+                    (where / "stdout.txt").write_text(out[-20000:])
+                    (where / "stderr.txt").write_text(err[-20000:])
+                    (where / "mutation.txt").write_text("%s\n%s\nclass: %s\nsite: %s\nstatus: %s\nreproduce: %s\n" % (
+                        name, record["mutation"], record["kind"], record["site"], record["status"],
+                        reproduce_line(seed, index, build_dir, timeout)))
+                return record
             return run_pair(index, build, exe, folder, name, j, before, timeout, sanitized, what)
         finally:
             shutil.rmtree(folder, ignore_errors=True)
@@ -731,6 +898,140 @@ def run_pair(index, build, exe, folder, name, j, before, timeout, sanitized, wha
                 kind=kind, site=site, status=results[1][0], seconds=seconds)
 
 
+def session_processes(sid):
+    """(pid, state) of the processes of session sid still there (zombies
+    aside): a run is started in a session of its own, and the processes it
+    forks stay in it, whoever becomes their parent."""
+    found = []
+    for d in pathlib.Path("/proc").iterdir():
+        if not d.name.isdigit():
+            continue
+        try:
+            stat = (d / "stat").read_text()
+        except OSError:
+            continue
+        # pid (comm) state ppid pgrp session ...
+        fields = stat[stat.rfind(")") + 2:].split()
+        if len(fields) > 3 and int(fields[3]) == sid and fields[0] not in ("Z", "X"):
+            found.append((int(d.name), fields[0]))
+    return found
+
+
+def same_lines(a, b):
+    """Whether two outputs are the same file but for their numbers and
+    their spacing (the clock a file holds, the draws of a search)."""
+    if a == b:
+        return True
+    la, lb = a.decode("latin-1").split("\n"), b.decode("latin-1").split("\n")
+    return len(la) == len(lb) and all(generic(x).split() == generic(y).split() for x, y in zip(la, lb))
+
+
+def run_stop(index, seed, build, exe, folder, name, j, before, timeout, sanitized, what):
+    """The unmutated job stopped by SIGTERM or SIGINT, sent to the program
+    or to its process group (as a terminal's interrupt key), at a random
+    moment within the length of its run, on one, three or seven threads
+    (16 chains on three or seven workers: one of them paused at any
+    moment). It is sound when the status is 128 + the signal (or the death
+    by it), no process of the run is left, running or stopped, no temporary
+    is left, and every output of the previous run is either whole or a
+    complete new file (the listings a failed run writes aside). Returns the
+    record and the screen output (standard output, standard error)."""
+    lay_out(folder, j["files"], None, None, before["outputs"])
+    rng = random.Random("stop-run:%d:%d" % (seed, index))
+    sig = rng.choice([signal.SIGTERM, signal.SIGINT])
+    to_group = rng.random() < 0.5
+    threads = rng.choice([1, 3, 7])
+    delay = rng.uniform(0.0, max(before.get("seconds", 1.0) / threads, 0.05))
+    what = "%s (%s to the %s at %.2f s, %d thread%s)" % (what, sig.name, "process group" if to_group else "program",
+                                                          delay, threads, "s" if threads > 1 else "")
+    env = environment()
+    env["OMP_NUM_THREADS"] = str(threads)
+    # The screen goes to files, not pipes: a process of the run left behind
+    # holds a pipe open, and the end of the program is what is waited for.
+    with tempfile.TemporaryFile() as out_file, tempfile.TemporaryFile() as err_file:
+        start = time.monotonic()
+        p = subprocess.Popen([exe] + j["args"], cwd=folder,
+                             stdin=subprocess.PIPE if j["stdin"] is not None else None, stdout=out_file,
+                             stderr=err_file, env=env, start_new_session=True,
+                             preexec_fn=limits(sanitized, j["stdin"] is None))
+        if p.stdin:
+            try:
+                p.stdin.write(j["stdin"].encode())
+                p.stdin.close()
+            except OSError:
+                pass
+        time.sleep(delay)
+        sent = p.poll() is None
+        if sent:
+            try:
+                if to_group:
+                    os.killpg(p.pid, sig)
+                else:
+                    os.kill(p.pid, sig)
+            except ProcessLookupError:
+                sent = False
+        site = ""
+        try:
+            p.wait(max(timeout - (time.monotonic() - start), 1.0))
+        except subprocess.TimeoutExpired:
+            site = "no end %g s after the signal" % timeout
+            os.killpg(p.pid, signal.SIGKILL)
+            p.wait()
+        status = p.returncode
+        out_file.seek(0)
+        err_file.seek(0)
+        out, err = out_file.read().decode(errors="replace"), err_file.read().decode(errors="replace")
+    # The run's other processes have a moment to end after the program.
+    left = session_processes(p.pid)
+    for _ in range(20):
+        if not left:
+            break
+        time.sleep(0.1)
+        left = session_processes(p.pid)
+    for pid, _ in left:
+        for s in (signal.SIGKILL, signal.SIGCONT):
+            try:
+                os.kill(pid, s)
+            except ProcessLookupError:
+                pass
+    after = outputs_of(folder, set(j["files"]))
+    temporaries = sorted(f for f in after if f.endswith(".tmp") or f.endswith(".commit"))
+    broken = []
+    for f, data in sorted(before["outputs"].items()):
+        if f in j["listings"]:
+            continue
+        if f not in after:
+            broken.append(f + " removed")
+        elif not same_lines(after[f], data):
+            broken.append(f + " cut or changed")
+    for f, t in sorted(j["files_bytes"].items()):
+        path = folder / f
+        now = path.read_bytes() if path.is_file() else None
+        if now is None:
+            broken.append(f + " removed")
+        elif not (same_lines(now, t) or (f in before.get("rewritten", {}) and same_lines(now, before["rewritten"][f]))):
+            broken.append(f + " cut or changed")
+    extra = sorted(set(after) - set(before["outputs"]) - set(temporaries) - j["listings"])
+    if site:
+        pass
+    elif SANITIZER.search(err):
+        site = "sanitizer report: " + first_new(sanitizer_sites(err), before["sites"])
+    elif sent and status not in (-sig, 128 + sig):
+        lines = [l for l in (out + err).split("\n") if l.strip()]
+        site = "status %s after %s: %s" % (status, sig.name, generic(lines[-1])[:80] if lines else "")
+    elif not sent and status != 0:
+        site = "status %s without a signal" % status
+    elif left:
+        states = collections.Counter(state for _, state in left)
+        site = "%d process%s of the run left (%s)" % (len(left), "es" if len(left) > 1 else "",
+                                                     ", ".join("%d in state %s" % (n, st) for st, n in sorted(states.items())))
+    elif temporaries or broken or extra:
+        site = "left %s, outputs %s, extra %s" % (temporaries[:3], broken[:3], extra[:3])
+    kind = "stop-broken" if site else ("stopped" if sent else "normal-end")
+    return dict(index=index, build=build, job=name, file="", mutation=what, kind=kind, site=site, status=status,
+                seconds=time.monotonic() - start), out, err
+
+
 def reproduce_line(seed, index, build_dir, timeout):
     return "/usr/bin/python3 tests/fuzz/mutate_runs.py --seed %d --only %d --build %s --timeout %g OUT" % (
         seed, index, build_dir, timeout)
@@ -773,10 +1074,13 @@ def unmutated(name, job, build_dir, sanitized, timeout):
                                           max(timeout, 60), sanitized, False)
         seconds = time.monotonic() - start
         outputs = outputs_of(folder, set(job["files"]))
+        # The inputs the run writes again (the control file).
+        rewritten = {f: (folder / f).read_bytes() for f, t in job["files_bytes"].items()
+                     if (folder / f).is_file() and (folder / f).read_bytes() != t}
     errors = {generic(m.group()) for m in ERROR_LINE.finditer(out + "\n" + err)}
     sites = set(sanitizer_sites(err)) if SANITIZER.search(err) else set()
     return dict(outputs=outputs, sites=sites, errors=errors, status=status, seconds=seconds,
-                nonfinite=nonfinite_lines(outputs, {}))
+                nonfinite=nonfinite_lines(outputs, {}), rewritten=rewritten)
 
 
 def main():
