@@ -176,7 +176,7 @@ class Command_Run {
       case C::multiply_x: return multiply(X, keyword);
       case C::multiply_y: return multiply(Y, keyword);
       case C::fit_single_peak:
-        fit_window();
+        if (!fit_window()) return true;
         call(script_hooks.fit_single_peak_procedure, keyword, kw.mode);
         return true;
       case C::wave: wave(); return true;
@@ -334,8 +334,10 @@ class Command_Run {
   // The fit's window: the limits the line gives, or the ends of the
   // pattern as it stands (a command file draws nothing, so the plot's
   // window is no window here). The fit takes the points above first_X
-  // up to last_X.
-  void fit_window() const {
+  // up to last_X. A window that holds no point of the pattern is refused
+  // with its line, and the zoom and the fit's limits stay as they were:
+  // the exports that follow draw the window the user had.
+  bool fit_window() const {
     const int p = std::clamp(num_file_on_screen, 1, Npat);
     float lo = std::numeric_limits<float>::max(), hi = std::numeric_limits<float>::lowest();
     for (int i = 1; i <= nombre_de_points(p); ++i) {
@@ -343,12 +345,20 @@ class Command_Run {
       hi = std::max(hi, X(i, p));
     }
     const std::optional<float> a = real(0), b = real(1);
-    zoom_Xmin = a ? *a : lo;
-    zoom_Xmax = b ? *b : hi;
-    permut_real(zoom_Xmin, zoom_Xmax);
+    float from = a ? *a : lo, to = b ? *b : hi;
+    permut_real(from, to);
+    bool inside = false;
+    for (int i = 1; i <= nombre_de_points(p) && !inside; ++i) inside = X(i, p) >= from && X(i, p) <= to;
+    if (!inside) {
+      script_report(" ! No point in the plot window: no fit !", message_caption);
+      return false;
+    }
+    zoom_Xmin = from;
+    zoom_Xmax = to;
     num_file_on_screen = p;
     first_X = std::nextafter(zoom_Xmin, std::numeric_limits<float>::lowest());
     last_X = zoom_Xmax;
+    return true;
   }
 
   // A change that would leave a value of a pattern infinite is refused

@@ -241,6 +241,20 @@ TEST_F(CurvaneScriptFile, FitLimitsAndModes) {
     EXPECT_EQ(zoom_Xmin, c.low);
     EXPECT_EQ(zoom_Xmax, c.high);
   }
+  // A window between two points holds none: the fit is skipped with its
+  // line, and the zoom the exports draw stays the pattern's.
+  calls.clear();
+  boxes.clear();
+  fresh(15, 100);
+  script_hooks.fit_single_peak_procedure = [&](std::string_view m) { calls.push_back("fit " + std::string(m)); };
+  run("FILE a.dat 2\nFIT_SINGLE_PEAK 12\nFIT_SINGLE_PEAK 12.2 12.3\n");
+  EXPECT_EQ(joined_calls(), "fit CMD;");
+  ASSERT_EQ(boxes.size(), 1u) << all_boxes();
+  EXPECT_EQ(boxes[0].text, " ! No point in the plot window: no fit ! (run.cmd, line 3)");
+  EXPECT_EQ(zoom_Xmin, 12.0f);
+  EXPECT_EQ(zoom_Xmax, 14.0f);
+  EXPECT_EQ(last_X, 14.0f);
+
   // After a conversion the whole pattern is its range in d.
   fresh(15, 100);
   float high = 0.0f;
