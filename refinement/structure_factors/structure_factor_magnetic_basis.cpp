@@ -155,18 +155,18 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
     }
   }
 
+  // Operators given without their centre (Cen 2, the centre keeping the
+  // moments): the centre's image of each term is its conjugate, so the sum
+  // over the whole group is twice the real part, as in the operator kernel.
+  const T cenp = static_cast<T>(fr.cenp);
   T mr[3], mi[3];
   for (int c = 0; c < 3; ++c) {
-    mr[c] = m[static_cast<std::size_t>(c)].real();
+    mr[c] = cenp * m[static_cast<std::size_t>(c)].real();
     mi[c] = fr.cenp == 1 ? m[static_cast<std::size_t>(c)].imag() : T(0);
   }
   const T camp = sf::centring_amplitude<T>(phase);
   const T csq = static_cast<T>(sf::centring_square(phase));
-  {
-    T fi_full[3];
-    for (int c = 0; c < 3; ++c) fi_full[c] = m[static_cast<std::size_t>(c)].imag();
-    sf::mag::store_magnetic_vector(i, camp, mr, fi_full);
-  }
+  sf::mag::store_magnetic_vector(i, camp, mr, mi);
   const sf::mag::Perp<T> perp = sf::mag::perpendicular_square(fr, mr, mi, s2, deriv);
   result = csq * perp.value;
   if (!deriv) return;
@@ -181,7 +181,8 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
       T g = T(0);
       for (int c = 0; c < 3; ++c)
         g += perp.gr[c] * dm[static_cast<std::size_t>(c)].real() + perp.gi[c] * dm[static_cast<std::size_t>(c)].imag();
-      sf::add_derivative<T>(n, sf::full_multiplier<T>(sf::atom_multiplier(a, slot)) * csq * g);
+      // (for Cen 2 only the real part counts, doubled)
+      sf::add_derivative<T>(n, sf::full_multiplier<T>(sf::atom_multiplier(a, slot)) * csq * cenp * g);
     };
     const T f = wk.f[ja];
     const C i2pi(T(0), two_pi);

@@ -1,7 +1,8 @@
 // A crystal + magnetic phase gives one answer however its control file
 // states the symmetry: by its symbol with the time reversal of each
 // operator, or by user operators with the centre implied (Cen 2) or listed
-// (Cen 1). Three structures (a k = 0 antiferromagnet whose centre reverses
+// (Cen 1), or by basis functions of the operators (Isy -2, the moment
+// given by the coefficients of the three real functions). Three structures (a k = 0 antiferromagnet whose centre reverses
 // time, a monoclinic centrosymmetric structure, an antiferromagnet with
 // k = (1/2, 0, 0)) are calculated every way; the listing's Icalc and Imag
 // agree from way to way and with a numpy sum over the full set of
@@ -204,6 +205,10 @@ const std::string p_1_reversing_centre =
 const std::string p_1_cen1 =
     "P -1                     <--Space group symbol\n!Nsym Cen Laue MagMat\n   2   1   1   1\n"
     "SYMM x,y,z\nMSYM u,v,w,0.0\nSYMM -x,-y,-z\nMSYM -u,-v,-w,0.0\n";
+const std::string p_1_basis =
+    "P -1                     <--Space group symbol\n! Nsym   Cen  Laue Ireps N_Bas\n     2     1     1     1     3\n"
+    "! Real(0)-Imaginary(1) indicator for Ci\n  0  0  0\n"
+    "SYMM x,y,z\nBASR  1 0 0  0 1 0  0 0 1\nSYMM -x,-y,-z\nBASR  -1 0 0  0 -1 0  0 0 -1\n";
 
 TEST(MagneticForms, EveryWayOfGivingTheSymmetryGivesTheSumOverAllOperators) {
   const std::vector<Structure> structures = {
@@ -213,7 +218,9 @@ TEST(MagneticForms, EveryWayOfGivingTheSymmetryGivesTheSumOverAllOperators) {
        {0, 0, 3},
        {0, 0, 0},
        {{one, {0, 0, 0}, one}, {minus_one, {0, 0, 0}, minus_one}},
-       {{"symbol with time reversal", p_1_reversing_centre}, {"user operators, Cen 1", p_1_cen1}}},
+       {{"symbol with time reversal", p_1_reversing_centre},
+        {"user operators, Cen 1", p_1_cen1},
+        {"basis functions, Cen 1", p_1_basis}}},
       {"P 1 2/m 1, Fe on a general position",
        {5.5, 6.25, 7.125, 90, 103.5, 90},
        {0.13, 0.21, 0.32},
@@ -229,14 +236,25 @@ TEST(MagneticForms, EveryWayOfGivingTheSymmetryGivesTheSumOverAllOperators) {
         {"user operators, Cen 1",
          "P 1 2/m 1                <--Space group symbol\n!Nsym Cen Laue MagMat\n   4   1   1   1\n"
          "SYMM x,y,z\nMSYM u,v,w,0.0\nSYMM -x,y,-z\nMSYM -u,v,-w,0.0\nSYMM -x,-y,-z\nMSYM u,v,w,0.0\n"
-         "SYMM x,-y,z\nMSYM -u,v,-w,0.0\n"}}},
+         "SYMM x,-y,z\nMSYM -u,v,-w,0.0\n"},
+        {"basis functions, Cen 2",
+         "P 1 2/m 1                <--Space group symbol\n! Nsym   Cen  Laue Ireps N_Bas\n     2     2     1     1     3\n"
+         "! Real(0)-Imaginary(1) indicator for Ci\n  0  0  0\n"
+         "SYMM x,y,z\nBASR  1 0 0  0 1 0  0 0 1\nSYMM -x,y,-z\nBASR  -1 0 0  0 1 0  0 0 -1\n"},
+        {"basis functions, Cen 1",
+         "P 1 2/m 1                <--Space group symbol\n! Nsym   Cen  Laue Ireps N_Bas\n     4     1     1     1     3\n"
+         "! Real(0)-Imaginary(1) indicator for Ci\n  0  0  0\n"
+         "SYMM x,y,z\nBASR  1 0 0  0 1 0  0 0 1\nSYMM -x,y,-z\nBASR  -1 0 0  0 1 0  0 0 -1\n"
+         "SYMM -x,-y,-z\nBASR  1 0 0  0 1 0  0 0 1\nSYMM x,-y,z\nBASR  -1 0 0  0 1 0  0 0 -1\n"}}},
       {"P -1 antiferromagnet with k = (1/2, 0, 0), the centre reversing time",
        {4, 5, 6, 90, 90, 90},
        {0.25, 0.25, 0.25},
        {0, 0, 3},
        {0.5, 0, 0},
        {{one, {0, 0, 0}, one}, {minus_one, {0, 0, 0}, minus_one}},
-       {{"symbol with time reversal", p_1_reversing_centre}, {"user operators, Cen 1", p_1_cen1}}},
+       {{"symbol with time reversal", p_1_reversing_centre},
+        {"user operators, Cen 1", p_1_cen1},
+        {"basis functions, Cen 1", p_1_basis}}},
   };
   int n = 0;
   for (const Structure& s : structures) {
@@ -244,7 +262,8 @@ TEST(MagneticForms, EveryWayOfGivingTheSymmetryGivesTheSumOverAllOperators) {
     Rows first;
     for (const auto& [way, lines] : s.forms) {
       SCOPED_TRACE(way);
-      const int isy = std::string(way).find("user") == 0 ? -1 : 0;
+      const std::string w(way);
+      const int isy = w.find("user") == 0 ? -1 : w.find("basis") == 0 ? -2 : 0;
       const Rows rows = run_form("form" + std::to_string(++n), control_file(s, isy, lines));
       ASSERT_GT(rows.size(), 10u);
       if (first.empty()) {

@@ -671,13 +671,11 @@ TEST(MagneticBasisKernel, EqualsOperatorKernelForRotationBasis) {
     structure_factor_magnetic<double>(1, 1, 1, 3, 2, 0, cen, h, s2_of(h), op);
     const auto mop = magnetic_vectors(1, 1);
     structure_factor_magnetic_basis<double>(1, 1, 1, 3, 2, 0, cen, h, s2_of(h), basis);
-    // The operator kernel doubles its cosine sums for Cen 2; the basis
-    // kernel leaves the centring to c_sq and c_amp.
-    const double ratio = cen == 1 ? 1.0 : 2.0;
-    EXPECT_NEAR(ratio * ratio * basis, op, 1e-12 * op);
-    // (for Cen 2 the operator kernel keeps no imaginary part)
-    const auto mb = ratio * magnetic_vectors(1, 1);
-    EXPECT_NEAR(cen == 1 ? std::abs(mb - mop) : std::abs(mb.real() - mop.real()), 0.0, 1e-12);
+    // Both kernels double the real part of their sums for Cen 2 (the
+    // centre's image of each term is its conjugate) and keep no imaginary
+    // part then.
+    EXPECT_NEAR(basis, op, 1e-12 * op);
+    EXPECT_NEAR(std::abs(magnetic_vectors(1, 1) - mop), 0.0, 1e-12);
   }
 }
 
