@@ -86,13 +86,15 @@ TEST_F(GuiGlWindow, MouseWheelResizeAndCloseMessages) {
   QWheelEvent towards(centre, v->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
   QApplication::sendEvent(v, &towards);
-  // Moves and releases only when enabled.
+  // Moves and releases only when enabled, as they are taken: the move
+  // made while off is dropped, the one taken while on arrives.
   QMouseEvent move(QEvent::MouseMove, centre, v->mapToGlobal(centre), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(v, &move);
+  std::vector<gui::Message> got = drain(w);
   gui::enable_message(gui::msg_mouse_move, true);
   QApplication::sendEvent(v, &move);
+  for (const gui::Message& m : drain(w)) got.push_back(m);
   gui::enable_message(gui::msg_mouse_move, false);
-  std::vector<gui::Message> got = drain(w);
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[0].type, gui::msg_mouse_down);
   EXPECT_EQ(got[0].value1, 1);

@@ -67,8 +67,8 @@ TEST(ReduxaRunCommandLine, TooFewReflectionsAndOutputCode) {
   RunResult a = run("two", {{"t.red", red("HKL_T 4\nSPGR P 1\n")}, {"t.hkl", two}});
   EXPECT_NE(a.r.status, 0);
   EXPECT_NE(a.r.out.find(" => The number of reflections is TOO LOW! ... there is a problem!"), std::string::npos);
-  EXPECT_TRUE(a.has("t.int"));
-  EXPECT_EQ(a.file("t.int"), "");
+  // The intensity file it opened and never wrote is not left behind empty.
+  EXPECT_FALSE(a.has("t.int"));
   RunResult b = run("three", {{"t.red", "TITLE x\nINPFIL t.hkl\nOUTFIL other\nHKL_T 4\nSPGR P 1\n"},
                               {"t.hkl", two + code4(3, 3, 0, 0, 20, 2, 30)}});
   EXPECT_EQ(b.r.status, 0) << b.r.out;

@@ -67,11 +67,12 @@ TEST_F(CurvixFilesProgram, OpenExportSaveReopenAndExit) {
   });
   ASSERT_TRUE(command(crv::menu_ids::open_pattern));
   klvr_gui_test::expect_all_handled();
+  // In the order selected: the last taken heads the recent files.
   ASSERT_EQ(crv::nperfiles, 2);
-  EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "second.dat");
+  EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "first.dat");
   EXPECT_EQ(rt::trim(crv::xspace), "2theta");
   EXPECT_TRUE(crv::uniformprofiles);
-  EXPECT_EQ(gui::menu_text(crv::menu_ids::recent[0]), "1. " + (data / "first.dat").string());
+  EXPECT_EQ(gui::menu_text(crv::menu_ids::recent[0]), "1. " + (data / "second.dat").string());
   // The patterns are on the screen.
   const crv::Diffraction_Pattern& p = crv::profiles(1);
   pf::Diffraction_Pattern want;
@@ -93,7 +94,7 @@ TEST_F(CurvixFilesProgram, OpenExportSaveReopenAndExit) {
   klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) { m.choose_file((work / "both.buf").string()); });
   ASSERT_TRUE(command(crv::menu_ids::save_buffer));
   EXPECT_EQ(klvr_test::read_lines(work / "both.buf"),
-            (std::vector<std::string>{(data / "second.dat").string(), (data / "first.dat").string()}));
+            (std::vector<std::string>{(data / "first.dat").string(), (data / "second.dat").string()}));
   ASSERT_TRUE(command(crv::menu_ids::reset));
   EXPECT_EQ(crv::nperfiles, 0);
   klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
@@ -104,14 +105,14 @@ TEST_F(CurvixFilesProgram, OpenExportSaveReopenAndExit) {
   ASSERT_TRUE(command(crv::menu_ids::open_buffer));
   klvr_gui_test::expect_all_handled();
   ASSERT_EQ(crv::nperfiles, 2);
-  EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "second.dat");
+  EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "first.dat");
   EXPECT_GT(blue_pixels(), 500);
   EXPECT_EQ(gui::menu_text(crv::menu_ids::recent[0]), "1. " + (work / "both.buf").string());
 
   // A recent file that has gone (entry 3): the reader's message, nothing
   // added; then the buffer again from the recent files.
-  fs::remove(data / "second.dat");
-  EXPECT_EQ(gui::menu_text(crv::menu_ids::recent[2]), "3. " + (data / "second.dat").string());
+  fs::remove(data / "first.dat");
+  EXPECT_EQ(gui::menu_text(crv::menu_ids::recent[2]), "3. " + (data / "first.dat").string());
   std::string text;
   klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press("OK"); });
   klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
@@ -120,9 +121,9 @@ TEST_F(CurvixFilesProgram, OpenExportSaveReopenAndExit) {
   });
   ASSERT_TRUE(command(crv::menu_ids::recent[2]));
   klvr_gui_test::expect_all_handled();
-  EXPECT_TRUE(text.starts_with("ERROR in file: second.dat\r")) << text;
+  EXPECT_TRUE(text.starts_with("ERROR in file: first.dat\r")) << text;
   EXPECT_EQ(crv::nperfiles, 2);
-  klvr_test::write_file(data / "second.dat", nacl);
+  klvr_test::write_file(data / "first.dat", nacl);
   klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press("OK"); });
   ASSERT_TRUE(command(crv::menu_ids::recent[0]));
   klvr_gui_test::expect_all_handled();
@@ -135,8 +136,8 @@ TEST_F(CurvixFilesProgram, OpenExportSaveReopenAndExit) {
   EXPECT_FALSE(handle_pending());
   const std::vector<std::string> kept = klvr_test::read_lines(work / "curvane.mlf");
   ASSERT_EQ(kept.size(), 5u);
-  EXPECT_EQ(kept, (std::vector<std::string>{(work / "both.buf").string(), (data / "first.dat").string(),
-                                            (data / "second.dat").string(), "-", "-"}));
+  EXPECT_EQ(kept, (std::vector<std::string>{(work / "both.buf").string(), (data / "second.dat").string(),
+                                            (data / "first.dat").string(), "-", "-"}));
   crv::curvix_end();
 
   // The next start finds them in the File menu.
