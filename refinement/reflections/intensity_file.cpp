@@ -443,11 +443,15 @@ void read_intensity_file(int pattern, int phase) {
                       data_unit, true);
       break;
     }
-    if (!rt::all_finite(items)) {
-      // An intensity, sigma or extra value of NaN, Inf or beyond the real
-      // range: no observation of any model.
+    // An intensity, sigma or extra value of NaN, Inf or beyond the real
+    // range is no observation of any model; nor is an intensity or sigma
+    // whose square is beyond it (1E+39 read by F12.2 is 1E+37): the sums
+    // and weights of the list would be infinite.
+    const bool finite = rt::all_finite(items);
+    if (!finite || !std::isfinite(g * g) || !std::isfinite(sig * sig)) {
       const std::string text = " => Line " + std::to_string(in.line) + " of file " + std::string(rt::trim(in.name)) +
-                               ": a value is not a finite number";
+                               (finite ? ": an intensity or sigma is too large (its square is beyond the real range)"
+                                       : ": a value is not a finite number");
       rt::write_formatted(listing, "(a)", rt::OutList(text));
       rt::close_unit(data_unit);
       stop_warning_box(text, 1);

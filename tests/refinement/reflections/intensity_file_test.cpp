@@ -124,6 +124,12 @@ TEST_F(ReflectionsIntensityFile, FailuresStopWithTheirTexts) {
        " => Line 4 of file run1.int: a value is not a finite number"},
       {"t\n" + fmt + " 1.0 0 0\n   1   0   0     10.00      1.00   1     Inf\n", 0,
        " => Line 4 of file run1.int: a value is not a finite number"},
+      // 1E+39 without a point, read by F10.2, is 1E+37: finite, its square
+      // is not.
+      {"t\n" + fmt + " 1.0 0 0\n   1   0   0     10.00      1.00   1\n   1   1   0     1E+39      1.00   1\n", 0,
+       " => Line 5 of file run1.int: an intensity or sigma is too large (its square is beyond the real range)"},
+      {"t\n" + fmt + " 1.0 0 0\n   1   0   0     10.00    2.0E20   1\n", 0,
+       " => Line 4 of file run1.int: an intensity or sigma is too large (its square is beyond the real range)"},
       {"t\n" + fmt + " 5.0 0 2 0.1\n 0.0 0.0 0.1\n   3   3   3     10.00      1.00   1\n", 0,
        " Error in the list of reflections "},
   };
