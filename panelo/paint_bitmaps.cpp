@@ -10,6 +10,7 @@
 #include "panelo/paint_objects.h"
 #include "platform/gui/plain/bmp.h"
 #include "platform/gui/panes.h"
+#include "platform/runtime/files.h"
 
 namespace panelo {
 
@@ -172,17 +173,7 @@ bool save_dib(const std::vector<std::uint8_t>& dib, const std::string& file, int
   for (std::uint32_t v : {size, 0u, offset})
     for (int k = 0; k < 32; k += 8) b.push_back(static_cast<std::uint8_t>(v >> k));
   b.insert(b.end(), dib.begin(), dib.end());
-  const std::string tmp = file + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    if (!f) {
-      panelo_error(stat, "Unable to save the DIB: " + file);
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), file.c_str()) != 0) {
-    std::remove(tmp.c_str());
+  if (!rt::replace_file_contents(file, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()))) {
     panelo_error(stat, "Unable to save the DIB: " + file);
     return false;
   }

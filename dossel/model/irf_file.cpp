@@ -12,6 +12,7 @@
 
 #include "library/math/string_utilities.h"
 #include "platform/gui/fields.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/listio.h"
 
 namespace dossel {
@@ -208,24 +209,7 @@ std::string write_irf_template(const std::string& name, const Irf_Fields& x) {
   }
 
   const std::string file = name + ".irf";
-  const std::string temporary = file + ".new";
-  {
-    std::ofstream o(temporary, std::ios::binary | std::ios::trunc);
-    if (!o) return in_file("The IRF file cannot be created", file);
-    for (const std::string& line : out) o << line << '\n';
-    o.close();
-    if (!o) {
-      std::error_code ec;
-      std::filesystem::remove(temporary, ec);
-      return in_file("The IRF file cannot be written", file);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    return in_file("The IRF file cannot be created", file);
-  }
+  if (!rt::replace_file_lines(file, out)) return in_file("The IRF file cannot be created", file);
   return {};
 }
 

@@ -3,11 +3,13 @@
 // the user tools.
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "dossel/screens/editor.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/panel.h"
 #include "platform/runtime/file_code.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
 #include "refinement/state/global_state.h"
@@ -106,26 +108,21 @@ void write_settings() {
   if (rtrim(s.tessaro_program).empty()) s.tessaro_program = "tessarun";
   s.last_directory = fs::current_path(ec).string();
   // Written beside its name, then put in place.
-  const fs::path tmp = file.string() + ".tmp";
-  {
-    std::ofstream out(tmp);
-    if (!out) return;
-    out << "! External ASCII Editor for Dossel\n"
-        << "  Editor = " << rtrim(s.editor) << "\n \n"
-        << "! Executable Tessaro program\n"
-        << "  Tessaro = " << rtrim(s.tessaro_program) << "\n \n"
-        << "! Browser for Linux version\n"
-        << "  Browser = " << rtrim(s.browser) << "\n \n"
-        << "! Last Directory Worked\n"
-        << "  LastDirectory = " << rtrim(s.last_directory) << "\n \n"
-        << "! External Programs\n";
-    for (int j = 0; j < s.tool_count; ++j)
-      out << "  Tools Defined = " << rtrim(s.tools[static_cast<std::size_t>(j)].command)
-          << " Text= " << rtrim(s.tools[static_cast<std::size_t>(j)].label) << "\n";
-    out << " \n";
-    if (!out) return;
-  }
-  fs::rename(tmp, file, ec);
+  std::ostringstream out;
+  out << "! External ASCII Editor for Dossel\n"
+      << "  Editor = " << rtrim(s.editor) << "\n \n"
+      << "! Executable Tessaro program\n"
+      << "  Tessaro = " << rtrim(s.tessaro_program) << "\n \n"
+      << "! Browser for Linux version\n"
+      << "  Browser = " << rtrim(s.browser) << "\n \n"
+      << "! Last Directory Worked\n"
+      << "  LastDirectory = " << rtrim(s.last_directory) << "\n \n"
+      << "! External Programs\n";
+  for (int j = 0; j < s.tool_count; ++j)
+    out << "  Tools Defined = " << rtrim(s.tools[static_cast<std::size_t>(j)].command)
+        << " Text= " << rtrim(s.tools[static_cast<std::size_t>(j)].label) << "\n";
+  out << " \n";
+  rt::replace_file_contents(file.string(), out.str());
 }
 
 void set_program_starter(Program_Starter s) { program_starter = std::move(s); }

@@ -230,6 +230,69 @@ int rename_file(std::string_view source, std::string_view target, bool replace) 
   return e;
 }
 
+namespace {
+
+// Opens a new file "<path>.XXXXXX.tmp" for writing, created with the
+// permissions a new file of the user's gets (0666 less the umask): its
+// descriptor, or -1 when the directory takes no new file.
+int open_temporary_beside(std::string_view path, std::string& tmp) {
+  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  tmp = std::string(path) + ".XXXXXX.tmp";
+  char* x = tmp.data() + tmp.size() - 10;
+  unsigned long long seed = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    timespec ts{};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    seed ^= static_cast<unsigned long long>(ts.tv_nsec) + (seed << 6) + (seed >> 2) + static_cast<unsigned long long>(attempt);
+    unsigned long long v = seed;
+    for (int i = 0; i < 6; ++i, v /= 62) x[i] = letters[v % 62];
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) break;
+  }
+  tmp.clear();
+  return -1;
+}
+
+}  // namespace
+
+std::string create_temporary_beside(std::string_view path) {
+  if (!c_path(path)) return {};
+  std::string tmp;
+  const int fd = open_temporary_beside(path, tmp);
+  if (fd < 0) return {};
+  ::close(fd);
+  return tmp;
+}
+
+bool replace_file_contents(std::string_view path, std::string_view bytes) {
+  const auto target = c_path(path);
+  if (!target) return false;
+  std::string tmp;
+  const int fd = open_temporary_beside(*target, tmp);
+  if (fd < 0) return false;
+  // A file replaced keeps the permissions it had.
+  struct stat old {};
+  if (::stat(target->c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(tmp.c_str(), target->c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+bool replace_file_lines(std::string_view path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) (text += l) += '\n';
+  return replace_file_contents(path, text);
+}
+
 int delete_file(std::string_view path) {
   const auto p = c_path(path);
   if (!p) return ENOENT;

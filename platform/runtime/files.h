@@ -65,6 +65,21 @@ int rename_file(std::string_view source, std::string_view target, bool replace);
 // Deletes a file (not a directory).
 int delete_file(std::string_view path);
 
+// A new empty file beside path, "<path>.XXXXXX.tmp" with six letters or
+// digits that no other file has, so that two programs writing one file at
+// once never share a temporary (nor remove each other's): its name, or ""
+// when the directory takes no new file. It has a new file's permissions
+// (0666 less the umask). The units' clean-up of what a killed run left
+// knows the form.
+std::string create_temporary_beside(std::string_view path);
+// The bytes into a temporary beside path, renamed over it: true when path
+// holds them; false, with path as it was and no temporary left, when the
+// temporary cannot be made or written or the rename fails. A file
+// replaced keeps its permissions.
+bool replace_file_contents(std::string_view path, std::string_view bytes);
+// The same for a text file: each line followed by a new line.
+bool replace_file_lines(std::string_view path, const std::vector<std::string>& lines);
+
 // (file_exists, for a file that is no directory, is in units.h.)
 bool directory_exists(std::string_view path);  // a directory (or a link to one)
 // Creates a directory and its missing parents; an existing directory is

@@ -2,6 +2,11 @@
 // their own (CTest's working directory); relative paths land there.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,5 +76,51 @@ inline std::filesystem::path suite_with_help_page(const std::filesystem::path& d
   setenv("TESSARO", (dir / "suite").c_str(), 1);
   return html / page;
 }
+
+// While it lives, no file of the process grows (its file size limit is 0,
+// SIGXFSZ ignored): every write of a byte fails with EFBIG, the
+// superuser's too, while files are still created. A write that fails half
+// way, without a full disk.
+class WritesFail {
+ public:
+  WritesFail() {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit none = old_;
+    none.rlim_cur = 0;
+    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~WritesFail() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+  WritesFail(const WritesFail&) = delete;
+  WritesFail& operator=(const WritesFail&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_signal_)(int) = SIG_DFL;
+};
+
+// While it lives, the process opens no new file: its descriptor limit is
+// its lowest free descriptor, so every open fails with EMFILE, the
+// superuser's too. A file that cannot be created beside another.
+class OpensFail {
+ public:
+  OpensFail() {
+    ::getrlimit(RLIMIT_NOFILE, &old_);
+    const int lowest = ::fcntl(0, F_DUPFD, 0);
+    if (lowest >= 0) ::close(lowest);
+    rlimit none = old_;
+    none.rlim_cur = lowest >= 0 ? static_cast<rlim_t>(lowest) : 0;
+    ::setrlimit(RLIMIT_NOFILE, &none);
+  }
+  ~OpensFail() { ::setrlimit(RLIMIT_NOFILE, &old_); }
+  OpensFail(const OpensFail&) = delete;
+  OpensFail& operator=(const OpensFail&) = delete;
+
+ private:
+  rlimit old_{};
+};
 
 }  // namespace klvr_test

@@ -14,7 +14,6 @@
 namespace curvane {
 
 bool write_export_file(const std::string& name, const std::vector<std::string>& lines, bool append) {
-  const std::string beside = name + ".tmp";
   bool ok = !rt::directory_exists(name);
   std::string earlier;
   if (ok && append && rt::file_exists(name)) {
@@ -23,16 +22,8 @@ bool write_export_file(const std::string& name, const std::vector<std::string>& 
     ok = static_cast<bool>(in) || in.eof();
   }
   if (ok) {
-    std::ofstream out(beside, std::ios::binary | std::ios::trunc);
-    ok = static_cast<bool>(out);
-    if (ok) {
-      out << earlier;
-      for (const std::string& line : lines) out << line << '\n';
-      out.close();
-      ok = static_cast<bool>(out);
-    }
-    if (ok) ok = rt::rename_file(beside, name, true) == 0;
-    if (!ok) rt::delete_file(beside);
+    for (const std::string& line : lines) earlier += line + '\n';
+    ok = rt::replace_file_contents(name, earlier);
   }
   if (!ok) info_box = message_box("! Error opening the " + name + " file !", "Curvane message:");
   return ok;

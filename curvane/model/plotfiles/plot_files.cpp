@@ -189,22 +189,7 @@ std::string utf8_text(std::string_view latin1) {
 }
 
 bool write_lines_beside(const std::string& path, const std::vector<std::string>& lines) {
-  const std::string beside = path + ".new";
-  {
-    std::ofstream out(beside, std::ios::trunc | std::ios::binary);
-    if (!out) return false;
-    for (const std::string& l : lines) out << l << '\n';
-    out.close();
-    if (!out) {
-      rt::delete_file(beside);
-      return false;
-    }
-  }
-  if (rt::rename_file(beside, path, true) != 0) {
-    rt::delete_file(beside);
-    return false;
-  }
-  return true;
+  return rt::replace_file_lines(path, lines);
 }
 
 std::string chosen_path(std::string_view typed, std::string_view extension) {

@@ -132,14 +132,7 @@ bool refuse_points(int n) {
 }
 
 bool write_beside(const std::string& path, const std::vector<std::string>& lines) {
-  const std::string part = path + ".new";
-  {
-    std::ofstream out(part, std::ios::binary);
-    for (const std::string& l : lines) out << l << '\n';
-    out.close();
-    if (out && rt::rename_file(part, path, true) == 0) return true;
-  }
-  rt::delete_file(part);
+  if (rt::replace_file_lines(path, lines)) return true;
   message_box(" ! Cannot write " + path + " !", message_caption);
   return false;
 }

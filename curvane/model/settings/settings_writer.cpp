@@ -238,27 +238,14 @@ std::vector<std::string> curvane_set_lines() {
 
 bool write_curvane_set() {
   const std::string& path = curvane_file_setup;
-  const std::string beside = path + ".new";
-  {
-    std::ofstream out(beside, std::ios::trunc | std::ios::binary);
-    if (out)
-      for (const std::string& l : curvane_set_lines()) out << l << '\n';
-    out.close();
-    if (!out) {
-      rt::delete_file(beside);
-      return false;
-    }
-  }
+  std::string text;
+  for (const std::string& l : curvane_set_lines()) text += l + '\n';
   if (rt::file_exists(path) && path.size() > 4) {
     // A failed backup does not stop the saving.
     const std::string backup = path.substr(0, path.size() - 4) + ".bak";
     rt::copy_file(path, backup, true);
   }
-  if (rt::rename_file(beside, path, true) != 0) {
-    rt::delete_file(beside);
-    return false;
-  }
-  return true;
+  return rt::replace_file_contents(path, text);
 }
 
 int save_curvane_setup() {

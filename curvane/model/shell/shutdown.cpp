@@ -7,6 +7,7 @@
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/macros.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
@@ -29,16 +30,13 @@ void write_last_directory(Last_Directory_Name name) {
   if (folder.empty()) return;
   curvane_dir = folder + "/curvane.dir";
   const std::vector<std::string> lines = last_directory_lines(name);
-  const std::string beside = curvane_dir + ".new";
-  std::ofstream out(beside, std::ios::trunc | std::ios::binary);
-  if (!out) return;
-  for (const std::string& l : lines) out << l << '\n';
-  out.close();
-  std::error_code ec;
-  if (!out || (std::filesystem::rename(beside, curvane_dir, ec), ec)) {
-    std::filesystem::remove(beside, ec);
+  // A file that cannot be made is passed over; one that cannot be written
+  // is said (and stays as it was).
+  const std::string probe = rt::create_temporary_beside(curvane_dir);
+  if (probe.empty()) return;
+  rt::delete_file(probe);
+  if (!rt::replace_file_lines(curvane_dir, lines))
     message_box(" Curvane.dir can not be updated: please check the file properties !!", message_caption);
-  }
 }
 
 int shutdown_model(bool main_window) {

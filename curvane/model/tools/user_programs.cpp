@@ -18,6 +18,7 @@
 #include "curvane/model/tools/run_tessaro.h"
 #include "curvane/model/tools/sg_info.h"
 #include "library/math/string_utilities.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/system.h"
@@ -85,15 +86,9 @@ bool rewrite_expo_configuration(std::string_view directory, std::string_view nam
     else out.push_back(lines[k]);
   }
   // Written beside, then put in place.
-  const std::string temporary = cfg + ".new";
-  {
-    std::ofstream o(temporary, std::ios::trunc);
-    for (const auto& l : out) o << rt::trim(l) << '\n';
-    if (!o.flush()) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, cfg, ec);
-  return !ec;
+  std::vector<std::string> trimmed;
+  for (const auto& l : out) trimmed.emplace_back(rt::trim(l));
+  return rt::replace_file_lines(cfg, trimmed);
 }
 
 std::array<std::string, 3> expo_script_lines(std::string_view directory, std::string_view name) {

@@ -61,8 +61,8 @@ void create_bmp_file(std::string_view mode) {
   }
   if (name.empty()) return;
   // The file must be writable beside its name before the plot is drawn.
-  const std::string probe = name + ".tmp";
-  if (rt::directory_exists(name) || !std::ofstream(probe, std::ios::binary)) {
+  const std::string probe = rt::directory_exists(name) ? std::string() : rt::create_temporary_beside(name);
+  if (probe.empty()) {
     info_box = message_box("! Error opening the " + name + " file !", caption);
     return;
   }
@@ -78,7 +78,9 @@ void create_bmp_file(std::string_view mode) {
       plot_patterns(ups);
       end_bitmap_draw(ups);
       const std::vector<std::uint8_t> dib = bitmap_to_dib(bitmap);
-      written = !dib.empty() && save_dib(dib, name);
+      // A failure is said below (a command file's run asks nothing).
+      int stat = 0;
+      written = !dib.empty() && save_dib(dib, name, &stat);
     }
     delete_object(bitmap);
   }

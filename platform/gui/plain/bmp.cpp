@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/runtime/files.h"
+
 namespace gui {
 
 namespace {
@@ -71,18 +73,7 @@ std::vector<std::uint8_t> bmp_encode(const Image& img) {
 
 bool write_bmp(const Image& img, const std::string& path) {
   const std::vector<std::uint8_t> b = bmp_encode(img);
-  const std::string tmp = path + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary);
-    if (!f) return false;
-    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    if (!f) {
-      std::remove(tmp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::remove(tmp.c_str());
+  if (!rt::replace_file_contents(path, std::string_view(reinterpret_cast<const char*>(b.data()), b.size()))) {
     return false;
   }
   return true;

@@ -19,6 +19,7 @@
 #include "platform/gui/plain/hardcopy_vectors.h"
 #include "platform/gui/plain/hardcopy_writers.h"
 #include "platform/gui/print_pages.h"
+#include "platform/runtime/files.h"
 
 namespace gui {
 
@@ -58,8 +59,8 @@ const char* default_extension(HardcopyFormat f) {
 
 // PNG bytes of a picture, through a temporary file beside path.
 bool png_bytes(const Image& img, const std::string& path, std::vector<std::uint8_t>& bytes) {
-  const std::string tmp = path + ".png.tmp";
-  const bool ok = write_png(img, tmp);
+  const std::string tmp = rt::create_temporary_beside(path);
+  const bool ok = !tmp.empty() && write_png(img, tmp);
   if (ok) {
     std::ifstream f(tmp, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
@@ -128,9 +129,9 @@ bool write_record(const Recording& rec, const Hardcopy& h, bool& done) {
     case HardcopyFormat::cgm: return write_bytes_replacing(path, as_text(cgm_record(rec, h.title, h.title)));
     case HardcopyFormat::emf: return write_bytes_replacing(path, as_text(emf_record(rec, h.title, h.title)));
     case HardcopyFormat::pdf: {
-      const std::string tmp = path + ".tmp";
-      const bool ok = pdf_record(rec, tmp, h.title) && std::rename(tmp.c_str(), path.c_str()) == 0;
-      if (!ok) std::remove(tmp.c_str());
+      const std::string tmp = rt::create_temporary_beside(path);
+      const bool ok = !tmp.empty() && pdf_record(rec, tmp, h.title) && std::rename(tmp.c_str(), path.c_str()) == 0;
+      if (!ok && !tmp.empty()) std::remove(tmp.c_str());
       return ok;
     }
     default: break;

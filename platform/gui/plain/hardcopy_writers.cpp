@@ -8,6 +8,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/runtime/files.h"
+
 namespace gui {
 
 namespace {
@@ -353,18 +355,7 @@ std::string svg_encode(int width, int height, const std::vector<std::uint8_t>& p
 // ---------------------------------------------------------------- files
 
 bool write_bytes_replacing(const std::string& path, std::string_view bytes) {
-  const std::string tmp = path + ".tmp";
-  bool ok;
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    f.close();
-    ok = !f.fail();
-  }
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(tmp.c_str());
-  return ok;
+  return rt::replace_file_contents(path, bytes);
 }
 
 }  // namespace gui

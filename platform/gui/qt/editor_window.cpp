@@ -14,6 +14,7 @@
 
 #include "platform/gui/qt/fonts.h"
 #include "platform/gui/qt/state.h"
+#include "platform/runtime/files.h"
 
 namespace gui {
 
@@ -38,15 +39,7 @@ class EditorWindow : public QWidget {
 // The text into a temporary beside the file, renamed over it: false (the
 // file as it was) when a write, the close or the rename fails.
 bool write_beside(const std::string& path, const QByteArray& bytes) {
-  const std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f) ==
-            static_cast<std::size_t>(bytes.size());
-  ok = std::fclose(f) == 0 && ok;
-  ok = ok && std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(tmp.c_str());
-  return ok;
+  return rt::replace_file_contents(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 void save(EditorWindow* w, QPlainTextEdit* edit) {

@@ -11,6 +11,7 @@
 
 #include "platform/gui/qt/fonts.h"
 #include "platform/gui/qt/state.h"
+#include "platform/runtime/files.h"
 
 namespace gui {
 
@@ -38,14 +39,7 @@ void text_editor(std::string_view file, std::string_view title) {
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Close, &dlg);
   layout->addWidget(buttons);
   QObject::connect(buttons->button(QDialogButtonBox::Save), &QPushButton::clicked, &dlg, [&] {
-    const std::string tmp = path + ".tmp";
-    {
-      std::ofstream out(tmp, std::ios::binary);
-      out << edit->toPlainText().toStdString();
-      if (!out) return;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
+    rt::replace_file_contents(path, edit->toPlainText().toStdString());
   });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
   dlg.exec();

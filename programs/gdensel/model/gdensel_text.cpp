@@ -38,22 +38,7 @@ bool read_text_lines(const std::string& path, std::vector<std::string>& lines) {
 }
 
 std::string write_text_lines(const std::string& path, const std::vector<std::string>& lines) {
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) {
-      for (const std::string& line : lines) out << line << '\n';
-      out.flush();
-    }
-    if (!out) {
-      rt::delete_file(temporary);
-      return "The file " + path + " cannot be written";
-    }
-  }
-  if (rt::rename_file(temporary, path, true) != 0) {
-    rt::delete_file(temporary);
-    return "The file " + path + " cannot be written";
-  }
+  if (!rt::replace_file_lines(path, lines)) return "The file " + path + " cannot be written";
   return {};
 }
 

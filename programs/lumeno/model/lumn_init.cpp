@@ -151,18 +151,8 @@ void save_settings_lumn() {
   if (platform_kind_of_build() == "UNIX" && !folder.empty() && !rt::directory_exists(folder)) rt::make_directory(folder);
   rt::assign(last_directory, rt::current_directory());
   // Written beside it first, then put in its place.
-  const std::string temporary = path + ".new";
-  int unit = -1;
-  klvr_string_utilities::get_logunit(unit);
-  rt::OpenOptions out;
-  out.status = rt::OpenStatus::replace;
-  if (unit >= 0 && rt::open_unit(unit, temporary, out) == 0) {
-    rt::write_record(unit, "! Last Working Directory ");
-    rt::write_record(unit, "  LastDirectory = " + std::string(rt::trim(last_directory)));
-    rt::write_record(unit, "   ");
-    rt::close_unit(unit);
-    rt::rename_file(temporary, path, true);
-  }
+  rt::replace_file_lines(path, {"! Last Working Directory ",
+                                 "  LastDirectory = " + std::string(rt::trim(last_directory)), "   "});
   if (rt::len_trim(start_directory) > 0) rt::set_current_directory(rt::trim(start_directory));
 }
 

@@ -157,19 +157,7 @@ std::vector<std::string> settings_lines(const Toolbar_Settings& s, std::string_v
 }
 
 std::string write_lines_beside(const std::string& path, const std::vector<std::string>& lines) {
-  const std::string temporary = path + ".new";
-  int unit = -1;
-  klvr_string_utilities::get_logunit(unit);
-  rt::OpenOptions out;
-  out.status = rt::OpenStatus::replace;
-  if (unit < 0 || rt::open_unit(unit, temporary, out) != 0) return " The file " + path + " cannot be written";
-  int status = 0;
-  for (const std::string& line : lines) status |= rt::write_record(unit, line);
-  status |= rt::close_unit(unit);
-  if (status != 0 || rt::rename_file(temporary, path, true) != 0) {
-    rt::delete_file(temporary);
-    return " The file " + path + " cannot be written";
-  }
+  if (!rt::replace_file_lines(path, lines)) return " The file " + path + " cannot be written";
   return {};
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -552,11 +553,13 @@ TEST_F(CurvaneSettings, AFolderThatCannotBeWrittenLeavesTheFileAndItsBackup) {
   curvane_file_setup = "locked/curvane.set";
   read_settings();
   fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
-  // The superuser writes in a read-only folder: a folder in the place of
-  // the file written beside stops the writing there too.
-  if (geteuid() == 0) fs::create_directory("locked/curvane.set.new");
+  // The superuser writes in a read-only folder: a write that fails stops
+  // the writing there too.
+  std::optional<klvr_test::WritesFail> no_bytes;
+  if (geteuid() == 0) no_bytes.emplace();
   cvq_window.x = 0.4f;
   save_curvane_setup();
+  no_bytes.reset();
   fs::permissions("locked", fs::perms::owner_all);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_NE(boxes[1].text.find("locked/curvane.set"), std::string::npos) << boxes[1].text;

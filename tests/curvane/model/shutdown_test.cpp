@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/log_file.h"
 #include "curvane/model/shell/shutdown.h"
 #include "tests/curvane/model/shell_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -102,13 +105,23 @@ TEST_F(CurvaneShutdown, WithoutHomeNoLastFolderFileIsWritten) {
   EXPECT_FALSE(fs::exists(home / ".tsxs"));
 }
 
-TEST_F(CurvaneShutdown, AFileInThePlaceOfTheFolderIsPassedOverSilently) {
-  write(home / ".tsxs/curvane.dir.new/x", "");  // the file beside cannot be made
+TEST_F(CurvaneShutdown, AFileThatCannotBeMadeIsPassedOverSilentlyAndAFailedWriteIsSaid) {
   write(home / ".tsxs/curvane.dir", "/old/\n");
   skip_exit_message = true;
-  shutdown_model(true);
+  {
+    const klvr_test::OpensFail no_file;  // the file beside cannot be made
+    shutdown_model(true);
+  }
   EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(dir_file(), "/old/\n") << "the old file stays whole";
+  {
+    const klvr_test::WritesFail no_bytes;
+    shutdown_model(true);
+  }
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, " Curvane.dir can not be updated: please check the file properties !!");
+  EXPECT_EQ(dir_file(), "/old/\n") << "the old file stays whole";
+  EXPECT_EQ(klvr_test::output_leftovers(home / ".tsxs"), std::vector<std::string>{});
 }
 
 TEST_F(CurvaneShutdown, TemporaryReflectionListsGoAndTheLogCloses) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -252,3 +255,52 @@ TEST(RuntimeFiles, FileTimesInTheZone) {
 }
 
 }  // namespace
+
+// Two programs writing one file at once (two command-file runs of one
+// folder) each get a temporary of their own: every replacement succeeds,
+// the file ends whole as one of them wrote it, and no temporary is left.
+TEST(ReplaceFileContents, TwoWritersAtOnceEachSucceedAndLeaveNoTemporary) {
+  fresh("beside");
+  const std::string file = "beside/plot.bmp";
+  const std::string a(20000, 'a'), b(30000, 'b');
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool all = true;
+    for (int i = 0; i < 300; ++i) all = rt::replace_file_contents(file, b) && all;
+    ::_exit(all ? 0 : 1);
+  }
+  bool all = true;
+  for (int i = 0; i < 300; ++i) all = rt::replace_file_contents(file, a) && all;
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(all);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string last = read_file(file);
+  EXPECT_TRUE(last == a || last == b) << last.size();
+  EXPECT_EQ(names_of(rt::list_files("beside/*")), std::vector<std::string>{"plot.bmp"});
+}
+
+TEST(ReplaceFileContents, KeepsPermissionsAndLeavesTheFileWhenItCannotWrite) {
+  fresh("perm");
+  // A new file has a new file's permissions (not a temporary's 0600).
+  const mode_t mask = ::umask(022);
+  ASSERT_TRUE(rt::replace_file_contents("perm/new.txt", "one"));
+  EXPECT_EQ(fs::status("perm/new.txt").permissions(), fs::perms(0644));
+  // A file replaced keeps what the user gave it.
+  fs::permissions("perm/new.txt", fs::perms(0640));
+  ASSERT_TRUE(rt::replace_file_contents("perm/new.txt", "two"));
+  EXPECT_EQ(read_file("perm/new.txt"), "two");
+  EXPECT_EQ(fs::status("perm/new.txt").permissions(), fs::perms(0640));
+  ::umask(mask);
+  // A directory in the way, or no directory: false, nothing left.
+  fs::create_directory("perm/dir");
+  EXPECT_FALSE(rt::replace_file_contents("perm/dir", "x"));
+  EXPECT_FALSE(rt::replace_file_contents("perm/none/x.txt", "x"));
+  EXPECT_EQ(names_of(rt::list_files("perm/*")), (std::vector<std::string>{"dir/", "new.txt"}));
+  const std::string t = rt::create_temporary_beside("perm/new.txt");
+  ASSERT_FALSE(t.empty());
+  EXPECT_EQ(t.substr(0, 13), "perm/new.txt.");
+  EXPECT_EQ(t.substr(t.size() - 4), ".tmp");
+  EXPECT_NE(t, rt::create_temporary_beside("perm/new.txt"));
+}

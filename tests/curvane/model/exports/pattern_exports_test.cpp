@@ -16,6 +16,7 @@
 #include "curvane/model/exports/exports.h"
 #include "platform/runtime/format.h"
 #include "tests/curvane/model/exports/exports_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -481,12 +482,15 @@ TEST_F(CurvaneExportsPatterns, FileThatCannotBeWrittenLeavesNothing) {
   EXPECT_TRUE(fs::is_directory("folder.XY"));
   EXPECT_EQ(files_in("."), (std::vector<std::string>{"blocker", "folder.XY", "home"})) << "no temporary left";
   // A file that exists is replaced only when the new one is whole: its
-  // temporary name taken by a folder, the old content stays.
+  // writing failed, the old content stays, with no temporary beside.
   klvr_test::write_file("kept.XY", "old\n");
-  fs::create_directories("kept.XY.tmp");
   save_names = {std::string("kept.XY")};
-  save_as_xy_file("", "", 1.0f);
+  {
+    const klvr_test::WritesFail no_bytes;
+    save_as_xy_file("", "", 1.0f);
+  }
   EXPECT_EQ(klvr_test::read_file("kept.XY"), "old\n");
+  EXPECT_EQ(klvr_test::output_leftovers("."), std::vector<std::string>{});
   // No pattern on screen: nothing asked, nothing written.
   Npat = 0;
   num_file_on_screen = 0;

@@ -14,6 +14,7 @@
 #include "curvane/model/plot/plot_state.h"
 #include "platform/runtime/format.h"
 #include "tests/curvane/model/exports/exports_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -95,10 +96,12 @@ TEST_F(CurvaneExportsPointLists, AnAppendThatFailsKeepsTheEarlierBlocks) {
   save_selected_points();
   const std::string first = klvr_test::read_file("kept.PIC");
   picked({{31.7f, 820.25f}});
-  fs::create_directories("kept.PIC.tmp");
   boxes.clear();
   save_names = {std::string("kept.PIC")};
-  save_selected_points();
+  {
+    const klvr_test::WritesFail no_bytes;
+    save_selected_points();
+  }
   EXPECT_EQ(klvr_test::read_file("kept.PIC"), first);
   ASSERT_FALSE(boxes.empty());
   EXPECT_EQ(boxes.back().text, "! Error opening the kept.PIC file !");

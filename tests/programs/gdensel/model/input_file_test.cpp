@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "programs/gdensel/model/gdensel_input_file.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
 #include "tests/programs/gdensel/model/gdensel_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -191,16 +194,18 @@ class GdenselInputFileOnDisk : public gdensel_test::Scratch {};
 
 TEST_F(GdenselInputFileOnDisk, AFailedSaveLeavesTheFileAsItWas) {
   write_file("keep.inp", "Title old\n");
-  std::filesystem::create_directory("keep.inp.new");  // the file written beside cannot be made
   Fourier_Map_Type m;
   m.title = "new";
-  const std::string message = gdensel::write_input_file("keep.inp", m);
+  std::string message;
+  {
+    const klvr_test::WritesFail no_bytes;
+    message = gdensel::write_input_file("keep.inp", m);
+  }
   EXPECT_NE(message.find("Cannot open the input file keep.inp"), std::string::npos) << message;
   EXPECT_EQ(read_file("keep.inp"), "Title old\n");
-  std::filesystem::remove("keep.inp.new");
+  EXPECT_EQ(klvr_test::output_leftovers("."), std::vector<std::string>{});
   EXPECT_EQ(gdensel::write_input_file("keep.inp", m), "");
   EXPECT_EQ(lines_of(read_file("keep.inp"))[1].substr(0, 11), " Title  new");
-  EXPECT_FALSE(std::filesystem::exists("keep.inp.new"));
 }
 
 TEST_F(GdenselInputFileOnDisk, FourierReadsASavedFile) {

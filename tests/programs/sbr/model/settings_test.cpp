@@ -133,7 +133,7 @@ TEST_F(Settings, WrittenLayoutMatchesTheGoldenAndRoundTrips) {
   EXPECT_EQ(back.editor, s.editor);
   EXPECT_EQ(back.tool_count, 2);
   EXPECT_EQ(back.tools[1].label, "Calc");
-  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+  EXPECT_EQ(klvr_test::output_leftovers(dir_ / ".tsxs"), std::vector<std::string>{});
 }
 
 TEST_F(Settings, AMissingOrUnreadableFileKeepsTheDefaults) {
