@@ -27,8 +27,8 @@ of 2 GB, and classifies what the program did:
                   writes)
   pair-broken     two runs of the unmutated job at once in one folder, the
                   second started while the first runs: one of them did not
-                  end with status 0, or they left temporaries or another set
-                  of files than one run leaves
+                  end with the status of the job alone, or they left
+                  temporaries or another set of files than one run leaves
   stopped         the search's unmutated run stopped by SIGTERM or SIGINT
                   at a random moment: status 128 + the signal, no process
                   of the run left, the previous outputs whole or complete
@@ -851,7 +851,8 @@ def run_one(args):
 def run_pair(index, build, exe, folder, name, j, before, timeout, sanitized, what):
     """Two runs of the unmutated job in one folder, the second started a
     while after the first (a share of the first's time): both must end with
-    status 0 and leave one whole set of files, no temporaries."""
+    the status of the job alone and leave one whole set of files, no
+    temporaries."""
     lay_out(folder, j["files"], None, None, before["outputs"])
     rng = random.Random("pair:%d" % index)
     delay = rng.uniform(0.0, max(before.get("seconds", 1.0), 0.05))
@@ -887,8 +888,10 @@ def run_pair(index, build, exe, folder, name, j, before, timeout, sanitized, wha
         site = "a run of the two hung"
     elif any(SANITIZER.search(r[2]) for r in results):
         site = "sanitizer report: " + first_new(sanitizer_sites(results[0][2] + results[1][2]), before["sites"])
-    elif any(r[0] != 0 for r in results):
-        bad = [r for r in results if r[0] != 0][0]
+    elif any(r[0] != before["status"] for r in results):
+        # (a job that ends refused alone, as Curvane's fifteen FILE lines
+        # do, ends so in a pair too)
+        bad = [r for r in results if r[0] != before["status"]][0]
         lines = [l for l in (bad[1] + bad[2]).split("\n") if l.strip()]
         site = "status %s: %s" % (bad[0], generic(lines[-1])[:80] if lines else "")
     elif left or missing or extra:
