@@ -387,6 +387,13 @@ void write_phase_block(int p, int g, int k) {
 
 void write_best_solutions(int p) {
   const int files = std::clamp(tail_state.nsolu, 0, 9);
+  // Where outputs are written beside their files, the solutions are held
+  // with the end-of-run output and renamed with it, the control file last:
+  // a stop heard between the two leaves the last run's whole set, not new
+  // solutions beside the old control file.
+  const bool together = rt::outputs_written_beside();
+  const bool held = rt::closed_outputs_held();
+  if (together) rt::hold_closed_outputs(true);
   for (int k = files; k >= 1; --k) {
     rt::OpenOptions o;
     o.status = rt::OpenStatus::unknown;
@@ -399,6 +406,7 @@ void write_best_solutions(int p) {
     for (int g = 1; g <= run_control.nph; ++g) write_phase_block(p, g, k);
     rt::close_unit(unit);
   }
+  if (together) rt::hold_closed_outputs(held);
 }
 
 }  // namespace tessaro

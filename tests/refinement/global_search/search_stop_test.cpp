@@ -7,13 +7,16 @@
 // ctest-labels: kill-sweep
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -126,9 +129,15 @@ struct Search_Folder {
 
   // One stop: the files and processes as described at the top.
   void check_stop(int signal_number, Clock::duration delay, bool to_group, const char* threads) const {
+    check_stop_after(signal_number, [&] { std::this_thread::sleep_for(delay); }, to_group, threads);
+  }
+
+  // The same, the signal sent once wait() returns.
+  void check_stop_after(int signal_number, const std::function<void()>& wait, bool to_group,
+                        const char* threads) const {
     restore();
     const pid_t pid = start_run(dir, "pbso4", threads);
-    std::this_thread::sleep_for(delay);
+    wait();
     ::kill(to_group ? -pid : pid, signal_number);
     const int status = wait_run(pid);
     const bool stopped = ended_with(status, 128 + signal_number);
@@ -136,16 +145,20 @@ struct Search_Folder {
 
     const Files set = read_files(dir, set_names);
     bool all_previous = true, all_new = true;
+    std::string states;  // each file's, for the message
     for (const auto& n : set_names) {
       const std::string& now = set.at(n);
       const std::string& old = previous.at(n);
-      all_previous = all_previous && now == old;
       // A whole new file: as long as the last run's, unmarked, ended.
-      all_new = all_new && now != old && now.find(mark) == std::string::npos &&
-                klvr_test::split_lines(now).size() + 1 == klvr_test::split_lines(old).size() && !now.empty() &&
-                now.back() == '\n';
+      const bool is_new = now != old && now.find(mark) == std::string::npos &&
+                          klvr_test::split_lines(now).size() + 1 == klvr_test::split_lines(old).size() &&
+                          !now.empty() && now.back() == '\n';
+      all_previous = all_previous && now == old;
+      all_new = all_new && is_new;
+      states += " " + n + (now == old ? " the last run's," : is_new ? " new," : " neither (" + std::to_string(now.size()) + " bytes),");
     }
-    EXPECT_TRUE(all_previous || all_new) << "the control and solution files are neither the last run's nor a new run's";
+    EXPECT_TRUE(all_previous || all_new) << "the control and solution files are neither the last run's nor a new run's:"
+                                         << states << " status " << status;
     if (!stopped) {
       EXPECT_TRUE(all_new);
     }
@@ -202,6 +215,39 @@ TEST(SearchStop, EachSignalAtPointsOverTheRunKeepsTheLastRunOrEndsTheNewOneWhole
       SCOPED_TRACE(std::to_string(s) + " at " + std::to_string(at) + " of the run");
       f.check_stop(s, std::chrono::duration_cast<Clock::duration>(f.run_time * at), false, nullptr);
     }
+}
+
+// The solution files are written when the search ends, before the rest of
+// the end-of-run output: a stop heard as the first of them is written must
+// not leave new solutions beside the last run's control file.
+TEST(SearchStop, AStopAsTheSolutionsAreWrittenKeepsTheLastRunsWholeSet) {
+  Search_Folder f("search_stop_solutions", "  100000");
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  for (int s : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(std::to_string(s));
+    // The signal goes as soon as a file of solutions is being written:
+    // its temporary ("pbso4.so3.XXXXXX.tmp") or the file itself appears.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, f.dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    const auto solutions_begun = [&] {
+      alignas(inotify_event) char buffer[4096];
+      const Clock::time_point limit = Clock::now() + std::chrono::seconds(60);
+      while (Clock::now() < limit) {
+        pollfd p{watch, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0) continue;
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+          if (e->len > 0 && std::string(e->name).rfind("pbso4.so", 0) == 0) return;
+          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+      }
+      ADD_FAILURE() << "no file of solutions was written";
+    };
+    f.check_stop_after(s, solutions_begun, false, nullptr);
+    ::close(watch);
+  }
 }
 
 // A long search whose chains outnumber the workers, so that some of them
