@@ -112,6 +112,10 @@ def curvane_jobs(kind):
             jobs["cmd_" + name] = job(dict(data, **{"run.cmd": script}), {"run.cmd": "command", f: data_kind},
                                       focus={f: focus})
     else:
+        # The settings of every section, with room for the jobs' 5,001
+        # points: the unmutated jobs run to their end.
+        settings = re.sub(r"Max_Points   = +100 ", "Max_Points   = 20000 ", settings)
+        settings = re.sub(r"Max_Refl     = +10 ", "Max_Refl     =  6000 ", settings)
         jobs["set_readme"] = job({"run.cmd": readme, "nacl.dat": nacl, "curvane.set": settings},
                                  {"curvane.set": "settings"})
         jobs["set_fits"] = job({"run.cmd": scripts["fits"][0], "peak.dat": peak, "curvane.set": settings},
