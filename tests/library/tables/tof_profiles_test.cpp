@@ -68,7 +68,8 @@ TEST(ExpiE1, AgreesWithScipy) {
 // (|z| from 1e-6 to 1e4, both upper quadrants, the positive real axis, the
 // approach to the negative real axis and the axis itself from above, a few
 // points below it) against mpmath at 40 digits: the series, the continued
-// fraction and the asymptotic series and every border between them.
+// fraction, the asymptotic series, the Taylor polynomials of the band along
+// the real axis and every border between them.
 TEST(ExpiE1, AgreesWithMpmathOverTheProfilesArguments) {
   const klvr_test::ProcessResult r = scatt_oracle::run("expi_e1_mpmath.py");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -88,8 +89,11 @@ TEST(ExpiE1, AgreesWithMpmathOverTheProfilesArguments) {
     EXPECT_LT(e, 1e-13) << "z = " << x << " " << y << " got " << got << " want " << ref;
     EXPECT_LT(e_im, 1e-13) << "z = " << x << " " << y << " got " << got << " want " << ref;
   }
-  RecordProperty("worst_relative", std::to_string(worst));
-  RecordProperty("worst_relative_imaginary", std::to_string(worst_im));
+  // in floating notation: std::to_string writes 1e-14 as 0.000000
+  std::ostringstream w;
+  w.precision(2);
+  w << std::scientific << worst << ' ' << worst_im;
+  RecordProperty("worst_relative_and_imaginary", w.str());
 }
 
 // The Lorentzian part of the Von Dreele shape (eta = 1) and its derivatives
