@@ -211,10 +211,11 @@ std::complex<double> expi_e1_direct(std::complex<double> z) {
 // terms fall as (0.56/|z0|)^n, degree 28 at |z0| = 2, 14 at 8, 8 at 64.
 //
 // The coefficients are formed once per process, from the direct forms on a
-// circle of radius 0.4 |z0| about the centre (64 points, a discrete Fourier
-// sum: the terms it folds in are 0.4^64 of those it keeps); their rounding,
-// 1e-16 of the largest value on the circle, is carried into the sum
-// multiplied by at most 1/(1 - 0.56/0.8).
+// circle about the centre by a discrete Fourier sum: of radius 0.4 |z0| and
+// 64 points below |z0| = 4, 0.29 |z0| and 32 points from there (the terms
+// the sum folds in are 0.4^64 or 0.29^32 of those it keeps); their
+// rounding, 1e-16 of the largest value on the circle, is carried into the
+// sum multiplied by at most 1/(1 - 0.56/0.8).
 constexpr int band_k_lo = -80, band_k_hi = 128;  // Re z0 = k/2
 constexpr int band_rows = 4;                     // Im z0 = j
 constexpr double band_min_centre = 2.0;          // |z0| below: the direct forms
@@ -262,10 +263,14 @@ Band_Table make_band_table() {
       const double x0 = 0.5 * k, y0 = j, a0 = std::sqrt(x0 * x0 + y0 * y0);
       if (a0 < band_min_centre) continue;
       const bool left = k < 0;
-      const double radius = 0.4 * a0;
+      // from |z0| = 4 half the points on a smaller circle (0.29^32 is below
+      // 1e-17, and 0.56 stays under half its radius)
+      const int points = a0 < 4.0 ? band_circle_points : band_circle_points / 2;
+      const int stride = band_circle_points / points;
+      const double radius = (a0 < 4.0 ? 0.4 : 0.29) * a0;
       Cplx v[band_circle_points];
-      for (int m = 0; m < band_circle_points; ++m)
-        v[m] = band_function({x0 + radius * root[m].re, y0 + radius * root[m].im}, left);
+      for (int m = 0; m < points; ++m)
+        v[m] = band_function({x0 + radius * root[stride * m].re, y0 + radius * root[stride * m].im}, left);
       // c_n radius^n = (1/M) sum_m v_m exp(-2 pi i n m / M), scaled to c_n;
       // the degree is the last whose term can still reach 2^-56 of the
       // value: the sum stops four degrees after it
@@ -274,12 +279,12 @@ Band_Table make_band_table() {
       int degree = 0;
       for (int n = 0; n <= band_max_terms && n <= degree + 4; ++n) {
         double re = 0.0, im = 0.0;
-        for (int m = 0; m < band_circle_points; ++m) {
-          const Cplx w = root[(n * m) % band_circle_points];
+        for (int m = 0; m < points; ++m) {
+          const Cplx w = root[(stride * n * m) % band_circle_points];
           re += v[m].re * w.re + v[m].im * w.im;
           im += v[m].im * w.re - v[m].re * w.im;
         }
-        c[n] = {re / band_circle_points / scale, im / band_circle_points / scale};
+        c[n] = {re / points / scale, im / points / scale};
         if (j == 0) c[n].im = 0.0;  // real on the real axis
         const double size2 = (c[n].re * c[n].re + c[n].im * c[n].im) * reach_n * reach_n;
         if (n == 0) floor2 = 0x1p-112 * size2;
