@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "library/math/constants.h"
 
@@ -89,7 +90,7 @@ constexpr Series_Factors series_factors = [] {
   return f;
 }();
 
-std::complex<double> e1_series(std::complex<double> z, double modulus) {
+std::complex<double> e1_series(std::complex<double> z) {
   const double wr = -z.real(), wi = -z.imag();   // w = -z
   const double qr = wr * wr - wi * wi, qi = 2.0 * wr * wi;  // w^2
   double ar = wr, ai = wi;                // t(m), m odd
@@ -121,7 +122,7 @@ std::complex<double> e1_series(std::complex<double> z, double modulus) {
 
 // exp(z)*E1(z) = 1/(z+1- 1/(z+3- 4/(z+5- 9/(z+7- ...)))), by the modified
 // Lentz method until a step changes the value by less than 1e-16. The two
-// reciprocals of a step share one division (|z| < 1e30 here: no product of
+// reciprocals of a step share one division (|z| <= 64 here: no product of
 // four moduli overflows).
 std::complex<double> e1_fraction(std::complex<double> z) {
   constexpr double tiny = 1.0e-50, tiny2 = tiny * tiny;
@@ -155,7 +156,8 @@ std::complex<double> e1_fraction(std::complex<double> z) {
 
 // exp(z)*E1(z) ~ (1/z) sum (-1)^k k!/z^k; for |z| > 40 its smallest term is
 // below 1e-16 of the sum, and where the fraction would be slow (near the
-// negative real axis) it takes fewer terms.
+// negative real axis) it takes fewer terms. Beyond |z| = 64 it is the
+// shorter everywhere (17 terms, where the fraction's steps each divide).
 std::complex<double> e1_asymptotic(std::complex<double> z) {
   const Cplx w = reciprocal({z.real(), z.imag()});
   Cplx t{1.0, 0.0}, s{1.0, 0.0};
@@ -170,9 +172,9 @@ std::complex<double> e1_asymptotic(std::complex<double> z) {
   return {r.re, r.im};
 }
 
-}  // namespace
-
-std::complex<double> expi_e1(std::complex<double> z) {
+// exp(z)*E1(z) by the series, the fraction or the asymptotic series,
+// whichever is short at z.
+std::complex<double> expi_e1_direct(std::complex<double> z) {
   const double x = z.real(), y = z.imag();
   const double big = std::max(std::fabs(x), std::fabs(y));
   const double a = big < 1.0e150 ? std::sqrt(x * x + y * y) : std::hypot(x, y);
@@ -180,8 +182,8 @@ std::complex<double> expi_e1(std::complex<double> z) {
   // |z| + Re z: the series' loss of digits grows as its exponential, the
   // fraction's count of steps as its inverse.
   const double s = a + x;
-  if (a <= 2.0 || (s <= 4.0 && a <= 40.0)) return e1_series(z, a);
-  if (a <= 1.0e30 && (a <= 40.0 || s >= 8.0)) return e1_fraction(z);
+  if (a <= 2.0 || (s <= 4.0 && a <= 40.0)) return e1_series(z);
+  if (a <= 40.0 || (a <= 64.0 && s >= 8.0)) return e1_fraction(z);
   std::complex<double> t = e1_asymptotic(z);
   // Near the negative real axis the series leaves out an exponentially
   // small term, the jump of the cut smoothed over the width sqrt(-2x)
@@ -192,6 +194,157 @@ std::complex<double> expi_e1(std::complex<double> z) {
     t -= std::complex<double>(0.0, std::signbit(y) ? -jump : jump) * std::exp(z);
   }
   return t;
+}
+
+// The band along the real axis that the profile's arguments keep to
+// (|Im z| < 3.5, -40.25 < Re z < 64.25, the centres from |z0| = 2 on; on
+// the bench's job 82 % of the calls fall in it): where the direct forms
+// are long (the series along the negative real axis, the fraction near the
+// positive one), Taylor polynomials about centres z0 = k/2 + i j (j = 0..3)
+// of the upper half plane, the nearest one taken. About a centre of the
+// right half-plane the polynomial is that of exp(z)*E1(z) itself; about one
+// of the left half-plane it is that of F(z) = exp(z)*(E1(z) + i pi), the
+// function continued across the negative real axis from above (its cut
+// lies along the positive real axis), less the series of i pi exp(z):
+// exp(z)*E1(z) = F(z) - i pi exp(z) above the axis and on it. Either disc
+// reaches |z0| before it meets a cut, and |z - z0| is at most 0.56: the
+// terms fall as (0.56/|z0|)^n, degree 28 at |z0| = 2, 14 at 8, 8 at 64.
+//
+// The coefficients are formed once per process, from the direct forms on a
+// circle about the centre by a discrete Fourier sum: of radius 0.4 |z0| and
+// 64 points below |z0| = 4, 0.29 |z0| and 32 points from there (the terms
+// the sum folds in are 0.4^64 or 0.29^32 of those it keeps); their
+// rounding, 1e-16 of the largest value on the circle, is carried into the
+// sum multiplied by at most 1/(1 - 0.56/0.8).
+constexpr int band_k_lo = -80, band_k_hi = 128;  // Re z0 = k/2
+constexpr int band_rows = 4;                     // Im z0 = j
+constexpr double band_min_centre = 2.0;          // |z0| below: the direct forms
+constexpr double band_reach = 0.5590169943749474;  // |(0.25, 0.5)|, the farthest a point lies from its centre
+constexpr int band_circle_points = 64;
+constexpr int band_max_terms = 40;
+
+// The coefficients of a centre in blocks of four degrees: the sum runs as
+// four chains in h^4, a quarter of the latency of one.
+struct Band_Centre {
+  int first = 0;   // offset of the coefficient of degree 0
+  int blocks = 0;  // 0: not tabulated
+};
+
+struct Band_Table {
+  Band_Centre centre[band_k_hi - band_k_lo + 1][band_rows];
+  std::vector<Cplx> coef;
+};
+
+// F (left half-plane, Re z0 < 0) or exp(z)*E1(z) at a point of a circle.
+Cplx band_function(std::complex<double> z, bool left) {
+  if (!left) {
+    const std::complex<double> f = expi_e1_direct(z);
+    return {f.real(), f.imag()};
+  }
+  // F is real on the negative real axis: its values below are the
+  // conjugates of those above
+  const bool below = std::signbit(z.imag());
+  const std::complex<double> u(z.real(), std::fabs(z.imag()));
+  const std::complex<double> f = expi_e1_direct(u);
+  const double ex = klvr_constants::pi * std::exp(u.real());
+  const Cplx v{f.real() - ex * std::sin(u.imag()), f.imag() + ex * std::cos(u.imag())};
+  return below ? Cplx{v.re, -v.im} : v;
+}
+
+Band_Table make_band_table() {
+  Band_Table t;
+  Cplx root[band_circle_points];
+  for (int m = 0; m < band_circle_points; ++m) {
+    const double th = klvr_constants::two_pi * m / band_circle_points;
+    root[m] = {std::cos(th), std::sin(th)};
+  }
+  for (int k = band_k_lo; k <= band_k_hi; ++k)
+    for (int j = 0; j < band_rows; ++j) {
+      const double x0 = 0.5 * k, y0 = j, a0 = std::sqrt(x0 * x0 + y0 * y0);
+      if (a0 < band_min_centre) continue;
+      const bool left = k < 0;
+      // from |z0| = 4 half the points on a smaller circle (0.29^32 is below
+      // 1e-17, and 0.56 stays under half its radius)
+      const int points = a0 < 4.0 ? band_circle_points : band_circle_points / 2;
+      const int stride = band_circle_points / points;
+      const double radius = (a0 < 4.0 ? 0.4 : 0.29) * a0;
+      Cplx v[band_circle_points];
+      for (int m = 0; m < points; ++m)
+        v[m] = band_function({x0 + radius * root[stride * m].re, y0 + radius * root[stride * m].im}, left);
+      // c_n radius^n = (1/M) sum_m v_m exp(-2 pi i n m / M), scaled to c_n;
+      // the degree is the last whose term can still reach 2^-56 of the
+      // value: the sum stops four degrees after it
+      Cplx c[band_max_terms + 4] = {};
+      double scale = 1.0, reach_n = 1.0, floor2 = 0.0;
+      int degree = 0;
+      for (int n = 0; n <= band_max_terms && n <= degree + 4; ++n) {
+        double re = 0.0, im = 0.0;
+        for (int m = 0; m < points; ++m) {
+          const Cplx w = root[(stride * n * m) % band_circle_points];
+          re += v[m].re * w.re + v[m].im * w.im;
+          im += v[m].im * w.re - v[m].re * w.im;
+        }
+        c[n] = {re / points / scale, im / points / scale};
+        if (j == 0) c[n].im = 0.0;  // real on the real axis
+        const double size2 = (c[n].re * c[n].re + c[n].im * c[n].im) * reach_n * reach_n;
+        if (n == 0) floor2 = 0x1p-112 * size2;
+        if (size2 > floor2) degree = n;
+        scale *= radius;
+        reach_n *= band_reach;
+      }
+      if (left) {
+        // F(z) - i pi exp(z): the terms -i pi exp(z0)/n! of the entire part
+        // join the coefficients (they fall faster than those of F)
+        const double ex = klvr_constants::pi * std::exp(x0), er = ex * std::cos(y0), ei = ex * std::sin(y0);
+        double fact = 1.0;
+        for (int n = 0; n <= degree; ++n) {
+          if (n > 0) fact *= n;
+          c[n].re += ei / fact;
+          c[n].im -= er / fact;
+        }
+      }
+      Band_Centre& e = t.centre[k - band_k_lo][j];
+      e.first = static_cast<int>(t.coef.size());
+      e.blocks = degree / 4 + 1;
+      t.coef.insert(t.coef.end(), c, c + 4 * e.blocks);  // zeros past the degree
+    }
+  return t;
+}
+
+const Band_Table& band_table() {
+  static const Band_Table table = make_band_table();
+  return table;
+}
+
+}  // namespace
+
+std::complex<double> expi_e1(std::complex<double> z) {
+  const double x = z.real(), y = z.imag(), yu = std::fabs(y);
+  if (x > 0.5 * band_k_lo - 0.25 && x < 0.5 * band_k_hi + 0.25 && yu < band_rows - 0.5) {
+    // the nearest centre (the sums truncated are positive: the floor)
+    const int k = static_cast<int>(2.0 * x + (0.5 - band_k_lo)) + band_k_lo, j = static_cast<int>(yu + 0.5);
+    const Band_Table& t = band_table();
+    const Band_Centre& e = t.centre[k - band_k_lo][j];
+    if (e.blocks > 0) {
+      const Cplx h{x - 0.5 * k, yu - j}, h2 = mul(h, h), h4 = mul(h2, h2);
+      const Cplx* c = t.coef.data() + e.first + 4 * (e.blocks - 1);
+      Cplx s[4] = {c[0], c[1], c[2], c[3]};
+      for (int b = e.blocks - 1; b > 0; --b) {
+        c -= 4;
+        for (int r = 0; r < 4; ++r) {
+          const Cplx u = mul(s[r], h4);
+          s[r] = {u.re + c[r].re, u.im + c[r].im};
+        }
+      }
+      // (s0 + h s1) + h^2 (s2 + h s3)
+      const Cplx a = mul(h, s[1]), b = mul(h, s[3]);
+      const Cplx v = mul(h2, {s[2].re + b.re, s[2].im + b.im});
+      const double sr = s[0].re + a.re + v.re, si = s[0].im + a.im + v.im;
+      // below the axis the conjugate, the other side of the cut on it
+      return {sr, std::signbit(y) ? -si : si};
+    }
+  }
+  return expi_e1_direct(z);
 }
 
 namespace detail {

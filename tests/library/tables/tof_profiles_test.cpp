@@ -68,7 +68,8 @@ TEST(ExpiE1, AgreesWithScipy) {
 // (|z| from 1e-6 to 1e4, both upper quadrants, the positive real axis, the
 // approach to the negative real axis and the axis itself from above, a few
 // points below it) against mpmath at 40 digits: the series, the continued
-// fraction and the asymptotic series and every border between them.
+// fraction, the asymptotic series, the Taylor polynomials of the band along
+// the real axis and every border between them.
 TEST(ExpiE1, AgreesWithMpmathOverTheProfilesArguments) {
   const klvr_test::ProcessResult r = scatt_oracle::run("expi_e1_mpmath.py");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -88,8 +89,31 @@ TEST(ExpiE1, AgreesWithMpmathOverTheProfilesArguments) {
     EXPECT_LT(e, 1e-13) << "z = " << x << " " << y << " got " << got << " want " << ref;
     EXPECT_LT(e_im, 1e-13) << "z = " << x << " " << y << " got " << got << " want " << ref;
   }
-  RecordProperty("worst_relative", std::to_string(worst));
-  RecordProperty("worst_relative_imaginary", std::to_string(worst_im));
+  // in floating notation: std::to_string writes 1e-14 as 0.000000
+  std::ostringstream w;
+  w.precision(2);
+  w << std::scientific << worst << ' ' << worst_im;
+  RecordProperty("worst_relative_and_imaginary", w.str());
+}
+
+// Below the real axis the value is the conjugate of the one above, and on
+// the negative real axis -0i is the lower side of the cut: Im exp(z)E1(z)
+// is +pi exp(x) there against -pi exp(x) at +0i. The band of Taylor
+// centres (rows 0 to 3, both half-planes), the cells left to the direct
+// forms near 0, and the direct forms beyond the band's ends and above it.
+TEST(ExpiE1, BelowTheAxisTheConjugateOnTheCutItsLowerSide) {
+  const std::vector<std::complex<double>> zs = {
+      {-30.0, 0.0}, {-7.3, 0.0},  {-2.2, 0.0},  {-1.1, 0.0},  {-0.4, 0.0}, {-45.0, 0.0}, {-7.3, 0.6},
+      {-7.3, 2.9},  {-1.6, 1.2},  {0.4, 1.4},   {3.0, 0.0},   {3.0, 2.2},  {30.0, 1.1},  {70.0, 0.8},
+      {-45.0, 1.0}, {-12.0, 5.0}, {1.0, 0.5},   {63.9, 3.4}};
+  for (const std::complex<double>& z : zs) {
+    const std::complex<double> above = tp::expi_e1(z), below = tp::expi_e1({z.real(), -z.imag()});
+    EXPECT_LT(std::abs(below - std::conj(above)), 1e-15 * std::abs(above)) << z << " above " << above << " below " << below;
+    if (z.imag() == 0.0 && z.real() < 0.0) {
+      EXPECT_NEAR(above.imag(), -M_PI * std::exp(z.real()), 1e-14 * std::abs(above)) << z;
+      EXPECT_NEAR(below.imag(), M_PI * std::exp(z.real()), 1e-14 * std::abs(above)) << z;
+    }
+  }
 }
 
 // The Lorentzian part of the Von Dreele shape (eta = 1) and its derivatives
