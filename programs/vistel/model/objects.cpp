@@ -463,7 +463,24 @@ bool add_polyhedra_set(std::string_view label, bool hidden, const std::optional<
   return beyond;
 }
 
+namespace {
+int deferred_searches = 0;      // Bond_Search_Deferral objects alive
+bool deferred_search_asked = false;
+}  // namespace
+
+Bond_Search_Deferral::Bond_Search_Deferral() { ++deferred_searches; }
+
+Bond_Search_Deferral::~Bond_Search_Deferral() {
+  if (--deferred_searches > 0 || !deferred_search_asked) return;
+  deferred_search_asked = false;
+  search_bond_sets_again();
+}
+
 void search_bond_sets_again() {
+  if (deferred_searches > 0) {
+    deferred_search_asked = true;
+    return;
+  }
   Viewer_Model& m = model();
   if (m.bond_sets.empty() && m.polyhedra_sets.empty()) return;
   for (Bond_Set_Type& set : m.bond_sets) set.bonds = bonds_of_rule(set);

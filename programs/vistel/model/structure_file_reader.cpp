@@ -172,6 +172,9 @@ void spherical_to_axes(float* part) {
 }  // namespace
 
 void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
+  // The bonds and polyhedra of the rules read are searched once, with
+  // every atom of the file, when the reading ends.
+  const Bond_Search_Deferral deferral;
   Viewer_Model& m = model();
   Viewer_Structure& vs = m.structure;
   vs.read_messages.clear();

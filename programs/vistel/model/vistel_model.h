@@ -423,6 +423,16 @@ void delete_all_polyhedra_sets();
 // the drawing is what a reading of the saved file gives. A rule that finds
 // nothing any more stays (and is saved) with no bonds.
 void search_bond_sets_again();
+// While one lives (a file being read), the searches asked for above wait
+// and are made once when the last one ends: a file of N atoms after its
+// bond rules is searched once, not N times.
+class Bond_Search_Deferral {
+ public:
+  Bond_Search_Deferral();
+  ~Bond_Search_Deferral();
+  Bond_Search_Deferral(const Bond_Search_Deferral&) = delete;
+  Bond_Search_Deferral& operator=(const Bond_Search_Deferral&) = delete;
+};
 // Where the hulls of a set are placed: the Cartesian shift of every lattice
 // translation that brings a centre position into the box, with the
 // polyhedron and the position it belongs to (from 0).

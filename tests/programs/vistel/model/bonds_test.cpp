@@ -169,6 +169,28 @@ TEST(Bonds, RockSaltFromTheRefinementProgram) {
   EXPECT_EQ(polyhedra_placements(set).size(), 14u);
 }
 
+// The rules of a file are searched with every atom of it: an atom read
+// after a rule that found bonds gives the bonds and polyhedra of the rule
+// read after it (the reading searches once, at its end).
+TEST(Bonds, AnAtomAfterTheRulesGivesWhatItGivesBeforeThem) {
+  const fs::path dir = scratch("nacl_atom_after_rules");
+  ASSERT_TRUE(vistel_test::write_nacl_structure_file(dir));
+  const std::string text = klvr_test::read_file(dir / "nacl1.qvx");
+  const std::string rules = "CONN Na Cl 0 3.0\nPOLY Na1\n";
+  const std::string atom = "ATOM Cl2     CL      0.25000  0.25000  0.25000\n";
+  read_lines(dir, text + atom + rules);
+  ASSERT_FALSE(model().bond_sets.empty());
+  const std::multiset<Pair> before = drawn(model().bond_sets.back());
+  ASSERT_EQ(model().polyhedra_sets.size(), 1u);
+  const std::size_t vertices_before = model().polyhedra_sets[0].polyhedra[0].vertices[0].size();
+  EXPECT_GT(vertices_before, 6u) << "the Cl at a quarter joins the octahedron's six";
+  read_lines(dir, text + rules + atom);
+  ASSERT_FALSE(model().bond_sets.empty());
+  EXPECT_EQ(drawn(model().bond_sets.back()), before);
+  ASSERT_EQ(model().polyhedra_sets.size(), 1u);
+  EXPECT_EQ(model().polyhedra_sets[0].polyhedra[0].vertices[0].size(), vertices_before);
+}
+
 TEST(Bonds, AMonoclinicStructureAgainstTheSearch) {
   const fs::path dir = scratch("p21c_bonds");
   read_lines(dir,
