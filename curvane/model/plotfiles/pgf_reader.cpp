@@ -362,7 +362,10 @@ struct Pgf_Reader {
     } else if (is("SIZE")) {
       if (!pattern_defined()) return Step::stop;
       std::array<float, 1> r{};
-      if (!read_reals(fields_of(v), r, true)) return Step::stop;
+      // A marker size the plot files can store (F6.1 here, F5.2 in the
+      // plot-state file): one of 2147483648 drew its markers at
+      // coordinates no PostScript field holds.
+      if (!read_reals(fields_of(v), r, true) || !(r[0] >= 0.0f && r[0] < 100.0f)) return Step::stop;
       features().size = r[0];
       modif_pattern_marker = true;
     } else if (is("RGBCOLOR")) {

@@ -401,6 +401,32 @@ TEST_F(CurvanePgf, RefinementProgramPlotFilesRead) {
   EXPECT_EQ(data_file(1).title, "Delta{Yobs(res)-Yobs(nres)}");
 }
 
+// A marker size is refused at its line unless the plot files can hold it.
+TEST_F(CurvanePgf, AMarkerSizeOutOfReachIsRefusedWithItsLine) {
+  three_patterns("/d/");
+  const std::vector<std::string> lines = pgf_lines(false);
+  std::size_t at = 0;
+  while (at < lines.size() && lines[at].find("#              SIZE : ") != 0) ++at;
+  ASSERT_LT(at, lines.size());
+  for (const char* size : {"-1.0", "100.0", "2147483648", "NaN", "Inf"}) {
+    SCOPED_TRACE(size);
+    std::vector<std::string> spoiled = lines;
+    spoiled[at] = std::string("#              SIZE : ") + size;
+    reset_plot();
+    read_lines(text_of(spoiled));
+    EXPECT_FALSE(Lecture_ok);
+    EXPECT_EQ(message_line, "line " + std::to_string(at + 1));
+  }
+  for (const char* size : {"0.0", "99.9"}) {
+    SCOPED_TRACE(size);
+    std::vector<std::string> kept = lines;
+    kept[at] = std::string("#              SIZE : ") + size;
+    reset_plot();
+    read_lines(text_of(kept));
+    EXPECT_TRUE(Lecture_ok);
+  }
+}
+
 // A truncated file: refused at its end, nothing counted.
 TEST_F(CurvanePgf, TruncatedFileIsRefusedWithItsLine) {
   three_patterns("/d/");
