@@ -233,10 +233,12 @@ void write_microstructure_record(int unit, int u, int r, float icalc, float iobs
     items.add(word.h).add(word.k).add(word.l);
   }
   items.add(twtet).add(hpvo).add(eta).add(icalc).add(iobs).add(beta_tch);
-  rt::write_formatted(
-      unit,
-      satellite ? "(9f10.4,f10.2,f10.4,3f6.2,2x,3f8.4,2f10.2,f10.4)" : "(9f10.4,f10.2,f10.4,3i6,2x,3f8.4,2f10.2,f10.4)",
-      items);
+  // The position in its eight columns: a time of flight (thousands of
+  // microseconds) to a tenth, where F8.4 wrote stars for every reflection.
+  const char* position = uni == 1 ? "f8.1,2f8.4" : "3f8.4";
+  const std::string format = std::string(satellite ? "(9f10.4,f10.2,f10.4,3f6.2,2x," : "(9f10.4,f10.2,f10.4,3i6,2x,") +
+                             position + ",2f10.2,f10.4)";
+  rt::write_formatted(unit, format, items);
 }
 
 void open_microstructure_file(int u, int p) {

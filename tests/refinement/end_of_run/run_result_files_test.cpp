@@ -311,6 +311,7 @@ TEST(RunResultMic, TimeOfFlightAndEnergyPatterns) {
   // Time of flight: the notice in place of the header, one record a
   // reflection and the summary of profile code 7.
   mic_run(1);
+  refs_at(1, 2, 1) = 23100.21f;  // the time of flight, in its columns to a tenth
   pattern_blocks.dtt1_total(1) = 6250.0f;
   phase_pattern_parameters.value(1, 4, 1) = 0.5f;    // Sig-1
   phase_pattern_parameters.value(1, 47, 1) = 0.02f;  // Gam-1
@@ -319,6 +320,7 @@ TEST(RunResultMic, TimeOfFlightAndEnergyPatterns) {
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "!   Microstructural analysis not available at present for T.O.F.");
   EXPECT_EQ(lines[1].size(), 184u);
+  EXPECT_EQ(lines[1].substr(130, 8), " 23100.2") << lines[1];
   EXPECT_EQ(lines[3].rfind("  Average apparent size   and standard deviation (anisotropy): ", 0), 0u);
   EXPECT_EQ(lines[4].rfind("  Average maximum strain and standard deviation (anisotropy): ", 0), 0u);
 
