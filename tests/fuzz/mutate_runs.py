@@ -929,6 +929,13 @@ def same_lines(a, b):
     return len(la) == len(lb) and all(generic(x).split() == generic(y).split() for x, y in zip(la, lb))
 
 
+def finished_before_the_stop(screen):
+    """The screen of a run that wrote its end lines ("=> END   Date:" and
+    its last, "=>  END") without a word of a stop."""
+    lines = [l.strip() for l in screen.split("\n") if l.strip()]
+    return bool(lines) and lines[-1].startswith("=>  END") and not any("Run stopped by signal" in l for l in lines)
+
+
 def run_stop(index, seed, build, exe, folder, name, j, before, timeout, sanitized, what):
     """The unmutated job stopped by SIGTERM or SIGINT, sent to the program
     or to its process group (as a terminal's interrupt key), at a random
@@ -1019,6 +1026,11 @@ def run_stop(index, seed, build, exe, folder, name, j, before, timeout, sanitize
         pass
     elif SANITIZER.search(err):
         site = "sanitizer report: " + first_new(sanitizer_sites(err), before["sites"])
+    elif sent and status == 0 and finished_before_the_stop(out + err):
+        # The signal came after the run's last point of hearing it (its
+        # end lines were being written): the run ends whole, as if never
+        # stopped, and its outputs are checked below as a new run's.
+        sent = False
     elif sent and status not in (-sig, 128 + sig):
         lines = [l for l in (out + err).split("\n") if l.strip()]
         site = "status %s after %s: %s" % (status, sig.name, generic(lines[-1])[:80] if lines else "")
