@@ -236,8 +236,12 @@ void write_microstructure_record(int unit, int u, int r, float icalc, float iobs
   // The position in its eight columns: a time of flight (thousands of
   // microseconds) to a tenth, where F8.4 wrote stars for every reflection.
   const char* position = uni == 1 ? "f8.1,2f8.4" : "3f8.4";
+  // An integrated intensity of a million or more (a strong reflection of a
+  // long count) in its ten columns by its exponent: F10.2 wrote stars from
+  // ten million, and from a million left no blank before the number.
+  const auto intensity = [](float v) { return std::isfinite(v) && std::fabs(double(v)) >= 999999.995 ? "es10.3" : "f10.2"; };
   const std::string format = std::string(satellite ? "(9f10.4,f10.2,f10.4,3f6.2,2x," : "(9f10.4,f10.2,f10.4,3i6,2x,") +
-                             position + ",2f10.2,f10.4)";
+                             position + "," + intensity(icalc) + "," + intensity(iobs) + ",f10.4)";
   rt::write_formatted(unit, format, items);
 }
 
