@@ -1,6 +1,8 @@
 // File services over POSIX and std::filesystem (see files.h).
 #include "platform/runtime/files.h"
 
+#include "platform/runtime/units_commit.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -236,16 +238,9 @@ namespace {
 // permissions a new file of the user's gets (0666 less the umask): its
 // descriptor, or -1 when the directory takes no new file.
 int open_temporary_beside(std::string_view path, std::string& tmp) {
-  static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   tmp = std::string(path) + ".XXXXXX.tmp";
-  char* x = tmp.data() + tmp.size() - 10;
-  unsigned long long seed = static_cast<unsigned long long>(::getpid()) * 0x9E3779B97F4A7C15ull;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    timespec ts{};
-    ::clock_gettime(CLOCK_REALTIME, &ts);
-    seed ^= static_cast<unsigned long long>(ts.tv_nsec) + (seed << 6) + (seed >> 2) + static_cast<unsigned long long>(attempt);
-    unsigned long long v = seed;
-    for (int i = 0; i < 6; ++i, v /= 62) x[i] = letters[v % 62];
+    temporaries::fill_letters(tmp.data() + tmp.size() - 10);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;

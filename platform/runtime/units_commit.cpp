@@ -69,20 +69,6 @@ std::uint64_t mixed(std::uint64_t x) {
   return x ^ (x >> 31);
 }
 
-// Six letters or digits, different on every call of every process.
-void fill_letters(char* x) {
-  static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static std::atomic<std::uint64_t> counter{0};
-  timespec ts{};
-  ::clock_gettime(CLOCK_REALTIME, &ts);
-  std::uint64_t v = mixed(static_cast<std::uint64_t>(ts.tv_nsec) ^ (static_cast<std::uint64_t>(ts.tv_sec) << 30) ^
-                          (static_cast<std::uint64_t>(::getpid()) << 44) ^ mixed(counter++));
-  for (int i = 0; i < 6; ++i) {
-    x[i] = alphabet[v % 62];
-    v /= 62;
-  }
-}
-
 bool copy_name(char* to, const std::string& from) {
   if (from.size() + 1 > kPathSize) return false;
   std::memcpy(to, from.c_str(), from.size() + 1);
@@ -243,6 +229,19 @@ int remove_left_temporaries(std::string_view stem) {
 }
 
 namespace temporaries {
+
+void fill_letters(char* x) {
+  static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::atomic<std::uint64_t> counter{0};
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  std::uint64_t v = mixed(static_cast<std::uint64_t>(ts.tv_nsec) ^ (static_cast<std::uint64_t>(ts.tv_sec) << 30) ^
+                          (static_cast<std::uint64_t>(::getpid()) << 44) ^ mixed(counter++));
+  for (int i = 0; i < 6; ++i) {
+    x[i] = alphabet[v % 62];
+    v /= 62;
+  }
+}
 
 int create(const std::string& target, std::string& temp, int& slot) {
   const fs::path t(target);

@@ -66,6 +66,9 @@ namespace temporaries {
 // temp, with its slot in the table (-1 when the table is full), or -1 when
 // the directory takes no new file.
 int create(const std::string& target, std::string& temp, int& slot);
+// Six letters or digits into x[0..5], different on every call of every
+// process: the "XXXXXX" of a temporary's name.
+void fill_letters(char* x);
 // The temporary of the slot is complete and waits for the renames of its
 // set (held), is the file of the set renamed last, or is gone (released).
 void mark_held(int slot);

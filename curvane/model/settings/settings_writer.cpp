@@ -238,14 +238,12 @@ std::vector<std::string> curvane_set_lines() {
 
 bool write_curvane_set() {
   const std::string& path = curvane_file_setup;
-  std::string text;
-  for (const std::string& l : curvane_set_lines()) text += l + '\n';
   if (rt::file_exists(path) && path.size() > 4) {
     // A failed backup does not stop the saving.
     const std::string backup = path.substr(0, path.size() - 4) + ".bak";
     rt::copy_file(path, backup, true);
   }
-  return rt::replace_file_contents(path, text);
+  return rt::replace_file_lines(path, curvane_set_lines());
 }
 
 int save_curvane_setup() {
