@@ -1,0 +1,48 @@
+#include "platform/runtime/field_limits.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/runtime/format.h"
+
+namespace {
+
+// The limits agree with what the formatter writes: stars exactly where the
+// field says it cannot hold the value.
+TEST(FieldLimits, FixedAgreesWithTheFormatter) {
+  struct Case {
+    int w, d;
+    double v;
+  };
+  const Case cases[] = {
+      {10, 4, 99999.9999},  {10, 4, 99999.99996}, {10, 4, -9999.9999}, {10, 4, -9999.99996},
+      {10, 4, 2147483648.}, {10, 5, -9999.},      {8, 3, 1e38},        {8, 3, 0.0},
+      {8, 3, -0.0004},      {6, 4, 0.99994},      {6, 4, 0.99996},     {6, 4, -0.5},
+      {5, 1, 999.9},        {5, 1, 999.96},       {5, 1, -99.94},      {12, 5, 1234567.0},
+  };
+  for (const Case& c : cases) {
+    const std::string text = rt::fmt("(f" + std::to_string(c.w) + "." + std::to_string(c.d) + ")", c.v);
+    EXPECT_EQ(rt::fixed_field_holds(c.v, c.w, c.d), text.find('*') == std::string::npos)
+        << "F" << c.w << "." << c.d << " of " << c.v << ": '" << text << "'";
+  }
+}
+
+TEST(FieldLimits, IntegerAgreesWithTheFormatter) {
+  const std::pair<int, std::int64_t> cases[] = {{4, 9999},  {4, 10000},       {4, -999},       {4, -1000},
+                                             {4, 0},     {1, -1},          {5, 2147483647}, {12, std::int64_t{2147483648}},
+                                             {12, -std::int64_t{2147483648}}, {3, 100}};
+  for (const auto& [w, v] : cases) {
+    const std::string text = rt::fmt("(i" + std::to_string(w) + ")", v);
+    EXPECT_EQ(rt::integer_field_holds(v, w), text.find('*') == std::string::npos)
+        << "I" << w << " of " << v << ": '" << text << "'";
+  }
+}
+
+TEST(FieldLimits, NoNumberFitsNoField) {
+  EXPECT_FALSE(rt::fixed_field_holds(std::nan(""), 12, 4));
+  EXPECT_FALSE(rt::fixed_field_holds(-INFINITY, 12, 4));
+}
+
+}  // namespace
