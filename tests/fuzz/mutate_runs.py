@@ -585,7 +585,23 @@ def nonfinite_lines(outputs, base_outputs, echoed=()):
     (numbers taken out) that the unmutated run's same file does not hold,
     nor the mutated input (a listing that echoes its input), in the order of
     the files."""
+    # The input's own words around a NaN or Infinity (a title, a label the
+    # mutation spelt so), two at a time and in any case: an output line that
+    # repeats them is the user's text echoed after a heading, not a value.
+    said = set()
+    for l in echoed:
+        w = l.lower().split()
+        for k in range(len(w)):
+            if NONFINITE.fullmatch(w[k].strip(",;:()")):
+                said.update(tuple(w[i:i + 2]) for i in range(max(0, k - 1), min(k + 1, len(w) - 1)))
     echoed = {" ".join(generic(l).split()) for l in echoed}
+
+    def own_words(line):
+        w = line.lower().split()
+        tokens = [k for k in range(len(w)) if NONFINITE.search(w[k])]
+        return bool(tokens) and all(any(tuple(w[i:i + 2]) in said for i in range(max(0, k - 1), k + 1))
+                                    for k in tokens)
+
     found = []
     for f in sorted(outputs):
         data = outputs[f]
@@ -599,8 +615,11 @@ def nonfinite_lines(outputs, base_outputs, echoed=()):
             if " ".join(generic(line).split()) in before or " ".join(generic(line).split()) in echoed:
                 continue
             body = line.strip().lstrip("=>").strip()
-            if NONFINITE.search(line) or (STARS.search(line) and body.strip("*")):
-                found.append("%s: %s" % (pathlib.Path(f).suffix or f, generic(line)[:70]))
+            if STARS.search(line) and body.strip("*"):
+                pass
+            elif not NONFINITE.search(line) or own_words(line):
+                continue
+            found.append("%s: %s" % (pathlib.Path(f).suffix or f, generic(line)[:70]))
     # Lines with NaN or Infinity first, then those with stars alone.
     return sorted(found, key=lambda l: not NONFINITE.search(l.split(": ", 1)[1]))
 
