@@ -118,6 +118,8 @@ void read_reduxa_input() {
       settings.cell_given = true;
     } else if (key == "WAVE ") {
       read_values(values, key, &settings.wavelength);
+      if (!(settings.wavelength > 0.0f) || !wavelength_listed(settings.wavelength))
+        bad_value(key, "a wavelength that is not positive, or of 1000 A or more");
       settings.wave_given = true;
     } else if (key == "HKL_T") {
       read_values(values, key, &settings.input_code);
@@ -172,5 +174,7 @@ void ask_reduxa_input() {
     stop_run();
   }
 }
+
+bool wavelength_listed(float wavelength) { return wavelength >= 0.0f && rt::fixed_field_holds(wavelength, 9, 5); }
 
 }  // namespace reduxa

@@ -256,6 +256,11 @@ void read_observations() {
         screen(" => Error reading the wavelength on line 3 of file " + trimmed(settings.hkl_file));
         stop_run();
       }
+      if (!wavelength_listed(wl)) {
+        screen(" => The wavelength on line 3 of file " + trimmed(settings.hkl_file) +
+               " lies outside 0 to 999.99999 A: the head of the intensity file cannot hold it");
+        stop_run();
+      }
       settings.wavelength = wl;
       while (next_line(line)) {
         Observation_Type o;

@@ -138,6 +138,8 @@ TEST(ReduxaRunCommandLine, ValuesWiderThanTheOutputFieldsStopAtTheirLine) {
     const char* message;  // after " => "; empty: the run ends well
   };
   const char* const angle_wide = "An angle at line 3 of file t.hkl lies outside -9999.99 to 99999.99";
+  const char* const wave_wide =
+      "Error reading the values of WAVE  in file t.red, line 6: a wavelength that is not positive, or of 1000 A or more";
   const char* const edge_wide = "Error reading the values of CELL  in file t.red, line 6: a cell edge of 1.0E+07 A or more";
   const Case cases[] = {
       {"intensity_1e38", "", "   1.0E+38", 18, "The intensity or sigma at line 3 of file t.hkl is 1.0E+07 or more"},
@@ -155,6 +157,10 @@ TEST(ReduxaRunCommandLine, ValuesWiderThanTheOutputFieldsStopAtTheirLine) {
       {"angle_negative_held", "", "-9999.99", 54, ""},
       {"edge_2147483648", "CELL 5.1 7.3 2147483648 90 104 90\n", "", 0, edge_wide},
       {"edge_held", "CELL 5.1 7.3 2000 90 104 90\n", "", 0, ""},
+      // The wavelength heads the intensity file in f9.5.
+      {"wave_99999", "WAVE 99999\n", "", 0, wave_wide},
+      {"wave_negative", "WAVE -0.84\n", "", 0, wave_wide},
+      {"wave_held", "WAVE 999.9\n", "", 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -407,6 +413,21 @@ TEST(ReduxaRunLayouts, BlankLinesLayoutBAndTheIntensityFileAsInput) {
   ASSERT_EQ(b.r.status, 0) << b.r.out;
   EXPECT_NE(b.file("t.int").find("  2.00000   0   0"), std::string::npos);
   EXPECT_NE(b.file("t.int").find("    1   23.07"), std::string::npos) << b.file("t.int");
+  // A file's wavelength that its head could not hold again stops the run;
+  // 0, as a run without WAVE writes it, is read.
+  for (const char* wave : {"  99999.0", " -2.00000", "  0.00000"}) {
+    std::string spoiled = int3;
+    spoiled.replace(spoiled.find("  2.00000"), 9, wave);
+    RunResult c = run("code3_wave", {{"t.red", red("HKL_T 3\nSPGR P 1\n")}, {"t.hkl", spoiled}});
+    if (std::string(wave) == "  0.00000") {
+      EXPECT_EQ(c.r.status, 0) << c.r.out;
+      continue;
+    }
+    EXPECT_EQ(c.r.status, 1) << wave;
+    EXPECT_NE(c.r.out.find(" => The wavelength on line 3 of file t.hkl lies outside 0 to 999.99999 A"),
+              std::string::npos)
+        << c.r.out;
+  }
 }
 
 TEST(ReduxaRunLayouts, LaueHeaderAndCommentsAreCopied) {
