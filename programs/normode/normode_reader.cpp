@@ -156,12 +156,22 @@ void kvec_handler(const std::string& line, int line_number) {
   run.kvec_given = true;
 }
 
+// The matrices of a LITTLE_GROUP block are those of unitary irreps: no
+// element has a modulus above 1 (a sign may stand for a phase of 1/2). The
+// reader's tolerance is allowed for a value such as 0.70711.
+bool irrep_modulus_plain(float m) { return std::fabs(m) <= 1.0f + 0.001f; }
+
 // A LITTLE_GROUP block starting at line index i (0-based).
 void little_group_block(int i) {
-  const auto bad = [&](int idx) {
+  const auto bad = [&](int idx, std::string_view why = {}) {
     console(" => Error reading " + std::string(rt::trim(idx < int(run.lines.size()) ? run.lines[size_t(idx)] : "")) +
-            " (line " + std::to_string(idx + 1) + " of file " + run.input_file + ")");
+            " (line " + std::to_string(idx + 1) + " of file " + run.input_file + ")" + std::string(why));
     throw Run_Stop{1};
+  };
+  const auto read_moduli = [&](int idx, int n, float* v) {
+    if (idx >= int(run.lines.size()) || !read_free(columns(run.lines[size_t(idx)], 10, 130), n, v)) bad(idx);
+    for (int m = 0; m < n; ++m)
+      if (!irrep_modulus_plain(v[m])) bad(idx, ": a matrix element of modulus beyond 1");
   };
   float head[2 + max_irreps];
   const std::string h = columns(run.lines[size_t(i)], 13, 130);
@@ -196,7 +206,7 @@ void little_group_block(int i) {
     for (int r = 1; r <= n_irr; ++r) {
       const int d = std::abs(dims[r - 1]);
       std::vector<float> v(size_t(d * d));
-      if (at >= int(run.lines.size()) || !read_free(columns(run.lines[size_t(at)], 10, 130), d * d, v.data())) bad(at);
+      read_moduli(at, d * d, v.data());
       for (int m = 1; m <= d; ++m)
         for (int k = 1; k <= d; ++k) g.irrep_mat_mod(k, m, r, e) = v[size_t((m - 1) * d + k - 1)];
       ++at;

@@ -117,6 +117,10 @@ void write_banner(int unit);
 // The heading and column header of the detailed listing.
 void write_treatment_heading();
 
+// Whether the head of the intensity file (f9.5) holds a wavelength; 0
+// stands there for none given.
+bool wavelength_listed(float wavelength);
+
 // The stages.
 void read_reduxa_input();
 void ask_reduxa_input();

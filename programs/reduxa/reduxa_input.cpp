@@ -4,6 +4,7 @@
 
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystal_metrics_checks.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
@@ -24,11 +25,15 @@ bool next_line(int unit, std::string& line) {
   return true;
 }
 
-[[noreturn]] void bad_value(std::string_view key) {
+// A value that does not read, or (with why) one that reads but is refused.
+[[noreturn]] void bad_value(std::string_view key, std::string_view why = {}) {
   screen(" => Error reading the values of " + std::string(key) + " in file " + trimmed(settings.control_file) +
-         ", line " + std::to_string(line_number));
+         ", line " + std::to_string(line_number) + (why.empty() ? "" : ": " + std::string(why)));
   stop_run();
 }
+
+// A cell edge the listing's cell line (f12.4) holds.
+bool cell_edge_listed(float edge) { return rt::fixed_field_holds(edge, 12, 4); }
 
 template <class... Ts>
 void read_values(std::string_view text, std::string_view key, Ts*... xs) {
@@ -103,6 +108,8 @@ void read_reduxa_input() {
     } else if (key == "CELL ") {
       float a = 0, b = 0, c = 0, al = 0, be = 0, ga = 0;
       read_values(values, key, &a, &b, &c, &al, &be, &ga);
+      for (const float edge : {a, b, c})
+        if (!cell_edge_listed(edge)) bad_value(key, "a cell edge of 1.0E+07 A or more");
       settings.cell_lengths = Vec3f(a, b, c);
       settings.cell_angles = Vec3f(al, be, ga);
       klvr_crystal_metrics::set_crystal_cell(settings.cell_lengths, settings.cell_angles, settings.cell);
@@ -111,6 +118,8 @@ void read_reduxa_input() {
       settings.cell_given = true;
     } else if (key == "WAVE ") {
       read_values(values, key, &settings.wavelength);
+      if (!(settings.wavelength > 0.0f) || !wavelength_listed(settings.wavelength))
+        bad_value(key, "a wavelength that is not positive, or of 1000 A or more");
       settings.wave_given = true;
     } else if (key == "HKL_T") {
       read_values(values, key, &settings.input_code);
@@ -165,5 +174,7 @@ void ask_reduxa_input() {
     stop_run();
   }
 }
+
+bool wavelength_listed(float wavelength) { return wavelength >= 0.0f && rt::fixed_field_holds(wavelength, 9, 5); }
 
 }  // namespace reduxa

@@ -5,6 +5,7 @@
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
 #include "library/reflections/reflections_utilities.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
@@ -114,6 +115,14 @@ void keep(Observation_Type& o) {
            " or more: no field of the output files holds it: " + trimmed(last_line));
     stop_run();
   }
+  // The four angles are written as they were read, in f8.2 fields of the
+  // intensity and reject files.
+  for (const float angle : o.angles)
+    if (!rt::fixed_field_holds(angle, 8, 2)) {
+      screen(" => An angle at line " + std::to_string(line_no) + " of file " + trimmed(settings.hkl_file) +
+             " lies outside -9999.99 to 99999.99: no field of the output files holds it: " + trimmed(last_line));
+      stop_run();
+    }
   if (complete(o)) obs.push_back(o);
 }
 
@@ -245,6 +254,11 @@ void read_observations() {
       float wl = 0.0f;
       if (rt::list_read(line, rt::InList(&wl)) != 0) {
         screen(" => Error reading the wavelength on line 3 of file " + trimmed(settings.hkl_file));
+        stop_run();
+      }
+      if (!wavelength_listed(wl)) {
+        screen(" => The wavelength on line 3 of file " + trimmed(settings.hkl_file) +
+               " lies outside 0 to 999.99999 A: the head of the intensity file cannot hold it");
         stop_run();
       }
       settings.wavelength = wl;

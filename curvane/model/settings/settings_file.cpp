@@ -12,6 +12,7 @@
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/launcher.h"
 #include "curvane/model/shell/macros.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/system.h"
@@ -80,11 +81,12 @@ class Settings_Reader {
     if (next_ >= lines_.size()) return std::nullopt;
     return lines_[next_++];
   }
-  // The section's value line just read does not read: said in the log
-  // window with the file and the line, the section keeps its defaults.
-  void bad(std::string_view section) const {
+  // The section's value line just read does not read (or, with why, holds a
+  // value refused): said in the log window with the file and the line, the
+  // section keeps its defaults.
+  void bad(std::string_view section, std::string_view why = {}) const {
     log_line(" " + path_ + ", line " + std::to_string(next_) + ": a value of the section \"" + std::string(section) +
-             "\" does not read; its defaults are used");
+             "\" does not read" + (why.empty() ? "" : " (" + std::string(why) + ")") + "; its defaults are used");
   }
 
  private:
@@ -600,6 +602,12 @@ void read_wavelengths(Settings_Reader& set) {
     set.bad(section);
     return;
   }
+  // Both wavelengths are listed in f14.6 fields (the fit's log).
+  for (const float w : {a1, a2})
+    if (!(w > 0.0f) || !rt::fixed_field_holds(w, 14, 6)) {
+      set.bad(section, "a wavelength that is not positive, or of 1.0E+07 A or more");
+      return;
+    }
   alpha1 = a1, alpha2 = a2, ratio_I = r, CTHM = c;
 }
 

@@ -3,6 +3,7 @@
 // position lines, bad input, the backup and a folder that cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -415,6 +416,11 @@ TEST_F(CurvaneSettings, ColoursResolutionWavelengthsAndFrame) {
       {"[MY WAVELENGTHS (A)]\n 0.7093 0.7136\n", "wavelengths", "0.7093 0.7136 0.5 0"},
       {"[MY WAVELENGTHS (A)]\n 0.7093 0.7093\n", "wavelengths", "0.7093 0.7093 1 0"},
       {"[MY WAVELENGTHS (A)]\n 1 2 3 4 5\n", "wavelengths", "1.5406 1.54439 0.5 0"},
+      // A wavelength the fit's log cannot list, or none: the defaults.
+      {"[MY WAVELENGTHS (A)]\n 99999999 0.71359 0.52 0.8\n", "wavelengths", "1.5406 1.54439 0.5 0"},
+      {"[MY WAVELENGTHS (A)]\n 0.7093 -0.7136\n", "wavelengths", "1.5406 1.54439 0.5 0"},
+      {"[MY WAVELENGTHS (A)]\n 0\n", "wavelengths", "1.5406 1.54439 0.5 0"},
+      {"[MY WAVELENGTHS (A)]\n 999999 0.7136\n", "wavelengths", "999999 0.7136 0.5 0"},
       {"[FRAME WIDTH (0.2-0.8)]\n 0.9\n", "cadre", "0.7 0.7 0.7"},
       {"[FRAME WIDTH (0.2-0.8)]\n 0.5\n", "cadre", "0.7 0.5 0.7"},
       {"[FRAME FEATURES]\n 1 2 3 4 5\n", "frame", "1 2 2 3 3 4 4 5 5"},
@@ -430,6 +436,12 @@ TEST_F(CurvaneSettings, ColoursResolutionWavelengthsAndFrame) {
     read_text(c.file);
     EXPECT_EQ(dump()[c.entry], c.expected) << c.file;
   }
+  window_lines.clear();
+  read_text("! settings\n[MY WAVELENGTHS (A)]\n    99999999  0.71359  0.52000  0.80000\n");
+  EXPECT_NE(std::find(window_lines.begin(), window_lines.end(),
+                      " curvane.set, line 3: a value of the section \"MY WAVELENGTHS (A)\" does not read (a wavelength "
+                      "that is not positive, or of 1.0E+07 A or more); its defaults are used"),
+            window_lines.end());
 }
 
 TEST_F(CurvaneSettings, ListsOfUserFilesAndWebLinks) {

@@ -349,6 +349,27 @@ TEST(NormodeRun, BadInputGivesItsMessageAndStatus) {
     write_input("lg.smb", std::string("SPGR P -1\nLITTLE_GROUP ") + head + "\nSYMM_K(1) x,y,z\n 1\n");
     EXPECT_EQ(run_normode("lg"), 1) << head;
   }
+  // A matrix element whose modulus is above 1 is no element of a unitary
+  // irrep (99999999 and -9999 ran to the end with stars in the listing);
+  // -1 and 0.70711 are read.
+  const auto block_of = [](const char* modulus) {
+    return std::string("SPGR P -1\nLITTLE_GROUP 2 2 1 1\nSYMM_K(1) x,y,z\nIRREP(1)  1\nIRREP(2)  1\n") +
+           "SYMM_K(2) -x,-y,-z\nIRREP(1)  1\nIRREP(2)  " + modulus + "\nKVEC 0 0 0 GM\nATOM Fe1 Fe 0.1 0.2 0.3\n";
+  };
+  for (const char* modulus : {"99999999", "2147483648", "-9999", "1.01"}) {
+    write_input("lgm.smb", block_of(modulus));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_normode("lgm"), 1) << modulus;
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find(" => Error reading IRREP(2)  " + std::string(modulus) +
+                          " (line 8 of file lgm.smb): a matrix element of modulus beyond 1"),
+              std::string::npos)
+        << screen;
+  }
+  for (const char* modulus : {"-1", "0.70711"}) {
+    write_input("lgm.smb", block_of(modulus));
+    EXPECT_EQ(run_normode("lgm"), 0) << modulus;
+  }
   // A coordinate beyond a hundred cells (2e7 looped for ever in single
   // precision), or no finite number, and a component of k beyond a hundred
   // (listed as stars) are refused.

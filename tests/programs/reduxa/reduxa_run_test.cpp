@@ -122,8 +122,10 @@ TEST(ReduxaRunCommandLine, NumbersThatAreNoFiniteRealsStopAtTheirLine) {
 
 // A finite value wider than every output field (1e38 merged with its
 // equivalent wrote stars at status 0) stops the run at its line, the scale
-// factor counted; below the bound the run ends well, and its statistics
-// widen their fields rather than write stars.
+// factor counted; so do an angle wider than its f8.2 fields (1e38 as angle 2
+// or 4 of a record) and a cell edge wider than the listing's f12.4. Below
+// the bounds the run ends well, and its statistics widen their fields
+// rather than write stars.
 TEST(ReduxaRunCommandLine, ValuesWiderThanTheOutputFieldsStopAtTheirLine) {
   const std::string pair = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, -1, 0, 0, 140, 10, 10);
   const std::string last = code4(3, 0, 0, 2, 20, 2, 30) + code4(4, 0, 2, 0, 20, 2, 40);
@@ -131,17 +133,34 @@ TEST(ReduxaRunCommandLine, ValuesWiderThanTheOutputFieldsStopAtTheirLine) {
   struct Case {
     const char* name;
     std::string keywords;
-    std::string field;   // replaces the intensity or the sigma of line 3
-    std::size_t at;      // 18 the intensity, 28 the sigma
-    const char* message;  // empty: the run ends well
+    std::string field;    // replaces a field of line 3
+    std::size_t at;       // 18 the intensity, 28 the sigma, 38 + 8 (n - 1) angle n
+    const char* message;  // after " => "; empty: the run ends well
   };
+  const char* const angle_wide = "An angle at line 3 of file t.hkl lies outside -9999.99 to 99999.99";
+  const char* const wave_wide =
+      "Error reading the values of WAVE  in file t.red, line 6: a wavelength that is not positive, or of 1000 A or more";
+  const char* const edge_wide = "Error reading the values of CELL  in file t.red, line 6: a cell edge of 1.0E+07 A or more";
   const Case cases[] = {
-      {"intensity_1e38", "", "   1.0E+38", 18, "at line 3 of file t.hkl is 1.0E+07 or more"},
-      {"sigma_1e7", "", "  1.0E+07 ", 28, "at line 3 of file t.hkl is 1.0E+07 or more"},
-      {"scaled", "SCALE 1e6\n", "", 0, "at line 1 of file t.hkl, times the scale factor, is 1.0E+07"},
+      {"intensity_1e38", "", "   1.0E+38", 18, "The intensity or sigma at line 3 of file t.hkl is 1.0E+07 or more"},
+      {"sigma_1e7", "", "  1.0E+07 ", 28, "The intensity or sigma at line 3 of file t.hkl is 1.0E+07 or more"},
+      {"scaled", "SCALE 1e6\n", "", 0,
+       "The intensity or sigma at line 1 of file t.hkl, times the scale factor, is 1.0E+07"},
       {"code8_narrow_field", "", "", 0, ""},
       {"large_but_held", "", "9999999.00", 18, ""},
       {"large_sigma", "", "  5000.00 ", 28, ""},
+      {"angle2_1e38", "", "    1e38", 46, angle_wide},
+      {"angle4_1e38", "", "    1e38", 62, angle_wide},
+      {"angle1_digits", "", "99999999", 38, angle_wide},  // 999999.99 read by f8.2
+      {"angle3_negative", "", "-10000.0", 54, angle_wide},
+      {"angle_held", "", "99999.99", 62, ""},
+      {"angle_negative_held", "", "-9999.99", 54, ""},
+      {"edge_2147483648", "CELL 5.1 7.3 2147483648 90 104 90\n", "", 0, edge_wide},
+      {"edge_held", "CELL 5.1 7.3 2000 90 104 90\n", "", 0, ""},
+      // The wavelength heads the intensity file in f9.5.
+      {"wave_99999", "WAVE 99999\n", "", 0, wave_wide},
+      {"wave_negative", "WAVE -0.84\n", "", 0, wave_wide},
+      {"wave_held", "WAVE 999.9\n", "", 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,12 +174,12 @@ TEST(ReduxaRunCommandLine, ValuesWiderThanTheOutputFieldsStopAtTheirLine) {
       hkl = rt::fmt("(i8,6f8.3,2f10.2)", 1, 1.0f, 0.0f, 0.0f, 10.0f, 20.0f, 30.0f, 1500.0f, 10.0f) + "\n" +
             rt::fmt("(i8,6f8.3,2f10.2)", 2, 0.0f, 1.0f, 0.0f, 10.0f, 20.0f, 30.0f, 15.0f, 1.0f) + "\n" +
             rt::fmt("(i8,6f8.3,2f10.2)", 3, 0.0f, 0.0f, 1.0f, 10.0f, 20.0f, 30.0f, 15.0f, 1.0f) + "\n";
-      message = "at line 1 of file t.hkl is 1000 or more";
+      message = "The intensity or sigma at line 1 of file t.hkl is 1000 or more";
     }
     RunResult a = run(std::string("wide_") + c.name, {{"t.red", red(keywords)}, {"t.hkl", hkl}, {"t.int", previous}});
     if (!message.empty()) {
       EXPECT_EQ(a.r.status, 1) << a.r.out;
-      EXPECT_NE(a.r.out.find(" => The intensity or sigma " + message), std::string::npos) << a.r.out;
+      EXPECT_NE(a.r.out.find(" => " + message), std::string::npos) << a.r.out;
       EXPECT_EQ(a.file("t.int"), previous);
       continue;
     }
@@ -394,6 +413,21 @@ TEST(ReduxaRunLayouts, BlankLinesLayoutBAndTheIntensityFileAsInput) {
   ASSERT_EQ(b.r.status, 0) << b.r.out;
   EXPECT_NE(b.file("t.int").find("  2.00000   0   0"), std::string::npos);
   EXPECT_NE(b.file("t.int").find("    1   23.07"), std::string::npos) << b.file("t.int");
+  // A file's wavelength that its head could not hold again stops the run;
+  // 0, as a run without WAVE writes it, is read.
+  for (const char* wave : {"  99999.0", " -2.00000", "  0.00000"}) {
+    std::string spoiled = int3;
+    spoiled.replace(spoiled.find("  2.00000"), 9, wave);
+    RunResult c = run("code3_wave", {{"t.red", red("HKL_T 3\nSPGR P 1\n")}, {"t.hkl", spoiled}});
+    if (std::string(wave) == "  0.00000") {
+      EXPECT_EQ(c.r.status, 0) << c.r.out;
+      continue;
+    }
+    EXPECT_EQ(c.r.status, 1) << wave;
+    EXPECT_NE(c.r.out.find(" => The wavelength on line 3 of file t.hkl lies outside 0 to 999.99999 A"),
+              std::string::npos)
+        << c.r.out;
+  }
 }
 
 TEST(ReduxaRunLayouts, LaueHeaderAndCommentsAreCopied) {
