@@ -272,7 +272,9 @@ TEST_F(CurvaneFilesReaders, IsisBanksTitleOnlyThemselves) {
 }
 
 TEST_F(CurvaneFilesReaders, ExtensionsAreTakenFromTheFileNameOnly) {
-  // A reader standing in for the vendor formats, which are read elsewhere.
+  // A reader standing in for the vendor formats, which are read elsewhere;
+  // theirs comes back at the end, for the tests that follow.
+  const Pattern_Reader vendors = pattern_reader(13);
   set_pattern_reader(13, [] {
     nombre_de_points(Npat) = 2;
     X(1, Npat) = 1.0f;
@@ -295,11 +297,12 @@ TEST_F(CurvaneFilesReaders, ExtensionsAreTakenFromTheFileNameOnly) {
   EXPECT_FALSE(load("data.UXD", 13, "1 2\n"));
   EXPECT_EQ(boxes[0].text, "Extension and data file format not compatible");
   EXPECT_EQ(Npat, 1);
-  set_pattern_reader(13, nullptr);
+  set_pattern_reader(13, vendors);
 }
 
 TEST_F(CurvaneFilesReaders, RawCounterFilesGetTheirOwnArrays) {
   fresh(40, 100);
+  const Pattern_Reader counters = pattern_reader(52);
   set_pattern_reader(52, [] {
     Npat = 3;
     for (int p = 1; p <= 3; ++p) nombre_de_points(p) = 1;
@@ -313,7 +316,7 @@ TEST_F(CurvaneFilesReaders, RawCounterFilesGetTheirOwnArrays) {
   EXPECT_EQ(data_file(3).title, "counter_3");
   EXPECT_EQ(nb_pattern_to_plot, 3);
   EXPECT_TRUE(file_type.COUNTERS);
-  set_pattern_reader(52, nullptr);
+  set_pattern_reader(52, counters);
 }
 
 TEST_F(CurvaneFilesReaders, BufferFiles) {
