@@ -105,7 +105,8 @@ void read_nuclear_atoms(int p, int n) {
     atom_texts.n_t[a - 1] = nt;
     atom_state.spc[a - 1] = spc;
     store_atom_comment(a, pcr_line);
-    if (!coordinates_placeable(p, a, su::findfmt_line_count)) return;
+    if (!coordinates_placeable(p, a, su::findfmt_line_count) || !biso_and_occupancy_listable(a, su::findfmt_line_count))
+      return;
     warn_atom_values(p, a);
     if (!read_slots(a, 1, 5, true)) return;
     if (nt == 2 && !read_betas(a)) return;
@@ -208,6 +209,12 @@ bool coordinates_placeable(int p, int a, int line) {
     return false;
   }
   return true;
+}
+
+bool biso_and_occupancy_listable(int a, int line) {
+  const std::string label(rt::trim(atom_texts.label[a - 1].view()));
+  return listed_real_fits(val(a, 4), 10, 5, "Biso of atom " + label, line) &&
+         listed_real_fits(val(a, 5), 10, 5, "Occ of atom " + label, line);
 }
 
 void warn_atom_values(int p, int a, bool coordinate_spelling) {

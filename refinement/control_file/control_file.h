@@ -95,6 +95,11 @@ void reader_error_at_line(int status, std::string_view text, int line);
 // control file, fits the memory (rt::memory_fits); otherwise the reader
 // error of status 100 at the line, naming what and the memory it needs.
 bool table_fits(std::int64_t count, std::size_t entry_size, std::string_view what, int line);
+// Whether a value read at the line fits the Fw.d field (Iw for an integer)
+// in which the run's listing echoes it; otherwise the reader error of status
+// 100 at the line, naming the value (what) and the range the field holds.
+bool listed_real_fits(float v, int w, int d, std::string_view what, int line);
+bool listed_integer_fits(int v, int w, std::string_view what, int line);
 
 // Raw line read on unit 1: the record (blank-padded or cut to len) and its
 // status; echoed when echo is true and the echo listing is on.

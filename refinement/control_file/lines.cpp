@@ -2,9 +2,11 @@
 // additional scattering-factor entries and the number of refined
 // parameters: their reading and their writing.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
@@ -27,9 +29,22 @@ bool holds(const std::string& line, std::string_view word) { return line.find(wo
 std::string at_line(int line) { return " => Please check your input file at line: " + rt::fmt("(i6)", line) + " !"; }
 void write_rec(int unit, std::string_view s) { write_pcr_record(unit, s); }
 
+std::string of_pattern(std::string_view what, int d) { return std::string(what) + " of pattern" + rt::fmt("(i3)", d); }
+
+// The origin of the background polynomial (F9.3; one not above zero is
+// replaced by the middle of the range) and the base of the peaks (F8.2) of
+// pattern d, read at line, as the listing shows them.
+bool origin_and_base_listable(int d, float base, int line) {
+  const float origin = pattern_control.bkpos(d);
+  if (origin > 0.0f && !listed_real_fits(origin, 9, 3, of_pattern("The background origin Bkpos", d), line))
+    return false;
+  return listed_real_fits(base, 8, 2, of_pattern("The base of the peaks Wdt", d), line);
+}
+
 void read_tof_energy_line(int d) {
   auto& pc = pattern_control;
   if (!read_fields("ffi", rt::InList(&pc.bkpos(d), &pc.wdt(d), &pc.iabscor(d)))) return;
+  if (!origin_and_base_listable(d, pc.wdt(d), su::findfmt_line_count)) return;
   if (!control_file_editor_mode) {
     read_vary_fix_lines(d);
     if (failed()) return;
@@ -44,6 +59,31 @@ void read_tof_energy_line(int d) {
     const int npr = pc.npr(d);
     if (npr != 7 && npr != 9 && npr != 10 && npr != 13) pc.npr(d) = 9;
   }
+}
+
+// The values of the wavelength line of pattern d read at line that the
+// listing shows: the wavelengths (F8.5) and their ratio (F8.4, by its size)
+// when they come from the line, the cosine of the monochromator angle, the
+// absorption values (F8.4, muR by its size), the origin and the base.
+bool wavelength_line_listable(int d, bool from_line, const std::array<float, 3>& waves, float cthm, float mur,
+                              int line) {
+  if (from_line) {
+    if (!listed_real_fits(waves[0], 8, 5, of_pattern("The wavelength Lambda1", d), line) ||
+        !listed_real_fits(waves[1], 8, 5, of_pattern("The wavelength Lambda2", d), line) ||
+        !listed_real_fits(std::fabs(waves[2]), 8, 4, of_pattern("The intensity ratio Ratio", d), line))
+      return false;
+  }
+  if (!(std::fabs(cthm) <= 1.0f)) {
+    reader_error_at_line(100,
+                         " " + of_pattern("The cosine of the monochromator angle Cthm", d) + " = " +
+                             std::string(rt::trim(rt::adjustl(rt::fmt("(g13.6)", cthm)))) + " lies outside -1 to 1",
+                         line);
+    return false;
+  }
+  if (!listed_real_fits(std::fabs(mur), 8, 4, of_pattern("The absorption muR", d), line) ||
+      !listed_real_fits(control_file_head.mur2(d), 8, 4, of_pattern("The second absorption 2nd-muR", d), line))
+    return false;
+  return origin_and_base_listable(d, std::max(pattern_control.wdt(d), 3.0f), line);
 }
 
 void read_constant_wavelength_line(int d) {
@@ -67,7 +107,12 @@ void read_constant_wavelength_line(int d) {
                              at_line(su::findfmt_line_count)});
     return;
   }
-  if (pc.res(d) == 0 || !h.irf_cthm_set(d)) pc.cthm(d) = cthm;
+  const bool from_line = !(pc.res(d) != 0 && h.irf_lambda_set(d));
+  const bool cthm_from_line = pc.res(d) == 0 || !h.irf_cthm_set(d);
+  if (!wavelength_line_listable(d, from_line, {l1, l2, ratio}, cthm_from_line ? cthm : 0.0f, mur,
+                                su::findfmt_line_count))
+    return;
+  if (cthm_from_line) pc.cthm(d) = cthm;
   if (pc.res(d) == 0 || !h.irf_rpolarz_set(d)) pc.rpolarz(d) = rpol;
   if (mur < 0.0f) {
     pc.iabscor(d) = 4;
@@ -93,6 +138,19 @@ void read_constant_wavelength_line(int d) {
     pattern_parameters.value(lambda_rat_slot, d) = ratio;
     pattern_parameters.code(lambda_rat_slot, d) = 1.0f;
   }
+}
+
+// The relaxation factors of the cycle line read at line, as the listing
+// shows them (F5.2); those of the profile and the cell only in a profile
+// run, which alone lists them.
+bool relaxation_factors_listable(int line) {
+  const auto& rc = run_control;
+  const bool profile = rc.cry == 0;
+  const std::pair<float, const char*> factors[4] = {
+      {rc.r_at, "R_at"}, {rc.r_an, "R_an"}, {profile ? rc.r_pr : 0.0f, "R_pr"}, {profile ? rc.r_gl : 0.0f, "R_gl"}};
+  for (const auto& [v, name] : factors)
+    if (!listed_real_fits(v, 5, 2, std::string("The relaxation factor ") + name, line)) return false;
+  return true;
 }
 
 void store_range(int d, const std::array<float, 5>& v) {
@@ -123,6 +181,13 @@ bool scattering_entry(int d, int e) {
   if (!read_fields("4ffi", rt::InList(&name, &s.value1, &s.value2, &s.type))) return false;
   s.name = name;
   const int job = std::abs(pc.job(d));
+  // The listing shows both values in F10.6 (electrons: neither).
+  if (job != 4) {
+    const std::string entry = " of the scattering entry " + std::string(rt::trim(name));
+    if (!listed_real_fits(s.value1, 10, 6, "Dfp" + entry, su::findfmt_line_count) ||
+        !listed_real_fits(s.value2, 10, 6, "Dfpp" + entry, su::findfmt_line_count))
+      return false;
+  }
   if ((job == 1 || job == 3) && s.type == 0) return true;
   if (s.type == 0) s.name = su::l_case(name);
   if (s.type == 2) return true;
@@ -196,12 +261,14 @@ void read_cycle_range_lines() {
     if (!read_fields("iffffffffff", rt::InList(&rc.ncy, &rc.eps, &rc.r_at, &rc.r_an, &rc.r_pr, &rc.r_gl, &r[0], &r[1],
                                                &r[2], &r[3], &r[4])))
       return;
+    if (!relaxation_factors_listable(su::findfmt_line_count)) return;
     if (pc.uni(1) != 10) {
       store_range(1, r);
       if (!calculation_step_is_sound(1)) return;
     }
   } else {
     if (!read_fields("ifffff", rt::InList(&rc.ncy, &rc.eps, &rc.r_at, &rc.r_an, &rc.r_pr, &rc.r_gl))) return;
+    if (!relaxation_factors_listable(su::findfmt_line_count)) return;
     for (int d = 1; d <= run_dimensions.npatt; ++d) {
       if (h.int_flag(d)) continue;
       if (!read_fields("fffff", rt::InList(&r[0], &r[1], &r[2], &r[3], &r[4]))) return;

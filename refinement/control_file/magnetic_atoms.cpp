@@ -154,7 +154,8 @@ void read_magnetic_atoms(int p) {
     atom_state.vek[a - 1] = h.vek;
     for (int s = 1; s <= 8; ++s) val(a, s) = v[s - 1];
     store_atom_comment(a, pcr_line);
-    if (!coordinates_placeable(p, a, su::findfmt_line_count)) return;
+    if (!coordinates_placeable(p, a, su::findfmt_line_count) || !biso_and_occupancy_listable(a, su::findfmt_line_count))
+      return;
     if (!read_slots("ffffffff", a, {1, 2, 3, 4, 5, 6, 7, 8}, true)) return;
     if (!read_slots("fffffff", a, {9, 10, 11, 13, 14, 15, 12}, false)) return;
     if (!read_slots("fffffff", a, {9, 10, 11, 13, 14, 15, 12}, true)) return;
@@ -246,6 +247,7 @@ void read_nuclear_magnetic_atoms(int p) {
     atom_texts.n_t[a - 1] = n_type;
     atom_state.spc[a - 1] = spc;
     store_atom_comment(a, pcr_line);
+    if (!biso_and_occupancy_listable(a, su::findfmt_line_count)) return;
     warn_nuclear_magnetic_values(a);
     if (!read_slots("fffff", a, {1, 2, 3, 4, 5}, true)) return;
     if (n_type == 1 || n_type == 3) {
@@ -365,7 +367,8 @@ void read_modulated_atoms(int p) {
     atom_texts.n_t[a - 1] = n_type;
     atom_state.nki[a - 1] = nki;
     store_atom_comment(a, pcr_line);
-    if (!coordinates_placeable(p, a, su::findfmt_line_count)) return;
+    if (!coordinates_placeable(p, a, su::findfmt_line_count) || !biso_and_occupancy_listable(a, su::findfmt_line_count))
+      return;
     warn_atom_values(p, a);
     if (!read_slots("fffff", a, {1, 2, 3, 4, 5}, true)) return;
     flag_magnetic_vector(p, a);

@@ -317,6 +317,27 @@ bool counts_fit(int p, int third, int line_no) {
   return true;
 }
 
+std::string in_pattern(std::string_view what, int p, int i) {
+  return std::string(what) + phase_text(" of phase", p, "(i3)") + phase_text(" in pattern", i, "(i3)");
+}
+
+// The preferred orientation vector of phase p in pattern i as the listing
+// shows it (F8.4 each).
+bool orientation_vector_listable(int p, int i, int line_no) {
+  const auto& pr = phase_state.pr(p)(i);
+  const char* const names[3] = {"Pr1", "Pr2", "Pr3"};
+  for (std::size_t k = 0; k < 3; ++k)
+    if (!listed_real_fits(pr[k], 8, 4, in_pattern(names[k], p, i), line_no)) return false;
+  return true;
+}
+
+// The Brindley factor as the end of the run lists it (F7.4); one below
+// 1E-4 is taken as 1.
+bool brindley_listable(int p, int i, int line_no) {
+  const float b = phase_state.brind(p)(i);
+  return b < 1.0e-4f || listed_real_fits(b, 7, 4, in_pattern("The Brindley factor Brind.", p, i), line_no);
+}
+
 bool domains_fit(int p, int line_no) {
   const int n = phase_control.n_domains(p);
   if (n > limits::max_domains)
@@ -379,6 +400,7 @@ bool read_control_lines(int p) {
       return false;
     if (!counts_fit(p, third, su::findfmt_line_count)) return false;
     if (!phase_pattern_codes_fit(p, 1, su::findfmt_line_count)) return false;
+    if (!orientation_vector_listable(p, 1, su::findfmt_line_count)) return false;
     pc.mom(p) = third;
     pc.job_phase(p)(1) = pattern_control.job(1);
     if (without_atoms(p, 1, true)) return false;
@@ -391,6 +413,7 @@ bool read_control_lines(int p) {
         return false;
       if (!domains_fit(p, su::findfmt_line_count)) return false;
       if (!phase_pattern_codes_fit(p, 1, su::findfmt_line_count)) return false;
+      if (!brindley_listable(p, 1, su::findfmt_line_count)) return false;
       if (pc.n_domains(p) != 0) phase_state.domains_present = true;
       // The run takes the phase's kind from its pattern; the editor keeps
       // the Jtyp written.
@@ -433,6 +456,9 @@ bool read_control_lines(int p) {
       auto& pr = ps.pr(p)(i);
       if (!read_fields("fffffff", rt::InList(&pr[0], &pr[1], &pr[2], &ps.brind(p)(i), &ps.rmua(p)(i), &ps.rmub(p)(i),
                                              &ps.rmuc(p)(i))))
+        return false;
+      if (!orientation_vector_listable(p, i, su::findfmt_line_count) ||
+          !brindley_listable(p, i, su::findfmt_line_count))
         return false;
     }
   }

@@ -26,6 +26,26 @@ float& pref_axis(int p, int n, int i, int component) {
   return phase_pattern_state.pref_hkl(p)(n)[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(component - 1)];
 }
 
+namespace phase_pattern_support {
+
+bool value_listable(int p, int n, int slot, std::string_view name, int line) {
+  // The field of each slot in the profile listing of the run set-up.
+  struct Field {
+    int slot, w, d;
+  };
+  static constexpr Field fields[] = {{2, 12, 5},  {3, 12, 5},  {4, 12, 5},  {5, 12, 5},  {12, 8, 4},  {13, 8, 4},
+                                     {14, 12, 5}, {15, 12, 4}, {16, 12, 4}, {17, 8, 4},  {18, 12, 5}, {19, 12, 5},
+                                     {20, 12, 5}, {34, 12, 5}, {35, 12, 5}, {36, 12, 5}, {37, 12, 5}, {51, 12, 5}};
+  for (const Field& f : fields)
+    if (f.slot == slot)
+      return listed_real_fits(val(p, slot, n), f.w, f.d,
+                              std::string(name) + " of phase" + rt::fmt("(i3)", p) + " in pattern" + rt::fmt("(i3)", n),
+                              line);
+  return true;
+}
+
+}  // namespace phase_pattern_support
+
 namespace {
 
 // Scale line, half-width line and (Npr 11 or time of flight) the third
@@ -38,6 +58,7 @@ void read_profile_lines(int p, int n) {
   static constexpr int scale_slots[6] = {1, 17, 2, 18, 19, 20};
   std::array<float, 6> v{};
   if (!read_fields("ffffffi", rt::InList(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &strain_model))) return;
+  const int scale_line = su::findfmt_line_count;
   for (int k = 0; k < 6; ++k) val(p, scale_slots[k], n) = v[static_cast<std::size_t>(k)];
   pps.strain_model(p) = strain_model;
   pps.strain_model_line(p) = su::findfmt_line_count;
@@ -50,12 +71,18 @@ void read_profile_lines(int p, int n) {
     val(p, 17, n) = 0.0f;
     cod(p, 17, n) = 0.0f;
   }
+  static constexpr int listed_scale_slots[5] = {17, 2, 18, 19, 20};
+  static constexpr const char* scale_names[5] = {"Shape1 (Extinc)", "Bov", "Str1", "Str2", "Str3"};
+  if (!values_listable(p, n, listed_scale_slots, scale_names, scale_line)) return;
 
   static constexpr int hw_slots[7] = {3, 4, 5, 15, 16, 34, 51};
   std::array<float, 7> h{};
   int size_model = 0;
   if (!read_fields("fffffffi", rt::InList(&h[0], &h[1], &h[2], &h[3], &h[4], &h[5], &h[6], &size_model))) return;
   for (int k = 0; k < 7; ++k) val(p, hw_slots[k], n) = h[static_cast<std::size_t>(k)];
+  static constexpr const char* cw_names[7] = {"U", "V", "W", "X", "Y", "GauSiz", "LorSiz"};
+  static constexpr const char* tof_names[7] = {"Sig-2", "Sig-1", "Sig-0", "Xt", "Yt", "Z1", "Z0"};
+  if (!values_listable(p, n, hw_slots, uni == 1 ? tof_names : cw_names, su::findfmt_line_count)) return;
   pps.size_model(p) = size_model;
   pps.size_model_line(p) = su::findfmt_line_count;
   float sum = 0.0f;

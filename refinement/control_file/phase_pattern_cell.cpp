@@ -280,6 +280,11 @@ void read_phase_cell_line(int p, int n) {
   // x-Lambda/2 and the four parameters after it.
   static constexpr int xl_slots[5] = {35, 36, 37, 38, 39};
   if (!read_values(p, n, "fffff", xl_slots)) return;
+  // The first three are listed with the asymmetry parameters.
+  static constexpr int listed_slots[3] = {35, 36, 37};
+  static constexpr const char* names[3] = {"x-Lambda/2", "The first parameter after x-Lambda/2",
+                                           "The second parameter after x-Lambda/2"};
+  if (!values_listable(p, n, listed_slots, names, su::findfmt_line_count)) return;
   read_codes(p, n, "fffff", xl_slots);
 }
 

@@ -46,14 +46,18 @@ constexpr int main_slots_8[8] = {12, 13, 14, 35, 36, 37, 41, 42};
 }  // namespace
 
 void read_orientation_asymmetry_line(int p, int n) {
+  static constexpr const char* names[6] = {"Pref1", "Pref2", "Asy1", "Asy2", "Asy3", "Asy4"};
   if (phase_npr(p, n) == 7) {
     if (!read_values(p, n, "ffffffff", main_slots_8)) return;
+    const int line = su::findfmt_line_count;
     if (!read_codes(p, n, "ffffffff", main_slots_8)) return;
     if (pattern_control.uni(n) == 1)
       for (int s : {14, 35, 36, 37, 41, 42}) val(p, s, n) = cod(p, s, n) = 0.0f;
+    values_listable(p, n, main_slots, names, line);  // a refusal ends the reading here
     return;
   }
   if (!read_values(p, n, "ffffff", main_slots)) return;
+  if (!values_listable(p, n, main_slots, names, su::findfmt_line_count)) return;
   read_codes(p, n, "ffffff", main_slots);
 }
 

@@ -45,5 +45,16 @@ bool read_codes(int p, int n, std::string_view mask, const int (&slots)[N]) {
   return read_slots(p, n, mask, slots, true);
 }
 
+// Whether the values of the given slots of phase p in pattern n, read at
+// line and named by the words of the line's header, fit the fields in which
+// the profile listing shows them; otherwise the reader error at the line.
+bool value_listable(int p, int n, int slot, std::string_view name, int line);
+template <std::size_t N>
+bool values_listable(int p, int n, const int (&slots)[N], const char* const (&names)[N], int line) {
+  for (std::size_t k = 0; k < N; ++k)
+    if (!value_listable(p, n, slots[k], names[k], line)) return false;
+  return true;
+}
+
 }  // namespace phase_pattern_support
 }  // namespace tessaro

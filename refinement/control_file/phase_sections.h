@@ -45,6 +45,9 @@ inline constexpr float max_fractional_coordinate = 100.0f;
 // Z of atom a of phase p lies beyond max_fractional_coordinate (skipped
 // with a layer axis, whose coordinates are lengths until the run set-up).
 bool coordinates_placeable(int p, int a, int line);
+// False, with the reader error naming the atom and the line, when Biso or
+// Occ of atom a does not fit the F10.5 field of the atom listings.
+bool biso_and_occupancy_listable(int a, int line);
 // The warnings on X, Y, Z (skipped with a layer axis), Biso and Occ of
 // atom a of phase p; coordinate_spelling picks the |Jbt| = 10 wording.
 void warn_atom_values(int p, int a, bool coordinate_spelling = false);

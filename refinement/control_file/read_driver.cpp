@@ -11,6 +11,7 @@
 
 #include "library/math/string_utilities.h"
 #include "library/tables/symmetry_tables.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -77,6 +78,40 @@ bool table_fits(std::int64_t count, std::size_t entry_size, std::string_view wha
   std::string refusal;
   if (rt::memory_fits(rt::bytes_for({count}, entry_size), what, {}, &refusal)) return true;
   reader_error_at_line(100, " " + refusal, line);
+  return false;
+}
+
+namespace {
+
+// The refusal of a value its listing field cannot show: the value, and the
+// field's range from low to high.
+void refuse_unlisted(std::string_view what, const std::string& value, const std::string& low, const std::string& high,
+                     int line) {
+  reader_error_at_line(
+      100,
+      " " + std::string(what) + " = " + value + " lies outside " + low + " to " + high + ", the range of its listing",
+      line);
+}
+
+std::string trimmed(const std::string& t) { return std::string(rt::trim(rt::adjustl(t))); }
+
+}  // namespace
+
+bool listed_real_fits(float v, int w, int d, std::string_view what, int line) {
+  if (rt::fixed_field_holds(v, w, d)) return true;
+  // The largest magnitudes the field shows, with a sign and without.
+  const double unit = std::pow(10.0, -d);
+  const std::string f = "(f0." + std::to_string(d) + ")";
+  refuse_unlisted(what, trimmed(rt::fmt("(g13.6)", v)), rt::fmt(f, -(std::pow(10.0, w - d - 2) - unit)),
+                  rt::fmt(f, std::pow(10.0, w - d - 1) - unit), line);
+  return false;
+}
+
+bool listed_integer_fits(int v, int w, std::string_view what, int line) {
+  if (rt::integer_field_holds(v, w)) return true;
+  long long high = 1;
+  for (int k = 0; k < w; ++k) high *= 10;
+  refuse_unlisted(what, std::to_string(v), std::to_string(-(high / 10 - 1)), std::to_string(high - 1), line);
   return false;
 }
 
@@ -342,6 +377,11 @@ void read_sections(std::optional<int> run_option) {
   if (rc.dum == 3) h.dum_factor.fill(1.0f);
   if (rc.nph == 0) rc.nph = 1;
 
+  // The resolution code is listed as IRESOL in four columns.
+  for (int d = 1; d <= run_dimensions.npatt; ++d)
+    if (!listed_integer_fits(pc.res(d), 4, "The resolution code Res of pattern" + rt::fmt("(i3)", d),
+                             job_line_of_pattern(d)))
+      return;
   read_resolution_file_names();
   if (failed()) return;
 
@@ -357,6 +397,10 @@ void read_sections(std::optional<int> run_option) {
       set_reader_message(100, {"         Number of backg. points/pattern:" + rt::fmt("(i4)", pc.nba(d)),
                                " Maximum Number of backg. points/pattern:" + rt::fmt("(i4)", limits::ibacp),
                                " Too many background points ", line_number_text(jline)});
+      return;
+    }
+    if (pc.nex(d) < 0) {
+      reader_error_at_line(100, " A negative number of excluded regions Nex:" + rt::fmt("(i12)", pc.nex(d)), jline);
       return;
     }
     if (pc.nex(d) >= limits::iexcl + 1) {

@@ -162,6 +162,9 @@ TEST(ControlFileAtoms, FailuresNameTheirLine) {
       {{{0, 1, 0, 0}}, "Fe1 FE 0 0 0 0 1 0 0 2\n0 0 0 0 0\n0.1 abc 0 0 0 0\n", 3},
       // The list ends early.
       {{{0, 2, 0, 0}}, "Fe1 FE 0 0 0 0 1\n0 0 0 0 0\n", 3},
+      // Biso or Occ that the atom listing (F10.5) cannot show.
+      {{{0, 1, 0, 0}}, "Fe1 FE 0 0 0 1e38 1\n0 0 0 0 0\n", 1},
+      {{{0, 2, 0, 0}}, "Fe1 FE 0 0 0 0 1\n0 0 0 0 0\nO1 O 0 0 0 0 -9999\n0 0 0 0 0\n", 3},
       // A bad transformation row.
       {{{0, 1, 2, 0}}, "Fe1 FE 0 0 0 0 1\n0 0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 x 0\n", 5},
   };

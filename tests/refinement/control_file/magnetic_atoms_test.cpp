@@ -179,6 +179,9 @@ TEST_F(ControlFileMagneticAtoms, RefusalsNameTheLine) {
       {"negative Vek", 3, "Fe1    MFE3  1 -1  0.12500 0.25000 0.00000 0.50000  1.00000   2.500   0.000  -1.250", 100,
        " Propagation vector number Vek of atom Fe1 outside 0 .. 48: -1"},
       {"a word among the codes", 8, "   0.00  abc", 7, ""},
+      // Biso and Occ as the atom listing shows them (F10.5).
+      {"Biso past the listing", 3, "Fe1    MFE3  1  1  0.12500 0.25000 0.00000 1e38  1.00000   2.500   0.000  -1.250",
+       100, " Biso of atom Fe1 = 0.100000E+39 lies outside -999.99999 to 9999.99999, the range of its listing"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);

@@ -150,6 +150,8 @@ TEST_F(ControlFileModulatedAtoms, RefusalsNameTheLine) {
   const std::vector<Refusal_Case> cases = {
       {"seven waves", replaced(base, "1.00000    1    2  # two waves", "1.00000    1    7  # two waves"), 100, 6,
        " Too many displacement waves (Nki) for atom Fe1: 7 (at most 6)"},
+      {"Biso past the listing", replaced(base, "0.30000   0.50000", "0.30000   2147483648"), 100, 6,
+       " Biso of atom Fe1 = 0.214748E+10 lies outside -999.99999 to 9999.99999, the range of its listing"},
       {"Dvek past the table", replaced(base, "0.50000    0    3 <-DepPar", "0.50000    0   49 <-DepPar"), 100, 12,
        " Propagation vector number Dvek of atom Fe1 outside 0 .. 48: 49"},
       {"negative Vek", replaced(base, "MMN3      1  1", "MMN3      1 -2"), 100, 14,

@@ -298,6 +298,19 @@ TEST_F(ControlFilePhaseHeader, RefusalsNameTheirLine) {
        "", "17 1"},
       {"no room for FIX xyz",
        std::string(160, 'N') + "\n   0   0   0 0.0 0.0 1.0   6   0   0   0   0  0.0   0   0   0\n", "", "   0   0   0"},
+      // The preferred orientation vector (F8.4) and the Brindley factor
+      // (F7.4) as the listings show them.
+      {"Pr3 past the listing", "Name\n   0   0   0 0.0 0.0 -9999   0   0   0   0   0  0.0   0   0   0\n",
+       " Pr3 of phase  1 in pattern  1 = -9999.00 lies outside -99.9999 to 999.9999, the range of its listing",
+       "   0   0   0"},
+      {"Brindley past the listing",
+       "Name\n   0   0   0 0.0 0.0 1.0   0   0   0   0   0  0.0   0   0   1\n   0   0   0   0   0   0  2147483648 0 0 "
+       "0 0 "
+       "0 0 0\n",
+       " The Brindley factor Brind. of phase  1 in pattern  1 = 0.214748E+10 lies outside -9.9999 to 99.9999, the "
+       "range "
+       "of its listing",
+       "   0   0   0   0"},
       {"calculation without atoms", "Name\n   0   0   0 0.0 0.0 1.0   2   0   0   0   0  0.0   0   0   0\n",
        "  ERROR: You are trying to perform a calculation of intensities without atoms for phase  1", ""},
   };

@@ -46,6 +46,8 @@ void domains_block_state() {
   phase_control.laue(1) = 3;
 }
 
+void fresh_state_1() { fresh_state(1); }
+
 // A small constant-wavelength block (Npr 5, triclinic) that the cases edit.
 const std::string cw_block =
     "!-------> Profile Parameters for Pattern #  1\n"
@@ -405,6 +407,54 @@ TEST(ControlFilePhasePatternExtra, WhichOptionalLinesStand) {
     // Every variant reads back what it wrote.
     ASSERT_EQ(read_blocks(out), 0) << last_message() << "\n" << out;
     EXPECT_EQ(written(write_phase_pattern_blocks), out);
+  }
+}
+
+// A profile value the listing of the run shows in a field too narrow for
+// it is refused at its line, named by its header word; the widest the field
+// holds still reads.
+TEST(ControlFilePhasePatternProfile, ValuesTheListingCannotShowAreRefused) {
+  struct Case {
+    const char* name;
+    void (*state)();
+    std::string block;
+    const char* from;
+    const char* to;
+    int line;             // 0: read
+    const char* message;  // the first message line
+  };
+  const std::string tof = fixture("phase_pattern_tof_block.txt");
+  const std::string integrated = fixture("phase_pattern_integrated_block.txt");
+  const Case cases[] = {
+      {"Shape1 1000 (F8.4)", fresh_state_1, cw_block, "  1.0   0.50 ", "  1.0   1000 ", 2,
+       " Shape1 (Extinc) of phase  1 in pattern  1 = 1000.00 lies outside -99.9999 to 999.9999, the range of its "
+       "listing"},
+      {"Shape1 999.99", fresh_state_1, cw_block, "  1.0   0.50 ", "  1.0   999.99 ", 0, ""},
+      {"Bov 1e38", fresh_state_1, cw_block, "  1.0   0.50   0.0 ", "  1.0   0.50   1e38 ", 2, " Bov of phase"},
+      {"Bov -99999 (F12.5)", fresh_state_1, cw_block, "  1.0   0.50   0.0 ", "  1.0   0.50   -99999 ", 0, ""},
+      {"Str3 2147483648", fresh_state_1, cw_block, "0.0   0.0   0\n", "0.0   2147483648   0\n", 2, " Str3 of phase"},
+      {"U -100000", fresh_state_1, cw_block, "  0.02  -0.03", "  -100000  -0.03", 4, " U of phase"},
+      {"Y 10000000 (F12.4)", fresh_state_1, cw_block, "0.0  0.05  0.0", "0.0  10000000  0.0", 4, " Y of phase"},
+      {"Pref1 -9999", fresh_state_1, cw_block, "  0.5   0.1   0.2", "  -9999   0.1   0.2", 8, " Pref1 of phase"},
+      {"Asy4 2147483648", fresh_state_1, cw_block, "0.4   0.6", "0.4   2147483648", 8, " Asy4 of phase"},
+      {"time of flight Sig-0 2147483648", tof_block_state, tof, "      0.500      0.250      1.000",
+       "      0.500      0.250      2147483648", 7, " Sig-0 of phase"},
+      {"time of flight Extinc -9999", tof_block_state, tof, "  12.345       0.0000", "  12.345       -9999", 3,
+       " Shape1 (Extinc) of phase"},
+      {"first parameter after x-Lambda/2 1e38", integrated_block_state, integrated, "     0.00100     0.00000",
+       "     0.00100     1e38", 17, " The first parameter after x-Lambda/2 of phase"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    k.state();
+    const int status = read_blocks(replaced(k.block, k.from, k.to));
+    if (k.line == 0) {
+      EXPECT_EQ(status, 0) << last_message();
+      continue;
+    }
+    EXPECT_EQ(status, 100);
+    EXPECT_EQ(message(0).rfind(k.message, 0), 0u) << message(0);
+    EXPECT_EQ(last_message(), at_line(k.line));
   }
 }
 

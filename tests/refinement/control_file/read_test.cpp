@@ -400,6 +400,92 @@ TEST_F(ControlFileRead, BadInputNamesItsLine) {
   }
 }
 
+// A value of the head or the pattern lines that its listing field cannot
+// show is refused at its line, naming the value; the values at the edge of
+// their fields, and those the reader replaces, still read.
+TEST_F(ControlFileRead, ValuesTheListingCannotShowAreRefusedAtTheirLine) {
+  const Single_File base;
+  const std::string ok = base.text();
+  const std::string wave = base.wave;
+  const std::string cycle = base.cycle;
+  // The wavelength line with field k (from 0) replaced.
+  auto wave_with = [&](int k, const std::string& v) {
+    std::string fields[10] = {"1.540560", "1.544390", "0.50000", "40.000", "8.0000",
+                              "0.7998",   "0.0000",   "40.00",   "0.0000", "0.0000"};
+    fields[k] = v;
+    std::string l;
+    for (const auto& x : fields) l += " " + x;
+    return replaced(ok, wave, l);
+  };
+  auto cycle_with = [&](int k, const std::string& v) {
+    std::string fields[6] = {"10", "0.10", "1.00", "1.00", "1.00", "1.00"};
+    fields[k] = v;
+    std::string l;
+    for (const auto& x : fields) l += " " + x;
+    return replaced(ok, cycle, l + "  10.0 0.02 120.0 0 0");
+  };
+  auto job_with = [&](int nex, int res) {
+    return replaced(ok, base.job,
+                    "   0   7   1   2" + rt::fmt("(i6)", nex) + "   0   0   0   0   0   0" + rt::fmt("(i6)", res) +
+                        "   0   0   0   0   0   0   0");
+  };
+  Single_File scatt;
+  scatt.job = "   0   7   1   2   0   1   0   0   0   0   0   0   0   0   0   0   0   0   0";
+  scatt.scatt = "Ox 0.5 -9999 0\n 1 2 3 4 5 6 7 8 9\n";
+  struct C {
+    const char* name;
+    std::string text;
+    int line;
+    const char* what;  // the start of the message
+  };
+  const C refused[] = {
+      {"R_at 2147483648", cycle_with(2, "2147483648"), 13,
+       " The relaxation factor R_at = 0.214748E+10 lies outside -9.99 to 99.99"},
+      {"R_an -9999", cycle_with(3, "-9999"), 13, " The relaxation factor R_an ="},
+      {"R_pr 1e38", cycle_with(4, "1e38"), 13, " The relaxation factor R_pr ="},
+      {"R_gl 99.996", cycle_with(5, "99.996"), 13, " The relaxation factor R_gl ="},
+      {"Lambda1 1e38", wave_with(0, "1e38"), 10,
+       " The wavelength Lambda1 of pattern  1 = 0.100000E+39 lies outside -9.99999 to 99.99999"},
+      {"Lambda2 -9999", wave_with(1, "-9999"), 10, " The wavelength Lambda2 of pattern  1 ="},
+      {"Ratio 2147483648", wave_with(2, "2147483648"), 10, " The intensity ratio Ratio of pattern  1 ="},
+      {"Ratio -1000", wave_with(2, "-1000"), 10, " The intensity ratio Ratio of pattern  1 ="},
+      {"Cthm 1e38", wave_with(5, "1e38"), 10,
+       " The cosine of the monochromator angle Cthm of pattern  1 = 0.100000E+39 lies outside -1 to 1"},
+      {"Cthm -1.01", wave_with(5, "-1.01"), 10, " The cosine of the monochromator angle Cthm of pattern  1 ="},
+      {"muR -9999", wave_with(6, "-9999"), 10, " The absorption muR of pattern  1 ="},
+      {"2nd-muR -9999", wave_with(9, "-9999"), 10, " The second absorption 2nd-muR of pattern  1 ="},
+      {"Bkpos 1e38", wave_with(3, "1e38"), 10, " The background origin Bkpos of pattern  1 ="},
+      {"Wdt 1e38", wave_with(4, "1e38"), 10, " The base of the peaks Wdt of pattern  1 ="},
+      {"Nex -9999", job_with(-9999, 0), 4, " A negative number of excluded regions Nex:       -9999"},
+      {"Res -9999", job_with(0, -9999), 4, " The resolution code Res of pattern  1 = -9999 lies outside -999 to 9999"},
+      {"Res 10000", job_with(0, 10000), 4, " The resolution code Res of pattern  1 ="},
+      {"Dfpp -9999", scatt.text(), 17,
+       " Dfpp of the scattering entry Ox = -9999.00 lies outside -99.999999 to 999.999999"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read_pcr(c.text), 100) << messages();
+    const std::string m = messages();
+    EXPECT_EQ(m.rfind(c.what, 0), 0u) << m;
+    EXPECT_NE(m.find("=> Please check your input file at line: " + rt::fmt("(i6)", c.line) + " !"), std::string::npos)
+        << m;
+  }
+  const std::pair<const char*, std::string> kept[] = {
+      {"R_at 99.99, R_an -9.99", replaced(cycle_with(2, "99.99"), " 1.00 1.00 1.00", " -9.99 1.00 1.00")},
+      {"Lambda2 99.99999", wave_with(1, "99.99999")},
+      {"Ratio -0.5 (a flag by its sign)", wave_with(2, "-0.5")},
+      {"Cthm 1", wave_with(5, "1.0")},
+      {"Cthm -1", wave_with(5, "-1.0")},
+      {"muR -999.99", wave_with(6, "-999.99")},
+      {"Bkpos -9999 (replaced by the middle)", wave_with(3, "-9999")},
+      {"Wdt -9999 (raised to 3)", wave_with(4, "-9999")},
+  };
+  for (const auto& [name, text] : kept) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(read_pcr(text), 0) << messages();
+  }
+}
+
 void irf_stub_ok(int d) {
   auto& hd = control_file_head;
   hd.irf_range(d) = {5.0f, 0.01f, 100.0f, 0.0f, 0.0f};
