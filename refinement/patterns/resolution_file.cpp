@@ -231,10 +231,23 @@ void geom(int k, std::string_view adj) {
   }
 }
 
+// The wavelengths and the Alpha2/Alpha1 ratio of a WAVE line: every
+// position is a quotient by Lambda1, which is above zero, and Lambda2 is
+// not below zero; the listing writes both in F8.5 and the ratio (without
+// its sign, which asks for the second U, V, W) in F8.4.
+void check_wave(const float* v) {
+  if (!(v[0] > 0.0f)) input_error("The wavelength Lambda1 not above zero");
+  if (v[1] < 0.0f) input_error("The wavelength Lambda2 below zero");
+  check_listed(v[0], "The wavelength Lambda1", 8, 5);
+  check_listed(v[1], "The wavelength Lambda2", 8, 5);
+  check_listed(std::fabs(v[2]), "The Alpha2/Alpha1 ratio", 8, 4);
+}
+
 bool wave_line(int k, std::string_view adj) {
   if (!starts(adj, "WAVE")) return false;
   float v[3];
   if (reals(from_column(adj, 5), v, 3)) {
+    check_wave(v);
     auto& pc = pattern_control;
     pc.lambda1(k + 1) = v[0];
     pc.lambda2(k + 1) = v[1];
