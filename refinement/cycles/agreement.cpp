@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/parallel.h"
@@ -356,7 +357,12 @@ void pattern_agreement_factors(int p, std::int32_t to_listing, std::int32_t to_s
                  rt::OutList(set_a ? "DEVA " : "DEVB ", s.deviance, s.dev_star, s.dw_stat, s.dw_exp));
     }
     if (sum) {
-      const char* f = set_a ? "(a,f8.3)" : "(a,f12.3)";
+      // A fit far from its data (a count of millions among hundreds) gives
+      // an N-sigma the fixed field cannot hold: written by its exponent in
+      // the same columns.
+      const int w = set_a ? 8 : 12;
+      const char* f = rt::fixed_field_holds(s.n_sigma, w, 3) ? (set_a ? "(a,f8.3)" : "(a,f12.3)")
+                                                             : (set_a ? "(a,es8.1)" : "(a,es12.4)");
       write_line(listing_unit, f, rt::OutList(" => N-sigma of the GoF: ", s.n_sigma));
       write_line(summary_unit, f, rt::OutList(" => N-sigma of the GoF: ", s.n_sigma));
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -88,12 +89,47 @@ bool reals(std::string_view text, float* v, int n) {
 // formed from the table overflow single precision.
 constexpr float table_bound = 1.0e10f;
 
-// A value of a table; a width (every column of the width tables but the
-// first, and of the time-of-flight tables but the shift) is not negative.
-void check_table_value(float x, bool width = false) {
+// The largest magnitude Fw.d writes with digits, for a value of the sign
+// given (the text of the bound in a message).
+std::string field_bound(bool negative, int w, int d) {
+  const int before = w - d - 1 - (negative ? 1 : 0);
+  const double m = std::pow(10.0, before) - std::pow(10.0, -d);
+  return std::string(
+      rt::trim(rt::adjustl(rt::fmt("(f" + std::to_string(w) + "." + std::to_string(d) + ")", negative ? -m : m))));
+}
+
+// A value the listing writes in Fw.d: one it would write as stars is
+// refused at its line, with the value's name and the bound (the message
+// is kept short: it is one line of the reader's report, with the file).
+void check_listed(float x, std::string_view name, int w, int d) {
+  if (rt::fixed_field_holds(x, w, d)) return;
+  input_error(std::string(name) + (x < 0.0f ? " below " : " beyond ") + field_bound(x < 0.0f, w, d));
+}
+
+// A column of a look-up table: its name, whether it is a width (not
+// negative) and the field the listing writes it in.
+struct Table_Column {
+  std::string_view name;
+  bool width;
+  int w, d;
+};
+
+// The columns of the time-of-flight tables, in the order of a row of the
+// line-per-row table (the listing: F19.5 for d, F14.6 for the others).
+constexpr Table_Column tof_d{"The d-spacing", false, 19, 5}, tof_sigma2{"The sigma^2", true, 14, 6},
+    tof_gamma{"The gamma", true, 14, 6}, tof_alpha{"The alpha", true, 14, 6}, tof_beta{"The beta", true, 14, 6},
+    tof_shift{"The shift", false, 14, 6};
+// The columns of the 2theta (or energy) tables (F12.4, then F12.6).
+constexpr Table_Column angle_x{"The 2theta/energy", false, 12, 4}, angle_hg{"The Gaussian half width", true, 12, 6},
+    angle_hl{"The Lorentzian half width", true, 12, 6}, angle_sl{"The S_L", true, 12, 6},
+    angle_dl{"The D_L", true, 12, 6};
+
+// A value of a table column.
+void check_table_value(float x, const Table_Column& c) {
   if (!std::isfinite(x)) input_error("A value that is not a finite number");
   if (std::fabs(x) > table_bound) input_error("A look-up table value beyond 1E+10");
-  if (width && x < 0.0f) input_error("A negative width in the look-up table");
+  if (c.width && x < 0.0f) input_error("A negative width in the look-up table");
+  check_listed(x, std::string(c.name) + " of a table row", c.w, c.d);
 }
 
 // The rows of a table in increasing order of its first column (the
@@ -195,10 +231,23 @@ void geom(int k, std::string_view adj) {
   }
 }
 
+// The wavelengths and the Alpha2/Alpha1 ratio of a WAVE line: every
+// position is a quotient by Lambda1, which is above zero, and Lambda2 is
+// not below zero; the listing writes both in F8.5 and the ratio (without
+// its sign, which asks for the second U, V, W) in F8.4.
+void check_wave(const float* v) {
+  if (!(v[0] > 0.0f)) input_error("The wavelength Lambda1 not above zero");
+  if (v[1] < 0.0f) input_error("The wavelength Lambda2 below zero");
+  check_listed(v[0], "The wavelength Lambda1", 8, 5);
+  check_listed(v[1], "The wavelength Lambda2", 8, 5);
+  check_listed(std::fabs(v[2]), "The Alpha2/Alpha1 ratio", 8, 4);
+}
+
 bool wave_line(int k, std::string_view adj) {
   if (!starts(adj, "WAVE")) return false;
   float v[3];
   if (reals(from_column(adj, 5), v, 3)) {
+    check_wave(v);
     auto& pc = pattern_control;
     pc.lambda1(k + 1) = v[0];
     pc.lambda2(k + 1) = v[1];
@@ -344,7 +393,8 @@ void line_table(int k, std::int32_t n, bool with_shift) {
       rt::write_record(h.echo_unit, rt::fmt("(i8)", i) + "  " + std::string(rt::trim(raw)));
     float v[6];
     if (!reals(adj, v, with_shift ? 6 : 5)) input_error("A row of the look-up table does not hold its numbers");
-    for (int c = 0; c < (with_shift ? 6 : 5); ++c) check_table_value(v[c], c >= 1 && c <= 4);
+    static constexpr const Table_Column* columns[] = {&tof_d, &tof_sigma2, &tof_gamma, &tof_alpha, &tof_beta, &tof_shift};
+    for (int c = 0; c < (with_shift ? 6 : 5); ++c) check_table_value(v[c], *columns[c]);
     const auto ii = static_cast<std::size_t>(i - 1);
     r.tab_x[kk][ii] = v[0];
     r.tab_hg[kk][ii] = v[1];
@@ -360,9 +410,11 @@ void line_table(int k, std::int32_t n, bool with_shift) {
 }
 
 // Free-format tables: n rows of `cols` numbers over as many lines as they
-// take. Complete rows read stay; false when the numbers run short.
-bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<float, resolution_table_rows>*>& dst,
-                bool widths = true) {
+// take, column c of the table going to dst[c]. Complete rows read stay;
+// false when the numbers run short.
+bool free_table(std::int32_t n, const std::vector<std::array<float, resolution_table_rows>*>& dst,
+                const std::vector<const Table_Column*>& columns) {
+  const int cols = static_cast<int>(dst.size());
   std::vector<float> v(static_cast<std::size_t>(n) * static_cast<std::size_t>(cols), unset);
   int s = 0;
   if (n > 0) {
@@ -385,13 +437,12 @@ bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<fl
     counting.inner = &src;
     s = rt::io_detail::list_input(counting, rt::InList().add(std::span<float>(v)));
   }
-  const auto kk = static_cast<std::size_t>(k);
   bool complete = s == 0;
   for (std::int32_t i = 0; i < n; ++i) {
     bool row_ok = true;
     for (int c = 0; c < cols; ++c) {
       const float x = v[static_cast<std::size_t>(i * cols + c)];
-      if (!std::isnan(x)) check_table_value(x, widths && c >= 1);
+      if (!std::isnan(x)) check_table_value(x, *columns[static_cast<std::size_t>(c)]);
       row_ok = row_ok && !std::isnan(x);
     }
     if (!row_ok) {
@@ -401,7 +452,6 @@ bool free_table(int k, std::int32_t n, int cols, const std::vector<std::array<fl
     for (int c = 0; c < cols; ++c)
       (*dst[static_cast<std::size_t>(c)])[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i * cols + c)];
   }
-  (void)kk;
   if (complete) sort_rows(n, dst);
   return complete;
 }
@@ -518,13 +568,15 @@ void time_of_flight_mode(int k) {
       }
     } else if (starts(adj, "LISTALFBET")) {
       if (table_count(k, from_column(adj, 11), n) &&
-          free_table(k, n, 3, {&r.tab_x[kk], &r.tab_alpha[kk], &r.tab_beta[kk]}))
+          free_table(n, {&r.tab_x[kk], &r.tab_alpha[kk], &r.tab_beta[kk]}, {&tof_d, &tof_alpha, &tof_beta}))
         r.given_alf_bet(kk + 1) = true;
     } else if (starts(adj, "LIST_SHIFT")) {
-      if (table_count(k, from_column(adj, 11), n) && free_table(k, n, 2, {&r.tab_x[kk], &r.tab_shift[kk]}, false))
+      if (table_count(k, from_column(adj, 11), n) &&
+          free_table(n, {&r.tab_x[kk], &r.tab_shift[kk]}, {&tof_d, &tof_shift}))
         r.given_shift(kk + 1) = true;
     } else if (starts(adj, "LISTSIGGAM")) {
-      if (table_count(k, from_column(adj, 11), n) && free_table(k, n, 3, {&r.tab_x[kk], &r.tab_hg[kk], &r.tab_hl[kk]}))
+      if (table_count(k, from_column(adj, 11), n) &&
+          free_table(n, {&r.tab_x[kk], &r.tab_hg[kk], &r.tab_hl[kk]}, {&tof_d, &tof_sigma2, &tof_gamma}))
         r.given_sig_gam(kk + 1) = true;
     }
   }
@@ -544,11 +596,14 @@ void table_mode(int k, bool five_columns) {
   std::int32_t n = 0;
   if (!table_count(k, adj, n)) input_error("The number of table rows (an integer) expected");
   std::vector<std::array<float, resolution_table_rows>*> dst = {&r.tab_x[kk], &r.tab_hg[kk], &r.tab_hl[kk]};
+  std::vector<const Table_Column*> columns = {&angle_x, &angle_hg, &angle_hl};
   if (five_columns) {
     dst.push_back(&r.tab_sl[kk]);
     dst.push_back(&r.tab_dl[kk]);
+    columns.push_back(&angle_sl);
+    columns.push_back(&angle_dl);
   }
-  if (!free_table(k, n, static_cast<int>(dst.size()), dst)) input_error("Fewer numbers than the table rows need");
+  if (!free_table(n, dst, columns)) input_error("Fewer numbers than the table rows need");
 }
 
 // Copies of the values the control-file reader and writer look at.

@@ -96,6 +96,20 @@ class CyclesAgreement : public ::testing::Test {
     t::reset_sink_bodies();
     t::deallocate_refinement_arrays();
   }
+  // The sums, statistics and factors of pattern 1 at the cycle, with the
+  // listing and summary flags given, into stem.out and stem.sum.
+  static void factors_into(const std::string& stem, int listing, int summary, int cycle) {
+    rt::OpenOptions o;
+    o.status = rt::OpenStatus::replace;
+    ASSERT_EQ(rt::open_unit(7, stem + ".out", o), 0);
+    ASSERT_EQ(rt::open_unit(8, stem + ".sum", o), 0);
+    t::pattern_agreement_sums(1, cycle, 0);
+    t::pattern_fit_statistics(1);
+    const std::string labels_text[1] = {"L.S."};
+    t::pattern_agreement_factors(1, listing, summary, cycle, rt::View1<const std::string>(labels_text, 1));
+    rt::close_unit(7);
+    rt::close_unit(8);
+  }
   static void reference(Reference& a, Reference& b, double& scor) {
     bool have_a = false, have_b = false;
     double prev_a = 0, prev_b = 0;
@@ -162,14 +176,7 @@ TEST_F(CyclesAgreement, FactorsAgainstDoublePrecision) {
   ASSERT_EQ(a.n, npts - static_cast<int>(excluded.size()));
   t::fit_points_all(1) = a.n;
   t::fit_points_bragg(1) = b.n;
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::replace;
-  ASSERT_EQ(rt::open_unit(7, "factors.out", o), 0);
-  ASSERT_EQ(rt::open_unit(8, "factors.sum", o), 0);
-  t::pattern_agreement_sums(1, 5, 0);
-  t::pattern_fit_statistics(1);
-  const std::string labels_text[1] = {"L.S."};
-  t::pattern_agreement_factors(1, 0, 0, 5, rt::View1<const std::string>(labels_text, 1));
+  factors_into("factors", 0, 0, 5);
   const auto& rec = t::pattern_agreement(1);
   const int p = 3;
   for (const auto& [s, r] : {std::pair{&rec.all, &a}, std::pair{&rec.bragg, &b}}) {
@@ -288,6 +295,30 @@ TEST_F(CyclesAgreement, ListingSummaryAndParameterFile) {
   EXPECT_EQ(window_lines[1].substr(0, 14), " => Expected :");
   EXPECT_EQ(window_lines[2], " Conventional Rietveld R-factors for Pattern:#1");
   EXPECT_EQ(window_lines[3].substr(0, 7), " => Rp:");
+}
+
+// A count of a hundred million among counts of a hundred: the N-sigma of
+// both sets, far beyond their F8.3 and F12.3, keeps its columns, by its
+// exponent.
+TEST_F(CyclesAgreement, NSigmaBeyondItsFieldByItsExponent) {
+  t::fit_points_all(1) = 23;
+  t::fit_points_bragg(1) = 15;
+  t::y(14, 1) = 1.0e8f;
+  t::var(14, 1) = 1.0f;
+  factors_into("far", 1, 1, 1);
+  const auto* rec = &t::pattern_agreement(1);
+  ASSERT_GT(rec->bragg.n_sigma, 1.0e9f);
+  for (const char* file : {"far.out", "far.sum"}) {
+    std::vector<std::string> got;
+    for (const auto& l : klvr_test::read_lines(file))
+      if (l.rfind(" => N-sigma of the GoF: ", 0) == 0) got.push_back(l);
+    ASSERT_EQ(got.size(), 2u) << file;
+    EXPECT_EQ(got[0], " => N-sigma of the GoF: " + rt::fmt("(es8.1)", rec->all.n_sigma)) << file;
+    EXPECT_EQ(got[1], " => N-sigma of the GoF: " + rt::fmt("(es12.4)", rec->bragg.n_sigma)) << file;
+    EXPECT_EQ(got[0].size(), 24u + 8u);
+    EXPECT_EQ(got[1].size(), 24u + 12u);
+    for (const auto& l : got) EXPECT_EQ(l.find('*'), std::string::npos) << l;
+  }
 }
 
 // Without the summary flag neither the parameter file nor the N-sigma

@@ -393,6 +393,33 @@ TEST_F(PatternsResolutionFile, InputErrorsNameTheFileAndLine) {
       {"negative Gaussian width of a 2theta table", "t\n2\n20 0.1 0.02\n40 -9999 0.04\n", 4, 0, "negative width", 4},
       {"negative sigma^2 in a table row", "t\nLIST_SIG_GAM_ALF_BET 2\n1 -2 3 4 5\n2 2 3 4 5\n", 5, 1, "negative width",
        3},
+      // Values the listing would write as stars (F14.6 for a time-of-flight
+      // table's columns but d, F12.4 and F12.6 for a 2theta table's).
+      {"beta of a table row beyond F14.6", "t\nLIST_SIG_GAM_ALF_BET_SHIFT 2\n1 2 3 4 2147483648 0\n2 2 3 4 5 6\n", 5, 1,
+       "The beta of a table row beyond 9999999.999999", 3},
+      {"shift of a table row below F14.6", "t\nLIST_SIG_GAM_ALF_BET_SHIFT 2\n1 2 3 4 5 0\n2 2 3 4 5 -1E+6\n", 5, 1,
+       "The shift of a table row below -999999.999999", 4},
+      {"sigma^2 of a free-format table beyond F14.6", "t\nLISTSIGGAM 2\n1 5 6\n2 2147483648 6\n", 5, 1,
+       "The sigma^2 of a table row beyond 9999999.999999", 4},
+      {"shift of a free-format table beyond F14.6", "t\nLIST_SHIFT 2\n 0.5 0.1 2.0 2147483648\n", 5, 1,
+       "The shift of a table row beyond 9999999.999999", 3},
+      {"2theta of a table beyond F12.4", "t\n2\n20 0.1 0.02\n99999999 0.2 0.04\n", 4, 0,
+       "The 2theta/energy of a table row beyond 9999999.9999", 4},
+      {"Lorentzian width of a table beyond F12.6", "t\n2\n20 0.1 2147483648\n40 0.2 0.04\n", 4, 0,
+       "The Lorentzian half width of a table row beyond 99999.999999", 4},
+      {"D_L of a five-column table beyond F12.6", "t\n2\n20 0.1 0.02 0 0\n40 0.2 0.04 0 1E+5\n", 8, 0,
+       "The D_L of a table row beyond 99999.999999", 4},
+      // Wavelengths outside their range or beyond the listing's F8.5, in
+      // both modes that read a WAVE line.
+      {"zero wavelength", "t\nWAVE 0 1 0\n1 2 3 4 5 6\n", 1, 0, "The wavelength Lambda1 not above zero", 2},
+      {"negative second wavelength", "t\nWAVE 1.54 -1.54 0.5\n1 2 3 4 5 6\n", 1, 0,
+       "The wavelength Lambda2 below zero", 2},
+      {"wavelength beyond F8.5", "t\nWAVE 1E+38 1.54 0.5\n1 2 3 4 5 6\n", 1, 0,
+       "The wavelength Lambda1 beyond 99.99999", 2},
+      {"second wavelength of a table beyond F8.5", "t\nWAVE 1.54 100 0.5\n2\n20 0.1 0.02\n40 0.2 0.04\n", 4, 0,
+       "The wavelength Lambda2 beyond 99.99999", 2},
+      {"ratio beyond F8.4", "t\nWAVE 1.54 1.54 -2147483648\n1 2 3 4 5 6\n", 1, 0,
+       "The Alpha2/Alpha1 ratio beyond 999.9999", 2},
       // Files that give nothing: a title cut short, or comments only.
       {"time of flight, a title only", "CaF2 TOF", 5, 1, "No resolution keyword", 1},
       {"time of flight, comments only", "t\n! nothing\n\n", 5, 1, "No resolution keyword", 3},

@@ -53,6 +53,15 @@ class PatternsResolutionListing : public ReaderRun {
     t::read_resolution_file(1);
     ASSERT_FALSE(t::resolution_file_error) << t::resolution_file_message;
   }
+  // The listing of pattern 1's resolution function, written to the file.
+  static void write_listing(const std::string& file) {
+    rt::OpenOptions o;
+    o.status = rt::OpenStatus::replace;
+    o.action = rt::OpenAction::write;
+    ASSERT_EQ(rt::open_unit(7, file, o), 0);
+    t::write_resolution_listing(1);
+    rt::close_unit(7);
+  }
   static std::string fixture_text(const std::string& name) {
     return klvr_test::read_file(klvr_test::source_path("tests/refinement/patterns/data/" + name));
   }
@@ -109,12 +118,7 @@ TEST_F(PatternsResolutionListing, ListingsMatchTheirGoldens) {
 TEST_F(PatternsResolutionListing, SigmaGammaTableOfItsOwn) {
   read_text("Bank\nSIGMA 1 2 3\nGAMMA 4 5 6\nALFBE 0.1 0.2 0.3 0.4\nLISTSIGGAM 2\n1 0.1 0.2 2 0.3 0.4\nEND\n", 5, 1, -1,
             9);
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::replace;
-  o.action = rt::OpenAction::write;
-  ASSERT_EQ(rt::open_unit(7, "siggam.txt", o), 0);
-  t::write_resolution_listing(1);
-  rt::close_unit(7);
+  write_listing("siggam.txt");
   const auto lines = klvr_test::read_lines("siggam.txt");
   const std::vector<std::string> tail = {
       "",
@@ -133,6 +137,33 @@ TEST_F(PatternsResolutionListing, SigmaGammaTableOfItsOwn) {
   for (float v : {r.sig2_i(1), r.sig0_i(1), r.gamma2_i(1), r.gamma0_i(1)}) EXPECT_EQ(v, 0.0f);
   EXPECT_FLOAT_EQ(r.alpha0_i(1), 0.1f);
   EXPECT_FLOAT_EQ(r.beta1_i(1), 0.4f);
+}
+
+// Table values at the largest the reader takes are listed in digits: the
+// reader's bounds are the listing's fields.
+TEST_F(PatternsResolutionListing, TableValuesAtTheReadersBoundsListedInDigits) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int res, uni, job;
+    std::string listed;
+  };
+  const Case cases[] = {
+      {"2theta table", "t\n2\n-999999 99999.99 0.02\n9999999 0.2 99999.99\n", 4, 0, 0, "\n9999999.0000 "},
+      {"five-column table", "t\n2\n20 0.1 0.02 99999.99 0\n40 0.2 0.04 0 99999.99\n", 8, 0, 0, " 99999.992188"},
+      {"time-of-flight rows",
+       "t\nLIST_SIG_GAM_ALF_BET_SHIFT 2\n1 9999999 3 4 5 -999999.9\n2 2 9999999 9999999 9999999 9999999\nEND\n", 5, 1,
+       -1, " 9999999.000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(1, 100);
+    read_text(c.text, c.res, c.uni, c.job, 9);
+    write_listing("bounds.txt");
+    const std::string text = klvr_test::read_file("bounds.txt");
+    EXPECT_NE(text.find(c.listed), std::string::npos) << text;
+    EXPECT_EQ(text.find('*'), std::string::npos) << text;
+  }
 }
 
 TEST_F(PatternsResolutionListing, TimeOfFlightTablesClearTheCoefficientsTheyReplace) {
