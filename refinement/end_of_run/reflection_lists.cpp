@@ -8,6 +8,7 @@
 #include <string>
 
 #include "library/math/math_general.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/quotient.h"
@@ -353,6 +354,24 @@ Row_Layout row_layout(int npr, int nvk, int jbt, int uni) {
   return {0, "(1x,i6,i4,3x,3i4,i6,2f10.6,f12.3,2f11.1,f11.3,f16.4,f10.6,f14.6)"};
 }
 
+// The row format with its intensities (Icalc, Imag if listed, Iobs in
+// f11.1, Sigma in f11.3) written by their exponent in the same eleven
+// columns where the fixed form cannot hold them (a scale factor of a
+// thousand million): never a field of stars.
+std::string row_format(const Row_Layout& layout, bool mag, const Reflection_Values& x) {
+  std::string format = layout.format;
+  const std::string group = std::string(mag ? "3" : "2") + "f11.1,f11.3";
+  const std::size_t at = format.find(group);
+  if (at == std::string::npos) return format;
+  const auto field = [](float v, const char* fixed, int d) {
+    return rt::fixed_field_holds(v, 11, d) ? std::string(fixed) : std::string("es11.4");
+  };
+  std::string fields = field(x.icalc, "f11.1", 1) + ",";
+  if (mag) fields += field(x.imag, "f11.1", 1) + ",";
+  fields += field(x.iobs, "f11.1", 1) + "," + field(x.sigma, "f11.3", 3);
+  return format.replace(at, group.size(), fields);
+}
+
 void listing_row(int c, const Row_Layout& layout, int npr, int nvk, const Reflection_Values& x) {
   rt::OutList row(c, x.code, x.h, x.k, x.l);
   if (nvk != 0) row.add(x.ivk);
@@ -390,7 +409,7 @@ void listing_row(int c, const Row_Layout& layout, int npr, int nvk, const Reflec
     h_vector();
     row.add(x.d).add(x.corr);
   }
-  rt::write_formatted(out, layout.format, row);
+  rt::write_formatted(out, row_format(layout, mag, x), row);
 }
 
 }  // namespace

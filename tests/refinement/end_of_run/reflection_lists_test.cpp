@@ -251,3 +251,23 @@ TEST(EndOfRunReflectionList, LastPointWidthIsThatOfTheStepBefore) {
 }
 
 }  // namespace
+
+// Intensities too wide for their eleven columns (a scale factor or a count
+// of a thousand million) are written by their exponent in those columns.
+TEST(EndOfRunReflectionList, IntensitiesTooWideForTheirColumnsKeepThemByTheirExponent) {
+  load({{22.0f, 1000.0f}, {25.0f, 4.0e9f}}, [](float) { return 1.0f; });
+  const auto lines = run_list();
+  const auto rows = rows_of(lines);
+  ASSERT_EQ(rows.size(), 2u);
+  std::vector<std::string> listed;
+  for (const auto& l : lines)
+    if (rows_of({l}).size() == 1) listed.push_back(l);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[1].size(), listed[0].size());
+  EXPECT_EQ(listed[1].find('*'), std::string::npos) << listed[1];
+  EXPECT_NE(listed[1].find("E+10"), std::string::npos) << listed[1];
+  // The same share-out as the small reflection's, a million times larger.
+  EXPECT_NEAR(rows[1].icalc / rows[0].icalc, 4.0e6, 4.0e6 * 1e-3);
+  EXPECT_NEAR(rows[1].iobs / rows[1].icalc, 1.0, 1e-3);
+  EXPECT_EQ(listed[0].find("E+"), std::string::npos) << listed[0];
+}
