@@ -140,7 +140,11 @@ struct Search_Folder {
     wait();
     ::kill(to_group ? -pid : pid, signal_number);
     const int status = wait_run(pid);
-    const bool stopped = ended_with(status, 128 + signal_number);
+    // A signal that comes before the program has begun (between the fork
+    // and its first step, which a loaded machine can make long) ends it by
+    // the signal's own action: nothing of the run was written yet.
+    const bool before_start = WIFSIGNALED(status) && WTERMSIG(status) == signal_number;
+    const bool stopped = ended_with(status, 128 + signal_number) || before_start;
     EXPECT_TRUE(stopped || ended_with(status, 0)) << "status " << status;
 
     const Files set = read_files(dir, set_names);
@@ -162,6 +166,9 @@ struct Search_Folder {
     if (!stopped) {
       EXPECT_TRUE(all_new);
     }
+    if (before_start) {
+      EXPECT_TRUE(all_previous);
+    }
 
     const std::string stop_line = " => Run stopped by signal " + std::string(signal_number == SIGINT    ? "SIGINT"
                                                                              : signal_number == SIGTERM ? "SIGTERM"
@@ -169,6 +176,7 @@ struct Search_Folder {
     for (const auto& n : listing_names) {
       const std::string now = klvr_test::read_file(dir / n);
       if (now == previous.at(n)) continue;  // stopped before the run opened it
+      EXPECT_FALSE(before_start) << n << " was written before the program began";
       EXPECT_EQ(now.find(mark), std::string::npos) << n;
       // Begun as the last run's was (its banner), ended by the stop's line
       // or the run's last.
@@ -182,7 +190,7 @@ struct Search_Folder {
         EXPECT_EQ(last_line(now).rfind(" => Run finished at:", 0), 0u) << n << ": " << last_line(now);
       }
     }
-    if (stopped) {
+    if (stopped && !before_start) {
       EXPECT_EQ(last_line(klvr_test::read_file(dir / "screen.txt")), stop_line);
     }
     // A process of the group that its parent's end left a zombie is
