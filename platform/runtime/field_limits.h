@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <string>
 
 namespace rt {
 
@@ -25,6 +26,16 @@ inline bool integer_field_holds(long long v, int w) {
   long long limit = 1;
   for (int k = 0; k < digits && limit <= m; ++k) limit *= 10;
   return m < limit;
+}
+
+// The edit descriptor of a computed value in an Fw.d field: "fw.d" where
+// the field holds it, otherwise the same columns by its exponent, with as
+// many digits as leave a blank before a negative value ("es12.4" for
+// F12.3; "es8.1" for F8.3). Never a field of stars for a finite value.
+inline std::string fixed_or_exponent(double v, int w, int d) {
+  if (fixed_field_holds(v, w, d) || !std::isfinite(v))
+    return "f" + std::to_string(w) + "." + std::to_string(d);
+  return "es" + std::to_string(w) + "." + std::to_string(w > 9 ? w - 8 : 1);
 }
 
 }  // namespace rt

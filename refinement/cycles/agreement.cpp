@@ -360,9 +360,7 @@ void pattern_agreement_factors(int p, std::int32_t to_listing, std::int32_t to_s
       // A fit far from its data (a count of millions among hundreds) gives
       // an N-sigma the fixed field cannot hold: written by its exponent in
       // the same columns.
-      const int w = set_a ? 8 : 12;
-      const char* f = rt::fixed_field_holds(s.n_sigma, w, 3) ? (set_a ? "(a,f8.3)" : "(a,f12.3)")
-                                                             : (set_a ? "(a,es8.1)" : "(a,es12.4)");
+      const std::string f = "(a," + rt::fixed_or_exponent(s.n_sigma, set_a ? 8 : 12, 3) + ")";
       write_line(listing_unit, f, rt::OutList(" => N-sigma of the GoF: ", s.n_sigma));
       write_line(summary_unit, f, rt::OutList(" => N-sigma of the GoF: ", s.n_sigma));
     }

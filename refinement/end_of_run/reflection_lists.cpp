@@ -363,12 +363,9 @@ std::string row_format(const Row_Layout& layout, bool mag, const Reflection_Valu
   const std::string group = std::string(mag ? "3" : "2") + "f11.1,f11.3";
   const std::size_t at = format.find(group);
   if (at == std::string::npos) return format;
-  const auto field = [](float v, const char* fixed, int d) {
-    return rt::fixed_field_holds(v, 11, d) ? std::string(fixed) : std::string("es11.4");
-  };
-  std::string fields = field(x.icalc, "f11.1", 1) + ",";
-  if (mag) fields += field(x.imag, "f11.1", 1) + ",";
-  fields += field(x.iobs, "f11.1", 1) + "," + field(x.sigma, "f11.3", 3);
+  std::string fields = rt::fixed_or_exponent(x.icalc, 11, 1) + ",";
+  if (mag) fields += rt::fixed_or_exponent(x.imag, 11, 1) + ",";
+  fields += rt::fixed_or_exponent(x.iobs, 11, 1) + "," + rt::fixed_or_exponent(x.sigma, 11, 3);
   return format.replace(at, group.size(), fields);
 }
 

@@ -40,6 +40,25 @@ TEST(FieldLimits, IntegerAgreesWithTheFormatter) {
   }
 }
 
+// A computed value keeps its columns: fixed where it fits, by its exponent
+// where it does not, with a blank before it either way.
+TEST(FieldLimits, AValueTooWideIsWrittenByItsExponentInTheSameColumns) {
+  struct Case {
+    int w, d;
+    double v;
+    const char* text;
+  };
+  const Case cases[] = {
+      {12, 3, 12.5, "      12.500"},    {12, 3, 2.5e9, "  2.5000E+09"}, {12, 3, -2.5e9, " -2.5000E+09"},
+      {8, 3, 9999.999, "9999.999"},      {8, 3, 1.5e7, " 1.5E+07"},      {11, 1, -3.25e10, " -3.250E+10"},
+      {12, 4, 99999999.0, "  1.0000E+08"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = rt::fmt("(" + rt::fixed_or_exponent(c.v, c.w, c.d) + ")", c.v);
+    EXPECT_EQ(text, c.text) << c.w << "." << c.d << " of " << c.v;
+  }
+}
+
 TEST(FieldLimits, NoNumberFitsNoField) {
   EXPECT_FALSE(rt::fixed_field_holds(std::nan(""), 12, 4));
   EXPECT_FALSE(rt::fixed_field_holds(-INFINITY, 12, 4));
