@@ -9,6 +9,7 @@
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
 #include "library/symmetry/crystal_metrics.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 
@@ -193,7 +194,11 @@ void write_crystal_cell(const Cell_Type& cell, std::optional<int> unit) {
                       rt::OutList("         a = ", l(1), "      b = ", l(2), "      c = ", l(3)));
   rt::write_formatted(u, "(a,f12.3,a,f12.3,a,f12.3)",
                       rt::OutList("     alpha = ", an(1), "   beta = ", an(2), "  gamma = ", an(3)));
-  rt::write_formatted(u, "(a,f12.4)", rt::OutList("                        Direct Cell Volume = ", cell.volume));
+  // The volume and the direct tensor of a large cell (a protein's, 1E+07
+  // A^3 or edges from 3163 A) by their exponent in their columns.
+  const auto wide = [](float v) { return rt::fixed_or_exponent(v, 12, 4); };
+  rt::write_formatted(u, "(a," + wide(cell.volume) + ")",
+                      rt::OutList("                        Direct Cell Volume = ", cell.volume));
   line("");
   line(" => Reciprocal cell parameters:");
   line("");
@@ -207,7 +212,7 @@ void write_crystal_cell(const Cell_Type& cell, std::optional<int> unit) {
   line("");
   line("                   GD                                       GR");
   for (int i = 1; i <= 3; ++i)
-    rt::write_formatted(u, "(3f12.4,a,3f12.6)",
+    rt::write_formatted(u, "(" + wide(cell.GD(i, 1)) + "," + wide(cell.GD(i, 2)) + "," + wide(cell.GD(i, 3)) + ",a,3f12.6)",
                         rt::OutList(cell.GD(i, 1), cell.GD(i, 2), cell.GD(i, 3), "      ", cell.GR(i, 1), cell.GR(i, 2),
                                     cell.GR(i, 3)));
   line("");
@@ -219,7 +224,7 @@ void write_crystal_cell(const Cell_Type& cell, std::optional<int> unit) {
   line("     Crystal_to_Orthonormal_Matrix              Orthonormal_to_Crystal Matrix");
   line("              Cr_Orth_cel                               Orth_Cr_cel  ");
   for (int i = 1; i <= 3; ++i)
-    rt::write_formatted(u, "(3f12.4,a,3f12.6)",
+    rt::write_formatted(u, "(" + wide(cell.GD(i, 1)) + "," + wide(cell.GD(i, 2)) + "," + wide(cell.GD(i, 3)) + ",a,3f12.6)",
                         rt::OutList(cell.Cr_Orth_cel(i, 1), cell.Cr_Orth_cel(i, 2), cell.Cr_Orth_cel(i, 3), "      ",
                                     cell.Orth_Cr_cel(i, 1), cell.Orth_Cr_cel(i, 2), cell.Orth_Cr_cel(i, 3)));
   line("");

@@ -736,3 +736,13 @@ TEST_F(CrystalMetricsFiles, ReportFieldsOverflowToAsterisks) {
   ASSERT_GE(got.size(), 7u);
   EXPECT_EQ(got[6], "         a = ************      b =       5.0000      c =       5.0000");
 }
+
+// The volume and the direct tensor are computed: a large cell's are written
+// by their exponent in their twelve columns.
+TEST_F(CrystalMetricsFiles, ALargeCellsVolumeAndTensorKeepTheirColumns) {
+  const std::vector<std::string> got = report_of(make_cell(4000, 250, 250, 90, 90, 90));
+  ASSERT_GE(got.size(), 22u);
+  EXPECT_EQ(got[8], "                        Direct Cell Volume =   2.5000E+08");
+  EXPECT_EQ(got[19], "  1.6000E+07      0.0000      0.0000          0.000000    0.000000    0.000000");
+  EXPECT_EQ(got[20], "      0.0000  62500.0000      0.0000          0.000000    0.000016    0.000000");
+}
