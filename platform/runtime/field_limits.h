@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace rt {
@@ -26,6 +27,23 @@ inline bool integer_field_holds(long long v, int w) {
   long long limit = 1;
   for (int k = 0; k < digits && limit <= m; ++k) limit *= 10;
   return m < limit;
+}
+
+// The values Fw.d writes with digits, from the lowest to the highest to its
+// d places, as a refusal names them: "-99.9999 to 999.9999" for F8.4.
+inline std::string fixed_field_range(int w, int d) {
+  const double unit = std::pow(10.0, -d);
+  char text[96];
+  std::snprintf(text, sizeof text, "%.*f to %.*f", d, -(std::pow(10.0, w - d - 2) - unit), d,
+                std::pow(10.0, w - d - 1) - unit);
+  return text;
+}
+
+// The same for Iw: "-999 to 9999" for I4.
+inline std::string integer_field_range(int w) {
+  long long high = 1;
+  for (int k = 0; k < w; ++k) high *= 10;
+  return std::to_string(-(high / 10 - 1)) + " to " + std::to_string(high - 1);
 }
 
 // The edit descriptor of a computed value in an Fw.d field: "fw.d" where

@@ -84,13 +84,10 @@ bool table_fits(std::int64_t count, std::size_t entry_size, std::string_view wha
 namespace {
 
 // The refusal of a value its listing field cannot show: the value, and the
-// field's range from low to high.
-void refuse_unlisted(std::string_view what, const std::string& value, const std::string& low, const std::string& high,
-                     int line) {
-  reader_error_at_line(
-      100,
-      " " + std::string(what) + " = " + value + " lies outside " + low + " to " + high + ", the range of its listing",
-      line);
+// field's range.
+void refuse_unlisted(std::string_view what, const std::string& value, const std::string& range, int line) {
+  reader_error_at_line(100, " " + std::string(what) + " = " + value + " lies outside " + range + ", the range of its listing",
+                       line);
 }
 
 std::string trimmed(const std::string& t) { return std::string(rt::trim(rt::adjustl(t))); }
@@ -99,19 +96,13 @@ std::string trimmed(const std::string& t) { return std::string(rt::trim(rt::adju
 
 bool listed_real_fits(float v, int w, int d, std::string_view what, int line) {
   if (rt::fixed_field_holds(v, w, d)) return true;
-  // The largest magnitudes the field shows, with a sign and without.
-  const double unit = std::pow(10.0, -d);
-  const std::string f = "(f0." + std::to_string(d) + ")";
-  refuse_unlisted(what, trimmed(rt::fmt("(g13.6)", v)), rt::fmt(f, -(std::pow(10.0, w - d - 2) - unit)),
-                  rt::fmt(f, std::pow(10.0, w - d - 1) - unit), line);
+  refuse_unlisted(what, trimmed(rt::fmt("(g13.6)", v)), rt::fixed_field_range(w, d), line);
   return false;
 }
 
 bool listed_integer_fits(int v, int w, std::string_view what, int line) {
   if (rt::integer_field_holds(v, w)) return true;
-  long long high = 1;
-  for (int k = 0; k < w; ++k) high *= 10;
-  refuse_unlisted(what, std::to_string(v), std::to_string(-(high / 10 - 1)), std::to_string(high - 1), line);
+  refuse_unlisted(what, std::to_string(v), rt::integer_field_range(w), line);
   return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -56,6 +57,20 @@ TEST(FieldLimits, AValueTooWideIsWrittenByItsExponentInTheSameColumns) {
   for (const Case& c : cases) {
     const std::string text = rt::fmt("(" + rt::fixed_or_exponent(c.v, c.w, c.d) + ")", c.v);
     EXPECT_EQ(text, c.text) << c.w << "." << c.d << " of " << c.v;
+  }
+}
+
+// The ranges named are the values at the edges of what the field holds.
+TEST(FieldLimits, TheRangesNamedAreTheFieldsEdges) {
+  EXPECT_EQ(rt::fixed_field_range(8, 4), "-99.9999 to 999.9999");
+  EXPECT_EQ(rt::fixed_field_range(10, 5), "-999.99999 to 9999.99999");
+  EXPECT_EQ(rt::integer_field_range(4), "-999 to 9999");
+  for (const auto& [w, d] : {std::pair{8, 4}, {10, 5}, {12, 6}, {9, 3}}) {
+    const double unit = std::pow(10.0, -d);
+    EXPECT_TRUE(rt::fixed_field_holds(std::pow(10.0, w - d - 1) - unit, w, d));
+    EXPECT_FALSE(rt::fixed_field_holds(std::pow(10.0, w - d - 1), w, d));
+    EXPECT_TRUE(rt::fixed_field_holds(-(std::pow(10.0, w - d - 2) - unit), w, d));
+    EXPECT_FALSE(rt::fixed_field_holds(-std::pow(10.0, w - d - 2), w, d));
   }
 }
 
