@@ -10,10 +10,12 @@
 
 #include "library/atoms/atom_lists.h"
 #include "library/geometry/distances_angles.h"
+#include "library/math/listing_fields.h"
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 
@@ -87,6 +89,29 @@ float charge_from_symbol(std::string_view w) {
   return 0.0f;
 }
 
+// The listings echo an atom's coordinates in F8.4 (the headings of the
+// distance tables) and its Biso in F10.4 (the atom list). A value those
+// fields cannot hold is refused at its line: the listings had written it
+// as stars, and the distances and sums of such an atom are no result.
+constexpr int coordinate_width = 8, coordinate_places = 4;
+constexpr int biso_width = 10, biso_places = 4;
+
+// False, with the failure naming the atom, the quantity, the line and the
+// bound, when the atom of line `line` holds a value its listings cannot.
+bool atom_values_listable(const Atom_Site_Type& atom, int line) {
+  static constexpr const char* axes[3] = {"x/a", "y/b", "z/c"};
+  auto refuse = [&](const std::string& what, int w, int d) {
+    fail("The " + what + " of atom " + std::string(atom.label.trimmed()) + " lies outside " +
+         klvr_math_general::fixed_field_range(w, d) + " (its listing field)" + detail::at_line_of_file(line));
+    return false;
+  };
+  for (int k = 1; k <= 3; ++k)
+    if (!rt::fixed_field_holds(atom.coords(k), coordinate_width, coordinate_places))
+      return refuse(std::string("coordinate ") + axes[k - 1], coordinate_width, coordinate_places);
+  if (!rt::fixed_field_holds(atom.b_iso, biso_width, biso_places)) return refuse("Biso", biso_width, biso_places);
+  return true;
+}
+
 // Reads the atom lines of first..last into atoms from element 1 on;
 // returns the number stored. Shared by qzf_get_atoms and the phase reader.
 int atom_loop(rt::View1<const std::string> lines, int first, int last, Atom_Site_List_Type& atoms) {
@@ -113,6 +138,7 @@ int atom_loop(rt::View1<const std::string> lines, int first, int last, Atom_Site
         if (structure_files_error) continue;
       }
     }
+    if (!atom_values_listable(atom, i)) break;
     if (stored >= room) {
       fail("Too many atoms for the atom list (" + line_text(room) + ")" + detail::at_line_of_file(i));
       break;
