@@ -14,6 +14,7 @@
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
 #include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
@@ -46,14 +47,30 @@ std::string head_upper(std::string_view text, std::size_t n) {
 int range_end(rt::View1<const std::string> lines, int last) { return std::min(last, lines.size()); }
 
 // The values (with standard deviations) of the keyword's line; at most
-// values.size() of them.
+// values.size() of them. The line's number goes to *at when given.
 template <std::size_t N>
 int key_values_std(rt::View1<const std::string> lines, int first, int last, std::string_view key,
-                   std::array<float, N>& values, std::array<float, N>& sigmas) {
+                   std::array<float, N>& values, std::array<float, N>& sigmas, int* at = nullptr) {
   int count = 0;
   su::read_key_valuestd(lines, first, last, key, rt::View1<float>(values.data(), static_cast<int>(N)),
                         rt::View1<float>(sigmas.data(), static_cast<int>(N)), count);
+  if (at != nullptr) *at = first;
   return count;
+}
+
+// The six values of the CELL line of first..last, false (with the failure
+// set) when there are not six or an edge is one the cell listing cannot
+// hold.
+bool cell_values(rt::View1<const std::string> lines, int first, int last, std::array<float, 6>& v,
+                 std::array<float, 6>& s) {
+  int at = first;
+  if (key_values_std(lines, first, last, "cell", v, s, &at) != 6) {
+    fail(" Bad Cell Parameters...");
+    return false;
+  }
+  const std::string refusal = cm::unlisted_cell_edge_text(cm::Vec3f(v[0], v[1], v[2]), detail::at_line_of_file(at));
+  if (!refusal.empty()) fail(refusal);
+  return refusal.empty();
 }
 
 // The plain numbers of the keyword's line; at most values.size() of them.
@@ -305,10 +322,7 @@ void qzf_get_cell(rt::View1<const std::string> lines, int32_t first_line, int32_
   init_err_structure_files();
   std::array<float, 6> v{};
   std::array<float, 6> s{};
-  if (key_values_std(lines, first_line, last_line, "cell", v, s) != 6) {
-    fail(" Bad Cell Parameters...");
-    return;
-  }
+  if (!cell_values(lines, first_line, last_line, v, s)) return;
   cm::set_crystal_cell(cm::Vec3f(v[0], v[1], v[2]), cm::Vec3f(v[3], v[4], v[5]), cell, frame.value_or("A"));
   cell.lengths_sigma = cm::Vec3f(s[0], s[1], s[2]);
   cell.angles_sigma = cm::Vec3f(s[3], s[4], s[5]);
@@ -449,10 +463,7 @@ void read_qzf_structure(rt::View1<const std::string> lines, int32_t n_lines, Cel
   init_err_structure_files();
   std::array<float, 6> v{};
   std::array<float, 6> s{};
-  if (key_values_std(lines, first, last, "cell", v, s) != 6) {
-    fail(" Bad Cell Parameters...");
-    return;
-  }
+  if (!cell_values(lines, first, last, v, s)) return;
   cm::set_crystal_cell(cm::Vec3f(v[0], v[1], v[2]), cm::Vec3f(v[3], v[4], v[5]), cell, frame.value_or("A"));
   cell.lengths_sigma = cm::Vec3f(s[0], s[1], s[2]);
   cell.angles_sigma = cm::Vec3f(s[3], s[4], s[5]);

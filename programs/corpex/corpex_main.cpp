@@ -68,11 +68,17 @@ void read_cell() {
     float c[6]{};
     const rt::InList items(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]);
     if (text.size() < 5 || rt::list_read(text.substr(4), items) != 0 || !rt::all_finite(items)) continue;
+    const std::string where = " (file " + std::string(rt::trim(input_file)) + ", line " + std::to_string(n) + ")";
+    const std::string unlisted = cm::unlisted_cell_edge_text(cm::Vec3f(c[0], c[1], c[2]), where);
+    if (!unlisted.empty()) {
+      cell_refusal = " =>" + unlisted;
+      cell_given = false;
+      break;
+    }
     cm::set_crystal_cell(cm::Vec3f(c[0], c[1], c[2]), cm::Vec3f(c[3], c[4], c[5]), cell, "A");
     if (cm::crys_error) break;
     if (!cm::cell_is_sound(cell)) {
-      cell_refusal = " =>" + cm::unsound_cell_text(cell, " (file " + std::string(rt::trim(input_file)) + ", line " +
-                                                             std::to_string(n) + ")");
+      cell_refusal = " =>" + cm::unsound_cell_text(cell, where);
       cell_given = false;
       break;
     }

@@ -378,6 +378,19 @@ TEST(StructureFilesQzfPhase, ValuesTheListingsCannotHold) {
     EXPECT_EQ(message(), c.failure) << c.atom;
     EXPECT_EQ(atoms.n_atoms, c.failure.empty() ? 2 : 0) << c.atom;
   }
+  // The cell listing writes the edges in F12.4.
+  for (const Case& c : {Case{"cell 9999999 6 7 90 100 90", ""},
+                        Case{"cell 5 6 2147483648 90 100 90",
+                             " The cell edge c lies beyond 9999999.9999 A (its listing field) at line 2"}}) {
+    const auto lines = make_lines({"title x", c.atom, "spgr P -1", "ATOM O1 O 0.1 0.2 0.3"});
+    cm::Cell_Type cell;
+    sf::Spg_Type spg;
+    sf::Atom_Site_List_Type atoms;
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    EXPECT_EQ(message(), rt::trim(c.failure)) << c.atom;
+    sf::qzf_get_cell(lines, 1, lines.size(), cell);
+    EXPECT_EQ(message(), rt::trim(c.failure)) << c.atom;
+  }
 }
 
 TEST(StructureFilesQzfPhase, SymbolCutAfterTwentyCharacters) {

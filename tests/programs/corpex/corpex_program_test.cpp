@@ -222,7 +222,11 @@ TEST(CorpexProgram, NoCellAndNoMolecule) {
            // A coordinate beyond single precision (it reached the
            // blocks as Infinity).
            {"CELL 10 10 10 90 90 90\nMOLE 1 big C\nO1 O 1e39 0.0 0.0 0 0 0 1.0 1.0\n" + cubic_frame,
-            "  Error in read_molecule: "}}) {
+            "  Error in read_molecule: "},
+           // A cell edge the listing cannot hold (it was stars), refused
+           // at its line.
+           {"CELL 10 2147483648 10 90 90 90\n" + water() + cubic_frame,
+            "  => The cell edge b lies beyond 9999999.9999 A (its listing field) (file b.qzf, line 1)"}}) {
     const auto dir = fresh_dir("bad");
     write_file(dir / "b.qzf", c.text);
     const auto r = run_corpex(dir, {"b"});
