@@ -269,6 +269,10 @@ TEST(ValsumProgram, AMixedSiteKeepsBothAtoms) {
 }
 
 TEST(ValsumProgram, EndsInError) {
+  // Two thousand atoms in P 1: the neighbours within 99 A of each ask for
+  // hundreds of gigabytes.
+  std::string many_atoms = "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr P 1\n";
+  for (int i = 1; i <= 2000; ++i) many_atoms += "Atom N" + std::to_string(i) + " Na+1 0 0 0 1.0\n";
   struct Case {
     std::string name, file, text;
     std::vector<std::string> console;
@@ -306,9 +310,22 @@ TEST(ValsumProgram, EndsInError) {
        true},
       {"farneighbours",
        "farneighbours.qzf",
-       salt_structure + "RESTRAINTS\nDMAX 4294967296 2.5\n",
-       {" => The neighbours within DMAX = 4294967296.00 needs "},
+       many_atoms + "RESTRAINTS\nDMAX 99 2.5\n",
+       {" => The neighbours within DMAX = 99.00 needs "},
        true},
+      // A DMAX its listing fields cannot hold (stars), or one that finds no
+      // distance, is refused before the listing is written.
+      {"fardmax",
+       "fardmax.qzf",
+       salt_structure + "RESTRAINTS\nDMAX 4294967296 2.5\n",
+       {" => The distance DMAX must be above 0 and at most 99.999 (its listing field) (line 7)",
+        "    in the file: fardmax.qzf"},
+       false},
+      {"negativedmax",
+       "negativedmax.qzf",
+       salt_structure + "DMAX -9999 2.5\nDMAX 100 2.5\n",
+       {" => The distance DMAX must be above 0 and at most 99.999 (its listing field) (line 6)"},
+       false},
       {"overflow",
        "overflow.qzf",
        "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 1e39 0 1.0\n",
