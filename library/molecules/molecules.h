@@ -174,8 +174,12 @@ void list_molecular_crystal(const Molecular_Crystal_Type& crystal, std::optional
 // position) or from lines in memory (from line_no to last_line; line_no
 // returns the last line read, last_line + 1 when the lines ran out). Clear
 // the error state on entry. Z-matrix torsions are folded once into
-// [-180, 180].
-void molecule_from_unit(int32_t unit, Molecule_Desc_Type& molecule);
+// [-180, 180]. An atom value its listing cannot hold (a Biso or occupancy
+// beyond F9.5, an N1-N3 that is no atom number of the molecule) is refused
+// with its line: for a unit, *line_no is the number of the unit's lines
+// read before the call, counted on by the reader (without it the message
+// names no line).
+void molecule_from_unit(int32_t unit, Molecule_Desc_Type& molecule, int32_t* line_no = nullptr);
 void molecule_from_lines(rt::View1<const std::string> lines, int32_t& line_no, int32_t last_line,
                          Molecule_Desc_Type& molecule);
 

@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "library/molecules/molecules.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 
 namespace klvr_molecules {
 
 namespace {
+
 
 void line(int unit, std::string_view text) { rt::write_formatted(unit, "(a)", rt::OutList(text)); }
 void empty(int unit) { rt::write_formatted(unit, "(a)", rt::OutList(std::string_view())); }
@@ -127,7 +129,11 @@ void list_molecule(const Molecule_Desc_Type& molecule, std::optional<int32_t> un
     empty(unit);
     rt::OutList centre(std::string_view("  => Geometrical centre of molecule ( "), std::string_view(name),
                        std::string_view(" ):"));
-    rt::write_formatted(unit, "(a,a,a,3f10.5)", add_vec(centre, sum));
+    // A centre too wide for its columns is written by its exponent.
+    rt::write_formatted(unit,
+                        "(a,a,a," + rt::fixed_or_exponent(sum(1), 10, 5) + "," + rt::fixed_or_exponent(sum(2), 10, 5) + "," +
+                            rt::fixed_or_exponent(sum(3), 10, 5) + ")",
+                        add_vec(centre, sum));
   }
   empty(unit);
   line(unit, "  => Euler Matrix of molecule ( " + name + " ):");

@@ -1,13 +1,16 @@
 // Molecule blocks (MOLE, MOLEX) from an input unit or from lines in memory,
 // and free atoms (an ATOM block) from an input unit.
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "library/math/string_utilities.h"
 #include "library/molecules/molecules.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
 
@@ -24,26 +27,39 @@ constexpr std::size_t word_length = 20;
 
 // Where the lines of a block come from. next() gives the next line, left
 // adjusted, in the reader's line length; false when the lines ran out.
+// where() places the last line given for a message: " at line N" (with
+// " of F" for a unit), empty when the line is not known.
 class Line_Source {
  public:
   virtual ~Line_Source() = default;
   virtual bool next(std::string& line) = 0;
+  virtual std::string where() const = 0;
 };
 
+std::string at_line(int32_t n) { return " at line " + std::to_string(n); }
+
+// Lines of a unit; *line_no, when given, counts the records read.
 class Unit_Source final : public Line_Source {
  public:
-  Unit_Source(int32_t unit, std::size_t length) : unit_(unit), length_(length) {}
+  Unit_Source(int32_t unit, std::size_t length, int32_t* line_no = nullptr)
+      : unit_(unit), length_(length), line_no_(line_no) {}
   bool next(std::string& line) override {
     std::string record;
     if (rt::read_record(unit_, record) != 0) return false;
+    if (line_no_ != nullptr) ++*line_no_;
     line = rt::ftext(length_, record);
     line = rt::adjustl(line);
     return true;
+  }
+  std::string where() const override {
+    if (line_no_ == nullptr) return {};
+    return at_line(*line_no_) + " of " + std::string(rt::trim(rt::unit_file_name(unit_)));
   }
 
  private:
   int32_t unit_;
   std::size_t length_;
+  int32_t* line_no_;
 };
 
 class Lines_Source final : public Line_Source {
@@ -60,6 +76,7 @@ class Lines_Source final : public Line_Source {
     return true;
   }
   int32_t current() const { return current_; }
+  std::string where() const override { return at_line(current_); }
   // Lines left after the current one.
   int32_t remaining() const { return std::max(0, last_ - current_); }
 
@@ -135,6 +152,35 @@ float fold_torsion(float t) {
   if (t > 180.0f) t -= 360.0f;
   if (t < -180.0f) t += 360.0f;
   return t;
+}
+
+// The rigid-body blocks echo an atom's Biso and occupancy in F9.5, and
+// N1-N3 are numbers of the molecule's atoms (0 for none). A value outside
+// these is refused at its line, where the listing and the blocks wrote it
+// as stars. nums holds the numbers of atom i's line, c of them; the reals
+// are tested, before N1-N3 become integers. (Coordinates are left to the
+// conversions, which name a molecule whose atoms lie too far out and leave
+// it out.)
+template <int N>
+bool atom_values_listable(const Molecule_Desc_Type& mol, int32_t i, const Numbers<N>& nums, int c,
+                          const std::string& where) {
+  const std::string atom =
+      " of atom " + std::string(rt::trim(mol.atom_name(i).view())) + " of molecule " + name_of(mol);
+  auto refuse = [&](const std::string& what, int w, int d) {
+    fail("The " + what + atom + " lies outside " + rt::fixed_field_range(w, d) + " (its listing field)" +
+         where);
+    return false;
+  };
+  for (int j = 4; j <= std::min(c, 6); ++j) {
+    const float n = nums.real(j);
+    if (n >= 0.0f && n <= static_cast<float>(mol.n_atoms)) continue;
+    fail("The N" + std::to_string(j - 3) + atom + " is no atom number of the molecule (0 to " +
+         std::to_string(mol.n_atoms) + ")" + where);
+    return false;
+  }
+  if (c >= 7 && !rt::fixed_field_holds(nums.real(7), 9, 5)) return refuse("Biso", 9, 5);
+  if (c >= 8 && !rt::fixed_field_holds(nums.real(8), 9, 5)) return refuse("occupancy", 9, 5);
+  return true;
 }
 
 // The block reader shared by both sources. lines_src is given for lines in
@@ -317,6 +363,7 @@ void read_block(Line_Source& src, const Lines_Source* lines_src, std::optional<s
       return;
     }
     const int c = nums.count;
+    if (!atom_values_listable(mol, i, nums, c, src.where())) return;
     Vec3f coor;
     Vec3i conn;
     for (int j = 1; j <= 3; ++j) {
@@ -367,8 +414,8 @@ void read_block(Line_Source& src, const Lines_Source* lines_src, std::optional<s
 
 }  // namespace
 
-void molecule_from_unit(int32_t unit, Molecule_Desc_Type& molecule) {
-  Unit_Source src(unit, line_length);
+void molecule_from_unit(int32_t unit, Molecule_Desc_Type& molecule, int32_t* line_no) {
+  Unit_Source src(unit, line_length, line_no);
   std::optional<std::uintmax_t> bytes;
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(rt::unit_file_name(unit), ec);

@@ -13,7 +13,9 @@
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
 #include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystal_metrics_checks.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 
@@ -44,14 +46,30 @@ std::string head_upper(std::string_view text, std::size_t n) {
 int range_end(rt::View1<const std::string> lines, int last) { return std::min(last, lines.size()); }
 
 // The values (with standard deviations) of the keyword's line; at most
-// values.size() of them.
+// values.size() of them. The line's number goes to *at when given.
 template <std::size_t N>
 int key_values_std(rt::View1<const std::string> lines, int first, int last, std::string_view key,
-                   std::array<float, N>& values, std::array<float, N>& sigmas) {
+                   std::array<float, N>& values, std::array<float, N>& sigmas, int* at = nullptr) {
   int count = 0;
   su::read_key_valuestd(lines, first, last, key, rt::View1<float>(values.data(), static_cast<int>(N)),
                         rt::View1<float>(sigmas.data(), static_cast<int>(N)), count);
+  if (at != nullptr) *at = first;
   return count;
+}
+
+// The six values of the CELL line of first..last, false (with the failure
+// set) when there are not six or an edge is one the cell listing cannot
+// hold.
+bool cell_values(rt::View1<const std::string> lines, int first, int last, std::array<float, 6>& v,
+                 std::array<float, 6>& s) {
+  int at = first;
+  if (key_values_std(lines, first, last, "cell", v, s, &at) != 6) {
+    fail(" Bad Cell Parameters...");
+    return false;
+  }
+  const std::string refusal = cm::unlisted_cell_edge_text(cm::Vec3f(v[0], v[1], v[2]), detail::at_line_of_file(at));
+  if (!refusal.empty()) fail(refusal);
+  return refusal.empty();
 }
 
 // The plain numbers of the keyword's line; at most values.size() of them.
@@ -87,6 +105,29 @@ float charge_from_symbol(std::string_view w) {
   return 0.0f;
 }
 
+// The listings echo an atom's coordinates in F8.4 (the headings of the
+// distance tables) and its Biso in F10.4 (the atom list). A value those
+// fields cannot hold is refused at its line: the listings had written it
+// as stars, and the distances and sums of such an atom are no result.
+constexpr int coordinate_width = 8, coordinate_places = 4;
+constexpr int biso_width = 10, biso_places = 4;
+
+// False, with the failure naming the atom, the quantity, the line and the
+// bound, when the atom of line `line` holds a value its listings cannot.
+bool atom_values_listable(const Atom_Site_Type& atom, int line) {
+  static constexpr const char* axes[3] = {"x/a", "y/b", "z/c"};
+  auto refuse = [&](const std::string& what, int w, int d) {
+    fail("The " + what + " of atom " + std::string(atom.label.trimmed()) + " lies outside " +
+         rt::fixed_field_range(w, d) + " (its listing field)" + detail::at_line_of_file(line));
+    return false;
+  };
+  for (int k = 1; k <= 3; ++k)
+    if (!rt::fixed_field_holds(atom.coords(k), coordinate_width, coordinate_places))
+      return refuse(std::string("coordinate ") + axes[k - 1], coordinate_width, coordinate_places);
+  if (!rt::fixed_field_holds(atom.b_iso, biso_width, biso_places)) return refuse("Biso", biso_width, biso_places);
+  return true;
+}
+
 // Reads the atom lines of first..last into atoms from element 1 on;
 // returns the number stored. Shared by qzf_get_atoms and the phase reader.
 int atom_loop(rt::View1<const std::string> lines, int first, int last, Atom_Site_List_Type& atoms) {
@@ -113,6 +154,7 @@ int atom_loop(rt::View1<const std::string> lines, int first, int last, Atom_Site
         if (structure_files_error) continue;
       }
     }
+    if (!atom_values_listable(atom, i)) break;
     if (stored >= room) {
       fail("Too many atoms for the atom list (" + line_text(room) + ")" + detail::at_line_of_file(i));
       break;
@@ -279,10 +321,7 @@ void qzf_get_cell(rt::View1<const std::string> lines, int32_t first_line, int32_
   init_err_structure_files();
   std::array<float, 6> v{};
   std::array<float, 6> s{};
-  if (key_values_std(lines, first_line, last_line, "cell", v, s) != 6) {
-    fail(" Bad Cell Parameters...");
-    return;
-  }
+  if (!cell_values(lines, first_line, last_line, v, s)) return;
   cm::set_crystal_cell(cm::Vec3f(v[0], v[1], v[2]), cm::Vec3f(v[3], v[4], v[5]), cell, frame.value_or("A"));
   cell.lengths_sigma = cm::Vec3f(s[0], s[1], s[2]);
   cell.angles_sigma = cm::Vec3f(s[3], s[4], s[5]);
@@ -423,10 +462,7 @@ void read_qzf_structure(rt::View1<const std::string> lines, int32_t n_lines, Cel
   init_err_structure_files();
   std::array<float, 6> v{};
   std::array<float, 6> s{};
-  if (key_values_std(lines, first, last, "cell", v, s) != 6) {
-    fail(" Bad Cell Parameters...");
-    return;
-  }
+  if (!cell_values(lines, first, last, v, s)) return;
   cm::set_crystal_cell(cm::Vec3f(v[0], v[1], v[2]), cm::Vec3f(v[3], v[4], v[5]), cell, frame.value_or("A"));
   cell.lengths_sigma = cm::Vec3f(s[0], s[1], s[2]);
   cell.angles_sigma = cm::Vec3f(s[3], s[4], s[5]);

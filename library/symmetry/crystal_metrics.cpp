@@ -7,6 +7,7 @@
 
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 
@@ -111,6 +112,19 @@ std::string unsound_cell_text(const Cell_Type& c, const std::string& where) {
          rt::fmt("(3f10.4,3f9.3)", c.lengths(1), c.lengths(2), c.lengths(3), c.angles(1), c.angles(2), c.angles(3)) +
          where + " is no cell: the edges must be above zero and the angles strictly between 0 and 180 degrees, "
                  "each below the sum of the other two and the three below 360 in all";
+}
+
+std::string unlisted_cell_edge_text(const Vec3f& lengths, const std::string& where) {
+  constexpr int width = 12, places = 4;
+  static constexpr const char* names[3] = {"a", "b", "c"};
+  for (int k = 1; k <= 3; ++k) {
+    const float edge = lengths(k);
+    if (edge <= 0.0f || rt::fixed_field_holds(edge, width, places)) continue;
+    return std::string(" The cell edge ") + names[k - 1] + " lies beyond " +
+           rt::fmt("(f0.4)", std::pow(10.0, width - places - 1) - std::pow(10.0, -places)) + " A (its listing field)" +
+           where;
+  }
+  return {};
 }
 
 void set_crystal_cell(const Vec3f& lengths, const Vec3f& angles, Cell_Type& cell,

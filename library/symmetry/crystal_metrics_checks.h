@@ -22,4 +22,11 @@ bool cell_is_sound(const Cell_Type& cell);
 // " The cell" + the six values + where (" (line N)" or empty) + the reason.
 std::string unsound_cell_text(const Cell_Type& cell, const std::string& where);
 
+// The refusal of a cell edge the cell listing (write_crystal_cell, F12.4)
+// cannot hold, which it wrote as stars, for the readers to give where they
+// read the edges: " The cell edge c lies beyond 9999999.9999 A (its listing
+// field)" + where (" at line N of F", " (file F, line N)" or empty). Empty
+// when every edge fits; edges not above zero are left to cell_is_sound.
+std::string unlisted_cell_edge_text(const Vec3f& lengths, const std::string& where);
+
 }  // namespace klvr_crystal_metrics

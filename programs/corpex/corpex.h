@@ -40,6 +40,7 @@ inline rt::Array1<Molecule_Desc_Type> molecules(max_molecules);
 inline int32_t n_molecules = 0;
 inline rt::Array1<Vec3f> frame_p1(max_molecules), frame_p2(max_molecules), frame_p3(max_molecules);
 inline std::array<bool, max_molecules> frame_given{};  // molecule k at [k - 1]
+inline std::array<int32_t, max_molecules> frame_line{};  // line of its XYZ_FRAME, at [k - 1]
 inline klvr_crystal_metrics::Cell_Type cell;
 inline bool cell_given = false;
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "library/geometry/distances_angles.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -47,6 +48,25 @@ void molecule_error(int k, const std::string& message) {
   rt::write_record(console_unit, "");
 }
 
+// The output writes the points of a frame in F10.5 ("Input Points") and
+// the third, the molecule's centre, in F9.5 in its rigid-body blocks: the
+// failure for points those fields cannot hold, which they wrote as stars
+// (empty when they fit).
+std::string unlisted_frame_point(int k) {
+  const Vec3f* points[] = {&frame_p1(k), &frame_p2(k), &frame_p3(k)};
+  for (int p = 1; p <= 3; ++p) {
+    const int w = p < 3 ? 10 : 9;
+    for (int j = 1; j <= 3; ++j) {
+      if (rt::fixed_field_holds((*points[p - 1])(j), w, 5)) continue;
+      return "The coordinate " + std::to_string(j) + " of point " + std::to_string(p) + " of XYZ_FRAME lies outside " +
+             rt::fixed_field_range(w, 5) + " (its listing field) (file " +
+             std::string(rt::trim(input_file)) + ", line " +
+             std::to_string(frame_line[static_cast<std::size_t>(k - 1)]) + "): the molecule is not converted";
+    }
+  }
+  return {};
+}
+
 void with_frame(int k) {
   Molecule_Desc_Type& mol = molecules(k);
   const int u = output_unit;
@@ -60,6 +80,10 @@ void with_frame(int k) {
     for (int c = 1; c <= 3; ++c) finite = finite && std::isfinite(frame_matrix(r, c));
   if (!finite) {
     molecule_error(k, "The points of XYZ_FRAME give no orientation: the molecule is not converted");
+    return;
+  }
+  if (const std::string unlisted = unlisted_frame_point(k); !unlisted.empty()) {
+    molecule_error(k, unlisted);
     return;
   }
   rt::write_record(u, "");

@@ -29,12 +29,19 @@ std::string answer() {
 // The line left-adjusted and in lower case.
 std::string lowered(const std::string& line) { return su::l_case(rt::adjustl(line)); }
 
+// The number of the input file's last line read.
+int32_t input_line = 0;
+
+// The refusal of a molecule block that ends the run (empty when none).
+std::string input_refusal;
+
 // The frames: the lines after molecule k up to the next MOLE line, the
 // first XYZ_FRAME line with nine numbers counting. False at the end of the
 // file.
 void scan_for_frame(int k) {
   std::string line;
   while (rt::read_record(input_unit, line) == 0) {
+    ++input_line;
     const std::string low = lowered(line);
     if (low.rfind("xyz_frame", 0) == 0) {
       std::array<float, 9> p{};
@@ -46,10 +53,12 @@ void scan_for_frame(int k) {
       frame_p2(k) = Vec3f(p[3], p[4], p[5]);
       frame_p3(k) = Vec3f(p[6], p[7], p[8]);
       frame_given[k - 1] = true;
+      frame_line[static_cast<std::size_t>(k - 1)] = input_line;
       return;
     }
     if (low.rfind("mole", 0) == 0) {
       rt::backspace_unit(input_unit);
+      --input_line;
       return;
     }
   }
@@ -68,11 +77,17 @@ void read_cell() {
     float c[6]{};
     const rt::InList items(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]);
     if (text.size() < 5 || rt::list_read(text.substr(4), items) != 0 || !rt::all_finite(items)) continue;
+    const std::string where = " (file " + std::string(rt::trim(input_file)) + ", line " + std::to_string(n) + ")";
+    const std::string unlisted = cm::unlisted_cell_edge_text(cm::Vec3f(c[0], c[1], c[2]), where);
+    if (!unlisted.empty()) {
+      cell_refusal = " =>" + unlisted;
+      cell_given = false;
+      break;
+    }
     cm::set_crystal_cell(cm::Vec3f(c[0], c[1], c[2]), cm::Vec3f(c[3], c[4], c[5]), cell, "A");
     if (cm::crys_error) break;
     if (!cm::cell_is_sound(cell)) {
-      cell_refusal = " =>" + cm::unsound_cell_text(cell, " (file " + std::string(rt::trim(input_file)) + ", line " +
-                                                             std::to_string(n) + ")");
+      cell_refusal = " =>" + cm::unsound_cell_text(cell, where);
       cell_given = false;
       break;
     }
@@ -96,6 +111,7 @@ void init_corpex_state() {
   for (int k = 1; k <= max_molecules; ++k) {
     molecules(k) = Molecule_Desc_Type{};
     frame_given[k - 1] = false;
+    frame_line[static_cast<std::size_t>(k - 1)] = 0;
     frame_p1(k) = frame_p2(k) = frame_p3(k) = Vec3f();
     failure_code(k) = 0;
   }
@@ -119,12 +135,19 @@ void get_file_names(std::string_view input_name, std::string_view output_name) {
 }
 
 void read_molecule_input() {
+  input_line = 0;
+  input_refusal.clear();
   for (int k = 1; k <= max_molecules; ++k) {
     n_molecules = k;
-    mo::molecule_from_unit(input_unit, molecules(k));
+    mo::molecule_from_unit(input_unit, molecules(k), &input_line);
     if (mo::err_molecules) {
-      if (k == 1)
-        rt::write_record(console_unit, "  Error in read_molecule: " + std::string(rt::trim(mo::err_molecules_mess)));
+      const std::string message(rt::trim(mo::err_molecules_mess));
+      if (k == 1) rt::write_record(console_unit, "  Error in read_molecule: " + message);
+      // After the first molecule the reading ends where no block follows;
+      // a block that is there but cannot be read ends the run, as the
+      // first does.
+      else if (message != rt::trim("Molecule not found in file! "))
+        input_refusal = "  Error in read_molecule: " + message;
       n_molecules = k - 1;
       break;
     }
@@ -168,6 +191,7 @@ int corpex_main() {
   }
   read_molecule_input();
   rt::close_unit(input_unit);
+  if (!input_refusal.empty()) return stop_with(input_refusal);
   if (n_molecules == 0) return stop_with(" => No molecule is loaded!... program interrupted!");
   // Every molecule with a frame needs the cell for its frame and its
   // fractional form: the run ends here without one.

@@ -64,8 +64,10 @@ void init_valsum_state();
 
 // The program's own keywords from the input lines (BVPAR, DMAX, TOL,
 // DISTAN, RESTR, MAP, VDIST, recognised by the first characters of the
-// line in upper case). A BVPAR line past the fifteenth is ignored.
-void scan_keywords(const klvr_structure_files::File_Lines_Type& lines, Options& opt);
+// line in upper case). A BVPAR line past the fifteenth is ignored. Returns
+// the refusal of a value the run cannot take (a DMAX distance that is not
+// above zero or that its listing fields cannot hold), empty when none.
+std::string scan_keywords(const klvr_structure_files::File_Lines_Type& lines, Options& opt);
 
 // The whole program; returns the exit status (0, or 1 when the run ended
 // in error).

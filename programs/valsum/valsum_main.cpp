@@ -11,6 +11,7 @@
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystal_metrics_checks.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -165,7 +166,21 @@ void init_valsum_state() {
   bond_valence_possible = true;
 }
 
-void scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
+// The distance limit of the searches is listed in F6.3 (the heading of the
+// bond distributions) and F8.4 (the headings of the distance tables): a
+// DMAX they cannot hold, which they wrote as stars, is refused, as is one
+// that is not above zero, which finds no distance.
+constexpr int dmax_width = 6, dmax_places = 3;
+
+std::string dmax_refusal(float dmax, int line) {
+  if (dmax > 0.0f && rt::fixed_field_holds(dmax, dmax_width, dmax_places)) return {};
+  const std::string highest = rt::fmt("(f0.3)", std::pow(10.0, dmax_width - dmax_places - 1) - 0.001);
+  return " => The distance DMAX must be above 0 and at most " + highest + " (its listing field) (line " +
+         std::to_string(line) + ")";
+}
+
+std::string scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
+  std::string refusal;
   opt.n_user_lines = 0;
   for (std::string& l : opt.user_lines) l.assign(80, ' ');
   for (int k = 1; k <= lines.n_lines; ++k) {
@@ -183,6 +198,7 @@ void scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
         opt.dmax = 3.2f;
         opt.dangl = 0.0f;
       }
+      if (refusal.empty()) refusal = dmax_refusal(opt.dmax, k);
     } else if (starts_with(line, "TOL")) {
       if (rt::list_read(from_column(line, 4), rt::InList(&opt.tol)) != 0 || !(opt.tol >= 0.001f) ||
           !std::isfinite(opt.tol))
@@ -206,6 +222,7 @@ void scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
       opt.polyhedra_distortion = true;
     }
   }
+  return refusal;
 }
 
 int valsum_main() {
@@ -249,6 +266,10 @@ int valsum_main() {
       failure = " => The occupancy of atom " + std::string(a.label.trimmed()) + " must be finite and at most " +
                 rt::fmt("(i0)", static_cast<int>(max_occupancy)) + " in size" + atom_line(input_lines, a.label.trimmed());
   }
+  options.tol = 20.0f;
+  if (input_is_cif) options.list_distances = true;
+  else if (failure.empty())
+    failure = scan_keywords(input_lines, options);
   if (!failure.empty()) {
     rt::write_record(console_unit, failure);
     rt::write_record(console_unit, "    in the file: " + code + (input_is_cif ? ".cif" : ".qzf"));
@@ -299,11 +320,6 @@ int valsum_main() {
       bond_valence_possible = false;
       break;
     }
-
-  options.tol = 20.0f;
-  if (input_is_cif) options.list_distances = true;
-  else
-    scan_keywords(input_lines, options);
 
   if (options.write_restraints)
     da::write_restraints_file(options.dmax, options.dangl, cell, spg, atoms, listing_unit, restraints_unit);

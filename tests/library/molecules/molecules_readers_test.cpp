@@ -83,6 +83,16 @@ TEST(MoleculesReaders, BlockTableMessagesAndLineNumbers) {
       {"S codes", "MOLEX 1 w C\n0 0 0 0 0 0 P NNS\n0 0 0 0 0 0\n1 2 3 4 5 6 7 8 9\n1 2 3 4 5 6 7 8 9 10\n",
        "Error reading the code of tensor S of the molecule: w", 5},
       {"MOLEX runs out", "MOLEX 1 w C\n0 0 0 0 0 0 P NONE\n", "Error reading Molecule information! ", 3},
+      // Values the listing and the rigid-body blocks cannot hold (stars).
+      {"widest Biso and occupancy", "MOLE 1 w C\nO O 0 0 0 0 0 0 999.999 -99.999\n", "", 2},
+      {"Biso beyond F9.5", "MOLE 2 w C\nO O 0 0 0 0 0 0 1e38 1\nH H 1 0 0\n",
+       "The Biso of atom O of molecule w lies outside -99.99999 to 999.99999 (its listing field) at line 2", 2},
+      {"occupancy beyond F9.5", "MOLE 2 w C\nO O 0 0 0\nH H 1 0 0 1 0 0 1.5 -9999\n",
+       "The occupancy of atom H of molecule w lies outside -99.99999 to 999.99999 (its listing field) at line 3", 3},
+      {"N2 beyond the atoms", "MOLE 2 w C\nO O 0 0 0\nH H 1 0 0 1 2147483648 0\n",
+       "The N2 of atom H of molecule w is no atom number of the molecule (0 to 2) at line 3", 3},
+      {"negative N3", "MOLE 1 w Z\nO O 0 0 0 0 0 -1\n",
+       "The N3 of atom O of molecule w is no atom number of the molecule (0 to 1) at line 2", 2},
   };
   for (const Case& c : cases) {
     const Read r = read_lines(c.text);
@@ -236,6 +246,20 @@ TEST(MoleculesReaders, FromUnitFoldsAndStopsAfterTheBlock) {
   km::molecule_from_unit(31, m);
   EXPECT_EQ(km::err_molecules_mess, padded("Error reading the number of atoms in a molecule: MOLE 2000000000 m C"));
   EXPECT_EQ(m.n_atoms, 0);
+  rt::close_unit(31);
+
+  // The refusal of a value names the line, counted from the lines read
+  // before the call.
+  klvr_test::write_file("unit_value.qzf",
+                        "Title\nCELL 10 10 10 90 90 90\nMOLE 2 m C\nO O 0 0 0\nH H 1 0 0 0 0 0 1e38\n");
+  ASSERT_EQ(rt::open_old_readonly(31, "unit_value.qzf"), 0);
+  ASSERT_EQ(rt::read_record(31, next), 0);
+  int32_t line_no = 1;
+  km::molecule_from_unit(31, m, &line_no);
+  EXPECT_EQ(km::err_molecules_mess,
+            padded("The Biso of atom H of molecule m lies outside -99.99999 to 999.99999 (its listing field) at line 5 "
+                   "of unit_value.qzf"));
+  EXPECT_EQ(line_no, 5);
   rt::close_unit(31);
 
   klvr_test::write_file("unit_bad.qzf", "MOLE 3 m C extra\n");

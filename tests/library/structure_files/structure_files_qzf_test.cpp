@@ -348,6 +348,51 @@ TEST(StructureFilesQzfPhase, Failures) {
   }
 }
 
+TEST(StructureFilesQzfPhase, ValuesTheListingsCannotHold) {
+  // Coordinates are listed in F8.4, Biso in F10.4: what those fields show is
+  // read, anything else is refused at its line, even with good atoms after.
+  struct Case {
+    std::string_view atom, failure;
+  };
+  const Case cases[] = {
+      {"ATOM O1 O -99.9999 999.9999 0.5 99999.99", ""},
+      {"ATOM O1 O 0.1 0.2 0.3 -9999.999", ""},
+      {"ATOM O1 O 2147483648 0 0",
+       "The coordinate x/a of atom O1 lies outside -99.9999 to 999.9999 (its listing field) at line 3"},
+      {"ATOM O1 O 0 -9999 0",
+       "The coordinate y/b of atom O1 lies outside -99.9999 to 999.9999 (its listing field) at line 3"},
+      {"ATOM O1 O 0 0 1000",
+       "The coordinate z/c of atom O1 lies outside -99.9999 to 999.9999 (its listing field) at line 3"},
+      {"ATOM O1 O 0 0 0 1e38",
+       "The Biso of atom O1 lies outside -9999.9999 to 99999.9999 (its listing field) at line 3"},
+      {"ATOM O1 O 0 0 0 -10000",
+       "The Biso of atom O1 lies outside -9999.9999 to 99999.9999 (its listing field) at line 3"},
+  };
+  for (const Case& c : cases) {
+    const auto lines = make_lines({"cell 5 6 7 90 100 90", "spgr P -1", c.atom, "ATOM O2 O 0.1 0.2 0.3"});
+    cm::Cell_Type cell;
+    sf::Spg_Type spg;
+    sf::Atom_Site_List_Type atoms;
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    EXPECT_EQ(sf::structure_files_error, !c.failure.empty()) << c.atom;
+    EXPECT_EQ(message(), c.failure) << c.atom;
+    EXPECT_EQ(atoms.n_atoms, c.failure.empty() ? 2 : 0) << c.atom;
+  }
+  // The cell listing writes the edges in F12.4.
+  for (const Case& c : {Case{"cell 9999999 6 7 90 100 90", ""},
+                        Case{"cell 5 6 2147483648 90 100 90",
+                             " The cell edge c lies beyond 9999999.9999 A (its listing field) at line 2"}}) {
+    const auto lines = make_lines({"title x", c.atom, "spgr P -1", "ATOM O1 O 0.1 0.2 0.3"});
+    cm::Cell_Type cell;
+    sf::Spg_Type spg;
+    sf::Atom_Site_List_Type atoms;
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    EXPECT_EQ(message(), rt::trim(c.failure)) << c.atom;
+    sf::qzf_get_cell(lines, 1, lines.size(), cell);
+    EXPECT_EQ(message(), rt::trim(c.failure)) << c.atom;
+  }
+}
+
 TEST(StructureFilesQzfPhase, SymbolCutAfterTwentyCharacters) {
   const auto lines = make_lines({"cell 5 6 7 90 90 90", "spgr P 21 21 21            extra text"});
   cm::Cell_Type cell;

@@ -731,18 +731,20 @@ TEST_F(CrystalMetricsFiles, ReportLayoutOfCubicCell) {
   EXPECT_EQ(c[23], " =>  Cartesian frame: z // c; y is in the bc-plane; x is y ^ z   ");
 }
 
+// The computed values of a cell of the longest edge the listing holds keep
+// their columns by their exponent (they were stars); the edges are as given.
+TEST_F(CrystalMetricsFiles, ReportComputedValuesTooWideByTheirExponent) {
+  const std::vector<std::string> got = report_of(make_cell(9999999.0f, 5, 5, 90, 90, 90, "a"));
+  ASSERT_GE(got.size(), 28u);
+  EXPECT_EQ(got[6], "         a = 9999999.0000      b =       5.0000      c =       5.0000");
+  EXPECT_EQ(got[8], "                        Direct Cell Volume =   2.5000E+08");
+  EXPECT_EQ(got[12], "         a*=     0.000000      b*=     0.200000      c*=     0.200000");
+  EXPECT_EQ(got[19], "  1.0000E+14      0.0000      0.0000          0.000000    0.000000    0.000000");
+  EXPECT_EQ(got[27], "9999999.0000      0.0000      0.0000          0.000000   -0.000000   -0.000000");
+}
+
 TEST_F(CrystalMetricsFiles, ReportFieldsOverflowToAsterisks) {
   const std::vector<std::string> got = report_of(make_cell(123456789.0f, 5, 5, 90, 90, 90));
   ASSERT_GE(got.size(), 7u);
   EXPECT_EQ(got[6], "         a = ************      b =       5.0000      c =       5.0000");
-}
-
-// The volume and the direct tensor are computed: a large cell's are written
-// by their exponent in their twelve columns.
-TEST_F(CrystalMetricsFiles, ALargeCellsVolumeAndTensorKeepTheirColumns) {
-  const std::vector<std::string> got = report_of(make_cell(4000, 250, 250, 90, 90, 90));
-  ASSERT_GE(got.size(), 22u);
-  EXPECT_EQ(got[8], "                        Direct Cell Volume =   2.5000E+08");
-  EXPECT_EQ(got[19], "  1.6000E+07      0.0000      0.0000          0.000000    0.000000    0.000000");
-  EXPECT_EQ(got[20], "      0.0000  62500.0000      0.0000          0.000000    0.000016    0.000000");
 }

@@ -191,6 +191,33 @@ TEST(CorpexProgram, CoordinatesBeyondTheRangeLeaveTheirMoleculeOut) {
   }
 }
 
+// A frame point the output cannot hold (it wrote stars) is named with its
+// line and its molecule left out; an atom far from the frame's origin has
+// its fractional position and the geometric centre written by their
+// exponent in their columns.
+TEST(CorpexProgram, ValuesTooWideForTheOutputFields) {
+  const auto dir = fresh_dir("wide");
+  std::string far = water("far");
+  far.replace(far.find("H2 H -0.24"), 10, "H2 H -9999");
+  write_file(dir / "f.qzf", "CELL 10 10 10 90 90 90\n" + water("wide") +
+                                "XYZ_FRAME 0.5 0 0  0 0.5 2147483648  0 0 0\n" + far + cubic_frame);
+  const auto r = run_corpex(dir, {"f"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(" => ERROR for Molecule # 1"), std::string::npos) << r.out;
+  EXPECT_NE(
+      r.out.find("    The coordinate 3 of point 2 of XYZ_FRAME lies outside -999.99999 to 9999.99999 (its listing "
+                 "field) (file f.qzf, line 6): the molecule is not converted"),
+      std::string::npos)
+      << r.out;
+  const std::string listing = read_file(dir / "f.rbdx");
+  EXPECT_EQ(listing.find("**"), std::string::npos) << listing;
+  EXPECT_EQ(count(split_lines(listing), " => OUTPUT MOLECULE #"), 1);
+  EXPECT_NE(listing.find("  => Geometrical centre of molecule ( far ): -3.33E+03   0.31000   0.00000"),
+            std::string::npos)
+      << listing;
+  EXPECT_NE(listing.find("H2   H       0.00000 -1.0E+03  0.09300"), std::string::npos) << listing;
+}
+
 TEST(CorpexProgram, TenMoleculesAtMost) {
   std::string text = "CELL 10 10 10 90 90 90\n";
   for (int i = 1; i <= 11; ++i) text += water("m" + std::to_string(i)) + cubic_frame;
@@ -222,7 +249,18 @@ TEST(CorpexProgram, NoCellAndNoMolecule) {
            // A coordinate beyond single precision (it reached the
            // blocks as Infinity).
            {"CELL 10 10 10 90 90 90\nMOLE 1 big C\nO1 O 1e39 0.0 0.0 0 0 0 1.0 1.0\n" + cubic_frame,
-            "  Error in read_molecule: "}}) {
+            "  Error in read_molecule: "},
+           // A cell edge the listing cannot hold (it was stars), refused
+           // at its line; a Biso and an N1 the blocks cannot hold too, in
+           // a later molecule as in the first.
+           {"CELL 10 2147483648 10 90 90 90\n" + water() + cubic_frame,
+            "  => The cell edge b lies beyond 9999999.9999 A (its listing field) (file b.qzf, line 1)"},
+           {"CELL 10 10 10 90 90 90\nMOLE 1 big C\nO1 O 0.0 0.0 0.0 0 0 0 1e38 1.0\n" + cubic_frame,
+            "  Error in read_molecule: The Biso of atom O1 of molecule big lies outside -99.99999 to 999.99999 (its "
+            "listing field) at line 3 of b.qzf"},
+           {"CELL 10 10 10 90 90 90\n" + water() + cubic_frame + "MOLE 2 two C\nO1 O 0 0 0\nH1 H 1 0 0 99999999 0 0\n",
+            "  Error in read_molecule: The N1 of atom H1 of molecule two is no atom number of the molecule (0 to 2) at "
+            "line 9 of b.qzf"}}) {
     const auto dir = fresh_dir("bad");
     write_file(dir / "b.qzf", c.text);
     const auto r = run_corpex(dir, {"b"});

@@ -159,8 +159,11 @@ TEST(GofarRun, RefusedKeywordFiles) {
       // Memory asked on the word of one number is measured first: a long
       // edge beside short ones (the box of translations), a grid of 1e32
       // points (its count overflowed an integer).
-      {"long_edge", "TITLE x\nCELL 99999999 5 5 90 90 90\nSPGR P 1\nATOM C1 C 0 0 0 0.5 1.0\nCHEM_FORM C\n",
+      {"long_edge", "TITLE x\nCELL 9999999 5 5 90 90 90\nSPGR P 1\nATOM C1 C 0 0 0 0.5 1.0\nCHEM_FORM C\n",
        "(file long_edge.qzf, line 2) needs "},
+      // An edge the cell listing cannot hold (it was stars).
+      {"listed_edge", "TITLE x\nCELL 99999999 5 5 90 90 90\nSPGR P 1\nATOM C1 C 0 0 0 0.5 1.0\nCHEM_FORM C\n",
+       "The cell edge a lies beyond 9999999.9999 A (its listing field) at line 2 of listed_edge.qzf"},
       {"grid_points", nacl + "PDF_R 0.1 0.01 1e30\n",
        "The PDF_R grid of   1.0000E+32 points (file grid_points.qzf, line 7)"},
       // A cell that is no lattice (an angle of 180 degrees or beyond).

@@ -269,6 +269,10 @@ TEST(ValsumProgram, AMixedSiteKeepsBothAtoms) {
 }
 
 TEST(ValsumProgram, EndsInError) {
+  // Two thousand atoms in P 1: the neighbours within 99 A of each ask for
+  // hundreds of gigabytes.
+  std::string many_atoms = "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr P 1\n";
+  for (int i = 1; i <= 2000; ++i) many_atoms += "Atom N" + std::to_string(i) + " Na+1 0 0 0 1.0\n";
   struct Case {
     std::string name, file, text;
     std::vector<std::string> console;
@@ -306,20 +310,48 @@ TEST(ValsumProgram, EndsInError) {
        true},
       {"farneighbours",
        "farneighbours.qzf",
-       salt_structure + "RESTRAINTS\nDMAX 4294967296 2.5\n",
-       {" => The neighbours within DMAX = 4294967296.00 needs "},
+       many_atoms + "RESTRAINTS\nDMAX 99 2.5\n",
+       {" => The neighbours within DMAX = 99.00 needs "},
        true},
+      // A DMAX its listing fields cannot hold (stars), or one that finds no
+      // distance, is refused before the listing is written.
+      {"fardmax",
+       "fardmax.qzf",
+       salt_structure + "RESTRAINTS\nDMAX 4294967296 2.5\n",
+       {" => The distance DMAX must be above 0 and at most 99.999 (its listing field) (line 7)",
+        "    in the file: fardmax.qzf"},
+       false},
+      {"negativedmax",
+       "negativedmax.qzf",
+       salt_structure + "DMAX -9999 2.5\nDMAX 100 2.5\n",
+       {" => The distance DMAX must be above 0 and at most 99.999 (its listing field) (line 6)"},
+       false},
       {"overflow",
        "overflow.qzf",
        "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 1e39 0 1.0\n",
        {"Error reading Coordinates of atom:Na1", "    in the file: overflow.qzf"},
+       false},
+      // Coordinates and Biso the listings cannot hold (they were stars).
+      {"farcoord",
+       "farcoord.qzf",
+       "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 0 -9999 1.0\n",
+       {"The coordinate z/c of atom Na1 lies outside -99.9999 to 999.9999 (its listing field) at line 4 of "
+        "farcoord.qzf",
+        "    in the file: farcoord.qzf"},
+       false},
+      {"hugeb",
+       "hugeb.qzf",
+       salt_structure + "Atom Cl2 Cl-1 0.25 0.25 0.25 1e38\n",
+       {"The Biso of atom Cl2 lies outside -9999.9999 to 99999.9999 (its listing field) at line 6 of hugeb.qzf",
+        "    in the file: hugeb.qzf"},
        false},
       // An occupancy that fits a real but not the sums (Inf and NaN sums).
       {"hugeocc",
        "hugeocc.qzf",
        "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 0 0 1.0 1.0\n"
        "Atom Cl1 Cl-1 .5 .5 .5 1.0 3.4e38\n",
-       {" => The occupancy of atom Cl1 must be finite and at most 1000 in size (line 5)", "    in the file: hugeocc.qzf"},
+       {" => The occupancy of atom Cl1 must be finite and at most 1000 in size (line 5)",
+        "    in the file: hugeocc.qzf"},
        false},
       // An atom line given again (a file pasted twice made the angle
       // listing grow with the square of the copies, to gigabytes).
@@ -332,7 +364,8 @@ TEST(ValsumProgram, EndsInError) {
       {"repeatedcif",
        "repeatedcif.cif",
        salt_cif(true) + "Cl1 Cl 0.5 0.5 0.5 0.0100 1\n",
-       {" => The atom label Cl1 is given twice: every atom needs a label of its own", "    in the file: repeatedcif.cif"},
+       {" => The atom label Cl1 is given twice: every atom needs a label of its own",
+        "    in the file: repeatedcif.cif"},
        false},
   };
   for (const char* cell :
