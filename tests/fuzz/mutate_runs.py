@@ -585,22 +585,32 @@ def nonfinite_lines(outputs, base_outputs, echoed=()):
     (numbers taken out) that the unmutated run's same file does not hold,
     nor the mutated input (a listing that echoes its input), in the order of
     the files."""
-    # The input's own words around a NaN or Infinity (a title, a label the
-    # mutation spelt so), two at a time and in any case: an output line that
-    # repeats them is the user's text echoed after a heading, not a value.
-    said = set()
-    for l in echoed:
-        w = l.lower().split()
-        for k in range(len(w)):
-            if NONFINITE.fullmatch(w[k].strip(",;:()")):
-                said.update(tuple(w[i:i + 2]) for i in range(max(0, k - 1), min(k + 1, len(w) - 1)))
+    # The mutated input's text, to tell the user's own words echoed in a
+    # line (a title "NaN map", a label) from a value written by the program.
+    said = " ".join(" ".join(l.split()) for l in echoed).lower()
+    # Its lines of words (a title, a heading): a single number or NaN is
+    # taken for the user's text only within such a line.
+    wordy = [" ".join(l.split()).lower() for l in echoed
+             if sum(1 for w in l.split() if re.fullmatch(r"[A-Za-z][A-Za-z,.:;'-]*", w)) >= 4]
     echoed = {" ".join(generic(l).split()) for l in echoed}
 
-    def own_words(line):
-        w = line.lower().split()
-        tokens = [k for k in range(len(w)) if NONFINITE.search(w[k])]
-        return bool(tokens) and all(any(tuple(w[i:i + 2]) in said for i in range(max(0, k - 1), k + 1))
-                                    for k in tokens)
+    def echoes_input(line, before_lines):
+        """The line is one of the unmutated run's but for a stretch that the
+        mutated input holds, and its stars (a banner's frame) lie outside
+        that stretch."""
+        for b in before_lines:
+            p = 0
+            while p < min(len(line), len(b)) and line[p] == b[p]:
+                p += 1
+            q = 0
+            while q < min(len(line), len(b)) - p and line[-1 - q] == b[-1 - q]:
+                q += 1
+            middle = " ".join(line[p:len(line) - q].split()).lower()
+            if len(middle) < 2 or "*" in middle:
+                continue
+            if (" " in middle and middle in said) or any(middle in l for l in wordy):
+                return True
+        return False
 
     found = []
     for f in sorted(outputs):
@@ -610,14 +620,15 @@ def nonfinite_lines(outputs, base_outputs, echoed=()):
         # Spacing aside too: a field of stars the unmutated job writes
         # itself, on a line whose numbers differ in width, is not the
         # mutation's.
-        before = {" ".join(generic(l).split()) for l in base_outputs.get(f, b"").decode("latin-1").split("\n")}
+        before_lines = base_outputs.get(f, b"").decode("latin-1").split("\n")
+        before = {" ".join(generic(l).split()) for l in before_lines}
         for line in data.decode("latin-1").split("\n"):
             if " ".join(generic(line).split()) in before or " ".join(generic(line).split()) in echoed:
                 continue
             body = line.strip().lstrip("=>").strip()
-            if STARS.search(line) and body.strip("*"):
-                pass
-            elif not NONFINITE.search(line) or own_words(line):
+            if not (NONFINITE.search(line) or (STARS.search(line) and body.strip("*"))):
+                continue
+            if echoes_input(line, before_lines):
                 continue
             found.append("%s: %s" % (pathlib.Path(f).suffix or f, generic(line)[:70]))
     # Lines with NaN or Infinity first, then those with stars alone.
