@@ -278,6 +278,21 @@ TEST_F(PatternResultsNaCl, OrdinaryCycleAndFinalCallOfTwoRuns) {
   compare("nacl");
 }
 
+// A profile value the fixed columns cannot hold (a Y of -9999 taken by the
+// reader, whose field is wider) is listed by its exponent in those columns.
+TEST_F(PatternResultsNaCl, AProfileValueTooWideIsListedByItsExponent) {
+  set_up_job();
+  t::phase_pattern_parameters.value(1, 16, 1) = -9999.0f;
+  open_units("wide");
+  t::apply_global_shifts(5, 0);
+  rt::close_all_units();
+  const auto lines = klvr_test::read_lines("wide.out");
+  const auto at = std::find(lines.begin(), lines.end(), " => X and Y parameters: ");
+  ASSERT_TRUE(at != lines.end() && at + 2 < lines.end());
+  EXPECT_EQ(at[1], "       0.000000  0.000000  0.000000");
+  EXPECT_EQ(at[2], "      -1.00E+04  0.000000  0.000000");
+}
+
 // ---------------------------------------------------------------------------
 // Global parameters of a single pattern in a final call.
 
