@@ -272,3 +272,18 @@ TEST(BondValenceReport, UserLinesAreAppliedAndAnnounced) {
   EXPECT_TRUE(contains(text, " d0= 2.000    B0= 0.500   => Reference: Unknown\n"));
   EXPECT_TRUE(contains(text, " (Mg1 )-(O1  ) :  2.0000(   0)   1.000(  0)\n"));
 }
+
+// A cell far too small for its atoms (an edge of 1 A, as a cell line that
+// lost a digit gives) has sums and deviations too wide for their columns:
+// they are written by their exponent there, and no field is stars.
+TEST(BondValenceReport, SumsTooWideForTheirColumnsAreWrittenByTheirExponent) {
+  const auto c = configure(structure("F m -3 m", {5.6402f, 1.0f, 5.6402f}, {90, 90, 90},
+                                     {{"Na1", "Na", 0, 0, 0, 1.0f}, {"Cl1", "Cl", 0.5f, 0.5f, 0.5f, -1.0f}}));
+  const std::string text = report(c, "tiny.lst", "tiny");
+  for (const std::string& l : klvr_test::split_lines(text + klvr_test::read_file("tiny_sum.bvs"))) {
+    const std::size_t star = l.find("**");
+    // The banner's frame is all stars.
+    if (star != std::string::npos) EXPECT_EQ(l.find_first_not_of("* "), std::string::npos) << l;
+  }
+  EXPECT_NE(text.find("E+0"), std::string::npos);
+}
