@@ -118,7 +118,7 @@ void get_translations(const Cell_Type& cell, float rmin, float rmax, int32_t& n,
   const uint64_t bytes = rt::bytes_for({2 * nn[0] + 1, 2 * nn[1] + 1, 2 * nn[2] + 1}, 4 * sizeof(float));
   refuse_unless_memory(bytes,
                        "the translations within " + rt::fmt("(f0.3)", rmax + 1.0f + edges) + " A of the cell " +
-                           rt::fmt("(3f0.4)", cell.lengths(1), cell.lengths(2), cell.lengths(3)),
+                           rt::fmt("(f0.4,2(1x,f0.4))", cell.lengths(1), cell.lengths(2), cell.lengths(3)),
                        "CELL");
   const int64_t capacity = int64_t(2 * nn[0] + 1) * (2 * nn[1] + 1) * (2 * nn[2] + 1);
   std::vector<float> v;

@@ -160,7 +160,7 @@ TEST(GofarRun, RefusedKeywordFiles) {
       // edge beside short ones (the box of translations), a grid of 1e32
       // points (its count overflowed an integer).
       {"long_edge", "TITLE x\nCELL 9999999 5 5 90 90 90\nSPGR P 1\nATOM C1 C 0 0 0 0.5 1.0\nCHEM_FORM C\n",
-       "(file long_edge.qzf, line 2) needs "},
+       "of the cell 9999999.0000 5.0000 5.0000 (file long_edge.qzf, line 2) needs "},
       // An edge the cell listing cannot hold (it was stars).
       {"listed_edge", "TITLE x\nCELL 99999999 5 5 90 90 90\nSPGR P 1\nATOM C1 C 0 0 0 0.5 1.0\nCHEM_FORM C\n",
        "The cell edge a lies beyond 9999999.9999 A (its listing field) at line 2 of listed_edge.qzf"},
