@@ -33,9 +33,10 @@ bool value_listable(int p, int n, int slot, std::string_view name, int line) {
   struct Field {
     int slot, w, d;
   };
-  static constexpr Field fields[] = {{2, 12, 5},  {3, 12, 5},  {4, 12, 5},  {5, 12, 5},  {12, 8, 4},  {13, 8, 4},
-                                     {14, 12, 5}, {15, 12, 4}, {16, 12, 4}, {17, 8, 4},  {18, 12, 5}, {19, 12, 5},
-                                     {20, 12, 5}, {34, 12, 5}, {35, 12, 5}, {36, 12, 5}, {37, 12, 5}, {51, 12, 5}};
+  static constexpr Field fields[] = {{2, 12, 5},  {3, 12, 5},  {4, 12, 5},  {5, 12, 5},  {12, 8, 4},
+                                     {13, 8, 4},  {14, 12, 5}, {15, 12, 4}, {16, 12, 4}, {17, 8, 4},
+                                     {18, 12, 5}, {19, 12, 5}, {20, 12, 5}, {34, 12, 5}, {35, 12, 5},
+                                     {36, 12, 5}, {37, 12, 5}, {41, 10, 5}, {42, 10, 5}, {51, 12, 5}};
   for (const Field& f : fields)
     if (f.slot == slot)
       return listed_real_fits(val(p, slot, n), f.w, f.d,

@@ -47,13 +47,14 @@ constexpr int main_slots_8[8] = {12, 13, 14, 35, 36, 37, 41, 42};
 
 void read_orientation_asymmetry_line(int p, int n) {
   static constexpr const char* names[6] = {"Pref1", "Pref2", "Asy1", "Asy2", "Asy3", "Asy4"};
+  static constexpr const char* names_8[8] = {"Pref1", "Pref2", "Asy1", "Asy2", "Asy3", "Asy4", "S_L", "D_L"};
   if (phase_npr(p, n) == 7) {
     if (!read_values(p, n, "ffffffff", main_slots_8)) return;
     const int line = su::findfmt_line_count;
     if (!read_codes(p, n, "ffffffff", main_slots_8)) return;
     if (pattern_control.uni(n) == 1)
       for (int s : {14, 35, 36, 37, 41, 42}) val(p, s, n) = cod(p, s, n) = 0.0f;
-    values_listable(p, n, main_slots, names, line);  // a refusal ends the reading here
+    values_listable(p, n, main_slots_8, names_8, line);  // a refusal ends the reading here
     return;
   }
   if (!read_values(p, n, "ffffff", main_slots)) return;
@@ -199,6 +200,13 @@ void read_lambda2_and_shape_lines(int p, int n) {
     cod(p, 41, n) = c41;
     val(p, 42, n) = v42;
     cod(p, 42, n) = c42;
+    // Named as the line's header names them when the file is written.
+    static constexpr int slots[2] = {41, 42};
+    static constexpr const char* absorption[2] = {"ABSCOR1", "ABSCOR2"};
+    static constexpr const char* asymmetry[2] = {"S_L", "D_L"};
+    static constexpr const char* shape[2] = {"Shp1", "Shp2"};
+    const auto* names = pattern_control.job(n) == -1 ? &absorption : npr == 12 ? &asymmetry : &shape;
+    values_listable(p, n, slots, *names, su::findfmt_line_count);  // a refusal ends the reading here
   }
 }
 

@@ -68,6 +68,10 @@ bool read_limits() {
           su::findfmt_line_count);
       return false;
     }
+    // The set-up lists the flag in I5.
+    if (!listed_integer_fits(bc, 5, "The boundary condition BoundCond of parameter" + rt::fmt("(i5)", num),
+                             su::findfmt_line_count))
+      return false;
     vlim1(num) = low;
     vlim2(num) = high;
     nampar(num) = rt::FixedText<20>(std::string_view(name));

@@ -425,6 +425,11 @@ TEST(ControlFilePhasePatternProfile, ValuesTheListingCannotShowAreRefused) {
   };
   const std::string tof = fixture("phase_pattern_tof_block.txt");
   const std::string integrated = fixture("phase_pattern_integrated_block.txt");
+  // Npr 7 gives S_L and D_L after Asy4; Npr 4 and above 7, a line of two
+  // more parameters after the block.
+  const std::string npr7 = replaced(cw_block, "0.4   0.6\n  0.0   0.0   0.0   0.0   0.0   0.0\n",
+                                    "0.4   0.6   0.025   0.015\n  0.0   0.0   0.0   0.0   0.0   0.0   0.0   0.0\n");
+  const std::string shape = cw_block + "   0.02500    0.00   0.01500    0.00\n";
   const Case cases[] = {
       {"Shape1 1000 (F8.4)", fresh_state_1, cw_block, "  1.0   0.50 ", "  1.0   1000 ", 2,
        " Shape1 (Extinc) of phase  1 in pattern  1 = 1000.00 lies outside -99.9999 to 999.9999, the range of its "
@@ -437,6 +442,22 @@ TEST(ControlFilePhasePatternProfile, ValuesTheListingCannotShowAreRefused) {
       {"Y 10000000 (F12.4)", fresh_state_1, cw_block, "0.0  0.05  0.0", "0.0  10000000  0.0", 4, " Y of phase"},
       {"Pref1 -9999", fresh_state_1, cw_block, "  0.5   0.1   0.2", "  -9999   0.1   0.2", 8, " Pref1 of phase"},
       {"Asy4 2147483648", fresh_state_1, cw_block, "0.4   0.6", "0.4   2147483648", 8, " Asy4 of phase"},
+      {"Npr 7 S_L -9999 (F10.5)", [] { fresh_state(1), pattern_control.npr(1) = 7; }, npr7, "0.6   0.025 ",
+       "0.6   -9999 ", 8,
+       " S_L of phase  1 in pattern  1 = -9999.00 lies outside -999.99999 to 9999.99999, the range of its listing"},
+      {"Npr 7 D_L 9999.99", [] { fresh_state(1), pattern_control.npr(1) = 7; }, npr7, "0.025   0.015",
+       "0.025   9999.99", 0, ""},
+      {"Npr 12 D_L 2147483648", [] { fresh_state(1), pattern_control.npr(1) = 12; }, shape, "0.01500    0.00\n",
+       "2147483648    0.00\n", 10, " D_L of phase"},
+      {"Npr 4 Shp1 -1000", [] { fresh_state(1), pattern_control.npr(1) = 4; }, shape, "   0.02500    0.00   0.015",
+       "   -1000    0.00   0.015", 10, " Shp1 of phase"},
+      {"Job -1 ABSCOR1 1e38",
+       [] {
+         fresh_state(1);
+         pattern_control.npr(1) = 12;
+         pattern_control.job(1) = -1;
+       },
+       shape, "   0.02500    0.00   0.015", "   1e38    0.00   0.015", 10, " ABSCOR1 of phase"},
       {"time of flight Sig-0 2147483648", tof_block_state, tof, "      0.500      0.250      1.000",
        "      0.500      0.250      2147483648", 7, " Sig-0 of phase"},
       {"time of flight Extinc -9999", tof_block_state, tof, "  12.345       0.0000", "  12.345       -9999", 3,

@@ -154,6 +154,33 @@ TEST_F(ControlFileTail, LimitLinesComeBackWholeForEveryRun) {
   }
 }
 
+// A boundary condition the set-up's listing cannot show in its I5 is
+// refused at its line; the widest it shows reads and comes back.
+TEST_F(ControlFileTail, BoundaryConditionsTheListingCannotShowAreRefused) {
+  const int cases[] = {99999, -9999, 100000, -10000, 2147483647};
+  for (int bound : cases) {
+    SCOPED_TRACE(bound);
+    SetUp();
+    run_control.nre = 1;
+    const std::string line = "   2      0.0000      0.5000      0.0500 " + std::to_string(bound) + "  Z_Pb1\n";
+    const int status = read("! Limits\n" + line);
+    if (bound > 99999 || bound < -9999) {
+      EXPECT_EQ(status, 100);
+      EXPECT_EQ(message(0), " The boundary condition BoundCond of parameter    2 = " + std::to_string(bound) +
+                                " lies outside -9999 to 99999, the range of its listing");
+      EXPECT_EQ(last_message(), rt::trim(at_line(2)));
+      continue;
+    }
+    ASSERT_EQ(status, 0) << last_message();
+    const std::string out = write();
+    SetUp();
+    run_control.nre = 1;
+    ASSERT_EQ(read(out), 0) << last_message() << out;
+    EXPECT_EQ(tail_state.limit_bound_cond[0], bound) << out;
+    EXPECT_FLOAT_EQ(tail_state.limit_step[0], 0.05f) << out;
+  }
+}
+
 // The run set-up holds the angles of rigid bodies in radians; the file
 // gets back the degrees that were read, the search's steps in degrees too.
 TEST_F(ControlFileTail, AngleLimitsTurnedIntoRadiansAreWrittenInDegrees) {
