@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -113,6 +114,10 @@ void write_r_factor_block(int u) {
     const auto& v = phase_volumes(p)(u);
     const int ajbt = std::abs(phase_control.jbt(p));
     const float w = st.w_fraction(p), sw = st.w_sigma(p);
+    // The sigma of the fraction has five columns, too few for an exponent
+    // of two digits: one beyond f5.2 is written with one (ES5.0E1, up to
+    // 9.E+9), as a sigma of hundreds of per cent from a poor fit gives.
+    const std::string sigma_field = rt::fixed_field_holds(sw, 5, 2) || !std::isfinite(sw) ? "f5.2" : "es5.0e1";
     const float atz = phase_state.atz(p), brind = phase_state.brind(p)(u);
     for (int unit : {out, summary}) {
       if (ajbt == 1 || ajbt == 5) {
@@ -122,8 +127,8 @@ void write_r_factor_block(int u) {
         rt::write_formatted(
             unit,
             "(/,' => Phase:',i3,5x,a,/,' => Bragg R-factor: ',e10.3,'   Vol:',f9.3,'(',f6.3,')  "
-            "Fract(%): ',f7.2,'(',f5.2,')',/,' => Rf-factor=',e10.3,'         ATZ:',f16.3,'   Brindley: "
-            "',f7.4)",
+            "Fract(%): ',f7.2,'('," +
+                sigma_field + ",')',/,' => Rf-factor=',e10.3,'         ATZ:',f16.3,'   Brindley: ',f7.4)",
             rt::OutList(p, name, rb, v[0], std::sqrt(v[1]), w, sw, rf, atz, brind));
       }
     }

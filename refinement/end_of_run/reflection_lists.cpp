@@ -357,7 +357,9 @@ Row_Layout row_layout(int npr, int nvk, int jbt, int uni) {
 // The row format with its intensities (Icalc, Imag if listed, Iobs in
 // f11.1, Sigma in f11.3) written by their exponent in the same eleven
 // columns where the fixed form cannot hold them (a scale factor of a
-// thousand million): never a field of stars.
+// thousand million): never a field of stars. So are the time-of-flight
+// decay parameters of layout 7 (alpha and beta after d, in f10.6), which
+// a table of alpha in the thousands gives.
 std::string row_format(const Row_Layout& layout, bool mag, const Reflection_Values& x) {
   std::string format = layout.format;
   const std::string group = std::string(mag ? "3" : "2") + "f11.1,f11.3";
@@ -366,7 +368,12 @@ std::string row_format(const Row_Layout& layout, bool mag, const Reflection_Valu
   std::string fields = rt::fixed_or_exponent(x.icalc, 11, 1) + ",";
   if (mag) fields += rt::fixed_or_exponent(x.imag, 11, 1) + ",";
   fields += rt::fixed_or_exponent(x.iobs, 11, 1) + "," + rt::fixed_or_exponent(x.sigma, 11, 3);
-  return format.replace(at, group.size(), fields);
+  format.replace(at, group.size(), fields);
+  const std::string decay = "3f10.6)";
+  if (layout.header == 7 && format.ends_with(decay))
+    format.replace(format.size() - decay.size(), decay.size(),
+                   "f10.6," + rt::fixed_or_exponent(x.alpha, 10, 6) + "," + rt::fixed_or_exponent(x.beta, 10, 6) + ")");
+  return format;
 }
 
 void listing_row(int c, const Row_Layout& layout, int npr, int nvk, const Reflection_Values& x) {

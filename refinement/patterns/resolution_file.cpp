@@ -456,6 +456,14 @@ bool free_table(std::int32_t n, const std::vector<std::array<float, resolution_t
   return complete;
 }
 
+// The coefficients of a time-of-flight keyword line, each listed in F14.5
+// by the resolution listing: one it would write as stars is refused.
+bool listed_reals(std::string_view text, float* v, int n, std::string_view keyword) {
+  if (!reals(text, v, n)) return false;
+  for (int i = 0; i < n; ++i) check_listed(v[i], "A value of " + std::string(keyword), 14, 5);
+  return true;
+}
+
 bool time_of_flight_keyword(std::string_view adj) {
   for (std::string_view key : {"JOBT", "NPROF", "PROF", "ZD2TOF", "D2TOF", "TOFRG", "D2TOT", "ZD2TOT", "TWOTH", "SIGMA",
                                "GAMMA", "ALFBE", "ALFBT", "LIST_SIG_GAM_ALF_BET", "LISTALFBET", "LIST_SHIFT",
@@ -481,11 +489,11 @@ void time_of_flight_mode(int k) {
     } else if (starts(adj, "NPROF") || starts(adj, "PROF")) {
       if (integer(from_column(adj, 6), n)) pc.npr(kk + 1) = n;
     } else if (starts(adj, "ZD2TOF")) {
-      if (res == 5 && reals(from_column(adj, 7), v, 3)) {
+      if (res == 5 && listed_reals(from_column(adj, 7), v, 3, "ZD2TOF")) {
         r.zero_i(kk + 1) = v[0];
         r.dtt1_i(kk + 1) = v[1];
         r.dtt2_i(kk + 1) = v[2];
-      } else if (res == 6 && reals(from_column(adj, 7), v, 2)) {
+      } else if (res == 6 && listed_reals(from_column(adj, 7), v, 2, "ZD2TOF")) {
         r.zero_i(kk + 1) = v[0];
         r.dtt1_i(kk + 1) = v[1];
         r.dtt2_i(kk + 1) = 0.0f;
@@ -494,16 +502,16 @@ void time_of_flight_mode(int k) {
       if (res == 5) {
         const std::string_view rest = from_column(adj, 6);
         if (count_words_with_separator(rest) == 3) {
-          if (reals(rest, v, 3)) {
+          if (listed_reals(rest, v, 3, "D2TOF")) {
             r.dtt1_i(kk + 1) = v[0];
             r.dtt2_i(kk + 1) = v[1];
             r.zero_i(kk + 1) = v[2];
           }
-        } else if (reals(rest, v, 2)) {
+        } else if (listed_reals(rest, v, 2, "D2TOF")) {
           r.dtt1_i(kk + 1) = v[0];
           r.dtt2_i(kk + 1) = v[1];
         }
-      } else if (res == 6 && reals(from_column(adj, 6), v, 1)) {
+      } else if (res == 6 && listed_reals(from_column(adj, 6), v, 1, "D2TOF")) {
         pc.npr(kk + 1) = 10;
         r.dtt1_i(kk + 1) = v[0];
       }
@@ -514,14 +522,14 @@ void time_of_flight_mode(int k) {
         r.tof_range_max(kk + 1) = v[2];
       }
     } else if (starts(adj, "D2TOT")) {
-      if (reals(from_column(adj, 6), v, 4)) {
+      if (listed_reals(from_column(adj, 6), v, 4, "D2TOT")) {
         r.dtt1t_i(kk + 1) = v[0];
         r.dtt2t_i(kk + 1) = v[1];
         r.xcross_i(kk + 1) = v[2];
         r.wcross_i(kk + 1) = v[3];
       }
     } else if (starts(adj, "ZD2TOT")) {
-      if (reals(from_column(adj, 7), v, 5)) {
+      if (listed_reals(from_column(adj, 7), v, 5, "ZD2TOT")) {
         r.zerot_i(kk + 1) = v[0];
         r.dtt1t_i(kk + 1) = v[1];
         r.dtt2t_i(kk + 1) = v[2];
@@ -529,28 +537,28 @@ void time_of_flight_mode(int k) {
         r.wcross_i(kk + 1) = v[4];
       }
     } else if (starts(adj, "TWOTH")) {
-      if (reals(from_column(adj, 6), v, 1)) r.twothetabank(kk + 1) = v[0];
+      if (listed_reals(from_column(adj, 6), v, 1, "TWOTH")) r.twothetabank(kk + 1) = v[0];
     } else if (starts(adj, "SIGMA")) {
-      if (reals(from_column(adj, 6), v, 3)) {
+      if (listed_reals(from_column(adj, 6), v, 3, "SIGMA")) {
         r.sig2_i(kk + 1) = v[0];
         r.sig1_i(kk + 1) = v[1];
         r.sig0_i(kk + 1) = v[2];
       }
     } else if (starts(adj, "GAMMA")) {
-      if (reals(from_column(adj, 6), v, 3)) {
+      if (listed_reals(from_column(adj, 6), v, 3, "GAMMA")) {
         r.gamma2_i(kk + 1) = v[0];
         r.gamma1_i(kk + 1) = v[1];
         r.gamma0_i(kk + 1) = v[2];
       }
     } else if (starts(adj, "ALFBE")) {
-      if (reals(from_column(adj, 6), v, 4)) {
+      if (listed_reals(from_column(adj, 6), v, 4, "ALFBE")) {
         r.alpha0_i(kk + 1) = v[0];
         r.beta0_i(kk + 1) = v[1];
         r.alpha1_i(kk + 1) = v[2];
         r.beta1_i(kk + 1) = v[3];
       }
     } else if (starts(adj, "ALFBT")) {
-      if (reals(from_column(adj, 6), v, 4)) {
+      if (listed_reals(from_column(adj, 6), v, 4, "ALFBT")) {
         r.alpha0t_i(kk + 1) = v[0];
         r.beta0t_i(kk + 1) = v[1];
         r.alpha1t_i(kk + 1) = v[2];

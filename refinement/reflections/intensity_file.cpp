@@ -14,6 +14,7 @@
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
 #include "library/reflections/reflections_utilities.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -202,6 +203,21 @@ float cell_volume(const klvr_crystal_metrics::Cell_Type& cell) {
          std::sqrt(std::fabs(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg));
 }
 
+// The header's wavelength, listed in Fw.d: one that is not above zero, or
+// that the listing would write as stars, stops the run at its line.
+void check_wavelength(float lambda, int w, int d, const Int_Reader& in) {
+  const bool positive = lambda > 0.0f;
+  if (positive && rt::fixed_field_holds(lambda, w, d)) return;
+  std::string bound = rt::fixed_field_range(w, d);
+  bound.erase(0, bound.find(" to ") + 4);
+  const std::string text = " => Line " + std::to_string(in.line) + " of file " + std::string(rt::trim(in.name)) +
+                           ": the wavelength " + std::string(rt::trim(rt::adjustl(rt::fmt("(g12.5)", lambda)))) +
+                           (positive ? " is beyond " + bound : std::string(" is not above zero"));
+  rt::write_formatted(listing, "(a)", rt::OutList(text));
+  rt::close_unit(data_unit);
+  stop_warning_box(text, 1);
+}
+
 constexpr const char* extinction_names[5] = {"No correction", "Shelx-like Isotropic", "Becker-Coppens Gaussian",
                                              "Becker-Coppens Lorentzian", "Shelx-like Anisotropic"};
 
@@ -272,6 +288,7 @@ void read_intensity_file(int pattern, int phase) {
   if (in.free_line("fiiffiii", rec, ffmt, ok) && ok)
     rt::read_formatted(rec, rt::trim(ffmt),
                        rt::InList(&lambda, &itypdata, &ipow, &polarp, &polarm, &ub_mat, &iext, &inuc));
+  if (ok && jtyp != -1) check_wavelength(lambda, jtyp == 4 ? 10 : 8, jtyp == 4 ? 5 : 4, in);
   if (iext < 0 || iext > 4) iext = 0;
   if (itypdata == 2) {
     ipow = 0;

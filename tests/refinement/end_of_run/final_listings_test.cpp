@@ -135,6 +135,37 @@ TEST(EndOfRunListings, RFactorBlockAndWeightFractionsMatchGolden) {
   for (const auto& l : klvr_test::read_lines("irf.out")) EXPECT_EQ(l.find("Phase:  1"), std::string::npos);
 }
 
+TEST(EndOfRunListings, FractionSigmaTooWideForItsFiveColumnsKeepsThemByItsExponent) {
+  run_control = Run_Control{};
+  run_control.nph = 1;
+  phase_control = Phase_Control{};
+  phase_control.ph_contr(1)(1) = 1;
+  phase_texts.name(1) = "NaCl";
+  phase_volumes(1)(1) = {179.4f, 0.0004f, 0.0f};
+  r_factor_sums.clear();
+  struct Case {
+    float sigma;
+    const char* listed;
+  };
+  // 99.99 is the last sigma f5.2 holds; beyond it one exponent digit.
+  for (const Case& c : {Case{0.28f, "Fract(%):  100.00( 0.28)"}, Case{99.99f, "Fract(%):  100.00(99.99)"},
+                        Case{99.996f, "Fract(%):  100.00(1.E+2)"}, Case{549.39f, "Fract(%):  100.00(5.E+2)"},
+                        Case{1.2e9f, "Fract(%):  100.00(1.E+9)"}}) {
+    end_of_run_state.w_fraction(1) = 100.0f;
+    end_of_run_state.w_sigma(1) = c.sigma;
+    open_out(7, "sigma.out");
+    open_out(8, "sigma.sum");
+    write_r_factor_block(1);
+    rt::close_unit(7);
+    rt::close_unit(8);
+    for (const char* file : {"sigma.out", "sigma.sum"}) {
+      const auto lines = klvr_test::read_lines(file);
+      ASSERT_GT(lines.size(), 6u);
+      EXPECT_EQ(lines[6].substr(lines[6].find("Fract")), c.listed) << file;
+    }
+  }
+}
+
 TEST(EndOfRunListings, PhaseTenKeepsItsNumberInTheParameterFile) {
   run_control = Run_Control{};
   run_control.nph = 10;

@@ -271,3 +271,24 @@ TEST(EndOfRunReflectionList, IntensitiesTooWideForTheirColumnsKeepThemByTheirExp
   EXPECT_NEAR(rows[1].iobs / rows[1].icalc, 1.0, 1e-3);
   EXPECT_EQ(listed[0].find("E+"), std::string::npos) << listed[0];
 }
+
+TEST(EndOfRunReflectionList, TimeOfFlightDecayTooWideForItsColumnsKeepsThemByItsExponent) {
+  // Layout 7 (time of flight, profile 9) ends with d, alpha and beta in
+  // f10.6; an alpha interpolated from a table in the thousands.
+  load({{22.0f, 1000.0f}, {25.0f, 500.0f}}, [](float) { return 1.0f; });
+  pattern_control.uni(1) = 1;
+  pattern_control.npr(1) = 9;
+  for (int r = 1; r <= 2; ++r) {
+    refs_at(r, 5, 1) = r == 1 ? 0.3f : 20000.0f;
+    refs_at(r, 6, 1) = 0.04f;
+  }
+  const auto lines = run_list();
+  std::vector<std::string> listed;
+  for (const auto& l : lines)
+    if (l.size() > 100 && l.find("NaCl") == std::string::npos && l.find("0.040000") != std::string::npos)
+      listed.push_back(l);
+  ASSERT_EQ(listed.size(), 2u) << klvr_test::read_file("list.out");
+  EXPECT_EQ(listed[1].size(), listed[0].size());
+  EXPECT_EQ(listed[0].substr(listed[0].size() - 20), "  0.300000  0.040000");
+  EXPECT_EQ(listed[1].substr(listed[1].size() - 20), "  2.00E+04  0.040000");
+}

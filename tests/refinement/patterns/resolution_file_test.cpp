@@ -409,6 +409,11 @@ TEST_F(PatternsResolutionFile, InputErrorsNameTheFileAndLine) {
        "The Lorentzian half width of a table row beyond 99999.999999", 4},
       {"D_L of a five-column table beyond F12.6", "t\n2\n20 0.1 0.02 0 0\n40 0.2 0.04 0 1E+5\n", 8, 0,
        "The D_L of a table row beyond 99999.999999", 4},
+      // A time-of-flight keyword's coefficients, listed in F14.5.
+      {"sigma coefficient beyond F14.5", "t\nTOFRG 5000 5 20000\nSIGMA 10.0 1e38 1.0\n", 5, 1,
+       "A value of SIGMA beyond 99999999.99999", 3},
+      {"bank angle below F14.5", "t\nTWOTH -1E+7\n", 5, 1, "A value of TWOTH below -9999999.99999", 2},
+      {"cross-over width beyond F14.5", "t\nZD2TOT 0 1 2 3 2147483648\n", 6, 1, "A value of ZD2TOT beyond", 2},
       // Wavelengths outside their range or beyond the listing's F8.5, in
       // both modes that read a WAVE line.
       {"zero wavelength", "t\nWAVE 0 1 0\n1 2 3 4 5 6\n", 1, 0, "The wavelength Lambda1 not above zero", 2},
