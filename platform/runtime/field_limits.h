@@ -48,12 +48,21 @@ inline std::string integer_field_range(int w) {
 
 // The edit descriptor of a computed value in an Fw.d field: "fw.d" where
 // the field holds it, otherwise the same columns by its exponent, with as
-// many digits as leave a blank before a negative value ("es12.4" for
-// F12.3; "es8.1" for F8.3). Never a field of stars for a finite value.
+// many digits as leave a blank before the value ("es12.4" for F12.3,
+// "es8.1" for F8.3 and a positive value). A field of six columns or fewer
+// takes an exponent of one digit ("es5.0e1": 5.E+2 for F5.2). Stars remain
+// only where no such form fits (1E+10 in five columns).
 inline std::string fixed_or_exponent(double v, int w, int d) {
-  if (fixed_field_holds(v, w, d) || !std::isfinite(v))
-    return "f" + std::to_string(w) + "." + std::to_string(d);
-  return "es" + std::to_string(w) + "." + std::to_string(w > 9 ? w - 8 : 1);
+  const std::string fixed = "f" + std::to_string(w) + "." + std::to_string(d);
+  if (fixed_field_holds(v, w, d) || !std::isfinite(v)) return fixed;
+  const std::string es = "es" + std::to_string(w) + ".";
+  if (w >= 9) return es + std::to_string(w - 8);
+  const int sign = v < 0.0 ? 1 : 0;
+  // d.dddE+nn: a digit, the point, the places and four; a blank before.
+  if (w >= 7 && w - 7 - sign >= 0) return es + std::to_string(w - 7 - sign);
+  const double exponent = std::floor(std::log10(std::fabs(v)));
+  if (std::fabs(exponent) <= 9.0 && w - 5 - sign >= 0) return es + std::to_string(w - 5 - sign) + "e1";
+  return fixed;
 }
 
 }  // namespace rt

@@ -114,10 +114,9 @@ void write_r_factor_block(int u) {
     const auto& v = phase_volumes(p)(u);
     const int ajbt = std::abs(phase_control.jbt(p));
     const float w = st.w_fraction(p), sw = st.w_sigma(p);
-    // The sigma of the fraction has five columns, too few for an exponent
-    // of two digits: one beyond f5.2 is written with one (ES5.0E1, up to
-    // 9.E+9), as a sigma of hundreds of per cent from a poor fit gives.
-    const std::string sigma_field = rt::fixed_field_holds(sw, 5, 2) || !std::isfinite(sw) ? "f5.2" : "es5.0e1";
+    // The sigma of the fraction has five columns: one beyond f5.2 (hundreds
+    // of per cent from a poor fit) by its exponent of one digit.
+    const std::string sigma_field = rt::fixed_or_exponent(sw, 5, 2);
     const float atz = phase_state.atz(p), brind = phase_state.brind(p)(u);
     for (int unit : {out, summary}) {
       if (ajbt == 1 || ajbt == 5) {
