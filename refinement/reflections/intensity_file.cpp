@@ -203,16 +203,17 @@ float cell_volume(const klvr_crystal_metrics::Cell_Type& cell) {
          std::sqrt(std::fabs(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg));
 }
 
-// The header's wavelength, listed in Fw.d: one that is not above zero, or
-// that the listing would write as stars, stops the run at its line.
+// The header's wavelength, listed in Fw.d: one below zero, or one that the
+// listing would write as stars, stops the run at its line. Zero stands for
+// none given (reduxa writes it so without a WAVE line).
 void check_wavelength(float lambda, int w, int d, const Int_Reader& in) {
-  const bool positive = lambda > 0.0f;
+  const bool positive = lambda >= 0.0f;
   if (positive && rt::fixed_field_holds(lambda, w, d)) return;
   std::string bound = rt::fixed_field_range(w, d);
   bound.erase(0, bound.find(" to ") + 4);
   const std::string text = " => Line " + std::to_string(in.line) + " of file " + std::string(rt::trim(in.name)) +
                            ": the wavelength " + std::string(rt::trim(rt::adjustl(rt::fmt("(g12.5)", lambda)))) +
-                           (positive ? " is beyond " + bound : std::string(" is not above zero"));
+                           (positive ? " is beyond " + bound : std::string(" is below zero"));
   rt::write_formatted(listing, "(a)", rt::OutList(text));
   rt::close_unit(data_unit);
   stop_warning_box(text, 1);

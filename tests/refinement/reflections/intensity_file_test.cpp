@@ -130,12 +130,12 @@ TEST_F(ReflectionsIntensityFile, FailuresStopWithTheirTexts) {
        " => Line 5 of file run1.int: an intensity or sigma is too large (its square is beyond the real range)"},
       {"t\n" + fmt + " 1.0 0 0\n   1   0   0     10.00    2.0E20   1\n", 0,
        " => Line 4 of file run1.int: an intensity or sigma is too large (its square is beyond the real range)"},
-      // A wavelength not above zero, or one its listing's F8.4 cannot hold,
-      // stops the run at the header's line.
+      // A wavelength below zero, or one its listing's F8.4 cannot hold,
+      // stops the run at the header's line (zero stands for none given).
       {"t\n" + fmt + " -9999 0 0\n   1   0   0     10.00      1.00   1\n", 0,
-       " => Line 3 of file run1.int: the wavelength -9999.0 is not above zero"},
-      {"t\n! lambda\n" + fmt + " 0.0 0 0\n   1   0   0     10.00      1.00   1\n", 0,
-       " => Line 4 of file run1.int: the wavelength 0.0000 is not above zero"},
+       " => Line 3 of file run1.int: the wavelength -9999.0 is below zero"},
+      {"t\n! lambda\n" + fmt + " -0.5 0 0\n   1   0   0     10.00      1.00   1\n", 0,
+       " => Line 4 of file run1.int: the wavelength -0.50000 is below zero"},
       {"t\n" + fmt + " 1000.0 0 0\n   1   0   0     10.00      1.00   1\n", 0,
        " => Line 3 of file run1.int: the wavelength 1000.0 is beyond 999.9999"},
       {"t\n" + fmt + " 5.0 0 2 0.1\n 0.0 0.0 0.1\n   3   3   3     10.00      1.00   1\n", 0,
