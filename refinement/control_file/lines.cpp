@@ -145,6 +145,8 @@ void read_constant_wavelength_line(int d) {
 // run, which alone lists them.
 bool relaxation_factors_listable(int line) {
   const auto& rc = run_control;
+  // Eps is listed in F6.1; one below 0.001 is replaced by 0.01.
+  if (rc.eps >= 0.001f && !listed_real_fits(rc.eps, 6, 1, "The convergence value Eps", line)) return false;
   const bool profile = rc.cry == 0;
   const std::pair<float, const char*> factors[4] = {
       {rc.r_at, "R_at"}, {rc.r_an, "R_an"}, {profile ? rc.r_pr : 0.0f, "R_pr"}, {profile ? rc.r_gl : 0.0f, "R_gl"}};

@@ -72,6 +72,13 @@ bool read_limits() {
     if (!listed_integer_fits(bc, 5, "The boundary condition BoundCond of parameter" + rt::fmt("(i5)", num),
                              su::findfmt_line_count))
       return false;
+    // The limits and the step (its size) in F10.4.
+    const std::pair<float, const char*> values[3] = {{low, "The low limit"}, {high, "The high limit"},
+                                                     {std::abs(step), "The step"}};
+    for (const auto& [v, what] : values)
+      if (!listed_real_fits(v, 10, 4, what + std::string(" of parameter") + rt::fmt("(i5)", num),
+                            su::findfmt_line_count))
+        return false;
     vlim1(num) = low;
     vlim2(num) = high;
     nampar(num) = rt::FixedText<20>(std::string_view(name));
