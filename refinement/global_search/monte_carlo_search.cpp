@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/random.h"
@@ -113,14 +114,15 @@ float evaluate(const Searched_Phase& s, int first, int last, float observed_sum,
 void solution_rows(const std::vector<Limited_Parameter>& lim, int j, const std::string& lead, bool listings) {
   const int nre = static_cast<int>(lim.size());
   for (int row = 0; row <= nre / 8; ++row) {
-    rt::OutList numbers, values;
+    rt::OutList numbers;
+    std::vector<float> values;
     for (int i = row * 8; i < std::min(nre, row * 8 + 8); ++i) {
       const int n = lim[static_cast<std::size_t>(i)].number;
       numbers.add(n);
-      values.add(n >= 1 && n <= soluc.rows() ? soluc(n, j) : 0.0f);
+      values.push_back(n >= 1 && n <= soluc.rows() ? soluc(n, j) : 0.0f);
     }
     for (const std::string& line :
-         {rt::format_text("(" + lead + "8i9)", numbers), rt::format_text("(" + lead + "8f9.4)", values)}) {
+         {rt::format_text("(" + lead + "8i9)", numbers), search_detail::value_row(lead, values)}) {
       if (listings) to_all(line);
       else
         window_message_writer(line);
@@ -136,6 +138,17 @@ float search_detail::observed_sum(int p, int g, int first, int last) {
   for (int q = first; q <= last; ++q)
     if (fobs(q, p) > 0.0f && fobs(q, p) >= rmub * sigm(q, p)) sum += fobs(q, p);
   return sum;
+}
+
+std::string search_detail::value_row(const std::string& lead, const std::vector<float>& values) {
+  std::string format = "(" + lead;
+  rt::OutList items;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    format += (i == 0 ? "" : ",") + rt::fixed_or_exponent(values[i], 9, 4);
+    items.add(values[i]);
+  }
+  if (values.empty()) format += "8f9.4";
+  return rt::format_text(format + ")", items);
 }
 
 void search_detail::list_configuration_line(int num_ref) {

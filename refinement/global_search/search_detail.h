@@ -75,6 +75,11 @@ rt::Vec3<float> mode_position(int g, int a);
 // listings.
 void list_configuration_line(int num_ref);
 
+// A row of up to eight parameter values, after lead ("2x,"), in nine
+// columns each: F9.4, or by its exponent a value F9.4 cannot hold (a limit
+// of -9999 lets the search wander that far).
+std::string value_row(const std::string& lead, const std::vector<float>& values);
+
 }  // namespace tessaro::search_detail
 
 namespace tessaro::search_detail {

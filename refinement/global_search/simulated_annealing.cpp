@@ -62,15 +62,16 @@ void parameter_rows(const std::vector<Limited_Parameter>& lim, const std::vector
     // are written.
     std::vector<std::string> kept;
     kept.reserve(8);
-    rt::OutList names, numbers, values;
+    rt::OutList names, numbers;
+    std::vector<float> values;
     for (int i = row * 8; i < std::min(nre, row * 8 + 8); ++i) {
       kept.push_back(name8(lim[static_cast<std::size_t>(i)].number));
       names.add(kept.back());
       numbers.add(lim[static_cast<std::size_t>(i)].number);
-      values.add(v[static_cast<std::size_t>(i)]);
+      values.push_back(v[static_cast<std::size_t>(i)]);
     }
     for (const std::string& line : {rt::format_text("(2x,8(1x,a8))", names), rt::format_text("(2x,8i9)", numbers),
-                                    rt::format_text("(2x,8f9.4)", values)}) {
+                                    search_detail::value_row("2x,", values)}) {
       if (screen) to_all(line);
       else
         to_listings(line);
