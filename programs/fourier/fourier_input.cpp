@@ -82,6 +82,13 @@ bool keyword(const std::string& written_line, const std::string& lower_line, boo
       fourier_error("Cell Parameters in Input File");
       return false;
     }
+    // An edge the cell listing's F12.4 cannot hold is refused (the line
+    // is named after the message).
+    const std::string unlisted = cm::unlisted_cell_edge_text(Vec3f(n.reals(1), n.reals(2), n.reals(3)), "");
+    if (!unlisted.empty()) {
+      fourier_error(std::string(rt::trim(rt::adjustl(unlisted))));
+      return false;
+    }
     cm::init_err_crys();
     cm::set_crystal_cell(Vec3f(n.reals(1), n.reals(2), n.reals(3)), Vec3f(n.reals(4), n.reals(5), n.reals(6)),
                          state.cell);

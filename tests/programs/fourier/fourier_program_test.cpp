@@ -105,6 +105,8 @@ TEST(FourierProgram, ReaderMessages) {
        "The cell    5.0000    5.0000    5.0000   90.000  200.000   90.000 is no cell: the edges must be above zero and "
        "the angles strictly between 0 and 180 degrees"},
       {"cell 5 5 5 90 90 1e38", "The cell    5.0000    5.0000    5.0000   90.000   90.000*********"},
+      // an edge the cell listing cannot hold (it was listed as stars)
+      {"cell 5 5 2147483648 90 90 90", "The cell edge c lies beyond 9999999.9999 A (its listing field)"},
       {"f000 1 2 3", "F000 Parameters in Input File"},
       {"atom 12 0 0 0", "Name of the atom not found"},
       {"atom C1 0 0", "Coordinates of the atom are wrong"},
