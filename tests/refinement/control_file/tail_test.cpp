@@ -181,6 +181,36 @@ TEST_F(ControlFileTail, BoundaryConditionsTheListingCannotShowAreRefused) {
   }
 }
 
+// The limits and the step are listed in F10.4: beyond it they are refused
+// at their line, named; at its edges they read.
+TEST_F(ControlFileTail, LimitsAndStepsTheListingCannotShowAreRefused) {
+  struct Case {
+    const char* low;
+    const char* high;
+    const char* step;
+    const char* refused;  // the message's start, or none
+  };
+  const Case cases[] = {
+      {"-9999.99", "99999.9", "-9999.99", nullptr},
+      {"-10000", "0.5", "0.05", " The low limit of parameter    2 = -10000.0 lies outside -9999.9999 to 99999.9999"},
+      {"0.0", "2147483648", "0.05", " The high limit of parameter    2 = 0.214748E+10 lies outside"},
+      {"0.0", "0.5", "-1e38", " The step of parameter    2 = 0.100000E+39 lies outside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.low + std::string(" ") + c.high + " " + c.step);
+    SetUp();
+    run_control.nre = 1;
+    const int status = read("! Limits\n   2 " + std::string(c.low) + " " + c.high + " " + c.step + "   1  Z_Pb1\n");
+    if (c.refused == nullptr) {
+      EXPECT_EQ(status, 0) << last_message();
+      continue;
+    }
+    EXPECT_EQ(status, 100);
+    EXPECT_EQ(message(0).rfind(c.refused, 0), 0u) << message(0);
+    EXPECT_EQ(last_message(), rt::trim(at_line(2)));
+  }
+}
+
 // The run set-up holds the angles of rigid bodies in radians; the file
 // gets back the degrees that were read, the search's steps in degrees too.
 TEST_F(ControlFileTail, AngleLimitsTurnedIntoRadiansAreWrittenInDegrees) {
