@@ -121,7 +121,7 @@ std::string unlisted_cell_edge_text(const Vec3f& lengths, const std::string& whe
     const float edge = lengths(k);
     if (edge <= 0.0f || rt::fixed_field_holds(edge, width, places)) continue;
     return std::string(" The cell edge ") + names[k - 1] + " lies beyond " +
-           rt::fmt("(f0.4)", std::pow(10.0, width - places - 1) - std::pow(10.0, -places)) + " A (its listing field)" +
+           rt::fixed_field_bound(false, width, places) + " A (its listing field)" +
            where;
   }
   return {};

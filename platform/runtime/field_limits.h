@@ -29,14 +29,19 @@ inline bool integer_field_holds(long long v, int w) {
   return m < limit;
 }
 
-// The values Fw.d writes with digits, from the lowest to the highest to its
-// d places, as a refusal names them: "-99.9999 to 999.9999" for F8.4.
-inline std::string fixed_field_range(int w, int d) {
-  const double unit = std::pow(10.0, -d);
-  char text[96];
-  std::snprintf(text, sizeof text, "%.*f to %.*f", d, -(std::pow(10.0, w - d - 2) - unit), d,
-                std::pow(10.0, w - d - 1) - unit);
+// The largest magnitude Fw.d writes with digits for a value of the sign
+// given, to its d places: "-99.9999" or "999.9999" for F8.4.
+inline std::string fixed_field_bound(bool negative, int w, int d) {
+  const double m = std::pow(10.0, w - d - 1 - (negative ? 1 : 0)) - std::pow(10.0, -d);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", d, negative ? -m : m);
   return text;
+}
+
+// The values Fw.d writes with digits, as a refusal names them:
+// "-99.9999 to 999.9999" for F8.4.
+inline std::string fixed_field_range(int w, int d) {
+  return fixed_field_bound(true, w, d) + " to " + fixed_field_bound(false, w, d);
 }
 
 // The same for Iw: "-999 to 9999" for I4.

@@ -89,21 +89,12 @@ bool reals(std::string_view text, float* v, int n) {
 // formed from the table overflow single precision.
 constexpr float table_bound = 1.0e10f;
 
-// The largest magnitude Fw.d writes with digits, for a value of the sign
-// given (the text of the bound in a message).
-std::string field_bound(bool negative, int w, int d) {
-  const int before = w - d - 1 - (negative ? 1 : 0);
-  const double m = std::pow(10.0, before) - std::pow(10.0, -d);
-  return std::string(
-      rt::trim(rt::adjustl(rt::fmt("(f" + std::to_string(w) + "." + std::to_string(d) + ")", negative ? -m : m))));
-}
-
 // A value the listing writes in Fw.d: one it would write as stars is
 // refused at its line, with the value's name and the bound (the message
 // is kept short: it is one line of the reader's report, with the file).
 void check_listed(float x, std::string_view name, int w, int d) {
   if (rt::fixed_field_holds(x, w, d)) return;
-  input_error(std::string(name) + (x < 0.0f ? " below " : " beyond ") + field_bound(x < 0.0f, w, d));
+  input_error(std::string(name) + (x < 0.0f ? " below " : " beyond ") + rt::fixed_field_bound(x < 0.0f, w, d));
 }
 
 // A column of a look-up table: its name, whether it is a width (not

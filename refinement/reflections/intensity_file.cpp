@@ -209,11 +209,9 @@ float cell_volume(const klvr_crystal_metrics::Cell_Type& cell) {
 void check_wavelength(float lambda, int w, int d, const Int_Reader& in) {
   const bool positive = lambda >= 0.0f;
   if (positive && rt::fixed_field_holds(lambda, w, d)) return;
-  std::string bound = rt::fixed_field_range(w, d);
-  bound.erase(0, bound.find(" to ") + 4);
   const std::string text = " => Line " + std::to_string(in.line) + " of file " + std::string(rt::trim(in.name)) +
                            ": the wavelength " + std::string(rt::trim(rt::adjustl(rt::fmt("(g12.5)", lambda)))) +
-                           (positive ? " is beyond " + bound : std::string(" is below zero"));
+                           (positive ? " is beyond " + rt::fixed_field_bound(false, w, d) : std::string(" is below zero"));
   rt::write_formatted(listing, "(a)", rt::OutList(text));
   rt::close_unit(data_unit);
   stop_warning_box(text, 1);
