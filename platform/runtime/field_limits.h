@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 namespace rt {
@@ -68,6 +69,14 @@ inline std::string fixed_or_exponent(double v, int w, int d) {
   const double exponent = std::floor(std::log10(std::fabs(v)));
   if (std::fabs(exponent) <= 9.0 && w - 5 - sign >= 0) return es + std::to_string(w - 5 - sign) + "e1";
   return fixed;
+}
+
+// The descriptors of values that a listing writes by one Fw.d each, joined
+// by commas: "f8.5,es8.1,f8.5" for 0.5, 123 and 0.1 in F8.5.
+inline std::string fixed_or_exponent_each(std::initializer_list<double> values, int w, int d) {
+  std::string fields;
+  for (const double v : values) fields += (fields.empty() ? "" : ",") + fixed_or_exponent(v, w, d);
+  return fields;
 }
 
 }  // namespace rt

@@ -541,6 +541,10 @@ ASSERTION = re.compile(r"^\S+: (\S+?):\d+: .*?(Assertion .*)$", re.M)
 ERROR_LINE = re.compile(r"^.*(?:\berror\b|abnormal end|divergence|cannot|not found|refused).*$", re.I | re.M)
 NONFINITE = re.compile(r"(?<![A-Za-z])(?:nan|inf|infinity)(?![A-Za-z])", re.I)
 STARS = re.compile(r"\*{4,}")
+# A standard deviation in units of the value's last place, in parentheses
+# after it, that its integer field cannot hold: "0.12345(****)" is the
+# listing's sign of an uncertainty beyond its field, the value itself shown.
+SIGMA_STARS = re.compile(r"(?<=[0-9.])\(\*+\)")
 
 
 def short_path(path):
@@ -626,7 +630,8 @@ def nonfinite_lines(outputs, base_outputs, echoed=()):
             if " ".join(generic(line).split()) in before or " ".join(generic(line).split()) in echoed:
                 continue
             body = line.strip().lstrip("=>").strip()
-            if not (NONFINITE.search(line) or (STARS.search(line) and body.strip("*"))):
+            starred = SIGMA_STARS.sub("", line)
+            if not (NONFINITE.search(line) or (STARS.search(starred) and body.strip("*"))):
                 continue
             if echoes_input(line, before_lines):
                 continue

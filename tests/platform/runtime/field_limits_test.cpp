@@ -60,6 +60,9 @@ TEST(FieldLimits, AValueTooWideIsWrittenByItsExponentInTheSameColumns) {
     const std::string text = rt::fmt("(" + rt::fixed_or_exponent(c.v, c.w, c.d) + ")", c.v);
     EXPECT_EQ(text, c.text) << c.w << "." << c.d << " of " << c.v;
   }
+  // A row of values keeps each one's columns: only the wide one changes form.
+  EXPECT_EQ(rt::fmt("(" + rt::fixed_or_exponent_each({0.5, 123.0, -0.25}, 8, 5) + ")", 0.5, 123.0, -0.25),
+            " 0.50000 1.2E+02-0.25000");
 }
 
 // The ranges named are the values at the edges of what the field holds.

@@ -141,7 +141,8 @@ class CycleResultsPhaseBlock : public CycleResultsFixture {
 // A layered phase along c (c = 20 A) with anisotropic atoms: an ordinary
 // cycle listed in full (Sho = 0), then the final call with its summary and
 // parameter-file records. sigma(x) = 1.7 is listed as 0.999999 (asterisks
-// in the summary's I4); B = 123 overflows F8.5 and F6.3.
+// in the summary's I4); B = 123, too wide for F8.5 and F6.3, is written by
+// its exponent in their columns (1.2E+02, 1.2E+2).
 TEST_F(CycleResultsPhaseBlock, LayeredAnisotropicOrdinaryAndFinalCalls) {
   two_atoms(0, 1, "Layered", "P 4/m m m");
   t::run_control.sho = 0;

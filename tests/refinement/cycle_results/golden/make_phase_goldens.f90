@@ -126,6 +126,7 @@ contains
     integer, intent(in) :: deg(2)
     real :: v(8), d(8), s(8), af
     integer :: a, j
+    character(len=8) :: fbo, fbs
     do a = 1, 2
       do j = 1, 8
         call shift(a, j, r_at, v(j), d(j), s(j))
@@ -137,8 +138,15 @@ contains
       end if
       af = 1.0
       if (deg(a) /= 0) af = 57.29578
+      ! A B the fixed fields cannot hold is written by its exponent in
+      ! their columns (B = 123 as 1.2E+02 in F8.5, 1.2E+2 in F6.3).
+      fbo = 'f8.5'
+      fbs = 'f6.3'
+      if (abs(v(4)) >= 99.999995) fbo = 'es8.1'
+      if (abs(v(4)) >= 99.9995) fbs = 'es6.1e1'
       if (lo) then
-        write (uo, '(3a,5(3f8.5,1x))') ' ', lab(a), '  ', (v(j) * lay(min(j, 4)), d(j) * lay(min(j, 4)), &
+        write (uo, '(3a,3(3f8.5,1x),' // trim(fbo) // ',2f8.5,1x,3f8.5,1x)') ' ', lab(a), '  ', &
+          (v(j) * lay(min(j, 4)), d(j) * lay(min(j, 4)), &
           s(j) * lay(min(j, 4)), j = 1, 3), (v(j) * lay(4), d(j) * lay(4), s(j) * lay(4), j = 4, 5)
         if (rigid) then
           if (deg(a) /= 0) then
@@ -149,7 +157,8 @@ contains
         end if
       end if
       if (ls) then
-        write (us, "(3a,3(f8.5,'(',i4,') '),2(f6.3,'(',i3,') '),i4)") ' ', lab(a), ' ', &
+        write (us, "(3a,3(f8.5,'(',i4,') '),"  // trim(fbs) // ",'(',i3,') ',f6.3,'(',i3,') ',i4)") &
+          ' ', lab(a), ' ', &
           (v(j) * lay(j), int(s(j) * 100000.0 * lay(j)), j = 1, 3), (v(j), int(s(j) * 1000.0), j = 4, 5), 4 * a
         if (rigid) then
           if (deg(a) /= 0) then
