@@ -48,6 +48,7 @@ bool read_limits() {
   t.limit_step_negative.clear();
   t.limit_bound_cond.clear();
   t.limit_name.clear();
+  t.limit_line.clear();
   t.limit_in_radians.clear();
   if (rc.nre != 0 && rc.nref_par > 0)
     for (int k = 1; k <= std::min(rc.nref_par, limit_bound()); ++k) {
@@ -90,6 +91,7 @@ bool read_limits() {
     t.limit_step.push_back(std::abs(step));
     t.limit_bound_cond.push_back(bc);
     t.limit_name.emplace_back(std::string_view(name));
+    t.limit_line.push_back(su::findfmt_line_count);
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // coefficients.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -10,7 +11,11 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/atom_state.h"
+#include "refinement/state/phase_state.h"
 #include "refinement/setup/setup_stages.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_pattern_state.h"
@@ -91,6 +96,32 @@ bool convert_cell_limits() {
 }
 
 }  // namespace
+
+void check_search_limits_place_atoms() {
+  const auto& t = tail_state;
+  const int entries = std::min(run_control.nre, static_cast<int>(t.limit_param_number.size()));
+  for (int i = 1; i <= entries; ++i) {
+    const int k = t.limit_param_number[static_cast<std::size_t>(i - 1)];
+    if (!limits_hold(k)) continue;
+    const float low = vlim1(k), high = vlim2(k);
+    if (std::fabs(low) <= max_fractional_coordinate && std::fabs(high) <= max_fractional_coordinate) continue;
+    for (int p = 1; p <= std::min(run_control.nph, limits::npht); ++p) {
+      if (phase_state.layer_axis(p) != 0) continue;
+      for (int a = first_atom(p); a < first_atom(p) + atom_count(p); ++a)
+        for (int s = 1; s <= 3; ++s) {
+          if (atom_parameters.number(a, s) != k) continue;
+          const auto e = static_cast<std::size_t>(i - 1);
+          reader_error_at_line(100,
+                               " The limits of parameter" + rt::fmt("(i5)", k) + " would place the " + "xyz"[s - 1] +
+                                   " of atom " + std::string(rt::trim(atom_texts.label[a - 1].view())) + " beyond " +
+                                   rt::fmt("(i0)", static_cast<int>(max_fractional_coordinate)) +
+                                   " cells from the origin: single precision cannot place the atom",
+                               e < t.limit_line.size() ? t.limit_line[e] : 0);
+          return;
+        }
+    }
+  }
+}
 
 void list_parameter_limits() {
   constexpr int out = 7;

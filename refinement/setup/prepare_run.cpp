@@ -261,6 +261,10 @@ void prepare_run() {
     return;
   }
   flag_phases_without_atom_codes();
+  if (run_control.cry == 2 || run_control.cry == 3) {
+    check_search_limits_place_atoms();
+    if (klvr_string_utilities::findfmt_status != 0) return;
+  }
   if (run_control.nre >= 1) list_parameter_limits();
   if (run_control.cry == 2 || run_control.cry == 3) list_search_settings();
   list_varied_parameters();

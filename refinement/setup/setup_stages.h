@@ -175,6 +175,11 @@ void set_initial_magnetic_form_factors(int phase, int n);
 void set_up_laue_histograms();
 // Parameter limits and cell-limit adjustments (Nre >= 1).
 void list_parameter_limits();
+// A search (Cry 2 or 3) draws a limited coordinate between its limits:
+// limits beyond max_fractional_coordinate cells of an atom's x, y or z (in
+// a phase without a layer axis) are refused with the reader's error
+// (findfmt_status 100), naming the parameter, the atom and the line.
+void check_search_limits_place_atoms();
 
 // ---- pattern conditions (first, second and third loops) ----
 // Reads the intensity-corrections file of pattern p (Cor != 0).

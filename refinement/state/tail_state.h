@@ -40,6 +40,7 @@ struct Tail_State {
   std::vector<float> limit_step_negative;  // 1.0 when the step was given negative
   std::vector<std::int32_t> limit_bound_cond;
   std::vector<rt::FixedText<20>> limit_name;  // the name of the line, left-adjusted
+  std::vector<std::int32_t> limit_line;       // its line of the control file (0 when none)
   // Set by the run set-up for the angles of rigid bodies it turned into
   // radians (limits and step); the writer gives the file degrees again.
   std::vector<bool> limit_in_radians;

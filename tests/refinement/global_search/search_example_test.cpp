@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "library/math/string_utilities.h"
+#include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
@@ -122,6 +124,52 @@ TEST(SearchExample, MonteCarloSearchPutsLeadAndSulphurBack) {
     EXPECT_FLOAT_EQ(atom_parameters.value(1, 3), pbk[2]) << so;
     EXPECT_FLOAT_EQ(atom_parameters.value(2, 1), sk[0]) << so;
     EXPECT_EQ(std::string(rt::trim(atom_texts.label[4].view())), "O3") << so;
+  }
+}
+
+// A search draws a limited coordinate anywhere between its limits: limits
+// beyond 100 cells would put the atom where single precision cannot place
+// it, and the rewritten control file would hold a position its reader
+// refuses. They are refused at their line before the search; the control
+// file is kept and no solution is written. Limits of 100 cells search.
+TEST(SearchExample, CoordinateLimitsBeyondAHundredCellsAreRefusedAtTheirLine) {
+  struct Case {
+    int line;  // of the limits block: 0 X_Pb1, 1 Z_Pb1
+    const char* limits;
+    const char* refusal;  // empty: the search runs
+  };
+  const Case cases[] = {
+      {0, "  -9999.0000      0.5000", "would place the x of atom Pb1 beyond 100 cells"},
+      {1, "      0.0000    150.0000", "would place the z of atom Pb1 beyond 100 cells"},
+      {0, "   -100.0000    100.0000", ""},
+  };
+  for (const Case& c : cases) {
+    search_test::copy_search_example();
+    auto lines = klvr_test::read_lines("pbso4.pcr");
+    std::size_t k = 0;
+    while (k < lines.size() && lines[k].rfind("! Limits for selected parameters", 0) != 0) ++k;
+    std::string& limit = lines[k + 1 + static_cast<std::size_t>(c.line)];
+    limit.replace(4, 24, c.limits);
+    const int at = static_cast<int>(k + 2) + c.line;
+    for (std::string& l : lines)
+      if (l.rfind("  100000 ", 0) == 0) l.replace(0, 8, "     200");
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    klvr_test::write_file("pbso4.pcr", text);
+    for (const char* f : {"pbso4.so1", "pbso4.out"}) std::remove(f);
+    std::string said;
+    const bool ran = search_test::run_job("pbso4", said, 4711);
+    if (*c.refusal == '\0') {
+      EXPECT_TRUE(ran) << c.limits << ": " << said;
+      EXPECT_FALSE(klvr_test::read_file("pbso4.so1").empty()) << c.limits;
+      continue;
+    }
+    EXPECT_FALSE(ran) << c.limits;
+    EXPECT_EQ(klvr_test::read_file("pbso4.pcr"), text) << c.limits;
+    EXPECT_TRUE(klvr_test::read_file("pbso4.so1").empty()) << c.limits;
+    const std::string out = klvr_test::read_file("pbso4.out");
+    EXPECT_NE(out.find(c.refusal), std::string::npos) << c.limits << "\n" << out.substr(out.size() > 600 ? out.size() - 600 : 0);
+    EXPECT_NE(out.find(" Line" + rt::fmt("(i6)", at) + ": "), std::string::npos) << c.limits;
   }
 }
 
