@@ -217,6 +217,13 @@ bool biso_and_occupancy_listable(int a, int line) {
          listed_real_fits(val(a, 5), 10, 5, "Occ of atom " + label, line);
 }
 
+bool slots_listable(int a, std::initializer_list<int> slots, int line) {
+  const std::string label(rt::trim(atom_texts.label[a - 1].view()));
+  for (const int s : slots)
+    if (!listed_real_fits(val(a, s), 10, 5, "P" + std::to_string(s) + " of atom " + label, line)) return false;
+  return true;
+}
+
 void warn_atom_values(int p, int a, bool coordinate_spelling) {
   const std::string_view label = atom_texts.label[a - 1].view();
   if (phase_state.layer_axis(p) == 0) {

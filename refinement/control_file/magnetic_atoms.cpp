@@ -154,10 +154,13 @@ void read_magnetic_atoms(int p) {
     atom_state.vek[a - 1] = h.vek;
     for (int s = 1; s <= 8; ++s) val(a, s) = v[s - 1];
     store_atom_comment(a, pcr_line);
-    if (!coordinates_placeable(p, a, su::findfmt_line_count) || !biso_and_occupancy_listable(a, su::findfmt_line_count))
+    if (!coordinates_placeable(p, a, su::findfmt_line_count) ||
+        !biso_and_occupancy_listable(a, su::findfmt_line_count) ||
+        !slots_listable(a, {6, 7, 8}, su::findfmt_line_count))
       return;
     if (!read_slots("ffffffff", a, {1, 2, 3, 4, 5, 6, 7, 8}, true)) return;
     if (!read_slots("fffffff", a, {9, 10, 11, 13, 14, 15, 12}, false)) return;
+    if (!slots_listable(a, {9, 10, 11, 13, 14, 15, 12}, su::findfmt_line_count)) return;
     if (!read_slots("fffffff", a, {9, 10, 11, 13, 14, 15, 12}, true)) return;
     flag_magnetic_vector(p, a);
     warn_atom_values(p, a);
@@ -251,12 +254,14 @@ void read_nuclear_magnetic_atoms(int p) {
     warn_nuclear_magnetic_values(a);
     if (!read_slots("fffff", a, {1, 2, 3, 4, 5}, true)) return;
     if (n_type == 1 || n_type == 3) {
-      if (!read_seven(a, 6, false)) return;
+      if (!read_seven(a, 6, false) || !slots_listable(a, {6, 7, 8, 9, 10, 11, 12}, su::findfmt_line_count)) return;
       if (!read_seven(a, 6, true)) return;
       if (jbt_of(p) == 10) warn_moments(a);
     }
     if (n_type == 2 || n_type == 3) {
-      if (!read_slots("ffffff", a, {13, 14, 15, 16, 17, 18}, false)) return;
+      if (!read_slots("ffffff", a, {13, 14, 15, 16, 17, 18}, false) ||
+          !slots_listable(a, {13, 14, 15, 16, 17, 18}, su::findfmt_line_count))
+        return;
       if (!read_slots("fffffff", a, {13, 14, 15, 16, 17, 18}, true)) return;
       warn_atom_betas(a);
     } else if (n_type == 4 || n_type == 5) {
@@ -373,7 +378,9 @@ void read_modulated_atoms(int p) {
     if (!read_slots("fffff", a, {1, 2, 3, 4, 5}, true)) return;
     flag_magnetic_vector(p, a);
     const auto beta_lines = [&]() {
-      if (!read_slots("ffffff", a, {13, 14, 15, 16, 17, 18}, false)) return false;
+      if (!read_slots("ffffff", a, {13, 14, 15, 16, 17, 18}, false) ||
+          !slots_listable(a, {13, 14, 15, 16, 17, 18}, su::findfmt_line_count))
+        return false;
       warn_atom_betas(a);
       return read_slots("ffffff", a, {13, 14, 15, 16, 17, 18}, true);
     };
@@ -384,7 +391,7 @@ void read_modulated_atoms(int p) {
     } else if (n_type == 2) {
       if (!beta_lines()) return;
     } else if (n_type != 0) {
-      if (!read_seven(a, 6, false)) return;
+      if (!read_seven(a, 6, false) || !slots_listable(a, {6, 7, 8, 9, 10, 11, 12}, su::findfmt_line_count)) return;
       if (jbt == 15) warn_moments(a);
       if (!read_seven(a, 6, true)) return;
       if (n_type == 3 && !beta_lines()) return;

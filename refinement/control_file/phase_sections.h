@@ -8,6 +8,7 @@
 // phase's lines after the last block; soft constraints. Then the tail.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,9 @@ bool coordinates_placeable(int p, int a, int line);
 // False, with the reader error naming the atom and the line, when Biso or
 // Occ of atom a does not fit the F10.5 field of the atom listings.
 bool biso_and_occupancy_listable(int a, int line);
+// The same for the values of slots of atom a that the atom listing shows
+// in F10.5 (moments, their phases, betas), named Pn as the listing does.
+bool slots_listable(int a, std::initializer_list<int> slots, int line);
 // The warnings on X, Y, Z (skipped with a layer axis), Biso and Occ of
 // atom a of phase p; coordinate_spelling picks the |Jbt| = 10 wording.
 void warn_atom_values(int p, int a, bool coordinate_spelling = false);

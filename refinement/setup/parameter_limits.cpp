@@ -14,11 +14,11 @@
 #include "refinement/control_file/control_file.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
-#include "refinement/state/atom_state.h"
-#include "refinement/state/phase_state.h"
 #include "refinement/setup/setup_stages.h"
+#include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
 
 namespace tessaro {

@@ -182,6 +182,11 @@ TEST_F(ControlFileMagneticAtoms, RefusalsNameTheLine) {
       // Biso and Occ as the atom listing shows them (F10.5).
       {"Biso past the listing", 3, "Fe1    MFE3  1  1  0.12500 0.25000 0.00000 1e38  1.00000   2.500   0.000  -1.250",
        100, " Biso of atom Fe1 = 0.100000E+39 lies outside -999.99999 to 9999.99999, the range of its listing"},
+      // So are the moments and the line below them, named by their slots.
+      {"Ry past the listing", 3, "Fe1    MFE3  1  1  0.12500 0.25000 0.00000 0.50000  1.00000   2.500   1e38  -1.250",
+       100, " P7 of atom Fe1 = 0.100000E+39 lies outside -999.99999 to 9999.99999, the range of its listing"},
+      {"Iz past the listing", 5, "     0.000   0.000   -1e38   0.001   0.002   0.003  0.25000", 100,
+       " P11 of atom Fe1 = -0.100000E+39 lies outside -999.99999 to 9999.99999, the range of its listing"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);

@@ -151,6 +151,10 @@ TEST_F(ControlFileNuclearMagneticAtoms, RefusalsNameTheLine) {
       {"label of five characters", replaced(base, "Cu2   ", "Cu2xx "), 10, 10, ""},
       {"Occ past the listing", replaced(base, "0.40000   0.50000", "0.40000   -1000"), 100, 6,
        " Occ of atom Fe1 = -1000.00 lies outside -999.99999 to 9999.99999, the range of its listing"},
+      {"Rz past the listing", replaced(base, "3.50000   0.00000  -1.00000", "3.50000   0.00000  -1e38"), 100, 8,
+       " P8 of atom Fe1 = -0.100000E+39 lies outside -999.99999 to 9999.99999, the range of its listing"},
+      {"a beta past the listing", replaced(base, "0.01000   0.02000   0.03000", "0.01000   1e38   0.03000"), 100, 12,
+       " P14 of atom Cu2 = 0.100000E+39 lies outside -999.99999 to 9999.99999, the range of its listing"},
       {"the file ends before the codes of Fe1's moment", first_lines(base, 8), -1, 9, ""},
   };
   expect_refusals(read_nuclear_magnetic_atoms, 10, 4, cases);

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -168,7 +168,8 @@ TEST(SearchExample, CoordinateLimitsBeyondAHundredCellsAreRefusedAtTheirLine) {
     EXPECT_EQ(klvr_test::read_file("pbso4.pcr"), text) << c.limits;
     EXPECT_TRUE(klvr_test::read_file("pbso4.so1").empty()) << c.limits;
     const std::string out = klvr_test::read_file("pbso4.out");
-    EXPECT_NE(out.find(c.refusal), std::string::npos) << c.limits << "\n" << out.substr(out.size() > 600 ? out.size() - 600 : 0);
+    EXPECT_NE(out.find(c.refusal), std::string::npos) << c.limits << "\n"
+                                                      << out.substr(out.size() > 600 ? out.size() - 600 : 0);
     EXPECT_NE(out.find(" Line" + rt::fmt("(i6)", at) + ": "), std::string::npos) << c.limits;
   }
 }
