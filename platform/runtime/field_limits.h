@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+
+#include "platform/runtime/format.h"
 
 namespace rt {
 
@@ -78,5 +81,11 @@ inline std::string fixed_or_exponent_each(std::initializer_list<double> values, 
   for (const double v : values) fields += (fields.empty() ? "" : ",") + fixed_or_exponent(v, w, d);
   return fields;
 }
+
+// The format of a row of one level ("(1x,i6,2f8.3,f11.1)", repeats and
+// blanks, no group or quoted text) with each Fw.d field whose value of
+// items it cannot hold changed to that value's rt::fixed_or_exponent; the
+// format itself where every value fits or the format is of another kind.
+std::string exponent_where_wide(std::string_view format, const OutList& items);
 
 }  // namespace rt

@@ -354,28 +354,6 @@ Row_Layout row_layout(int npr, int nvk, int jbt, int uni) {
   return {0, "(1x,i6,i4,3x,3i4,i6,2f10.6,f12.3,2f11.1,f11.3,f16.4,f10.6,f14.6)"};
 }
 
-// The row format with its intensities (Icalc, Imag if listed, Iobs in
-// f11.1, Sigma in f11.3) written by their exponent in the same eleven
-// columns where the fixed form cannot hold them (a scale factor of a
-// thousand million): never a field of stars. So are the time-of-flight
-// decay parameters of layout 7 (alpha and beta after d, in f10.6), which
-// a table of alpha in the thousands gives.
-std::string row_format(const Row_Layout& layout, bool mag, const Reflection_Values& x) {
-  std::string format = layout.format;
-  const std::string group = std::string(mag ? "3" : "2") + "f11.1,f11.3";
-  const std::size_t at = format.find(group);
-  if (at == std::string::npos) return format;
-  std::string fields = rt::fixed_or_exponent(x.icalc, 11, 1) + ",";
-  if (mag) fields += rt::fixed_or_exponent(x.imag, 11, 1) + ",";
-  fields += rt::fixed_or_exponent(x.iobs, 11, 1) + "," + rt::fixed_or_exponent(x.sigma, 11, 3);
-  format.replace(at, group.size(), fields);
-  const std::string decay = "3f10.6)";
-  if (layout.header == 7 && format.ends_with(decay))
-    format.replace(format.size() - decay.size(), decay.size(),
-                   "f10.6," + rt::fixed_or_exponent(x.alpha, 10, 6) + "," + rt::fixed_or_exponent(x.beta, 10, 6) + ")");
-  return format;
-}
-
 void listing_row(int c, const Row_Layout& layout, int npr, int nvk, const Reflection_Values& x) {
   rt::OutList row(c, x.code, x.h, x.k, x.l);
   if (nvk != 0) row.add(x.ivk);
@@ -413,7 +391,11 @@ void listing_row(int c, const Row_Layout& layout, int npr, int nvk, const Reflec
     h_vector();
     row.add(x.d).add(x.corr);
   }
-  rt::write_formatted(out, row_format(layout, mag, x), row);
+  // A value the row's fixed field cannot hold (an intensity of a scale
+  // factor of a thousand million, a width or a decay of a table in the
+  // thousands) is written by its exponent in the same columns: never a
+  // field of stars.
+  rt::write_formatted(out, rt::exponent_where_wide(layout.format, row), row);
 }
 
 }  // namespace

@@ -874,6 +874,12 @@ def run_one(args):
                 (where / pathlib.Path(target).name).write_text(text, encoding="latin-1")
             (where / "stdout.txt").write_text(out[-20000:])
             (where / "stderr.txt").write_text(err[-20000:])
+            # The run's whole folder as it ended, to look at its outputs.
+            # (A FIFO or device laid as input is left out: copying would read it.)
+            shutil.copytree(folder, where / "run", symlinks=True, dirs_exist_ok=True,
+                            ignore=lambda d, names: [n for n in names if not (
+                                os.path.islink(os.path.join(d, n)) or os.path.isfile(os.path.join(d, n)) or
+                                os.path.isdir(os.path.join(d, n)))])
             (where / "mutation.txt").write_text(
                 "%s\n%s\nclass: %s\nsite: %s\nstatus: %s\narguments: %s\nchanged: %s\nreproduce: %s\n" %
                 (name, what, kind, site, status, argv, changed, reproduce_line(seed, index, build_dir, timeout)))

@@ -65,6 +65,22 @@ TEST(FieldLimits, AValueTooWideIsWrittenByItsExponentInTheSameColumns) {
             " 0.50000 1.2E+02-0.25000");
 }
 
+// A row's format keeps its form where its values fit; a value too wide for
+// its fixed field takes its exponent in the same columns, the others and
+// the repeats, blanks and integers keeping their places.
+TEST(FieldLimits, ARowsWideFieldsAloneTakeTheirExponent) {
+  const char* row = "(1x,i3,2f8.3,3x,f11.1)";
+  const rt::OutList fits(7, 1.5f, -2.25f, 12.5);
+  EXPECT_EQ(rt::exponent_where_wide(row, fits), row);
+  const rt::OutList wide(7, 1.5f, 20001.355f, 1.0e12);
+  const std::string f = rt::exponent_where_wide(row, wide);
+  EXPECT_EQ(f, "(1x,i3,f8.3,es8.1,3x,es11.3)");
+  EXPECT_EQ(rt::fmt(f, 7, 1.5f, 20001.355f, 1.0e12), "   7   1.500 2.0E+04     1.000E+12");
+  // Forms it does not take apart are left as they are.
+  for (const char* other : {"(1x,2(f8.3,1x))", "(a,'x',f8.3)"})
+    EXPECT_EQ(rt::exponent_where_wide(other, rt::OutList(20001.355f)), other);
+}
+
 // The ranges named are the values at the edges of what the field holds.
 TEST(FieldLimits, TheRangesNamedAreTheFieldsEdges) {
   EXPECT_EQ(rt::fixed_field_range(8, 4), "-99.9999 to 999.9999");
