@@ -59,8 +59,10 @@ inline std::string integer_field_range(int w) {
 // the field holds it, otherwise the same columns by its exponent, with as
 // many digits as leave a blank before the value ("es12.4" for F12.3,
 // "es8.1" for F8.3 and a positive value). A field of six columns or fewer
-// takes an exponent of one digit ("es5.0e1": 5.E+2 for F5.2). Stars remain
-// only where no such form fits (1E+10 in five columns).
+// takes an exponent of one digit ("es5.0e1": 5.E+2 for F5.2); one too
+// narrow even for that keeps the fixed form with fewer places ("f4.0":
+// -12. for F4.1). Stars remain only where no such form fits (1E+10 in five
+// columns).
 inline std::string fixed_or_exponent(double v, int w, int d) {
   const std::string fixed = "f" + std::to_string(w) + "." + std::to_string(d);
   if (fixed_field_holds(v, w, d) || !std::isfinite(v)) return fixed;
@@ -71,6 +73,10 @@ inline std::string fixed_or_exponent(double v, int w, int d) {
   if (w >= 7 && w - 7 - sign >= 0) return es + std::to_string(w - 7 - sign);
   const double exponent = std::floor(std::log10(std::fabs(v)));
   if (std::fabs(exponent) <= 9.0 && w - 5 - sign >= 0) return es + std::to_string(w - 5 - sign) + "e1";
+  // Too narrow for an exponent: the same columns with fewer places, if
+  // any number of them holds the value ("-12." for -12 in F4.1).
+  for (int places = d - 1; places >= 0; --places)
+    if (fixed_field_holds(v, w, places)) return "f" + std::to_string(w) + "." + std::to_string(places);
   return fixed;
 }
 
@@ -82,10 +88,12 @@ inline std::string fixed_or_exponent_each(std::initializer_list<double> values, 
   return fields;
 }
 
-// The format of a row of one level ("(1x,i6,2f8.3,f11.1)", repeats and
-// blanks, no group or quoted text) with each Fw.d field whose value of
-// items it cannot hold changed to that value's rt::fixed_or_exponent; the
-// format itself where every value fits or the format is of another kind.
+// The format of a row ("(1x,i6,2f8.3,f11.1)", "(a,3(a,f4.1))": repeats,
+// blanks and groups one level deep, no quoted text) with each Fw.d field
+// whose value of items it cannot hold changed to that value's
+// rt::fixed_or_exponent; the format itself where every value fits, where
+// the items would run past its end (and its reversion would start again)
+// or where the format is of another kind.
 std::string exponent_where_wide(std::string_view format, const OutList& items);
 
 }  // namespace rt

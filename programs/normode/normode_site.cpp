@@ -6,6 +6,7 @@
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -117,17 +118,20 @@ void site_analysis(int s) {
         const Vec3f& a = run.return_vec[size_t(e - 1)][size_t(j)];
         vec.add(sv("    ")).add(a(1)).add(a(2)).add(a(3));
       }
-      rt::write_formatted(listing_unit, "(a,4(a,3f4.1))", vec);
+      rt::write_formatted(listing_unit, rt::exponent_where_wide("(a,4(a,3f4.1))", vec), vec);
     }
     out("      Vector Representation: " + std::string(rt::trim(vec_text)));
-    if (run.k_equiv_minus_k)
-      rt::write_formatted(
-          listing_unit, "(a,3(a,f4.1))",
-          rt::OutList(sv("     "), sv(" Ch(V): "), cv, sv("  Chr(P): "), cre, sv("  Chr(T): "), cv * cre));
-    else
-      rt::write_formatted(listing_unit, "(a,5(a,f6.3))",
-                          rt::OutList(sv("     "), sv(" Ch(V): "), cv, sv(" Chr(P): "), cre, sv(" Chi(P): "), cim,
-                                      sv(" Chr(T): "), cv * cre, sv(" Chi(T): "), cv * cim));
+    // A character of four atoms or more that an inversion leaves in place
+    // (-12) is too wide for F4.1: rt::exponent_where_wide gives it its
+    // columns.
+    if (run.k_equiv_minus_k) {
+      const rt::OutList l(sv("     "), sv(" Ch(V): "), cv, sv("  Chr(P): "), cre, sv("  Chr(T): "), cv * cre);
+      rt::write_formatted(listing_unit, rt::exponent_where_wide("(a,3(a,f4.1))", l), l);
+    } else {
+      const rt::OutList l(sv("     "), sv(" Ch(V): "), cv, sv(" Chr(P): "), cre, sv(" Chi(P): "), cim, sv(" Chr(T): "),
+                          cv * cre, sv(" Chi(T): "), cv * cim);
+      rt::write_formatted(listing_unit, rt::exponent_where_wide("(a,5(a,f6.3))", l), l);
+    }
     out(std::string(80, '-'));
   }
 }
@@ -188,7 +192,7 @@ void decompose_representation() {
   rt::OutList c(sv("          "));
   for (int e = 1; e <= g.n_gk; ++e)
     c.add(sv(" ")).add(float(chi_t[size_t(e - 1)].real())).add(float(chi_t[size_t(e - 1)].imag()));
-  rt::write_formatted(listing_unit, "(a,48(a,2f4.1))", c);
+  rt::write_formatted(listing_unit, rt::exponent_where_wide("(a,48(a,2f4.1))", c), c);
   for (int i = 1; i <= g.n_irreps; ++i) {
     rt::OutList hi(sv("Irep_k("), int32_t(i), sv(")"));
     heads(hi);

@@ -76,9 +76,17 @@ TEST(FieldLimits, ARowsWideFieldsAloneTakeTheirExponent) {
   const std::string f = rt::exponent_where_wide(row, wide);
   EXPECT_EQ(f, "(1x,i3,f8.3,es8.1,3x,es11.3)");
   EXPECT_EQ(rt::fmt(f, 7, 1.5f, 20001.355f, 1.0e12), "   7   1.500 2.0E+04     1.000E+12");
-  // Forms it does not take apart are left as they are.
-  for (const char* other : {"(1x,2(f8.3,1x))", "(a,'x',f8.3)"})
+  // A group's repeats are spelt out: a character of -12 in F4.1, too
+  // narrow for an exponent, keeps its columns with fewer places.
+  const rt::OutList characters("", " Ch(V): ", -3.0f, " Chr(T): ", -12.0f);
+  const std::string g = rt::exponent_where_wide("(a,2(a,f4.1))", characters);
+  EXPECT_EQ(g, "(a,a,f4.1,a,f4.0)");
+  EXPECT_EQ(rt::fmt(g, "", " Ch(V): ", -3.0f, " Chr(T): ", -12.0f), " Ch(V): -3.0 Chr(T): -12.");
+  // Forms it does not take apart are left as they are, and so is a row
+  // longer than its format, whose reversion would start the last group again.
+  for (const char* other : {"(a,'x',f8.3)", "(1x,2(f8.3,(1x)))"})
     EXPECT_EQ(rt::exponent_where_wide(other, rt::OutList(20001.355f)), other);
+  EXPECT_EQ(rt::exponent_where_wide("(1x,f8.3)", rt::OutList(1.0f, 20001.355f)), "(1x,f8.3)");
 }
 
 // The ranges named are the values at the edges of what the field holds.

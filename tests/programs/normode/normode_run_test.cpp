@@ -390,4 +390,17 @@ TEST(NormodeRun, BadInputGivesItsMessageAndStatus) {
   EXPECT_EQ(run.title.size(), 125u);
 }
 
+// An atom on a centre of Pnma (site 4a): the inversion leaves its four
+// atoms in place, and the characters of the mechanic representation under
+// it are -3 x 4 = -12, too wide for their F4.1. They keep their columns
+// with fewer places; no field of the listing is stars.
+TEST(NormodeRun, CharactersOfFourAtomsOnCentresKeepTheirColumns) {
+  write_input("centres.smb", "SPGR P n m a\nKVEC 0 0 0 GM\nATOM Sr1 Sr 0.0 0.0 0.0\n");
+  ASSERT_EQ(run_normode("centres"), 0);
+  const std::string listing = klvr_test::read_file("centres.nrbx");
+  EXPECT_NE(listing.find("Ch(V): -3.0  Chr(P):  4.0  Chr(T): -12."), std::string::npos);
+  EXPECT_NE(listing.find(" -12.-0.0 "), std::string::npos) << "the character of GAMMA under -1";
+  EXPECT_EQ(listing.find("****"), std::string::npos);
+}
+
 }  // namespace
