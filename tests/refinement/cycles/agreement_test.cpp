@@ -321,6 +321,27 @@ TEST_F(CyclesAgreement, NSigmaBeyondItsFieldByItsExponent) {
   }
 }
 
+// Counts of a ten-thousandth with unit variances: Rexp = 100 sqrt(N-P+C over
+// sum w y^2) is near a million, beyond the summary's F8.2, and keeps its
+// columns by its exponent there and on the screen.
+TEST_F(CyclesAgreement, RexpBeyondItsFieldByItsExponent) {
+  for (int i = 1; i <= npts; ++i) {
+    t::y(i, 1) = 1.0e-4f;
+    t::var(i, 1) = 1.0f;
+  }
+  factors_into("faint", 1, 1, 1);
+  const auto& rec = t::pattern_agreement(1);
+  ASSERT_GT(rec.all.rexp, 1.0e5f);
+  int seen = 0;
+  for (const auto& l : klvr_test::read_lines("faint.sum")) {
+    if (l.rfind(" => Rp:", 0) != 0) continue;
+    EXPECT_EQ(l.find('*'), std::string::npos) << l;
+    if (l.find(" Rexp:" + rt::fmt("(es8.1)", rec.all.rexp) + " ") != std::string::npos) ++seen;
+  }
+  EXPECT_EQ(seen, 1) << "the R-factors line not corrected for background";
+  for (const auto& l : window_lines) EXPECT_EQ(l.find('*'), std::string::npos) << l;
+}
+
 // Without the summary flag neither the parameter file nor the N-sigma
 // lines are written, even with the listing flag; with Rpa = 0 the
 // parameter file receives nothing.
