@@ -11,7 +11,9 @@ namespace klvr_molecules {
 
 namespace {
 
-
+// Every line of numbers is written by rt::write_fitted: a value its fixed
+// field cannot hold (a centre or a coordinate of a cell of ten thousand
+// Angstrom) takes its exponent in the same columns.
 void line(int unit, std::string_view text) { rt::write_formatted(unit, "(a)", rt::OutList(text)); }
 void empty(int unit) { rt::write_formatted(unit, "(a)", rt::OutList(std::string_view())); }
 
@@ -42,34 +44,34 @@ void list_molecule(const Molecule_Desc_Type& molecule, std::optional<int32_t> un
     case 'Z': line(unit, "            Type of Molecular description: Z-MATRIX"); break;
     default: line(unit, "            Type of Molecular description: UNKNOWN "); break;
   }
-  rt::write_formatted(unit, "(a,i3)",
-                      rt::OutList(std::string_view("                          Number of atoms: "), molecule.n_atoms));
+  rt::write_fitted(unit, "(a,i3)",
+                   rt::OutList(std::string_view("                          Number of atoms: "), molecule.n_atoms));
 
   if (molecule.in_crystal) {
     rt::OutList centre(std::string_view("         Fractional coordinates of centre: "));
-    rt::write_formatted(unit, "(a,3f11.5)", add_vec(centre, molecule.centre));
+    rt::write_fitted(unit, "(a,3f11.5)", add_vec(centre, molecule.centre));
     rt::OutList centre_codes(codes_label);
-    rt::write_formatted(unit, "(a,3f11.5)", add_vec(centre_codes, molecule.centre_mult));
+    rt::write_fitted(unit, "(a,3f11.5)", add_vec(centre_codes, molecule.centre_mult));
     rt::OutList angles(std::string_view(molecule.angles_type[0] == 'E'
                                             ? "   Orientation EULER angles (alp,bet,gam): "
                                             : "   Orientation POLAR angles (PHI,THE,CHI): "));
     add_vec(angles, molecule.orient_angles).add(std::string_view(" (radians:"));
     for (int j = 1; j <= 3; ++j) angles.add(static_cast<double>(molecule.orient_angles(j)) * 0.017453292519943295);
     angles.add(std::string_view(")"));
-    rt::write_formatted(unit, "(a,3f11.5,a,3f9.5,a)", angles);
+    rt::write_fitted(unit, "(a,3f11.5,a,3f9.5,a)", angles);
     rt::OutList angle_codes(codes_label);
-    rt::write_formatted(unit, "(a,3f11.5)", add_vec(angle_codes, molecule.orient_mult));
+    rt::write_fitted(unit, "(a,3f11.5)", add_vec(angle_codes, molecule.orient_mult));
     if (molecule.tls_type[0] == 'T') {
       rt::OutList t(std::string_view("       T-tensor (T11,T22,T33,T12,T13,T23): "));
-      rt::write_formatted(unit, "(a,6f11.5)", add_all(t, molecule.t_tensor));
+      rt::write_fitted(unit, "(a,6f11.5)", add_all(t, molecule.t_tensor));
       rt::OutList tc(codes_label);
-      rt::write_formatted(unit, "(a,6f11.5)", add_all(tc, molecule.t_mult));
+      rt::write_fitted(unit, "(a,6f11.5)", add_all(tc, molecule.t_mult));
     }
     if (molecule.tls_type[1] == 'L') {
       rt::OutList l(std::string_view("       L-tensor (L11,L22,L33,L12,L13,L23): "));
-      rt::write_formatted(unit, "(a,6f11.5)", add_all(l, molecule.l_tensor));
+      rt::write_fitted(unit, "(a,6f11.5)", add_all(l, molecule.l_tensor));
       rt::OutList lc(codes_label);
-      rt::write_formatted(unit, "(a,6f11.5)", add_all(lc, molecule.l_mult));
+      rt::write_fitted(unit, "(a,6f11.5)", add_all(lc, molecule.l_mult));
     }
     if (molecule.tls_type[2] == 'S') {
       static constexpr std::string_view labels[3] = {
@@ -79,7 +81,7 @@ void list_molecule(const Molecule_Desc_Type& molecule, std::optional<int32_t> un
         rt::OutList row(labels[r - 1]);
         for (int c = 1; c <= 3; ++c) row.add(molecule.s_tensor(r, c));
         for (int c = 1; c <= 3; ++c) row.add(molecule.s_mult(r, c));
-        rt::write_formatted(unit, "(a,3f11.5,5x,3f11.5)", row);
+        rt::write_fitted(unit, "(a,3f11.5,5x,3f11.5)", row);
       }
     }
   }
@@ -94,7 +96,7 @@ void list_molecule(const Molecule_Desc_Type& molecule, std::optional<int32_t> un
   }
   // Without placement the last two columns are left out.
   if (!molecule.in_crystal) heading = heading.substr(0, 61);
-  rt::write_formatted(unit, "(t29,a)", rt::OutList(heading));
+  rt::write_fitted(unit, "(t29,a)", rt::OutList(heading));
 
   Vec3f sum;
   for (int32_t i = 1; i <= molecule.n_atoms; ++i) {
@@ -106,18 +108,18 @@ void list_molecule(const Molecule_Desc_Type& molecule, std::optional<int32_t> un
     rt::OutList atom(molecule.atom_name(i).view(), molecule.atom_symbol(i).view());
     add_vec(atom, x).add(c(1)).add(c(2)).add(c(3));
     if (!molecule.in_crystal) {
-      rt::write_formatted(unit, "(t29,a,2x,a,3f12.5,3i4)", atom);
+      rt::write_fitted(unit, "(t29,a,2x,a,3f12.5,3i4)", atom);
       continue;
     }
     atom.add(molecule.atom_biso(i)).add(molecule.atom_occ(i));
-    rt::write_formatted(unit, "(t29,a,2x,a,3f12.5,3i4,2f12.5)", atom);
+    rt::write_fitted(unit, "(t29,a,2x,a,3f12.5,3i4,2f12.5)", atom);
     const Vec3f& m = molecule.atom_coor_mult(i);
     bool refined = std::fabs(molecule.atom_biso_mult(i)) > 1.0e-5f || std::fabs(molecule.atom_occ_mult(i)) > 1.0e-5f;
     for (int j = 1; j <= 3; ++j) refined = refined || std::fabs(m(j)) > 1.0e-5f;
     if (refined) {
       rt::OutList codes;
       add_vec(codes, m).add(molecule.atom_biso_mult(i)).add(molecule.atom_occ_mult(i));
-      rt::write_formatted(unit, "(t41,3f12.5,12x,2f12.5)", codes);
+      rt::write_fitted(unit, "(t41,3f12.5,12x,2f12.5)", codes);
     }
   }
 
@@ -129,16 +131,12 @@ void list_molecule(const Molecule_Desc_Type& molecule, std::optional<int32_t> un
     empty(unit);
     rt::OutList centre(std::string_view("  => Geometrical centre of molecule ( "), std::string_view(name),
                        std::string_view(" ):"));
-    // A centre too wide for its columns is written by its exponent.
-    rt::write_formatted(unit,
-                        "(a,a,a," + rt::fixed_or_exponent(sum(1), 10, 5) + "," + rt::fixed_or_exponent(sum(2), 10, 5) + "," +
-                            rt::fixed_or_exponent(sum(3), 10, 5) + ")",
-                        add_vec(centre, sum));
+    rt::write_fitted(unit, "(a,a,a,3f10.5)", add_vec(centre, sum));
   }
   empty(unit);
   line(unit, "  => Euler Matrix of molecule ( " + name + " ):");
   for (int r = 1; r <= 3; ++r)
-    rt::write_formatted(
+    rt::write_fitted(
         unit, "(t29,3f10.5)",
         rt::OutList(molecule.euler_matrix(r, 1), molecule.euler_matrix(r, 2), molecule.euler_matrix(r, 3)));
 }
@@ -146,17 +144,17 @@ void list_molecule(const Molecule_Desc_Type& molecule, std::optional<int32_t> un
 void list_free_atoms(rt::View1<const Atom_Site_Type> atoms, int32_t n, std::optional<int32_t> unit_arg) {
   const int unit = unit_arg.value_or(6);
   line(unit, " ");
-  rt::write_formatted(unit, "(a,i4)", rt::OutList(std::string_view(" => Number of Free Atoms: "), n));
+  rt::write_fitted(unit, "(a,i4)", rt::OutList(std::string_view(" => Number of Free Atoms: "), n));
   line(unit, " ");
-  rt::write_formatted(
+  rt::write_fitted(
       unit, "(t5,a)",
       rt::OutList(std::string_view(" Atom      Chem        x/a        y/b        z/c       Occ     Biso")));
-  rt::write_formatted(unit, "(t5,a)", rt::OutList(std::string(68, '=')));
+  rt::write_fitted(unit, "(t5,a)", rt::OutList(std::string(68, '=')));
   for (int32_t i = 1; i <= std::min(n, atoms.size()); ++i) {
     const Atom_Site_Type& a = atoms(i);
-    rt::write_formatted(unit, "(t5,a,t16,a,t21,5f11.4)",
-                        rt::OutList(a.label.view(), a.element_symbol.view(), a.coords(1), a.coords(2), a.coords(3),
-                                    a.occupancy, a.b_iso));
+    rt::write_fitted(unit, "(t5,a,t16,a,t21,5f11.4)",
+                     rt::OutList(a.label.view(), a.element_symbol.view(), a.coords(1), a.coords(2), a.coords(3),
+                                 a.occupancy, a.b_iso));
   }
 }
 

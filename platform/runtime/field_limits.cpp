@@ -120,4 +120,8 @@ std::string exponent_where_wide(std::string_view format, const OutList& items) {
   return out + ")";
 }
 
+int write_fitted(int unit, std::string_view format, const OutList& items) {
+  return write_formatted(unit, exponent_where_wide(format, items), items);
+}
+
 }  // namespace rt

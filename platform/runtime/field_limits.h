@@ -95,5 +95,7 @@ inline std::string fixed_or_exponent_each(std::initializer_list<double> values, 
 // the items would run past its end (and its reversion would start again)
 // or where the format is of another kind.
 std::string exponent_where_wide(std::string_view format, const OutList& items);
+// rt::write_formatted of items by that format.
+int write_fitted(int unit, std::string_view format, const OutList& items);
 
 }  // namespace rt

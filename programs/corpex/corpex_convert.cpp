@@ -59,9 +59,9 @@ std::string unlisted_frame_point(int k) {
     for (int j = 1; j <= 3; ++j) {
       if (rt::fixed_field_holds((*points[p - 1])(j), w, 5)) continue;
       return "The coordinate " + std::to_string(j) + " of point " + std::to_string(p) + " of XYZ_FRAME lies outside " +
-             rt::fixed_field_range(w, 5) + " (its listing field) (file " +
-             std::string(rt::trim(input_file)) + ", line " +
-             std::to_string(frame_line[static_cast<std::size_t>(k - 1)]) + "): the molecule is not converted";
+             rt::fixed_field_range(w, 5) + " (its listing field) (file " + std::string(rt::trim(input_file)) +
+             ", line " + std::to_string(frame_line[static_cast<std::size_t>(k - 1)]) +
+             "): the molecule is not converted";
     }
   }
   return {};
@@ -97,9 +97,11 @@ void with_frame(int k) {
   const Vec3f* points[] = {&frame_p1(k), &frame_p2(k), &frame_p3(k)};
   for (int r = 1; r <= 3; ++r) {
     const Vec3f& p = *points[r - 1];
-    rt::write_formatted(u, "(10x,3f10.5,10x,3f10.5,10x,3f10.5)",
-                        rt::OutList(frame_matrix(r, 1), frame_matrix(r, 2), frame_matrix(r, 3), p(1), p(2), p(3),
-                                    cell.Cr_Orth_cel(r, 1), cell.Cr_Orth_cel(r, 2), cell.Cr_Orth_cel(r, 3)));
+    // Cartesian rows of an edge of ten thousand Angstrom and more by their
+    // exponent in their columns.
+    rt::write_fitted(u, "(10x,3f10.5,10x,3f10.5,10x,3f10.5)",
+                     rt::OutList(frame_matrix(r, 1), frame_matrix(r, 2), frame_matrix(r, 3), p(1), p(2), p(3),
+                                 cell.Cr_Orth_cel(r, 1), cell.Cr_Orth_cel(r, 2), cell.Cr_Orth_cel(r, 3)));
   }
   // The molecule at the frame's origin P3, turned by the frame.
   mol.centre = frame_p3(k);

@@ -26,13 +26,6 @@ namespace da = klvr_distances_angles;
 namespace m3 = klvr_math_3d;
 namespace su = klvr_string_utilities;
 
-// A line of the report. A coordinate or a volume of a cell of ten thousand
-// Angstrom and more that its fixed field cannot hold is written by its
-// exponent in the same columns.
-void put(int unit, std::string_view format, const rt::OutList& items) {
-  rt::write_formatted(unit, rt::exponent_where_wide(format, items), items);
-}
-
 using Vec3f = rt::Vec3<float>;
 using Mat3f = rt::Mat3<float>;
 
@@ -64,6 +57,9 @@ void polyhedra_distortion(const bv::Bv_Atom_Config_Type& config, const cs::Spg_T
   rt::write_record(lun, dashes);
   rt::write_record(lun, " ");
 
+  // A coordinate, distance or volume of a cell of ten thousand Angstrom and
+  // more that its fixed field cannot hold is written by its exponent in the
+  // same columns (rt::write_fitted).
   const da::Atom_Neighbours_Type& table = da::atom_neighbours;
   const float enlarge = 1.0f + config.tolerance / 100.0f;
   rt::Array2<float> vertices(3, max_vertices, 0.0f);
@@ -73,12 +69,12 @@ void polyhedra_distortion(const bv::Bv_Atom_Config_Type& config, const cs::Spg_T
     const klvr_atom_lists::Atom_Site_Type& centre = config.atoms(i);
     const float sign = sign_of(centre.charge);
     const Vec3f centre_cart = times(cell.Cr_Orth_cel, centre.coords);
-    put(
+    rt::write_fitted(
         lun, "(a,5x,3f10.4,5x,3f10.4)",
         rt::OutList(" Central Atom (Fract. & Cartesian Coord.): " + std::string(rt::trim(centre.label.view())),
                     centre.coords(1), centre.coords(2), centre.coords(3), centre_cart(1), centre_cart(2),
                     centre_cart(3)));
-    put(lun, "(a,i3)", rt::OutList(" Atoms around for which distances are calculated: ", n_around));
+    rt::write_fitted(lun, "(a,i3)", rt::OutList(" Atoms around for which distances are calculated: ", n_around));
     rt::write_record(lun,
                      " Label         Fract. Coord.          Symm. Operator             Traslation                 "
                      "    Ext. Coord.               Cartesian Coord.           Distance");
@@ -102,13 +98,13 @@ void polyhedra_distortion(const bv::Bv_Atom_Config_Type& config, const cs::Spg_T
       for (int c = 1; c <= 3; ++c) vertices(c, n) = v(c);
       const std::string symbol =
           s >= 1 ? std::string(rt::trim(spg.operator_symbols[static_cast<std::size_t>(s - 1)].view())) : "x,y,z";
-      put(lun, "(3x,a20,t10,3f8.4,t38,a,t57,3f9.4,t90,3f8.4,t119,3f8.4,t148,f10.4)",
-                          rt::OutList(other.label.view(), other.coords(1), other.coords(2), other.coords(3), symbol,
-                                      t(1), t(2), t(3), ext(1), ext(2), ext(3), v(1), v(2), v(3), d));
+      rt::write_fitted(lun, "(3x,a20,t10,3f8.4,t38,a,t57,3f9.4,t90,3f8.4,t119,3f8.4,t148,f10.4)",
+                       rt::OutList(other.label.view(), other.coords(1), other.coords(2), other.coords(3), symbol, t(1),
+                                   t(2), t(3), ext(1), ext(2), ext(3), v(1), v(2), v(3), d));
     }
-    put(lun, "(a,i3)", rt::OutList(" Coordination number: ", n));
+    rt::write_fitted(lun, "(a,i3)", rt::OutList(" Coordination number: ", n));
     const float volume = m3::polyhedron_volume(n, vertices.view(), centre_cart);
-    put(lun, "(a,f8.3)", rt::OutList(" Polyhedron volume: ", volume));
+    rt::write_fitted(lun, "(a,f8.3)", rt::OutList(" Polyhedron volume: ", volume));
 
     Vec3f centroid, baricenter;
     m3::get_centroid_coord(n, vertices.view(), centroid, baricenter);
@@ -136,8 +132,8 @@ void polyhedra_distortion(const bv::Bv_Atom_Config_Type& config, const cs::Spg_T
     const float e = (r - dc) / r;
 
     const Vec3f cf = times(cell.Orth_Cr_cel, centroid), bf = times(cell.Orth_Cr_cel, baricenter);
-    put(lun, "(a,3f10.4)", rt::OutList(" Centroid   coordinates: ", cf(1), cf(2), cf(3)));
-    put(lun, "(a,3f10.4)", rt::OutList(" Baricenter coordinates: ", bf(1), bf(2), bf(3)));
+    rt::write_fitted(lun, "(a,3f10.4)", rt::OutList(" Centroid   coordinates: ", cf(1), cf(2), cf(3)));
+    rt::write_fitted(lun, "(a,3f10.4)", rt::OutList(" Baricenter coordinates: ", bf(1), bf(2), bf(3)));
     std::string with_std(40, ' ');
     su::setnum_std(r, sigma, with_std);
     rt::write_record(lun, " Average distance from Centroid: " + std::string(rt::trim(with_std)));
@@ -153,7 +149,7 @@ void polyhedra_distortion(const bv::Bv_Atom_Config_Type& config, const cs::Spg_T
         {" Volume  asphericity: ", 3.0f * sigma / r},
         {" Volume   sphericity: ", 1.0f - 3.0f * sigma / r},
     };
-    for (const auto& [label, value] : indices) put(lun, "(a,f10.3)", rt::OutList(label, value));
+    for (const auto& [label, value] : indices) rt::write_fitted(lun, "(a,f10.3)", rt::OutList(label, value));
     rt::write_record(lun, " ");
   }
 }

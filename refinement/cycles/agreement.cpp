@@ -165,9 +165,7 @@ float correlated_residuals_factor(int p, int npts, const std::vector<bool>& excl
 // A statistic of a pattern far from its model (an Rexp of counts near zero)
 // that its fixed field cannot hold is written by its exponent in the same
 // columns.
-void write_line(int unit, std::string_view fmt, const rt::OutList& items) {
-  rt::write_formatted(unit, rt::exponent_where_wide(fmt, items), items);
-}
+void write_line(int unit, std::string_view fmt, const rt::OutList& items) { rt::write_fitted(unit, fmt, items); }
 void write_text(int unit, std::string_view text) { rt::write_formatted(unit, "(a)", rt::OutList(text)); }
 
 }  // namespace
@@ -339,7 +337,8 @@ void pattern_agreement_factors(int p, std::int32_t to_listing, std::int32_t to_s
     }
     if (set_a) {
       message_with_values(" Conventional Rietveld R-factors for Pattern:", p, 0.0f, 1);
-      const rt::OutList l(" => Rp:", s.crp, " Rwp:", s.crwp, " Rexp:", s.crexp, "                        Chi2:", s.cchi2);
+      const rt::OutList l(" => Rp:", s.crp, " Rwp:", s.crwp, " Rexp:", s.crexp,
+                          "                        Chi2:", s.cchi2);
       window_message_writer(rt::format_text(rt::exponent_where_wide("(a,e10.3,a,e10.3,a,f8.2,a,e10.3)", l), l));
     }
     if (sum) {

@@ -216,6 +216,13 @@ TEST(CorpexProgram, ValuesTooWideForTheOutputFields) {
             std::string::npos)
       << listing;
   EXPECT_NE(listing.find("H2   H       0.00000 -1.0E+03  0.09300"), std::string::npos) << listing;
+  // An edge of twenty thousand Angstrom: the diagonal of the fractional to
+  // Cartesian matrix is beyond its F10.5.
+  write_file(dir / "g.qzf", "CELL 20000 20000 20000 90 90 90\n" + water("big") + cubic_frame);
+  ASSERT_EQ(run_corpex(dir, {"g"}).status, 0);
+  const std::string big = read_file(dir / "g.rbdx");
+  EXPECT_EQ(big.find("**"), std::string::npos) << big;
+  EXPECT_NE(big.find("  2.00E+04   0.00000   0.00000"), std::string::npos) << big;
 }
 
 TEST(CorpexProgram, TenMoleculesAtMost) {
