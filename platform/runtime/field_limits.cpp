@@ -2,7 +2,9 @@
 // by its exponent in the same columns.
 #include "platform/runtime/field_limits.h"
 
+#include <algorithm>
 #include <cctype>
+#include <complex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -11,75 +13,117 @@ namespace rt {
 
 namespace {
 
-// The simple descriptors of a comma-separated list, each repeat spelt out:
-// "1x,2i4,f8.3" gives "1x", "i4", "i4", "f8.3". False on anything else.
-bool simple_descriptors(std::string_view list, std::vector<std::string>& out) {
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    const std::size_t comma = list.find(',', start);
-    const std::string_view item =
-        list.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-    start = comma == std::string_view::npos ? list.size() + 1 : comma + 1;
-    std::string t;
-    for (const char ch : item)
-      if (ch != ' ') t += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (t.empty()) return false;
-    std::size_t k = 0;
-    while (k < t.size() && std::isdigit(static_cast<unsigned char>(t[k]))) ++k;
-    const std::string d = t.substr(k);
-    // nX is a count of blanks, not a repeat.
-    if (d == "x" || d.empty()) {
-      out.push_back(t);
-      continue;
-    }
-    const int repeat = k > 0 ? std::stoi(t.substr(0, k)) : 1;
-    if (repeat < 1 || repeat > 1000) return false;
-    for (int r = 0; r < repeat; ++r) out.push_back(d);
-  }
-  return true;
-}
+// The items of a format, each repeat of a descriptor or of a group spelt
+// out and each quoted text kept whole (quotes included): "(a,2(f8.3,'('),1x)"
+// gives "a", "f8.3", "'('", "f8.3", "'('", "1x". Groups nest one level; a
+// deeper group, an unclosed quote or parenthesis gives false.
+class Format_Scanner {
+ public:
+  explicit Format_Scanner(std::string_view text) : t_(text) {}
 
-// The descriptors of a format with groups one level deep, "(a,2(a,f4.1))",
-// each repeat of a descriptor or a group spelt out. Empty when the format
-// has a deeper group, a quoted text or another kind of descriptor.
-std::vector<std::string> flat_descriptors(std::string_view format) {
-  std::string_view body = format;
-  while (!body.empty() && body.front() == ' ') body.remove_prefix(1);
-  while (!body.empty() && body.back() == ' ') body.remove_suffix(1);
-  if (body.size() < 2 || body.front() != '(' || body.back() != ')') return {};
-  body = body.substr(1, body.size() - 2);
-  if (body.find_first_of("'\"") != std::string_view::npos) return {};
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while (at < body.size()) {
-    const std::size_t open = body.find('(', at);
-    // The simple descriptors before the next group (or to the end).
-    const std::size_t stop = open == std::string_view::npos ? body.size() : open;
-    std::size_t head_end = stop;
-    while (open != std::string_view::npos && head_end > at &&
-           std::isdigit(static_cast<unsigned char>(body[head_end - 1])))
-      --head_end;
-    std::string_view simple = body.substr(at, head_end - at);
-    while (!simple.empty() && (simple.back() == ',' || simple.back() == ' ')) simple.remove_suffix(1);
-    while (!simple.empty() && (simple.front() == ',' || simple.front() == ' ')) simple.remove_prefix(1);
-    if (!simple.empty() && !simple_descriptors(simple, out)) return {};
-    if (open == std::string_view::npos) break;
-    const std::size_t close = body.find(')', open);
-    if (close == std::string_view::npos || body.substr(open + 1, close - open - 1).find('(') != std::string_view::npos)
-      return {};
-    const int repeat = head_end < stop ? std::stoi(std::string(body.substr(head_end, stop - head_end))) : 1;
-    if (repeat < 1 || repeat > 1000) return {};
-    std::vector<std::string> group;
-    if (!simple_descriptors(body.substr(open + 1, close - open - 1), group)) return {};
-    for (int r = 0; r < repeat; ++r) out.insert(out.end(), group.begin(), group.end());
-    at = close + 1;
-    if (at < body.size() && body[at] != ',') return {};
+  bool items(std::vector<std::string>& out) {
+    skip_blanks();
+    if (!take('(')) return false;
+    if (!list(out, 0)) return false;
+    skip_blanks();
+    return at_ == t_.size();
   }
+
+ private:
+  std::string_view t_;
+  std::size_t at_ = 0;
+
+  void skip_blanks() {
+    while (at_ < t_.size() && t_[at_] == ' ') ++at_;
+  }
+  bool take(char c) {
+    skip_blanks();
+    if (at_ < t_.size() && t_[at_] == c) {
+      ++at_;
+      return true;
+    }
+    return false;
+  }
+  // The items up to the ')' that closes the list (taken).
+  bool list(std::vector<std::string>& out, int depth) {
+    for (;;) {
+      skip_blanks();
+      if (at_ >= t_.size()) return false;
+      const char c = t_[at_];
+      if (c == ')') {
+        ++at_;
+        return true;
+      }
+      if (c == ',') {
+        ++at_;
+        continue;
+      }
+      if (c == '\'' || c == '"') {
+        const std::size_t start = at_++;
+        for (;;) {
+          if (at_ >= t_.size()) return false;
+          if (t_[at_] == c) {
+            if (at_ + 1 < t_.size() && t_[at_ + 1] == c) {
+              at_ += 2;
+              continue;
+            }
+            ++at_;
+            break;
+          }
+          ++at_;
+        }
+        out.emplace_back(t_.substr(start, at_ - start));
+        continue;
+      }
+      if (c == '/' || c == ':') {
+        out.emplace_back(1, c);
+        ++at_;
+        continue;
+      }
+      // A repeat count, then a group or a descriptor.
+      std::size_t k = at_;
+      while (k < t_.size() && std::isdigit(static_cast<unsigned char>(t_[k]))) ++k;
+      const int repeat = k > at_ ? std::stoi(std::string(t_.substr(at_, std::min<std::size_t>(k - at_, 6)))) : 1;
+      std::size_t after = k;
+      while (after < t_.size() && t_[after] == ' ') ++after;
+      if (after < t_.size() && t_[after] == '(') {
+        if (depth >= 1 || repeat < 1 || repeat > 1000) return false;
+        at_ = after + 1;
+        std::vector<std::string> group;
+        if (!list(group, depth + 1)) return false;
+        for (int r = 0; r < repeat; ++r) out.insert(out.end(), group.begin(), group.end());
+        continue;
+      }
+      std::size_t end = k;
+      while (end < t_.size() && t_[end] != ',' && t_[end] != ')' && t_[end] != '(' && t_[end] != '\'' &&
+             t_[end] != '"' && t_[end] != '/' && t_[end] != ':')
+        ++end;
+      std::string d;
+      for (const char ch : t_.substr(k, end - k))
+        if (ch != ' ') d += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      // nX is a count of blanks, not a repeat. A scale factor (nP) changes
+      // what F writes: such a format is not taken apart.
+      if (d.empty() || d[0] == 'p') return false;
+      if (d == "x") {
+        out.emplace_back(std::string(t_.substr(at_, k - at_)) + d);
+      } else {
+        if (repeat < 1 || repeat > 1000) return false;
+        for (int r = 0; r < repeat; ++r) out.push_back(d);
+      }
+      at_ = end;
+    }
+  }
+};
+
+std::vector<std::string> flat_descriptors(std::string_view format) {
+  std::vector<std::string> out;
+  Format_Scanner scan(format);
+  if (!scan.items(out)) return {};
   return out;
 }
 
 bool consumes_item(const std::string& d) {
-  return !d.empty() && (d[0] == 'a' || d[0] == 'i' || d[0] == 'f' || d[0] == 'e' || d[0] == 'g' || d[0] == 'l');
+  return !d.empty() && std::string_view("aifedglboz").find(d[0]) != std::string_view::npos;
 }
 
 }  // namespace
@@ -90,6 +134,10 @@ std::string exponent_where_wide(std::string_view format, const OutList& items) {
   std::size_t data = 0;
   for (const std::string& d : ds) data += consumes_item(d) ? 1 : 0;
   if (items.items().size() > data) return std::string(format);
+  // A complex value takes two fields: such rows are left as they are.
+  for (const OutItem& item : items.items())
+    if (std::holds_alternative<std::complex<float>>(item) || std::holds_alternative<std::complex<double>>(item))
+      return std::string(format);
   std::vector<std::string> fields = ds;
   bool changed = false;
   std::size_t next = 0;

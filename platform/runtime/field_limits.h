@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -78,14 +77,6 @@ inline std::string fixed_or_exponent(double v, int w, int d) {
   for (int places = d - 1; places >= 0; --places)
     if (fixed_field_holds(v, w, places)) return "f" + std::to_string(w) + "." + std::to_string(places);
   return fixed;
-}
-
-// The descriptors of values that a listing writes by one Fw.d each, joined
-// by commas: "f8.5,es8.1,f8.5" for 0.5, 123 and 0.1 in F8.5.
-inline std::string fixed_or_exponent_each(std::initializer_list<double> values, int w, int d) {
-  std::string fields;
-  for (const double v : values) fields += (fields.empty() ? "" : ",") + fixed_or_exponent(v, w, d);
-  return fields;
 }
 
 // The format of a row ("(1x,i6,2f8.3,f11.1)", "(a,3(a,f4.1))": repeats,

@@ -137,49 +137,34 @@ void atom_lines(int a, bool rigid, const Atom_Triplets& t, Atom_Lines& lines) {
   // A value of a refinement gone far (B = 123 in F8.5) is written by its
   // exponent in its columns; a standard deviation beyond its parentheses'
   // I4 keeps their asterisks.
+  const auto records = [](std::string_view f, const rt::OutList& l, std::vector<std::string>& to) {
+    rt::format_records(rt::exponent_where_wide(f, l), l, to);
+  };
   if (sc.list_out) {
     rt::OutList l(" ", label, "  ");
-    std::string f = "(3a";
     for (int slot = 1; slot <= 5; ++slot) {
-      const float k = slot <= 3 ? ls[slot - 1] : ls[3];
-      const float v = t.vv(slot) * k, d = t.dd(slot) * k, s = t.ss(slot) * k;
-      l.add(v).add(d).add(s);
-      f += "," + rt::fixed_or_exponent_each({v, d, s}, 8, 5) + ",1x";
+      const float f = slot <= 3 ? ls[slot - 1] : ls[3];
+      l.add(t.vv(slot) * f).add(t.dd(slot) * f).add(t.ss(slot) * f);
     }
-    rt::format_records(f + ")", l, lines.out);
+    records("(3a,5(3f8.5,1x))", l, lines.out);
     if (rigid) {
       rt::OutList r("         ");
-      std::string fr = "(a";
-      for (int slot = 7; slot <= 8; ++slot) {
-        const float v = t.vv(slot) * af, d = t.dd(slot) * af, s = t.ss(slot) * af;
-        r.add(v).add(d).add(s);
-        fr += "," + rt::fixed_or_exponent_each({v, d, s}, 8, degrees ? 3 : 5) + ",1x";
-      }
-      rt::format_records(fr + ")", r, lines.out);
+      for (int slot = 7; slot <= 8; ++slot) r.add(t.vv(slot) * af).add(t.dd(slot) * af).add(t.ss(slot) * af);
+      records(degrees ? "(a,2(3f8.3,1x))" : "(a,2(3f8.5,1x))", r, lines.out);
     }
   }
   if (sc.list_sum) {
     rt::OutList l(" ", label, " ");
-    std::string f = "(3a";
-    for (std::size_t j = 0; j < 3; ++j) {
-      const float v = t.vv(int(j) + 1) * ls[j];
-      l.add(v).add(truncated(t.ss(int(j) + 1) * 100000.0f * ls[j]));
-      f += "," + rt::fixed_or_exponent(v, 8, 5) + ",'(',i4,') '";
-    }
-    for (int slot = 4; slot <= 5; ++slot) {
-      l.add(t.vv(slot)).add(truncated(t.ss(slot) * 1000.0f));
-      f += "," + rt::fixed_or_exponent(t.vv(slot), 6, 3) + ",'(',i3,') '";
-    }
+    for (std::size_t j = 0; j < 3; ++j)
+      l.add(t.vv(int(j) + 1) * ls[j]).add(truncated(t.ss(int(j) + 1) * 100000.0f * ls[j]));
+    for (int slot = 4; slot <= 5; ++slot) l.add(t.vv(slot)).add(truncated(t.ss(slot) * 1000.0f));
     l.add(phase_setup_state.atom_multiplicity[a - 1]);
-    rt::format_records(f + ",i4)", l, lines.sum);
+    records("(3a,3(f8.5,'(',i4,') '),2(f6.3,'(',i3,') '),i4)", l, lines.sum);
     if (rigid) {
       rt::OutList r("        ");
-      std::string fr = "(a";
-      for (int slot = 7; slot <= 8; ++slot) {
+      for (int slot = 7; slot <= 8; ++slot)
         r.add(t.vv(slot) * af).add(truncated(t.ss(slot) * (degrees ? sigma_degrees : 100000.0f)));
-        fr += "," + rt::fixed_or_exponent(t.vv(slot) * af, 8, degrees ? 3 : 5) + ",'(',i4,') '";
-      }
-      rt::format_records(fr + ")", r, lines.sum);
+      records(degrees ? "(a,2(f8.3,'(',i4,') '))" : "(a,2(f8.5,'(',i4,') '))", r, lines.sum);
     }
   }
 }

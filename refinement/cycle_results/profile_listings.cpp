@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
-#include <regex>
 #include <string>
 
 #include "platform/runtime/field_limits.h"
@@ -21,23 +20,11 @@
 namespace tessaro {
 
 namespace {
-void out(std::string_view f, const rt::OutList& items) { rt::write_formatted(7, f, items); }
-void sum(std::string_view f, const rt::OutList& items) { rt::write_formatted(8, f, items); }
+// A value, shift or sigma that its fixed field cannot hold (a refinement
+// gone far) is written by its exponent in the same columns.
+void out(std::string_view f, const rt::OutList& items) { rt::write_fitted(7, f, items); }
+void sum(std::string_view f, const rt::OutList& items) { rt::write_fitted(8, f, items); }
 void rpa(std::string_view f, const rt::OutList& items) { rt::write_formatted(2, f, items); }
-
-// "(a,nFw.d)" with each value's own field: a value, shift or sigma that the
-// fixed form cannot hold (a refinement gone far) by its exponent in the same
-// columns (rt::fixed_or_exponent). Another form is kept as it is.
-std::string fitted(std::string_view f, std::initializer_list<float> values) {
-  static const std::regex form(R"(\(a,(\d*)f(\d+)\.(\d+)\))");
-  std::cmatch m;
-  const std::string text(f);
-  if (!std::regex_match(text.c_str(), m, form)) return text;
-  const int w = std::stoi(m[2].str()), d = std::stoi(m[3].str());
-  std::string fields = "(a";
-  for (const float v : values) fields += "," + rt::fixed_or_exponent(v, w, d);
-  return fields + ")";
-}
 
 struct Slots {
   int p, k;
@@ -46,13 +33,13 @@ struct Slots {
   float s(int s) const { return profile_shift_state.slot_sigma[static_cast<std::size_t>(s)]; }
   // Triplet lines "5X, 3Fw.d" of the output listing.
   void triplets(std::initializer_list<int> list, std::string_view f = "(a,3f10.6)") const {
-    for (int slot : list) out(fitted(f, {v(slot), d(slot), s(slot)}), rt::OutList("     ", v(slot), d(slot), s(slot)));
+    for (int slot : list) out(f, rt::OutList("     ", v(slot), d(slot), s(slot)));
   }
   void pair(std::string_view text, int slot, std::string_view f = "(a,2f10.5)") const {
-    sum(fitted(f, {v(slot), s(slot)}), rt::OutList(text, v(slot), s(slot)));
+    sum(f, rt::OutList(text, v(slot), s(slot)));
   }
   void pairs(std::initializer_list<int> list) const {
-    for (int slot : list) sum(fitted("(a,2f10.5)", {v(slot), s(slot)}), rt::OutList(std::string(27, ' '), v(slot), s(slot)));
+    for (int slot : list) sum("(a,2f10.5)", rt::OutList(std::string(27, ' '), v(slot), s(slot)));
   }
 };
 
@@ -232,10 +219,9 @@ void list_profile_parameters(int k, int p, bool lo, bool ls) {
   // 4. Main block of the output listing.
   if (lo && (str != 0 || !integrated)) {
     out("(/a,3f16.9)", rt::OutList(" => Overall scale factor: ", x.v(1), x.d(1), x.s(1)));
-    out(fitted("(a,3f10.6)", {x.v(17), x.d(17), x.s(17)}),
-        rt::OutList(tof ? " => T.O.F. extinct. parameter : " : " => Eta(p-Voigt) or m(Pearson VII): ", x.v(17),
-                    x.d(17), x.s(17)));
-    out(fitted("(a,3f10.6)", {x.v(2), x.d(2), x.s(2)}), rt::OutList(" => Overall tem. factor: ", x.v(2), x.d(2), x.s(2)));
+    out("(a,3f10.6)", rt::OutList(tof ? " => T.O.F. extinct. parameter : " : " => Eta(p-Voigt) or m(Pearson VII): ",
+                                  x.v(17), x.d(17), x.s(17)));
+    out("(a,3f10.6)", rt::OutList(" => Overall tem. factor: ", x.v(2), x.d(2), x.s(2)));
     out("(a)", rt::OutList(tof ? " => T.O.F. FWHM: sig2,sig1,sig0: " : " => Halfwidth parameters: "));
     x.triplets({3, 4, 5});
     out("(a)", rt::OutList(" => Cell parameters: "));

@@ -60,9 +60,6 @@ TEST(FieldLimits, AValueTooWideIsWrittenByItsExponentInTheSameColumns) {
     const std::string text = rt::fmt("(" + rt::fixed_or_exponent(c.v, c.w, c.d) + ")", c.v);
     EXPECT_EQ(text, c.text) << c.w << "." << c.d << " of " << c.v;
   }
-  // A row of values keeps each one's columns: only the wide one changes form.
-  EXPECT_EQ(rt::fmt("(" + rt::fixed_or_exponent_each({0.5, 123.0, -0.25}, 8, 5) + ")", 0.5, 123.0, -0.25),
-            " 0.50000 1.2E+02-0.25000");
 }
 
 // A row's format keeps its form where its values fit; a value too wide for
@@ -84,8 +81,14 @@ TEST(FieldLimits, ARowsWideFieldsAloneTakeTheirExponent) {
   EXPECT_EQ(rt::fmt(g, "", " Ch(V): ", -3.0f, " Chr(T): ", -12.0f), " Ch(V): -3.0 Chr(T): -12.");
   // Forms it does not take apart are left as they are, and so is a row
   // longer than its format, whose reversion would start the last group again.
-  for (const char* other : {"(a,'x',f8.3)", "(1x,2(f8.3,(1x)))"})
+  for (const char* other : {"(1p,e12.4,f8.3)", "(1x,2(f8.3,(1x)))", "(a,'x)"})
     EXPECT_EQ(rt::exponent_where_wide(other, rt::OutList(20001.355f)), other);
+  // Quoted texts hold no descriptor, parentheses and commas included.
+  const char* sigma_row = "(a,2(f8.5,'(',i4,') '),i4)";
+  const rt::OutList atom(" Na1 ", 0.5f, 12, 123.0f, 3, 4);
+  const std::string q = rt::exponent_where_wide(sigma_row, atom);
+  EXPECT_EQ(q, "(a,f8.5,'(',i4,') ',es8.1,'(',i4,') ',i4)");
+  EXPECT_EQ(rt::fmt(q, " Na1 ", 0.5f, 12, 123.0f, 3, 4), " Na1  0.50000(  12)  1.2E+02(   3)    4");
   EXPECT_EQ(rt::exponent_where_wide("(1x,f8.3)", rt::OutList(1.0f, 20001.355f)), "(1x,f8.3)");
 }
 
