@@ -330,6 +330,7 @@ std::optional<Listed_File> listed_file(const std::string& line, bool newer) {
   if (!read_ints({tail.begin(), tail.begin() + 1}, type) || !read_reals({tail.begin() + 1, tail.begin() + 2}, size) ||
       !read_ints({tail.begin() + 2, tail.begin() + 3}, style) || !read_ints({tail.begin() + 3, tail.begin() + 4}, pen))
     return std::nullopt;
+  if (!marker_size_storable(size[0]) || !pen_width_storable(pen[0])) return std::nullopt;
   file.features.type = type[0], file.features.size = size[0], file.features.style = style[0];
   file.features.pen_width = pen[0];
   std::size_t title_end = tail.size();

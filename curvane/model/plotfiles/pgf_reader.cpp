@@ -365,7 +365,7 @@ struct Pgf_Reader {
       // A marker size the plot files can store (F6.1 here, F5.2 in the
       // plot-state file): one of 2147483648 drew its markers at
       // coordinates no PostScript field holds.
-      if (!read_reals(fields_of(v), r, true) || !(r[0] >= 0.0f && r[0] < 100.0f)) return Step::stop;
+      if (!read_reals(fields_of(v), r, true) || !marker_size_storable(r[0])) return Step::stop;
       features().size = r[0];
       modif_pattern_marker = true;
     } else if (is("RGBCOLOR")) {
@@ -378,7 +378,8 @@ struct Pgf_Reader {
       if (!pattern_defined() || !integer(features().style)) return Step::stop;
       modif_pattern_style = true;
     } else if (is("PEN WIDTH")) {
-      if (!pattern_defined() || !integer(features().pen_width)) return Step::stop;
+      if (!pattern_defined() || !integer(features().pen_width) || !pen_width_storable(features().pen_width))
+        return Step::stop;
       modif_pattern_pen_width = true;
     } else if (is("DATA: X Y SIGY")) {
       return data_section("SIGY");

@@ -258,6 +258,14 @@ bool find_either(Settings_Reader& set, std::string_view older, std::string_view 
   return set.find(older) || set.find(newer);
 }
 
+// A curve line that reads but gives what the plot files cannot store is
+// said, as the section's bad value, and read as none.
+bool storable(Settings_Reader& set, std::string_view section, const feature_t& f) {
+  if (marker_size_storable(f.size) && pen_width_storable(f.pen_width)) return true;
+  set.bad(section, "a marker size outside 0 to 99.99, or a pen width outside 0 to 99");
+  return false;
+}
+
 void read_data_curves(Settings_Reader& set) {
   int filled = 0;
   if (find_either(set, "PLOT OPTIONS SETTINGS", "PATTERNS PLOT OPTIONS")) {
@@ -266,7 +274,7 @@ void read_data_curves(Settings_Reader& set) {
       const auto l = set.line();
       if (!l) break;
       const auto f = curve_feature(*l);
-      if (!f) break;
+      if (!f || !storable(set, "PATTERNS PLOT OPTIONS", *f)) break;
       set_pattern(++filled) = *f;
     }
   }
@@ -281,7 +289,7 @@ std::optional<bool> read_fixed_curves(Settings_Reader& set, std::string_view old
   for (int i = 1; i <= n; ++i) {
     const auto l = set.line();
     const auto f = l ? curve_feature(*l) : std::nullopt;
-    if (!f) return false;
+    if (!f || !storable(set, newer, *f)) return false;
     slots(i) = *f;
   }
   return true;

@@ -66,6 +66,12 @@ struct feature_t {
   int pen_width = 0;
   friend bool operator==(const feature_t&, const feature_t&) = default;
 };
+// What the plot files and the exports can store of a curve's features: a
+// marker size of 0 to under 100 (F6.1 in the .PGF, F5.2 in the .cvq) and a
+// pen width of 0 to 99 (the PostScript line width 0.5 x pen in F4.1). A
+// reader refuses a line that gives more.
+inline bool marker_size_storable(float size) { return size >= 0.0f && size < 99.995f; }
+inline bool pen_width_storable(int width) { return width >= 0 && width <= 99; }
 struct file_kind_t {
   std::string extension, type;
 };

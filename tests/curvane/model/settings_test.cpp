@@ -312,6 +312,23 @@ TEST_F(CurvaneSettings, CurveFeaturesAndTheColourCycle) {
             "write_Y_negative_graduations=1\n");
   EXPECT_EQ(set_PRF_pattern(4).color, 4);
   EXPECT_TRUE(write_neg_grad);
+
+  // A pen width or a marker size that the plot files and the PostScript
+  // line width cannot store ends the section with the line said: that
+  // curve and those after it take their defaults.
+  for (const char* bad : {"  2 RGB( 40, 50, 60)  3  1.0  2  -9999", "  2 255 3 100.0 2 2"}) {
+    window_lines.clear();
+    read_text(std::string("[PATTERNS PLOT OPTIONS]\n! n color marker size style pen\n  1 255 2 1.0 1 1\n") + bad +
+              "\n  3 65280 3 2.0 0 2\n");
+    EXPECT_EQ(text(set_pattern(1)), text(feature_t{255, 2, 1.0f, 1, 1})) << bad;
+    EXPECT_EQ(text(set_pattern(2)), text(feature_t{255, 4, 1.5f, 1, 1})) << bad << ": red, entry 2 of the cycle";
+    EXPECT_EQ(set_pattern(3).pen_width, 1) << bad;
+    EXPECT_NE(std::find(window_lines.begin(), window_lines.end(),
+                        " curvane.set, line 4: a value of the section \"PATTERNS PLOT OPTIONS\" does not read (a "
+                        "marker size outside 0 to 99.99, or a pen width outside 0 to 99); its defaults are used"),
+              window_lines.end())
+        << bad;
+  }
 }
 
 TEST_F(CurvaneSettings, ShiftAndOffsetLines) {

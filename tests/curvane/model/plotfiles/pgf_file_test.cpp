@@ -401,29 +401,34 @@ TEST_F(CurvanePgf, RefinementProgramPlotFilesRead) {
   EXPECT_EQ(data_file(1).title, "Delta{Yobs(res)-Yobs(nres)}");
 }
 
-// A marker size is refused at its line unless the plot files can hold it.
-TEST_F(CurvanePgf, AMarkerSizeOutOfReachIsRefusedWithItsLine) {
+// A marker size or a pen width is refused at its line unless the plot
+// files and the PostScript line width can hold it.
+TEST_F(CurvanePgf, AMarkerSizeOrPenWidthOutOfReachIsRefusedWithItsLine) {
   three_patterns("/d/");
   const std::vector<std::string> lines = pgf_lines(false);
-  std::size_t at = 0;
-  while (at < lines.size() && lines[at].find("#              SIZE : ") != 0) ++at;
-  ASSERT_LT(at, lines.size());
-  for (const char* size : {"-1.0", "100.0", "2147483648", "NaN", "Inf"}) {
-    SCOPED_TRACE(size);
-    std::vector<std::string> spoiled = lines;
-    spoiled[at] = std::string("#              SIZE : ") + size;
-    reset_plot();
-    read_lines(text_of(spoiled));
-    EXPECT_FALSE(Lecture_ok);
-    EXPECT_EQ(message_line, "line " + std::to_string(at + 1));
-  }
-  for (const char* size : {"0.0", "99.9"}) {
-    SCOPED_TRACE(size);
-    std::vector<std::string> kept = lines;
-    kept[at] = std::string("#              SIZE : ") + size;
-    reset_plot();
-    read_lines(text_of(kept));
-    EXPECT_TRUE(Lecture_ok);
+  struct Case {
+    const char* key;
+    std::vector<std::pair<const char*, bool>> values;  // with whether it reads
+  };
+  const Case cases[] = {
+      {"#              SIZE : ",
+       {{"-1.0", false}, {"100.0", false}, {"2147483648", false}, {"NaN", false}, {"Inf", false}, {"0.0", true},
+        {"99.9", true}}},
+      {"#         PEN WIDTH : ", {{"-1", false}, {"100", false}, {"-9999", false}, {"0", true}, {"99", true}}},
+  };
+  for (const Case& c : cases) {
+    std::size_t at = 0;
+    while (at < lines.size() && lines[at].find(c.key) != 0) ++at;
+    ASSERT_LT(at, lines.size()) << c.key;
+    for (const auto& [value, reads] : c.values) {
+      SCOPED_TRACE(std::string(c.key) + value);
+      std::vector<std::string> changed = lines;
+      changed[at] = std::string(c.key) + value;
+      reset_plot();
+      read_lines(text_of(changed));
+      EXPECT_EQ(Lecture_ok, reads);
+      if (!reads) EXPECT_EQ(message_line, "line " + std::to_string(at + 1));
+    }
   }
 }
 
