@@ -13,6 +13,7 @@
 #include "refinement/names/parameter_names.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/setup/setup_output.h"
 #include "refinement/setup/phase_setup.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
@@ -27,7 +28,7 @@ namespace {
 
 constexpr int out = 7;
 
-void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
+using setup_output::put;
 void line(int unit, std::string_view text) { rt::write_formatted(unit, "(a)", rt::OutList(text)); }
 
 constexpr std::array<std::string_view, 19> mode_names = {

@@ -12,6 +12,7 @@
 #include "platform/runtime/ftext.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/refinable_families.h"
+#include "refinement/setup/setup_output.h"
 #include "refinement/setup/phase_setup.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int out = 7, sum = 8;
 
-void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
+using setup_output::put;
 void line(int unit, std::string_view text) { rt::write_formatted(unit, "(a)", rt::OutList(text)); }
 
 std::string ruler() { return " " + std::string(80, '-'); }

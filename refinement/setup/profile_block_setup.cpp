@@ -14,6 +14,7 @@
 #include "platform/runtime/ftext.h"
 #include "refinement/refinable_families.h"
 #include "refinement/reflections/reflection_lists.h"
+#include "refinement/setup/setup_output.h"
 #include "refinement/setup/phase_setup.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
@@ -25,7 +26,7 @@ namespace tessaro {
 namespace {
 
 constexpr int out = 7, sum = 8;
-void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
+using setup_output::put;
 void line(int unit, std::string_view text) { rt::write_formatted(unit, "(a)", rt::OutList(text)); }
 
 float pp(int p, int slot, int n) { return phase_pattern_parameters.value(p, slot, n); }

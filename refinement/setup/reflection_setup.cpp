@@ -13,6 +13,7 @@
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
+#include "refinement/setup/setup_output.h"
 #include "refinement/setup/phase_setup.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
@@ -27,7 +28,7 @@ namespace tessaro {
 namespace {
 
 constexpr int out = 7;
-void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
+using setup_output::put;
 
 float pp(int p, int slot, int n) { return phase_pattern_parameters.value(p, slot, n); }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
@@ -14,7 +15,10 @@ namespace tessaro::setup_output {
 
 inline constexpr int out = 7, sum = 8;
 
-inline void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_formatted(unit, f, items); }
+// A line of the set-up's listings. A value that its fixed field cannot hold
+// (an input without a plain range, echoed) is written by its exponent in
+// the same columns, never as stars.
+inline void put(int unit, std::string_view f, const rt::OutList& items) { rt::write_fitted(unit, f, items); }
 // One text line, trailing blanks removed; a blank text gives a line of one
 // blank.
 inline void line(int unit, std::string_view text) {

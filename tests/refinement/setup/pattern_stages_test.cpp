@@ -472,6 +472,18 @@ TEST(SetupPatternStagesRadiation, PolarisationAndAbsorptionLines) {
   EXPECT_TRUE(finish().empty());
 }
 
+// An input echoed in a fixed field that cannot hold it (an AsyLim of
+// -9999 in F8.3) keeps its columns by its exponent, never stars.
+TEST(SetupPatternStagesRadiation, AValueTooWideForItsFieldIsWrittenByItsExponent) {
+  start_run();
+  pattern_control.asylim(1) = -9999.0f;
+  list_radiation_lines(1);
+  rt::close_unit(8);
+  const Lines out = finish(7);
+  EXPECT_TRUE(has_line(out, " => Asymmetry correction for angles lower than  -1.E+04 degrees"));
+  EXPECT_FALSE(has_text(out, "****"));
+}
+
 TEST(SetupPatternStagesTof, ConstantLinesByProfileAndAbscissa) {
   struct Case {
     int uni, npr;
