@@ -1,6 +1,7 @@
 // Block A of the Wavect listing: the echo of the input.
 #include <string>
 
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "programs/wavect/wavect.h"
@@ -9,7 +10,10 @@ namespace wavect {
 
 void write_input_echo() {
   const int u = listing_unit;
-  auto put = [](int unit, std::string_view fmt, const rt::OutList& items) { rt::write_formatted(unit, fmt, items); };
+  // A real its fixed field cannot hold (a tolerance of 1e5) is written by
+  // its exponent in the same columns; an integer keeps the asterisks of
+  // its field (100 solutions kept in I2).
+  auto put = [](int unit, std::string_view fmt, const rt::OutList& items) { rt::write_fitted(unit, fmt, items); };
   write_banner(u, 48);
   rt::write_record(u, " => Title: " + title);
   put(u, "(' => NO. of observations:',i5)", rt::OutList(n_obs));

@@ -225,11 +225,13 @@ bool read_satellite_input() {
     } else if (key == "CWTOL") {
       if (!read_numbers(arg, &wavelength)) return fail_at(" => Error reading the wavelength in CWTOL", i);
       if (!read_numbers(arg, &wavelength, &tolerance)) tolerance = 0.3f;
+      if (!(tolerance > 0.0f)) return fail_at(" => The tolerance in CWTOL must be positive", i);
       cw_mode = true;
       tof_mode = false;
     } else if (key == "TOFTOL") {
       if (!read_numbers(arg, &dtt1)) return fail_at(" => Error reading dtt1 in TOFTOL", i);
       if (!read_numbers(arg, &dtt1, &tolerance)) tolerance = 20.0f;
+      if (!(tolerance > 0.0f)) return fail_at(" => The tolerance in TOFTOL must be positive", i);
       tof_mode = true;
       cw_mode = false;
     } else if (key == "CELL") {

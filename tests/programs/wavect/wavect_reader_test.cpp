@@ -195,6 +195,9 @@ TEST(WavectReader, RefusalsNameTheirMessageAndLine) {
       {cell + "CWTOL one\n", " => Error reading the wavelength in CWTOL", 2},
       {cell + "TOFTOL\n", " => Error reading dtt1 in TOFTOL", 2},
       {cell + "NSOL 0\n", " => The number of solutions (NSOL) must be at least 1", 2},
+      // A tolerance is a width.
+      {cell + "CWTOL 1.5406 -9999\n2THETA_LIST 1\n20\n", " => The tolerance in CWTOL must be positive", 2},
+      {cell + "TOFTOL 7476.9 0\nTOF_LIST 1\n10000\n", " => The tolerance in TOFTOL must be positive", 2},
       {"CELL 5 6 7 90 90 200\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
       {"CELL 5 6 0 90 90 90\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
       {"CELL 5 6 7 10 10 100\nD*_LIST 1\n0.3\n", " => The cell parameters do not describe a cell", 1},
