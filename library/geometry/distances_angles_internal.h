@@ -2,15 +2,19 @@
 // interface).
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "library/geometry/distances_angles.h"
+#include "library/symmetry/crystallographic_symmetry.h"
 #include "library/math/math_3d.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -104,15 +108,111 @@ inline std::string too_many_message(std::string_view name) {
   return std::string(" => Too many distances around atom: ") + std::string(name);
 }
 
+// The positions already taken for one pair of atoms, the central position
+// first. An image within 0.001 of one of them (summed over the three
+// fractional coordinates) is the same image. A few dozen are compared in
+// turn; beyond that they are found through a grid of cells of 0.002, so
+// that a search over a sphere of tens of cells (a DMAX of 90 A holds some
+// 10^5 neighbours) does not compare each image with all those before it.
+class Image_List {
+ public:
+  void assign(std::size_t, const Vec3f& x0) {
+    points_.clear();
+    grid_.clear();
+    push_back(x0);
+  }
+  void push_back(const Vec3f& p) {
+    points_.push_back(p);
+    if (points_.size() == linear_limit) {
+      for (const Vec3f& q : points_) grid_[key_of(q)].push_back(q);
+    } else if (points_.size() > linear_limit) {
+      grid_[key_of(p)].push_back(p);
+    }
+  }
+  std::size_t size() const { return points_.size(); }
+  bool is_new(const Vec3f& p) const {
+    if (points_.size() < linear_limit) {
+      for (const Vec3f& q : points_)
+        if (summed_difference(p, q) <= 0.001f) return false;
+      return true;
+    }
+    // The image's own cell first: the images of a special position by
+    // several operators fall there, and end the search at once.
+    const Key k = key_of(p);
+    if (near_in(k, p)) return false;
+    for (std::int64_t a = -1; a <= 1; ++a)
+      for (std::int64_t b = -1; b <= 1; ++b)
+        for (std::int64_t c = -1; c <= 1; ++c)
+          if ((a != 0 || b != 0 || c != 0) && near_in(Key{k[0] + a, k[1] + b, k[2] + c}, p)) return false;
+    return true;
+  }
+
+ private:
+  using Key = std::array<std::int64_t, 3>;
+  struct Key_Hash {
+    std::size_t operator()(const Key& k) const {
+      std::uint64_t h = 1469598103934665603ULL;
+      for (const std::int64_t v : k) h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ULL;
+      return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+  };
+  static constexpr std::size_t linear_limit = 64;
+  bool near_in(const Key& k, const Vec3f& p) const {
+    const auto at = grid_.find(k);
+    if (at == grid_.end()) return false;
+    for (const Vec3f& q : at->second)
+      if (summed_difference(p, q) <= 0.001f) return true;
+    return false;
+  }
+  static Key key_of(const Vec3f& p) {
+    return {static_cast<std::int64_t>(std::floor(p(1) / 0.002f)), static_cast<std::int64_t>(std::floor(p(2) / 0.002f)),
+            static_cast<std::int64_t>(std::floor(p(3) / 0.002f))};
+  }
+  std::vector<Vec3f> points_;
+  std::unordered_map<Key, std::vector<Vec3f>, Key_Hash> grid_;
+};
+
+// The operators 1 .. nop whose image of position p repeats, modulo the
+// lattice (and its centring, for a search that adds the centring vectors
+// to each operator's images), the image by an earlier operator (within 0.001
+// summed over the three fractional coordinates): flag j - 1 set. Every
+// image of such an operator coincides with one of the earlier operator's,
+// and the images of distinct kept operators never do; so a search that
+// skips these operators and the images at the central position takes each
+// image once, as new_image against every image taken does, without that
+// comparison (some 10^5 images of a sphere of 90 A each compared with all
+// those before it took minutes).
+inline std::vector<char> repeating_operators(const Spg_Type& spg, const Vec3f& p, int32_t nop, bool with_centring) {
+  std::vector<Vec3f> images;
+  std::vector<char> repeats(static_cast<std::size_t>(std::max(nop, 0)), 0);
+  const int32_t centrings = with_centring ? std::max(spg.centring_count, 1) : 1;
+  for (int32_t j = 1; j <= nop; ++j) {
+    const Vec3f y = klvr_crystallographic_symmetry::applyso(spg.operators[static_cast<std::size_t>(j - 1)], p);
+    bool seen = false;
+    for (const Vec3f& q : images) {
+      for (int32_t l = 1; l <= centrings && !seen; ++l) {
+        const Vec3f cv =
+            with_centring && spg.centring_count >= 1 ? spg.centring_vectors[static_cast<std::size_t>(l - 1)] : Vec3f{};
+        float sum = 0.0f;
+        for (int c = 1; c <= 3; ++c) {
+          const float d = y(c) - q(c) - cv(c);
+          sum += std::fabs(d - std::nearbyint(d));
+        }
+        seen = sum <= 0.001f;
+      }
+      if (seen) break;
+    }
+    if (seen) repeats[static_cast<std::size_t>(j - 1)] = 1;
+    else
+      images.push_back(y);
+  }
+  return repeats;
+}
+
 // The common candidate test of the searches: true when the image p is kept
 // for central position x0 (the plane test is the caller's, as the searches
-// write it differently). accepted holds the positions already taken for this
-// pair of atoms, x0 first.
-inline bool new_image(const std::vector<Vec3f>& accepted, const Vec3f& p) {
-  for (const Vec3f& q : accepted)
-    if (summed_difference(p, q) <= 0.001f) return false;
-  return true;
-}
+// write it differently).
+inline bool new_image(const Image_List& accepted, const Vec3f& p) { return accepted.is_new(p); }
 
 // The plane test written with the inverse reciprocal lengths s: true when p
 // lies beyond dmax of x0 normal to some lattice plane.

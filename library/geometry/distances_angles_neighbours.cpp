@@ -179,9 +179,7 @@ void distance_angle_listing(float dmax, float dangl, const Cell_Type& cell, cons
   }
   const bool angles = dangl > 0.001f;
 
-  std::vector<Vec3f> partner;
   std::vector<Vec3f> central;
-  partner.reserve(64);
   central.reserve(64);
   const Mat3f& c = cell.Cr_Orth_cel;
   for (int32_t i = 1; i <= n; ++i) {
@@ -193,8 +191,9 @@ void distance_angle_listing(float dmax, float dangl, const Cell_Type& cell, cons
     central.clear();
     for (int32_t k = 1; k <= n; ++k) {
       const std::string name1 = detail::cut(atoms.atoms(k).label.view(), 5);
-      partner.assign(1, x0);
+      const std::vector<char> repeats = detail::repeating_operators(spg, atoms.atoms(k).coords, nop, true);
       for (int32_t j = 1; j <= nop; ++j) {
+        if (repeats[static_cast<std::size_t>(j - 1)] != 0) continue;
         const Vec3f y = applyso(spg.operators[static_cast<std::size_t>(j - 1)], atoms.atoms(k).coords);
         int32_t lo[3], hi[3];
         for (int q = 1; q <= 3; ++q)
@@ -208,7 +207,7 @@ void distance_angle_listing(float dmax, float dangl, const Cell_Type& cell, cons
                               cv(3) + static_cast<float>(tc));
                 const Vec3f x1 = vec3_add(y, t);
                 if (detail::beyond_scaled_planes(x1, x0, s, dmax)) continue;
-                if (!detail::new_image(partner, x1)) continue;
+                if (detail::summed_difference(x1, x0) <= 0.001f) continue;
                 const float d = cart_length(c, vec3_sub(x1, x0));
                 if (d < 0.001f || d > dmax) continue;
                 ++count;
@@ -216,7 +215,6 @@ void distance_angle_listing(float dmax, float dangl, const Cell_Type& cell, cons
                   rt::set_error(geometry_error, geometry_message, detail::too_many_message(name0));
                   return;
                 }
-                partner.push_back(x1);
                 central.push_back(x1);
                 an.neighbour_dist(count, i) = d;
                 an.neighbour_atom(count, i) = k;

@@ -250,7 +250,7 @@ void write_restraints_file(float dmax, float dangl, const Cell_Type& cell, const
   const bool angles = dangl > 0.001f;
   auto op_translation = [&](int32_t j) { return spg.operators[static_cast<std::size_t>(j - 1)].translation; };
 
-  std::vector<Vec3f> partner, pos, sig, trn;
+  std::vector<Vec3f> pos, sig, trn;
   for (int32_t i = 1; i <= n; ++i) {
     const auto& atom_i = atoms.atoms(i);
     const Vec3f x0 = atom_i.coords;
@@ -266,8 +266,9 @@ void write_restraints_file(float dmax, float dangl, const Cell_Type& cell, const
       const auto& atom_k = atoms.atoms(k);
       const std::string name1 = padded_name(atom_k.label.view());
       const Vec3f sk = atom_k.coords_sigma;
-      partner.assign(1, x0);
+      const std::vector<char> repeats = detail::repeating_operators(spg, atom_k.coords, mult, false);
       for (int32_t j = 1; j <= mult; ++j) {
+        if (repeats[static_cast<std::size_t>(j - 1)] != 0) continue;
         const Vec3f y = applyso(spg.operators[static_cast<std::size_t>(j - 1)], atom_k.coords);
         int32_t lo[3], hi[3];
         for (int q = 1; q <= 3; ++q)
@@ -278,7 +279,7 @@ void write_restraints_file(float dmax, float dangl, const Cell_Type& cell, const
               const Vec3f t(static_cast<float>(ta), static_cast<float>(tb), static_cast<float>(tc));
               const Vec3f x1 = vec3_add(y, t);
               if (detail::beyond_scaled_planes(x1, x0, s, dmax)) continue;
-              if (!detail::new_image(partner, x1)) continue;
+              if (detail::summed_difference(x1, x0) <= 0.001f) continue;
               float d = 0.0f, sd = 0.0f;
               distance_with_sigma(cell, deriv, x0, x1, s0, sk, d, sd);
               if (d < 0.001f || d > dmax) continue;
@@ -288,7 +289,6 @@ void write_restraints_file(float dmax, float dangl, const Cell_Type& cell, const
                 abandon_restraints(out);
                 return;
               }
-              partner.push_back(x1);
               pos.push_back(x1);
               sig.push_back(sk);
               trn.push_back(t);

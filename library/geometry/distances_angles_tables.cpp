@@ -30,7 +30,7 @@ bool beyond_planes(const Vec3f& p, const Vec3f& x0, const Cell_Type& cell, float
 // visit(v, p, d) runs. False as soon as a visit returns false.
 template <class Visit>
 bool centred_images(const Vec3f& x0, const Vec3f& xp, float dmax, const Cell_Type& cell, const Spg_Type& spg,
-                    std::vector<Vec3f>& accepted, Visit visit) {
+                    detail::Image_List& accepted, Visit visit) {
   const Mat3f& c = cell.Cr_Orth_cel;
   int32_t lo[3], hi[3];
   for (int q = 1; q <= 3; ++q) detail::translation_range(x0(q), xp(q), dmax, cell.rlengths(q), lo[q - 1], hi[q - 1]);
@@ -83,7 +83,7 @@ void p1_dist(float dmax, const Cell_Type& cell, const Spg_Type& spg, Atoms_In_Ce
   const int32_t room = std::min(atoms.neighbour_index.rows(),
                                 std::min(atoms.neighbour_distance.rows(), atoms.neighbour_translation.rows()));
   const int32_t distinct_room = std::min(atoms.distinct_distances.size(), atoms.distinct_distance_keys.size());
-  std::vector<Vec3f> accepted;
+  detail::Image_List accepted;
   for (int32_t i = 1; i <= n; ++i) {
     const Vec3f x0 = atoms.xyz(i);
     const std::string name_i = detail::cut(atoms.labels(i).view(), 6);
@@ -170,7 +170,7 @@ void symmetry_distance_listing(int32_t unit, float dmax, const Cell_Type& cell, 
     for (const std::string& line : detail::inversion_operator_lines(spg))
       rt::write_formatted(unit, "(a)", rt::OutList(line));
   }
-  std::vector<Vec3f> accepted;
+  detail::Image_List accepted;
   for (int32_t i = 1; i <= atoms.n_atoms; ++i) {
     const Vec3f x0 = atoms.atoms(i).coords;
     const std::string name_i = detail::cut(atoms.atoms(i).label.view(), 5);
@@ -201,7 +201,7 @@ namespace {
 // Neighbours of atom i through all operators; false (error state set) when
 // a capacity is exceeded, the column then holding no neighbours.
 bool neighbours_of(int32_t i, int32_t max_coor, float dmax, const Cell_Type& cell, const Spg_Type& spg,
-                   const Atom_Site_List_Type& atoms, bool with_trans, std::vector<Vec3f>& accepted) {
+                   const Atom_Site_List_Type& atoms, bool with_trans, detail::Image_List& accepted) {
   Atom_Neighbours_Type& an = atom_neighbours;
   const Mat3f& c = cell.Cr_Orth_cel;
   const Vec3f x0 = atoms.atoms(i).coords;
@@ -257,7 +257,7 @@ bool record_fits(const Atom_Site_List_Type& atoms) {
 void set_atom_neighbours(int32_t max_coor, float dmax, const Cell_Type& cell, const Spg_Type& spg,
                          const Atom_Site_List_Type& atoms) {
   if (atoms.n_atoms < 1 || !record_fits(atoms)) return;
-  std::vector<Vec3f> accepted;
+  detail::Image_List accepted;
   for (int32_t i = 1; i <= atoms.n_atoms; ++i)
     if (!neighbours_of(i, max_coor, dmax, cell, spg, atoms, true, accepted)) return;
 }
@@ -276,7 +276,7 @@ void update_atom_neighbours(int32_t ia, int32_t max_coor, float dmax, const Cell
   };
   const int32_t old_count = std::min(an.n_neighbours(ia), an.max_neighbours);
   for (int32_t m = 1; m <= old_count; ++m) mark(before, an.neighbour_atom(m, ia));
-  std::vector<Vec3f> accepted;
+  detail::Image_List accepted;
   if (!neighbours_of(ia, max_coor, dmax, cell, spg, atoms, false, accepted)) return;
   before[static_cast<std::size_t>(ia)] = 0;
   after[static_cast<std::size_t>(ia)] = 0;

@@ -3,6 +3,8 @@
 // the console, and the ends in error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,37 @@ TEST(ValsumProgram, OptionsAndTheirOutputs) {
     for (const auto& t : c.in_listing) EXPECT_TRUE(contains(listing, t)) << c.name << ": " << t;
     for (const auto& t : c.not_in_listing) EXPECT_FALSE(contains(listing, t)) << c.name << ": " << t;
     EXPECT_EQ(listing.back(), " => Normal End of: PROGRAM VALSUM ") << c.name;
+  }
+}
+
+// Every neighbour within a wide sphere is listed once at its distance,
+// through the distance search and through the restraints search: Na at a
+// site of 48 operators, counted against the rock-salt lattice points
+// (i, j, k) a/2 within DMAX.
+TEST(ValsumProgram, EveryNeighbourOfAWideSphereOnce) {
+  const double a = 5.6402, dmax = 10.0;
+  std::vector<double> expected;
+  for (int i = -5; i <= 5; ++i)
+    for (int j = -5; j <= 5; ++j)
+      for (int k = -5; k <= 5; ++k) {
+        const double d = 0.5 * a * std::sqrt(double(i * i + j * j + k * k));
+        if (d > 0.001 && d <= dmax) expected.push_back(d);
+      }
+  std::sort(expected.begin(), expected.end());
+  for (const char* keywords : {"DISTANCES\nDMAX 10 2.5\n", "RESTRAINTS\nDMAX 10 0\n"}) {
+    const auto dir = program_test::fresh_dir("sphere");
+    write_file(dir / "wide.qzf", salt_structure + keywords);
+    const auto r = program_test::run_in(dir, VALSUM_EXE, {"wide"});
+    ASSERT_EQ(r.status, 0) << keywords << r.out;
+    std::vector<double> listed;
+    for (const std::string& l : read_lines(dir / "wide.bvs")) {
+      const std::size_t at = l.find("( Na1 )-(");
+      if (at == std::string::npos || l.find("):", at) == std::string::npos) continue;
+      listed.push_back(std::stod(l.substr(l.find("):", at) + 2, 10)));
+    }
+    std::sort(listed.begin(), listed.end());
+    ASSERT_EQ(listed.size(), expected.size()) << keywords;
+    for (std::size_t m = 0; m < listed.size(); ++m) EXPECT_NEAR(listed[m], expected[m], 1.0e-3) << keywords << m;
   }
 }
 
