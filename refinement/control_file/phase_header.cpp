@@ -338,6 +338,17 @@ bool brindley_listable(int p, int i, int line_no) {
   return b < 1.0e-4f || listed_real_fits(b, 7, 4, in_pattern("The Brindley factor Brind.", p, i), line_no);
 }
 
+// The intensity threshold Rmub (a reflection counts when F2 > Rmub sF2) as
+// the intensity listing shows it (F4.1).
+bool threshold_listable(int p, int i, int line_no) {
+  return listed_real_fits(phase_state.rmub(p)(i), 4, 1, in_pattern("The threshold Rmub", p, i), line_no);
+}
+
+// ATZ as the end of the run lists it (F16.3).
+bool atz_listable(int p, int line_no) {
+  return listed_real_fits(phase_state.atz(p), 16, 3, phase_text("ATZ of phase", p, "(i3)"), line_no);
+}
+
 bool domains_fit(int p, int line_no) {
   const int n = phase_control.n_domains(p);
   if (n > limits::max_domains)
@@ -400,7 +411,8 @@ bool read_control_lines(int p) {
       return false;
     if (!counts_fit(p, third, su::findfmt_line_count)) return false;
     if (!phase_pattern_codes_fit(p, 1, su::findfmt_line_count)) return false;
-    if (!orientation_vector_listable(p, 1, su::findfmt_line_count)) return false;
+    if (!orientation_vector_listable(p, 1, su::findfmt_line_count) || !atz_listable(p, su::findfmt_line_count))
+      return false;
     pc.mom(p) = third;
     pc.job_phase(p)(1) = pattern_control.job(1);
     if (without_atoms(p, 1, true)) return false;
@@ -413,7 +425,8 @@ bool read_control_lines(int p) {
         return false;
       if (!domains_fit(p, su::findfmt_line_count)) return false;
       if (!phase_pattern_codes_fit(p, 1, su::findfmt_line_count)) return false;
-      if (!brindley_listable(p, 1, su::findfmt_line_count)) return false;
+      if (!brindley_listable(p, 1, su::findfmt_line_count) || !threshold_listable(p, 1, su::findfmt_line_count))
+        return false;
       if (pc.n_domains(p) != 0) phase_state.domains_present = true;
       // The run takes the phase's kind from its pattern; the editor keeps
       // the Jtyp written.
@@ -424,7 +437,7 @@ bool read_control_lines(int p) {
     if (!read_fields("iiiiiiifii", rt::InList(&pc.nat(p), &pc.dis(p), &third, &pc.jbt(p), &pc.isy(p), &pc.str(p),
                                               &pc.furth(p), &ps.atz(p), &pc.nvk(p), &pc.more(p))))
       return false;
-    if (!counts_fit(p, third, su::findfmt_line_count)) return false;
+    if (!counts_fit(p, third, su::findfmt_line_count) || !atz_listable(p, su::findfmt_line_count)) return false;
     pc.mom(p) = third;
     if (pc.more(p) != 0) {
       if (!read_fields("iiiiiii", rt::InList(&pc.jvi(p), &pc.jdi(p), &pc.hel(p), &pc.sol(p), &ps.mom_more(p),
@@ -458,7 +471,7 @@ bool read_control_lines(int p) {
                                              &ps.rmuc(p)(i))))
         return false;
       if (!orientation_vector_listable(p, i, su::findfmt_line_count) ||
-          !brindley_listable(p, i, su::findfmt_line_count))
+          !brindley_listable(p, i, su::findfmt_line_count) || !threshold_listable(p, i, su::findfmt_line_count))
         return false;
     }
   }

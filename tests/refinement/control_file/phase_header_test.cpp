@@ -311,6 +311,16 @@ TEST_F(ControlFilePhaseHeader, RefusalsNameTheirLine) {
        "range "
        "of its listing",
        "   0   0   0   0"},
+      // ATZ (F16.3 at the end of the run) and the threshold Rmub (F4.1 in
+      // the intensity listing).
+      {"ATZ past the listing", "Name\n   0   0   0 0.0 0.0 1.0   0   0   0   0   0  1e38   0   0   0\n",
+       " ATZ of phase  1 = 0.100000E+39 lies outside -99999999999.999 to 999999999999.999, the range of its listing",
+       "   0   0   0"},
+      {"Rmub past the listing",
+       "Name\n   0   0   0 0.0 0.0 1.0   0   0   0   0   0  0.0   0   0   1\n   0   0   0   0   0   0  1.0 0 -9999 "
+       "0 0 0 0 0\n",
+       " The threshold Rmub of phase  1 in pattern  1 = -9999.00 lies outside -9.9 to 99.9, the range of its listing",
+       "   0   0   0   0"},
       {"calculation without atoms", "Name\n   0   0   0 0.0 0.0 1.0   2   0   0   0   0  0.0   0   0   0\n",
        "  ERROR: You are trying to perform a calculation of intensities without atoms for phase  1", ""},
   };
