@@ -107,6 +107,12 @@ void read_nuclear_atoms(int p, int n) {
     store_atom_comment(a, pcr_line);
     if (!coordinates_placeable(p, a, su::findfmt_line_count) || !biso_and_occupancy_listable(a, su::findfmt_line_count))
       return;
+    // The atom listing shows In, Fin and Spc in I5.
+    const std::string name(rt::trim(label));
+    if (!listed_integer_fits(in, 5, "In of atom " + name, su::findfmt_line_count) ||
+        !listed_integer_fits(fin, 5, "Fin of atom " + name, su::findfmt_line_count) ||
+        !listed_integer_fits(spc, 5, "Spc of atom " + name, su::findfmt_line_count))
+      return;
     warn_atom_values(p, a);
     if (!read_slots(a, 1, 5, true)) return;
     if (nt == 2 && !read_betas(a)) return;

@@ -114,10 +114,14 @@ bool search_counts_fit(std::string_view configurations) {
                          su::findfmt_line_count);
     return false;
   }
-  if (t.nsolu <= 10) return true;
-  reader_error_at_line(100, " Nsolu =" + rt::fmt("(i6)", t.nsolu) + " exceeds the 10 best solutions kept",
-                       su::findfmt_line_count);
-  return false;
+  if (t.nsolu > 10) {
+    reader_error_at_line(100, " Nsolu =" + rt::fmt("(i6)", t.nsolu) + " exceeds the 10 best solutions kept",
+                         su::findfmt_line_count);
+    return false;
+  }
+  // The search settings' listing says Nconfg in I7 and Num_Ref in I4.
+  return listed_integer_fits(t.ncyclm, 7, configurations, su::findfmt_line_count) &&
+         listed_integer_fits(run_control.num_ref, 4, "Num_Ref", su::findfmt_line_count);
 }
 
 bool read_annealing_settings() {

@@ -165,6 +165,9 @@ TEST(ControlFileAtoms, FailuresNameTheirLine) {
       // Biso or Occ that the atom listing (F10.5) cannot show.
       {{{0, 1, 0, 0}}, "Fe1 FE 0 0 0 1e38 1\n0 0 0 0 0\n", 1},
       {{{0, 2, 0, 0}}, "Fe1 FE 0 0 0 0 1\n0 0 0 0 0\nO1 O 0 0 0 0 -9999\n0 0 0 0 0\n", 3},
+      // In, Fin or Spc that its I5 cannot show.
+      {{{0, 2, 0, 0}}, "Fe1 FE 0 0 0 0 1\n0 0 0 0 0\nO1 O 0 0 0 0 1 0 0 0 99999999\n0 0 0 0 0\n", 3},
+      {{{0, 1, 0, 0}}, "Fe1 FE 0 0 0 0 1 -10000\n0 0 0 0 0\n", 1},
       // A bad transformation row.
       {{{0, 1, 2, 0}}, "Fe1 FE 0 0 0 0 1\n0 0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 x 0\n", 5},
   };

@@ -251,6 +251,9 @@ TEST_F(ControlFileTail, RefusedCountsNameTheirLine) {
       {"Monte Carlo Nconfg 0", 2, 0, 0, 0, "! Nconfg   Nsolu  Num_Ref  Nscalef\n 0 3 0 1\n", 2},
       {"Monte Carlo Nconfg -1", 2, 0, 0, 0, "! Nconfg   Nsolu  Num_Ref  Nscalef\n -1 3 0 1\n", 2},
       {"Monte Carlo Nconfg -2147483648", 2, 0, 0, 0, "! Nconfg   Nsolu  Num_Ref  Nscalef\n -2147483648 3 0 1\n", 2},
+      // What the search settings' listing shows: Nconfg in I7, Num_Ref in I4.
+      {"Monte Carlo Nconfg 10000000", 2, 0, 0, 0, "! Nconfg   Nsolu  Num_Ref  Nscalef\n 10000000 3 0 1\n", 2},
+      {"Monte Carlo Num_Ref 10000", 2, 0, 0, 0, "! Nconfg   Nsolu  Num_Ref  Nscalef\n 100 3 10000 1\n", 2},
       {"annealing NCyclM 0", 3, 0, 0, 0, "1 1 1 1 1 1 1\n! NCyclM   Nsolu\n0 1 0 1 0\n0 0\n", 3},
       {"eleven coefficients", 0, 0, 1, 0, "! restraint\nR1 11 0.0 1.0\n", 2},
       {"no coefficient", 0, 0, 1, 0, "R1 0 0.0 1.0\n 0.0 0\n", 1},
