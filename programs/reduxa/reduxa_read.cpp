@@ -123,6 +123,14 @@ void keep(Observation_Type& o) {
              " lies outside -9999.99 to 99999.99: no field of the output files holds it: " + trimmed(last_line));
       stop_run();
     }
+  // The indices are written in i4 fields of the intensity file, with the
+  // sign an equivalent gives them: -999 to 999.
+  for (int c = 1; c <= 3; ++c)
+    if (!(std::fabs(o.h(c)) < 999.5f)) {
+      screen(" => An index at line " + std::to_string(line_no) + " of file " + trimmed(settings.hkl_file) +
+             " lies outside -999 to 999: no field of the output files holds it: " + trimmed(last_line));
+      stop_run();
+    }
   if (complete(o)) obs.push_back(o);
 }
 

@@ -155,6 +155,9 @@ TEST(ReduxaRunCommandLine, ValuesWiderThanTheOutputFieldsStopAtTheirLine) {
       {"angle3_negative", "", "-10000.0", 54, angle_wide},
       {"angle_held", "", "99999.99", 62, ""},
       {"angle_negative_held", "", "-9999.99", 54, ""},
+      // An index that an equivalent's sign would take past its i4.
+      {"index_4748", "", "4748  -1  ", 6, "An index at line 3 of file t.hkl lies outside -999 to 999"},
+      {"index_held", "", " 999   0  ", 6, ""},
       {"edge_2147483648", "CELL 5.1 7.3 2147483648 90 104 90\n", "", 0, edge_wide},
       {"edge_held", "CELL 5.1 7.3 2000 90 104 90\n", "", 0, ""},
       // The wavelength heads the intensity file in f9.5.
