@@ -58,8 +58,10 @@ inline std::string integer_field_range(int w) {
 // the field holds it, otherwise the same columns by its exponent, with as
 // many digits as leave a blank before the value ("es12.4" for F12.3,
 // "es8.1" for F8.3 and a positive value). A field of six columns or fewer
-// takes an exponent of one digit ("es5.0e1": 5.E+2 for F5.2); one too
-// narrow even for that keeps the fixed form with fewer places ("f4.0":
+// takes an exponent of one digit ("es5.0e1": 5.E+2 for F5.2), or of two
+// where the value needs them and the field has six columns ("es6.0e2":
+// 1.E+10 for F6.3); one too narrow even for that keeps the fixed form
+// with fewer places ("f4.0":
 // -12. for F4.1). Stars remain only where no such form fits (1E+10 in five
 // columns).
 inline std::string fixed_or_exponent(double v, int w, int d) {
@@ -72,6 +74,8 @@ inline std::string fixed_or_exponent(double v, int w, int d) {
   if (w >= 7 && w - 7 - sign >= 0) return es + std::to_string(w - 7 - sign);
   const double exponent = std::floor(std::log10(std::fabs(v)));
   if (std::fabs(exponent) <= 9.0 && w - 5 - sign >= 0) return es + std::to_string(w - 5 - sign) + "e1";
+  // Six columns and an exponent of two digits: 1.E+10, with no blank left.
+  if (std::fabs(exponent) <= 99.0 && w - 6 - sign >= 0) return es + std::to_string(w - 6 - sign) + "e2";
   // Too narrow for an exponent: the same columns with fewer places, if
   // any number of them holds the value ("-12." for -12 in F4.1).
   for (int places = d - 1; places >= 0; --places)

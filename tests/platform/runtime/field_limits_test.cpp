@@ -54,7 +54,7 @@ TEST(FieldLimits, AValueTooWideIsWrittenByItsExponentInTheSameColumns) {
       {8, 3, 9999.999, "9999.999"},      {8, 3, 1.5e7, " 1.5E+07"},      {11, 1, -3.25e10, " -3.250E+10"},
       {12, 4, 99999999.0, "  1.0000E+08"}, {8, 3, -1.4e7, " -1.E+07"},     {7, 2, 12345.0, " 1.E+04"},
       {5, 2, 549.39, "5.E+2"},           {5, 2, 99.996, "1.E+2"},          {5, 2, 1.2e9, "1.E+9"},
-      {5, 2, 1.2e10, "*****"},
+      {5, 2, 1.2e10, "*****"},         {6, 3, 1.2e10, "1.E+10"},        {6, 3, -1.2e10, "******"},
   };
   for (const Case& c : cases) {
     const std::string text = rt::fmt("(" + rt::fixed_or_exponent(c.v, c.w, c.d) + ")", c.v);
