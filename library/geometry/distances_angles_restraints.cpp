@@ -170,7 +170,7 @@ void write_cif_header(int32_t u, const Spg_Type& spg) {
 void abandon_restraints(const Outputs& out) {
   if (!out.restraints) return;
   if (out.temp_name == out.final_name) {
-    rt::close_unit(out.ru, true);  // the units drop what was written beside it
+    rt::discard_unit(out.ru);  // what was written beside it goes; the file keeps its old content
     return;
   }
   rt::close_unit(out.ru);

@@ -437,4 +437,19 @@ TEST(ValsumProgram, EndsInError) {
   }
 }
 
+// A restraints search that fails (a cell of beta 0.5 degrees puts too many
+// distances around an atom) leaves the previous run's restraints file as
+// it was; it had been deleted.
+TEST(ValsumProgram, AFailedRestraintsSearchKeepsThePreviousFile) {
+  const auto dir = program_test::fresh_dir("restraints_kept");
+  write_file(dir / "KLVR_Restraints.rbdx", "the restraints of the run before\n");
+  std::string flat = salt_structure + "RESTRAINTS\nDMAX 3.5 2.5\n";
+  flat.replace(flat.find("90 90 90"), 8, "90 0.5 90");
+  write_file(dir / "flat.qzf", flat);
+  const auto r = program_test::run_in(dir, VALSUM_EXE, {"flat"});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find(" => Too many distances around atom:  Na1"), std::string::npos) << r.out;
+  EXPECT_EQ(read_file(dir / "KLVR_Restraints.rbdx"), "the restraints of the run before\n");
+}
+
 }  // namespace
