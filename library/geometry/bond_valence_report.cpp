@@ -20,9 +20,12 @@ float sign_of(float x) { return x < 0.0f ? -1.0f : 1.0f; }
 
 void line(int unit, std::string_view text) { rt::write_record(unit, text); }
 
+// The sums and deviations are computed: those of a configuration far from
+// any real one (atoms a fraction of an angstrom apart) are written by their
+// exponent in their columns.
 template <class... Ts>
 void put(int unit, std::string_view format, const Ts&... xs) {
-  rt::write_formatted(unit, format, rt::OutList(xs...));
+  rt::write_fitted(unit, format, rt::OutList(xs...));
 }
 
 int32_t nearest(float x) { return static_cast<int32_t>(std::lround(x)); }
@@ -154,25 +157,20 @@ void calc_bvs(const Bv_Atom_Config_Type& config, int32_t lun, std::optional<int3
     line(lun, "");
     put(lun, "(a,i5,a,f5.2,a,a4)", " Coordination number: ", int32_t(nc), "      Eff.Coor. number: ", ecn,
         "  for atom: ", label);
-    // The sums and deviations are computed: those of a configuration far from
-    // any real one (atoms a fraction of an angstrom apart) are written by
-    // their exponent in their columns.
-    const auto wide = [](float v, int w, int d) { return rt::fixed_or_exponent(v, w, d); };
-    put(lun, "(a,f8.4,a,i4,a," + wide(distortion, 8, 3) + ",a)", " Average distance  :", dav, "(",
-        rounded(10000.0f * sdav), ")  Distortion:  ", distortion, " xE-04");
+    put(lun, "(a,f8.4,a,i4,a,f8.3,a)", " Average distance  :", dav, "(", rounded(10000.0f * sdav),
+        ")  Distortion:  ", distortion, " xE-04");
     put(lun, "(a,f8.4,a,f6.3)", " Predicted distance:", dpred, "        Single bond-valence S=", s_single);
     put(lun, "(a,f8.3)", "                                      Valence: ", q);
-    put(lun, "(a," + wide(bvs, 8, 3) + ",a,i3,a)", "                                         Sums: ", bvs, "(",
-        rounded(1000.0f * sbvs), ")");
-    put(lun, "(a," + wide(r1, 8, 3) + "," + wide(dev, 8, 3) + ")", " Deviation from the Valence Sum Rule (r1,%dev):", r1,
-        dev);
+    put(lun, "(a,f8.3,a,i3,a)", "                                         Sums: ", bvs, "(", rounded(1000.0f * sbvs),
+        ")");
+    put(lun, "(a,2f8.3)", " Deviation from the Valence Sum Rule (r1,%dev):", r1, dev);
     line(lun, " {r1=Sumj(sij)-Vi, %dev=100abs(r1)/Vi} ");
-    put(lun, "(a," + wide(r2, 8, 3) + ")", " Deviation from the Equal Valence Rule    (r2):", r2);
+    put(lun, "(a,f8.3)", " Deviation from the Equal Valence Rule    (r2):", r2);
     line(lun, " {r2=<sij-<sij>>rms}");
 
     if (ls >= 0)
-      put(ls, "(4x,a4,4x,f6.2,f8.4,a,i4,a," + wide(distortion, 14, 3) + ",f12.3," + wide(bvs, 12, 3) + ",a,i3,a)", label,
-          ecn, dav, "(", rounded(10000.0f * sdav), ")", distortion, q, bvs, "(", rounded(1000.0f * sbvs), ")");
+      put(ls, "(4x,a4,4x,f6.2,f8.4,a,i4,a,f14.3,f12.3,f12.3,a,i3,a)", label, ecn, dav, "(", rounded(10000.0f * sdav),
+          ")", distortion, q, bvs, "(", rounded(1000.0f * sbvs), ")");
 
     sum_r1_sq += r1 * r1;
     sum_a += std::fabs(r1) * w;
@@ -204,13 +202,13 @@ void calc_bvs(const Bv_Atom_Config_Type& config, int32_t lun, std::optional<int3
   const float gii_b = tot > 0.0f ? sum_b / tot : 0.0f;
   const float gii_c = tot > 0.0f ? 100.0f * std::sqrt(sum_c / tot) : 0.0f;
   const std::string idx[4] = {
-      rt::fmt("(a," + rt::fixed_or_exponent(gii_old, 7, 2) + ",a)", " =>  Old Global Instability Index (  GII=SQRT{SUM{|BVS-abs(q)|^2}/Num_Atoms} ) =", gii_old,
+      rt::fmt_fitted("(a,f7.2,a)", " =>  Old Global Instability Index (  GII=SQRT{SUM{|BVS-abs(q)|^2}/Num_Atoms} ) =", gii_old,
               " /100"),
-      rt::fmt("(a," + rt::fixed_or_exponent(gii_a, 7, 2) + ",a)", " =>  Normalized   GII(a)=       SUM {|BVS-abs(q)|  *mult}       /N_Atoms_UCell =", gii_a,
+      rt::fmt_fitted("(a,f7.2,a)", " =>  Normalized   GII(a)=       SUM {|BVS-abs(q)|  *mult}       /N_Atoms_UCell =", gii_a,
               " /100"),
-      rt::fmt("(a," + rt::fixed_or_exponent(gii_b, 7, 2) + ",a)", " =>  Normalized   GII(b)=       SUM {|BVS-abs(q)|  *mult/abs(q)}/N_Atoms_UCell =", gii_b,
+      rt::fmt_fitted("(a,f7.2,a)", " =>  Normalized   GII(b)=       SUM {|BVS-abs(q)|  *mult/abs(q)}/N_Atoms_UCell =", gii_b,
               " %"),
-      rt::fmt("(a," + rt::fixed_or_exponent(gii_c, 7, 2) + ",a)", " =>  Normalized   GII(c)= SQRT{ SUM {|BVS-abs(q)|^2*mult}       /N_Atoms_UCell}=", gii_c,
+      rt::fmt_fitted("(a,f7.2,a)", " =>  Normalized   GII(c)= SQRT{ SUM {|BVS-abs(q)|^2*mult}       /N_Atoms_UCell}=", gii_c,
               " /100")};
   for (const std::string& s : idx) line(lun, s);
   for (const std::string& s : idx) sum_line(s);

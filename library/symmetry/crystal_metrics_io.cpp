@@ -178,22 +178,6 @@ void read_bin_crystal_cell(Cell_Type& cell, int unit, bool& ok) {
 // Report
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// "(3fw1.d1,a,3fw2.d2)" for row i of two matrices. The computed values of
-// the cell report too wide for their fields are written by their exponent
-// (rt::fixed_or_exponent), where the report wrote stars: the volume and
-// metrics of a cell of long edges, the reciprocal ones of short edges.
-std::string matrix_row_format(const Mat3f& left, int w1, int d1, const Mat3f& right, int w2, int d2, int i) {
-  std::string f = "(";
-  for (int j = 1; j <= 3; ++j) f += rt::fixed_or_exponent(left(i, j), w1, d1) + ",";
-  f += "a";
-  for (int j = 1; j <= 3; ++j) f += "," + rt::fixed_or_exponent(right(i, j), w2, d2);
-  return f + ")";
-}
-
-}  // namespace
-
 void write_crystal_cell(const Cell_Type& cell, std::optional<int> unit) {
   const int u = unit.value_or(6);
   auto line = [u](std::string_view text) { rt::write_formatted(u, "(a)", rt::OutList(text)); };
@@ -211,25 +195,26 @@ void write_crystal_cell(const Cell_Type& cell, std::optional<int> unit) {
                       rt::OutList("         a = ", l(1), "      b = ", l(2), "      c = ", l(3)));
   rt::write_formatted(u, "(a,f12.3,a,f12.3,a,f12.3)",
                       rt::OutList("     alpha = ", an(1), "   beta = ", an(2), "  gamma = ", an(3)));
-  rt::write_formatted(u, "(a," + rt::fixed_or_exponent(cell.volume, 12, 4) + ")",
+  // The computed values too wide for their fields (the volume and metrics
+  // of a cell of long edges, the reciprocal ones of short edges) are
+  // written by their exponent in their columns.
+  rt::write_fitted(u, "(a,f12.4)",
                       rt::OutList("                        Direct Cell Volume = ", cell.volume));
   line("");
   line(" => Reciprocal cell parameters:");
   line("");
-  rt::write_formatted(u,
-                      "(a," + rt::fixed_or_exponent(rl(1), 12, 6) + ",a," + rt::fixed_or_exponent(rl(2), 12, 6) + ",a," +
-                          rt::fixed_or_exponent(rl(3), 12, 6) + ")",
+  rt::write_fitted(u, "(a,f12.6,a,f12.6,a,f12.6)",
                       rt::OutList("         a*= ", rl(1), "      b*= ", rl(2), "      c*= ", rl(3)));
   rt::write_formatted(u, "(a,f12.3,a,f12.3,a,f12.3)",
                       rt::OutList("     alpha*= ", ra(1), "   beta*= ", ra(2), "  gamma*= ", ra(3)));
-  rt::write_formatted(u, "(a," + rt::fixed_or_exponent(cell.rvolume, 12, 8) + ")",
+  rt::write_fitted(u, "(a,f12.8)",
                       rt::OutList("                    Reciprocal Cell Volume = ", cell.rvolume));
   line("");
   line(" => Direct and Reciprocal Metric Tensors:");
   line("");
   line("                   GD                                       GR");
   for (int i = 1; i <= 3; ++i)
-    rt::write_formatted(u, matrix_row_format(cell.GD, 12, 4, cell.GR, 12, 6, i),
+    rt::write_fitted(u, "(3f12.4,a,3f12.6)",
                         rt::OutList(cell.GD(i, 1), cell.GD(i, 2), cell.GD(i, 3), "      ", cell.GR(i, 1), cell.GR(i, 2),
                                     cell.GR(i, 3)));
   line("");
@@ -241,14 +226,14 @@ void write_crystal_cell(const Cell_Type& cell, std::optional<int> unit) {
   line("     Crystal_to_Orthonormal_Matrix              Orthonormal_to_Crystal Matrix");
   line("              Cr_Orth_cel                               Orth_Cr_cel  ");
   for (int i = 1; i <= 3; ++i)
-    rt::write_formatted(u, matrix_row_format(cell.Cr_Orth_cel, 12, 4, cell.Orth_Cr_cel, 12, 6, i),
+    rt::write_fitted(u, "(3f12.4,a,3f12.6)",
                         rt::OutList(cell.Cr_Orth_cel(i, 1), cell.Cr_Orth_cel(i, 2), cell.Cr_Orth_cel(i, 3), "      ",
                                     cell.Orth_Cr_cel(i, 1), cell.Orth_Cr_cel(i, 2), cell.Orth_Cr_cel(i, 3)));
   line("");
   line("     Busing-Levy B-matrix: Hc=B.H            Inverse of the Busing-Levy B-matrix");
   line("                BL_M                                      BL_Minv  ");
   for (int i = 1; i <= 3; ++i)
-    rt::write_formatted(u, matrix_row_format(cell.BL_M, 12, 6, cell.BL_Minv, 12, 4, i),
+    rt::write_fitted(u, "(3f12.6,a,3f12.4)",
                         rt::OutList(cell.BL_M(i, 1), cell.BL_M(i, 2), cell.BL_M(i, 3), "      ", cell.BL_Minv(i, 1),
                                     cell.BL_Minv(i, 2), cell.BL_Minv(i, 3)));
 }

@@ -92,5 +92,11 @@ inline std::string fixed_or_exponent(double v, int w, int d) {
 std::string exponent_where_wide(std::string_view format, const OutList& items);
 // rt::write_formatted of items by that format.
 int write_fitted(int unit, std::string_view format, const OutList& items);
+// rt::fmt by that format.
+template <class... Ts>
+std::string fmt_fitted(std::string_view format, const Ts&... xs) {
+  const OutList items(xs...);
+  return format_text(exponent_where_wide(format, items), items);
+}
 
 }  // namespace rt

@@ -26,17 +26,9 @@ Vec3f fractional_position_of(std::string_view name, int j) {
   return j <= mol_frac.n_atoms ? mol_frac.atom_coor(j) : Vec3f();
 }
 
-// The three fields of nine columns of a computed vector (the fractional
-// position of an atom, its internal coordinates), d1 places for the first
-// and d2 for the others: each is written by its exponent when too wide (a
-// molecule far from the frame's origin), where the blocks wrote stars.
-std::string vector_fields(const Vec3f& v, int d1, int d2) {
-  const int places[3] = {d1, d2, d2};
-  std::string f;
-  for (int j = 1; j <= 3; ++j) f += (j > 1 ? "," : "") + rt::fixed_or_exponent(v(j), 9, places[j - 1]);
-  return f;
-}
-
+// A computed position or internal coordinate too wide for its field (a
+// molecule far from the frame's origin) is written by its exponent in its
+// columns (rt::write_fitted).
 void write_block(int k, const Molecule_Desc_Type& block, std::string_view title, float p6, int32_t kind) {
   const int u = output_unit;
   const Molecule_Desc_Type& mol = molecules(k);
@@ -55,26 +47,26 @@ void write_block(int k, const Molecule_Desc_Type& block, std::string_view title,
     const Vec3f& c = block.atom_coor(j);
     const float b = block.atom_biso(j), occ = block.atom_occ(j);
     if (j == 1) {
-      rt::write_formatted(
-          u, "(a4,1x,a4,2x," + vector_fields(x, 5, 5) + ",3f9.5,2f9.3,i3)",
+      rt::write_fitted(
+          u, "(a4,1x,a4,2x,6f9.5,2f9.3,i3)",
           OL(label, symbol, x(1), x(2), x(3), b, occ, p6, mol.orient_angles(2), mol.orient_angles(1), 0));
       rt::write_formatted(u, "(11x,8f9.2)", OL(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f));
-      rt::write_formatted(
-          u, "(2x," + vector_fields(c, 5, 3) + ",3f9.5,2f9.3,2i6)",
+      rt::write_fitted(
+          u, "(2x,f9.5,2f9.3,3f9.5,2f9.3,2i6)",
           OL(c(1), c(2), c(3), mol.centre(1), mol.centre(2), mol.centre(3), mol.orient_angles(3), 0.0f, 1, kind));
       rt::write_formatted(u, "(2x,7f9.2)", OL(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f));
       continue;
     }
     if (zmatrix) {
       const auto& n = block.atom_conn(j);
-      rt::write_formatted(u, "(a4,1x,a4,2x," + vector_fields(x, 5, 5) + ",2f9.5,8x,3i4,7x,i3)",
+      rt::write_fitted(u, "(a4,1x,a4,2x,5f9.5,8x,3i4,7x,i3)",
                           OL(label, symbol, x(1), x(2), x(3), b, occ, n(1), n(2), n(3), 0));
     } else {
-      rt::write_formatted(u, "(a4,1x,a4,2x," + vector_fields(x, 5, 5) + ",2f9.5,20x,a7,i3)",
+      rt::write_fitted(u, "(a4,1x,a4,2x,5f9.5,20x,a7,i3)",
                           OL(label, symbol, x(1), x(2), x(3), b, occ, " 0 0 0 ", 0));
     }
     rt::write_formatted(u, "(11x,5f9.2)", OL(0.0f, 0.0f, 0.0f, 0.0f, 0.0f));
-    rt::write_formatted(u, "(2x," + vector_fields(c, 5, 3) + ")", OL(c(1), c(2), c(3)));
+    rt::write_fitted(u, "(2x,f9.5,2f9.3)", OL(c(1), c(2), c(3)));
     rt::write_formatted(u, "(2x,3f9.2)", OL(0.0f, 0.0f, 0.0f));
   }
 }

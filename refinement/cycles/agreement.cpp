@@ -364,7 +364,7 @@ void pattern_agreement_factors(int p, std::int32_t to_listing, std::int32_t to_s
       // A fit far from its data (a count of millions among hundreds) gives
       // an N-sigma the fixed field cannot hold: written by its exponent in
       // the same columns.
-      const std::string f = "(a," + rt::fixed_or_exponent(s.n_sigma, set_a ? 8 : 12, 3) + ")";
+      const std::string f = set_a ? "(a,f8.3)" : "(a,f12.3)";
       write_line(listing_unit, f, rt::OutList(" => N-sigma of the GoF: ", s.n_sigma));
       write_line(summary_unit, f, rt::OutList(" => N-sigma of the GoF: ", s.n_sigma));
     }

@@ -35,7 +35,7 @@ rt::Fixed1<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
 using cycle_rows::Row;
 
 void negative_width_line(const char* text, float value, int phase, float position, const char* tail) {
-  rt::write_formatted(7, "(a," + rt::fixed_or_exponent(value, 8, 3) + ",a,i4,a,f14.4,a)",
+  rt::write_fitted(7, "(a,f8.3,a,i4,a,f14.4,a)",
                       rt::OutList(text, value, " for phase no. ", phase, " at TOF:", position, tail));
 }
 

@@ -114,20 +114,19 @@ void write_r_factor_block(int u) {
     const auto& v = phase_volumes(p)(u);
     const int ajbt = std::abs(phase_control.jbt(p));
     const float w = st.w_fraction(p), sw = st.w_sigma(p);
-    // The sigma of the fraction has five columns: one beyond f5.2 (hundreds
-    // of per cent from a poor fit) by its exponent of one digit.
-    const std::string sigma_field = rt::fixed_or_exponent(sw, 5, 2);
     const float atz = phase_state.atz(p), brind = phase_state.brind(p)(u);
     for (int unit : {out, summary}) {
       if (ajbt == 1 || ajbt == 5) {
         rt::write_formatted(unit, "(/,' => Phase:',i3,5x,a,/,' => Magnetic R-factor: ',e10.3)",
                             rt::OutList(p, name, rb));
       } else {
-        rt::write_formatted(
+        // The sigma of the fraction has five columns: one beyond f5.2
+        // (hundreds of per cent from a poor fit) by its exponent of one digit.
+        rt::write_fitted(
             unit,
             "(/,' => Phase:',i3,5x,a,/,' => Bragg R-factor: ',e10.3,'   Vol:',f9.3,'(',f6.3,')  "
-            "Fract(%): ',f7.2,'('," +
-                sigma_field + ",')',/,' => Rf-factor=',e10.3,'         ATZ:',f16.3,'   Brindley: ',f7.4)",
+            "Fract(%): ',f7.2,'(',f5.2,')',/,' => Rf-factor=',e10.3,'         ATZ:',f16.3,'   Brindley: "
+            "',f7.4)",
             rt::OutList(p, name, rb, v[0], std::sqrt(v[1]), w, sw, rf, atz, brind));
       }
     }

@@ -141,14 +141,10 @@ float search_detail::observed_sum(int p, int g, int first, int last) {
 }
 
 std::string search_detail::value_row(const std::string& lead, const std::vector<float>& values) {
-  std::string format = "(" + lead;
   rt::OutList items;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    format += (i == 0 ? "" : ",") + rt::fixed_or_exponent(values[i], 9, 4);
-    items.add(values[i]);
-  }
-  if (values.empty()) format += "8f9.4";
-  return rt::format_text(format + ")", items);
+  for (const float v : values) items.add(v);
+  const std::string format = "(" + lead + "8f9.4)";
+  return rt::format_text(rt::exponent_where_wide(format, items), items);
 }
 
 void search_detail::list_configuration_line(int num_ref) {
