@@ -182,6 +182,11 @@ void distance_angle_listing(float dmax, float dangl, const Cell_Type& cell, cons
   std::vector<Vec3f> central;
   central.reserve(64);
   const Mat3f& c = cell.Cr_Orth_cel;
+  // The operators that repeat an earlier one's image, per partner atom:
+  // they depend on the partner alone.
+  std::vector<std::vector<char>> repeating(static_cast<std::size_t>(std::max(n, 0)));
+  for (int32_t k = 1; k <= n; ++k)
+    repeating[static_cast<std::size_t>(k - 1)] = detail::repeating_operators(spg, atoms.atoms(k).coords, nop, true);
   for (int32_t i = 1; i <= n; ++i) {
     const Vec3f x0 = atoms.atoms(i).coords;
     const std::string name0 = detail::cut(atoms.atoms(i).label.view(), 5);
@@ -191,7 +196,7 @@ void distance_angle_listing(float dmax, float dangl, const Cell_Type& cell, cons
     central.clear();
     for (int32_t k = 1; k <= n; ++k) {
       const std::string name1 = detail::cut(atoms.atoms(k).label.view(), 5);
-      const std::vector<char> repeats = detail::repeating_operators(spg, atoms.atoms(k).coords, nop, true);
+      const std::vector<char>& repeats = repeating[static_cast<std::size_t>(k - 1)];
       for (int32_t j = 1; j <= nop; ++j) {
         if (repeats[static_cast<std::size_t>(j - 1)] != 0) continue;
         const Vec3f y = applyso(spg.operators[static_cast<std::size_t>(j - 1)], atoms.atoms(k).coords);

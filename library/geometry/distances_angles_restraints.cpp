@@ -251,6 +251,11 @@ void write_restraints_file(float dmax, float dangl, const Cell_Type& cell, const
   auto op_translation = [&](int32_t j) { return spg.operators[static_cast<std::size_t>(j - 1)].translation; };
 
   std::vector<Vec3f> pos, sig, trn;
+  // The operators that repeat an earlier one's image, per partner atom:
+  // they depend on the partner alone.
+  std::vector<std::vector<char>> repeating(static_cast<std::size_t>(std::max(n, 0)));
+  for (int32_t k = 1; k <= n; ++k)
+    repeating[static_cast<std::size_t>(k - 1)] = detail::repeating_operators(spg, atoms.atoms(k).coords, mult, false);
   for (int32_t i = 1; i <= n; ++i) {
     const auto& atom_i = atoms.atoms(i);
     const Vec3f x0 = atom_i.coords;
@@ -266,7 +271,7 @@ void write_restraints_file(float dmax, float dangl, const Cell_Type& cell, const
       const auto& atom_k = atoms.atoms(k);
       const std::string name1 = padded_name(atom_k.label.view());
       const Vec3f sk = atom_k.coords_sigma;
-      const std::vector<char> repeats = detail::repeating_operators(spg, atom_k.coords, mult, false);
+      const std::vector<char>& repeats = repeating[static_cast<std::size_t>(k - 1)];
       for (int32_t j = 1; j <= mult; ++j) {
         if (repeats[static_cast<std::size_t>(j - 1)] != 0) continue;
         const Vec3f y = applyso(spg.operators[static_cast<std::size_t>(j - 1)], atom_k.coords);
