@@ -38,9 +38,11 @@ void write_microstructure_line(int u, int p, int r, float icalc, float iobs);
 // Summary (profile code 7 only) and close.
 void close_microstructure_file(int u, int p);
 
-// Sums and counts of the phase being written.
+// Sums and counts of the phase being written. The sums are double: the
+// spread is the root of a difference of two nearly equal sums, which single
+// precision leaves at a few tenths where every direction has the same size.
 struct Microstructure_Sums {
-  float s1 = 0.0f, s2 = 0.0f, e1 = 0.0f, e2 = 0.0f;
+  double s1 = 0.0, s2 = 0.0, e1 = 0.0, e2 = 0.0;
   std::int32_t n_size = 0, n_strain = 0;
 };
 inline Microstructure_Sums microstructure_sums;

@@ -205,7 +205,7 @@ void write_microstructure_record(int unit, int u, int r, float icalc, float iobs
     } else {
       app_size = 1.0f / beta_size;
       sums.s1 += app_size;
-      sums.s2 += app_size * app_size;
+      sums.s2 += double(app_size) * app_size;
     }
     if (beta_strain < 1.0e-5f) {
       max_strain = 0.0f;
@@ -213,7 +213,7 @@ void write_microstructure_record(int unit, int u, int r, float icalc, float iobs
     } else {
       max_strain = 0.5f * beta_strain / s * 10000.0f;
       sums.e1 += max_strain;
-      sums.e2 += max_strain * max_strain;
+      sums.e2 += double(max_strain) * max_strain;
     }
   } else {
     // Energy patterns have no breadth analysis: the reflection counts in
@@ -275,8 +275,9 @@ void close_microstructure_file(int u, int p) {
       rt::write_record(mic_unit, "                    (3) The resolution function is not properly given");
     };
     if (sm.n_size > 0) {
-      const float n = static_cast<float>(sm.n_size);
-      const float mean = sm.s1 / n, sd = std::sqrt(std::fabs(sm.s2 / n - mean * mean));
+      const double n = sm.n_size;
+      const double mean_d = sm.s1 / n;
+      const float mean = float(mean_d), sd = float(std::sqrt(std::fabs(sm.s2 / n - mean_d * mean_d)));
       rt::write_formatted(
           mic_unit, "(/,2(a,f9.2),a)",
           rt::OutList("  Average apparent size   and standard deviation (anisotropy): ", mean, " (", sd, ")"));
@@ -286,8 +287,9 @@ void close_microstructure_file(int u, int p) {
       reasons("size");
     }
     if (sm.n_strain > 0) {
-      const float n = static_cast<float>(sm.n_strain);
-      const float mean = sm.e1 / n, sd = std::sqrt(std::fabs(sm.e2 / n - mean * mean));
+      const double n = sm.n_strain;
+      const double mean_d = sm.e1 / n;
+      const float mean = float(mean_d), sd = float(std::sqrt(std::fabs(sm.e2 / n - mean_d * mean_d)));
       rt::write_formatted(
           mic_unit, "(2(a,f9.4),a)",
           rt::OutList("  Average maximum strain and standard deviation (anisotropy): ", mean, " (", sd, ")"));

@@ -347,6 +347,31 @@ TEST(RunResultMic, TimeOfFlightAndEnergyPatterns) {
   EXPECT_EQ(microstructure_sums.n_strain, 0);
 }
 
+TEST(RunResultMic, EqualSizesInEveryDirectionHaveNoSpread) {
+  // An isotropic size model: every reflection gives the same apparent size
+  // and strain, so the spread is zero; sums of squares in single precision
+  // had left a few tenths of an angstrom of "anisotropy".
+  mic_run(0);
+  constexpr int n = 60;
+  for (int r = 1; r <= n; ++r) {
+    irefs(r, 1) = irefs(3, 1);
+    ihkl(r, 1) = ihkl(3, 1);
+    for (int j = 1; j <= 4; ++j) refs_at(r, j, 1) = refs_at(3, j, 1);
+    halfg(r, 1) = halfg(3, 1);
+    ggi(r, 1) = ggi(3, 1);
+    halfl(r, 1) = halfl(3, 1);
+    cci(r, 1) = cci(3, 1);
+    gam(r, 1) = gam(3, 1);
+  }
+  open_microstructure_file(1, 1);
+  for (int r = 1; r <= n; ++r) write_microstructure_line(1, 1, r, 2000.0f, 2100.0f);
+  close_microstructure_file(1, 1);
+  const auto lines = klvr_test::read_lines("abc1.mic");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "  Average apparent size   and standard deviation (anisotropy):    710.08 (     0.00)");
+  EXPECT_EQ(lines.back(), "  Average maximum strain and standard deviation (anisotropy):    7.0234 (   0.0000)");
+}
+
 // ---- profile-point contributions ----
 
 // One profile-matching phase with eleven Gaussian reflections, 20 points

@@ -203,7 +203,7 @@ contains
     real, intent(in) :: vec(3)
     logical, intent(in) :: sat
     real, intent(in) :: twtet, d, hpvo, hgo, hgi2, hlo, hli, eta, ic, io, uu, xx, yy, gs, lam
-    real, intent(inout) :: s1, s2, e1, e2
+    real(8), intent(inout) :: s1, s2, e1, e2
     integer, intent(inout) :: ns, ne
     real :: s, hgi, hg2, hl, htch, etch, btch, bvo, th, tn, cs, hgs, hls, hgz, hlz, c, bg, bl, b
     real :: hs, es, hz, ez, bsize, bstrain, asz, mst, k
@@ -247,7 +247,7 @@ contains
     else
       asz = 1.0 / bsize
       s1 = s1 + asz
-      s2 = s2 + asz * asz
+      s2 = s2 + dble(asz) * asz
       ns = ns + 1
     end if
     if (bstrain < 1.0e-5) then
@@ -255,7 +255,7 @@ contains
     else
       mst = 0.5 * bstrain / s * 10000.0
       e1 = e1 + mst
-      e2 = e2 + mst * mst
+      e2 = e2 + dble(mst) * mst
       ne = ne + 1
     end if
     if (sat) then
@@ -268,7 +268,7 @@ contains
   end subroutine
 
   subroutine mic_files()
-    real :: s1, s2, e1, e2, mean, sd
+    real(8) :: s1, s2, e1, e2, mean, sd
     integer :: ns, ne
     real :: none(3) = [0.0, 0.0, 0.0], vec(3) = [0.33, 0.0, 0.5]
     character(len=*), parameter :: date = '    Date: 26/12/2026  Time: 10:30:00.000'
@@ -283,10 +283,10 @@ contains
                     2000.0, 2100.0, 0.02, 0.01, 0.05, 0.004, 1.5406, s1, s2, e1, e2, ns, ne)
     mean = s1 / ns
     sd = sqrt(abs(s2 / ns - mean * mean))
-    write(29, '(/,2(a,f9.2),a)') '  Average apparent size   and standard deviation (anisotropy): ', mean, ' (', sd, ')'
+    write(29, '(/,2(a,f9.2),a)') '  Average apparent size   and standard deviation (anisotropy): ', real(mean), ' (', real(sd), ')'
     mean = e1 / ne
     sd = sqrt(abs(e2 / ne - mean * mean))
-    write(29, '(2(a,f9.4),a)') '  Average maximum strain and standard deviation (anisotropy): ', mean, ' (', sd, ')'
+    write(29, '(2(a,f9.4),a)') '  Average maximum strain and standard deviation (anisotropy): ', real(mean), ' (', real(sd), ')'
     close(29)
 
     ! A phase with a propagation vector and profile code 5: no summary; no
