@@ -74,8 +74,6 @@ inline int formatchoice = 1;
 // The loaded profiles share one abscissa grid (set by the pattern and
 // buffer loaders).
 inline bool uniformprofiles = false;
-// The title of the 2-D graph of several profiles (50 characters).
-inline std::string multititle = rt::ftext(50);
 // Divide raw-file counts by the detectors' efficiencies (dialog 158).
 inline bool effcorrection = false;
 // The raw file last opened (250 characters).

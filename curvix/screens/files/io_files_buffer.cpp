@@ -1,11 +1,13 @@
 // Buffer files: the list of the loaded "DATA" profiles written one path a
 // line, and such a list loaded back in one format chosen for all its
-// files (its TITLE and COMMENT header lines give the title of the graph).
+// files (its TITLE and COMMENT header lines give the title of the graph of
+// several profiles, the one the preferences keep).
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "curvix/model/state/initialize.h"
+#include "curvix/model/state/initialize_preferences.h"
 #include "curvix/screens/files/file_openers.h"
 #include "curvix/screens/state/mode_setters.h"
 #include "curvix/model/state/profile_records.h"
@@ -132,9 +134,9 @@ void open_buf_file(const std::string& name_in) {
     const std::string l = left_adjusted(lines[k]);
     if (l.empty()) break;
     if (l.starts_with("COMMENT")) {
-      multititle = rt::ftext(50, columns(l, 8, 50));
+      pref_graph2d.titlemulti = columns(l, 8, 50);
     } else if (l.starts_with("TITLE")) {
-      multititle = rt::ftext(50, columns(l, 6, 50));
+      pref_graph2d.titlemulti = columns(l, 6, 50);
     } else if (!l.starts_with("!") && !l.starts_with("#")) {
       break;
     }

@@ -5,7 +5,9 @@
 
 #include "curvix/screens/files/file_openers.h"
 #include "curvix/screens/state/win_root.h"
+#include "curvix/model/state/initialize_preferences.h"
 #include "curvix/model/xspace/xspace.h"
+#include "curvix/screens/plot/plot_graph2d.h"
 #include "tests/curvix/screens/files/files_session.h"
 
 namespace {
@@ -145,7 +147,8 @@ TEST_F(CurvixBufferFiles, HeadersPathsAndBlankLines) {
   klvr_test::write_file("bf/list.buf", "# a comment\n   TITLE First title\nCOMMENT Second title\n" + here() +
                                            "/bf/sp ace/two words.xy\none.xy, more\n\n" + here() + "/bf/one.xy\n");
   load(here() + "/bf/list.buf");
-  EXPECT_EQ(rt::trim(crv::multititle), "Second title");
+  // The last title line titles the plot of several profiles.
+  EXPECT_EQ(crv::graph2d_title(crv::nperfiles), "Second title");
   ASSERT_EQ(crv::nperfiles, 2);
   EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "two");
   EXPECT_EQ(crv::profiles_info(1).pathname.trimmed(), here() + "/bf/sp ace");
@@ -163,7 +166,7 @@ TEST_F(CurvixBufferFiles, HeadersPathsAndBlankLines) {
   klvr_test::write_file("bf/blank.buf", "TITLE Only a title\n\n" + here() + "/bf/one.xy\n");
   load(here() + "/bf/blank.buf");
   EXPECT_EQ(crv::nperfiles, 0);
-  EXPECT_EQ(rt::trim(crv::multititle), "Only a title");
+  EXPECT_EQ(crv::pref_graph2d.titlemulti.trimmed(), "Only a title");
 }
 
 TEST_F(CurvixBufferFiles, ABadFileDropsOnlyItself) {
