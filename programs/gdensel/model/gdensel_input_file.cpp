@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -40,6 +41,19 @@ Split first_word(std::string_view s) {
 
 std::string head(std::string_view s, std::size_t n) { return std::string(s.substr(0, std::min(n, s.size()))); }
 bool has_dot(std::string_view s) { return s.find('.') != std::string_view::npos; }
+
+// A limit of the S range to the four decimals of its field, rounded away
+// from the range (smin down, smax up), so that the file read again keeps
+// every reflection of the map: a run's range is the data's own extremes,
+// and the nearest four decimals may fall inside them. A value already at
+// four decimals (within its float's precision) is written as it is.
+float outward_4dp(float v, bool upper) {
+  const double t = static_cast<double>(v) * 1.0e4;
+  const double nearest = std::round(t);
+  if (std::abs(t - nearest) <= 1.0e-3 * std::max(1.0, std::abs(static_cast<double>(v))))
+    return static_cast<float>(nearest / 1.0e4);
+  return static_cast<float>((upper ? std::ceil(t) : std::floor(t)) / 1.0e4);
+}
 
 std::string where(std::string_view file, int line) {
   return "line " + std::to_string(line) + " of the input file " + std::string(file);
@@ -297,7 +311,8 @@ std::vector<std::string> input_file_lines(const Fourier_Map_Type& m) {
     out.push_back(" Grid " + rt::fmt("(3i4)", m.ngrid[0], m.ngrid[1], m.ngrid[2]));
   out.push_back(" F000 " + rt::fmt("(2f10.4)", m.f000, m.scale));
   if (std::abs(m.s_range[0]) > 0.0001f || std::abs(m.s_range[1]) > 0.0001f)
-    out.push_back(" Reflec Srange " + rt::fmt("(2f10.4)", m.s_range[0], m.s_range[1]));
+    out.push_back(" Reflec Srange " +
+                  rt::fmt("(2f10.4)", outward_4dp(m.s_range[0], false), outward_4dp(m.s_range[1], true)));
   if (std::abs(m.sigma_cut) > 0.0001f) out.push_back(" Reflec Sigma " + rt::fmt("(f10.4)", m.sigma_cut));
   out.push_back(" ");
   out.push_back(" !---- Files Information ----!");

@@ -1,13 +1,17 @@
 // Source names and runs of the built fourier: the kind by extension (the
 // last "."), the names fourier gives its outputs (the first "."), a run
 // that writes the map, one whose map is stale, one that fails and one whose
-// program is missing; a long name reaches fourier whole.
+// program is missing; a long name reaches fourier whole; a saved run
+// reruns the same reflections.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 
 #include "programs/gdensel/model/gdensel_files.h"
 #include "programs/gdensel/model/gdensel_input_file.h"
+#include "programs/gdensel/model/map_file.h"
 #include "tests/programs/gdensel/model/gdensel_fixture.h"
 
 namespace {
@@ -169,3 +173,68 @@ TEST_F(GdenselFiles, ALongNameWithBlanksReachesFourierWhole) {
 }
 
 }  // namespace
+
+namespace rerun {
+
+// The count on fourier's "Reflections used:" line of a listing.
+int reflections_used(const std::string& listing) {
+  for (const std::string& l : lines_of(gdensel_test::read_file(listing))) {
+    const std::size_t at = l.find("Reflections used:");
+    if (at != std::string::npos) return std::stoi(l.substr(at + 17));
+  }
+  return -1;
+}
+
+// The input as the user's session leaves it: read, run, the map read in,
+// then saved under another name.
+struct Run {
+  Fourier_Map_Type map;
+  int used = -1;
+};
+Run run(const std::string& input) {
+  Run r;
+  EXPECT_FALSE(gdensel::read_input_file(input, r.map).failed) << input;
+  r.map.input_file = input;
+  r.map.work_dir = fs::current_path().string();
+  gdensel::Front_End_State s;
+  const gdensel::Fourier_Run f = gdensel::run_fourier(s, r.map, fourier());
+  EXPECT_EQ(f.result, gdensel::Fourier_Run::done) << f.message << ": " << f.detail;
+  EXPECT_TRUE(gdensel::read_binary_map(s, r.map, r.map.bin_file).ok);
+  r.used = reflections_used(gdensel::fourier_outputs(input).listing);
+  return r;
+}
+
+}  // namespace rerun
+
+// A saved input reruns the same map: the run's S range is the data's own
+// extremes (6 2 0 of a 5.8 A cube at s = sqrt(40) / 11.6 = 0.545221), and
+// the nearest four decimals (0.5452) dropped that reflection from the rerun.
+TEST_F(GdenselFiles, ASavedRunRerunsTheSameReflections) {
+  const fs::path ex = fs::path(KLVR_SOURCE_DIR) / "examples" / "gdensel";
+  fs::copy_file(ex / "nacl.fou", "nacl.fou");
+  std::string text = gdensel_test::read_file(ex / "nacl.inp");
+  text.replace(text.find("Cell      5.6402    5.6402    5.6402"), 36, "Cell      5.8000    5.8000    5.8000");
+  text.replace(text.find("Fourier Fobs"), 12, "Fourier Fobs\nReflec Srange 0 1");
+  write_file("nacl.inp", text);
+  const rerun::Run first = rerun::run("nacl.inp");
+  ASSERT_EQ(first.used, 16);  // every line of nacl.fou
+  ASSERT_EQ(gdensel::write_input_file("saved.inp", first.map), "");
+  // The range written holds both extremes, computed by hand.
+  const double smin = std::sqrt(3.0) / 11.6, smax = std::sqrt(40.0) / 11.6;
+  for (const std::string& l : lines_of(gdensel_test::read_file("saved.inp")))
+    if (l.find("Reflec Srange") != std::string::npos) {
+      std::istringstream in(l.substr(l.find("Srange") + 6));
+      double lo = 0, hi = 0;
+      in >> lo >> hi;
+      EXPECT_LE(lo, smin) << l;
+      EXPECT_GE(hi, smax) << l;
+    }
+  const rerun::Run second = rerun::run("saved.inp");
+  EXPECT_EQ(second.used, 16);
+  EXPECT_EQ(second.map.rho, first.map.rho);
+  // A range already at four decimals is written as it is.
+  Fourier_Map_Type m = first.map;
+  m.s_range = {0.3f, 0.5f};
+  ASSERT_EQ(gdensel::write_input_file("typed.inp", m), "");
+  EXPECT_NE(gdensel_test::read_file("typed.inp").find(" Reflec Srange     0.3000    0.5000\n"), std::string::npos);
+}
