@@ -99,8 +99,12 @@ std::string read_input_file(Simudif_State& s) {
     return locate_failure(std::string(rt::trim(sf::structure_files_message)).substr(0, 150), name);
   }
   // The pattern of this file, unless it names one (POWfile below): never
-  // the name of the file opened before.
+  // the name of the file opened before. Whatever the file does not say
+  // is the default, not what the file opened before said (its supercell,
+  // its displacements or its wavelength would be calculated and saved
+  // into this one).
   s.output_file = code_of(base_name(name)) + "_simfa.dat";
+  set_default_calculation(s);
   if (kind == "QZF") {
     Calc_Parameters& p = s.params;
     for (int32_t i = 1; i <= lines.n_lines; ++i) {

@@ -15,6 +15,14 @@ Simudif_State& state() {
 }
 
 void set_default_parameters(Simudif_State& s) {
+  set_default_calculation(s);
+  s.file_name.clear();
+  s.code.clear();
+  s.output_file.clear();
+  s.work_dir.clear();
+}
+
+void set_default_calculation(Simudif_State& s) {
   Calc_Parameters& p = s.params;
   p = Calc_Parameters{};
   p.title = "Default Powder Pattern (neutrons)";
@@ -31,10 +39,11 @@ void set_default_parameters(Simudif_State& s) {
   p.gaussian_size = 4900.0f;
   p.background = 20.0f;
   p.stlmax = klvr_math_general::sind_sp(75.0f) / 1.56f;
-  s.file_name.clear();
-  s.code.clear();
-  s.output_file.clear();
-  s.work_dir.clear();
+  s.supercell = false;
+  s.save_atoms = false;
+  s.save_reflections = false;
+  s.n1 = s.n2 = s.n3 = 1;
+  s.box = 0.0f;
 }
 
 float max_stl(float thmax, float lambda) {

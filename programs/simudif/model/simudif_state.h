@@ -72,6 +72,10 @@ Simudif_State& state();
 // The defaults of start-up and New; file name, code, output name and work
 // directory blank.
 void set_default_parameters(Simudif_State& s);
+// The calculation's defaults alone (the parameters, the supercell off with
+// its multipliers 1 and no displacement, no lists saved): what a file
+// opened starts from before its keywords are read.
+void set_default_calculation(Simudif_State& s);
 // sin(min(90, (10 + 2theta max) / 2)) / lambda.
 float max_stl(float thmax, float lambda);
 // The output data file name from the form's text: blank gives code +

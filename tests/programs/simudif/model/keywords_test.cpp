@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "platform/runtime/ftext.h"
 #include "tests/programs/simudif/model/simudif_test_support.h"
@@ -182,15 +183,45 @@ TEST(SimudifKeywords, TitleRulesAndKeywordsAfterTheAtoms) {
   EXPECT_EQ(t.params.title.trimmed(), "Default Powder Pattern (neutrons)");
 }
 
-TEST(SimudifKeywords, OpeningAFileWithoutSupCelKeepsTheSupercell) {
+// Each file opened starts from the defaults for what it does not say: the
+// supercell, the displacements and the wavelength of the file opened
+// before neither distort its pattern nor enter its Save.
+TEST(SimudifKeywords, EachFileStartsFromTheDefaults) {
+  const std::string nacl = klvr_test::read_file(klvr_test::source_path("examples/simudif/nacl.qzf"));
+  Simudif_State& fresh = simudif_test::read_state("nacl.qzf", nacl);
+  ASSERT_EQ(simudif::calculate_powder_pattern(fresh), "");
+  const std::vector<float> want(fresh.pattern.ycalc.data(), fresh.pattern.ycalc.data() + fresh.pattern.npts);
+
   Simudif_State& s = simudif_test::read_state(
-      "sc1.qzf", "SupCel  2 2 2 Y\nCell 4 4 4 90 90 90\nSpgr P m -3 m\nAtom Cu Cu 0 0 0 0.5 1\n");
+      "sc1.qzf", "Supcel  2 1 1 N\nRandomB 0.3\nLambda 1.2\nUVWX   0.1 0.1 0.1 0.1\nCell 4 4 4 90 90 90\n"
+                 "Spgr P m -3 m\nAtom Cu Cu 0 0 0 0.5 1\n");
   ASSERT_TRUE(s.supercell);
-  klvr_test::write_file("sc2.qzf", "Cell 4 4 4 90 90 90\nSpgr P m -3 m\nAtom Cu Cu 0 0 0 0.5 1\n");
-  s.file_name = "sc2.qzf";
+  ASSERT_FLOAT_EQ(s.box, 0.3f);
+  // A file that says none of them: no supercell, the default wavelength.
+  klvr_test::write_file("plain.qzf", "Cell 4 4 4 90 90 90\nSpgr P m -3 m\nAtom Cu Cu 0 0 0 0.5 1\n");
+  s.file_name = "plain.qzf";
   ASSERT_EQ(simudif::read_input_file(s), "");
-  EXPECT_TRUE(s.supercell);
-  EXPECT_EQ(s.n1, 2);
+  EXPECT_FALSE(s.supercell);
+  EXPECT_EQ(s.n1, 1);
+  EXPECT_FLOAT_EQ(s.box, 0.0f);
+  EXPECT_FLOAT_EQ(s.params.lambda, 1.56f);
+  EXPECT_FLOAT_EQ(s.params.u, 0.02f);
+  EXPECT_EQ(s.params.title.trimmed(), "Default Powder Pattern (neutrons)");
+  // The example after the supercell file: the example's own pattern, and
+  // its Save writes no supercell.
+  s.file_name = "sc1.qzf";
+  ASSERT_EQ(simudif::read_input_file(s), "");
+  s.file_name = "nacl.qzf";
+  s.code = "nacl";
+  ASSERT_EQ(simudif::read_input_file(s), "");
+  ASSERT_EQ(simudif::calculate_powder_pattern(s), "");
+  ASSERT_EQ(static_cast<std::size_t>(s.pattern.npts), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) ASSERT_EQ(s.pattern.ycalc.data()[i], want[i]) << i;
+  ASSERT_EQ(simudif::save_keyword_file(s, "nacl.qzf"), "");
+  const std::string saved = klvr_test::read_file("nacl.qzf");
+  EXPECT_EQ(saved.find("SupCel"), std::string::npos);
+  EXPECT_EQ(saved.find("RandomB"), std::string::npos);
+  EXPECT_NE(saved.find("Lambda      1.54056"), std::string::npos);
 }
 
 TEST(SimudifKeywords, PowfileNamesTheOutputAndTheLimitFollowsTwoThetaMax) {
