@@ -2,6 +2,7 @@
 // vectors, directions, candidate triples, Niggli and conventional cells,
 // the ranking by R factor, the installation of the best cell and the
 // indexing of points and planes, with the console listing.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -80,11 +81,20 @@ void search_shortest_vectors(bool& found) {
     return;
   }
   // 1-2. The vectors of the spots and between the spots.
-  const float lmax =
-      ed_planes_read ? ed_planes[static_cast<std::size_t>(std::min(n_ed_planes, 10) - 1)].u2_modulus : 1.0f / d_min;
   const int32_t np = std::min(n_points, points.rows());
   auto point = [](int32_t i) { return Vec3f(points(i, 1), points(i, 2), points(i, 3)); };
   auto inside = [](int32_t i) { return i <= point_inside.size() && point_inside(i) != 0; };
+  float lmax =
+      ed_planes_read ? ed_planes[static_cast<std::size_t>(std::min(n_ed_planes, 10) - 1)].u2_modulus : 1.0f / d_min;
+  // The planes' own basis vectors always pass: a tilt series about the
+  // longest reciprocal axis has a u1 longer than every u2, and a bound
+  // below it dropped each vector with a component along it (no cell).
+  if (ed_planes_read)
+    for (int32_t d = 1; d <= std::min(n_ed_planes, max_ed_planes); ++d) {
+      const ED_Plane_Type& plane = ed_planes[static_cast<std::size_t>(d - 1)];
+      for (int32_t k : {plane.u1_point, plane.u2_point})
+        if (k >= 1 && k <= np) lmax = std::max(lmax, norm(point(k)));
+    }
   std::vector<Vec3f> accepted;
   auto accept = [&](const Vec3f& v) {
     const float l = norm(v);

@@ -4,10 +4,13 @@
 // with noise): the Niggli cell of the best cell's primitive lattice equals
 // spglib's of the known cell's, and
 // every point of every plane obeys the zone law with the plane's zone
-// axis; a file without planes searches nothing.
+// axis; a file without planes searches nothing; a tilt series about the
+// longest reciprocal axis finds its cell.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -132,6 +135,33 @@ TEST(LumnCellSearch, RecoversKnownCells) {
       }
     }
   }
+}
+
+// A tilt series about the longest reciprocal axis: three zones of a
+// 4.1 x 5.3 x 6.7 A cell sharing u1 = a* (0.2439 1/A), at 0, 38.35 and 90
+// degrees (u2 = b*, b* + c*, c*), written by numpy. No u2 is as long as a*:
+// a length bound below the planes' own basis vectors found no cell.
+TEST(LumnCellSearch, ATiltSeriesAboutTheLongestReciprocalAxis) {
+  const Cell6 cell{4.1f, 5.3f, 6.7f, 90, 90, 90};
+  const auto planes = oracle("planes " + words(cell) + "0 1 0 0  0 1 0  0 1 1  0 0 1");
+  ASSERT_EQ(planes.status, 0) << planes.err;
+  load_planes(planes.out, 0.7f);
+  ASSERT_EQ(lp::n_ed_planes, 3);
+  bool found = false;
+  const auto listing = lumn_test::console_lines([&] { lumn_proc::search_shortest_vectors(found); });
+  std::string text;
+  for (const std::string& l : listing) text += l + "\n";
+  ASSERT_TRUE(found) << text;
+  std::array<float, 3> got{lp::cells[0].lengths(1), lp::cells[0].lengths(2), lp::cells[0].lengths(3)};
+  std::sort(got.begin(), got.end());
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(got[k], cell[k], 0.005f * cell[k]) << k;
+  for (int k = 1; k <= 3; ++k) EXPECT_NEAR(lp::cells[0].angles(k), 90.0f, 0.1f) << k;
+  // Every plane is indexed with the zone axis of its tilt.
+  for (int32_t d = 1; d <= 3; ++d) {
+    const auto& uvw = lp::ed_zone_axes[static_cast<std::size_t>(d - 1)];
+    EXPECT_FALSE(uvw(1) == 0 && uvw(2) == 0 && uvw(3) == 0) << d;
+  }
+  lp::ed_planes_read = false;
 }
 
 // A point table set by hand (no planes: the length bound is 1/d_min = 1).
