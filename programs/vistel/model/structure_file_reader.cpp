@@ -348,6 +348,8 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
           set_cell(Vec3f(v[0], v[1], v[2]), Vec3f(v[3], v[4], v[5]));
           m.cell_display->hidden = hidden;
           m.cell_display->multiple = has(upper, "MULTIPLE");
+          // The colour the viewer saved with the cell comes back with it.
+          if (colour_text) m.cell_display->colour = vs.current_colour;
         } else {
           // A length of 0 divided by zero in the displayed cell.
           in.report(std::string(rt::adjustl(unsound_cell_text(vs.cell_record, ""))) + "; a cube of 10 A is used");

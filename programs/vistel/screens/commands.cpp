@@ -214,16 +214,18 @@ void export_bitmap() {
     klvr_message_windows::error_box("The bitmap " + *chosen + " cannot be written");
 }
 
-// The kit's chooser, 0 to 255 a channel divided by 256; a cancelled
-// chooser keeps the colour.
+// The kit's chooser, 0 to 255 a channel divided by 256. OK on the colour
+// it was offered, and Cancel, keep the colour and its alpha as they are (a
+// channel read back from a file, 0.996 for 255, is offered as the nearest
+// step); a new colour keeps the alpha, which the chooser does not show.
 void choose(Colour& c, std::string_view title) {
   static std::array<std::uint32_t, 16> custom{};
-  auto channel = [](float v) { return static_cast<std::uint32_t>(std::clamp(v * 256.0f, 0.0f, 255.0f)); };
+  auto channel = [](float v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v * 256.0f), 0L, 255L)); };
   const std::uint32_t initial = channel(c[0]) << 16 | channel(c[1]) << 8 | channel(c[2]);
   const auto chosen = gui::choose_colour(initial, custom, title);
-  if (!chosen) return;
+  if (!chosen || (*chosen & 0xffffffu) == initial) return;
   c = {static_cast<float>(*chosen >> 16 & 255u) / 256.0f, static_cast<float>(*chosen >> 8 & 255u) / 256.0f,
-       static_cast<float>(*chosen & 255u) / 256.0f, 1.0f};
+       static_cast<float>(*chosen & 255u) / 256.0f, c[3]};
 }
 
 // The structure file in the editor child, once.

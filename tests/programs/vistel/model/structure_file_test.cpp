@@ -18,8 +18,8 @@ namespace {
 
 using vistel_test::scratch;
 
-// The whole model as comparable values (the cell colour and the NODISPLAY
-// of a magnetic atom are not written, so they are left out).
+// The whole model as comparable values (the NODISPLAY of a magnetic atom
+// is not written, so it is left out).
 struct Snapshot {
   Viewer_Model m;
   Quaternion q;
@@ -46,6 +46,7 @@ void expect_same_model(const Snapshot& a, const Snapshot& b) {
     }
     EXPECT_EQ(x.cell_display->multiple, y.cell_display->multiple);
     EXPECT_EQ(x.cell_display->hidden, y.cell_display->hidden);
+    expect_near4(x.cell_display->colour, y.cell_display->colour, 1e-3f, "cell colour");
   }
   EXPECT_EQ(x.space_group->hm_symbol, y.space_group->hm_symbol);
   EXPECT_EQ(x.space_group->multiplicity, y.space_group->multiplicity);
@@ -177,6 +178,8 @@ TEST(StructureFile, RoundTripOfEveryKeyword) {
   EXPECT_TRUE(s.m.magnetic.atoms[0].edge);
   EXPECT_FLOAT_EQ(s.m.magnetic.atoms[0].radius, 3.0f);
   EXPECT_EQ(s.m.space_group->multiplicity, 4);
+  // The cell's own colour is read with it.
+  EXPECT_EQ(s.m.cell_display->colour, (Colour{0, 0, 1, 1}));
   expect_round_trip(source, dir);
   // The golden of the writer, column for column.
   EXPECT_EQ(klvr_test::read_file(dir / "first.qvx"),

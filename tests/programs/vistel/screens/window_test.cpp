@@ -340,6 +340,56 @@ TEST_F(Window, TheDisplayCommands) {
   for (int id : resources::cmd_not_yet) EXPECT_FALSE(gui::command_enabled(id)) << id;
 }
 
+// The cell colour chosen on the toolbar is saved and drawn again after
+// Reload; OK in a chooser whose colour was not changed leaves the colour
+// and its alpha as they were (a file's 0.996 is not darkened to 254/256).
+TEST_F(Window, ColoursSurviveSaveReloadAndAnUnchangedChooser) {
+  klvr_test::write_file(dir_ / "tinted.qvx", "BKG 0.300 0.500 0.700 0.500\nCELL 5 5 5 90 90 90 COLOR 0.2 0.6 0.4 0.8\n"
+                                             "SPACEG P 1\nATOM A1 C 0.5 0.5 0.5 RADIUS 0.5\n");
+  ASSERT_TRUE(start({"tinted"}));
+  ASSERT_TRUE(model().cell_display);
+  EXPECT_EQ(model().cell_display->colour, (Colour{0.2f, 0.6f, 0.4f, 0.8f}));
+  for (int id : {resources::cmd_background, resources::cmd_cell_colour}) {
+    SCOPED_TRACE(id);
+    const Colour bkg = model().structure.background_colour, cell = model().cell_display->colour;
+    klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+      ASSERT_TRUE(m.is_colour_dialog());
+      m.press("OK");
+    });
+    ASSERT_TRUE(tool(id));
+    EXPECT_EQ(model().structure.background_colour, bkg);
+    EXPECT_EQ(model().cell_display->colour, cell);
+  }
+  // Red for the cell, Save, Reload: the file's colour, drawn red.
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    m.set_colour(0xff0000u);
+    m.press("OK");
+  });
+  ASSERT_TRUE(tool(resources::cmd_cell_colour));
+  EXPECT_EQ(model().cell_display->colour, (Colour{255 / 256.0f, 0, 0, 0.8f}));
+  ASSERT_TRUE(tool(resources::cmd_save_file));
+  EXPECT_NE(klvr_test::read_file(dir_ / "tinted.qvx").find(" COLOR  0.996  0.000  0.000  0.800"), std::string::npos);
+  ASSERT_TRUE(tool(resources::cmd_reload));
+  ASSERT_TRUE(model().cell_display);
+  EXPECT_EQ(model().cell_display->colour, (Colour{0.996f, 0, 0, 0.8f}));
+  ASSERT_TRUE(tool(resources::cmd_hide_atoms));
+  ASSERT_TRUE(tool(resources::cmd_hide_axes));
+  ASSERT_TRUE(handle_pending());
+  int red = 0, other = 0;
+  const gui::Image& f = window_state().frame;
+  for (std::uint32_t p : f.pixels) {
+    if (p == f.at(0, 0)) continue;
+    const int r = int(p >> 16 & 255u), g = int(p >> 8 & 255u), b = int(p & 255u);
+    (r > g + 40 && r > b + 40 ? red : other) += 1;
+  }
+  EXPECT_GT(red, 200);
+  EXPECT_LT(other, red);
+  // And the chooser offered that red again: OK keeps it.
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press("OK"); });
+  ASSERT_TRUE(tool(resources::cmd_cell_colour));
+  EXPECT_EQ(model().cell_display->colour, (Colour{0.996f, 0, 0, 0.8f}));
+}
+
 // Edit opens the editor child on the file, once; what its Save wrote shows
 // after Reload. Help shows the page under TESSARO, else the suite's page,
 // or names the one that is missing.
