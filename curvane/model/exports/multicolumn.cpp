@@ -25,6 +25,9 @@ const std::string filler = " " + std::string(15, '0');
 constexpr char tab = '\t';
 
 std::string f15(float v) { return rt::fmt("(F15.5)", v); }
+// A point is written when it lies in the plot's X range, its ends
+// included: the first and last points of a whole pattern stand on them.
+bool in_plot_range(float x) { return first_X <= x && x <= last_X; }
 // Pattern k's own sigmas are held: it has sigmas and a column of its own,
 // or the one column while it is the only pattern (the readers write that
 // column for every pattern, so with several it holds the last one read).
@@ -180,7 +183,7 @@ void save_as_multi_file() {
       }
       if (save_y[at]) {
         std::string cell;
-        if (has && first_X < X(i, k) && X(i, k) < last_X) {
+        if (has && in_plot_range(X(i, k))) {
           cell = " " + f15(Y(i, k));
           ++counted;
           if (with_sigma[at]) cell += " " + f15(sigma_at(i, k)), ++counted;
@@ -236,7 +239,7 @@ void save_as_xyy_file() {
     const int p = index_pat[static_cast<std::size_t>(j - 1)];
     for (int i = 1; i <= nombre_de_points(p); ++i) {
       const float x = X(i, p);
-      if (!(first_X <= x && x <= last_X)) continue;
+      if (!in_plot_range(x)) continue;
       std::vector<std::string> row(static_cast<std::size_t>(ncol), empty_cell);
       row[0] = " " + f15(x);
       const std::size_t at = static_cast<std::size_t>(column[static_cast<std::size_t>(j - 1)]);

@@ -1,10 +1,11 @@
 // The multicolumn files: XYN with patterns of 100 and 60 points and XYY
-// with patterns 2 and 3 of 3 as goldens; the bounds of each (strict for
-// XYN, inclusive for XYY), the titles cut to their cells, the rows that
+// with patterns 2 and 3 of 3 as goldens; the bounds of each (the ends
+// of the range included), the titles cut to their cells, the rows that
 // count nothing.
 // ctest-labels: golden
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,21 +58,39 @@ TEST_F(CurvaneExportsMulticolumn, XynOfPatternsOfHundredAndSixtyPoints) {
   EXPECT_EQ(proposed[0], "data/|long.xyn");
 }
 
-TEST_F(CurvaneExportsMulticolumn, XynBoundsAreStrict) {
+// The plot's range on the third pattern's first and last X (as a whole
+// pattern on screen has it): both ends are written with their Y and sigma,
+// as in the XYY file; the points outside it are fillers.
+TEST_F(CurvaneExportsMulticolumn, XynKeepsThePointsOnTheEndsOfTheRange) {
   three_patterns();
   nb_pattern_to_plot = 1;
+  trace_sigma = true;
   columns_x = {false, false, true};
   columns_y = {false, false, true};
-  // The plot's range stands on the third pattern's first and last X.
   first_X = 12.0f, last_X = 15.5f;
-  save_names = {std::string("strict.XYN")};
+  save_names = {std::string("ends.XYN")};
   save_as_multi_file();
-  const auto lines = klvr_test::read_lines("strict.XYN");
+  const auto lines = klvr_test::read_lines("ends.XYN");
   ASSERT_EQ(lines.size(), 1u + 6u + 1u + 8u);
   EXPECT_EQ(lines[1], "! Initial file:   data/long.dat");
-  EXPECT_EQ(lines.at(8), "        12.00000 000000000000000") << "the point on first_X";
-  EXPECT_EQ(lines.at(15), "        15.50000 000000000000000") << "the point on last_X";
-  EXPECT_NE(lines.at(9).substr(16), " 000000000000000");
+  const auto cell = [](float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%16.5f", static_cast<double>(v));
+    return std::string(b);
+  };
+  for (int i = 1; i <= 8; ++i)
+    EXPECT_EQ(lines.at(7 + static_cast<std::size_t>(i)), cell(X(i, 3)) + cell(Y(i, 3)) + cell(sigY(i, 3))) << i;
+  // The range inside the pattern: the points beyond it are fillers.
+  first_X = 12.5f, last_X = 15.0f;
+  save_names = {std::string("inner.XYN")};
+  save_as_multi_file();
+  const auto inner = klvr_test::read_lines("inner.XYN");
+  ASSERT_EQ(inner.size(), 16u);
+  const std::string filler = " 000000000000000";
+  EXPECT_EQ(inner.at(8), cell(12.0f) + filler + filler);
+  EXPECT_EQ(inner.at(9), cell(12.5f) + cell(Y(2, 3)) + cell(sigY(2, 3)));
+  EXPECT_EQ(inner.at(14), cell(15.0f) + cell(Y(7, 3)) + cell(sigY(7, 3)));
+  EXPECT_EQ(inner.at(15), cell(15.5f) + filler + filler);
   // Every point outside the range and only Y columns: no data row.
   columns_x = {false, false, false};
   first_X = 50.0f, last_X = 60.0f;
@@ -131,7 +150,7 @@ TEST_F(CurvaneExportsMulticolumn, OneSigmaColumnIsWrittenOnlyForItsOwnPattern) {
   struct Case {
     const char* name;
     bool xyy;
-    float low, high;  // XYN's bounds are strict, XYY's inclusive
+    float low, high;
     std::vector<std::string> rows;
   };
   columns_y = {true, true, false};

@@ -4,6 +4,11 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <iomanip>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "tests/curvane/screens/exports/exports_session.h"
 #include "tests/support/processes.h"
 
@@ -20,6 +25,62 @@ TEST(CurvaneExportsUser, TheBuiltProgramStaysUpQuietly) {
   EXPECT_TRUE(run.started);
   EXPECT_TRUE(run.up);
   EXPECT_EQ(run.own_err, "");
+}
+
+// `curvane pa.xy 1` (ten points, 10.00 to 10.45, Y 100 to 190), then File
+// > save data as multicolumns file and save data as XYY file, each with
+// the columns as proposed: both files read back to every point of pa.xy,
+// the first and the last too.
+TEST(CurvaneExportsUser, MulticolumnFilesKeepEveryPointOfThePattern) {
+  const fs::path dir = scratch_session("multicolumn_ends");
+  fs::create_directories(dir / "program");
+  setenv("CURVANE", (dir / "program").c_str(), 1);
+  setenv("TESSARO", (dir / "program").c_str(), 1);
+  std::string pa;
+  for (int i = 0; i < 10; ++i) pa += std::to_string(10.0 + 0.05 * i).substr(0, 5) + " " + std::to_string(100 + 10 * i) + "\n";
+  write(dir / "pa.xy", pa);
+  rt::set_command_line({"curvane", "pa.xy", "1"});
+  curvane::install_plot_hooks();
+  panelo::reset_windows();
+  std::vector<std::string> boxes;
+  const auto save = [&](int menu, const std::string& title, const fs::path& file) {
+    klvr_gui_test::on_next_modal([title](Modal& m) {
+      EXPECT_EQ(m.title(), title);
+      m.press("OK");
+    });
+    klvr_gui_test::on_next_modal([file](Modal& m) {
+      ASSERT_TRUE(m.is_file_dialog()) << m.text();
+      m.choose_file(file.string());
+    });
+    klvr_gui_test::on_next_modal([&](Modal& m) {
+      boxes.push_back(m.text());
+      m.press("OK");
+    });
+    klvr_gui_test::click_menu(menu);
+  };
+  const int code = run_main({[&] { save(119, "Select X and Y columns to save:", dir / "pa.XYN"); },
+                             [&] { save(120, "Select Y columns to save:", dir / "pa.XYY"); },
+                             [] { quit_with_yes(); }});
+  unsetenv("CURVANE");
+  unsetenv("TESSARO");
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  EXPECT_EQ(boxes, (std::vector<std::string>{" The multicolumns pa.XYN file has been created",
+                                             " The multicolumns pa.XYY file has been created"}));
+  for (const char* file : {"pa.XYN", "pa.XYY"}) {
+    SCOPED_TRACE(file);
+    std::string rows;
+    for (const std::string& l : klvr_test::split_lines(klvr_test::read_file(dir / file))) {
+      if (l.empty() || l[0] == '!') continue;
+      std::istringstream in(l);
+      double x = 0, y = 0;
+      in >> x >> y;
+      std::ostringstream row;
+      row << std::fixed << std::setprecision(2) << x << ' ' << std::setprecision(0) << y << '\n';
+      rows += row.str();
+    }
+    EXPECT_EQ(rows, pa);
+  }
 }
 
 }  // namespace
