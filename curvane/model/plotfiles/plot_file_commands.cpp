@@ -42,10 +42,7 @@ std::optional<std::string> choose_file(std::string_view title, const char* descr
   return chosen;
 }
 
-void refused(const std::string& file) {
-  message_box("! Error reading the " + get_name_directory(file).name + " file: " + message_line + " line !",
-              message_caption);
-}
+void refused(const std::string& file) { message_box(plot_file_refusal(file), message_caption); }
 
 }  // namespace
 

@@ -18,6 +18,10 @@ std::string plot_file_date() {
                  t.minute, t.second);
 }
 
+std::string plot_file_refusal(const std::string& file) {
+  return "! Error reading the " + get_name_directory(file).name + " file: " + message_line + " line !";
+}
+
 void select_plot_features(int i) {
   const feature_t f = get_plot_features(i);
   current_color = f.color;

@@ -43,6 +43,9 @@ inline float current_size = 0.0f;
 
 // The line a plot-file reader was reading, for the caller's message.
 inline std::string message_line;
+// The message of a plot file its reader refused: the file's name and
+// message_line.
+std::string plot_file_refusal(const std::string& file);
 
 // Sets the current features of curve i from the table of its kind, and
 // current_file with data_directory on the routes that name a data file.

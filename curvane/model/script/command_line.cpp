@@ -5,6 +5,7 @@
 
 #include "curvane/model/files/lecture_fichier.h"
 #include "curvane/model/plot/dialog_fields.h"
+#include "curvane/model/plotfiles/plot_files.h"
 #include "curvane/model/script/command_file.h"
 #include "curvane/model/script/script_hooks.h"
 #include "curvane/model/shell/commands.h"
@@ -221,8 +222,12 @@ void lecture_fichier_cmd(int format, int& error) {
     lecture_fichier();
   } else if (format == -1) {
     Lecture_ok = false;
+    message_line.clear();
     if (script_hooks.lecture_fichier_pgf) script_hooks.lecture_fichier_pgf("PGF");
     else missing_routine("The reader of plot-description files");
+    // The reader says nothing itself: the file and its line, as the open
+    // dialog's route says them.
+    if (!Lecture_ok && !message_line.empty()) script_report(plot_file_refusal(current_file_name), message_caption);
   } else if (format == -2) {
     run_reader(script_hooks.lecture_fichier_xyy, "The reader of XYY files");
   } else if (format > 204 || format < -2) {
