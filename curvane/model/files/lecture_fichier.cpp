@@ -510,17 +510,18 @@ void lecture_fichier() {
         pekra(false);
         with_sigma();
         break;
-      case 51:
-        file_type.ESRF_multi_anal = true;
+      case 51: case 52: case 53:
+        if (format == 51) file_type.ESRF_multi_anal = true;
+        else if (format == 52) file_type.COUNTERS = true;
+        else file_type.MPD = true;
         pekra(false);
         nb_pattern_to_plot = Npat;
         for (int i = 1; i <= std::min(Npat, sigma.size()); ++i) sigma(i) = false;
-        break;
-      case 52: case 53:
-        if (format == 52) file_type.COUNTERS = true; else file_type.MPD = true;
-        pekra(false);
-        nb_pattern_to_plot = Npat;
-        for (int i = 1; i <= std::min(Npat, sigma.size()); ++i) sigma(i) = false;
+        // Every detector's pattern is of this file: its exports name it.
+        for (int i = 1; i <= std::min(Npat, data_file.size()); ++i) {
+          data_file(i).name = name;
+          data_file(i).format = format;
+        }
         break;
       case 56: case 58:
         pekra(true);

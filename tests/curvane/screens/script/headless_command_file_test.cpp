@@ -196,4 +196,55 @@ TEST(CurvaneHeadlessCommandFile, AFileThatCannotGoOnEndsWithStatusOne) {
   EXPECT_EQ(whole.status, 0) << whole.err;
 }
 
+// The XY file of a multi-detector file names the file read and its format
+// in its header, as those of the other formats do, over the points of the
+// detector written (a command file writes the last): a multi-analyser file
+// (51) of three analysers, a multi-counter scan (52) of twenty counters
+// shifted by 0.5 degree each.
+TEST(CurvaneHeadlessCommandFile, TheXyFileOfAMultiDetectorFileNamesTheFileAndItsFormat) {
+  const fs::path dir = scratch_session("multi_detector_headers");
+  klvr_test::write_file(dir / "three.dat", "10.0 0 0 1 5 6 7 0 0\n10.1 0 0 1 7 8 9 0 0\n10.2 0 0 1 9 10 11 0 0\n");
+  std::string counters = "scan of twenty counters\nwavelength lambda :: 2.52\nline 3\nline 4\n";
+  for (int c = 0; c < 20; ++c) counters += " " + std::to_string(0.5 * c).substr(0, 4);
+  counters += "\nline 6\nline 7\nline 8\nline 9\nline 10\nline 11\nline 12\n";
+  for (int i = 0; i < 3; ++i) {
+    counters += std::to_string(20 + i);
+    for (int c = 1; c <= 20; ++c) counters += " " + std::to_string(100 * i + c);
+    counters += "\n";
+  }
+  klvr_test::write_file(dir / "twenty.dat", counters);
+  struct Case {
+    const char* file;
+    int format;
+    std::vector<std::string> rows;  // the last detector's points
+  };
+  const Case cases[] = {
+      {"three.dat", 51, {"10.0000 7.", "10.1000 9.", "10.2000 11."}},
+      {"twenty.dat", 52, {"10.5000 20.", "11.5000 120.", "12.5000 220."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string stem = fs::path(c.file).stem().string();
+    const klvr_test::ProcessResult run =
+        run_without_display(dir, "FILE " + std::string(c.file) + " " + std::to_string(c.format) + "\nSAVE_AS_XY\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(own_err(run.err), "");
+    const std::vector<std::string> lines = klvr_test::split_lines(klvr_test::read_file(dir / (stem + "_dat.XY")));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "! Initial file:   " + std::string(c.file)) << "as the command file names it";
+    EXPECT_EQ(lines[1], "! Initial format:  " + std::to_string(c.format));
+    std::vector<std::string> rows;
+    for (const std::string& l : lines) {
+      if (l.empty() || l[0] == '!') continue;
+      std::istringstream in(l);
+      double x = 0, y = 0;
+      in >> x >> y;
+      std::ostringstream row;
+      row << std::fixed << std::setprecision(4) << x << ' ' << std::setprecision(0) << y << '.';
+      rows.push_back(row.str());
+    }
+    EXPECT_EQ(rows, c.rows);
+  }
+}
+
 }  // namespace
