@@ -14,6 +14,7 @@
 #include "curvane/model/calc/pattern_arithmetic.h"
 #include "curvane/model/calc/x_space.h"
 #include "curvane/model/files/file_hooks.h"
+#include "curvane/model/files/sxtal_scans.h"
 #include "curvane/model/plot/curve_moves.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/plot/limits.h"
@@ -240,6 +241,9 @@ class Command_Run {
     const int n = nombre_de_points(p);
     Theta_step = n > 1 ? (Theta_fin - Theta_ini) / static_cast<float>(n - 1) : 0.0f;
     num_file_on_screen = p;
+    // The last scan of a scan file is the one the next lines work on: its
+    // own X title, X space and kind of data, as the window shows a scan.
+    if (format == 57) get_num_file_on_screen_features();
     first_file = 1;
     last_file = p;
     step_file = 1;

@@ -247,4 +247,30 @@ TEST(CurvaneHeadlessCommandFile, TheXyFileOfAMultiDetectorFileNamesTheFileAndIts
   }
 }
 
+// A command file's XY file of a scan file (57) writes its last scan, a
+// 2-theta scan after two Q scans along l: under that scan's own X title,
+// with the wavelength of 2-theta data; the X of a Q scan came before.
+TEST(CurvaneHeadlessCommandFile, TheXyFileOfAScanFileTitlesTheScanItWrites) {
+  const fs::path dir = scratch_session("scan_titles");
+  const auto block = [](int type, const std::string& hkl, const std::vector<std::string>& points) {
+    std::string s = "FILE scan of " + hkl + "\nline 2\n" + std::to_string(points.size()) +
+                    " points\nline 4\nscan type :" + std::to_string(type) + "\nline 6\nline 7\n0.5 0.5 0.5 0.5 " +
+                    hkl + "\n";
+    for (const std::string& p : points) s += p + "\n";
+    return s;
+  };
+  const std::vector<std::string> q_scan = {"  0.000  0.000  0.950   120   1000", "  0.000  0.000  1.000   300   1000",
+                                           "  0.000  0.000  1.050   140   1000"};
+  klvr_test::write_file(dir / "sx3.dat", "three scans\n" + block(0, "0 0 1", q_scan) + block(0, "0 0 1", q_scan) +
+                                             block(1, "1 1 0", {"3000 0 0 0 50", "3010 0 0 0 80", "3020 0 0 0 60"}));
+  const klvr_test::ProcessResult run = run_without_display(dir, "FILE sx3.dat 57\nSAVE_AS_XY\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(own_err(run.err), "");
+  const std::string xy = klvr_test::read_file(dir / "sx3_dat.XY");
+  EXPECT_NE(xy.find("\n! X_data : 2 Theta (deg.)\n"), std::string::npos) << xy;
+  EXPECT_EQ(xy.find("Ql"), std::string::npos) << xy;
+  EXPECT_NE(xy.find("\n! WAVE : "), std::string::npos) << xy;
+  EXPECT_NE(xy.find("30.1000"), std::string::npos) << "the 2-theta scan's points\n" << xy;
+}
+
 }  // namespace
