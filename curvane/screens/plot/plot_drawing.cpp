@@ -360,6 +360,32 @@ void display_legendes(userpaint& ups) {
   }
 }
 
+namespace {
+
+// The sample before a curve's name, drawn as the curve is, from left to
+// right with its middle point at height y: its line, or sticks rising
+// from a base below y (histogram), or an area filled down to that base;
+// then its marker on the middle point.
+void legend_sample(userpaint& ups, const feature_t& f, float left, float right, float y) {
+  const float middle = 0.5f * (left + right), base = y + 0.014f, side = y + 0.006f;
+  pen(ups, f.color, f.pen_width);
+  if (f.style >= 1 && f.style <= 3) {
+    if (f.style != 1) panelo::new_pen(ups, {.color = colour(f.color), .style = f.style - 1});
+    line(ups, left, y, right, y);
+  } else if (f.style == 4) {
+    for (const float x : {left, right}) line(ups, x, base, x, side);
+    line(ups, middle, base, middle, y);
+  } else if (f.style == 5) {
+    brush(ups, f.color);
+    panelo::draw_polygon(ups, {.points = std::vector<float>{left, base, left, side, middle, y, right, side, right, base}});
+    brush(ups, back_plot_color);
+  }
+  pen(ups, f.color, f.pen_width);
+  trace_symbole(ups, middle, y, f.type, f.size, f.color);
+}
+
+}  // namespace
+
 void display_file_name(userpaint& ups) {
   const file_name_list_t list = file_name_list();
   use_font(ups, legend_filename.font, legend_filename.rotation);
@@ -368,13 +394,7 @@ void display_file_name(userpaint& ups) {
     if (e.title.empty()) continue;
     use_font(ups, legend_filename.font, legend_filename.rotation);
     text(ups, e.title, e.x, e.y, e.color);
-    const float sx = e.x - 0.04f, sy = e.y + 0.015f;
-    pen(ups, e.sample.color, e.sample.pen_width);
-    trace_symbole(ups, sx, sy, e.sample.type, e.sample.size, e.sample.color);
-    if (e.sample.style >= 1 && e.sample.style <= 3) {
-      if (e.sample.style != 1) panelo::new_pen(ups, {.color = colour(e.sample.color), .style = e.sample.style - 1});
-      line(ups, e.x - 0.055f, sy, e.x - 0.025f, sy);
-    }
+    legend_sample(ups, e.sample, e.x - 0.055f, e.x - 0.025f, e.y + 0.015f);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "curvane/model/plot/graduations.h"
+#include "curvane/model/plot/plot_figures.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/screens/plot/plot_drawing.h"
 #include "curvane/screens/shell/main_window.h"
@@ -247,5 +248,69 @@ TEST_F(PlotDrawingTest, SquareMarkersAreSquareInPixels) {
           left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
     EXPECT_GT(right - left, 8);
     EXPECT_LE(std::abs((right - left) - (bottom - top)), 1) << right - left << " x " << bottom - top;
+  }
+}
+
+// The samples of the names' column drawn as their curves are: a peak list
+// drawn as sticks (no marker) shows sticks rising from a base, a filled
+// area with square markers its filled area under the marker, and a line
+// its line. Each row's sample lies left of its name, from 0.055 to 0.025
+// before it, its middle point 0.015 below the name's top.
+TEST_F(PlotDrawingTest, LegendSamplesAreDrawnAsTheirCurves) {
+  constexpr int green = 0x00FF00, blue = 0xFF0000;  // Windows RGB values
+  Npat = 3;
+  for (int i = 2; i <= 3; ++i) {
+    nombre_de_points(i) = 11;
+    trace_pattern(i) = true;
+    for (int j = 1; j <= 11; ++j) X(j, i) = static_cast<float>(10 * (j - 1)), Y(j, i) = 0.0f;
+  }
+  pattern(2) = {.color = green, .type = 1, .size = 0.0f, .style = 4, .pen_width = 1};
+  pattern(3) = {.color = blue, .type = 7, .size = 2.0f, .style = 5, .pen_width = 1};
+  for (int i = 1; i <= 3; ++i) set_pattern(i) = pattern(i), data_file(i).title = "pattern " + std::to_string(i);
+  first_file = 1, last_file = 3, step_file = 1;
+  legend_filename.write = true;
+  legend_filename.position_X = 0.3f, legend_filename.position_Y = 0.15f;  // above the diagonal line
+  dessin_plot();
+  const gui::Image img = shown();
+  const file_name_list_t list = file_name_list();
+  ASSERT_EQ(list.entries.size(), 3u);
+  // The pixels of colour c in the column at x (rows y0 to y1), in the row
+  // at y (columns x0 to x1).
+  const auto column = [&](std::uint32_t c, float x, float y0, float y1) {
+    int n = 0;
+    for (int y = py(img, y0); y <= py(img, y1); ++y) n += (img.at(px(img, x), y) & 0xFFFFFF) == c;
+    return n;
+  };
+  const auto row = [&](std::uint32_t c, float y, float x0, float x1) {
+    int n = 0;
+    for (int x = px(img, x0); x <= px(img, x1); ++x) n += (img.at(x, py(img, y)) & 0xFFFFFF) == c;
+    return n;
+  };
+  const auto pixels = [&](float f) { return static_cast<int>(f * static_cast<float>(img.height)); };
+  const auto widths = [&](float f) { return static_cast<int>(f * static_cast<float>(img.width)); };
+  {
+    SCOPED_TRACE("a line with markers");
+    const file_name_entry_t& e = list.entries[0];
+    const float y = e.y + 0.015f;
+    EXPECT_GE(row(0xFF0000u, y, e.x - 0.055f, e.x - 0.025f), widths(0.03f) - 1);
+  }
+  {
+    SCOPED_TRACE("sticks without markers");
+    const file_name_entry_t& e = list.entries[1];
+    const float y = e.y + 0.015f, left = e.x - 0.055f, middle = e.x - 0.04f, right = e.x - 0.025f;
+    EXPECT_GE(column(0x00FF00u, middle, y, y + 0.014f), pixels(0.014f) - 1) << "the middle stick";
+    EXPECT_GE(column(0x00FF00u, left, y + 0.006f, y + 0.014f), pixels(0.008f) - 1) << "the left stick";
+    EXPECT_GE(column(0x00FF00u, right, y + 0.006f, y + 0.014f), pixels(0.008f) - 1) << "the right stick";
+    EXPECT_EQ(column(0x00FF00u, left + 0.007f, y - 0.01f, y + 0.02f), 0) << "nothing between the sticks";
+    EXPECT_EQ(row(0x00FF00u, y, left - 0.01f, middle - 0.005f), 0) << "no line";
+  }
+  {
+    SCOPED_TRACE("a filled area with markers");
+    const file_name_entry_t& e = list.entries[2];
+    const float y = e.y + 0.015f, left = e.x - 0.055f, right = e.x - 0.025f;
+    for (const float at : {y + 0.008f, y + 0.012f})
+      EXPECT_GE(row(0x0000FFu, at, left, right), widths(0.03f) - 1) << "filled across at " << at;
+    EXPECT_EQ(row(0x0000FFu, y + 0.02f, left, right), 0) << "nothing below its base";
+    EXPECT_EQ(column(0x0000FFu, left + 0.002f, y - 0.01f, y), 0) << "nothing over its side";
   }
 }
