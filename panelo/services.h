@@ -162,6 +162,9 @@ struct WinHelpOptions {
   std::optional<int> data{};
   std::optional<std::string_view> key_text{};
   std::optional<char> key_char{};
+  // When given and the document was not shown: why, naming the document
+  // (or the help file that has none) and the opener that failed.
+  std::string* reason = nullptr;
 };
 // Shows the help document of the help file for the commands that show
 // help; true when it was shown. The window is marked as having opened help.

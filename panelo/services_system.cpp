@@ -222,8 +222,13 @@ bool start_win_help(const WinHelpOptions& options, int* stat) {
   const int window = options.window.value_or(get_main_hwnd());
   bool shown = false;
   const auto show = [&] {
-    const std::string doc = help_document(options.help_file.value_or(""));
-    return !doc.empty() && gui::open_document(doc);
+    const std::string file(options.help_file.value_or(""));
+    const std::string doc = help_document(file);
+    if (doc.empty()) {
+      if (options.reason) *options.reason = "No help document to show for " + unpadded_text(file);
+      return false;
+    }
+    return gui::open_document(doc, options.reason);
   };
   if (!options.command) {
     // Help on help: this platform's viewers have none of their own.

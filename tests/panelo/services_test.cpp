@@ -320,6 +320,29 @@ TEST_F(PaneloServices, HelpDocuments) {
   gui::record_documents(false);
 }
 
+// A help document no viewer takes (the desktop's opener ends at once with
+// its failure, as xdg-open does without a viewer) and a help file without
+// a document: not shown, and the reason names the document and the opener.
+TEST_F(PaneloServices, HelpNoViewerTakesSaysWhy) {
+  using namespace panelo;
+  fs::create_directories("opener");
+  write_file("opener/xdg-open", "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n");
+  fs::permissions("opener/xdg-open", fs::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (fs::absolute("opener").string() + ":" + path).c_str(), 1);
+  write_file("viewer.hlp", "");
+  write_file("viewer.html", "<p>help</p>");
+  NewWindowData(1);
+  std::string reason;
+  EXPECT_FALSE(start_win_help({.help_file = "viewer.hlp", .command = 11, .reason = &reason}));
+  EXPECT_EQ(reason, fs::absolute("viewer.html").string() + " cannot be opened: xdg-open found no viewer for it (status 3)");
+  reason.clear();
+  EXPECT_FALSE(start_win_help({.help_file = "nothing.hlp", .command = 11, .reason = &reason}));
+  EXPECT_EQ(reason, "No help document to show for nothing.hlp");
+  EXPECT_FALSE(start_win_help({.help_file = "viewer.hlp", .command = 11})) << "no reason asked for: none given";
+  setenv("PATH", path.c_str(), 1);
+}
+
 TEST_F(PaneloServices, NamesEnvironmentAndTheRest) {
   using namespace panelo;
   int stat = -1;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "curvane/model/shell/hooks.h"
 #include "curvane/model/tools/help_pages.h"
 #include "curvane/model/tools/user_programs.h"
 #include "curvane/screens/tools/run_screens.h"
@@ -30,7 +31,9 @@ void curvane_hlp() {
   // The document beside curvane.hlp, else the suite's page.
   const std::string own = curvane_help_file();
   const std::string file = panelo::help_document(own).empty() ? rt::help_page("", curvane_page) : own;
-  panelo::start_win_help({.help_file = file, .command = 11});
+  std::string reason;
+  if (!panelo::start_win_help({.help_file = file, .command = 11, .reason = &reason}) && !reason.empty())
+    message_box(reason, "Curvane message: ");
 }
 
 }  // namespace curvane

@@ -116,4 +116,33 @@ TEST(CurvaneUserProgramsSession, ToolsAndHelpPrograms) {
   klvr_gui_test::expect_all_handled();
 }
 
+// Help > "Curvane Help file" when no viewer takes the page: the desktop's
+// opener (a stand-in failing as xdg-open does without a viewer) is really
+// run, and the box names the page and the opener, as the other Help items'.
+TEST(CurvaneUserProgramsSession, HelpFileThatNoViewerTakesIsSaid) {
+  const fs::path dir = scratch_session("help_without_viewer");
+  const fs::path home = dir / "curvane", bin = dir / "bin";
+  write(home / "curvane.html", "<html><body>Curvane</body></html>\n");
+  write(bin / "xdg-open", "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n");
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  setenv("CURVANE", home.c_str(), 1);
+  // The box (its text and caption kept) OK, then the quit question Yes.
+  std::vector<std::string> boxes;
+  for (int k = 0; k < 2; ++k)
+    klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+      if (m.text() == "Do you really want to quit Curvane?") return m.press("Yes");
+      boxes.push_back(m.title() + " " + m.text());
+      m.press("OK");
+    });
+  const int code = run_main({[] { klvr_gui_test::click_menu(1125); }, [] { klvr_gui_test::request_close(); }});
+  setenv("PATH", path.c_str(), 1);
+  unsetenv("CURVANE");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Curvane message: " + (home / "curvane.html").string() +
+                                             " cannot be opened: xdg-open found no viewer for it (status 3)"});
+  klvr_gui_test::expect_all_handled();
+}
+
 }  // namespace
