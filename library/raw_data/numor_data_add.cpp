@@ -474,6 +474,10 @@ void numors_to_pattern(rt::View1<const Numor_Powder_Type> list, int32_t n, rt::V
     Numor_Powder_Type total;
     sum_psd_numors(list, n, active_flags, total, calibration);
     if (!err_numor_data) psd_numor_to_pattern(total, pat, norm_monitor);
+    // The sum holds the counts over the efficiencies: their variance is the
+    // counts over the squares, the sum over the efficiency once more.
+    if (!err_numor_data && calibration)
+      for (int i = 1; i <= pat.npts; ++i) pat.variance(i) /= std::abs(calibration->efficiency(1, i));
   } else if (key == "VK3") {
     add_numors_step_scan(list, n, active_flags, pat, norm_monitor, calibration);
   } else if (key == "U7") {

@@ -131,12 +131,21 @@ void build_tube_image_pattern(rt::View1<const nd::Numor_Powder_Type> numors, int
     return angles[static_cast<std::size_t>(f - 1) +
                   static_cast<std::size_t>(maxnf) * (static_cast<std::size_t>(t - 1) + n_tubes * (j - 1))];
   };
+  // The monitor factor of each frame: a normalised count is the counts of
+  // its cell times factor / efficiency, and its variance the counts times
+  // the square of that scale (the normalised count times the scale).
+  std::vector<float> frame_factor(static_cast<std::size_t>(maxnf) * m, 1.0f);
+  auto scale = [&](int32_t f, int32_t c, int32_t t, int32_t j) {
+    return frame_factor[static_cast<std::size_t>(f - 1) + static_cast<std::size_t>(maxnf) * (j - 1)] /
+           efficiency[ct(c, t)];
+  };
   for (int32_t j = 1; j <= m; ++j) {
     const auto& num = numors(group[static_cast<std::size_t>(j - 1)]);
     for (int32_t f = 1; f <= num.n_frames; ++f) {
       // A frame without monitor counts is taken as it stands.
       const float frame_monitor = num.frame_values(2, f);
       const float factor = frame_monitor > 0.0f ? norm / frame_monitor : 1.0f;
+      frame_factor[static_cast<std::size_t>(f - 1) + static_cast<std::size_t>(maxnf) * (j - 1)] = factor;
       for (int32_t t = 1; t <= n_tubes; ++t)
         for (int32_t c = 1; c <= n_cells; ++c)
           cnt(f, c, t, j) = num.counts(pixel_of(c, t), f) * factor / efficiency[ct(c, t)];
@@ -166,6 +175,9 @@ void build_tube_image_pattern(rt::View1<const nd::Numor_Powder_Type> numors, int
   auto img = [&](int32_t c, int32_t i) -> float& {
     return image[static_cast<std::size_t>(c - 1) + static_cast<std::size_t>(n_cells) * (i - 1)];
   };
+  auto var = [&](int32_t c, int32_t i) -> float& {
+    return variance[static_cast<std::size_t>(c - 1) + static_cast<std::size_t>(n_cells) * (i - 1)];
+  };
   for (int32_t j = 1; j <= m; ++j) {
     const int32_t nf = numors(group[static_cast<std::size_t>(j - 1)]).n_frames;
     for (int32_t t = 1; t <= n_tubes; ++t) {
@@ -177,9 +189,16 @@ void build_tube_image_pattern(rt::View1<const nd::Numor_Powder_Type> numors, int
           const int32_t q = std::max(f - 1, 1);
           const float d = ang(f, t, j) - ang(q, t, j);
           float v = cnt(f, c, t, j);
-          if (std::fabs(d) > 0.1f)
-            v = ((grid(i) - ang(q, t, j)) / d) * (cnt(f, c, t, j) - cnt(q, c, t, j)) + cnt(q, c, t, j);
+          float v_var = cnt(f, c, t, j) * scale(f, c, t, j);
+          if (std::fabs(d) > 0.1f) {
+            // w of this frame and 1 - w of the one before: the variances
+            // with the squares of the weights.
+            const float w = (grid(i) - ang(q, t, j)) / d;
+            v = w * (cnt(f, c, t, j) - cnt(q, c, t, j)) + cnt(q, c, t, j);
+            v_var = w * w * v_var + (1.0f - w) * (1.0f - w) * cnt(q, c, t, j) * scale(q, c, t, j);
+          }
           img(c, i) += v;
+          var(c, i) += v_var;
           contributions[static_cast<std::size_t>(i - 1)] += 1;
         }
       }
@@ -192,7 +211,7 @@ void build_tube_image_pattern(rt::View1<const nd::Numor_Powder_Type> numors, int
         static_cast<float>(n_active) / static_cast<float>(std::max(contributions[static_cast<std::size_t>(i - 1)], 1));
     for (int32_t c = 1; c <= n_cells; ++c) {
       img(c, i) *= factor;
-      variance[static_cast<std::size_t>(c - 1) + static_cast<std::size_t>(n_cells) * (i - 1)] = img(c, i) * factor;
+      var(c, i) *= factor * factor;
     }
   }
   write_image(image, npts);
@@ -209,7 +228,9 @@ void build_tube_image_pattern(rt::View1<const nd::Numor_Powder_Type> numors, int
   pat.xmax = top;
   pat.step = step;
   pat.npts = npts - 1;
-  pat.monitor = first.frame_values(2, 1);
+  // The counts are those of this monitor.
+  pat.monitor = norm;
+  pat.norm_monitor = norm;
   pat.tsample = first.sample_env[2];
   pat.tsetting = first.sample_env[0];
   pat.wavelengths[0] = first.wavelength;
@@ -229,7 +250,7 @@ void build_tube_image_pattern(rt::View1<const nd::Numor_Powder_Type> numors, int
       const int32_t j = nint((tt - 0.05f) / step) + 1;
       if (j < 1 || j > npts - 1) continue;
       pat.y(j) += img(c, i);
-      pat.variance(j) += variance[static_cast<std::size_t>(c - 1) + static_cast<std::size_t>(n_cells) * (i - 1)];
+      pat.variance(j) += var(c, i);
       pat.n_contrib(j) += 1;
     }
   }

@@ -26,39 +26,14 @@ namespace fs = std::filesystem;
 namespace nt = klvr_numor_test;
 namespace pf = klvr_pattern_files;
 using fetcha_test::fetcha;
+using fetcha_test::numbers;
+using fetcha_test::read_xys;
+using fetcha_test::tube_calibration;
 using fetcha_test::read_ints;
 using klvr_test::split_lines;
 using klvr_test::write_file;
 using program_test::contains;
 using program_test::fresh_dir;
-
-// n numbers first, first + step, ..., per_line a line.
-std::string numbers(int n, float first, float step, int per_line) {
-  std::string s;
-  for (int k = 0; k < n; ++k) {
-    s += (k % per_line == 0 ? "" : " ") + std::to_string(first + step * static_cast<float>(k));
-    if (k % per_line == per_line - 1 || k + 1 == n) s += "\n";
-  }
-  return s;
-}
-
-// The bank of 128 tubes: positions as the bank's geometry places them
-// without a calibration (tube t at -(128 - t) 1.25 degrees from tube 128),
-// every cell in use, every efficiency 0.5.
-std::string tube_calibration() {
-  std::string s = "TZ5 calibration\nangles\n" + numbers(128, -127 * 1.25f, 1.25f, 6) + "zones\n";
-  for (int k = 1; k <= 64; ++k) s += "1 128 129 256\n";
-  s += "efficiencies\n";
-  for (int d = 1; d <= 128; ++d) s += numbers(126, 0.5f, 0.0f, 6) + "0.5 0.5\n";
-  return s;
-}
-
-pf::Diffraction_Pattern read_xys(const fs::path& file) {
-  pf::Diffraction_Pattern pat;
-  pf::read_pattern_file(file.string(), pat, "XYSIGMA");
-  EXPECT_FALSE(pf::err_pattern_files) << file << ": " << pf::err_pattern_files_mess;
-  return pat;
-}
 
 TEST(FetchaInstruments, CalibratedRunsOfEachPowderInstrument) {
   struct Case {
@@ -96,7 +71,7 @@ TEST(FetchaInstruments, CalibratedRunsOfEachPowderInstrument) {
          const auto r = klvr_test::run_python("tests/programs/fetcha/make_numors.py", {d.string(), "1", "pxa", "2"});
          EXPECT_EQ(r.status, 0) << r.err;
        },
-       tube_calibration(), false, 2.0},
+       tube_calibration(0.5f), false, 2.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -123,7 +98,12 @@ TEST(FetchaInstruments, CalibratedRunsOfEachPowderInstrument) {
     int differ = 0;
     for (int i = 1; i <= p.npts; ++i) {
       if (c.y_ratio > 0) {
+        // A constant efficiency is a constant factor: sigma scales as y does.
         EXPECT_NEAR(q.y(i), c.y_ratio * p.y(i), 2e-3 * std::max(1.0f, std::fabs(q.y(i)))) << i;
+        if (p.y(i) != 0.0f)  // no counts: the reader gives sigma 1
+          EXPECT_NEAR(std::sqrt(q.variance(i)), c.y_ratio * std::sqrt(p.variance(i)),
+                      2e-3 * std::max(1.0f, std::sqrt(q.variance(i))))
+              << i;
       }
       if (std::fabs(q.y(i) - p.y(i)) > 1e-3f * std::max(1.0f, std::fabs(p.y(i)))) ++differ;
     }

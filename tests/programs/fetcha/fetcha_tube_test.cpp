@@ -10,9 +10,12 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "programs/fetcha/fetcha.h"
 #include "tests/programs/fetcha/fetcha_test_support.h"
+#include "tests/programs/program_run.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -102,6 +105,61 @@ TEST(FetchaTube, ImageAndIntegrationAgreeWithNumpy) {
     EXPECT_EQ(pat.n_contrib(j), n) << j;
     EXPECT_NEAR(pat.y(j), y, 1e-4 * std::max(1.0, std::fabs(y))) << j;
     EXPECT_NEAR(pat.variance(j), s, 1e-4 * std::max(1.0, std::fabs(s))) << j;
+  }
+}
+
+// The bundled example (two numors of monitor 100, summed) normalised to
+// other monitors and corrected by an efficiency of 2 for every cell: a
+// constant factor f gives every point f y and f sigma (the variance f^2
+// times), so the relative error stays that of the counts, and the header
+// gives the monitor normalised to.
+TEST(FetchaTube, ConstantFactorsScaleIntensityAndSigmaAlike) {
+  const fs::path dir = program_test::fresh_dir("example_factors");
+  fs::copy(klvr_test::source_path("examples/fetcha/data"), dir / "data", fs::copy_options::recursive);
+  klvr_test::write_file(dir / "twice.cal", fetcha_test::tube_calibration(2.0f));
+  const std::vector<std::string> sum{"-ins", "PXA", "-num", "2001", "2002", "-dir", "data", "-add", "-cod"};
+  auto with = [&](const std::string& code, std::vector<std::string> extra) {
+    std::vector<std::string> args = sum;
+    args.push_back(code);
+    args.insert(args.end(), extra.begin(), extra.end());
+    const auto r = fetcha_test::fetcha(dir, args);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    return dir / (code + "_0001.xys");
+  };
+  auto monitor_of = [](const fs::path& file) {
+    for (const std::string& l : klvr_test::read_lines(file))
+      if (l.rfind("! MONITOR & N POINTS ", 0) == 0) return std::stof(l.substr(21, 12));
+    return -1.0f;
+  };
+  const fs::path plain = with("plain", {});
+  ASSERT_TRUE(fs::exists(plain));
+  EXPECT_FLOAT_EQ(monitor_of(plain), 100.0f);
+  const auto p = fetcha_test::read_xys(plain);
+  ASSERT_GT(p.npts, 0);
+  struct Case {
+    const char* code;
+    std::vector<std::string> options;
+    float factor, monitor;
+  };
+  for (const Case& c : std::vector<Case>{{"half", {"-nor", "50"}, 0.5f, 50.0f},
+                                         {"four", {"-nor", "400"}, 4.0f, 400.0f},
+                                         {"twice", {"-cal", "twice.cal"}, 0.5f, 100.0f},
+                                         {"both", {"-cal", "twice.cal", "-nor", "200"}, 1.0f, 200.0f}}) {
+    SCOPED_TRACE(c.code);
+    const fs::path file = with(c.code, c.options);
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_FLOAT_EQ(monitor_of(file), c.monitor);
+    const auto q = fetcha_test::read_xys(file);
+    ASSERT_EQ(q.npts, p.npts);
+    int checked = 0;
+    for (int i = 1; i <= p.npts; ++i) {
+      if (p.y(i) == 0.0f) continue;  // no counts: the reader gives sigma 1
+      const double y = p.y(i), s = std::sqrt(p.variance(i));
+      EXPECT_NEAR(q.y(i), c.factor * y, 2e-5 + 1e-6 * c.factor * y) << i;
+      EXPECT_NEAR(std::sqrt(q.variance(i)), c.factor * s, 2e-5 + 1e-6 * c.factor * s) << i;
+      ++checked;
+    }
+    EXPECT_GT(checked, 0);
   }
 }
 

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Tube-detector image of a bank of 128 tubes of 128 cells and its vertical
 integration, written from the description of the instrument: counts
-normalised to the monitor, tube t at the bank angle minus (128 - t) * 1.25
+normalised to the monitor (their variances, from counting statistics, by
+the square of the factor), tube t at the bank angle minus (128 - t) * 1.25
 degrees, cells binned on a 2theta grid of whole millidegrees from 0.05
-degrees (interpolated between frames for steps above 0.1 degree), columns
-scaled to the number of cells, then each cell of the central band moved to
-its own scattering angle on a 300 mm tube at 1500 mm and averaged.
+degrees (interpolated between frames for steps above 0.1 degree, the
+variances with the squares of the weights), columns scaled to the number of
+cells, then each cell of the central band moved to its own scattering angle
+on a 300 mm tube at 1500 mm and averaged.
 
 Input (argument 1): a text file: the percentage, the number of numors, then
 per numor its frame count and per frame "monitor angle" and the 16384
@@ -66,9 +68,12 @@ def main():
     grid = np.array([f32(f32(50 + i * istep) * f32(0.001)) for i in range(npts)], dtype=f32)
 
     image = np.zeros((128, npts), dtype=np.float64)
+    variance = np.zeros((128, npts), dtype=np.float64)
     contrib = np.zeros(npts, dtype=np.int64)
     for frames, a in zip(numors, angles):
         normed = [cells * f32(norm / mon) for (mon, _, cells) in frames]
+        # Counting statistics: a count N has the variance N, so r N has r^2 N.
+        normed_var = [cells.astype(np.float64) * float(norm / mon) ** 2 for (mon, _, cells) in frames]
         for t in range(128):
             for f in range(len(frames)):
                 ang = a[f][t]
@@ -82,13 +87,17 @@ def main():
                 q = max(f - 1, 0)
                 d = f32(ang - a[q][t])
                 v = normed[f][:, t].astype(np.float64)
+                var = normed_var[f][:, t]
                 if abs(d) > 0.1:
-                    v = ((grid[i] - a[q][t]) / d) * (normed[f][:, t] - normed[q][:, t]) + normed[q][:, t]
+                    w = float((grid[i] - a[q][t]) / d)
+                    v = w * normed[f][:, t] + (1.0 - w) * normed[q][:, t]
+                    var = w * w * normed_var[f][:, t] + (1.0 - w) ** 2 * normed_var[q][:, t]
                 image[:, i] += v
+                variance[:, i] += var
                 contrib[i] += 128
     scale = 128 * 128 / np.maximum(contrib, 1)
     image *= scale
-    variance = image * scale
+    variance *= scale * scale
 
     nh = min(max(int(np.floor(percentage * 0.64 + 0.5)), 1), 64)
     z = np.arange(128) * 2.3622048 - 150.0
