@@ -30,21 +30,38 @@ void finish_fetcha() {
   rt::flush_unit(6);
 }
 
-// One line of options: parse, retrieve, group, write. False when the run
-// is to end.
-bool process_line(const std::string& text, float line_start) {
+// What a line leaves to the run: the next line, its end (the information
+// listing of -inf is the last line run), or its end on a failure, which
+// the status of the program tells a calling script.
+enum class Line_End { next, last, failed };
+
+// One line of options: parse, retrieve, group, write.
+Line_End process_line(const std::string& text, float line_start) {
   if (parse_fetcha_options(text) != 0) {
     write_fetcha_help();
     say(" => The input cmdline was: " + text);
-    return false;
+    return Line_End::failed;
   }
   Line_Numors line;
-  if (!retrieve_numors(line)) return false;
-  if (options.info) return false;
-  if (!group_numors(line)) return false;
+  if (!retrieve_numors(line)) return Line_End::failed;
+  if (options.info) return Line_End::last;
+  if (!group_numors(line)) return Line_End::failed;
   say(" => CPU-time for copying-reading data: " + rt::fmt("(f8.2)", rt::cpu_time() - line_start) + " seconds");
   if (line.output_groups > 0) write_line_outputs(line);
-  return true;
+  return Line_End::next;
+}
+
+// The outputs of a line of an instruction file that is done are renamed
+// over their files at once: they stay whatever a later line does. False,
+// with a message, when one cannot be written.
+bool keep_line_outputs() {
+  if (!rt::closed_outputs_held()) return true;
+  rt::hold_closed_outputs(false);
+  std::string file;
+  const int status = rt::commit_held_outputs({}, &file);
+  rt::hold_closed_outputs(true);
+  if (status != 0) cm::error_box_console(" The output " + file + " cannot be written!");
+  return status == 0;
 }
 
 }  // namespace
@@ -116,13 +133,18 @@ int run_fetcha(const std::vector<std::string>& args) {
       text = trim(command);
     }
     const float line_start = rt::cpu_time();
-    if (!process_line(text, line_start)) {
+    if (const Line_End end = process_line(text, line_start); end != Line_End::next) {
       if (file_mode) rt::close_unit(instruction_unit);
       finish_fetcha();
-      return 0;
+      return end == Line_End::failed ? 1 : 0;
     }
     first = false;
     if (!file_mode) break;
+    if (!keep_line_outputs()) {
+      rt::close_unit(instruction_unit);
+      finish_fetcha();
+      return 1;
+    }
   }
   if (file_mode) rt::close_unit(instruction_unit);
   say(" => Total CPU-time: " + rt::fmt("(f8.2)", rt::cpu_time() - run_start) + " seconds");

@@ -88,14 +88,23 @@ TEST(FetchaProgram, CommandLineAndInstructionFiles) {
   EXPECT_TRUE(fs::exists(dir / "d_001000.xys"));
   EXPECT_FALSE(fs::exists(dir / "e_001000.xys"));
 
-  // A bad line ends the run after the help text; earlier lines' files stay.
-  write_file(dir / "bad.txt",
-             "-ins pxf -num 1001 -dir data -cod f\n-ins pxf -num 1 2 3 4 5 -dir data\n"
-             "-ins pxf -num 1000 -dir data -cod g\n");
-  r = fetcha(dir, {"-fil", "bad.txt"});
-  EXPECT_TRUE(contains(split_lines(r.out), " => The input cmdline was: -ins pxf -num 1 2 3 4 5 -dir data"));
-  EXPECT_TRUE(fs::exists(dir / "f_001001.xys"));
-  EXPECT_FALSE(fs::exists(dir / "g_001000.xys"));
+  // A bad line (numbers it cannot take, an unknown option) ends the run
+  // after the help text, and the status says that the run stopped
+  // half-way; earlier lines' files stay, later lines never run.
+  for (const std::string bad : {"-ins pxf -num 1 2 3 4 5 -dir data", "-ins pxf -num 1000 -dir data -xyz 3"}) {
+    SCOPED_TRACE(bad);
+    fs::remove(dir / "f_001001.xys");
+    write_file(dir / "bad.txt",
+               "-ins pxf -num 1001 -dir data -cod f\n" + bad + "\n-ins pxf -num 1000 -dir data -cod g\n");
+    r = fetcha(dir, {"-fil", "bad.txt"});
+    EXPECT_TRUE(contains(split_lines(r.out), " => The input cmdline was: " + bad)) << r.out;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(fs::exists(dir / "f_001001.xys"));
+    EXPECT_FALSE(fs::exists(dir / "g_001000.xys"));
+  }
+  // The same line alone on the command line.
+  r = fetcha(dir, {"-ins", "pxf", "-num", "1000", "-dir", "data", "-xyz", "3"});
+  EXPECT_EQ(r.status, 1);
 
   // A redirection passed through by a shell is ignored.
   r = fetcha(dir, {"-ins", "pxf", "-num", "1001", "-dir", "data", "-cod", "h", ">", "out.txt"});
