@@ -4,6 +4,7 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 
 namespace tessaro {
@@ -73,6 +74,23 @@ int open_series_log(int unit, const std::string& name) {
   const int status = rt::open_unit(unit, name, o);
   rt::set_outputs_written_beside(beside);
   return status;
+}
+
+bool run_series_file(const std::function<void()>& run, std::string_view name,
+                     const std::function<void(const std::string& line)>& report) {
+  user_stop_requested = false;
+  const auto stopped = rt::run_catching_stop(run);
+  if (!stopped) return true;
+  if (user_stop_requested || rt::stop_signal_noted() != 0) rt::stop_program(stopped->code, stopped->text);
+  if (!rt::trim(stopped->text).empty()) report(" " + std::string(rt::trim(stopped->text)));
+  report(" => " + std::string(name) + " could not be processed (see the lines above): skipped");
+  return false;
+}
+
+std::string skipped_files_line(const std::vector<std::string>& names) {
+  std::string line = " => Files that could not be processed:" + rt::fmt("(i5)", static_cast<int>(names.size())) + ":";
+  for (const std::string& n : names) line += " " + n;
+  return line;
 }
 
 }  // namespace tessaro

@@ -1,11 +1,14 @@
-// The numbers in the names of a series of data files, its "-temp" option
-// and its log, shared by the sequential drivers of both front ends.
+// The numbers in the names of a series of data files, its "-temp" option,
+// its log and the runs of its files, shared by the sequential drivers of
+// both front ends.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaro {
 
@@ -38,5 +41,22 @@ std::optional<std::string> take_temperature_option(std::string& options);
 // runs finished however the program ends (a stop, a stop signal). An
 // iostat.
 int open_series_log(int unit, const std::string& name);
+
+// Set where the windowed program hears the user's stop request, before the
+// stop that follows it: that stop ends a series, as a stop signal does.
+inline bool user_stop_requested = false;
+
+// One run of a series on the data file name (with its extension). A run
+// that stops on an error (a pattern it cannot read, a control file it
+// refuses) is skipped: false, after the stop's text (when it has one) and
+// " => <name> could not be processed (see the lines above): skipped" have
+// gone to report, line by line; the series goes on with its next file. A
+// stop the user asked for (a stop signal, the windowed stop request) ends
+// the program as it would have.
+bool run_series_file(const std::function<void()>& run, std::string_view name,
+                     const std::function<void(const std::string& line)>& report);
+
+// The closing line of a series that skipped files: their count and names.
+std::string skipped_files_line(const std::vector<std::string>& names);
 
 }  // namespace tessaro

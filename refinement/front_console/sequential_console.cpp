@@ -277,13 +277,12 @@ void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
     rt::assign(run_identity.data_file_name(1), name);
     rt::assign(run_identity.data_file_ext(1), ext);
     // A run that stops on an error (a pattern that cannot be read) is
-    // skipped, named, as a missing file is: the rest of the series runs.
-    if (const auto stopped = rt::run_catching_stop([&] { run(0); })) {
+    // skipped, named: the rest of the series runs.
+    const auto report = [](const std::string& line) {
+      for (int unit : {log_unit, screen_unit}) rt::write_record(unit, line);
+    };
+    if (!run_series_file([&] { run(0); }, name + ext, report)) {
       skipped.push_back(name + ext);
-      for (int unit : {log_unit, screen_unit}) {
-        if (!stopped->text.empty()) rt::write_record(unit, " " + std::string(rt::trim(stopped->text)));
-        rt::write_record(unit, " => " + name + ext + " could not be processed (see the lines above): skipped");
-      }
       rt::write_record(log_unit, std::string(80, '-'));
       continue;
     }
@@ -302,13 +301,8 @@ void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
   if (sequence_counter == 0)
     rt::write_record(screen_unit, " => No file processed! Check the input code for data files! ");
   rt::write_record(screen_unit, " => Number of processed files: " + rt::fmt("(i5)", sequence_counter));
-  if (!skipped.empty()) {
-    std::string names;
-    for (const std::string& n : skipped) names += " " + n;
-    for (int unit : {screen_unit, log_unit})
-      rt::write_record(unit, " => Files that could not be processed:" + rt::fmt("(i5)", static_cast<int>(skipped.size())) +
-                                 ":" + names);
-  }
+  if (!skipped.empty())
+    for (int unit : {screen_unit, log_unit}) rt::write_record(unit, skipped_files_line(skipped));
   rt::write_record(screen_unit, " => Normal end...Details in " + job + ".log file");
   if (s.close_prompt) {
     rt::write_record(screen_unit, " => Press <Enter> to close this session ....");

@@ -7,6 +7,7 @@
 #include "platform/gui/gui.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
+#include "refinement/data_file_numbers.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 
@@ -152,7 +153,10 @@ void check_stop_request_window(std::int32_t& cycle) {
   const std::size_t first = line.find_first_not_of(' ');
   if (first == std::string::npos) return;
   const std::string_view request = rt::trim(std::string_view(line).substr(first));
-  if (request == "TESSARO STOP REQUIRED") stop_warning_box("TESSARO INTERRUPTED", 1);
+  if (request == "TESSARO STOP REQUIRED") {
+    user_stop_requested = true;  // the stop ends a series too
+    stop_warning_box("TESSARO INTERRUPTED", 1);
+  }
   else if (request == "TESSARO FINISH REQUIRED")
     cycle = run_control.ncy + 1;
 }

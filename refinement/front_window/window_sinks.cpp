@@ -6,6 +6,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "refinement/data_file_numbers.h"
 #include "refinement/front_window/resources.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
@@ -72,8 +73,18 @@ void window_values_body(std::string_view text, std::int32_t ivalue, float rvalue
     to_pane(line);
 }
 
-void window_stop_body(std::string_view text, std::int32_t /*stop*/) {
+void window_stop_body(std::string_view text, std::int32_t stop) {
   // The engine's forwarder ends the program after the box when stop != 0.
+  // In a series (its messages go to its log) a run that stops on an error
+  // is skipped and the series goes on: its text goes to the log, where the
+  // series names the file, and no box waits for the user.
+  const int unit = screen_state.message_unit;
+  if (stop != 0 && unit != screen_unit && !user_stop_requested) {
+    rt::write_record(unit, prefixed_line(text, " =>"));
+    if (!stop_detail.empty()) rt::write_record(unit, stop_detail);
+    stop_detail.clear();
+    return;
+  }
   std::string shown(rt::trim(text));
   if (stop_detail.empty()) return gui::message_box(0, 1, 1, shown, "Stop/Warning Box");
   // The reader's lines end with a caret under the value it refused.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <system_error>
+#include <vector>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -253,35 +254,56 @@ void sequential_mode(std::string& command_line) {
     return " => The series was stopped during the run of " + running + " (" + std::to_string(sequence_counter) +
            " files processed)";
   });
+  const auto pane_line = [](const std::string& line) {
+    const int unit = screen_state.message_unit;
+    screen_state.message_unit = screen_unit;
+    if (sequential_hooks.result_line) sequential_hooks.result_line(line);
+    else
+      window_message_writer(line);
+    screen_state.message_unit = unit;
+  };
+  // A file whose run stops on an error is named in the log and on the
+  // pane and skipped; only the user's stop request ends the series.
+  const auto report = [&](const std::string& line) {
+    rt::write_record(log_unit, line);
+    pane_line(line);
+  };
+  std::vector<std::string> skipped;
   for (std::int64_t i = 0; i < count; ++i) {
     const auto n = static_cast<std::int32_t>(s.first + i * step);
     const std::string name = code + number_text(n, width);
     rt::assign(run_identity.data_file_name(1), name);
     if (!rt::file_exists(name + ext)) continue;
     running = name + ext;
-    if (sequential_hooks.run) sequential_hooks.run();
+    const auto run = [] {
+      if (sequential_hooks.run) sequential_hooks.run();
+    };
+    if (!run_series_file(run, name + ext, report)) {
+      skipped.push_back(name + ext);
+      screen_state.message_unit = log_unit;
+      rt::write_record(log_unit, std::string(80, '-'));
+      continue;
+    }
     ++sequence_counter;
-    screen_state.message_unit = screen_unit;
-    const std::string result = rt::format_text(
-        "(t6,a,t60,a,g12.3)", rt::OutList(" ## Tessaro processing " + name + ext, ": Chi2 = ", live_plot_chi2(1)));
-    if (sequential_hooks.result_line) sequential_hooks.result_line(result);
-    else
-      window_message_writer(result);
-    screen_state.message_unit = log_unit;
+    pane_line(rt::format_text("(t6,a,t60,a,g12.3)",
+                              rt::OutList(" ## Tessaro processing " + name + ext, ": Chi2 = ", live_plot_chi2(1))));
     remove_file(trimmed(run_identity.file_code) + ".out");
     remove_file(trimmed(run_identity.file_code) + ".sum");
     keep_outputs(s);
     rt::write_record(log_unit, std::string(80, '-'));
   }
+  if (!skipped.empty()) rt::write_record(log_unit, skipped_files_line(skipped));
   rt::close_unit(log_unit);
 
   screen_state.message_unit = screen_unit;
   if (sequence_counter > 0) {
     message_with_values(" Number of processed files: ", sequence_counter, 0.0f, 1);
-    window_message_writer(" => Normal end...Details in " + trimmed(run_identity.file_code) + ".log file");
   } else {
     window_message_writer(" WARNING!: No file processed! Check the input code for data files! ");
   }
+  if (!skipped.empty()) pane_line(skipped_files_line(skipped));
+  if (sequence_counter > 0)
+    window_message_writer(" => Normal end...Details in " + trimmed(run_identity.file_code) + ".log file");
 }
 
 std::string program_line(int indent, std::string_view version, std::size_t width) {

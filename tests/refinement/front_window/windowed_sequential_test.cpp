@@ -83,6 +83,40 @@ TEST_F(WindowedSequence, CommandLineRunsTheSeries) {
   EXPECT_EQ(klvr_test::read_file(dir / "nacl_init_save.pcr"), original);
 }
 
+// A pattern that cannot be read stops its run, not the series: the file is
+// named on the pane and in the log (with the reader's message), no box
+// waits for the user, and the next number runs from the control file the
+// last good run wrote.
+TEST_F(WindowedSequence, UnreadablePatternIsSkippedAndTheSeriesGoesOn) {
+  const fs::path dir = nacl_copy("unreadable");
+  fs::copy_file(dir / "nacl.dat", dir / "ser1.dat");
+  klvr_test::write_file(dir / "ser2.dat", "a title\nno numbers here\n");
+  fs::copy_file(dir / "nacl.dat", dir / "ser3.dat");
+  const int boxes = klvr_gui_test::modals_handled();
+  ASSERT_TRUE(start(dir, {"seq", "nacl", "ser.dat", "1", "3", "ynnnn"}));
+  EXPECT_EQ(klvr_gui_test::modals_handled(), boxes);
+  const std::string text = pane();
+  EXPECT_NE(text.find("      ## Tessaro processing ser1.dat"), std::string::npos) << text;
+  EXPECT_NE(text.find(" => ser2.dat could not be processed (see the lines above): skipped"), std::string::npos) << text;
+  EXPECT_NE(text.find("      ## Tessaro processing ser3.dat"), std::string::npos) << text;
+  EXPECT_NE(text.find(" => Number of processed files:       2"), std::string::npos) << text;
+  EXPECT_NE(text.find(" => Files that could not be processed:    1: ser2.dat"), std::string::npos) << text;
+  EXPECT_NE(text.find(" => Normal end...Details in nacl.log file"), std::string::npos) << text;
+  EXPECT_TRUE(fs::exists(dir / "ser1.prf"));
+  EXPECT_FALSE(fs::exists(dir / "ser2.prf"));
+  EXPECT_TRUE(fs::exists(dir / "ser3.prf"));
+  EXPECT_EQ(tessaro::sequence_counter, 2);
+  const std::vector<std::string> log = klvr_test::read_lines(dir / "nacl.log");
+  const auto skip = std::find(log.begin(), log.end(), " => ser2.dat could not be processed (see the lines above): skipped");
+  ASSERT_NE(skip, log.end());
+  EXPECT_NE(std::find(log.begin(), skip, " => End of file *.DAT"), skip);
+  bool file_named = false;
+  for (auto l = log.begin(); l != skip; ++l) file_named = file_named || l->find("File: ser2.dat") != std::string::npos;
+  EXPECT_TRUE(file_named);
+  EXPECT_EQ(std::count(log.begin(), log.end(), std::string(80, '-')), 3);
+  EXPECT_EQ(log.back(), " => Files that could not be processed:    1: ser2.dat");
+}
+
 TEST_F(WindowedSequence, NamesOfTheSeries) {
   struct Case {
     const char* name;
@@ -181,19 +215,31 @@ TEST_F(WindowedSequence, BackupOfTheControlFileIsKeptOnce) {
   EXPECT_EQ(klvr_test::read_file(home_ / "x_init_save.pcr"), "as the user wrote it\n");
 }
 
-// A stop during a series (the stop request of tessaro.tmp) leaves the log
-// with the runs finished and the stop, though the program writes its
-// outputs beside their files and a stop removes those.
+// The user's stop request (tessaro.tmp) ends a series where a run that
+// stops on an error does not; the log keeps the runs finished and the
+// stop, though the program writes its outputs beside their files and a
+// stop removes those.
 TEST_F(WindowedSequence, StopKeepsTheLogOfTheFinishedRuns) {
   ASSERT_TRUE(start(home_, {}));
-  for (const char* f : {"pat1.dat", "pat2.dat", "pat3.dat"}) klvr_test::write_file(home_ / f, "");
+  for (const char* f : {"pat1.dat", "pat2.dat", "pat3.dat", "pat4.dat"}) klvr_test::write_file(home_ / f, "");
   int calls = 0;
   tessaro::set_window_run([&](std::int32_t, std::optional<std::int32_t>) {
-    if (++calls == 2) rt::stop_program(1, "TESSARO INTERRUPTED");
+    ++calls;
+    if (calls == 2) tessaro::stop_warning_box(" => Error opening file: pat2.dat", 1);
+    if (calls == 3) {
+      klvr_test::write_file(home_ / "tessaro.tmp", "TESSARO STOP REQUIRED\n");
+      std::int32_t cycle = 1;
+      tessaro::check_stop_request(cycle);
+    }
+  });
+  std::string box;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    box = m.text();
+    m.press("OK");
   });
   rt::set_outputs_written_beside(true);
   rt::set_stop_keeps_old_files(true);
-  std::string line = "x pat 1 3";
+  std::string line = "x pat 1 4";
   bool stopped = false;
   try {
     tessaro::sequential_mode(line);
@@ -204,12 +250,15 @@ TEST_F(WindowedSequence, StopKeepsTheLogOfTheFinishedRuns) {
   rt::set_stop_keeps_old_files(false);
   rt::set_outputs_written_beside(false);
   EXPECT_TRUE(stopped);
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(box, "TESSARO INTERRUPTED");
   const std::vector<std::string> log = klvr_test::read_lines(home_ / "x.log");
-  EXPECT_EQ(std::count(log.begin(), log.end(), std::string(80, '-')), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), std::string(80, '-')), 2);
   EXPECT_NE(std::find(log.begin(), log.end(), " => The code of the starting *.pcr file is:x"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), " => pat2.dat could not be processed (see the lines above): skipped"),
+            log.end());
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), " => The series was stopped during the run of pat2.dat (1 files processed)");
+  EXPECT_EQ(log.back(), " => The series was stopped during the run of pat3.dat (1 files processed)");
 }
 
 TEST_F(WindowedSequence, UnmatchedNamesStopTheSeries) {
