@@ -1,6 +1,9 @@
 #include "refinement/data_file_numbers.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -63,6 +66,17 @@ std::optional<std::string> take_temperature_option(std::string& options) {
     return rest.substr(0, blank);
   }
   return rest;
+}
+
+std::optional<std::string> temperature_file_refusal(std::string_view name) {
+  const std::string file(rt::trim(name));
+  if (file.empty()) return "-temp names no temperature file: the series is not run";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec))
+    return "The temperature file of -temp does not exist: " + file + " (the series is not run)";
+  if (std::filesystem::is_directory(file, ec) || !std::ifstream(file))
+    return "The temperature file of -temp cannot be read: " + file + " (the series is not run)";
+  return std::nullopt;
 }
 
 int open_series_log(int unit, const std::string& name) {

@@ -36,6 +36,11 @@ std::int32_t series_number_width(std::string_view code, std::string_view ext, st
 // existing file and the rest is not (the options then go on after it).
 std::optional<std::string> take_temperature_option(std::string& options);
 
+// The refusal of a series whose "-temp" file cannot be read, naming the
+// file (a text without a prefix); nothing when it can. A series refused so
+// runs no file.
+std::optional<std::string> temperature_file_refusal(std::string_view name);
+
 // Opens the log of a series on unit (status replace, to be written) in
 // place, where other outputs are written beside their files: it keeps the
 // runs finished however the program ends (a stop, a stop signal). An

@@ -245,6 +245,14 @@ void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
   if (!rt::trim(rest).empty()) parse_command_line(rest, s);
   else
     dialogue(s);
+  // A temperature file that cannot be read would leave every run without
+  // its temperature: refused before the first run (the log of the last
+  // series stays).
+  if (use_temperature_file)
+    if (const auto refusal = temperature_file_refusal(temperature_file)) {
+      rt::write_record(screen_unit, " => " + *refusal);
+      rt::stop_program(1);
+    }
 
   open_log(s);
 

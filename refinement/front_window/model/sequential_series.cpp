@@ -189,6 +189,13 @@ void sequential_mode(std::string& command_line) {
   Series s;
   if (!given.empty()) {
     parse_command_line(command_line, s);
+    // A temperature file that cannot be read would leave every run without
+    // its temperature: refused before the first run.
+    if (use_temperature_file)
+      if (const auto refusal = temperature_file_refusal(temperature_file)) {
+        window_message_writer(" " + *refusal);
+        stop_warning_box(*refusal, 1);
+      }
   } else {
     std::string code = rt::ftext(512), ext = rt::ftext(6);
     if (sequential_hooks.options_dialog)

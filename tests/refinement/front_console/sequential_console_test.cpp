@@ -184,7 +184,7 @@ TEST(FrontConsoleSequential, OptionsFromTheCommandLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rest);
     Session s("options", "\n");
-    touch({"yy1.dat", "temps.txt"});
+    touch({"yy1.dat", "temps.txt", "tfile.dat", "my temperatures.dat"});
     Fake_Run run;
     run.phases = 2;
     EXPECT_EQ(series(c.rest, run), -1);
@@ -215,6 +215,33 @@ TEST(FrontConsoleSequential, CommandLineErrors) {
     EXPECT_TRUE(run.calls.empty());
     EXPECT_EQ(s.screen(), "  ==> Error in command line! cmd_line=" + rest + "\n");
     EXPECT_FALSE(fs::exists("xx.log"));
+  }
+}
+
+// A temperature file that cannot be read would give every run of the
+// series no temperature: the series is refused before its first run, the
+// file named, and the log of the series before stays.
+TEST(FrontConsoleSequential, TemperatureFileThatCannotBeReadStopsBeforeAnyRun) {
+  struct Case {
+    std::string rest, screen;
+  };
+  const std::vector<Case> cases = {
+      {"xx yy 1 3 ynnnn -temp nosuch.txt",
+       " => The temperature file of -temp does not exist: nosuch.txt (the series is not run)\n"},
+      {"xx yy 1 3 -temp folder", " => The temperature file of -temp cannot be read: folder (the series is not run)\n"},
+      {"xx yy 1 3 ynnnn -temp", " => -temp names no temperature file: the series is not run\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    Session s("temperature", "\n");
+    touch({"yy1.dat", "yy2.dat", "yy3.dat"});
+    fs::create_directories("folder");
+    klvr_test::write_file("xx.log", "the log of the last series\n");
+    Fake_Run run;
+    EXPECT_EQ(series(c.rest, run), 1);
+    EXPECT_TRUE(run.calls.empty());
+    EXPECT_EQ(s.screen(), c.screen);
+    EXPECT_EQ(klvr_test::read_file("xx.log"), "the log of the last series\n");
   }
 }
 

@@ -160,6 +160,7 @@ TEST_F(WindowedSequence, OptionLettersCounterAndTemperatureFile) {
   for (const char* f :
        {"pat1.dat", "x.out", "x.sum", "x.prf", "x1.hkl", "x1.mic", "x_strain_1.str", "x_size_1.siz", "x_1.dis"})
     klvr_test::write_file(home_ / f, f);
+  klvr_test::write_file(home_ / "temps.dat", "pat1.dat TSAMP 10.5\n");
   tessaro::run_control.nph = 1;
   std::string line = "x pat 1 1 yn y n y 5 -temp temps.dat";
   tessaro::sequential_mode(line);
@@ -277,17 +278,36 @@ TEST_F(WindowedSequence, UnmatchedNamesStopTheSeries) {
   EXPECT_NE(pane().find("  Initial file name: pat1.dat"), std::string::npos) << pane();
 }
 
-TEST_F(WindowedSequence, CommandLineWithoutNumbersStops) {
+// A command line without its numbers, and one whose temperature file cannot
+// be read (every run of the series would be without its temperature): the
+// stop box, before any run and before the log.
+TEST_F(WindowedSequence, CommandLinesRefusedBeforeAnyRun) {
+  struct Case {
+    std::string line, box, pane;
+  };
+  const std::vector<Case> cases = {
+      {"x pat.dat one", "Tessaro stopped!", "==> Error in command line! cmd_line=x pat.dat one"},
+      {"x pat 1 3 ynnnn -temp nosuch.txt",
+       "The temperature file of -temp does not exist: nosuch.txt (the series is not run)",
+       " => The temperature file of -temp does not exist: nosuch.txt"},
+  };
+  record_runs();
   ASSERT_TRUE(start(home_, {}));
-  std::string text;
-  klvr_gui_test::on_next_modal([&](Modal& m) {
-    text = m.text();
-    m.press("OK");
-  });
-  std::string line = "x pat.dat one";
-  EXPECT_THROW(tessaro::sequential_mode(line), rt::ProgramStopped);
-  EXPECT_EQ(text, "Tessaro stopped!");
-  EXPECT_NE(pane().find("==> Error in command line! cmd_line=x pat.dat one"), std::string::npos) << pane();
+  for (const char* f : {"pat1.dat", "pat2.dat", "pat3.dat"}) klvr_test::write_file(home_ / f, "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string text;
+    klvr_gui_test::on_next_modal([&](Modal& m) {
+      text = m.text();
+      m.press("OK");
+    });
+    std::string line = c.line;
+    EXPECT_THROW(tessaro::sequential_mode(line), rt::ProgramStopped);
+    EXPECT_TRUE(runs_.empty());
+    EXPECT_EQ(text, c.box);
+    EXPECT_NE(pane().find(c.pane), std::string::npos) << pane();
+    EXPECT_FALSE(fs::exists(home_ / "x.log"));
+  }
 }
 
 }  // namespace
