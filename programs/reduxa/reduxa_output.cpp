@@ -107,7 +107,37 @@ void write_powder() {
   }
 }
 
-// Domain averaging over the star of k; false when there are no domains.
+// An independent reflection as the domain average sees it: its reflection
+// carried from the arm it lies on onto k (k numbers 1 to nd) or onto -k
+// (the others), with the integer indices and k number it is written under.
+// Arm l is k.g_l, g_l the operator that produced it (the one the listing
+// prints beside the arm), so h.g_l^-1 lies on k and its negative on -k.
+// A reflection on no arm stays as it is, with k number 0.
+struct Domain_Reflection {
+  Vec3f h;
+  Vec3i hint;
+  int32_t knum = 0;
+};
+
+Domain_Reflection on_first_arm(const Independent_Reflection_Type& r, int nd) {
+  const Vec3f& h = obs[r.first].h;
+  const int l = r.knum;
+  if (l < 1 || l > gk.n_arms) return {h, r.hint, 0};
+  const int op = gk.op_index[static_cast<std::size_t>(klvr_kvector_group::max_op_index - l)];
+  // A rotation of the group is an integer matrix of determinant +-1: its
+  // inverse by cofactors is exact.
+  const rt::Mat3<int32_t> back = klvr_math_3d::invert3(gk.parent_group.operators[static_cast<std::size_t>(op - 1)].rotation);
+  Vec3f q = klvr_reflections_utilities::hr_r(h, back);
+  const bool minus = l > nd;
+  if (minus) q = Vec3f(-q(1), -q(2), -q(3));
+  const Vec3f& k = gk.arms[0];
+  const float s = minus ? -1.0f : 1.0f;
+  const Vec3i hint = nearest(Vec3f(q(1) - s * k(1), q(2) - s * k(2), q(3) - s * k(3)));
+  return {q, hint, minus ? 2 : 1};
+}
+
+// Domain averaging over the star of k: the reflections of every arm carried
+// onto k (or -k), then merged where the group of k makes them equivalent.
 void average_domains() {
   const int nk = gk.n_arms;
   const int nd = gk.minus_k_equiv ? nk : nk / 2;
@@ -121,10 +151,19 @@ void average_domains() {
     put(unit_int, rt::fmt("(i4,3f10.4)", 1, k(1), k(2), k(3)));
     put(unit_int, rt::fmt("(i4,3f10.4)", 2, -k(1), -k(2), -k(3)));
   }
+  std::vector<Domain_Reflection> carried(static_cast<std::size_t>(nindep() + 1));
   for (int j = 1; j <= nindep(); ++j) {
-    int32_t& kn = indep[j].knum;
-    kn = kn > nd ? 2 : (kn >= 1 ? 1 : 0);
+    carried[static_cast<std::size_t>(j)] = on_first_arm(indep[j], nd);
+    indep[j].knum = carried[static_cast<std::size_t>(j)].knum;
+    indep[j].hint = carried[static_cast<std::size_t>(j)].hint;
   }
+  const auto equivalent = [&](int g, int i) {
+    const Domain_Reflection& a = carried[static_cast<std::size_t>(g)];
+    const Domain_Reflection& b = carried[static_cast<std::size_t>(i)];
+    if (a.knum != b.knum) return false;
+    if (a.knum == 0) return a.hint == b.hint;
+    return klvr_kvector_group::kvector_equivalent(a.h, b.h, gk, settings.friedel);
+  };
   std::vector<bool> merged(nindep() + 1, false);
   int groups = 0;
   for (int g = 1; g <= nindep(); ++g) {
@@ -135,7 +174,7 @@ void average_domains() {
     for (int i = g + 1; i <= nindep(); ++i) {
       const Independent_Reflection_Type& ri = indep[i];
       if (std::abs(obs[ri.first].angles[0] - obs[rg.first].angles[0]) > 0.4f) break;
-      if (merged[i] || !(ri.hint == rg.hint) || ri.knum != rg.knum) continue;
+      if (merged[i] || !equivalent(g, i)) continue;
       merged[i] = true;
       ++count;
       sum_d += std::abs(rg.mean - ri.mean);
