@@ -294,6 +294,10 @@ struct Symmetry_Edit {
   std::vector<std::pair<std::string, float>> magnetic;      // grid 1241
   std::vector<std::pair<std::string, float>> displacement;  // grid 1242
   std::vector<std::string> basis;                           // grid 1243, Real and Imag rows in turn
+  // The Phase cells of grids 1241 and 1242 as typed, row by row, when the
+  // pages were read (none when the phases above are the stored ones): a
+  // cell that holds no real refuses OK, by its page, row and column.
+  std::vector<std::string> magnetic_phase_texts, displacement_phase_texts;
   std::vector<int> ci_types;                                // grid 1244
   std::vector<bool> time_reversal;                          // TR cells
   bool inversion_time_reversal = false;                     // 1248
@@ -317,6 +321,8 @@ template <class T>
 T nth(const std::vector<T>& v, int i) {
   return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(i)] : T{};
 }
+// The refusal of an operator or matrix cell left blank or not read; the
+// store names the cell after it (": page ..., row r, column ...").
 inline constexpr std::string_view operators_undefined = "Symmetry Operators undefined";
 inline constexpr std::string_view too_many_operators = "At most 48 symmetry operators can be given";
 // Empty when stored; the message of a refusal (the symbol and counts of the

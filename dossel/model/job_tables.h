@@ -246,4 +246,10 @@ inline constexpr std::array<Choice_Entry, 2> pcr_updates{{{1, 1, "Overwrite PCR 
 inline constexpr std::array<Choice_Entry, 3> matrix_outputs{
     {{1, 0, "None"}, {2, 1, "Correlation Matrix"}, {3, 2, "Diagonal L.S. Matrix (every cycle)"}}};
 
+// ---- dialog 148: its pages and the grid columns a refused OK names
+inline constexpr std::string_view symmetry_operators_page = "Symmetry operators";
+inline constexpr std::string_view symmetry_matrices_page = "Magnetic/Displacement Operators";
+inline constexpr std::string_view operator_column = "Symmetry", rotation_column = "Rotation",
+                                  displacement_column = "Displacement", phase_column = "Phase";
+
 }  // namespace dossel

@@ -47,6 +47,32 @@ std::string matrix_text(std::string_view head, const std::pair<std::string, floa
   return std::string(head) + trim(m.first) + "," + t;
 }
 
+// The refusal of a cell of the dialog, by its page (and grid, where the
+// page has two), row and column.
+std::string undefined_cell(std::string_view page, std::string_view grid, int row, std::string_view column) {
+  return std::string(operators_undefined) + ": page " + std::string(page) + (grid.empty() ? "" : ", ") +
+         std::string(grid) + ", row " + std::to_string(row) + ", column " + std::string(column);
+}
+
+// Operator k (from 0) stands two to a row, in the first or second column
+// "Symmetry".
+std::string undefined_operator(int k) {
+  return undefined_cell(symmetry_operators_page, "", k / 2 + 1, operator_column) + " (operator " +
+         std::to_string(k + 1) + ")";
+}
+
+// Row m (from 0) of a matrix grid: its matrix blank, or its Phase cell as
+// typed no real. Empty when the row is defined.
+std::string undefined_matrix(const std::vector<std::pair<std::string, float>>& rows,
+                             const std::vector<std::string>& phases, int m, bool magnetic) {
+  const std::string_view grid = magnetic ? "magnetic matrices" : "displacement matrices";
+  if (m >= static_cast<int>(rows.size()) || trim(rows[static_cast<std::size_t>(m)].first).empty())
+    return undefined_cell(symmetry_matrices_page, grid, m + 1, magnetic ? rotation_column : displacement_column);
+  const std::string phase = trim(nth(phases, m));
+  if (!phase.empty() && !typed_real(phase)) return undefined_cell(symmetry_matrices_page, grid, m + 1, phase_column);
+  return {};
+}
+
 }  // namespace
 
 bool magnetic_kind(int jbt) {
@@ -221,17 +247,16 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
       new_lines = true;
       for (int k = 0, m = 0, d = 0; k < e.nsym; ++k) {
         const std::string op = trim(nth(e.operators, k));
-        if (op.empty()) return std::string(operators_undefined);
+        if (op.empty()) return undefined_operator(k);
         out.push_back("SYMM " + op.substr(0, 80));
         for (int j = 0; j < depmat; ++j, ++d) {
-          if (d >= static_cast<int>(e.displacement.size()) ||
-              trim(e.displacement[static_cast<std::size_t>(d)].first).empty())
-            return std::string(operators_undefined);
+          const std::string why = undefined_matrix(e.displacement, e.displacement_phase_texts, d, false);
+          if (!why.empty()) return why;
           out.push_back(matrix_text("DSYM ", e.displacement[static_cast<std::size_t>(d)]));
         }
         for (int j = 0; j < magmat; ++j, ++m) {
-          if (m >= static_cast<int>(e.magnetic.size()) || trim(e.magnetic[static_cast<std::size_t>(m)].first).empty())
-            return std::string(operators_undefined);
+          const std::string why = undefined_matrix(e.magnetic, e.magnetic_phase_texts, m, true);
+          if (!why.empty()) return why;
           out.push_back(matrix_text("MSYM ", e.magnetic[static_cast<std::size_t>(m)]));
         }
       }
@@ -239,7 +264,7 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
       new_lines = true;
       for (int k = 0, row = 0; k < e.nsym; ++k) {
         const std::string op = trim(nth(e.operators, k));
-        if (op.empty()) return std::string(operators_undefined);
+        if (op.empty()) return undefined_operator(k);
         out.push_back("SYMM " + op.substr(0, 80));
         for (int r = 0; r < std::abs(e.ireps); ++r, row += 2) {
           out.push_back("BASR " + trim(nth(e.basis, row)).substr(0, 80));

@@ -29,10 +29,10 @@ inline constexpr std::array<gui::GridColumn, 1> switch_columns{{{gui::ColumnKind
 inline constexpr std::array<gui::GridColumn, 2> region_columns{
     {{gui::ColumnKind::real, "Low bound", 0, {}}, {gui::ColumnKind::real, "High bound", 0, {}}}};
 inline constexpr std::array<gui::GridColumn, 6> operator_columns{{{gui::ColumnKind::text, "Num", 0, {}},
-                                                                  {gui::ColumnKind::text, "Symmetry", 0, {}},
+                                                                  {gui::ColumnKind::text, operator_column, 0, {}},
                                                                   {gui::ColumnKind::check, "TR", 0, {}},
                                                                   {gui::ColumnKind::text, "Num", 0, {}},
-                                                                  {gui::ColumnKind::text, "Symmetry", 0, {}},
+                                                                  {gui::ColumnKind::text, operator_column, 0, {}},
                                                                   {gui::ColumnKind::check, "TR", 0, {}}}};
 }  // namespace job_tables
 
@@ -211,11 +211,11 @@ inline constexpr gui::DialogDecl dialog_101{dialog_phases, "Phases Information",
 namespace job_tables {
 inline constexpr std::array<std::string_view, 2> ci_type_texts{"Real", "Imaginary"};
 inline constexpr std::array<gui::GridColumn, 3> rotation_columns{{{gui::ColumnKind::text, "Num", 0, {}},
-                                                                  {gui::ColumnKind::text, "Rotation", 0, {}},
-                                                                  {gui::ColumnKind::text, "Phase", 0, {}}}};
+                                                                  {gui::ColumnKind::text, rotation_column, 0, {}},
+                                                                  {gui::ColumnKind::text, phase_column, 0, {}}}};
 inline constexpr std::array<gui::GridColumn, 3> displacement_columns{{{gui::ColumnKind::text, "Num", 0, {}},
-                                                                      {gui::ColumnKind::text, "Displacement", 0, {}},
-                                                                      {gui::ColumnKind::text, "Phase", 0, {}}}};
+                                                                      {gui::ColumnKind::text, displacement_column, 0, {}},
+                                                                      {gui::ColumnKind::text, phase_column, 0, {}}}};
 inline constexpr std::array<gui::GridColumn, 2> ci_type_columns{
     {{gui::ColumnKind::text, "Num", 0, {}}, {gui::ColumnKind::combo, "Coefficient Ci Type", 0, ci_type_texts}}};
 inline constexpr std::array<gui::GridColumn, 2> basis_columns{
@@ -238,7 +238,7 @@ inline constexpr std::array<gui::ControlDecl, 7> dialog_145_controls{{
     {dialog148::operators, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::operator_columns},
     {dialog148::inversion_time_reversal, job_tables::K::check, "Time Reversal for Inversion operator"},
 }};
-inline constexpr gui::DialogDecl dialog_145{dialog148::page_operators, "Symmetry operators", dialog_145_controls};
+inline constexpr gui::DialogDecl dialog_145{dialog148::page_operators, symmetry_operators_page, dialog_145_controls};
 inline constexpr std::array<gui::ControlDecl, 6> dialog_149_controls{{
     {0, job_tables::K::label, "Number of Magnetic Rotation Matrices for each symmetry operator:"},
     {dialog148::magmat, job_tables::K::spin, "", 0, {}, 0, INT_MAX},
@@ -247,7 +247,7 @@ inline constexpr std::array<gui::ControlDecl, 6> dialog_149_controls{{
     {dialog148::depmat, job_tables::K::spin, "", 0, {}, 0, INT_MAX},
     {dialog148::displacement, job_tables::K::grid, "", 0, {}, INT_MIN, INT_MAX, job_tables::displacement_columns},
 }};
-inline constexpr gui::DialogDecl dialog_149{dialog148::page_matrices, "Magnetic/Displacement Operators",
+inline constexpr gui::DialogDecl dialog_149{dialog148::page_matrices, symmetry_matrices_page,
                                             dialog_149_controls};
 inline constexpr std::array<gui::ControlDecl, 7> dialog_150_controls{{
     {0, job_tables::K::label, "Number of Atomic basis functions:"},

@@ -166,16 +166,15 @@ void refresh(const Symmetry_Edit& e, int p, int jbt, int source) {
   gui::dialog_select(dialog_phase_symmetry);
 }
 
-// The rows of a matrix grid; a phase that is not a number leaves its
-// matrix undefined.
-std::vector<std::pair<std::string, float>> read_matrices(int grid) {
+// The rows of a matrix grid, and its Phase cells as typed (the model
+// refuses one that holds no real).
+std::vector<std::pair<std::string, float>> read_matrices(int grid, std::vector<std::string>& phases) {
   std::vector<std::pair<std::string, float>> out;
+  phases.clear();
   for (int r = 1; r <= gui::grid_row_count(grid); ++r) {
-    std::string text = gui::grid_get_cell_string(grid, 2, r);
     const std::string phase(rt::trim(rt::adjustl(gui::grid_get_cell_string(grid, 3, r))));
-    const std::optional<float> v = phase.empty() ? std::optional<float>(0.0f) : typed_real(phase);
-    if (!v) text.clear();
-    out.emplace_back(std::move(text), v.value_or(0.0f));
+    out.emplace_back(gui::grid_get_cell_string(grid, 2, r), typed_real(phase).value_or(0.0f));
+    phases.push_back(phase);
   }
   return out;
 }
@@ -195,10 +194,10 @@ void read_pages(Symmetry_Edit& e, bool n_bas_changed) {
   if (matrices) {
     gui::dialog_select(page_matrices);
     e.magmat = gui::dialog_get_integer(dialog148::magmat);
-    e.magnetic = read_matrices(dialog148::magnetic);
+    e.magnetic = read_matrices(dialog148::magnetic, e.magnetic_phase_texts);
     if (gui::dialog_enabled(dialog148::depmat)) {
       e.depmat = gui::dialog_get_integer(dialog148::depmat);
-      e.displacement = read_matrices(dialog148::displacement);
+      e.displacement = read_matrices(dialog148::displacement, e.displacement_phase_texts);
     }
   }
   if (basis) {

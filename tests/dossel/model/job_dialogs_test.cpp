@@ -721,7 +721,8 @@ TEST_F(JobDialogs, UserOperatorsWithMatrices) {
   EXPECT_FLOAT_EQ(back.magnetic[3].second, 1.5f);
   // An operator left blank: refused, with the counts and the lines kept.
   back.operators[1] = "";
-  EXPECT_EQ(store_phase_symmetry(1, 1, back), operators_undefined);
+  EXPECT_EQ(store_phase_symmetry(1, 1, back),
+            std::string(operators_undefined) + ": page Symmetry operators, row 1, column Symmetry (operator 2)");
   EXPECT_EQ(phase_state.n_symlines(1), 8);
   EXPECT_EQ(phase_control.nsym(1), 4);
 }

@@ -103,19 +103,28 @@ TEST_F(SymmetryStore, RefusedOkStoresNothing) {
   struct Case {
     const char* what;
     void (*spoil)(Symmetry_Edit&);
-    std::string_view message;
+    std::string message;
   };
+  // Each refusal names the page, the grid where the page has two, the row
+  // and the column of the cell.
+  const std::string matrices = std::string(operators_undefined) + ": page Magnetic/Displacement Operators, ";
   const std::vector<Case> cases = {
-      {"second magnetic matrix unreadable", [](Symmetry_Edit& e) { e.magnetic[1].first.clear(); },
-       operators_undefined},
-      {"second operator blank", [](Symmetry_Edit& e) { e.operators[1] = " "; }, operators_undefined},
-      {"a displacement matrix missing", [](Symmetry_Edit& e) { e.displacement.pop_back(); }, operators_undefined},
+      {"second magnetic matrix blank", [](Symmetry_Edit& e) { e.magnetic[1].first.clear(); },
+       matrices + "magnetic matrices, row 2, column Rotation"},
+      {"second magnetic phase mistyped", [](Symmetry_Edit& e) { e.magnetic_phase_texts = {"0", "0.5x"}; },
+       matrices + "magnetic matrices, row 2, column Phase"},
+      {"first displacement phase mistyped", [](Symmetry_Edit& e) { e.displacement_phase_texts = {"1/4"}; },
+       matrices + "displacement matrices, row 1, column Phase"},
+      {"second operator blank", [](Symmetry_Edit& e) { e.operators[1] = " "; },
+       std::string(operators_undefined) + ": page Symmetry operators, row 1, column Symmetry (operator 2)"},
+      {"a displacement matrix missing", [](Symmetry_Edit& e) { e.displacement.pop_back(); },
+       matrices + "displacement matrices, row 2, column Displacement"},
       {"more operators than a phase holds",
        [](Symmetry_Edit& e) {
          e.nsym = 49;
          e.operators.resize(49, "x,y,z");
        },
-       too_many_operators},
+       std::string(too_many_operators)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -643,11 +643,22 @@ TEST_F(JobWindows, UserOperatorsWithMagneticMatricesOnTheScreen) {
     Modal page = m.page(149);
     EXPECT_EQ(page.cell_text(1241, 1, 3), "3");
     for (int r = 1; r <= 3; ++r) page.set_cell(1241, 2, r, r == 2 ? "-u,v,-w" : "u,v,w");
+    page.set_cell(1241, 3, 2, "0.5x");
+    m.press_button(gui::dialog_ok);
+  });
+  // A phase mistyped: refused by its cell, which keeps what was typed.
+  std::string message;
+  box(&message);
+  act([](Modal& m) {
+    Modal page = m.page(149);
+    EXPECT_EQ(page.cell_text(1241, 3, 2), "0.5x");
     page.set_cell(1241, 3, 2, "0.5");
     m.press_button(gui::dialog_ok);
   });
   act([](Modal& m) { m.press_button(gui::dialog_ok); });
   dispatch_panel(1005);
+  EXPECT_EQ(message, std::string(operators_undefined) +
+                         ": page Magnetic/Displacement Operators, magnetic matrices, row 2, column Phase");
   save_and_open();
   EXPECT_EQ(phase_control.isy(1), -1);
   EXPECT_EQ(phase_control.nsym(1), 3);
@@ -764,7 +775,7 @@ TEST_F(JobWindows, BasisFunctionsOnTheScreen) {
   act([](Modal& m) { m.press_button(gui::dialog_cancel); });
   act([](Modal& m) { m.press_button(gui::dialog_cancel); });
   dispatch_panel(1005);
-  EXPECT_EQ(message, operators_undefined);
+  EXPECT_EQ(message, std::string(operators_undefined) + ": page Symmetry operators, row 1, column Symmetry (operator 2)");
   EXPECT_EQ(phase_control.isy(1), -2);
   EXPECT_EQ(symmetry_lines(1),
             (std::vector<std::string>{"SYMM x,y,z", "BASR 1 0 0 0 1 0", "SYMM -x,-y,z", "BASR -1 0 0 0 -1 0"}));
