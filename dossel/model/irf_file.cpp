@@ -1,12 +1,14 @@
 // The editor's writer and reader of instrumental resolution files.
 #include "dossel/model/irf_file.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -312,18 +314,99 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
   return {};
 }
 
+namespace {
+
+// Opens the file and reads its first line; false, with the message naming
+// the file, when it cannot be opened or holds no line.
+bool open_at_first_line(const std::string& name, std::ifstream& in, std::string& first, std::string& message) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(name, ec)) in.open(name, std::ios::binary);
+  if (!in || !std::getline(in, first)) {
+    message = in_file("The resolution file cannot be read", name);
+    return false;
+  }
+  message.clear();
+  return true;
+}
+
+}  // namespace
+
 int irf_resolution_kind(const std::string& file, std::string* message) {
   const std::string name = rtrim(file);
-  std::error_code ec;
   std::ifstream in;
-  if (std::filesystem::is_regular_file(name, ec)) in.open(name, std::ios::binary);
-  std::string line;
-  if (!in || !std::getline(in, line)) {
-    if (message) *message = in_file("The resolution file cannot be read", name);
-    return 0;
+  std::string line, why;
+  const bool read = open_at_first_line(name, in, line, why);
+  if (message) *message = why;
+  return read ? ireso_of_line(line.substr(0, std::min(line.size(), line_width))) : 0;
+}
+
+namespace {
+
+bool begins(std::string_view s, std::string_view key) { return s.substr(0, key.size()) == key; }
+
+// n reals, every one a number, read as the refinement program's reader
+// reads them (list-directed; more items may follow).
+bool leading_reals(std::string_view text, int n) {
+  std::array<float, 6> v{};
+  rt::InList items;
+  for (int k = 0; k < n; ++k) {
+    v[static_cast<std::size_t>(k)] = std::numeric_limits<float>::quiet_NaN();
+    items.add(&v[static_cast<std::size_t>(k)]);
   }
-  if (message) message->clear();
-  return ireso_of_line(line.substr(0, std::min(line.size(), line_width)));
+  if (rt::list_read(text, items) != 0) return false;
+  for (int k = 0; k < n; ++k)
+    if (std::isnan(v[static_cast<std::size_t>(k)])) return false;
+  return true;
+}
+
+}  // namespace
+
+int irf_pattern_kind(const std::string& file, bool time_of_flight, std::string& message) {
+  const std::string name = rtrim(file);
+  std::ifstream in;
+  std::string first;
+  if (!open_at_first_line(name, in, first, message)) return 0;
+  if (!first.empty() && first.back() == '\r') first.pop_back();
+  const int announced = ireso_of_line(first.substr(0, std::min(first.size(), line_width)));
+  if (announced != 0) return announced;
+  // The lines after the title, left-adjusted, comments passed over.
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    const std::string a = rt::adjustl(l.substr(0, std::min(l.size(), line_width)));
+    if (!a.empty() && a[0] != '!' && a[0] != '#') lines.push_back(a);
+  }
+  if (time_of_flight) {
+    bool keyword = false;
+    int profile = 0;
+    for (const std::string& a : lines) {
+      for (std::string_view key : {"ZD2TOF", "D2TOF", "TOFRG", "D2TOT", "ZD2TOT", "SIGMA", "GAMMA", "ALFBE", "ALFBT",
+                                   "LIST_SIG_GAM_ALF_BET", "LISTALFBET", "LIST_SHIFT", "LISTSIGGAM"})
+        keyword = keyword || begins(a, key);
+      if (begins(a, "NPROF") || begins(a, "PROF")) {
+        int32_t n = 0;
+        if (rt::list_read(std::string_view(a).substr(begins(a, "NPROF") ? 5 : 4), rt::InList(&n)) == 0) profile = n;
+      }
+    }
+    if (keyword) return profile == 10 ? 6 : 5;
+  } else {
+    // The parameter line: the first line that is none of the keywords of
+    // a constant-wavelength file.
+    for (const std::string& a : lines) {
+      bool keyword = false;
+      for (std::string_view key :
+           {"JOBT", "WAVE", "THRG", "ENRG", "S2ENRG", "TWOTH", "CTHM", "RKK", "GEOM", "PROF", "ASYM"})
+        keyword = keyword || begins(a, key);
+      if (keyword) continue;
+      if (leading_reals(a, 6)) return 1;
+      break;
+    }
+  }
+  message = in_file("The first line of the resolution file announces no kind (\"ireso n\"), and the file holds no " +
+                        std::string(time_of_flight ? "time-of-flight keyword" : "U V W X Y Z line") + ": \"" +
+                        rtrim(first) + "\"",
+                    name);
+  return 0;
 }
 
 }  // namespace dossel

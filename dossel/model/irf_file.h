@@ -90,4 +90,13 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
 // naming the file, when it cannot be opened or read.
 int irf_resolution_kind(const std::string& file, std::string* message = nullptr);
 
+// The kind a pattern reads the file as: the one its first line announces;
+// else, as the refinement program reads a file by the pattern's abscissa,
+// a time-of-flight file (one of that vocabulary's keywords) kind 5, or 6
+// when its profile line says 10, and a constant-wavelength file whose
+// parameter line holds U V W X Y Z kind 1. 0, with the message naming the
+// file and its first line, when the file tells neither (a table, whose
+// columns only the announced kind 4 or 8 tell) or cannot be read.
+int irf_pattern_kind(const std::string& file, bool time_of_flight, std::string& message);
+
 }  // namespace dossel

@@ -51,6 +51,14 @@ Template_Outcome template_into_model(const Template_Choices& choices, bool impor
   // Checked before the model is touched: a refused OK keeps it.
   const std::string irf = trimmed(choices.irf_file);
   if (choices.use_irf && irf.empty()) return {false, "Instrumental Resolution File is neccesary..."};
+  // The kind of the file: a file that cannot be read, or that tells no
+  // kind, is refused by its name (and first line).
+  int kind = 0;
+  if (choices.use_irf) {
+    std::string why;
+    kind = irf_pattern_kind(irf, choices.radiation == 3, why);
+    if (kind == 0) return {false, why};
+  }
   if (!imported) reset_to_one_pattern();
   pattern_control.ls2(1) = 4;
   // The pattern-calculation codes of X-rays, constant-wavelength neutrons
@@ -63,26 +71,20 @@ Template_Outcome template_into_model(const Template_Choices& choices, bool impor
   }
   Template_Outcome outcome;
   if (choices.use_irf) {
-    const std::string& name = irf;
-    run_identity.resolution_file_name(1) = rt::ftext(512, name);
-    // A file that cannot be read announces no kind: Res 0, nothing read,
-    // and the user is told.
-    const int kind = irf_resolution_kind(name, &outcome.message);
+    run_identity.resolution_file_name(1) = rt::ftext(512, irf);
     pattern_control.res(1) = kind;
-    if (kind != 0) {
-      resolution_file_error = false;
-      resolution_file_message.clear();
-      // The reader takes Job from the file's JOBT word; the template's
-      // choice is a pattern calculation and stays so.
-      const int job = pattern_control.job(1);
-      read_resolution_file_editor(1);
-      pattern_control.job(1) = job;
-      if (resolution_file_error) outcome.message = name + ":\r\n" + resolution_file_message;
-      for (const auto& [first, last] : resolution_slots)
-        for (int s = first; s <= last; ++s) phase_pattern_parameters.value(1, s, 1) = 0.0f;
-      if (kind == 5) phase_state.npr(1)(1) = 9;
-      if (kind == 6) phase_state.npr(1)(1) = 10;
-    }
+    resolution_file_error = false;
+    resolution_file_message.clear();
+    // The reader takes Job from the file's JOBT word; the template's
+    // choice is a pattern calculation and stays so.
+    const int job = pattern_control.job(1);
+    read_resolution_file_editor(1);
+    pattern_control.job(1) = job;
+    if (resolution_file_error) outcome.message = irf + ":\r\n" + resolution_file_message;
+    for (const auto& [first, last] : resolution_slots)
+      for (int s = first; s <= last; ++s) phase_pattern_parameters.value(1, s, 1) = 0.0f;
+    if (kind == 5) phase_state.npr(1)(1) = 9;
+    if (kind == 6) phase_state.npr(1)(1) = 10;
   }
   pattern_control.prf(1) = 3;
   outcome.done = true;

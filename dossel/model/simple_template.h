@@ -16,9 +16,9 @@ struct Template_Choices {
 };
 
 // What OK of the template did: done (the dialog closes; the model is whole
-// and marked modified) and the message shown (the blank resolution-file
-// name keeps the dialog open; a file that cannot be read closes it with
-// Res 0).
+// and marked modified) and the message shown (a blank resolution-file
+// name, a file that cannot be read or that tells no kind keep the dialog
+// open and the model as it was; the reader's own complaints close it).
 struct Template_Outcome {
   bool done = false;
   std::string message;

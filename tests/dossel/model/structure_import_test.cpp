@@ -5,11 +5,13 @@
 #include <string>
 
 #include "dossel/model/model_file.h"
+#include "dossel/model/modified_mark.h"
 #include "dossel/model/simple_template.h"
 #include "dossel/model/structure_import.h"
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_state.h"
 #include "tests/dossel/model/model_fixture.h"
 #include "tests/dossel/model/structure_texts.h"
@@ -95,6 +97,46 @@ TEST_F(DosselModel, TemplatePagesShowTheImportedPhase) {
   EXPECT_EQ(phase_control.nat(1), 2);
   EXPECT_EQ(pattern_control.job(1), 3);
   EXPECT_EQ(pattern_control.prf(1), 3);
+}
+
+// A resolution file whose first line announces no kind ("ireso n") is
+// taken as the kind the pattern reads it as, or refused by its name and
+// first line with the model untouched; never a model without the file.
+TEST_F(DosselModel, TemplateTakesTheKindAResolutionFileIsReadAs) {
+  klvr_test::write_file("noireso.irf", "D2B of the lab\nJOBT XRAY\n! U V W X Y Z\n  0.004 -0.002 0.003 0.0 0.0 0.0\n");
+  fs::copy_file(klvr_test::source_path("tests/refinement/end_of_run/golden/tof_two_banks.irf"), "TOF_irf_file.irf");
+  klvr_test::write_file("nprof10.irf", "bank\nNPROF 10\nZD2TOF -3.2 6250.1\n");
+  klvr_test::write_file("table.irf", "a table\n2\n10 0.1 0.01 20 0.2 0.02\n");
+  klvr_test::write_file("upper.irf", "Bank IRESO 5\nJOBT XRAY\n");
+  struct Case {
+    int radiation;
+    const char* file;
+    int res;  // 0: refused
+    int npr;
+  };
+  for (const Case& c : {Case{1, "noireso.irf", 1, 0}, Case{2, "noireso.irf", 1, 0}, Case{3, "TOF_irf_file.irf", 5, 9},
+                        Case{3, "nprof10.irf", 6, 10}, Case{1, "table.irf", 0, 0}, Case{3, "noireso.irf", 0, 0},
+                        Case{1, "TOF_irf_file.irf", 0, 0}, Case{2, "upper.irf", 0, 0}}) {
+    SCOPED_TRACE(std::string(c.file) + " radiation " + std::to_string(c.radiation));
+    model_modified = false;
+    pattern_control.res(1) = -7;  // a mark the refusal leaves
+    const Template_Outcome out = template_into_model({c.radiation, true, c.file}, false);
+    EXPECT_EQ(out.done, c.res != 0);
+    if (c.res == 0) {
+      EXPECT_EQ(pattern_control.res(1), -7);
+      EXPECT_FALSE(model_modified);
+      EXPECT_NE(out.message.find(std::string("(") + c.file + ")"), std::string::npos) << out.message;
+      EXPECT_NE(out.message.find("\"" + klvr_test::read_lines(c.file)[0] + "\""), std::string::npos) << out.message;
+      continue;
+    }
+    EXPECT_EQ(out.message, "");
+    EXPECT_EQ(pattern_control.res(1), c.res);
+    EXPECT_EQ(phase_state.npr(1)(1), c.npr);
+    EXPECT_EQ(rt::trim(run_identity.resolution_file_name(1)), c.file);
+  }
+  // The parameter line's U reaches the resolution tables.
+  ASSERT_TRUE(template_into_model({1, true, "noireso.irf"}, false).done);
+  EXPECT_FLOAT_EQ(resolution_tables.u_inst(1)[0], 0.004f);
 }
 
 }  // namespace

@@ -408,6 +408,8 @@ TEST_F(Dossel, TemplateChoicesIntoTheModel) {
   ASSERT_EQ(write_irf_template("k5", time_of_flight(5)), "");
   ASSERT_EQ(write_irf_template("k6", time_of_flight(6)), "");
   klvr_test::write_file("upper.irf", "Bank IRESO 5\n");
+  // A file that announces no kind is read as the pattern reads it.
+  klvr_test::write_file("noireso.irf", "D2B of the lab\nJOBT XRAY\n  0.004 -0.002 0.003 0.0 0.0 0.0\n");
   struct Case {
     const char* name;
     Template_Choices choices;
@@ -419,8 +421,9 @@ TEST_F(Dossel, TemplateChoicesIntoTheModel) {
       {"neutron", {2, false, ""}, true, 3, 0, 0, 0},
       {"time of flight", {3, false, ""}, true, -3, 1, 0, 0},
       {"blank file name", {1, true, "  "}, false, 2, 0, 0, 0},
-      {"upper-case IRESO", {2, true, "upper.irf"}, true, 3, 0, 0, 0},
-      {"missing file", {2, true, "none.irf"}, true, 3, 0, 0, 0},
+      {"upper-case IRESO", {2, true, "upper.irf"}, false, 3, 0, 0, 0},
+      {"missing file", {2, true, "none.irf"}, false, 3, 0, 0, 0},
+      {"no ireso, U V W X Y Z", {1, true, "noireso.irf"}, true, 2, 0, 1, 0},
       {"kind 1", {2, true, "k1.irf"}, true, 3, 0, 1, 0},
       {"kind 5", {3, true, "k5.irf"}, true, -3, 1, 5, 9},
       {"kind 6", {3, true, "k6.irf"}, true, -3, 1, 6, 10},
@@ -431,14 +434,20 @@ TEST_F(Dossel, TemplateChoicesIntoTheModel) {
     const Template_Outcome out = apply_simple_template(c.choices, false);
     EXPECT_EQ(out.done, c.done);
     if (!c.done) {
-      // Refused before the model is touched.
-      EXPECT_EQ(out.message, "Instrumental Resolution File is neccesary...");
+      // Refused before the model is touched, naming the file and, when it
+      // reads, its first line.
       EXPECT_FALSE(session.new_model);
+      const std::string file = c.choices.irf_file;
+      if (rt::trim(file).empty()) {
+        EXPECT_EQ(out.message, "Instrumental Resolution File is neccesary...");
+      } else {
+        EXPECT_NE(out.message.find("(" + file + ")"), std::string::npos) << out.message;
+        const std::vector<std::string> lines = fs::exists(file) ? klvr_test::read_lines(file) : std::vector<std::string>{};
+        if (!lines.empty()) EXPECT_NE(out.message.find("\"" + lines[0] + "\""), std::string::npos) << out.message;
+      }
       continue;
     }
-    if (std::string(c.name) == "missing file") {
-      EXPECT_NE(out.message.find("none.irf"), std::string::npos);
-    }
+    EXPECT_EQ(out.message, "");
     EXPECT_TRUE(session.new_model);
     EXPECT_EQ(rt::trim(control_file_head.title), "COMM");
     EXPECT_EQ(run_control.nph, 1);
