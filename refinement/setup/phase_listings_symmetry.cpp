@@ -103,7 +103,11 @@ void list_phase_symmetry(int p, int unit) {
     hexagonal = spg.hexagonal;
     const std::string symbol(rt::trim(ps.sg_symbol(k + 1).view()));
     put(unit, "(/,a,a)", rt::OutList(" => Symmetry information on space group: ", symbol));
-    if (spg.number == 0) {
+    // A group the tables lack (a Hall symbol of another setting) is built
+    // whole from its symbol: only one whose Laue class is unknown gives no
+    // reflections.
+    const std::string laue(rt::trim(spg.laue_class.view()));
+    if (spg.number == 0 && (laue.empty() || laue == "?")) {
       rt::assign(setup_state.job_kind_line,
                  " Space Group Symbol " + symbol + " is illegal: reflections cannot be generated!");
       stop_warning_box(rt::trim(setup_state.job_kind_line), 1);
