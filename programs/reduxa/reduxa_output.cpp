@@ -124,6 +124,7 @@ Domain_Reflection on_first_arm(const Independent_Reflection_Type& r, int nd) {
   const int l = r.knum;
   if (l < 1 || l > gk.n_arms) return {h, r.hint, 0};
   const int op = gk.op_index[static_cast<std::size_t>(klvr_kvector_group::max_op_index - l)];
+  if (op < 1 || op > klvr_crystallographic_symmetry::max_operators) return {h, r.hint, 0};
   // A rotation of the group is an integer matrix of determinant +-1: its
   // inverse by cofactors is exact.
   const rt::Mat3<int32_t> back = klvr_math_3d::invert3(gk.parent_group.operators[static_cast<std::size_t>(op - 1)].rotation);
