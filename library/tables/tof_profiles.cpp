@@ -3,7 +3,9 @@
 #include "library/tables/tof_profiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 #include "library/math/constants.h"
@@ -67,6 +69,34 @@ inline Cplx reciprocal(Cplx z) {
   return {r * d, -d};
 }
 
+// sum c_n h^n over n < 4 blocks, the coefficients (complex or real) in
+// blocks of four degrees: four chains in h^4, a quarter of the latency of
+// one, held in registers.
+inline double re_of(const Cplx& c) { return c.re; }
+inline double im_of(const Cplx& c) { return c.im; }
+inline double re_of(double c) { return c; }
+inline double im_of(double) { return 0.0; }
+
+template <class Coef>
+inline Cplx block_sum(const Coef* c, int blocks, Cplx h) {
+  const Cplx h2 = mul(h, h), h4 = mul(h2, h2);
+  c += 4 * (blocks - 1);
+  double r0 = re_of(c[0]), i0 = im_of(c[0]), r1 = re_of(c[1]), i1 = im_of(c[1]);
+  double r2 = re_of(c[2]), i2 = im_of(c[2]), r3 = re_of(c[3]), i3 = im_of(c[3]);
+  for (int b = blocks - 1; b > 0; --b) {
+    c -= 4;
+    const double u0 = r0 * h4.re - i0 * h4.im + re_of(c[0]), v0 = r0 * h4.im + i0 * h4.re + im_of(c[0]);
+    const double u1 = r1 * h4.re - i1 * h4.im + re_of(c[1]), v1 = r1 * h4.im + i1 * h4.re + im_of(c[1]);
+    const double u2 = r2 * h4.re - i2 * h4.im + re_of(c[2]), v2 = r2 * h4.im + i2 * h4.re + im_of(c[2]);
+    const double u3 = r3 * h4.re - i3 * h4.im + re_of(c[3]), v3 = r3 * h4.im + i3 * h4.re + im_of(c[3]);
+    r0 = u0, i0 = v0, r1 = u1, i1 = v1, r2 = u2, i2 = v2, r3 = u3, i3 = v3;
+  }
+  // (s0 + h s1) + h^2 (s2 + h s3)
+  const Cplx a = mul(h, {r1, i1}), b = mul(h, {r3, i3});
+  const Cplx v = mul(h2, {r2 + b.re, i2 + b.im});
+  return {r0 + a.re + v.re, i0 + a.im + v.im};
+}
+
 constexpr double euler_gamma = 0.57721566490153286061;
 // Squared relative size of the last term (or change) at which a sum stops.
 constexpr double converged2 = 1.0e-32;
@@ -122,7 +152,7 @@ std::complex<double> e1_series(std::complex<double> z) {
 
 // exp(z)*E1(z) = 1/(z+1- 1/(z+3- 4/(z+5- 9/(z+7- ...)))), by the modified
 // Lentz method until a step changes the value by less than 1e-16. The two
-// reciprocals of a step share one division (|z| <= 64 here: no product of
+// reciprocals of a step share one division (|z| <= 40 here: no product of
 // four moduli overflows).
 std::complex<double> e1_fraction(std::complex<double> z) {
   constexpr double tiny = 1.0e-50, tiny2 = tiny * tiny;
@@ -154,42 +184,84 @@ std::complex<double> e1_fraction(std::complex<double> z) {
   return {f.re, f.im};
 }
 
-// exp(z)*E1(z) ~ (1/z) sum (-1)^k k!/z^k; for |z| > 40 its smallest term is
-// below 1e-16 of the sum, and where the fraction would be slow (near the
-// negative real axis) it takes fewer terms. Beyond |z| = 64 it is the
-// shorter everywhere (17 terms, where the fraction's steps each divide).
-std::complex<double> e1_asymptotic(std::complex<double> z) {
-  const Cplx w = reciprocal({z.real(), z.imag()});
-  Cplx t{1.0, 0.0}, s{1.0, 0.0};
-  for (int k = 1; k <= 60; ++k) {
-    const Cplx tw = mul(t, w);
-    t = {-k * tw.re, -k * tw.im};
-    s.re += t.re;
-    s.im += t.im;
-    if (t.re * t.re + t.im * t.im <= converged2 * (s.re * s.re + s.im * s.im)) break;
+// exp(z)*E1(z) ~ (1/z) sum (-1)^k k!/z^k, for |z| > 40: its terms fall
+// until k = |z|, and the sum is taken to the first whose size k!/|z|^k is
+// below 1e-16 of it (the sum s = z exp(z) E1(z) is at least 0.97 in size
+// there): the terms 0 to 35 at |z| = 40, to 17 at 64, to 7 at 1024 (in
+// blocks of four, the few past them smaller still). The count is fixed by
+// |z| alone, so the sum runs as a polynomial in 1/z, four chains in
+// 1/z^4, with no test between its terms.
+constexpr int asym_min_modulus = 40, asym_table_end = 1024;
+constexpr int asym_max_blocks = 10;
+struct Asymptotic_Counts {
+  unsigned char blocks[asym_table_end - asym_min_modulus];  // at floor |z|, the sum of 4 blocks terms
+  double coef[4 * asym_max_blocks];                          // (-1)^k k!
+};
+constexpr Asymptotic_Counts asymptotic_counts = [] {
+  Asymptotic_Counts c{};
+  for (int i = asym_min_modulus; i < asym_table_end; ++i) {
+    double t = 1.0;
+    int k = 0;
+    while (t > 0.97e-16) {
+      ++k;
+      t *= double(k) / i;
+    }
+    c.blocks[i - asym_min_modulus] = static_cast<unsigned char>(k / 4 + 1);
   }
-  const Cplx r = mul(s, w);
+  double f = 1.0;
+  for (int k = 0; k < 4 * asym_max_blocks; ++k) {
+    if (k > 0) f *= k;
+    c.coef[k] = (k % 2 == 0) ? f : -f;
+  }
+  return c;
+}();
+static_assert(asymptotic_counts.blocks[0] <= asym_max_blocks);
+
+std::complex<double> e1_asymptotic(std::complex<double> z, double a) {
+  // 1/z as conj(z)/|z|^2, one division, where the square cannot overflow
+  const double r2 = 1.0 / (a * a);
+  const Cplx w = a < 1.0e150 ? Cplx{z.real() * r2, -z.imag() * r2} : reciprocal({z.real(), z.imag()});
+  const int i = a < asym_table_end ? static_cast<int>(a) : asym_table_end - 1;  // NaN: the last
+  const Cplx r = mul(block_sum(asymptotic_counts.coef, asymptotic_counts.blocks[i - asym_min_modulus], w), w);
   return {r.re, r.im};
 }
 
+using detail::Expi_E1_Form;
+
 // exp(z)*E1(z) by the series, the fraction or the asymptotic series,
-// whichever is short at z.
-std::complex<double> expi_e1_direct(std::complex<double> z) {
+// whichever is short at z; the form taken in *form when asked.
+std::complex<double> expi_e1_direct(std::complex<double> z, Expi_E1_Form* form = nullptr) {
   const double x = z.real(), y = z.imag();
   const double big = std::max(std::fabs(x), std::fabs(y));
   const double a = big < 1.0e150 ? std::sqrt(x * x + y * y) : std::hypot(x, y);
-  if (a == 0.0) return {1.0e300, 0.0};
+  if (a == 0.0) {
+    if (form != nullptr) *form = Expi_E1_Form::zero;
+    return {1.0e300, 0.0};
+  }
   // |z| + Re z: the series' loss of digits grows as its exponential, the
   // fraction's count of steps as its inverse.
   const double s = a + x;
-  if (a <= 2.0 || (s <= 4.0 && a <= 40.0)) return e1_series(z);
-  if (a <= 40.0 || (a <= 64.0 && s >= 8.0)) return e1_fraction(z);
-  std::complex<double> t = e1_asymptotic(z);
+  if (a <= 2.0 || (s <= 4.0 && a <= 40.0)) {
+    if (form != nullptr) *form = Expi_E1_Form::series;
+    return e1_series(z);
+  }
+  if (a <= 40.0) {
+    if (form != nullptr) *form = Expi_E1_Form::fraction;
+    return e1_fraction(z);
+  }
+  if (form != nullptr) *form = Expi_E1_Form::asymptotic;
+  std::complex<double> t = e1_asymptotic(z, a);
   // Near the negative real axis the series leaves out an exponentially
   // small term, the jump of the cut smoothed over the width sqrt(-2x)
   // (Berry): -i pi exp(z) erfc(|y|/sqrt(-2x)) above the axis (and on it),
-  // its conjugate below.
-  if (x < 0.0) {
+  // its conjugate below. Its size is at most pi exp(x - y^2/(-2x)) (erfc(u)
+  // <= exp(-u^2)); where that is below 1e-18 of the imaginary part (the
+  // profile's value, about y/|z|^2; on the axis the term is all of it) it
+  // is left out, without an exponential from exp(-60) down where the
+  // imaginary part is above 1e-7.
+  if (x >= 0.0) return t;
+  const double lead = x + (y * y) / (2.0 * x), im = std::fabs(t.imag());
+  if (!(lead < -60.0 && im > 1.0e-7) && klvr_constants::pi * std::exp(lead) > 1.0e-18 * im) {
     const double jump = klvr_constants::pi * std::erfc(std::fabs(y) / std::sqrt(-2.0 * x));
     t -= std::complex<double>(0.0, std::signbit(y) ? -jump : jump) * std::exp(z);
   }
@@ -197,45 +269,58 @@ std::complex<double> expi_e1_direct(std::complex<double> z) {
 }
 
 // The band along the real axis that the profile's arguments keep to
-// (|Im z| < 3.5, -40.25 < Re z < 64.25, the centres from |z0| = 2 on; on
-// the bench's job 82 % of the calls fall in it): where the direct forms
-// are long (the series along the negative real axis, the fraction near the
-// positive one), Taylor polynomials about centres z0 = k/2 + i j (j = 0..3)
-// of the upper half plane, the nearest one taken. About a centre of the
-// right half-plane the polynomial is that of exp(z)*E1(z) itself; about one
-// of the left half-plane it is that of F(z) = exp(z)*(E1(z) + i pi), the
-// function continued across the negative real axis from above (its cut
-// lies along the positive real axis), less the series of i pi exp(z):
-// exp(z)*E1(z) = F(z) - i pi exp(z) above the axis and on it. Either disc
-// reaches |z0| before it meets a cut, and |z - z0| is at most 0.56: the
-// terms fall as (0.56/|z0|)^n, degree 28 at |z0| = 2, 14 at 8, 8 at 64.
+// (|Im z| < 32.5, -40.25 < Re z < 64.25, the centres from |z0| = 2 on):
+// p = alpha (dt + i H/2) and q = beta (-dt + i H/2) have Im p = alpha H/2
+// of 1 to 6 on the banks of real instruments and Im q = beta H/2 from
+// below 1 to some 32 where the decay is fast (the short d-spacings of a
+// backscattering bank). Where the direct forms are long (the series along
+// the negative real axis, the fraction off it), Taylor polynomials about
+// centres z0 = k/2 + i j (j = 0..32) of the upper half plane, the nearest
+// one taken; beyond the band's ends |z| > 40 and the asymptotic series is
+// as short. In the rows j = 0..3, about a centre of the right half-plane
+// the polynomial is that of exp(z)*E1(z) itself; about one of the left
+// half-plane it is that of F(z) = exp(z)*(E1(z) + i pi), the function
+// continued across the negative real axis from above (its cut lies along
+// the positive real axis), less the series of i pi exp(z): exp(z)*E1(z) =
+// F(z) - i pi exp(z) above the axis and on it. Either disc reaches |z0|
+// before it meets a cut. From the row j = 4 on the polynomial is that of
+// exp(z)*E1(z) everywhere (i pi exp(z) would be as large as the value near
+// the imaginary axis, and its digits lost): the disc reaches the cut at
+// the distance j in the left half-plane, |z0| in the right one. |z - z0|
+// is at most 0.56: the terms fall as 0.56 over that distance to the n,
+// degree 28 at 2, 14 at 8, 8 at 64.
 //
-// The coefficients are formed once per process, from the direct forms on a
-// circle about the centre by a discrete Fourier sum: of radius 0.4 |z0| and
-// 64 points below |z0| = 4, 0.29 |z0| and 32 points from there (the terms
-// the sum folds in are 0.4^64 or 0.29^32 of those it keeps); their
-// rounding, 1e-16 of the largest value on the circle, is carried into the
-// sum multiplied by at most 1/(1 - 0.56/0.8).
+// The coefficients are formed per row, when an argument first falls in it
+// (the bench's arguments of a real bank reach all rows in their first
+// cycle; a job that keeps to a few rows forms those), from the direct
+// forms on a circle about the centre by a discrete Fourier sum. With rho
+// the distance to the cut: of radius 0.4 rho and 64 points below rho = 4,
+// 0.29 rho and 32 points below 20, 0.08 rho and 16 points from there (the
+// terms the sum folds in are 0.4^64, 0.29^32 or 0.08^16 of those it keeps,
+// and 16 points hold the degree 11 of rho = 20); their rounding, 1e-16 of
+// the largest value on the circle, is carried into the sum multiplied by
+// at most 1/(1 - 0.56/0.8).
 constexpr int band_k_lo = -80, band_k_hi = 128;  // Re z0 = k/2
-constexpr int band_rows = 4;                     // Im z0 = j
+constexpr int band_columns = band_k_hi - band_k_lo + 1;
+constexpr int band_rows = 33;                    // Im z0 = j
+constexpr int band_cut_rows = 4;                 // rows of F in the left half-plane
 constexpr double band_min_centre = 2.0;          // |z0| below: the direct forms
 constexpr double band_reach = 0.5590169943749474;  // |(0.25, 0.5)|, the farthest a point lies from its centre
 constexpr int band_circle_points = 64;
 constexpr int band_max_terms = 40;
 
-// The coefficients of a centre in blocks of four degrees: the sum runs as
-// four chains in h^4, a quarter of the latency of one.
+// The coefficients of a centre in blocks of four degrees (block_sum).
 struct Band_Centre {
   int first = 0;   // offset of the coefficient of degree 0
   int blocks = 0;  // 0: not tabulated
 };
 
-struct Band_Table {
-  Band_Centre centre[band_k_hi - band_k_lo + 1][band_rows];
+struct Band_Row {
+  Band_Centre centre[band_columns];
   std::vector<Cplx> coef;
 };
 
-// F (left half-plane, Re z0 < 0) or exp(z)*E1(z) at a point of a circle.
+// F (left half-plane, Re z0 < 0, rows 0..3) or exp(z)*E1(z) at a point of a circle.
 Cplx band_function(std::complex<double> z, bool left) {
   if (!left) {
     const std::complex<double> f = expi_e1_direct(z);
@@ -251,103 +336,107 @@ Cplx band_function(std::complex<double> z, bool left) {
   return below ? Cplx{v.re, -v.im} : v;
 }
 
-Band_Table make_band_table() {
-  Band_Table t;
+void make_band_row(int j, Band_Row& t) {
   Cplx root[band_circle_points];
   for (int m = 0; m < band_circle_points; ++m) {
     const double th = klvr_constants::two_pi * m / band_circle_points;
     root[m] = {std::cos(th), std::sin(th)};
   }
-  for (int k = band_k_lo; k <= band_k_hi; ++k)
-    for (int j = 0; j < band_rows; ++j) {
-      const double x0 = 0.5 * k, y0 = j, a0 = std::sqrt(x0 * x0 + y0 * y0);
-      if (a0 < band_min_centre) continue;
-      const bool left = k < 0;
-      // from |z0| = 4 half the points on a smaller circle (0.29^32 is below
-      // 1e-17, and 0.56 stays under half its radius)
-      const int points = a0 < 4.0 ? band_circle_points : band_circle_points / 2;
-      const int stride = band_circle_points / points;
-      const double radius = (a0 < 4.0 ? 0.4 : 0.29) * a0;
-      Cplx v[band_circle_points];
-      for (int m = 0; m < points; ++m)
-        v[m] = band_function({x0 + radius * root[stride * m].re, y0 + radius * root[stride * m].im}, left);
-      // c_n radius^n = (1/M) sum_m v_m exp(-2 pi i n m / M), scaled to c_n;
-      // the degree is the last whose term can still reach 2^-56 of the
-      // value: the sum stops four degrees after it
-      Cplx c[band_max_terms + 4] = {};
-      double scale = 1.0, reach_n = 1.0, floor2 = 0.0;
-      int degree = 0;
-      for (int n = 0; n <= band_max_terms && n <= degree + 4; ++n) {
-        double re = 0.0, im = 0.0;
-        for (int m = 0; m < points; ++m) {
-          const Cplx w = root[(stride * n * m) % band_circle_points];
-          re += v[m].re * w.re + v[m].im * w.im;
-          im += v[m].im * w.re - v[m].re * w.im;
-        }
-        c[n] = {re / points / scale, im / points / scale};
-        if (j == 0) c[n].im = 0.0;  // real on the real axis
-        const double size2 = (c[n].re * c[n].re + c[n].im * c[n].im) * reach_n * reach_n;
-        if (n == 0) floor2 = 0x1p-112 * size2;
-        if (size2 > floor2) degree = n;
-        scale *= radius;
-        reach_n *= band_reach;
+  for (int k = band_k_lo; k <= band_k_hi; ++k) {
+    const double x0 = 0.5 * k, y0 = j, a0 = std::sqrt(x0 * x0 + y0 * y0);
+    if (a0 < band_min_centre) continue;
+    const bool left = k < 0 && j < band_cut_rows;
+    const double rho = k < 0 && !left ? y0 : a0;
+    const int points = rho < 4.0 ? band_circle_points : rho < 20.0 ? band_circle_points / 2 : band_circle_points / 4;
+    const int stride = band_circle_points / points;
+    const double radius = (rho < 4.0 ? 0.4 : rho < 20.0 ? 0.29 : 0.08) * rho;
+    Cplx v[band_circle_points];
+    for (int m = 0; m < points; ++m)
+      v[m] = band_function({x0 + radius * root[stride * m].re, y0 + radius * root[stride * m].im}, left);
+    // c_n radius^n = (1/M) sum_m v_m exp(-2 pi i n m / M), scaled to c_n;
+    // the degree is the last whose term can still reach 2^-56 of the
+    // value: the sum stops four degrees after it
+    Cplx c[band_max_terms + 4] = {};
+    double scale = 1.0, reach_n = 1.0, floor2 = 0.0;
+    int degree = 0;
+    for (int n = 0; n <= band_max_terms && n < points && n <= degree + 4; ++n) {
+      double re = 0.0, im = 0.0;
+      for (int m = 0; m < points; ++m) {
+        const Cplx w = root[(stride * n * m) % band_circle_points];
+        re += v[m].re * w.re + v[m].im * w.im;
+        im += v[m].im * w.re - v[m].re * w.im;
       }
-      if (left) {
-        // F(z) - i pi exp(z): the terms -i pi exp(z0)/n! of the entire part
-        // join the coefficients (they fall faster than those of F)
-        const double ex = klvr_constants::pi * std::exp(x0), er = ex * std::cos(y0), ei = ex * std::sin(y0);
-        double fact = 1.0;
-        for (int n = 0; n <= degree; ++n) {
-          if (n > 0) fact *= n;
-          c[n].re += ei / fact;
-          c[n].im -= er / fact;
-        }
-      }
-      Band_Centre& e = t.centre[k - band_k_lo][j];
-      e.first = static_cast<int>(t.coef.size());
-      e.blocks = degree / 4 + 1;
-      t.coef.insert(t.coef.end(), c, c + 4 * e.blocks);  // zeros past the degree
+      c[n] = {re / points / scale, im / points / scale};
+      if (j == 0) c[n].im = 0.0;  // real on the real axis
+      const double size2 = (c[n].re * c[n].re + c[n].im * c[n].im) * reach_n * reach_n;
+      if (n == 0) floor2 = 0x1p-112 * size2;
+      if (size2 > floor2) degree = n;
+      scale *= radius;
+      reach_n *= band_reach;
     }
-  return t;
+    if (left) {
+      // F(z) - i pi exp(z): the terms -i pi exp(z0)/n! of the entire part
+      // join the coefficients (they fall faster than those of F)
+      const double ex = klvr_constants::pi * std::exp(x0), er = ex * std::cos(y0), ei = ex * std::sin(y0);
+      double fact = 1.0;
+      for (int n = 0; n <= degree; ++n) {
+        if (n > 0) fact *= n;
+        c[n].re += ei / fact;
+        c[n].im -= er / fact;
+      }
+    }
+    Band_Centre& e = t.centre[k - band_k_lo];
+    e.first = static_cast<int>(t.coef.size());
+    e.blocks = degree / 4 + 1;
+    t.coef.insert(t.coef.end(), c, c + 4 * e.blocks);  // zeros past the degree
+  }
 }
 
-const Band_Table& band_table() {
-  static const Band_Table table = make_band_table();
-  return table;
+// The rows, each formed once by the first thread that needs it; the others
+// wait for it on the lock and then read it without one.
+Band_Row band_store[band_rows];
+std::atomic<bool> band_ready[band_rows];
+std::mutex band_lock;
+
+const Band_Row& band_row(int j) {
+  if (!band_ready[j].load(std::memory_order_acquire)) {
+    const std::lock_guard<std::mutex> hold(band_lock);
+    if (!band_ready[j].load(std::memory_order_relaxed)) {
+      make_band_row(j, band_store[j]);
+      band_ready[j].store(true, std::memory_order_release);
+    }
+  }
+  return band_store[j];
 }
 
-}  // namespace
-
-std::complex<double> expi_e1(std::complex<double> z) {
+inline std::complex<double> expi_e1_at(std::complex<double> z, Expi_E1_Form* form) {
   const double x = z.real(), y = z.imag(), yu = std::fabs(y);
   if (x > 0.5 * band_k_lo - 0.25 && x < 0.5 * band_k_hi + 0.25 && yu < band_rows - 0.5) {
     // the nearest centre (the sums truncated are positive: the floor)
     const int k = static_cast<int>(2.0 * x + (0.5 - band_k_lo)) + band_k_lo, j = static_cast<int>(yu + 0.5);
-    const Band_Table& t = band_table();
-    const Band_Centre& e = t.centre[k - band_k_lo][j];
+    const Band_Row& t = band_row(j);
+    const Band_Centre& e = t.centre[k - band_k_lo];
     if (e.blocks > 0) {
-      const Cplx h{x - 0.5 * k, yu - j}, h2 = mul(h, h), h4 = mul(h2, h2);
-      const Cplx* c = t.coef.data() + e.first + 4 * (e.blocks - 1);
-      Cplx s[4] = {c[0], c[1], c[2], c[3]};
-      for (int b = e.blocks - 1; b > 0; --b) {
-        c -= 4;
-        for (int r = 0; r < 4; ++r) {
-          const Cplx u = mul(s[r], h4);
-          s[r] = {u.re + c[r].re, u.im + c[r].im};
-        }
-      }
-      // (s0 + h s1) + h^2 (s2 + h s3)
-      const Cplx a = mul(h, s[1]), b = mul(h, s[3]);
-      const Cplx v = mul(h2, {s[2].re + b.re, s[2].im + b.im});
-      const double sr = s[0].re + a.re + v.re, si = s[0].im + a.im + v.im;
+      if (form != nullptr) *form = Expi_E1_Form::band;
+      const Cplx v = block_sum(t.coef.data() + e.first, e.blocks, {x - 0.5 * k, yu - j});
       // below the axis the conjugate, the other side of the cut on it
-      return {sr, std::signbit(y) ? -si : si};
+      return {v.re, std::signbit(y) ? -v.im : v.im};
     }
   }
-  return expi_e1_direct(z);
+  return expi_e1_direct(z, form);
 }
 
+}  // namespace
+
+std::complex<double> expi_e1(std::complex<double> z) { return expi_e1_at(z, nullptr); }
+
 namespace detail {
+
+Expi_E1_Form expi_e1_form(std::complex<double> z) {
+  Expi_E1_Form form = Expi_E1_Form::zero;
+  expi_e1_at(z, &form);
+  return form;
+}
 
 int exp_split_count(double u) {
   const double r = std::round(0.003 * u);  // halves away from zero

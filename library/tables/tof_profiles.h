@@ -52,6 +52,11 @@ void tof_ikeda_carpenter(float dt, float d, float alpha, float beta, float h, fl
                          float& omega, Tof_Derivatives_Type* deriv = nullptr);
 
 namespace detail {
+// The form expi_e1 takes at z: a Taylor polynomial of the band along the
+// real axis, the power series, the continued fraction, the asymptotic
+// series, or the fixed value at 0.
+enum class Expi_E1_Form { band, series, fraction, asymptotic, zero };
+Expi_E1_Form expi_e1_form(std::complex<double> z);
 // exp(u)*g formed as g*q^n with q = exp(u/n), n = max(1, nint(0.003 u)).
 double exp_times(double u, double g);
 // Number of factors of the product, at most max_exp_split (exp_times takes

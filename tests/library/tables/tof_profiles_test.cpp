@@ -8,6 +8,7 @@
 #include <complex>
 #include <functional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "library/tables/tof_profiles.h"
@@ -64,25 +65,23 @@ TEST(ExpiE1, AgreesWithScipy) {
   EXPECT_EQ(at0.imag(), 0.0);
 }
 
-// exp(z)*E1(z) over the arguments the time-of-flight Lorentzian meets
-// (|z| from 1e-6 to 1e4, both upper quadrants, the positive real axis, the
-// approach to the negative real axis and the axis itself from above, a few
-// points below it) against mpmath at 40 digits: the series, the continued
-// fraction, the asymptotic series, the Taylor polynomials of the band along
-// the real axis and every border between them.
-TEST(ExpiE1, AgreesWithMpmathOverTheProfilesArguments) {
-  const klvr_test::ProcessResult r = scatt_oracle::run("expi_e1_mpmath.py");
+namespace {
+
+// exp(z)*E1(z) against the lines 'x y re im' of an mpmath script: within
+// 1e-13 of the value, and the imaginary part, which the profile's value
+// is, on its own where it is not lost in the rounding of the real part.
+// The worst of both is recorded.
+void expect_agrees_with_mpmath(const char* script, std::size_t least_lines) {
+  const klvr_test::ProcessResult r = scatt_oracle::run(script);
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const auto lines = scatt_oracle::lines(r.out);
-  ASSERT_GT(lines.size(), 4000u);
+  ASSERT_GT(lines.size(), least_lines);
   double worst = 0.0, worst_im = 0.0;
   for (const std::string& l : lines) {
     double x, y, re, im;
     std::istringstream(l) >> x >> y >> re >> im;
     const std::complex<double> ref(re, im), got = tp::expi_e1({x, y});
     const double e = std::abs(got - ref) / std::abs(ref);
-    // the imaginary part, which the profile's value is, on its own where it
-    // is not lost in the rounding of the real part
     const double e_im = std::fabs(got.imag() - im) / (std::fabs(im) + 1e-6 * std::abs(ref));
     worst = std::max(worst, e);
     worst_im = std::max(worst_im, e_im);
@@ -93,7 +92,67 @@ TEST(ExpiE1, AgreesWithMpmathOverTheProfilesArguments) {
   std::ostringstream w;
   w.precision(2);
   w << std::scientific << worst << ' ' << worst_im;
-  RecordProperty("worst_relative_and_imaginary", w.str());
+  testing::Test::RecordProperty("worst_relative_and_imaginary", w.str());
+}
+
+}  // namespace
+
+// exp(z)*E1(z) over the arguments the time-of-flight Lorentzian meets
+// (|z| from 1e-6 to 1e4, both upper quadrants, the positive real axis, the
+// approach to the negative real axis and the axis itself from above, a few
+// points below it) against mpmath at 40 digits: the series, the continued
+// fraction, the asymptotic series, the Taylor polynomials of the band along
+// the real axis and every border between them.
+TEST(ExpiE1, AgreesWithMpmathOverTheProfilesArguments) { expect_agrees_with_mpmath("expi_e1_mpmath.py", 4000); }
+
+// The same over the domain a real bank's arguments fill (|Im z| to 33, Re z
+// from -600 to 600) and every border of the forms there.
+TEST(ExpiE1, AgreesWithMpmathOverARealBanksArguments) { expect_agrees_with_mpmath("expi_e1_bank_mpmath.py", 2500); }
+
+// The arguments of a real bank's profile: Im p = alpha H/2 of 1 to 6, Im q
+// = beta H/2 up to 32 where the decay is fast, Re z = alpha dt or -beta dt
+// from -600 to 600 over windows of eight widths and decay lengths. Each of
+// them takes a short form: a Taylor polynomial of the band or the
+// asymptotic series (|z| > 40), none the power series or the continued
+// fraction, some hundred terms or steps long there. Near 0 (|z| < 2.6,
+// the cells of the centres below |z0| = 2) the direct forms stay.
+TEST(ExpiE1, ARealBanksArgumentsTakeTheBandOrTheAsymptoticSeries) {
+  using Form = tp::detail::Expi_E1_Form;
+  int band = 0, asymptotic = 0;
+  for (double y = 0.0; y <= 32.4; y += 0.3)
+    for (double x = -600.0; x <= 600.0; x += 0.37) {
+      if (std::hypot(x, y) < 2.6) continue;
+      for (const double s : {1.0, -1.0}) {
+        const Form f = tp::detail::expi_e1_form({x, s * y});
+        if (f == Form::band) ++band;
+        else if (f == Form::asymptotic)
+          ++asymptotic;
+        else
+          ADD_FAILURE() << "z = " << x << " " << s * y << " takes a long form (" << static_cast<int>(f) << ")";
+      }
+    }
+  std::ostringstream w;
+  w << band << ' ' << asymptotic;
+  RecordProperty("band_and_asymptotic", w.str());
+}
+
+// The rows of the band are formed when an argument first falls in them,
+// here by eight threads at once, each taking the rows in its own order:
+// every thread reads each row whole, the values those of one thread after.
+TEST(ExpiE1, RowsFormedByThreadsAtOnceGiveOneValue) {
+  const auto sweep = [](int start) {
+    std::vector<std::complex<double>> out;
+    for (int r = 0; r < 33; ++r) {
+      const double y = (start + 5 * r) % 33 + 0.3;
+      for (double x = -40.0; x < 64.0; x += 3.3) out.push_back(tp::expi_e1({x, y}));
+    }
+    return out;
+  };
+  std::vector<std::vector<std::complex<double>>> got(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t) threads.emplace_back([&got, &sweep, t] { got[t] = sweep(t); });
+  for (auto& t : threads) t.join();
+  for (int t = 0; t < 8; ++t) EXPECT_EQ(got[t], sweep(t)) << "thread " << t;
 }
 
 // Below the real axis the value is the conjugate of the one above, and on
