@@ -524,6 +524,12 @@ void write_pbso4_neutron() {
 // parameters with it (scale, two background terms, cell, the 16 free
 // coordinates and B, Sig-1, Gam-1), 23 without. Its counts are the
 // program's own profile at the true values, refined from perturbed ones.
+// The rise, decay and widths are those of a refined backscattering bank:
+// alpha = 0.46/d, beta = 0.035 + 0.9/d^4, sigma^2 = 1 + 65 d^2 + 2 d^4, so
+// that the arguments of exp(z)E1(z) reach what such a bank's do: Im p =
+// alpha H/2 from 4.8 to 6 on every reflection, Im q = beta H/2 from 1.6 to
+// 32 (the fast decay of the short d-spacings), Re p from -106 to 125, Re q
+// from -523 to 533.
 constexpr int tof_points = 6826;
 
 std::string tof_control_file(bool perturbed, bool lorentz) {
@@ -559,7 +565,7 @@ std::string tof_control_file(bool perturbed, bool lorentz) {
   t += fmt("%10.4f       0.0000   0.0000   0.0000   0.0000   0.0000       0\n", 300.0 * scale_f);
   t += fmt("%12.5f     0.00     0.00     0.00     0.00     0.00\n", code(1));
   t += "!     Sig-2      Sig-1      Sig-0        Xt         Yt         Z1      Z0      Size-Model\n";
-  t += fmt("      2.000%11.3f      1.000      0.000      0.000      0.300      0.000   0\n", 20.0 * sig_f);
+  t += fmt("      2.000%11.3f      1.000      0.000      0.000      0.300      0.000   0\n", 65.0 * sig_f);
   t += fmt("       0.00%11.2f       0.00       0.00       0.00       0.00       0.00\n", code(23));
   t += "!    Gam-2     Gam-1     Gam-0     LStr       LSiz\n";
   if (lorentz) {
@@ -573,7 +579,7 @@ std::string tof_control_file(bool perturbed, bool lorentz) {
   t += fmt("%11.6f%11.6f%11.6f  90.000000  90.000000  90.000000\n", 8.482 * cell_f, 5.398 * cell_f, 6.959 * cell_f);
   t += fmt("%11.5f%11.5f%11.5f    0.00000    0.00000    0.00000\n", code(4), code(5), code(6));
   t += "!      Pref1      Pref2        alph0       beta0       alph1       beta1\n";
-  t += "    0.000000    0.000000    0.000000    0.030000    0.200000    0.005000\n";
+  t += "    0.000000    0.000000    0.000000    0.035000    0.460000    0.900000\n";
   t += "        0.00        0.00        0.00        0.00        0.00        0.00\n";
   t += "!Absorption correction parameters\n   0.00000    0.00   0.00000    0.00            ABS: ABSCOR1  ABSCOR2\n";
   t += "! Limits for selected parameters :\n!  2Th1/TOF1    2Th2/TOF2  Pattern # 1\n       0.000       0.000       1\n";
