@@ -393,10 +393,12 @@ void make_band_row(int j, Band_Row& t) {
 }
 
 // The rows, each formed once by the first thread that needs it; the others
-// wait for it on the lock and then read it without one.
-Band_Row band_store[band_rows];
-std::atomic<bool> band_ready[band_rows];
-std::mutex band_lock;
+// wait for it on the lock and then read it without one. All three are
+// initialised before any code runs, so a caller's static constructor may
+// use them.
+constinit Band_Row band_store[band_rows];
+constinit std::atomic<bool> band_ready[band_rows];
+constinit std::mutex band_lock;
 
 const Band_Row& band_row(int j) {
   if (!band_ready[j].load(std::memory_order_acquire)) {
