@@ -414,8 +414,9 @@ bool read_phase_symmetry(int p) {
     cs::init_err_symm();
     ncent = cs::current_lattice_count;
     // The centre's doubling is the phase's factor, as for a symbol, unless
-    // the moments alone scatter: their kernel doubles the sums itself.
-    if (pc.magmat(p) == 0 || jbt == 10) {
+    // the moments alone scatter: their kernel doubles the sums itself (a
+    // phase with a crystal part halves them again).
+    if (pc.magmat(p) == 0 || jbt == 10 || jbt == 15) {
       ps.sym_factor(p) = static_cast<float>(ncent * pc.cen(p));
       ps.sym_factor_sq(p) = (ncent * pc.cen(p)) * (ncent * pc.cen(p));
       if (pc.magmat(p) == 0) ncent = 1;

@@ -250,7 +250,7 @@ void calculated_intensity(int p, int r, int phi, int nsym, int nat, int offset, 
     case 15: {
       float structural = 0.0f;
       const bool kv_ok = kv >= 0 && kv <= limits::n_eq;
-      if (kv == 0 || (kv_ok && phase_state.modulation_kvec(phi)[static_cast<std::size_t>(kv)] != 0))
+      if (sf::modulated_nuclear_part(phi, kv))
         structure_factor_modulated(p, r, phi, nsym, nat, offset, cen, h, s2, structural);
       if (kv_ok && kv > 0 && phase_state.kvec_magnetic(phi)[static_cast<std::size_t>(kv)] != 0 &&
           phase_control.magmat(phi) > 0) {

@@ -60,8 +60,9 @@ bool phase_kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const
     case 15: {
       if (!with_modulated) return false;
       float cn = 0.0f, cm = 0.0f;
-      structure_factor_modulated(p, i, phase, nsym, nat, offset, cen, x, ss, cn);
       const int n = ihkl(i, p);
+      if (sf::modulated_nuclear_part(phase, n))
+        structure_factor_modulated(p, i, phase, nsym, nat, offset, cen, x, ss, cn);
       if (n >= 1 && n <= limits::n_eq && phase_state.kvec_magnetic(phase)[static_cast<std::size_t>(n)] == 1 &&
           phase_control.magmat(phase) >= 1) {
         structure_factor_magnetic<float>(p, i, phase, nsym, nat, offset, cen, x, ss, cm);

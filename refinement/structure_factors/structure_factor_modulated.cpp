@@ -4,13 +4,13 @@
 // with its displacement there.
 //
 // Differences from the nuclear kernel: every atom is summed over all listed
-// operators (In/Fin are not used); the result is the Friedel average
-// X^2 + Y^2 + Z^2 + W^2 (or |F|^2 for an integrated-intensity list with
-// Irf = +-4 and |ipow| < 2) without c_sq; asfa/bsfa hold F without c_amp and
-// a supplied partial structure factor is added unscaled; the phase angle is
-// written only when Fou != 0. An atom with an object form factor has the
-// real part of its form factor at each operator's rotated vector as a
-// factor of that operator's terms.
+// operators (In/Fin are not used); the result is c_sq times the Friedel
+// average X^2 + Y^2 + Z^2 + W^2 (or |F|^2 for an integrated-intensity list
+// with Irf = +-4 and |ipow| < 2), the same normalisation as the nuclear
+// kernel, as are c_amp F in asfa/bsfa and a supplied partial structure
+// factor; the phase angle is written only when Fou != 0. An atom with an
+// object form factor has the real part of its form factor at each
+// operator's rotated vector as a factor of that operator's terms.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -120,6 +120,16 @@ std::array<int, 3> modulated_cell_multipliers(int phase) {
   return l;
 }
 
+bool modulated_nuclear_part(int phase, int kv) {
+  if (kv == 0) return true;
+  if (kv < 0 || kv > std::clamp(phase_control.nvk(phase), 0, limits::n_eq)) return false;
+  const std::array<int, 3> l = modulated_cell_multipliers(phase);
+  for (int c = 1; c <= 3; ++c)
+    if (l[static_cast<std::size_t>(c - 1)] % denominator(phase, kv, c, propagation_vectors.value(c, kv, phase)) != 0)
+      return false;
+  return true;
+}
+
 template <class T>
 void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int offset, int cen, const rt::Vec3<T>& h,
                                 T s2, T& result) {
@@ -184,14 +194,16 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
   }
 
   // First call of the cycle for the phase: the refined magnetic phases are
-  // brought into one cycle.
+  // brought into one cycle. A phase with moments leaves the flag to its
+  // magnetic kernel, which reduces the same phases again (a reduced phase
+  // stays as it is) and prepares its moments.
   if (k_equiv_minus_k(phase)[0] == 0) {
     for (int a = offset + 1; a <= offset + nat; ++a)
       if (atom_number(a, 12) != 0) {
         float& v = atom_parameters.value(a, 12);
         v = v - std::trunc(v);
       }
-    k_equiv_minus_k(phase)[0] = 1;
+    if (phase_control.magmat(phase) < 1) k_equiv_minus_k(phase)[0] = 1;
   }
 
   if (static_cast<int>(w.atoms.size()) < nat) {
@@ -362,17 +374,21 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
     sw += aw.fr * aw.s;
   }
 
+  // The centring factors as in the nuclear kernel: the sums above average
+  // each image with its inverted one and cover one lattice translation.
   const int irf = phase_control.irf(phase)(p);
+  const T c_amp = centring_amplitude<T>(phase);
+  const T c_sq = static_cast<T>(centring_square(phase));
   if (irf == 3 || irf == -4) {
-    sx += static_cast<T>(asfa(i, p));
-    sw += static_cast<T>(bsfa(i, p));
+    sx += static_cast<T>(asfa(i, p)) / c_amp;
+    sw += static_cast<T>(bsfa(i, p)) / c_amp;
   }
   const T fa = sx - sy, fb = sz + sw;
   const bool single = std::abs(irf) == 4 && std::abs(reflection_phases.ipow(phase)(p)) < 2;
-  result = single ? fa * fa + fb * fb : sx * sx + sy * sy + sz * sz + sw * sw;
+  result = c_sq * (single ? fa * fa + fb * fb : sx * sx + sy * sy + sz * sz + sw * sw);
   if (irf != 3 && irf != -4) {
-    asfa(i, p) = static_cast<float>(fa);
-    bsfa(i, p) = static_cast<float>(fb);
+    asfa(i, p) = static_cast<float>(c_amp * fa);
+    bsfa(i, p) = static_cast<float>(c_amp * fb);
   }
   if (pattern_control.fou(p) != 0) fhasen(i, p) = static_cast<float>(structure_factor_phase(fa, fb));
   if (!gate) return;
@@ -392,6 +408,10 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
       gfr = T(2) * (sx * aw.c + sw * aw.s);
       gfi = T(2) * (sy * aw.s + sz * aw.c);
     }
+    gc *= c_sq;
+    gs *= c_sq;
+    gfr *= c_sq;
+    gfi *= c_sq;
     const T* dc = &w.dc[static_cast<std::size_t>(j - 1) * limits::nat_p];
     const T* ds = &w.ds[static_cast<std::size_t>(j - 1) * limits::nat_p];
     const auto add_slot = [&](int q, T v) {

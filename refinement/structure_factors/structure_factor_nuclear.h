@@ -65,6 +65,13 @@ void modes_structure_factor(int p, int i, int phase, int nsym, int nat, int offs
 // its magnitude; a component with no such fraction counts as 1.
 std::array<int, 3> modulated_cell_multipliers(int phase);
 
+// True when the satellites of propagation vector kv (0: the main
+// reflections) lie on the reciprocal lattice of the enlarged cell, where
+// alone the displaced atoms scatter: each component's denominator divides
+// the cell multiplier of its axis. A magnetic vector outside the enlarged
+// cell scatters no nuclear intensity.
+bool modulated_nuclear_part(int phase, int kv);
+
 // Modulated kernel, instantiated for float and double.
 template <class T>
 void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int offset, int cen, const rt::Vec3<T>& h,

@@ -139,26 +139,25 @@ TEST_F(StructureFactorModulated, HalfVectorEqualsTheExplicitDoubledCell) {
   EXPECT_GT(modulated<double>(2, {0.5, 1, 2}, 0.1), 1e-4);
 }
 
-TEST_F(StructureFactorModulated, CentricPairAveragesTheInvertedImage) {
-  // Unmodulated main reflection: Cen 2 on {x,y,z} is the average of the
-  // pair, a quarter of the nuclear kernel on the full list.
+TEST_F(StructureFactorModulated, CentricPairCarriesTheCentringFactors) {
+  // Unmodulated main reflection: Cen 2 on {x,y,z} averages the pair, and
+  // the centring factors of the phase (c_amp 2, c_sq 4) make it the nuclear
+  // kernel's value on the full list.
   set_operators(1, {"x,y,z"}, 2);
   set_kvectors({});
   set_atom(1, {1, 0.12, 0.31, 0.77, 0.5, 1.0});
   set_atom(2, {2, 0.41, 0.07, 0.23, 0.9, 0.8});
-  t::phase_state.sym_factor(1) = 1.0f;
-  t::phase_state.sym_factor_sq(1) = 1;
+  t::phase_state.sym_factor(1) = 2.0f;
+  t::phase_state.sym_factor_sq(1) = 4;
   set_operators(2, {"x,y,z", "-x,-y,-z"}, 1);
   for (int a = 1; a <= 2; ++a) {
     for (int q = 1; q <= 5; ++q) t::atom_parameters.value(a + 2, q) = t::atom_parameters.value(a, q);
     t::scattering_tables.nuclear(a + 2, 1) = t::scattering_tables.nuclear(a, 1);
   }
   const rt::Vec3<double> h(2, -1, 3);
-  EXPECT_NEAR(modulated<double>(2, h, 0.2), nuclear<double>(2, 2, 2, h, 0.2) / 4, 1e-12);
-  // The supplied partial amplitude is added unscaled, the amplitude stored
-  // without c_amp.
-  t::phase_state.sym_factor(1) = 2.0f;
-  t::phase_state.sym_factor_sq(1) = 4;
+  EXPECT_NEAR(modulated<double>(2, h, 0.2), nuclear<double>(2, 2, 2, h, 0.2), 1e-11);
+  // The supplied partial amplitude and the stored one are those of the
+  // whole structure, with c_amp, as in the nuclear kernel.
   t::phase_control.irf(1)(1) = 3;
   t::asfa(1, 1) = 3.0f;
   t::bsfa(1, 1) = 4.0f;
@@ -166,6 +165,8 @@ TEST_F(StructureFactorModulated, CentricPairAveragesTheInvertedImage) {
   EXPECT_EQ(t::asfa(1, 1), 3.0f);
   t::phase_control.irf(1)(1) = 0;
   const double v = modulated<double>(1, {1, 0, 0}, 0.2);
+  EXPECT_NEAR(double(t::asfa(1, 1)) * t::asfa(1, 1) + double(t::bsfa(1, 1)) * t::bsfa(1, 1), v, 1e-5 * v);
+  nuclear<double>(2, 1, 2, {1, 0, 0}, 0.2);
   EXPECT_NEAR(double(t::asfa(1, 1)) * t::asfa(1, 1) + double(t::bsfa(1, 1)) * t::bsfa(1, 1), v, 1e-5 * v);
 }
 
@@ -199,6 +200,14 @@ TEST_F(StructureFactorModulated, FirstCallReducesRefinedMagneticPhases) {
   t::atom_parameters.value(1, 12) = 1.5f;
   modulated<float>(2, {1, 0, 0}, 0.1);
   EXPECT_EQ(t::atom_parameters.value(1, 12), 1.5f);
+  // A phase with moments leaves the flag to its magnetic kernel, which
+  // prepares the moments whichever kernel runs first: the phases are
+  // reduced all the same.
+  t::k_equiv_minus_k(1)[0] = 0;
+  t::phase_control.magmat(1) = 1;
+  modulated<float>(2, {1, 0, 0}, 0.1);
+  EXPECT_NEAR(t::atom_parameters.value(1, 12), 0.5f, 1e-6);
+  EXPECT_EQ(t::k_equiv_minus_k(1)[0], 0);
 }
 
 // The object form factor of a negative species: its real part scales the
