@@ -1,7 +1,11 @@
 // The structure factor of displacively modulated phases, averaged over the
 // commensurate cell of the non-magnetic propagation vectors: every
 // symmetry image of every atom is placed in each cell of the enlarged cell
-// with its displacement there.
+// with its displacement there. The image by an operator R, t of an atom
+// whose wave runs along k carries its wave along k R^-1 (for an operator
+// that reverses k, the inversion or a 2-fold normal to k, along -k); with
+// Cen 2 the inverted image of each carries the reversed displacement along
+// the opposite vector.
 //
 // Differences from the nuclear kernel: every atom is summed over all listed
 // operators (In/Fin are not used); the result is c_sq times the Friedel
@@ -18,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "library/math/math_3d.h"
 #include "library/math/math_general.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_pattern_state.h"
@@ -64,13 +69,21 @@ int denominator(int phase, int v, int c, float x) {
   return m.d;
 }
 
+// The vector an image's wave runs along, k R_s^-1 for an image by operator
+// s of a wave along k: a vector of the cell table and the sign of its
+// phases (-1 where the operator reverses k, as the inversion does).
+struct Image_Vector {
+  int v = 0;
+  int sign = 1;
+};
+
 template <class T>
 struct Wave {
   bool on = false;
-  int kappa = 0;                 // vector number
-  std::array<T, 3> hd{};         // (H D_u(s))_c / a_c
-  T cos0 = T(0), sin0 = T(0);    // of theta_0
-  T cos0p = T(0), sin0p = T(0);  // of theta_0' (Cen = 2)
+  int kappa = 0;               // vector number
+  std::array<T, 3> hd{};       // (H D_u(s))_c / a_c
+  T cos0 = T(0), sin0 = T(0);  // of theta_0
+  Image_Vector image{};        // of operator s
   T p = T(0), q = T(0), pp = T(0), qp = T(0);
   std::array<T, 3> amp_a{}, amp_b{};
 };
@@ -83,8 +96,14 @@ struct Work {
   std::array<std::array<T, 6>, phase_limits::operators> quad{};
   // (H D_u(s)) of operator s and matrix u at [(s - 1) * 8 + u - 1].
   std::array<rt::Vec3<T>, phase_limits::operators * phase_limits::matrices> hd{};
-  // Per cell l (index 0 .. N-1): 2 pi H.l, and for each vector v the
-  // cosine and sine of 2 pi k_v.l at [l * n_eq + v - 1].
+  // The vectors of the cell table: the listed ones, then the images k R_s^-1
+  // of the waves' vectors that are neither a listed vector nor its opposite;
+  // per operator s and listed vector kappa the image vector at
+  // [(s - 1) * n_eq + kappa - 1].
+  std::vector<rt::Vec3<T>> vectors;
+  std::vector<Image_Vector> images;
+  // Per cell l (index 0 .. N-1): 2 pi H.l, and for each table vector v the
+  // cosine and sine of 2 pi k_v.l at [l * nvec + v - 1].
   std::vector<T> hl, cphi, sphi;
   // Per atom: dC and dS by slot (slot q at [(j - 1) * 64 + q - 1]).
   std::vector<T> dc, ds;
@@ -130,6 +149,66 @@ bool modulated_nuclear_part(int phase, int kv) {
   return true;
 }
 
+namespace {
+
+// True when a - b is a lattice vector of reciprocal space.
+template <class T>
+bool same_vector(const rt::Vec3<T>& a, const rt::Vec3<T>& b) {
+  for (int c = 1; c <= 3; ++c) {
+    const T d = a(c) - b(c);
+    if (std::abs(d - std::round(d)) > T(1e-4)) return false;
+  }
+  return true;
+}
+
+// The table vectors of the waves' images: for every listed vector a wave
+// of the phase runs along and every operator s, k R_s^-1 found among the
+// table's vectors (k itself first) or their opposites, or added.
+template <class T>
+void image_vectors(int phase, int nstored, int offset, int nat, Work<T>& w) {
+  w.vectors.assign(static_cast<std::size_t>(nstored), rt::Vec3<T>());
+  for (int v = 1; v <= nstored; ++v)
+    for (int c = 1; c <= 3; ++c)
+      w.vectors[static_cast<std::size_t>(v - 1)](c) = static_cast<T>(propagation_vectors.value(c, v, phase));
+  std::array<bool, limits::n_eq + 1> used{};
+  for (int a = offset + 1; a <= offset + nat; ++a) {
+    const auto ka = static_cast<std::size_t>(a - 1);
+    const int waves = std::clamp(atom_state.nki[ka], 0, max_waves);
+    for (int m = 0; m < waves; ++m) {
+      const int kappa = atom_state.dvek[ka][static_cast<std::size_t>(m)];
+      if (kappa >= 1 && kappa <= nstored) used[static_cast<std::size_t>(kappa)] = true;
+    }
+  }
+  w.images.assign(static_cast<std::size_t>(w.ops.count) * limits::n_eq, Image_Vector{});
+  for (int s = 1; s <= w.ops.count; ++s) {
+    const rt::Mat3<T> inverse =
+        s == 1 ? rt::Mat3<T>::identity() : klvr_math_3d::invert3(w.ops.rotation[static_cast<std::size_t>(s - 1)]);
+    for (int kappa = 1; kappa <= nstored; ++kappa) {
+      if (!used[static_cast<std::size_t>(kappa)]) continue;
+      rt::Vec3<T> q, minus;
+      rotate_row(w.vectors[static_cast<std::size_t>(kappa - 1)], inverse, q);
+      for (int c = 1; c <= 3; ++c) minus(c) = -q(c);
+      Image_Vector& found =
+          w.images[static_cast<std::size_t>(s - 1) * limits::n_eq + static_cast<std::size_t>(kappa - 1)];
+      found.v = 0;
+      const int nvec = static_cast<int>(w.vectors.size());
+      for (int t = 0; t <= nvec && found.v == 0; ++t) {
+        const int v = t == 0 ? kappa : t;
+        const rt::Vec3<T>& k = w.vectors[static_cast<std::size_t>(v - 1)];
+        if (same_vector(q, k)) found = {v, 1};
+        else if (same_vector(minus, k))
+          found = {v, -1};
+      }
+      if (found.v == 0) {
+        w.vectors.push_back(q);
+        found = {nvec + 1, 1};
+      }
+    }
+  }
+}
+
+}  // namespace
+
 template <class T>
 void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int offset, int cen, const rt::Vec3<T>& h,
                                 T s2, T& result) {
@@ -139,34 +218,6 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
   const bool centric = cen == 2;
   const T cen_t = static_cast<T>(cen);
   const bool gate = derivatives_wanted(phase);
-
-  // Enlarged cell and the phases of its cells.
-  const std::array<int, 3> lm = modulated_cell_multipliers(phase);
-  const int ncell = lm[0] * lm[1] * lm[2];
-  const int nstored = std::clamp(phase_control.nvk(phase), 0, limits::n_eq);
-  const std::size_t need = static_cast<std::size_t>(ncell) * limits::n_eq;
-  if (w.cphi.size() < need) {
-    w.cphi.resize(need);
-    w.sphi.resize(need);
-  }
-  if (w.hl.size() < static_cast<std::size_t>(ncell)) w.hl.resize(static_cast<std::size_t>(ncell));
-  {
-    int l = 0;
-    for (int l3 = 0; l3 < lm[2]; ++l3)
-      for (int l2 = 0; l2 < lm[1]; ++l2)
-        for (int l1 = 0; l1 < lm[0]; ++l1, ++l) {
-          const T x1 = static_cast<T>(l1), x2 = static_cast<T>(l2), x3 = static_cast<T>(l3);
-          w.hl[static_cast<std::size_t>(l)] = tp * (h(1) * x1 + h(2) * x2 + h(3) * x3);
-          for (int v = 1; v <= nstored; ++v) {
-            const T phi = tp * (static_cast<T>(propagation_vectors.value(1, v, phase)) * x1 +
-                                static_cast<T>(propagation_vectors.value(2, v, phase)) * x2 +
-                                static_cast<T>(propagation_vectors.value(3, v, phase)) * x3);
-            const std::size_t at = static_cast<std::size_t>(l) * limits::n_eq + static_cast<std::size_t>(v - 1);
-            w.cphi[at] = std::cos(phi);
-            w.sphi[at] = std::sin(phi);
-          }
-        }
-  }
 
   // Operator data.
   load_phase_operators<T>(phase, nsym, w.ops);
@@ -191,6 +242,36 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
       else
         rotate_row(h, rotation_of_code<T>(phase_state.dep_code(phase)[ks][static_cast<std::size_t>(u - 1)]), d);
     }
+  }
+
+  // Enlarged cell and the phases of its cells, for the listed vectors and
+  // the images' vectors.
+  const std::array<int, 3> lm = modulated_cell_multipliers(phase);
+  const int ncell = lm[0] * lm[1] * lm[2];
+  const int nstored = std::clamp(phase_control.nvk(phase), 0, limits::n_eq);
+  image_vectors<T>(phase, nstored, offset, nat, w);
+  const auto nvec = w.vectors.size();
+  const std::size_t need = static_cast<std::size_t>(ncell) * nvec;
+  if (w.cphi.size() < need) {
+    w.cphi.resize(need);
+    w.sphi.resize(need);
+  }
+  if (w.hl.size() < static_cast<std::size_t>(ncell)) w.hl.resize(static_cast<std::size_t>(ncell));
+  {
+    int l = 0;
+    for (int l3 = 0; l3 < lm[2]; ++l3)
+      for (int l2 = 0; l2 < lm[1]; ++l2)
+        for (int l1 = 0; l1 < lm[0]; ++l1, ++l) {
+          const T x1 = static_cast<T>(l1), x2 = static_cast<T>(l2), x3 = static_cast<T>(l3);
+          w.hl[static_cast<std::size_t>(l)] = tp * (h(1) * x1 + h(2) * x2 + h(3) * x3);
+          for (std::size_t v = 0; v < nvec; ++v) {
+            const rt::Vec3<T>& k = w.vectors[v];
+            const T phi = tp * (k(1) * x1 + k(2) * x2 + k(3) * x3);
+            const std::size_t at = static_cast<std::size_t>(l) * nvec + v;
+            w.cphi[at] = std::cos(phi);
+            w.sphi[at] = std::sin(phi);
+          }
+        }
   }
 
   // First call of the cycle for the phase: the refined magnetic phases are
@@ -279,7 +360,8 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
         const T th0 = tp * (psi + static_cast<T>(phase_state.dep_phase(phase)[ks][static_cast<std::size_t>(u - 1)]));
         wv.cos0 = std::cos(th0);
         wv.sin0 = std::sin(th0);
-        wv.p = wv.q = wv.pp = wv.qp = T(0);
+        wv.image = w.images[ks * limits::n_eq + static_cast<std::size_t>(wv.kappa - 1)];
+        wv.p = wv.q = T(0);
         for (int c = 0; c < 3; ++c) {
           const auto kc = static_cast<std::size_t>(c);
           wv.hd[kc] = hd(c + 1) / axis[kc];
@@ -288,30 +370,27 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
           wv.p += wv.hd[kc] * at;
           wv.q += wv.hd[kc] * bt;
         }
-        if (centric) {
-          const T ksum = static_cast<T>(propagation_vectors.value(1, wv.kappa, phase)) +
-                         static_cast<T>(propagation_vectors.value(2, wv.kappa, phase)) +
-                         static_cast<T>(propagation_vectors.value(3, wv.kappa, phase));
-          const T th0p = th0 - tp * ksum;
-          wv.cos0p = std::cos(th0p);
-          wv.sin0p = std::sin(th0p);
-          for (int c = 0; c < 3; ++c) {
-            const auto kc = static_cast<std::size_t>(c);
-            const T at = wv.amp_a[kc] * wv.cos0p + wv.amp_b[kc] * wv.sin0p;
-            const T bt = wv.amp_b[kc] * wv.cos0p - wv.amp_a[kc] * wv.sin0p;
-            wv.pp -= wv.hd[kc] * at;
-            wv.qp -= wv.hd[kc] * bt;
-          }
-        }
+        // The inverted image: the displacement reversed with the wave
+        // running along the opposite vector, the phase theta_0 kept.
+        wv.pp = -wv.p;
+        wv.qp = -wv.q;
       }
+      // Cosine and sine of the image's wave argument phi in cell l; the
+      // inverted image's is -phi.
+      const auto wave_phase = [&](const Wave<T>& wv, int l, T& cf, T& sf) {
+        const std::size_t at = static_cast<std::size_t>(l) * nvec + static_cast<std::size_t>(wv.image.v - 1);
+        cf = w.cphi[at];
+        sf = wv.image.sign < 0 ? -w.sphi[at] : w.sphi[at];
+      };
       for (int l = 0; l < ncell; ++l) {
         T delta = T(0), deltap = T(0);
         for (int m = 1; m <= aw.waves; ++m) {
           const Wave<T>& wv = waves[static_cast<std::size_t>(m - 1)];
           if (!wv.on) continue;
-          const std::size_t at = static_cast<std::size_t>(l) * limits::n_eq + static_cast<std::size_t>(wv.kappa - 1);
-          delta += wv.p * w.cphi[at] + wv.q * w.sphi[at];
-          if (centric) deltap += wv.pp * w.cphi[at] + wv.qp * w.sphi[at];
+          T cf, sf;
+          wave_phase(wv, l, cf, sf);
+          delta += wv.p * cf + wv.q * sf;
+          if (centric) deltap += wv.pp * cf - wv.qp * sf;
         }
         const T hl = w.hl[static_cast<std::size_t>(l)];
         const T alpha = alpha0 + hl + tp * delta;
@@ -339,13 +418,13 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
         for (int m = 1; m <= aw.waves; ++m) {
           const Wave<T>& wv = waves[static_cast<std::size_t>(m - 1)];
           if (!wv.on) continue;
-          const std::size_t at = static_cast<std::size_t>(l) * limits::n_eq + static_cast<std::size_t>(wv.kappa - 1);
-          const T cf = w.cphi[at], sf_ = w.sphi[at];
+          T cf, sf_;
+          wave_phase(wv, l, cf, sf_);
           const T cth = wv.cos0 * cf - wv.sin0 * sf_, sth = wv.sin0 * cf + wv.cos0 * sf_;
           T cthp = T(0), sthp = T(0);
           if (centric) {
-            cthp = wv.cos0p * cf - wv.sin0p * sf_;
-            sthp = wv.sin0p * cf + wv.cos0p * sf_;
+            cthp = wv.cos0 * cf + wv.sin0 * sf_;
+            sthp = wv.sin0 * cf - wv.cos0 * sf_;
           }
           const int base = 19 + 7 * (m - 1);
           T dpsi = T(0), dpsip = T(0);

@@ -5,7 +5,11 @@
 // shell it gives what the same file with Jbt 10 gives, and both the numpy
 // sum over every operator of the nuclear and magnetic structure factors
 // (tests/refinement/run/oracles/magnetic_intensities.py), however the
-// symmetry is written.
+// symmetry is written. With a wave, every way of writing a group whose
+// operators reverse k (the inversion, implied by Cen 2 or listed, a 2-fold
+// normal to k) gives the numpy sum over an explicit supercell of the
+// crystal with the group applied to it
+// (tests/refinement/cycles/oracles/modulated_supercell.py).
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -228,6 +232,81 @@ TEST(ModulatedPhase, WithoutWavesItIsTheCrystalAndMagneticPhase) {
      << "]}],\"ops\":" << ops_json({{one, one}, {two_y, two_y}, {minus_one, one}, {m_y, two_y}})
      << ",\"vek\":1,\"reflections\":" << reflections_json(first, k) << "}";
   expect_rows(first, oracle("tests/refinement/run/oracles/magnetic_intensities.py", in.str(), first.size()));
+}
+
+TEST(ModulatedPhase, WaveImagesOfOperatorsThatReverseK) {
+  // Fe1 at (0.1, 0.2, 0.3) with one wave along k: A = (0.05, 0, 0.2),
+  // B = (0, 0.1, 0) angstrom, psi = 0.1 cycles.
+  const std::array<double, 6> cell{5, 6, 7, 90, 100, 90};
+  const double third = 1.0 / 3.0;
+  struct Atom {
+    const char* label;
+    std::array<double, 3> x, a, b;
+    double psi;
+  };
+  const auto atoms = [](const std::vector<Atom>& list) {
+    std::string t = "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type Nki\n";
+    for (const Atom& at : list)
+      t += std::string(at.label) + "    FE        0  0 " + row_of(at.x, 10, 5) + "   0.00000   1.00000    0    1\n" +
+           "                            0.00      0.00      0.00      0.00      0.00\n" + "  " + row_of(at.a, 10, 5) +
+           row_of(at.b, 10, 5) + fixed(at.psi, 10, 5) + "    1    1 <-DepPar\n" +
+           "        0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
+    return t;
+  };
+  const Atom fe1{"Fe1", {0.1, 0.2, 0.3}, {0.05, 0, 0.2}, {0, 0.1, 0}, 0.1};
+  // The inverted atom written out: at -x, displaced by minus the wave of
+  // the cell -n.
+  const Atom fe2{"Fe2", {-0.1, -0.2, -0.3}, {-0.05, 0, -0.2}, {0, 0.1, 0}, -0.1};
+  const auto operators = [](int n, int cen, const std::string& lines) {
+    return "P 1                      <--Space group symbol\n!Nsym Cen Laue DepMat MagMat\n" + fixed(n, 4, 0) +
+           fixed(cen, 4, 0) + "   1   1   0\n" + lines;
+  };
+  const std::string identity = "SYMM x,y,z\nDSYM u,v,w,0.0\n";
+  struct Group {
+    const char* name;
+    std::array<double, 3> k;
+    std::vector<std::array<int, 9>> ops;  // the whole group, for the oracle
+    std::vector<std::pair<const char*, Form>> forms;
+  };
+  const std::vector<Group> groups = {
+      {"P -1, k = (0, 0, 1/3)",
+       {0, 0, third},
+       {one, minus_one},
+       {{"the centre by Cen 2", {15, -1, operators(1, 2, identity), atoms({fe1})}},
+        {"the inversion listed",
+         {15, -1, operators(2, 1, identity + "SYMM -x,-y,-z\nDSYM -u,-v,-w,0.0\n"), atoms({fe1})}},
+        {"P 1 with the inverted atom written out", {15, -1, operators(1, 1, identity), atoms({fe1, fe2}), 2}}}},
+      {"P 2, k normal to the 2-fold",
+       {0, 0, third},
+       {one, two_y},
+       {{"the 2-fold listed", {15, -1, operators(2, 1, identity + "SYMM -x,y,-z\nDSYM -u,v,-w,0.0\n"), atoms({fe1})}}}},
+      {"P 2, k turned by the 2-fold into a vector not listed",
+       {0, third, third},
+       {one, two_y},
+       {{"the 2-fold listed", {15, -1, operators(2, 1, identity + "SYMM -x,y,-z\nDSYM -u,v,-w,0.0\n"), atoms({fe1})}}}},
+      {"P 2/m, k normal to the 2-fold, the centre by Cen 2",
+       {0, 0, third},
+       {one, two_y, minus_one, m_y},
+       {{"the 2-fold listed", {15, -1, operators(2, 2, identity + "SYMM -x,y,-z\nDSYM -u,v,-w,0.0\n"), atoms({fe1})}}}},
+  };
+  int n = 0;
+  for (const Group& g : groups) {
+    SCOPED_TRACE(g.name);
+    for (const auto& [what, form] : g.forms) {
+      SCOPED_TRACE(what);
+      const Rows rows = run_listing("wave" + std::to_string(++n), control_file(form, cell, g.k));
+      ASSERT_GT(rows.size(), 100u);
+      std::ostringstream in;
+      in.precision(17);
+      in << "{\"cell\":[5,6,7,90,100,90],\"lambda\":2.4,\"b\":0.945,\"atoms\":[{\"x\":[0.1,0.2,0.3],"
+         << "\"A\":[0.05,0,0.2],\"B\":[0,0.1,0],\"psi\":0.1,\"k\":[" << g.k[0] << "," << g.k[1] << "," << g.k[2]
+         << "]}],\"ops\":[";
+      for (std::size_t i = 0; i < g.ops.size(); ++i)
+        in << (i ? "," : "") << "{\"W\":" << matrix_json(g.ops[i]) << ",\"t\":[0,0,0]}";
+      in << "],\"reflections\":" << reflections_json(rows, g.k) << "}";
+      expect_rows(rows, oracle("tests/refinement/cycles/oracles/modulated_supercell.py", in.str(), rows.size()));
+    }
+  }
 }
 
 }  // namespace

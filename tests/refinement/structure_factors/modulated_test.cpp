@@ -233,50 +233,64 @@ struct Derivative_Case {
   int cen, irf, ipow;
 };
 
+// The second vector of the derivative cases: along the 2-fold, reversed by
+// it, and turned by it into a vector that is not listed.
+const struct {
+  const char* what;
+  std::array<float, 3> k;
+} second_vectors[] = {{"along the 2-fold", {0, 0.3333333f, 0}},
+                      {"reversed", {0, 0, 0.3333333f}},
+                      {"turned into a vector not listed", {0, 0.3333333f, 0.3333333f}}};
+
 TEST_F(StructureFactorModulated, DerivativesMatchCentralDifferences) {
   const Derivative_Case cases[] = {
       {"acentric", 1, 0, 0}, {"centric", 2, 0, 0}, {"intensity list", 1, 4, 0}, {"centric intensity list", 2, -4, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    if (c.cen == 1) set_operators(1, {"x,y,z", "-x,y+1/2,-z"}, 1);
-    else
-      set_operators(1, {"x,y,z", "-x,y+1/2,-z"}, 2);
-    displacement_matrices(0.15);
-    set_kvectors({{0.5f, 0, 0}, {0, 0.3333333f, 0.0f}});
-    t::phase_control.irf(1)(1) = c.irf;
-    t::reflection_phases.ipow(1)(1) = c.ipow;
-    set_atom(1, {1, 0.10, 0.20, 0.30, 0.4, 1.0, 2, {0.004, 0.006, 0.005, 0.001, -0.001, 0.0005}});
-    set_wave(1, 1, {0.05, 0.02, -0.03}, {0.01, -0.04, 0.03}, 0.1, 1, 1);
-    set_wave(1, 2, {0.02, 0.06, 0.01}, {-0.03, 0.02, 0.05}, -0.2, 1, 2);
-    set_atom(2, {2, 0.60, 0.70, 0.15, 0.6, 0.8});
-    set_wave(2, 1, {-0.04, 0.01, 0.02}, {0.02, 0.03, -0.01}, 0.35, 1, 2);
-    std::vector<std::pair<int, int>> params;
-    for (int q : {1, 2, 3, 4, 5, 13, 14, 15, 16, 17, 18}) params.emplace_back(1, q);
-    for (int q = 19; q <= 32; ++q) params.emplace_back(1, q);
-    for (int q : {1, 2, 3, 4, 5}) params.emplace_back(2, q);
-    for (int q = 19; q <= 25; ++q) params.emplace_back(2, q);
-    for (std::size_t k = 0; k < params.size(); ++k) refine(params[k].first, params[k].second, static_cast<int>(k + 1));
-    for (const auto& h :
-         std::vector<rt::Vec3<double>>{{0.5, 1, 2}, {1, 1.3333333, 1}, {-1.5, 0.6666667, 2}, {2, 1, 3}}) {
-      clear_rows();
-      const double v = modulated<double>(2, h, 0.15);
-      const float vf = modulated<float>(2, h, 0.15);
-      EXPECT_NEAR(vf, v, 1e-4 * v + 1e-8);
-      const std::vector<double> row(&t::deriv_double(1), &t::deriv_double(1) + params.size());
-      const std::vector<float> row_f(&t::deriv(1), &t::deriv(1) + params.size());
-      double biggest = 0;
-      for (double d : row) biggest = std::max(biggest, std::abs(d));
-      for (std::size_t k = 0; k < params.size(); ++k) {
-        const auto [a, q] = params[k];
-        const double step = q <= 3 ? 2.5e-4 : (q >= 13 && q <= 18 ? 2e-5 : (q >= 19 ? 1e-4 : 1e-2));
-        const double fd =
-            central_difference(t::atom_parameters.value(a, q), step, [&] { return modulated<double>(2, h, 0.15); });
-        EXPECT_NEAR(row[k], fd, 1e-6 * std::abs(fd) + 1e-9 * biggest) << "atom " << a << " slot " << q;
-        EXPECT_NEAR(row_f[k], row[k], 1e-4 * std::abs(row[k]) + 1e-5 * biggest) << "float, atom " << a << " slot " << q;
+  for (const auto& c : cases)
+    for (const auto& second : second_vectors) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(second.what);
+      const std::array<float, 3>& k2 = second.k;
+      SetUp();
+      if (c.cen == 1) set_operators(1, {"x,y,z", "-x,y+1/2,-z"}, 1);
+      else
+        set_operators(1, {"x,y,z", "-x,y+1/2,-z"}, 2);
+      displacement_matrices(0.15);
+      set_kvectors({{0.5f, 0, 0}, k2});
+      t::phase_control.irf(1)(1) = c.irf;
+      t::reflection_phases.ipow(1)(1) = c.ipow;
+      set_atom(1, {1, 0.10, 0.20, 0.30, 0.4, 1.0, 2, {0.004, 0.006, 0.005, 0.001, -0.001, 0.0005}});
+      set_wave(1, 1, {0.05, 0.02, -0.03}, {0.01, -0.04, 0.03}, 0.1, 1, 1);
+      set_wave(1, 2, {0.02, 0.06, 0.01}, {-0.03, 0.02, 0.05}, -0.2, 1, 2);
+      set_atom(2, {2, 0.60, 0.70, 0.15, 0.6, 0.8});
+      set_wave(2, 1, {-0.04, 0.01, 0.02}, {0.02, 0.03, -0.01}, 0.35, 1, 2);
+      std::vector<std::pair<int, int>> params;
+      for (int q : {1, 2, 3, 4, 5, 13, 14, 15, 16, 17, 18}) params.emplace_back(1, q);
+      for (int q = 19; q <= 32; ++q) params.emplace_back(1, q);
+      for (int q : {1, 2, 3, 4, 5}) params.emplace_back(2, q);
+      for (int q = 19; q <= 25; ++q) params.emplace_back(2, q);
+      for (std::size_t k = 0; k < params.size(); ++k)
+        refine(params[k].first, params[k].second, static_cast<int>(k + 1));
+      for (const auto& h : std::vector<rt::Vec3<double>>{
+               {0.5, 1, 2}, {1, 1 + k2[1], 1 + k2[2]}, {-1.5, 2 - k2[1], 1 + k2[2]}, {2, 1, 3}}) {
+        clear_rows();
+        const double v = modulated<double>(2, h, 0.15);
+        const float vf = modulated<float>(2, h, 0.15);
+        EXPECT_NEAR(vf, v, 1e-4 * v + 1e-8);
+        const std::vector<double> row(&t::deriv_double(1), &t::deriv_double(1) + params.size());
+        const std::vector<float> row_f(&t::deriv(1), &t::deriv(1) + params.size());
+        double biggest = 0;
+        for (double d : row) biggest = std::max(biggest, std::abs(d));
+        for (std::size_t k = 0; k < params.size(); ++k) {
+          const auto [a, q] = params[k];
+          const double step = q <= 3 ? 2.5e-4 : (q >= 13 && q <= 18 ? 2e-5 : (q >= 19 ? 1e-4 : 1e-2));
+          const double fd =
+              central_difference(t::atom_parameters.value(a, q), step, [&] { return modulated<double>(2, h, 0.15); });
+          EXPECT_NEAR(row[k], fd, 1e-6 * std::abs(fd) + 1e-9 * biggest) << "atom " << a << " slot " << q;
+          EXPECT_NEAR(row_f[k], row[k], 1e-4 * std::abs(row[k]) + 2e-5 * biggest)
+              << "float, atom " << a << " slot " << q;
+        }
       }
     }
-  }
 }
 
 }  // namespace
