@@ -5,6 +5,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/gui/graphics.h"
+
 namespace gui::raster {
 
 float fold_rotation(float degrees) {
@@ -35,6 +37,55 @@ void project(const Frame& f, const View3& v, float x, float y, float z, float& g
   const double scale = 0.9 * half / (0.5 * std::sqrt(3.0));
   gx = static_cast<float>(cx + scale * across);
   gy = static_cast<float>(cy + scale * up);
+}
+
+std::array<float, 3> axis_edge(const Frame& f, const View3& v, int axis) {
+  const std::array<float, 6>& b = v.box;
+  std::array<float, 3> best{b[0], b[2], b[4]};
+  if (axis < 0 || axis > 2) return best;
+  float best_key = 0.0f;
+  bool any = false;
+  for (int c = 0; c < 4; ++c) {
+    // The edge's middle: the axis at the middle of its range, the other two
+    // at the corners of c.
+    std::array<float, 3> p{};
+    for (int a = 0, bit = 0; a < 3; ++a) {
+      if (a == axis) {
+        p[a] = 0.5f * (b[2 * a] + b[2 * a + 1]);
+      } else {
+        p[a] = b[2 * a + ((c >> bit) & 1)];
+        ++bit;
+      }
+    }
+    if (axis != 2 && p[2] != b[4]) continue;
+    float gx, gy, d;
+    project(f, v, p[0], p[1], p[2], gx, gy, d);
+    const float key = axis == 2 ? gx : gy;
+    if (!any || key < best_key) {
+      best = p;
+      best_key = key;
+      any = true;
+    }
+  }
+  return best;
+}
+
+std::vector<AxisNumber> axis_numbers(const Frame& f, const View3& v, int axis) {
+  std::vector<AxisNumber> out;
+  if (axis < 0 || axis > 2) return out;
+  const auto a = static_cast<std::size_t>(axis);
+  const float lo = v.box[2 * a], hi = v.box[2 * a + 1];
+  const std::vector<float> ticks = axis_ticks(lo, hi, 5);
+  const float step = ticks.size() >= 2 ? ticks[1] - ticks[0] : hi - lo;
+  std::array<float, 3> p = axis_edge(f, v, axis);
+  for (float t : ticks) {
+    p[a] = t;
+    AxisNumber n{0.0f, 0.0f, number_text(t, step)};
+    float d;
+    project(f, v, p[0], p[1], p[2], n.gx, n.gy, d);
+    out.push_back(std::move(n));
+  }
+  return out;
 }
 
 void line3(Surface& s, const Pen& pen, const View3& v, rt::View1<const float> x, rt::View1<const float> y,

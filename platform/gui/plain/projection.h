@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/gui/raster.h"
 #include "platform/runtime/array.h"
@@ -35,6 +37,22 @@ struct View3 {
 // tilted by elevation, fills 0.9 of the region's smaller half-extent at its
 // widest (half the cube's space diagonal).
 void project(const Frame& f, const View3& v, float x, float y, float z, float& gx, float& gy, float& depth);
+
+// The edge of the box that carries an axis's numbers and title (axis 0 x,
+// 1 y, 2 z): of the four edges along the axis, for x and y the lowest on
+// the screen among those on the floor, for z the leftmost; its middle
+// point in data units.
+std::array<float, 3> axis_edge(const Frame& f, const View3& v, int axis);
+
+// A number of an axis of the box: its point on the axis's edge in graphics
+// units and its text.
+struct AxisNumber {
+  float gx, gy;
+  std::string text;
+};
+// The numbers of one axis along its edge: the ticks of axis_ticks (5
+// intervals), each written with the decimals the tick step needs.
+std::vector<AxisNumber> axis_numbers(const Frame& f, const View3& v, int axis);
 
 // A polyline through the points in data units, in the pen's colour and
 // line style.

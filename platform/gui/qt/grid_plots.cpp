@@ -109,45 +109,15 @@ void pg3_box() {
 }
 
 std::array<float, 3> pg3_axis_edge(int axis) {
-  const std::array<float, 6>& b = view3().box;
-  std::array<float, 3> best{b[0], b[2], b[4]};
-  float best_key = 0.0f;
-  bool any = false;
-  for (int c = 0; c < 4; ++c) {
-    std::array<float, 3> p{};
-    for (int a = 0, bit = 0; a < 3; ++a) {
-      if (a == axis) {
-        p[a] = 0.5f * (b[2 * a] + b[2 * a + 1]);
-      } else {
-        p[a] = b[2 * a + ((c >> bit) & 1)];
-        ++bit;
-      }
-    }
-    if (axis != 2 && p[2] != b[4]) continue;
-    float gx, gy;
-    pg3_project(p[0], p[1], p[2], gx, gy);
-    const float key = axis == 2 ? gx : gy;
-    if (!any || key < best_key) {
-      best = p;
-      best_key = key;
-      any = true;
-    }
-  }
-  return best;
+  const raster::Surface* s = selected_surface();
+  return raster::axis_edge(s ? s->frame : raster::Frame{}, view3(), axis);
 }
 
 void pg3_axis_numbers(int axis, float ox, float oy, TextAlign align) {
-  const std::array<float, 6>& b = view3().box;
-  const float lo = b[static_cast<std::size_t>(2 * axis)], hi = b[static_cast<std::size_t>(2 * axis + 1)];
-  const std::vector<float> ticks = axis_ticks(lo, hi, 5);
-  const float step = ticks.size() >= 2 ? ticks[1] - ticks[0] : hi - lo;
-  std::array<float, 3> p = pg3_axis_edge(axis);
-  for (float t : ticks) {
-    p[static_cast<std::size_t>(axis)] = t;
-    float gx, gy;
-    pg3_project(p[0], p[1], p[2], gx, gy);
-    gr_text(gx + ox, gy + oy, raster::number_text(t, step), align);
-  }
+  const raster::Surface* s = selected_surface();
+  if (!s) return;
+  for (const raster::AxisNumber& n : raster::axis_numbers(s->frame, view3(), axis))
+    gr_text(n.gx + ox, n.gy + oy, n.text, align);
 }
 
 void pg3_axis_title(int axis, float ox, float oy, std::string_view title, float degrees) {

@@ -1,10 +1,13 @@
 // The grid plots' arithmetic: the colour ramp, the band of a value among
 // the levels, grid values bilinear or granulated (also on a falling axis),
 // the fill of a band surface where every pixel follows from the units,
-// the folding of the view angles and the fill of convex polygons.
+// the folding of the view angles, the edges and numbers of the pseudo-3-D
+// box's axes, and the fill of convex polygons.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/gui/plain/contours.h"
@@ -67,6 +70,73 @@ TEST(GridPlots, ViewAngles) {
     EXPECT_EQ(fold_rotation(given), folded) << given;
   for (auto [given, held] : std::vector<std::pair<float, float>>{{-1, 0}, {22, 22}, {45, 45}, {60, 45}})
     EXPECT_EQ(clamp_elevation(given), held) << given;
+}
+
+// The edge that carries each axis's numbers, seen from four sides: x and y
+// on the floor's edge nearest the viewer (lowest on the screen), z on the
+// vertical edge farthest left. Turning by r brings the corner that was at
+// the front left round; the expected corners follow from the turn alone.
+TEST(GridPlots, AxisEdgesFaceTheViewer) {
+  Frame f;
+  f.pg_area = {100, 50, 700, 450};
+  const std::array<float, 6> box{0.0f, 0.5f, 20.0f, 40.0f, 0.0f, 100.0f};
+  constexpr float xm = 0.25f, ym = 30.0f, zm = 50.0f;
+  struct Case {
+    float rotation;
+    std::array<float, 3> x, y, z;
+  };
+  const Case cases[] = {
+      {30, {xm, 20, 0}, {0.0f, ym, 0}, {0.0f, 40, zm}},
+      {120, {xm, 40, 0}, {0.0f, ym, 0}, {0.5f, 40, zm}},
+      {200, {xm, 40, 0}, {0.5f, ym, 0}, {0.5f, 20, zm}},
+      {300, {xm, 20, 0}, {0.5f, ym, 0}, {0.0f, 20, zm}},
+  };
+  for (const Case& c : cases) {
+    const View3 v{box, c.rotation, 22.0f};
+    EXPECT_EQ(axis_edge(f, v, 0), c.x) << c.rotation;
+    EXPECT_EQ(axis_edge(f, v, 1), c.y) << c.rotation;
+    EXPECT_EQ(axis_edge(f, v, 2), c.z) << c.rotation;
+  }
+  // An axis that is none of the three: no numbers.
+  EXPECT_TRUE(axis_numbers(f, View3{box, 30.0f, 22.0f}, 3).empty());
+}
+
+// The numbers of an axis: the round ticks of its range with the decimals
+// their step needs, from one end of its edge to the other in equal steps;
+// the first and last at the edge's corners.
+TEST(GridPlots, AxisNumbersAlongTheirEdge) {
+  Frame f;
+  f.pg_area = {100, 50, 700, 450};
+  const View3 v{{0.0f, 0.5f, 20.0f, 40.0f, 0.0f, 100.0f}, 30.0f, 22.0f};
+  struct Case {
+    int axis;
+    std::vector<std::string> texts;
+    std::array<float, 3> first, last;  // the corners at the ends of the edge
+  };
+  const Case cases[] = {
+      {0, {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5"}, {0.0f, 20, 0}, {0.5f, 20, 0}},
+      {1, {"20", "25", "30", "35", "40"}, {0.0f, 20, 0}, {0.0f, 40, 0}},
+      {2, {"0", "20", "40", "60", "80", "100"}, {0.0f, 40, 0}, {0.0f, 40, 100}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<AxisNumber> n = axis_numbers(f, v, c.axis);
+    std::vector<std::string> texts;
+    for (const AxisNumber& a : n) texts.push_back(a.text);
+    EXPECT_EQ(texts, c.texts) << "axis " << c.axis;
+    ASSERT_EQ(n.size(), c.texts.size());
+    float gx, gy, d;
+    project(f, v, c.first[0], c.first[1], c.first[2], gx, gy, d);
+    EXPECT_NEAR(n.front().gx, gx, 1e-3f) << "axis " << c.axis;
+    EXPECT_NEAR(n.front().gy, gy, 1e-3f) << "axis " << c.axis;
+    project(f, v, c.last[0], c.last[1], c.last[2], gx, gy, d);
+    EXPECT_NEAR(n.back().gx, gx, 1e-3f) << "axis " << c.axis;
+    EXPECT_NEAR(n.back().gy, gy, 1e-3f) << "axis " << c.axis;
+    // Equal steps along the edge.
+    for (std::size_t k = 1; k + 1 < n.size(); ++k) {
+      EXPECT_NEAR(n[k].gx - n[k - 1].gx, n[k + 1].gx - n[k].gx, 1e-3f) << "axis " << c.axis << " number " << k;
+      EXPECT_NEAR(n[k].gy - n[k - 1].gy, n[k + 1].gy - n[k].gy, 1e-3f) << "axis " << c.axis << " number " << k;
+    }
+  }
 }
 
 TEST(GridPlots, ConvexFill) {
