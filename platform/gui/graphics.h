@@ -97,6 +97,9 @@ Image grab_window(int handle);
 // PNG files of images, for goldens and failure reports.
 bool write_png(const Image& img, const std::string& path);
 bool read_png(const std::string& path, Image& img);
+// A JPEG file of an image (a hard copy named so), at a quality that keeps
+// lines one pixel wide in their colour.
+bool write_jpeg(const Image& img, const std::string& path);
 // An image from the bytes of a PNG or BMP file (embedded pictures).
 bool decode_image(const std::vector<std::uint8_t>& bytes, Image& img);
 

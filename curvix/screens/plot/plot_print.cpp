@@ -71,7 +71,12 @@ void hard_copy(HardcopyFormat format, const std::string& path, const Hardcopy_So
   gui::gr_plot_mode(gui::PlotMode::normal);
   plot_programtitle();
   std::string message;
-  if (!gui::hardcopy_end(message) && !message.empty()) klvr_message_windows::error_box(message);
+  if (!gui::hardcopy_end(message)) {
+    if (!message.empty()) klvr_message_windows::error_box(message);
+  } else if (!message.empty()) {
+    // The name's extension gave way to the format written.
+    klvr_message_windows::info_box(message);
+  }
 }
 
 // The main plot as a hard copy's source; none when its pane is gone.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "platform/gui/graphics.h"
@@ -29,6 +30,7 @@ struct Hardcopy {
   bool open = false;
   HardcopyFormat format = HardcopyFormat::postscript;
   std::string path, title;
+  std::string given;  // the name the program gave
   int bitmap = 0;
   int previous_target = 0;
 };
@@ -55,6 +57,74 @@ const char* default_extension(HardcopyFormat f) {
     case HardcopyFormat::printer: return "";
   }
   return "";
+}
+
+// The format a graphics extension stands for: one the hard copy writes,
+// or none for a graphics format it does not write (GIF, TIFF, WebP). The
+// raster copy writes PNG, BMP, PCX and JPEG by the extension.
+struct Extension_Kind {
+  std::string_view extension;
+  std::optional<HardcopyFormat> format;
+};
+constexpr std::array<Extension_Kind, 17> extension_kinds{{
+    {".ps", HardcopyFormat::postscript},
+    {".eps", HardcopyFormat::postscript},
+    {".svg", HardcopyFormat::svg},
+    {".png", HardcopyFormat::raster},
+    {".bmp", HardcopyFormat::raster},
+    {".pcx", HardcopyFormat::raster},
+    {".jpg", HardcopyFormat::raster},
+    {".jpeg", HardcopyFormat::raster},
+    {".dxf", HardcopyFormat::dxf},
+    {".cgm", HardcopyFormat::cgm},
+    {".emf", HardcopyFormat::emf},
+    {".wmf", HardcopyFormat::emf},
+    {".pdf", HardcopyFormat::pdf},
+    {".gif", std::nullopt},
+    {".tif", std::nullopt},
+    {".tiff", std::nullopt},
+    {".webp", std::nullopt},
+}};
+
+// The kind of a graphics extension e (lower case); null for another.
+const Extension_Kind* extension_kind(const std::string& e) {
+  for (const Extension_Kind& k : extension_kinds)
+    if (e == k.extension) return &k;
+  return nullptr;
+}
+
+bool is_jpeg(const std::string& e) { return e == ".jpg" || e == ".jpeg"; }
+
+// The name of the format a file of the hard copy holds.
+std::string format_name(HardcopyFormat f, const std::string& path) {
+  switch (f) {
+    case HardcopyFormat::postscript: return "PostScript";
+    case HardcopyFormat::svg: return "SVG";
+    case HardcopyFormat::raster: {
+      const std::string e = lower_extension(path);
+      return is_jpeg(e) ? "JPEG" : e == ".bmp" ? "BMP" : e == ".pcx" ? "PCX" : "PNG";
+    }
+    case HardcopyFormat::dxf: return "DXF";
+    case HardcopyFormat::cgm: return "CGM";
+    case HardcopyFormat::emf: return "EMF";
+    case HardcopyFormat::pdf: return "PDF";
+    case HardcopyFormat::printer: return "";
+  }
+  return "";
+}
+
+// What the user is told when the file written is not the one he named:
+// his name's extension was another graphics format's, or one of a format
+// not written; empty when the name was kept or only given an extension.
+std::string renamed_note(const Hardcopy& h) {
+  const std::string e = lower_extension(h.given);
+  if (h.format == HardcopyFormat::printer || e.empty() || h.path == h.given) return "";
+  std::string upper = e.substr(1);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  const std::string saved = "the graphic is saved as " + format_name(h.format, h.path) + " in " + h.path;
+  const Extension_Kind* kind = extension_kind(e);
+  if (kind && !kind->format) return upper + " files cannot be written: " + saved;
+  return "A " + e + " file holds another format: " + saved;
 }
 
 // PNG bytes of a picture, through a temporary file beside path.
@@ -152,6 +222,12 @@ bool write_picture(const Image& img, const Hardcopy& h, bool& cancelled) {
       const std::string e = lower_extension(path);
       if (e == ".bmp") return write_bytes_replacing(path, as_text(bmp_encode(img)));
       if (e == ".pcx") return write_bytes_replacing(path, as_text(pcx_encode(img)));
+      if (is_jpeg(e)) {
+        const std::string tmp = rt::create_temporary_beside(path);
+        const bool ok = !tmp.empty() && write_jpeg(img, tmp) && std::rename(tmp.c_str(), path.c_str()) == 0;
+        if (!ok && !tmp.empty()) std::remove(tmp.c_str());
+        return ok;
+      }
       std::vector<std::uint8_t> png;
       return png_bytes(img, path, png) && write_bytes_replacing(path, as_text(png));
     }
@@ -185,24 +261,12 @@ std::string hardcopy_file_name(HardcopyFormat format, std::string_view path) {
   std::string p(path);
   const std::string e = lower_extension(p);
   if (e.empty()) return p + default_extension(format);
-  // The extension of another graphics format gives way to the format's
-  // own: PostScript is never written into a file named .pdf. Extensions
-  // of no graphics format stay as typed.
-  static constexpr std::array<std::pair<std::string_view, HardcopyFormat>, 11> kinds{{
-      {".ps", HardcopyFormat::postscript},
-      {".eps", HardcopyFormat::postscript},
-      {".svg", HardcopyFormat::svg},
-      {".png", HardcopyFormat::raster},
-      {".bmp", HardcopyFormat::raster},
-      {".pcx", HardcopyFormat::raster},
-      {".dxf", HardcopyFormat::dxf},
-      {".cgm", HardcopyFormat::cgm},
-      {".emf", HardcopyFormat::emf},
-      {".wmf", HardcopyFormat::emf},
-      {".pdf", HardcopyFormat::pdf},
-  }};
-  for (const auto& [ext, kind] : kinds)
-    if (e == ext && kind != format) return p.substr(0, p.size() - e.size()) + default_extension(format);
+  // The extension of another graphics format, or of one none writes, gives
+  // way to the format's own: PostScript is never written into a file named
+  // .pdf, nor PNG into one named .gif. Extensions of no graphics format
+  // stay as typed.
+  if (const Extension_Kind* kind = extension_kind(e); kind && kind->format != format)
+    return p.substr(0, p.size() - e.size()) + default_extension(format);
   return p;
 }
 
@@ -210,6 +274,7 @@ int hardcopy_begin(HardcopyFormat format, std::string_view path, int width, int 
   Hardcopy& h = hc();
   if (h.open || width <= 0 || height <= 0) return 0;
   h.format = format;
+  h.given = std::string(path);
   h.path = hardcopy_file_name(format, path);
   h.title = std::string(title);
   h.previous_target = gr_selected();
@@ -233,6 +298,7 @@ bool hardcopy_end(std::string& message) {
   if (!by_record) ok = write_picture(img, h, cancelled);
   if (!ok && !cancelled)
     message = h.format == HardcopyFormat::printer ? "The printer did not take the page" : "Cannot write the file " + h.path;
+  if (ok) message = renamed_note(h);
   hardcopy_abort();
   return ok;
 }

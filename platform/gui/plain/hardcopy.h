@@ -1,8 +1,8 @@
 // Hard copy of a picture to a graphics file or the printer: a hard copy is
 // opened with its format and file (hardcopy_begin), the program draws the
 // picture on the bitmap it gives, and hardcopy_end writes that picture:
-// PostScript, SVG, BMP, PCX or PNG (the raster kind chosen by the file's
-// extension), DXF, CGM, EMF, PDF (a page of the picture's size), or the printer
+// PostScript, SVG, BMP, PCX, JPEG or PNG (the raster kind chosen by the
+// file's extension), DXF, CGM, EMF, PDF (a page of the picture's size), or the printer
 // chosen in the print dialog (the picture fitted to the page). A picture
 // or the faces of a projected model that the program hands in go in too.
 // Every file is written under a temporary name and renamed over the target.
@@ -24,8 +24,10 @@ enum class HardcopyFormat { postscript, svg, raster, dxf, cgm, pdf, printer, emf
 // extension (".ps", ".svg", ".png", ".dxf", ".cgm", ".emf", ".pdf") added when the
 // name has none and put in place of another graphics format's (a PostScript
 // copy named "plot.pdf" is written to "plot.ps"; ".eps" is PostScript's,
-// ".bmp" and ".pcx" the raster's, ".wmf" the metafile's); the printer's is
-// empty.
+// ".bmp", ".pcx", ".jpg" and ".jpeg" the raster's, ".wmf" the
+// metafile's) or of a graphics format none writes (".gif", ".tif",
+// ".tiff", ".webp": a raster copy named "plot.gif" is written as PNG to
+// "plot.png"); the printer's is empty.
 std::string hardcopy_file_name(HardcopyFormat format, std::string_view path);
 
 // Opens a hard copy of width x height pixels (one at a time) and returns
@@ -37,7 +39,10 @@ int hardcopy_begin(HardcopyFormat format, std::string_view path, int width, int 
 bool hardcopy_open();
 // Writes the picture and closes the hard copy. False with a message that
 // names the file when it could not be written; false with an empty
-// message when the print dialog was cancelled.
+// message when the print dialog was cancelled. True with a message for the
+// user when the file written is not the one named (its extension gave
+// way: the message names the format and the file written), else with an
+// empty one.
 bool hardcopy_end(std::string& message);
 // Closes it without writing anything.
 void hardcopy_abort();

@@ -382,6 +382,10 @@ bool write_png(const Image& img, const std::string& path) {
   return to_qimage(img).save(QString::fromStdString(path), "PNG");
 }
 
+bool write_jpeg(const Image& img, const std::string& path) {
+  return to_qimage(img).save(QString::fromStdString(path), "JPEG", 95);
+}
+
 bool read_png(const std::string& path, Image& img) {
   QImage q;
   if (!q.load(QString::fromStdString(path), "PNG")) return false;

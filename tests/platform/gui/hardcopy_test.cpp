@@ -10,6 +10,7 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -66,6 +67,14 @@ void figure(bool shaded = false) {
   gui::gr_text_font(102, 0);
   gui::gr_text_size(0.04f, 0.1f);
   gui::gr_text(20.0f, 130.0f, "Hard copy 1.5");
+}
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class Hardcopy : public ::testing::Test {
@@ -186,6 +195,55 @@ TEST_F(Hardcopy, RasterFilesReadBackPixelEqual) {
   EXPECT_EQ(said, "PCX RGB 240 160\n");
   // Nothing left under a temporary name.
   for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos);
+}
+
+// A name whose extension says another format than the one written: the
+// raster copy writes JPEG where the name says so (Pillow reads it, its
+// colours near the figure's); a graphics format it does not write gives
+// way to PNG, as another format's extension gives way to the format's own,
+// the file named in a message. The bytes say what each file is.
+TEST_F(Hardcopy, FilesAreOfTheFormatTheirNamesSay) {
+  const std::string jpeg_magic("\xff\xd8\xff", 3), png_magic("\x89PNG\r\n\x1a\n", 8);
+  struct Case {
+    HardcopyFormat format;
+    const char* given;
+    const char* written;
+    std::string magic;
+    const char* note;  // the message's start; empty: none
+  };
+  const Case cases[] = {
+      {HardcopyFormat::raster, "fig.jpg", "fig.jpg", jpeg_magic, ""},
+      {HardcopyFormat::raster, "fig.JPEG", "fig.JPEG", jpeg_magic, ""},
+      {HardcopyFormat::raster, "fig.gif", "fig.png", png_magic, "GIF files cannot be written: the graphic is saved as PNG in "},
+      {HardcopyFormat::raster, "fig.tiff", "fig.png", png_magic, "TIFF files cannot be written: the graphic is saved as PNG in "},
+      {HardcopyFormat::postscript, "ps.jpg", "ps.ps", "%!PS", "A .jpg file holds another format: the graphic is saved as PostScript in "},
+      {HardcopyFormat::svg, "v.gif", "v.svg", "<?xml", "GIF files cannot be written: the graphic is saved as SVG in "},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_NE(gui::hardcopy_begin(c.format, (dir_ / c.given).string(), fig_w, fig_h, "Figure"), 0);
+    figure();
+    const gui::Image picture = gui::grab(gui::gr_selected());
+    std::string message;
+    ASSERT_TRUE(gui::hardcopy_end(message)) << c.given << ": " << message;
+    const std::string note = *c.note ? c.note + (dir_ / c.written).string() : "";
+    EXPECT_EQ(message, note) << c.given;
+    // The one file written, under the name the message gives.
+    EXPECT_EQ(names_in(dir_), std::vector<std::string>{c.written}) << c.given;
+    EXPECT_EQ(klvr_test::read_file(dir_ / c.written).substr(0, c.magic.size()), c.magic) << c.given;
+    if (c.magic != jpeg_magic) continue;
+    std::string said;
+    const gui::Image back = oracle("pil", dir_ / c.written, &said);
+    EXPECT_EQ(said, "JPEG RGB 240 160\n");
+    ASSERT_EQ(back.pixels.size(), picture.pixels.size());
+    // The solid orange rectangle and the white ground keep their colours.
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{175, 120}, {160, 110}, {215, 145}, {120, 5}})
+      for (int shift : {0, 8, 16}) {
+        const int got = int((back.at(x, y) >> shift) & 0xff), want = int((picture.at(x, y) >> shift) & 0xff);
+        EXPECT_NEAR(got, want, 8) << c.given << " at " << x << "," << y;
+      }
+  }
 }
 
 TEST_F(Hardcopy, PostScriptAndPdfHoldTheFigureAsVectors) {
@@ -728,7 +786,11 @@ TEST_F(Hardcopy, NamesAndFailures) {
                         // Another graphics format's extension gives way.
                         Case{F::postscript, "plot.pdf", "plot.ps"}, Case{F::svg, "plot.PDF", "plot.svg"},
                         Case{F::postscript, "plot.eps", "plot.eps"}, Case{F::raster, "plot.svg", "plot.png"},
-                        Case{F::pdf, "run.v2/plot.ps", "run.v2/plot.pdf"}})
+                        Case{F::pdf, "run.v2/plot.ps", "run.v2/plot.pdf"},
+                        // JPEG is the raster's; GIF and TIFF no format's.
+                        Case{F::raster, "plot.jpg", "plot.jpg"}, Case{F::raster, "plot.Jpeg", "plot.Jpeg"},
+                        Case{F::raster, "plot.gif", "plot.png"}, Case{F::raster, "plot.TIF", "plot.png"},
+                        Case{F::postscript, "plot.jpg", "plot.ps"}, Case{F::emf, "plot.gif", "plot.emf"}})
     EXPECT_EQ(gui::hardcopy_file_name(c.format, c.given), c.file) << c.given;
   // One at a time, and of a size.
   EXPECT_EQ(gui::hardcopy_begin(F::postscript, (dir_ / "x").string(), 0, 10), 0);

@@ -264,6 +264,32 @@ TEST_F(PrintExport, EveryFormatHoldsThePlot) {
                                                "plot.pcx", "plot.pcx.read.png", "plot.png", "plot.svg"}));
 }
 
+// A raster copy named .jpg is JPEG, read back near the window; one named
+// .gif, a format not written, is PNG under .png, and a box says so.
+TEST_F(PrintExport, RasterFilesAreOfTheFormatTheirNamesSay) {
+  const gui::Image window = gui::grab(crv::main_window.pane);
+  export_as(crv::print_ids::raster, dir_ / "plot.jpg");
+  EXPECT_EQ(klvr_test::read_file(dir_ / "plot.jpg").substr(0, 3), "\xff\xd8\xff");
+  const gui::Image jpeg = read_back("pil", dir_ / "plot.jpg");
+  ASSERT_EQ(jpeg.width, window.width);
+  ASSERT_EQ(jpeg.height, window.height);
+  EXPECT_GT(near_share(window, jpeg), 0.9);
+  std::string seen;
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.choose_radio(crv::print_ids::raster);
+    m.press("OK");
+  });
+  klvr_gui_test::on_next_modal([this](Modal& m) { m.choose_file((dir_ / "plot.gif").string()); });
+  answer(seen);
+  command(crv::menu_ids::save_graphic);
+  EXPECT_EQ(seen, "GIF files cannot be written: the graphic is saved as PNG in " + (dir_ / "plot.png").string());
+  EXPECT_EQ(klvr_test::read_file(dir_ / "plot.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  gui::Image png;
+  ASSERT_TRUE(gui::read_png((dir_ / "plot.png").string(), png));
+  expect_plot_with_program_line(png, window);
+  EXPECT_EQ(files(), (std::vector<std::string>{"plot.jpg", "plot.jpg.read.png", "plot.png"}));
+}
+
 TEST_F(PrintExport, PrintWritesPostScriptOrPdf) {
   const auto print_to = [](const fs::path& name) {
     klvr_gui_test::on_next_modal([name](Modal& m) {
