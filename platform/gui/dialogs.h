@@ -30,7 +30,9 @@ namespace gui {
 
 // edit: a line of text; real: a line holding a real (dialog_put_real);
 // spin: an integer with its range; check: a check box; radio: a radio
-// button, consecutive radio buttons of a table forming one group; combo: a
+// button, the radio buttons of one group box (or those before the table's
+// first group box) forming one group wherever they stand among its other
+// controls (a field of a choice may stand after its button); combo: a
 // list to choose one entry from; push: a push button (identifier 9 stands
 // beside OK and Cancel, as the help button); tab: a tab control whose pages
 // are dialogs of their own; grid: rows of cells in typed columns; tree: a

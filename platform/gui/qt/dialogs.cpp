@@ -167,7 +167,9 @@ void build(DeclaredDialog* d, const DialogDecl& decl) {
   QHBoxLayout* buttons = nullptr;
   QHBoxLayout* row = nullptr;       // a label and the field after it share a row
   QHBoxLayout* push_row = nullptr;  // push buttons after one another share a row
-  QButtonGroup* radios = nullptr;   // the group of the radio buttons before
+  // The group of the radio buttons of the group box they stand in (or of
+  // the controls before the first group box), whatever stands between them.
+  QButtonGroup* radios = nullptr;
   // A field stands after its label, else on a line of its own.
   auto place = [&](QWidget* w) {
     if (row) row->addWidget(w);
@@ -178,7 +180,7 @@ void build(DeclaredDialog* d, const DialogDecl& decl) {
   for (const ControlDecl& c : decl.controls) {
     const QString name = QString::number(c.id);
     QWidget* w = nullptr;
-    if (c.kind != ControlKind::radio) radios = nullptr;
+    if (c.kind == ControlKind::group) radios = nullptr;
     if (c.kind != ControlKind::push || c.id == dialog_help) push_row = nullptr;
     switch (c.kind) {
       case ControlKind::group: {

@@ -111,7 +111,7 @@ TEST_F(DialogControls, RealsWithFormatsAndTheNoValueState) {
 
 TEST_F(DialogControls, RadioGroupsComboAndSpinByPosition) {
   gui::dialog_load(field_dialog);
-  // Consecutive radio buttons form a group; any of its buttons names it.
+  // The radio buttons of a group box form a group; any of its buttons names it.
   EXPECT_EQ(gui::dialog_get_radio(34), 1);
   EXPECT_EQ(gui::dialog_get_radio(35), 1);
   EXPECT_EQ(gui::dialog_get_radio(37), 3);
@@ -143,6 +143,45 @@ TEST_F(DialogControls, RadioGroupsComboAndSpinByPosition) {
   gui::dialog_range_integer(42, 0, 1000);
   gui::dialog_put_integer(42, 50);
   EXPECT_EQ(gui::dialog_get_integer(42), 50);
+}
+
+// A choice's field between its button and the next: the buttons of the
+// top (before any group box) stay one group, counted in the table's order,
+// and so do those of a box; the two groups stay apart. The user's click
+// clears the others of its group, wherever they stand.
+constexpr std::array<gui::ControlDecl, 11> split_controls{{
+    {51, gui::ControlKind::radio, "Not using atoms"},
+    {52, gui::ControlKind::radio, "Atoms in a file"},
+    {53, gui::ControlKind::edit, ""},
+    {54, gui::ControlKind::push, "Browse"},
+    {55, gui::ControlKind::radio, "Atoms list", 1},
+    {56, gui::ControlKind::label, "Number of Atoms:"},
+    {57, gui::ControlKind::spin, "", 0, {}, 0, 800},
+    {58, gui::ControlKind::group, "Grid"},
+    {59, gui::ControlKind::radio, "Automatic", 1},
+    {60, gui::ControlKind::spin, "", 0, {}, 0, 10},
+    {61, gui::ControlKind::radio, "User defined"},
+}};
+constexpr gui::DialogDecl split_dialog{62, "Split", split_controls};
+
+TEST_F(DialogControls, RadioButtonsOfOneBoxAreOneGroupWhateverStandsBetween) {
+  gui::dialog_load(split_dialog);
+  gui::dialog_show_modeless();
+  for (int id : {51, 52, 55}) EXPECT_EQ(gui::dialog_get_radio(id), 3) << id;
+  for (int id : {59, 61}) EXPECT_EQ(gui::dialog_get_radio(id), 1) << id;
+  gui::dialog_put_radio(51, 2);
+  Modal m = klvr_gui_test::loaded_dialog(62);
+  EXPECT_EQ(m.radio(55), 2) << "one button marked in a group";
+  struct Case {
+    int click, top, box;
+  };
+  for (const Case& c : {Case{55, 3, 1}, Case{51, 1, 1}, Case{61, 1, 2}, Case{52, 2, 2}, Case{59, 2, 1}}) {
+    m.choose_radio(c.click);
+    for (int id : {51, 52, 55}) EXPECT_EQ(m.radio(id), c.top) << c.click << " " << id;
+    EXPECT_EQ(gui::dialog_get_radio(51), c.top) << c.click;
+    EXPECT_EQ(m.radio(59), c.box) << c.click;
+  }
+  gui::dialog_unload(62);
 }
 
 TEST_F(DialogControls, TheUsersChoicesPostMessagesTheProgramsDoNot) {

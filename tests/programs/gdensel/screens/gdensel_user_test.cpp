@@ -771,6 +771,61 @@ TEST_F(GdenselUser, NewDataPageByPageSavedAndRun) {
   EXPECT_EQ(gui::status_text(2), "File: fresh.inp");
 }
 
+// Edit > Atoms on nacl.inp: the page shows "Atoms list" with the two
+// atoms; the three sources are one choice although fields stand between
+// their buttons; Na1's x edited, OK, File > Save: the file holds it. The
+// Space Group page's three choices are one as well.
+TEST_F(GdenselUser, TheAtomsListIsShownEditedAndSaved) {
+  ASSERT_TRUE(start_root({"nacl.inp"}));
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.tab(1002), 118);
+    drv::Modal atoms = m.page(118);
+    EXPECT_EQ(atoms.radio(1003), 3);
+    EXPECT_EQ(atoms.spin_value(1268), 2);
+    EXPECT_TRUE(atoms.enabled(1007));
+    EXPECT_FALSE(atoms.enabled(1006));
+    EXPECT_EQ(atoms.cell_text(1007, 1, 1), "Na1");
+    EXPECT_EQ(atoms.cell_text(1007, 2, 1), "0.0000");
+    EXPECT_EQ(m.page(104).radio(1021), 2);
+  });
+  // Each choice clears the others, wherever its button stands, and the
+  // page follows it (each click seen after the program took its message).
+  struct Case {
+    int page, button, position, field;
+    bool on;
+  };
+  const Case cases[] = {{118, 1004, 2, 1006, true}, {118, 1003, 1, 1007, false}, {118, 1005, 3, 1007, true},
+                        {104, 1021, 1, 1020, true}, {104, 1023, 3, 1018, true}, {104, 1022, 2, 1017, true}};
+  for (const Case& c : cases) {
+    drv::on_next_modal([c](drv::Modal& m) {
+      m.choose_tab(1002, c.page);
+      m.page(c.page).choose_radio(c.button);
+    });
+    drv::on_next_modal([c](drv::Modal& m) {
+      drv::Modal p = m.page(c.page);
+      const std::vector<int> group = c.page == 118 ? std::vector<int>{1003, 1004, 1005} : std::vector<int>{1021, 1022, 1023};
+      for (int id : group) EXPECT_EQ(p.radio(id), c.position) << c.button << " " << id;
+      EXPECT_EQ(p.enabled(c.field), c.on) << c.button;
+      if (c.page == 118) EXPECT_EQ(p.enabled(1006), c.button == 1004) << c.button;
+    });
+  }
+  drv::on_next_modal([](drv::Modal& m) {
+    m.page(118).set_cell(1007, 2, 1, "0.0100");
+    m.press("OK");
+  });
+  ASSERT_TRUE(menu(40009));
+  drv::on_next_modal([&](drv::Modal& m) {
+    EXPECT_EQ(m.title(), "Save Input Data");
+    m.choose_file((work() / "nacl.inp").string());
+  });
+  ASSERT_TRUE(menu(40027));
+  const std::string saved = klvr_test::read_file(work() / "nacl.inp");
+  EXPECT_NE(saved.find(" Atom  Na1   0.0100  0.0000  0.0000   1.000\n Atom  Cl1   0.5000  0.5000  0.5000   1.000\n"),
+            std::string::npos)
+      << saved;
+  EXPECT_NE(saved.find(" Spgr F M -3 M"), std::string::npos) << saved;
+}
+
 TEST_F(GdenselUser, AnEditCancelledChangesNothing) {
   ASSERT_TRUE(start_root({"nacl.inp"}));
   drv::on_next_modal([](drv::Modal& m) {
