@@ -37,21 +37,17 @@ void put_string(int id, std::string_view text) {
   gui::dialog_put_string(id, text);
 }
 
-// The view axis chosen in the radio group H, K, L.
+// The view axis chosen in the radio group H, K, L (none marked: the axis
+// stays).
 void take_view_axis() {
   Frame_Viewer& v = frame_viewer;
   if (!gui::dialog_loaded(fv_ids::panel)) return;
   select_panel();
-  if (gui::dialog_get_check(fv_ids::h_view) == 1) {
-    v.view_h = true;
-    v.view_k = v.view_l = false;
-  } else if (gui::dialog_get_check(fv_ids::k_view) == 1) {
-    v.view_k = true;
-    v.view_h = v.view_l = false;
-  } else if (gui::dialog_get_check(fv_ids::l_view) == 1) {
-    v.view_l = true;
-    v.view_h = v.view_k = false;
-  }
+  const int axis = gui::dialog_get_radio(fv_ids::h_view);
+  if (axis < 1 || axis > 3) return;
+  v.view_h = axis == 1;
+  v.view_k = axis == 2;
+  v.view_l = axis == 3;
 }
 
 int32_t grid_points_along_view() {
@@ -143,7 +139,7 @@ void accept_view() {
   take_view_axis();
   v.nframes = grid_points_along_view();
   v.current_frame = 1;
-  put_integer(fv_ids::display_frame, 1);
+  put_frame_field();
   put_integer(fv_ids::n_frames, v.nframes);
   if (!v.projection_mode) {
     enable({fv_ids::frame_first, fv_ids::frame_next, fv_ids::frame_last, fv_ids::frame_strongest}, true);
@@ -170,7 +166,7 @@ void toggle_projection() {
     v.nframes = 1;
     enable({fv_ids::frame_first, fv_ids::frame_prev, fv_ids::frame_next, fv_ids::frame_last}, false);
   }
-  put_integer(fv_ids::display_frame, v.current_frame);
+  put_frame_field();
   put_integer(fv_ids::n_frames, v.nframes);
   redraw_views();
 }
@@ -239,9 +235,17 @@ void refresh_frame_field() {
   } else {
     enable({fv_ids::frame_first, fv_ids::frame_prev, fv_ids::frame_next, fv_ids::frame_last}, true);
   }
-  put_integer(fv_ids::display_frame, v.current_frame);
+  put_frame_field();
   if (!v.rlu_axes)
     if (const nd::Numor_Sxtal_Type* r = shown_record()) put_string(fv_ids::angles, angle_text(*r, v.current_frame));
+}
+
+void put_frame_field() {
+  const Frame_Viewer& v = frame_viewer;
+  if (!gui::dialog_loaded(fv_ids::panel)) return;
+  select_panel();
+  gui::dialog_range_integer(fv_ids::display_frame, 1, std::max(v.nframes, 1));
+  gui::dialog_put_integer(fv_ids::display_frame, v.current_frame);
 }
 
 void close_aux_windows() {

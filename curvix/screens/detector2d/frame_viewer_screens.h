@@ -35,6 +35,9 @@ void image_index_window(float xmin, float xmax, float ymin, float ymax, int& i1,
 void show_numor_info();
 // The frame field, the frame buttons and (detector space) the angles.
 void refresh_frame_field();
+// The frame field alone: its range the frames (or sections) of the view,
+// 1 .. nframes, and current_frame in it.
+void put_frame_field();
 // Closes the cross-section and surface windows when open.
 void close_aux_windows();
 // " ===> hkl: (   2  -3   0)" or " => Q-scan: (  1.0  2.0  3.0) --> (...)".

@@ -72,8 +72,8 @@ void show_read_numor() {
   gui::dialog_put_integer(fv_ids::display_numor, v.shown_numor);
   gui::dialog_enable(fv_ids::numor_first, false);
   gui::dialog_enable(fv_ids::numor_prev, false);
-  gui::dialog_range_integer(fv_ids::display_frame, 1, std::max(v.nframes, 1));
-  gui::dialog_put_integer(fv_ids::display_frame, v.current_frame);
+  put_frame_field();
+  select_panel();
   gui::dialog_put_integer(fv_ids::n_frames, v.nframes);
   gui::dialog_enable(fv_ids::frame_first, false);
   gui::dialog_enable(fv_ids::frame_prev, false);
@@ -339,6 +339,14 @@ void Detector2D_FieldChanged(const gui::Message& m) {
                       true);
         enable_fields({fv_ids::h_view, fv_ids::k_view, fv_ids::l_view, fv_ids::accept_view}, false);
         enable_fields({fv_ids::projection}, true);
+        // Back to the numor's frames: the section shown may lie beyond them.
+        if (const nd::Numor_Sxtal_Type* r = shown_record()) {
+          v.nframes = r->n_frames;
+          v.current_frame = std::clamp(v.current_frame, 1, std::max(v.nframes, 1));
+          refresh_frame_field();
+          select_panel();
+          gui::dialog_put_integer(fv_ids::n_frames, v.nframes);
+        }
       } else if (entry == 2) {
         v.rlu_axes = true;
         v.projection_mode = false;
@@ -352,7 +360,7 @@ void Detector2D_FieldChanged(const gui::Message& m) {
                       true);
         enable_fields({fv_ids::numor_first, fv_ids::numor_prev, fv_ids::numor_next, fv_ids::numor_last}, false);
         enable_fields({fv_ids::data_dir, fv_ids::data_browse}, true);
-        gui::dialog_put_integer(fv_ids::display_frame, v.current_frame);
+        put_frame_field();
       } else {
         return;
       }

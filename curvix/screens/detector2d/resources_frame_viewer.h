@@ -105,9 +105,10 @@ inline constexpr ControlDecl panel_controls[] = {
     {3016, ControlKind::label, "Wavelength:"},
     {fv_ids::wavelength, ControlKind::real, ""},
     {fv_ids::space, ControlKind::combo, "", 1, space_entries},
-    {fv_ids::h_view, ControlKind::check, "H-View"},
-    {fv_ids::k_view, ControlKind::check, "K-View"},
-    {fv_ids::l_view, ControlKind::check, "L-View", 1},
+    // The slicing axis of the reciprocal-space grid: one radio group.
+    {fv_ids::h_view, ControlKind::radio, "H-View"},
+    {fv_ids::k_view, ControlKind::radio, "K-View"},
+    {fv_ids::l_view, ControlKind::radio, "L-View", 1},
     {fv_ids::accept_view, ControlKind::push, "Accept View"},
     {fv_ids::projection, ControlKind::push, "Projection"},
     {fv_ids::read_ub, ControlKind::push, "Read UB-matrix"},

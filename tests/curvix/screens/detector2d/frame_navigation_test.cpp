@@ -131,10 +131,15 @@ TEST_F(FrameNavigation, FrameStepsAndProjection) {
   crv::Detector2D_Navigate(ids::projection);
   EXPECT_TRUE(v.projection_mode);
   for (int b : {ids::frame_first, ids::frame_prev, ids::frame_next, ids::frame_last}) EXPECT_FALSE(on(b)) << b;
+  // The projection is the one section the field can show; refreshing the
+  // frame field leaves it and the buttons as they are.
+  EXPECT_EQ(panel().spin_value(ids::display_frame), 1);
   gui::dialog_select(ids::panel);
   gui::dialog_put_integer(ids::display_frame, 2);
+  EXPECT_EQ(panel().spin_value(ids::display_frame), 1);
   crv::refresh_frame_field();
-  EXPECT_EQ(panel().spin_value(ids::display_frame), 2);
+  EXPECT_EQ(panel().spin_value(ids::display_frame), 1);
+  for (int b : {ids::frame_first, ids::frame_prev, ids::frame_next, ids::frame_last}) EXPECT_FALSE(on(b)) << b;
   crv::Detector2D_Navigate(ids::projection);
   EXPECT_FALSE(v.projection_mode);
   EXPECT_EQ(v.nframes, 3);
@@ -434,6 +439,59 @@ TEST_F(FrameNavigation, LineToolOpensTheCrossSection) {
   // The right button in the cut window closes it.
   crv::handle_pane_mouse(gui::msg_mouse_down, 3, v.win_cut, 0.0f, 0.0f);
   EXPECT_EQ(v.win_cut, -1);
+}
+
+// Reciprocal space as the user steps through it: the frame field shows the
+// section drawn (the grid has more sections than the numor has frames),
+// after the space switch, Accept View and Projection; the three views are
+// one choice, the one chosen taken by Accept View; back in detector space
+// the field holds a frame of the numor again.
+TEST_F(FrameNavigation, TheFrameFieldShowsTheSectionDrawnOfTheAxisChosen) {
+  read_and_show(3, "grid", 2001, 2001);
+  crv::Frame_Viewer& v = crv::frame_viewer;
+  const int frames = v.nframes;
+  panel().choose_option(ids::space, 2);
+  drain();
+  ASSERT_TRUE(v.rlu_axes);
+  const auto [nh, nk, nl] = v.grid_divisions;
+  ASSERT_GT(nl, frames);
+  ASSERT_GT(nk, frames);
+  EXPECT_EQ(panel().radio(ids::l_view), 3);
+  const auto last_section = [&](int n, const char* axis) {
+    panel().press_button(ids::frame_last);
+    drain();
+    EXPECT_EQ(v.current_frame, n) << axis;
+    EXPECT_EQ(panel().spin_value(ids::display_frame), n) << axis;
+    EXPECT_EQ(crv::grid_section_title().substr(0, 40), std::string("Reciprocal Space contour plot cut at q") + axis + ":");
+  };
+  last_section(nl, "L");
+  // H, then K: K alone is marked, and Accept View takes it.
+  panel().choose_radio(ids::h_view);
+  panel().choose_radio(ids::k_view);
+  for (int id : {ids::h_view, ids::k_view, ids::l_view}) EXPECT_EQ(panel().radio(id), 2) << id;
+  panel().press_button(ids::accept_view);
+  drain();
+  EXPECT_TRUE(v.view_k);
+  EXPECT_FALSE(v.view_h || v.view_l);
+  EXPECT_EQ(v.nframes, nk);
+  EXPECT_EQ(panel().spin_value(ids::display_frame), 1);
+  EXPECT_EQ(panel().spin_value(ids::n_frames), nk);
+  last_section(nk, "K");
+  // The projection is one section; leaving it, the K sections again.
+  panel().press_button(ids::projection);
+  drain();
+  EXPECT_EQ(panel().spin_value(ids::display_frame), 1);
+  panel().press_button(ids::projection);
+  drain();
+  EXPECT_EQ(v.nframes, nk);
+  last_section(nk, "K");
+  // Detector space: a frame of the numor.
+  panel().choose_option(ids::space, 1);
+  drain();
+  EXPECT_EQ(v.nframes, frames);
+  EXPECT_LE(v.current_frame, frames);
+  EXPECT_EQ(panel().spin_value(ids::display_frame), v.current_frame);
+  EXPECT_EQ(panel().spin_value(ids::n_frames), frames);
 }
 
 // The screens of a session: the strongest frame of 1001, its cross section
