@@ -12,6 +12,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -996,6 +997,13 @@ void mouse(int pane, int type, int x, int y, int button) {
   }
   QMouseEvent ev(t, local, global, which, held, Qt::NoModifier);
   QApplication::sendEvent(w, &ev);
+}
+
+bool work_until(const std::function<bool()>& condition) {
+  QElapsedTimer t;
+  t.start();
+  while (!condition() && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return condition();
 }
 
 void request_close() {

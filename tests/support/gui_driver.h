@@ -174,6 +174,10 @@ std::vector<std::string> popup_entries(std::string_view title);
 // 2 middle, 3 right (a move holds that button down; 0: a move with no
 // button held).
 void mouse(int pane, int type, int x, int y, int button = 1);
+// Lets the toolkit work (events of the window system, timers) until the
+// condition holds, 20 s at the most so that a broken run does not hang;
+// whether it holds.
+bool work_until(const std::function<bool()>& condition);
 // Asks the window system to close the root window (as its close button).
 void request_close();
 // The close button of another window (a child) by its handle.

@@ -28,6 +28,7 @@
 #include "programs/gdensel/model/map_view.h"
 #include "programs/gdensel/screens/gdensel_plot.h"
 #include "programs/gdensel/screens/gdensel_window.h"
+#include "tests/programs/gdensel/screens/gdensel_session.h"
 #include "tests/support/emf_reader.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
@@ -45,57 +46,7 @@ bool shows_text(const klvr_gui_test::Modal& m, const std::string& text) {
 namespace fs = std::filesystem;
 namespace drv = klvr_gui_test;
 
-class GdenselUser : public ::testing::Test {
- protected:
-  void SetUp() override {
-    old_dir_ = fs::current_path();
-    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    root_ = old_dir_ / (std::string("gdensel_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "home");
-    fs::copy(klvr_test::source_path("examples/gdensel"), work(), fs::copy_options::recursive);
-    fs::current_path(work());
-    setenv("HOME", (root_ / "home").c_str(), 1);
-    unsetenv("TESSARO");
-    // The built fourier first on PATH (the tests do not stand beside it).
-    use_path(fs::path(FOURIER_PROGRAM).parent_path().string() + ":" + old_path_);
-    drv::start();
-  }
-  void TearDown() override {
-    drv::expect_all_handled();
-    if (gui::started()) gdensel_window::gdensel_end();
-    setenv("PATH", old_path_.c_str(), 1);
-    fs::current_path(old_dir_);
-    fs::remove_all(root_);
-  }
-  fs::path work() const { return root_ / "work"; }
-  void use_path(const std::string& p) { setenv("PATH", p.c_str(), 1); }
-  bool start(std::vector<std::string> args) {
-    args.insert(args.begin(), "gdensel");
-    rt::set_command_line(args);
-    return gdensel_window::gdensel_start();
-  }
-  // Started, then the viewer that opens on the map left for the root window.
-  bool start_root(std::vector<std::string> args) {
-    if (!start(std::move(args))) return false;
-    return !gdensel_window::plot_window_open() || tool(40033);
-  }
-  bool handle_pending() {
-    while (gui::pending_messages() > 0)
-      if (!gdensel_window::gdensel_handle(gui::poll_message())) return false;
-    return true;
-  }
-  bool menu(int id) {
-    drv::click_menu(id);
-    return handle_pending();
-  }
-  bool tool(int id) {
-    drv::click_toolbar(id);
-    return handle_pending();
-  }
-  fs::path root_, old_dir_;
-  std::string old_path_;
-};
+using GdenselUser = gdensel_test::Gdensel_Session;
 
 TEST_F(GdenselUser, TheReadmeLineRunsFourierAndShowsItsListing) {
   ASSERT_TRUE(start({"nacl.inp"}));
@@ -814,12 +765,7 @@ TEST_F(GdenselUser, TheAtomsListIsShownEditedAndSaved) {
     m.press("OK");
   });
   ASSERT_TRUE(menu(40009));
-  drv::on_next_modal([&](drv::Modal& m) {
-    EXPECT_EQ(m.title(), "Save Input Data");
-    m.choose_file((work() / "nacl.inp").string());
-  });
-  ASSERT_TRUE(menu(40027));
-  const std::string saved = klvr_test::read_file(work() / "nacl.inp");
+  const std::string saved = save_as("nacl.inp");
   EXPECT_NE(saved.find(" Atom  Na1   0.0100  0.0000  0.0000   1.000\n Atom  Cl1   0.5000  0.5000  0.5000   1.000\n"),
             std::string::npos)
       << saved;
