@@ -45,8 +45,7 @@ void structure_factor_conical(int p, int i, int phase, int nsym, int nat, int of
                               std::optional<int> kv_arg) {
   Conical_Work<T>& wk = conical_work<T>();
   const int kv = kv_arg ? *kv_arg : sf::mag::reflection_vector(i, p);
-  const int nvk = phase_control.nvk(phase);
-  const T sigma = (kv > nvk / 2 && !sf::mag::minus_k_equivalent(phase, kv)) ? T(1) : T(-1);
+  const T sigma = sf::mag::conjugated_vector(phase, kv) ? T(1) : T(-1);
   const T s = std::sqrt(s2);
   const T two_pi = sf::Real_Constants<T>::two_pi, deg = sf::Real_Constants<T>::degree;
   Cone_Axis<T>& ax = wk.axis(phase);

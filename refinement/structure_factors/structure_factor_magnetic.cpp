@@ -5,8 +5,12 @@
 
 #include "refinement/structure_factors/magnetic_operator_sums.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
+
+#include "library/reflections/kvector_group.h"
 
 namespace tessaro {
 
@@ -52,6 +56,23 @@ const std::array<std::array<std::int32_t, 9>, 36> magnetic_rotation_table = {{
     {{ 1, 0, 0,  1,-1, 0,  0, 0,-1}},   // 36  x, x-y,-z
 }};
 // clang-format on
+
+bool sf::mag::conjugated_vector(int phase, int kv) {
+  const int nvk = std::min(phase_control.nvk(phase), limits::n_eq);
+  if (kv < 1 || kv > nvk || minus_k_equivalent(phase, kv)) return false;
+  if (nvk_negative(phase) == 'Y' && kv > nvk / 2) return true;
+  using klvr_kvector_group::Vec3f;
+  auto vector = [phase](int v) {
+    return Vec3f(propagation_vectors.value(1, v, phase), propagation_vectors.value(2, v, phase),
+                 propagation_vectors.value(3, v, phase));
+  };
+  const Vec3f k = vector(kv);
+  const Vec3f minus_k(-k(1), -k(2), -k(3));
+  const std::string_view letter = phase_space_groups(phase).lattice_letter.view();
+  for (int v = 1; v < kv; ++v)
+    if (klvr_kvector_group::kvector_lattice_equiv(vector(v), minus_k, letter)) return true;
+  return false;
+}
 
 namespace {
 

@@ -117,6 +117,14 @@ inline bool minus_k_equivalent(int phase, int kv) {
   return k_equiv_minus_k(phase)[static_cast<std::size_t>(kv)] != 0;
 }
 
+// True when the Fourier coefficients of vector kv enter conjugated (the
+// sign of the imaginary parts and of the phases reversed): kv is the -k
+// partner of an earlier vector, either by its place in a list augmented
+// with -k or by being the opposite of a vector listed before it. A vector
+// equivalent to its own opposite, or one no earlier vector pairs with,
+// keeps its coefficients as given, wherever it stands in the list.
+bool conjugated_vector(int phase, int kv);
+
 // The cell a, b, c, alpha, beta, gamma of the phase for pattern p.
 inline const std::array<float, 6>& phase_pattern_state_cell(int phase, int p) {
   return phase_pattern_state.cell_parameters(phase)(p);
@@ -176,7 +184,7 @@ Frame<T> make_frame(int p, int i, int phase, int cen, const rt::Vec3<T>& h, cons
   const int nvk = phase_control.nvk(phase);
   const bool equiv = minus_k_equivalent(phase, f.kv);
   f.w = (nvk == 0 || (phase_control.hel(phase) != 1 && equiv)) ? T(1) : T(0.5);
-  f.sigma = (f.kv > nvk / 2 && !equiv) ? T(1) : T(-1);
+  f.sigma = conjugated_vector(phase, f.kv) ? T(1) : T(-1);
   f.u = opt.other_chirality ? T(-1) : T(1);
   const auto& cell = phase_pattern_state_cell(phase, p);
   for (int m = 0; m < 3; ++m) f.a[m] = static_cast<T>(cell[static_cast<std::size_t>(m)]);

@@ -494,13 +494,21 @@ TEST(MagneticOperatorKernel, WeightSignAndVectorRules) {
   }
 }
 
-TEST(MagneticOperatorKernel, SignOfSecondHalfReversesMagneticPhase) {
-  // sigma = -1 for the first half, +1 for a second-half vector whose -k is
-  // not equivalent: two atoms whose phases differ only by MagPh.
+// The propagation vectors of phase 1, in the order listed.
+void set_vectors(const std::vector<std::array<float, 3>>& ks) {
+  phase_control.nvk(1) = static_cast<int>(ks.size());
+  for (std::size_t v = 0; v < ks.size(); ++v)
+    for (int c = 0; c < 3; ++c)
+      propagation_vectors.value(c + 1, static_cast<int>(v + 1), 1) = ks[v][static_cast<std::size_t>(c)];
+}
+
+TEST(MagneticOperatorKernel, SignOfAnOppositeVectorReversesMagneticPhase) {
+  // sigma = -1 for k, +1 for -k listed after it (-k not equivalent to k):
+  // two atoms whose phases differ only by MagPh.
   Magnetic_Phase ph({4, 4, 4, 90, 90, 90});
   ph.set_atom(1, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 0.125f);
   ph.set_atom(2, {0.25f, 0, 0}, {1, 0, 0}, {0, 0, 0}, 0.0f);
-  phase_control.nvk(1) = 2;
+  set_vectors({{0.0f, 0.0f, 0.25f}, {0.0f, 0.0f, -0.25f}});
   const rt::Vec3<double> h(1, 0, 1);
   const double s2 = s2_of(h);
   double r1 = 0.0, r2 = 0.0;
@@ -990,15 +998,15 @@ TEST(MagneticConicalKernel, WarnsAtTheFirstCallOfACycle) {
 // Rules shared by the operator, basis and helical kernels
 // ---------------------------------------------------------------------------
 
-TEST(MagneticKernelRules, SecondHalfVectorConjugatesTheFirst) {
-  // For a second-half vector whose -k is not equivalent, sigma = +1 turns
-  // the coefficients, basis functions and magnetic phases into their
-  // conjugates: its value at H is the first-half value at -H.
+TEST(MagneticKernelRules, OppositeOfAnEarlierVectorConjugatesIt) {
+  // For a vector listed after its opposite (whose -k is not equivalent),
+  // sigma = +1 turns the coefficients, basis functions and magnetic phases
+  // into their conjugates: its value at H is the first one's value at -H.
   enum Kind { operators, basis, helix };
   for (Kind kind : {operators, basis, helix}) {
     SCOPED_TRACE("kernel " + std::to_string(kind));
     (void)basis_phase(1);
-    phase_control.nvk(1) = 2;
+    set_vectors({{0.1f, 0.2f, 0.3f}, {-0.1f, -0.2f, -0.3f}});
     phase_state.mag_code(1)[1][0] = -3;
     phase_state.mag_phase(1)[1][0] = 0.375f;
     if (kind == helix) {
@@ -1019,6 +1027,80 @@ TEST(MagneticKernelRules, SecondHalfVectorConjugatesTheFirst) {
     const double second = run(2, h), first_minus = run(1, mh), first = run(1, h);
     EXPECT_NEAR(second, first_minus, 1e-12 * first_minus);
     EXPECT_GT(std::abs(second - first), 1e-6 * first) << "the case must tell the two signs apart";
+  }
+}
+
+TEST(MagneticKernelRules, OnlyThePartnerOfAnEarlierVectorIsConjugated) {
+  // A vector's coefficients are conjugated when it is the opposite of one
+  // listed before it (modulo the lattice) or the -k partner of a list
+  // augmented with -k; anywhere else in the list it keeps them, so a list
+  // in any order gives each vector one value.
+  enum Kind { operators, basis, helix, cone };
+  const std::array<float, 3> k{0.1f, 0.2f, 0.3f}, other{0.0f, 0.35f, 0.0f}, half{0.5f, 0.0f, 0.0f};
+  const std::array<float, 3> minus_k{-0.1f, -0.2f, -0.3f}, minus_k_shifted{0.9f, -0.2f, -0.3f};
+  struct Case {
+    const char* name;
+    std::vector<std::array<float, 3>> list;
+    char partner_flag;
+    int kv;           // the place of k or of its opposite
+    bool conjugated;  // sigma = +1
+  };
+  const Case cases[] = {
+      {"k alone", {k}, 'N', 1, false},
+      {"k after another vector", {other, k}, 'N', 2, false},
+      {"k after a vector equivalent to its opposite", {half, k}, 'N', 2, false},
+      {"k, then -k", {k, minus_k}, 'N', 2, true},
+      {"-k after k and another vector", {k, other, minus_k}, 'N', 3, true},
+      {"-k plus a lattice vector after k", {k, minus_k_shifted}, 'N', 2, true},
+      {"-k before k: the first is kept", {minus_k, k}, 'N', 1, false},
+      {"the partner of an augmented list", {k, other, minus_k, {0.0f, -0.35f, 0.0f}}, 'Y', 3, true},
+  };
+  for (Kind kind : {cone, operators, basis, helix}) {
+    SCOPED_TRACE("kernel " + std::to_string(kind));
+    auto run = [&](int kv, const rt::Vec3<double>& h) {
+      double r = 0.0;
+      k_equiv_minus_k(1)[0] = 0;
+      if (kind == cone) {
+        const rt::Vec3<std::int32_t> hkl(static_cast<int>(h(1)), static_cast<int>(h(2)), static_cast<int>(h(3)));
+        structure_factor_conical<double>(1, 1, 1, 0, 2, 0, 1, hkl, h, s2_of(h), r, kv);
+        return r;
+      }
+      Magnetic_Options opt;
+      opt.kv = kv;
+      if (kind == operators) structure_factor_magnetic<double>(1, 1, 1, 2, 2, 0, 1, h, s2_of(h), r, opt);
+      if (kind == basis) structure_factor_magnetic_basis<double>(1, 1, 1, 2, 2, 0, 1, h, s2_of(h), r, opt);
+      if (kind == helix) structure_factor_helical<double>(1, 1, 1, 2, 2, 0, 1, h, s2_of(h), r, opt);
+      return r;
+    };
+    if (kind == cone) {
+      (void)conical_phase();
+      atom_parameters.value(2, 8) = -0.125f;  // phases not half a cycle apart: the sign shows
+    } else {
+      (void)basis_phase(1);
+      phase_state.mag_code(1)[1][0] = -3;
+      phase_state.mag_phase(1)[1][0] = 0.375f;
+    }
+    if (kind == helix) {
+      set_helix(1, 2.5f, 1.25f, 20.5f, 30.25f, 60.5f);
+      set_helix(2, 1.5f, 1.5f, -10.0f, 100.5f, 45.0f);
+    }
+    // The cone takes the integer indices beside H: a main-lattice H.
+    const rt::Vec3<double> h = kind == cone ? rt::Vec3<double>(1, 0, 2) : rt::Vec3<double>(1, 2, 1.5);
+    const rt::Vec3<double> mh(-h(1), -h(2), -h(3));
+    // sigma = -1 at H, and sigma = +1 at H (the value of sigma = -1 at -H).
+    set_vectors({k, other});
+    nvk_negative(1) = 'N';
+    const double kept = run(1, h), conjugate = run(1, mh);
+    ASSERT_GT(std::abs(kept - conjugate), 1e-6 * kept) << "the case must tell the two signs apart";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      set_vectors(c.list);
+      nvk_negative(1) = c.partner_flag;
+      for (std::size_t v = 0; v < c.list.size(); ++v) k_equiv_minus_k(1)[v + 1] = c.list[v] == half ? 1 : 0;
+      EXPECT_NEAR(run(c.kv, h), c.conjugated ? conjugate : kept, 1e-12 * kept);
+    }
+    nvk_negative(1) = 'N';
+    k_equiv_minus_k = {};
   }
 }
 
