@@ -95,9 +95,14 @@ void list_phase_symmetry(int p, int unit) {
     hexagonal = pc.laue(k + 1) >= 8 && pc.laue(k + 1) <= 12;
     put(unit, "(/,a,/)", rt::OutList(" => Symmetry operators read from file"));
     put(unit, "(a,i3,a,i3,/)", rt::OutList("  => NUMSPG:", pc.laue(k + 1), " NMAGR:", nmagr));
-    put(unit, "(a,i4)", rt::OutList(" -> The multiplicity of the general position is:", pc.nsym(k + 1)));
+    // The listed operators times the centre (Cen 2) and the centring
+    // translations of the symbol's lattice, as the reader counts them.
+    cs::latsym(ps.sg_symbol(k + 1).view());
+    cs::init_err_symm();
+    const int general = pc.nsym(k + 1) * (centro == 1 ? 1 : 2) * std::max(1, cs::current_lattice_count);
+    put(unit, "(a,i4)", rt::OutList(" -> The multiplicity of the general position is:", general));
     put(unit, "(a,a)",
-        rt::OutList(" -> The structure is treated as", centro == 1 ? "non-centrosymmetric" : "centrosymmetric"));
+        rt::OutList(" -> The structure is treated as ", centro == 1 ? "non-centrosymmetric" : "centrosymmetric"));
     put(unit, "(/,a,a)", rt::OutList(column_line, "     Associated Translation"));
   } else {
     hexagonal = spg.hexagonal;
@@ -169,8 +174,25 @@ void list_phase_symmetry(int p, int unit) {
     }
     put(unit, "(a)", rt::OutList(l));
   }
+  // The magnetic structure is centrosymmetric when the inversion keeps
+  // time: its sign follows the listed operators' (Cen 2), or is that of an
+  // operator listed with the rotation -1; a structure without inversion is
+  // not. No signs (a phase whose magnetic symmetry is not given by time
+  // reversal) write nothing.
   if (m >= 1 && m <= phase_limits::time_reversal) {
-    const int tr = ps.time_rev(k + 1)[m - 1];
+    const auto& signs = ps.time_rev(k + 1);
+    const int given = std::min(centro == 1 ? m : m + 1, phase_limits::time_reversal);
+    int tr = 0;
+    if (std::any_of(signs.begin(), signs.begin() + given, [](int v) { return v == 1 || v == -1; })) {
+      tr = -1;
+      if (centro != 1 && m < phase_limits::time_reversal) {
+        tr = signs[static_cast<std::size_t>(m)];
+      } else {
+        for (int i = 1; i <= m; ++i)
+          if (ps.rot_code(k + 1)[i - 1] == -1 || ps.rot_code(k + 1)[i - 1] == -25)
+            tr = signs[static_cast<std::size_t>(i - 1)];
+      }
+    }
     if (tr == -1) put(unit, "(/,a,/)", rt::OutList(" => The magnetic structure is non-centrosymmetric"));
     else if (tr == 1)
       put(unit, "(/,a,/)", rt::OutList(" => The magnetic structure is centrosymmetric"));

@@ -834,7 +834,7 @@ TEST_F(SetupPhaseListings, SymmetryOfPMinusOneAndOfHexagonalOperatorsRead) {
   t::list_phase_symmetry(1, 7);
   const Lines h = out();
   EXPECT_EQ(h[3], "  => NUMSPG: 12 NMAGR:  1");
-  EXPECT_EQ(h[6], " -> The structure is treated asnon-centrosymmetric");
+  EXPECT_EQ(h[6], " -> The structure is treated as non-centrosymmetric");
   const int op2 = find(h, "   2: ( 2)  3+ ( 0, 0, z) --> (  -y, x-y, z) + {  0.0000  0.0000  0.0000}");
   ASSERT_GE(op2, 0);
   EXPECT_EQ(h[op2 + 1].substr(0, 10), "      ( 1)");
