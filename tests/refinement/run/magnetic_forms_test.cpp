@@ -22,6 +22,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/run/run_refinement.h"
 #include "refinement/state/global_state.h"
+#include "tests/refinement/run/magnetic_run.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -29,52 +30,9 @@ namespace {
 
 using namespace tessaro;
 
-// A neutron calculation (Job 3) at 2.4 A from 10 to 120 degrees, one phase.
-const std::string head = R"(COMM magnetic symmetry forms
-! Files => DAT-file: none,  PCR-file: none
-!Job Npr Nph Nba Nex Nsc Nor Dum Iwg Ilo Ias Res Ste Nre Cry Uni Cor Opt Aut
-   3   5   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0
-!
-!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana
-   0   0   1   0   0   0   4   0   0   1   0   0   0   0   0   0   0
-!
-! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1
- 2.400000 2.400000  0.00000   40.000  8.0000  0.0000  0.0000    0.00    0.0000  0.0000
-!
-!NCY  Eps  R_at  R_an  R_pr  R_gl     Thmin       Step       Thmax    PSD    Sent0
-  1  0.10  1.00  1.00  1.00  1.00     10.0000   0.050000   120.0000   0.000   0.000
-!
-!
-       0    !Number of refined parameters
-!
-!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 1
-  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0
-!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)
-      10.000       0.000       0.000       0.000       0.000       0.000
-        0.00        0.00        0.00        0.00        0.00        0.00
-!-------------------------------------------------------------------------------
-!  Data for PHASE number:   1  ==> Current R_Bragg for Pattern#  1:     0.00
-!-------------------------------------------------------------------------------
-Magnetic phase
-!
-!Nat Dis Ang Pr1 Pr2 Pr3 Jbt Irf Isy Str Furth       ATZ    Nvk Npr More
-)";
-
-const std::string profile = R"(!-------> Profile Parameters for Pattern #  1
-!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model
-  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0
-     0.00000     0.000     0.000     0.000     0.000     0.000
-!       U         V          W           X          Y        GauSiz   LorSiz Size-Model
-   0.010000  -0.005000   0.003000   0.000000   0.000000   0.000000   0.000000    0
-      0.000      0.000      0.000      0.000      0.000      0.000      0.000
-!     a          b         c        alpha      beta       gamma      #Cell Info
-)";
-
-const std::string tail = R"(    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000
-!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4
-  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000
-     0.00     0.00     0.00     0.00     0.00     0.00
-)";
+using magnetic_run::fixed;
+using magnetic_run::head;
+using magnetic_run::tail;
 
 struct Op {
   std::array<int, 9> w;
@@ -91,15 +49,6 @@ struct Structure {
   std::vector<std::pair<const char*, std::string>> forms;  // Isy and symmetry lines by way
 };
 
-std::string fixed(double v, int w, int d) {
-  std::ostringstream o;
-  o.setf(std::ios::fixed);
-  o.precision(d);
-  o.width(w);
-  o << v;
-  return o.str();
-}
-
 std::string control_file(const Structure& s, int isy, const std::string& symmetry) {
   const bool kv = s.k[0] != 0.0 || s.k[1] != 0.0 || s.k[2] != 0.0;
   std::string t = head;
@@ -112,7 +61,7 @@ std::string control_file(const Structure& s, int isy, const std::string& symmetr
   t += "  " + fixed(s.m[0], 10, 5) + fixed(s.m[1], 10, 5) + fixed(s.m[2], 10, 5) +
        "   0.00000   0.00000   0.00000   0.00000 <-MagPar\n";
   t += "        0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
-  t += profile;
+  t += magnetic_run::profile(1.0);
   for (double c : s.cell) t += fixed(c, 11, 6);
   t += "\n" + tail;
   if (kv)
@@ -159,12 +108,7 @@ Rows listed(const std::string& out) {
 }
 
 Rows run_form(const std::string& code, const std::string& text) {
-  klvr_test::write_file(code + ".pcr", text);
-  run_identity.file_code = rt::ftext(512, code);
-  install_run_modules();
-  run_refinement(0);
-  rt::close_all_units();
-  return listed(klvr_test::read_file(code + ".out"));
+  return listed(magnetic_run::run_listing(code, text));
 }
 
 std::string oracle_case(const Structure& s, const Rows& rows) {

@@ -18,23 +18,16 @@ a neutron constant-wavelength pattern of scale 1,
 f the <j0> form factor of Fe3+ (periodictable's table), M_perp the part of
 M normal to H in Cartesian components (gemmi's orthogonalisation).
 """
-import json
-import sys
-
-import gemmi
 import numpy as np
-import periodictable
+
+from magnetic_case import FE3_J0, read_case
 
 
 def main():
-    case = json.load(sys.stdin)
-    cell = gemmi.UnitCell(*case["cell"])
-    orth = np.array(cell.orth.mat.tolist())
-    frac = np.array(cell.frac.mat.tolist())
-    lengths = np.array(case["cell"][:3], dtype=float)
+    case, orth, frac, lengths = read_case()
     lam = case["lambda"]
     b = case["b"]
-    j0 = periodictable.Fe.magnetic_ff[3]
+    j0 = FE3_J0
     for refl in case["reflections"]:
         hk = np.array(refl["H"], dtype=float)
         nuclear = refl["ivk"] == 0

@@ -1,0 +1,191 @@
+"""Powder intensities of a magnetic (or crystal + magnetic) phase, shell by
+shell, from the moments written out in real space, for the magnetic table
+test.
+
+Reads one JSON case on stdin:
+  cell, lambda, and "nuclear" (true when the phase scatters through its
+    nuclei as well);
+  ops: the whole group, each with its rotation W, translation t, and per
+    moment set the matrix Q that takes the moment (components along unit
+    vectors parallel to a, b, c) to the moment of the image, and the phase
+    psi (cycles) the image adds;
+  atoms: fractional x, moment set, scattering length b (10^-12 cm), the
+    propagation vectors it is modulated by (none: a moment repeating with
+    the cell), and its Fourier coefficient: R and I as components along
+    the cell edges, or Rsph and Isph (modulus, phi, theta in degrees,
+    Cartesian), and its phase (cycles);
+  rows: the listed reflections, H (h plus the reflection's vector) and the
+    Icalc of the listing.
+
+The crystal is built over a supercell that makes every vector
+commensurate: the image of atom x by {W|t} in cell l carries the moment
+  m = Re[ Q (R + i I) exp(-2 pi i (k.l + phase + psi)) ]   (each k of the atom)
+(no vector: m = Q R). The structure factors are Fourier sums over that
+supercell, at every Q = G + k and G - k (G integer, full sphere) within
+the listed range:
+  F_N(Q) = sum b exp(2 pi i Q.r) / Ncells,
+  M(Q)   = 0.2696 f(|Q|) sum m exp(2 pi i Q.r) / Ncells,
+f the <j0> form factor of Fe3+ (periodictable), M_perp = M - (M.e)e in
+Cartesian components (gemmi's orthogonalisation). A shell gathers the
+reflections whose d agree within 2e-5 relative; its intensity is
+  L sum_Q (|F_N|^2 + |M_perp|^2),  L = 1 / (2 sin^2 theta cos theta),
+what a constant-wavelength pattern of scale 1 lists as the sum of its rows'
+Icalc (multiplicity included).
+
+Prints one line per shell, "d listed oracle count", the shells of either
+side, with 0 where one side has none. Then "centric <0|1|-1>" (1 when the
+group holds the inversion keeping the moments, 0 when it reverses them, -1
+without inversion) and "order <n>" (the number of operators of the group,
+gemmi's closure).
+"""
+import math
+from fractions import Fraction
+
+import gemmi
+import numpy as np
+
+from magnetic_case import FE3_J0, read_case
+
+
+def triplet(w, t):
+    names = "xyz"
+    parts = []
+    for r in range(3):
+        s = ""
+        for c in range(3):
+            v = int(round(w[r][c]))
+            if v == 0:
+                continue
+            s += ("+" if v > 0 else "-") + ("" if abs(v) == 1 else str(abs(v))) + names[c]
+        f = Fraction(t[r]).limit_denominator(48)
+        if f != 0:
+            s += ("+" if f > 0 else "-") + str(abs(f))
+        parts.append(s.lstrip("+") or "0")
+    return ",".join(parts)
+
+
+def spherical(v):
+    m, phi, theta = v[0], math.radians(v[1]), math.radians(v[2])
+    return m * np.array([math.sin(theta) * math.cos(phi), math.sin(theta) * math.sin(phi), math.cos(theta)])
+
+
+def main():
+    case, orth, frac, lengths = read_case()
+    lam = case["lambda"]
+    j0 = FE3_J0
+    ops = case["ops"]
+
+    vectors = []
+    for atom in case["atoms"]:
+        for k in atom.get("ks", []):
+            vectors.append(np.array(k, dtype=float))
+    ncell = [1, 1, 1]
+    for k in vectors:
+        for c in range(3):
+            ncell[c] = math.lcm(ncell[c], Fraction(k[c]).limit_denominator(100).denominator)
+    cells = [np.array([i, j, l], dtype=float) for i in range(ncell[0]) for j in range(ncell[1]) for l in range(ncell[2])]
+    n_cells = len(cells)
+
+    # Every scatterer of the supercell: position, b, Cartesian moment.
+    scatterers = []
+    for atom in case["atoms"]:
+        x = np.array(atom["x"], dtype=float)
+        if "Rsph" in atom:
+            r = frac @ spherical(atom["Rsph"])
+            im = frac @ spherical(atom.get("Isph", [0, 0, 0]))
+        else:
+            r = np.array(atom.get("R", [0, 0, 0]), dtype=float) / lengths
+            im = np.array(atom.get("I", [0, 0, 0]), dtype=float) / lengths
+        coefficient = r + 1j * im
+        ks = [np.array(k, dtype=float) for k in atom.get("ks", [])]
+        for op in ops:
+            w = np.array(op["W"], dtype=float)
+            t = np.array(op["t"], dtype=float)
+            s = atom["set"] - 1
+            q = np.array(op["Q"][s], dtype=float) if s >= 0 else np.zeros((3, 3))
+            psi = op["psi"][s] if s >= 0 else 0.0
+            xi = w @ x + t
+            for l in cells:
+                if ks:
+                    m = np.zeros(3)
+                    for k in ks:
+                        z = np.exp(-2j * np.pi * (k @ l + atom.get("phase", 0.0) + psi))
+                        m += np.real(q @ coefficient * z)
+                else:
+                    m = q @ r
+                scatterers.append((xi + l, atom.get("b", 0.0), orth @ m))
+    pos = np.array([s[0] for s in scatterers])
+    bs = np.array([s[1] for s in scatterers])
+    moments = np.array([s[2] for s in scatterers])
+
+    def dspacing(h):
+        q = frac.T @ h
+        return 1.0 / math.sqrt(q @ q)
+
+    rows = case["rows"]
+    ds = [dspacing(np.array(r["H"], dtype=float)) for r in rows]
+    dmin, dmax = min(ds), max(ds)
+
+    # Every distinct Q = G +- k (and G) within the listed d range.
+    offsets = [np.zeros(3)] if case["nuclear"] or not vectors else []
+    for k in vectors:
+        offsets += [k, -k]
+    qs = {}
+    gmax = [int(math.ceil(lengths[c] / dmin / math.sin(math.radians(min(case["cell"][3:])))) + 2) for c in range(3)]
+    for h in range(-gmax[0], gmax[0] + 1):
+        for kk in range(-gmax[1], gmax[1] + 1):
+            for l in range(-gmax[2], gmax[2] + 1):
+                g = np.array([h, kk, l], dtype=float)
+                for o in offsets:
+                    hq = g + o
+                    if not hq.any():
+                        continue
+                    d = dspacing(hq)
+                    if d < dmin * (1 - 2e-5) or d > dmax * (1 + 2e-5):
+                        continue
+                    qs[tuple(np.round(hq, 6))] = (hq, d)
+
+    def intensity(hq, d):
+        phase = np.exp(2j * np.pi * (pos @ hq))
+        fn = (bs @ phase) / n_cells if case["nuclear"] else 0.0
+        s = 0.5 / d
+        fm = 0.2696 * j0.j0_Q(4.0 * np.pi * s) * (moments.T @ phase) / n_cells
+        e = (frac.T @ hq) * d
+        perp = fm - (fm @ e) * e
+        return abs(fn) ** 2 + float(np.sum(np.abs(perp) ** 2))
+
+    def lorentz(d):
+        theta = math.asin(lam * 0.5 / d)
+        return 1.0 / (2.0 * math.sin(theta) ** 2 * math.cos(theta))
+
+    shells = []  # [d, listed, oracle, rows]
+
+    def shell_of(d):
+        for s in shells:
+            if abs(s[0] - d) <= 2e-5 * d:
+                return s
+        s = [d, 0.0, 0.0, 0]
+        shells.append(s)
+        return s
+
+    for r, d in zip(rows, ds):
+        s = shell_of(d)
+        s[1] += r["icalc"]
+        s[3] += 1
+    for hq, d in qs.values():
+        shell_of(d)[2] += lorentz(d) * intensity(hq, d)
+    for s in sorted(shells, key=lambda s: -s[0]):
+        print("%.6f %.6f %.6f %d" % (s[0], s[1], s[2], s[3]))
+
+    centric = -1
+    for op in ops:
+        if np.allclose(np.array(op["W"]), -np.eye(3)):
+            q = np.array(op["Q"][0], dtype=float)
+            centric = 1 if np.allclose(q, np.eye(3)) else 0
+    group = gemmi.GroupOps([gemmi.Op(triplet(op["W"], op["t"])) for op in ops])
+    group.add_missing_elements()
+    print("centric %d" % centric)
+    print("order %d" % len(group))
+
+
+main()
