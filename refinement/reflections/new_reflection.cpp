@@ -164,7 +164,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       ctx.stored->push_back(in.v);
     }
     const int rr = r + 1;
-    mlt(rr, n) = in.origin_satellite ? (phase_control.pm_k(ph + 1) == 'Y' ? 1 : 2) : in.multiplicity;
+    mlt(rr, n) = in.multiplicity;
     r = rr;
     irefs(rr, n) = word;
     ihkl(rr, n) = in.kvec;

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <string>
+#include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "library/math/math_general.h"
@@ -95,10 +98,139 @@ void choose_symmetry(int pattern, int phase) {
   }
 }
 
-bool near(const rt::Vec3<float>& a, const rt::Vec3<float>& b, float tol, float sign) {
-  for (int i = 1; i <= 3; ++i)
-    if (!(std::fabs(a(i) + sign * b(i)) < tol)) return false;
+// ---------------------------------------------------------------------------
+// Satellites. The satellites of a vector k are the points Q = G + k and
+// Q = G - k of the whole reciprocal lattice of the work group's centring
+// (G a lattice vector; the nuclear conditions of the group's screw axes and
+// glides do not bind them: what the structure's symmetry extinguishes comes
+// out as zero from its structure factor). Q and -Q scatter alike, so every
+// point is written tau (G + k), tau = +-1. The points are gathered in orbits
+// under the rotations R of the Laue class that carry k onto +k or -k (up
+// to a lattice vector), and each orbit is listed once, by one member with
+// the orbit's size as multiplicity. A vector equivalent to an earlier one
+// adds nothing; a vector equivalent to the opposite of an earlier one is
+// that vector's partner: each orbit is then listed by two members, the
+// half tau = +1 under the first vector and the half tau = -1 under the
+// partner.
+// ---------------------------------------------------------------------------
+
+using Vec3i = rt::Vec3<std::int32_t>;
+using Mat3i = rt::Mat3<std::int32_t>;
+
+// The rotations of the Laue class acting on indices: the reduced rotations
+// and their negatives.
+std::vector<Mat3i> laue_rotations(const ks::Spg_Type& g) {
+  std::vector<Mat3i> out;
+  const int n = std::clamp(g.reduced_count, 1, ks::max_operators);
+  for (int sign : {1, -1})
+    for (int i = 1; i <= n; ++i) {
+      Mat3i r = g.operators[static_cast<std::size_t>(i - 1)].rotation;
+      for (int a = 1; a <= 3; ++a)
+        for (int b = 1; b <= 3; ++b) r(a, b) *= sign;
+      if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
+    }
+  return out;
+}
+
+// d is a vector of the reciprocal lattice of the group's centring: integral,
+// with an integral product with every centring translation.
+bool lattice_vector(const double d[3], const ks::Spg_Type& g) {
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(d[i] - std::round(d[i])) > 1.0e-4) return false;
+  const int nc = std::clamp(g.centring_count, 1, static_cast<int>(g.centring_vectors.size()));
+  for (int c = 0; c < nc; ++c) {
+    const auto& t = g.centring_vectors[static_cast<std::size_t>(c)];
+    const double x = std::round(d[0]) * t(1) + std::round(d[1]) * t(2) + std::round(d[2]) * t(3);
+    if (std::fabs(x - std::round(x)) > 1.0e-3) return false;
+  }
   return true;
+}
+
+Vec3i rounded(const double d[3]) {
+  return Vec3i(static_cast<std::int32_t>(std::lround(d[0])), static_cast<std::int32_t>(std::lround(d[1])),
+               static_cast<std::int32_t>(std::lround(d[2])));
+}
+
+// A point tau (G + k) of the satellites of one vector.
+struct Point {
+  int tau = 1;
+  Vec3i g;
+};
+
+// A rotation of the group of +-k: k R = eps k + shift.
+struct Element {
+  Mat3i r;
+  int eps = 1;
+  Vec3i shift;
+};
+
+struct Vector_Orbits {
+  double k[3] = {0.0, 0.0, 0.0};
+  bool minus_equiv = false;  // -k = k - twice_k
+  Vec3i twice_k;
+  std::vector<Element> elements;
+
+  Vector_Orbits(const rt::Vec3<float>& kv, const std::vector<Mat3i>& laue, const ks::Spg_Type& g) {
+    for (int i = 0; i < 3; ++i) k[i] = static_cast<double>(kv(i + 1));
+    const double twice[3] = {2.0 * k[0], 2.0 * k[1], 2.0 * k[2]};
+    minus_equiv = lattice_vector(twice, g);
+    twice_k = rounded(twice);
+    for (const Mat3i& r : laue) {
+      double kr[3];
+      for (int j = 1; j <= 3; ++j) kr[j - 1] = k[0] * r(1, j) + k[1] * r(2, j) + k[2] * r(3, j);
+      for (int eps : {1, -1}) {
+        const double d[3] = {kr[0] - eps * k[0], kr[1] - eps * k[1], kr[2] - eps * k[2]};
+        if (!lattice_vector(d, g)) continue;
+        elements.push_back({r, eps, rounded(d)});
+        break;
+      }
+    }
+  }
+
+  Point canonical(Point p) const {
+    if (minus_equiv && p.tau < 0) p = {1, Vec3i(-p.g(1) - twice_k(1), -p.g(2) - twice_k(2), -p.g(3) - twice_k(3))};
+    return p;
+  }
+
+  Point image(const Element& e, const Point& p) const {
+    const Vec3i gr = kr::hr_i(p.g, e.r);
+    if (e.eps > 0) return canonical({p.tau, Vec3i(gr(1) + e.shift(1), gr(2) + e.shift(2), gr(3) + e.shift(3))});
+    return canonical({-p.tau, Vec3i(-gr(1) - e.shift(1), -gr(2) - e.shift(2), -gr(3) - e.shift(3))});
+  }
+};
+
+std::uint64_t point_key(const Point& p) {
+  auto field = [](std::int32_t v) { return static_cast<std::uint64_t>(v + (1 << 20)) & 0x1FFFFFu; };
+  return (p.tau > 0 ? std::uint64_t(1) << 63 : 0u) | field(p.g(1)) << 42 | field(p.g(2)) << 21 | field(p.g(3));
+}
+
+// The member of an orbit that lists it: the origin when the orbit holds it,
+// else a member G + k whose G lies in the asymmetric unit of the work
+// group, else one whose -G does, else the largest G.
+Vec3i representative(const std::vector<Point>& orbit, const ks::Spg_Type& g) {
+  Vec3i best;
+  int best_rank = -1;
+  for (const Point& p : orbit) {
+    if (p.tau < 0) continue;
+    if (p.g(1) == 0 && p.g(2) == 0 && p.g(3) == 0) return p.g;
+    const Vec3i a = kr::asu_hkl(p.g, g);
+    const int rank = a == p.g ? 2 : (a(1) == -p.g(1) && a(2) == -p.g(2) && a(3) == -p.g(3) && a != Vec3i()) ? 1 : 0;
+    const auto key = std::make_tuple(rank, p.g(1), p.g(2), p.g(3));
+    if (best_rank < 0 || key > std::make_tuple(best_rank, best(1), best(2), best(3))) {
+      best = p.g;
+      best_rank = rank;
+    }
+  }
+  return best;
+}
+
+bool layer_skips(const Vec3i& g, int lcode, int lorder) {
+  if (lcode == 0 || lorder < 1) return false;
+  const int h = g(1), k = g(2), l = g(3);
+  if (lcode == 1 && k == 0 && l == 0 && h % lorder != 0) return true;
+  if (lcode == 2 && h == 0 && l == 0 && k % lorder != 0) return true;
+  if (lcode == 3 && h == 0 && k == 0 && l % lorder != 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -121,7 +253,6 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   const int nvk = phase_control.nvk(ph + 1);
   const bool pmk = phase_control.pm_k(ph + 1) == 'Y';
   const bool minus_only = pmk && phase_state.eff_moment(ph + 1);
-  const float tol = minus_only ? 1.0e-5f : 1.0e-4f;
   const float weight = minus_only ? static_cast<float>(nvk) : 1.0f;
 
   // Pattern quantities.
@@ -291,67 +422,124 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   };
   const int lcode = phase_state.layer_axis(ph + 1);
   const int lorder = phase_state.layer_order(ph + 1);
-  bool origin_done = false;
-  for (int i = 1; i <= g; ++i) {
-    const auto& item = list[static_cast<std::size_t>(i - 1)];
-    const int h = item.indices(1), k = item.indices(2), l = item.indices(3);
-    if (h < -128 || h > 127 || k < -128 || k > 127 || l < -128 || l > 127) continue;
-    if (lcode != 0 && lorder >= 1) {
-      if (lcode == 1 && k == 0 && l == 0 && h % lorder != 0) continue;
-      if (lcode == 2 && h == 0 && l == 0 && k % lorder != 0) continue;
-      if (lcode == 3 && h == 0 && k == 0 && l % lorder != 0) continue;
+  auto store = [&](const Vec3i& hkl, int j, int mult, bool origin) {
+    rt::Vec3<float> v(static_cast<float>(hkl(1)), static_cast<float>(hkl(2)), static_cast<float>(hkl(3)));
+    if (j > 0) {
+      const auto kv = kvec(j);
+      for (int c = 1; c <= 3; ++c) v(c) += kv(c);
     }
-    if (nvk > 0 && !origin_done) {
-      origin_done = true;
-      for (int j = 1; j <= nvk; ++j) {
-        const auto kv = kvec(j);
-        if (std::fabs(kv(1)) + std::fabs(kv(2)) + std::fabs(kv(3)) < 1.0e-5f) continue;
-        New_Reflection_Input in;
-        in.pattern = n;
-        in.phase = p;
-        in.v = kv;
-        in.s = kr::hs_r(kv, cell);
-        in.kvec = j;
-        in.origin_satellite = true;
-        store_new_reflection(in, ctx, r);
-      }
+    New_Reflection_Input in;
+    in.pattern = n;
+    in.phase = p;
+    in.v = v;
+    in.s = kr::hs_r(v, cell);
+    in.kvec = j;
+    in.h = hkl(1);
+    in.k = hkl(2);
+    in.l = hkl(3);
+    in.multiplicity = mult;
+    in.origin_satellite = origin;
+    if (!origin && r > cap - 2) overflow(max_reflx);
+    store_new_reflection(in, ctx, r);
+  };
+  auto in_range = [](const Vec3i& h) {
+    for (int c = 1; c <= 3; ++c)
+      if (h(c) < -128 || h(c) > 127) return false;
+    return true;
+  };
+
+  // Main reflections: those of the work group, under its conditions.
+  if (irf != -1)
+    for (int i = 1; i <= g; ++i) {
+      const auto& item = list[static_cast<std::size_t>(i - 1)];
+      if (!in_range(item.indices) || layer_skips(item.indices, lcode, lorder)) continue;
+      if (r > cap - 2) overflow(max_reflx);
+      store(item.indices, 0, item.multiplicity, false);
     }
-    const int passes = nvk > 0 ? 2 : 1;
-    for (int pass = 1; pass <= passes; ++pass) {
-      const float sg = pass == 1 ? 1.0f : -1.0f;
-      const int jfirst = (pass == 1 && irf != -1) ? 0 : 1;
-      for (int j = jfirst; j <= nvk; ++j) {
-        rt::Vec3<float> v(sg * static_cast<float>(h), sg * static_cast<float>(k), sg * static_cast<float>(l));
-        if (j > 0) {
-          const auto kv = kvec(j);
-          for (int c = 1; c <= 3; ++c) v(c) += kv(c);
+
+  // Satellites, vector by vector.
+  const std::vector<Mat3i> laue = nvk > 0 ? laue_rotations(work_group) : std::vector<Mat3i>{};
+  auto equivalent = [&](int i, int j, double sign) {
+    const auto a = kvec(i), b = kvec(j);
+    const double d[3] = {a(1) - sign * b(1), a(2) - sign * b(2), a(3) - sign * b(3)};
+    return lattice_vector(d, work_group);
+  };
+  for (int j = 1; j <= nvk; ++j) {
+    const auto kv = kvec(j);
+    const bool zero = std::fabs(kv(1)) + std::fabs(kv(2)) + std::fabs(kv(3)) < 1.0e-5f;
+    const double kd[3] = {kv(1), kv(2), kv(3)};
+    // A vector of the lattice gives the main reflections again: under the
+    // group's conditions, and only when they are not listed already.
+    const bool lattice = lattice_vector(kd, work_group);
+    if (lattice && (irf != -1 || zero)) continue;
+    bool repeated = false;
+    for (int i = 1; i < j && !repeated; ++i) repeated = equivalent(i, j, 1.0) || equivalent(i, j, -1.0);
+    if (repeated) continue;
+    const Vector_Orbits vo(kv, laue, work_group);
+    int partner = 0;
+    Vec3i partner_shift;  // k(partner) = -k + partner_shift
+    if (!vo.minus_equiv)
+      for (int i = j + 1; i <= nvk && partner == 0; ++i)
+        if (equivalent(i, j, -1.0)) {
+          partner = i;
+          const auto kp = kvec(i);
+          const double d[3] = {kp(1) + kd[0], kp(2) + kd[1], kp(3) + kd[2]};
+          partner_shift = rounded(d);
         }
-        if (nvk > 0 && !stored.empty()) {
-          bool dup = false;
-          for (auto it = stored.rbegin(); it != stored.rend(); ++it) {
-            if ((!minus_only && near(v, *it, tol, -1.0f)) || near(v, *it, tol, 1.0f)) {
-              dup = true;
-              break;
-            }
+
+    std::unordered_set<std::uint64_t> covered;
+    std::vector<Point> orbit;
+    // Lists the orbit of the point G + k unless an earlier point listed it.
+    auto list_orbit = [&](const Vec3i& g0, bool origin) {
+      const Point p0 = vo.canonical({1, g0});
+      if (covered.count(point_key(p0))) return;
+      orbit.clear();
+      for (const Element& e : vo.elements) {
+        const Point q = vo.image(e, p0);
+        if (covered.insert(point_key(q)).second) orbit.push_back(q);
+      }
+      const Vec3i rep = representative(orbit, work_group);
+      if (!origin && layer_skips(rep, lcode, lorder)) return;
+      const int size = static_cast<int>(orbit.size());
+      if (partner == 0) {
+        store(rep, j, size, origin);
+        return;
+      }
+      store(rep, j, size / 2, origin);
+      const Vec3i mate = origin ? Vec3i() : Vec3i(-rep(1) - partner_shift(1), -rep(2) - partner_shift(2),
+                                                  -rep(3) - partner_shift(3));
+      store(mate, partner, size / 2, origin);
+    };
+
+    // The satellites of the origin first, stored whatever their position.
+    if (!lattice) list_orbit(Vec3i(), true);
+    // Every G with G + k inside the window.
+    const float smx = smax;
+    int lo[3], hi[3];
+    for (int c = 0; c < 3; ++c) {
+      const double reach = 2.0 * static_cast<double>(cell.lengths(c + 1)) * smx + 1.0;
+      lo[c] = static_cast<int>(std::floor(-kd[c] - reach));
+      hi[c] = static_cast<int>(std::ceil(-kd[c] + reach));
+    }
+    for (int a = lo[0]; a <= hi[0]; ++a)
+      for (int b = lo[1]; b <= hi[1]; ++b)
+        for (int c = lo[2]; c <= hi[2]; ++c) {
+          const Vec3i g0(a, b, c);
+          if (!in_range(g0)) continue;
+          const double gd[3] = {double(a), double(b), double(c)};
+          if (!lattice_vector(gd, work_group)) continue;
+          const rt::Vec3<float> v(static_cast<float>(a) + kv(1), static_cast<float>(b) + kv(2),
+                                  static_cast<float>(c) + kv(3));
+          if (std::fabs(v(1)) + std::fabs(v(2)) + std::fabs(v(3)) < 1.0e-5f) continue;
+          const float sv = kr::hs_r(v, cell);
+          if (sv > smax || sv < smin) continue;
+          if (lattice) {
+            const Vec3i q(a + static_cast<int>(std::lround(kd[0])), b + static_cast<int>(std::lround(kd[1])),
+                          c + static_cast<int>(std::lround(kd[2])));
+            if (kr::hkl_absenti(q, work_group)) continue;
           }
-          if (dup) continue;
+          list_orbit(g0, false);
         }
-        const float s = kr::hs_r(v, cell);
-        if (s > smax || s < smin) continue;
-        if (r > cap - 2) overflow(max_reflx);
-        New_Reflection_Input in;
-        in.pattern = n;
-        in.phase = p;
-        in.v = v;
-        in.s = s;
-        in.kvec = j;
-        in.h = static_cast<int>(sg) * h;
-        in.k = static_cast<int>(sg) * k;
-        in.l = static_cast<int>(sg) * l;
-        in.multiplicity = item.multiplicity;
-        store_new_reflection(in, ctx, r);
-      }
-    }
   }
 
   rph.nrefl(ph + 1)(ip + 1) = r - r0;

@@ -5,6 +5,7 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -212,8 +213,10 @@ TEST_F(ReflectionsGeneration, PropagationVectorsGiveOriginSatellitesAndNoDuplica
     const float kx = j == 0 ? 0.0f : (j == 1 ? 0.5f : -0.5f);
     vecs.push_back({static_cast<float>(u.h) + kx, static_cast<float>(u.k), static_cast<float>(u.l)});
   }
-  EXPECT_EQ(origin, 2);   // (0,0,0) + k and (0,0,0) - k
-  EXPECT_GE(outside, 2);  // stored although below the window
+  // k = (1/2, 0, 0) and its opposite are one vector: one satellite of the
+  // origin stands for k and -k.
+  EXPECT_EQ(origin, 1);
+  EXPECT_GE(outside, 1);  // stored although below the window
   for (std::size_t a = 0; a < vecs.size(); ++a)
     for (std::size_t b = a + 1; b < vecs.size(); ++b) {
       bool same = true, opposite = true;
@@ -230,6 +233,121 @@ TEST_F(ReflectionsGeneration, PropagationVectorsGiveOriginSatellitesAndNoDuplica
   phase_control.irf(1)(1) = -1;
   generate_reflections(1, 3000, 1);
   EXPECT_EQ(reflection_phases.nrefl(1)(1), 0);
+}
+
+
+// The satellites of a list of vectors, each with its multiplicity, cover
+// every Q = G + k and G - k of the centred lattice once, shell by shell
+// (tests/refinement/run/oracles/magnetic_shells.py counts them over the
+// full sphere, the centring from gemmi): a vector in general position, on
+// a rotation axis or a mirror, equal to its own opposite, at the zone
+// boundary of a centred lattice, for every Laue class; groups whose screw
+// axes and glides forbid main reflections that their satellites do not
+// inherit; two vectors in either order, a vector with its opposite.
+TEST_F(ReflectionsGeneration, SatellitesCoverTheFullSphereOfEveryVectorOnce) {
+  struct Sat_Case {
+    const char* symbol;
+    std::array<float, 6> cell;
+    std::vector<std::array<float, 3>> vectors;
+    char pm_k = 'N';
+  };
+  const std::array<float, 6> mono{5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f}, ortho{5.0f, 6.0f, 7.0f, 90.0f, 90.0f, 90.0f},
+      tetra{5.0f, 5.0f, 7.0f, 90.0f, 90.0f, 90.0f}, hexa{5.0f, 5.0f, 7.0f, 90.0f, 90.0f, 120.0f},
+      rhombo{5.0f, 5.0f, 14.0f, 90.0f, 90.0f, 120.0f}, cubic{7.0f, 7.0f, 7.0f, 90.0f, 90.0f, 90.0f};
+  const float t = 1.0f / 3.0f;
+  const Sat_Case cases[] = {
+      {"P 1 2/m 1", mono, {{0.0f, 0.0f, 0.5f}}},
+      {"P 1 2/m 1", mono, {{0.1f, 0.2f, 0.3f}}},
+      {"P 1 2/m 1", mono, {{0.0f, 0.3f, 0.0f}}},
+      {"P 1 2/m 1", mono, {{0.3f, 0.0f, 0.2f}}},
+      {"P 1 2/m 1", mono, {{0.5f, 0.0f, 0.5f}}},
+      {"P 1 21 1", mono, {{0.0f, 0.0f, 0.5f}}},
+      {"P 1 21/c 1", mono, {{0.5f, 0.0f, 0.0f}}},
+      {"C 1 2/m 1", mono, {{1.0f, 0.0f, 0.0f}}},
+      {"C 1 2/c 1", mono, {{0.0f, 0.0f, 0.5f}}},
+      {"P m m m", ortho, {{0.5f, 0.5f, 0.0f}}},
+      {"P n m a", ortho, {{0.0f, 0.25f, 0.0f}}},
+      {"P 21 21 21", ortho, {{0.1f, 0.2f, 0.3f}}},
+      {"I m m m", ortho, {{1.0f, 0.0f, 0.0f}}},
+      {"F d d d", ortho, {{0.0f, 0.0f, 1.0f}}},
+      {"P 4/m m m", tetra, {{0.5f, 0.5f, 0.0f}}},
+      {"P 4/m m m", tetra, {{0.2f, 0.0f, 0.0f}}},
+      {"P 4/m m m", tetra, {{0.1f, 0.1f, 0.0f}}},
+      {"P 4/m", tetra, {{0.2f, 0.1f, 0.0f}}},
+      {"P 4/n b m", tetra, {{0.0f, 0.0f, 0.5f}}},
+      {"I 41/a m d", tetra, {{0.0f, 0.0f, 1.0f}}},
+      {"P 6/m m m", hexa, {{t, t, 0.0f}}},
+      {"P 6/m m m", hexa, {{0.5f, 0.0f, 0.0f}}},
+      {"P 63/m m c", hexa, {{0.0f, 0.0f, 0.5f}}},
+      {"P -3 m 1", hexa, {{0.1f, 0.2f, 0.3f}}},
+      {"R -3 m", rhombo, {{0.0f, 0.0f, 1.5f}}},
+      {"R -3 m", rhombo, {{0.0f, 0.0f, 0.3f}}},
+      {"P m -3 m", cubic, {{0.5f, 0.5f, 0.5f}}},
+      {"P m -3 m", cubic, {{0.5f, 0.5f, 0.0f}}},
+      {"P m -3 m", cubic, {{0.2f, 0.0f, 0.0f}}},
+      {"F m -3 m", cubic, {{1.0f, 0.0f, 0.0f}}},
+      {"F m -3 m", cubic, {{1.0f, 0.5f, 0.0f}}},
+      {"I a -3", cubic, {{0.0f, 0.0f, 0.3f}}},
+      {"P 4/m m m", tetra, {{0.5f, 0.5f, 0.0f}, {0.2f, 0.0f, 0.0f}}},
+      {"P 4/m m m", tetra, {{0.2f, 0.0f, 0.0f}, {0.5f, 0.5f, 0.0f}}},
+      {"P m -3 m", cubic, {{0.5f, 0.0f, 0.0f}, {0.0f, 0.5f, 0.0f}}},
+      {"P 1 2/m 1", mono, {{0.0f, 0.3f, 0.0f}, {0.0f, -0.3f, 0.0f}}},
+      {"P 1 2/m 1", mono, {{0.1f, 0.2f, 0.3f}, {-0.1f, -0.2f, -0.3f}}, 'Y'},
+      {"P 1 2/m 1", mono, {{0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, -0.5f}}, 'Y'},
+  };
+  // Well inside the generated window (s from 0.057 to above 0.325).
+  const double dmin = 1.0 / (2.0 * 0.32), dmax = 1.0 / (2.0 * 0.06);
+  for (const Sat_Case& c : cases) {
+    std::string name = std::string(c.symbol) + " k";
+    for (const auto& k : c.vectors)
+      name += " (" + std::to_string(k[0]) + " " + std::to_string(k[1]) + " " + std::to_string(k[2]) + ")";
+    SCOPED_TRACE(name + (c.pm_k == 'Y' ? " with -k added" : ""));
+    reflections_test::start_run(1, 60000, 10);
+    configure({"", c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5], c.symbol, 10.0f, 60.0f, 1.5406f,
+               0.0f, 0.0f});
+    phase_control.irf(1)(1) = -1;
+    phase_control.nvk(1) = static_cast<int>(c.vectors.size());
+    phase_control.pm_k(1) = c.pm_k;
+    for (std::size_t j = 0; j < c.vectors.size(); ++j)
+      for (int i = 0; i < 3; ++i) propagation_vectors.value(i + 1, static_cast<int>(j + 1), 1) = c.vectors[j][i];
+    generate_reflections(1, 60000, 1);
+    std::ostringstream in;
+    in.precision(9);
+    in << "{\"count\":true,\"symbol\":\"" << c.symbol << "\",\"cell\":[";
+    for (int i = 0; i < 6; ++i) in << (i ? "," : "") << c.cell[static_cast<std::size_t>(i)];
+    in << "],\"window\":[" << dmin << "," << dmax << "],\"vectors\":[";
+    for (std::size_t j = 0; j < c.vectors.size(); ++j)
+      in << (j ? "," : "") << "[" << c.vectors[j][0] << "," << c.vectors[j][1] << "," << c.vectors[j][2] << "]";
+    in << "],\"rows\":[";
+    const int n = reflection_phases.nrefl(1)(1);
+    ASSERT_GT(n, 5);
+    for (int i = 1; i <= n; ++i) {
+      const auto u = unpack_reflection(irefs(i, 1));
+      const int j = ihkl(i, 1);
+      ASSERT_GE(j, 1);
+      const auto& k = c.vectors[static_cast<std::size_t>(j - 1)];
+      in << (i > 1 ? "," : "") << "{\"H\":[" << u.h + k[0] << "," << u.k + k[1] << "," << u.l + k[2]
+         << "],\"icalc\":" << mlt(i, 1) << "}";
+    }
+    in << "]}";
+    const auto res = klvr_test::run_python("tests/refinement/run/oracles/magnetic_shells.py", {}, in.str());
+    ASSERT_EQ(res.status, 0) << res.err;
+    std::istringstream out(res.out);
+    int shells = 0, wrong = 0;
+    for (std::string line; std::getline(out, line);) {
+      std::istringstream f(line);
+      double d = 0, listed = 0, oracle = 0;
+      int rows = 0;
+      f >> d >> listed >> oracle >> rows;
+      ++shells;
+      if (listed != oracle) {
+        ++wrong;
+        ADD_FAILURE() << "shell d " << d << ": listed " << listed << " (" << rows << " rows), full sphere " << oracle;
+      }
+    }
+    EXPECT_GT(shells, 5);
+    EXPECT_EQ(wrong, 0) << wrong << " of " << shells << " shells differ";
+  }
 }
 
 TEST_F(ReflectionsGeneration, MagneticLatticeOnlySymbolBecomesCentric) {

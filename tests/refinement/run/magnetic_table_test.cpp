@@ -430,6 +430,24 @@ const Structure two_atoms_p2m = {"P 1 2/m 1, two atoms on two vectors",
                                   {"Fe2", {0.3, 0.1, 0.8}, 1, 2, {-0.5, 1.0, 1.5}, {}, {1.5, 200.0, 30.0}, {}, 0.0}},
                                  {{0.0, 0.5, 0.0}, {0.5, 0.0, 0.0}}};
 
+// The same atom with k = (0, 0, 1/2), its own opposite and kept by every
+// operator: the satellites G + k are one set under the whole group.
+const Structure one_atom_p2m_c = {"P 1 2/m 1, one atom, k along c",
+                                  "P 1 2/m 1",
+                                  {5.0, 6.0, 7.0, 90.0, 100.0, 90.0},
+                                  p2m_group,
+                                  {{"Fe1", {0.1, 0.2, 0.3}, 1, 0, {1.5, 2.0, 0.5}, {}, {2.0, 40.0, 70.0}, {}, 0.0}},
+                                  {{0.0, 0.0, 0.5}}};
+
+// Fe in P 1 21 1 with k = (0, 0, 1/2): the screw axis forbids the main
+// reflections (0 k 0), k odd, and not the satellites (0 k 0) +- k.
+const Structure one_atom_p21 = {"P 1 21 1, one atom",
+                                "P 1 21 1",
+                                {5.0, 6.0, 7.0, 90.0, 100.0, 90.0},
+                                {{one, {0, 0, 0}, {{one, 0.0}}}, {two_y, {0, 0.5, 0}, {{two_y, 0.0}}}},
+                                {{"Fe1", {0.1, 0.2, 0.3}, 1, 0, {1.5, 2.0, 0.5}, {}, {2.0, 40.0, 70.0}, {}, 0.0}},
+                                {{0.0, 0.0, 0.5}}};
+
 // Fe in C 1 2/m 1 with a moment repeating with the cell.
 const Structure one_atom_c2m = [] {
   Structure s{"C 1 2/m 1, one atom", "C 1 2/m 1", {5.0, 6.0, 7.0, 90.0, 100.0, 90.0}, p2m_group, {}, {}};
@@ -474,6 +492,13 @@ std::vector<Case> table() {
       cases.push_back({&two_atoms_p2m, jbt, way, cen, {}, {1, 2}});
       cases.push_back({&two_atoms_p2m, jbt, way, cen, {}, {2, 1}});
     }
+  // A vector kept by the whole group and equal to its opposite; a group
+  // with a screw axis.
+  for (const std::array<int, 3>& tr : {std::array<int, 3>{1, 1, 1}, {1, -1, 1}, {1, 1, -1}})
+    cases.push_back({&one_atom_p2m_c, 10, Way::symbol, 0, tr, {1}});
+  for (const std::array<int, 3>& tr : {std::array<int, 3>{1, 1, 1}, {1, -1, 1}})
+    cases.push_back({&one_atom_p21, 10, Way::symbol, 0, tr, {1}});
+  for (int jbt : {1, 10}) cases.push_back({&one_atom_p21, jbt, Way::operators, 1, {}, {1}});
   // A centred lattice: the listing gives the group with its centring.
   for (int cen : {1, 2}) cases.push_back({&one_atom_c2m, 10, Way::operators, cen, {}, {}});
   cases.push_back({&one_atom_c2m, 10, Way::symbol, 0, {1, -1, 1}, {}});
@@ -504,9 +529,10 @@ TEST(MagneticTable, EveryPhaseKindWayAndVectorOrderGivesTheIntensitiesOfItsMomen
         int centric = 0;
         f >> centric;
         // The symbol's time reversal: the listing says whether the
-        // inversion keeps the moments.
+        // inversion keeps the moments (a group without it: not
+        // centrosymmetric).
         if (c.way == Way::symbol) {
-          EXPECT_EQ(l.centric, centric) << "magnetic centrosymmetry line";
+          EXPECT_EQ(l.centric, std::max(centric, 0)) << "magnetic centrosymmetry line";
         }
         continue;
       }

@@ -37,6 +37,13 @@ side, with 0 where one side has none. Then "centric <0|1|-1>" (1 when the
 group holds the inversion keeping the moments, 0 when it reverses them, -1
 without inversion) and "order <n>" (the number of operators of the group,
 gemmi's closure).
+
+With "count": true the case is a reflection list alone: "symbol" (the
+group, whose centring gemmi gives), "vectors", "window" [dmin, dmax] and
+rows whose "icalc" is the listed multiplicity. Every distinct Q = G + k or
+G - k of every vector (G of the centred lattice, G.t integral for each
+centring t) inside the window counts 1, and the lines are "d listed
+oracle count" as above.
 """
 import math
 from fractions import Fraction
@@ -69,8 +76,60 @@ def spherical(v):
     return m * np.array([math.sin(theta) * math.cos(phi), math.sin(theta) * math.sin(phi), math.cos(theta)])
 
 
+def shell_in(shells, d):
+    """The shell [d, listed, oracle, rows] of shells that d falls in (within
+    2e-5 relative), appended when there is none."""
+    for s in shells:
+        if abs(s[0] - d) <= 2e-5 * d:
+            return s
+    s = [d, 0.0, 0.0, 0]
+    shells.append(s)
+    return s
+
+
+def count_shells(case, frac, lengths):
+    centrings = [np.array(t, dtype=float) / 24.0 for t in gemmi.SpaceGroup(case["symbol"]).operations().cen_ops]
+    dmin, dmax = case["window"]
+
+    def dspacing(h):
+        q = frac.T @ h
+        return 1.0 / math.sqrt(q @ q)
+
+    qs = {}
+    gmax = [int(math.ceil(lengths[c] / dmin)) + 3 for c in range(3)]
+    for k in case["vectors"]:
+        k = np.array(k, dtype=float)
+        for h in range(-gmax[0], gmax[0] + 1):
+            for kk in range(-gmax[1], gmax[1] + 1):
+                for l in range(-gmax[2], gmax[2] + 1):
+                    g = np.array([h, kk, l], dtype=float)
+                    if any(abs(g @ t - round(g @ t)) > 1e-6 for t in centrings):
+                        continue
+                    for hq in (g + k, g - k):
+                        if not hq.any():
+                            continue
+                        d = dspacing(hq)
+                        if dmin <= d <= dmax:
+                            qs[tuple(np.round(hq, 5) + 0.0)] = d
+    shells = []
+    shell_of = lambda d: shell_in(shells, d)
+    for r in case["rows"]:
+        d = dspacing(np.array(r["H"], dtype=float))
+        if dmin <= d <= dmax:
+            s = shell_of(d)
+            s[1] += r["icalc"]
+            s[3] += 1
+    for d in qs.values():
+        shell_of(d)[2] += 1
+    for s in sorted(shells, key=lambda s: -s[0]):
+        print("%.6f %.6f %.6f %d" % (s[0], s[1], s[2], s[3]))
+
+
 def main():
     case, orth, frac, lengths = read_case()
+    if case.get("count"):
+        count_shells(case, frac, lengths)
+        return
     lam = case["lambda"]
     j0 = FE3_J0
     ops = case["ops"]
@@ -159,14 +218,7 @@ def main():
         return 1.0 / (2.0 * math.sin(theta) ** 2 * math.cos(theta))
 
     shells = []  # [d, listed, oracle, rows]
-
-    def shell_of(d):
-        for s in shells:
-            if abs(s[0] - d) <= 2e-5 * d:
-                return s
-        s = [d, 0.0, 0.0, 0]
-        shells.append(s)
-        return s
+    shell_of = lambda d: shell_in(shells, d)
 
     for r, d in zip(rows, ds):
         s = shell_of(d)
