@@ -44,18 +44,31 @@ void write_laue_line(std::string_view laue, int pattern) {
                       rt::OutList(" => Laue symmetry ", laue, " will be used to generate HKL for pattern# ", pattern));
 }
 
-std::string_view centric_suffix(std::string_view laue) {
-  if (laue == "-1   ") return " -1";
-  if (laue == "2/m  ") return " 2/m";
-  if (laue == "mmm  ") return " m m m";
-  if (laue == "4/m  ") return " 4/m";
+// The centrosymmetric group of the phase's Laue class in the phase's own
+// axes: the unique axis of a monoclinic group, the mirrors of a trigonal
+// one (-3 m 1 or -3 1 m), written so that the symbol decoder takes it.
+std::string centric_suffix(const ks::Spg_Type& spg) {
+  const std::string laue(rt::trim(spg.laue_class.view()));
+  if (laue == "2/m") {
+    const int n = std::clamp(spg.reduced_count, 1, ks::max_operators);
+    for (int i = 1; i <= n; ++i) {
+      const auto& r = spg.operators[static_cast<std::size_t>(i - 1)].rotation;
+      if (r(1, 1) + r(2, 2) + r(3, 3) != -1 || r(1, 1) * r(2, 2) * r(3, 3) != 1) continue;
+      if (r(1, 1) == 1) return " 2/m 1 1";
+      if (r(3, 3) == 1) return " 1 1 2/m";
+    }
+    return " 1 2/m 1";
+  }
+  if (laue == "mmm") return " m m m";
+  if (laue == "4/m") return " 4/m";
   if (laue == "4/mmm") return " 4/m m m";
-  if (laue == "-3   ") return " -3";
-  if (laue == "-3m  ") return " -3 m";
-  if (laue == "6/m  ") return " 6/m";
+  if (laue == "-3") return " -3";
+  if (laue == "-3m" || laue == "-3m1") return spg.lattice_letter.view() == "R" ? " -3 m" : " -3 m 1";
+  if (laue == "-31m") return " -3 1 m";
+  if (laue == "6/m") return " 6/m";
   if (laue == "6/mmm") return " 6/m m m";
-  if (laue == "m-3  ") return " m -3";
-  if (laue == "m-3m ") return " m - 3 m";
+  if (laue == "m-3") return " m -3";
+  if (laue == "m-3m") return " m -3 m";
   return " -1";
 }
 
@@ -86,8 +99,7 @@ void choose_symmetry(int pattern, int phase) {
     write_laue_line(work_group.laue_class.view(), pattern);
   } else if ((jbt == 10 || jbt == 15) && phase_state.mag_sym_below(phase) == 1) {
     const auto& spg = phase_space_groups(phase);
-    rt::assign(work_symbol,
-               std::string(spg.lattice_letter.view()) + std::string(centric_suffix(spg.laue_class.view())));
+    rt::assign(work_symbol, std::string(spg.lattice_letter.view()) + centric_suffix(spg));
     ks::set_spacegroup(work_symbol, work_group);
     write_laue_line(work_group.laue_class.view(), pattern);
     rt::write_formatted(listing, "(a)",

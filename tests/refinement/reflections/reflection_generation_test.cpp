@@ -250,6 +250,7 @@ TEST_F(ReflectionsGeneration, SatellitesCoverTheFullSphereOfEveryVectorOnce) {
     std::array<float, 6> cell;
     std::vector<std::array<float, 3>> vectors;
     char pm_k = 'N';
+    bool magnetic_below = false;  // crystal + magnetic phase, "Magnetic symmetry below": lattice conditions only
   };
   const std::array<float, 6> mono{5.0f, 6.0f, 7.0f, 90.0f, 100.0f, 90.0f}, ortho{5.0f, 6.0f, 7.0f, 90.0f, 90.0f, 90.0f},
       tetra{5.0f, 5.0f, 7.0f, 90.0f, 90.0f, 90.0f}, hexa{5.0f, 5.0f, 7.0f, 90.0f, 90.0f, 120.0f},
@@ -294,6 +295,12 @@ TEST_F(ReflectionsGeneration, SatellitesCoverTheFullSphereOfEveryVectorOnce) {
       {"P 1 2/m 1", mono, {{0.0f, 0.3f, 0.0f}, {0.0f, -0.3f, 0.0f}}},
       {"P 1 2/m 1", mono, {{0.1f, 0.2f, 0.3f}, {-0.1f, -0.2f, -0.3f}}, 'Y'},
       {"P 1 2/m 1", mono, {{0.0f, 0.0f, 0.5f}, {0.0f, 0.0f, -0.5f}}, 'Y'},
+      {"P 1 1 2/m", {5.0f, 6.0f, 7.0f, 90.0f, 90.0f, 100.0f}, {{0.5f, 0.0f, 0.0f}}, 'N', true},
+      {"P 1 21/c 1", mono, {{0.0f, 0.0f, 0.5f}}, 'N', true},
+      {"P -3 m 1", hexa, {{t, t, 0.0f}}, 'N', true},
+      {"P -3 1 m", hexa, {{0.0f, 0.0f, 0.3f}}, 'N', true},
+      {"P m -3 m", cubic, {{0.5f, 0.5f, 0.0f}}, 'N', true},
+      {"F m -3 m", cubic, {{1.0f, 0.0f, 0.0f}}, 'N', true},
   };
   // Well inside the generated window (s from 0.057 to above 0.325).
   const double dmin = 1.0 / (2.0 * 0.32), dmax = 1.0 / (2.0 * 0.06);
@@ -301,11 +308,15 @@ TEST_F(ReflectionsGeneration, SatellitesCoverTheFullSphereOfEveryVectorOnce) {
     std::string name = std::string(c.symbol) + " k";
     for (const auto& k : c.vectors)
       name += " (" + std::to_string(k[0]) + " " + std::to_string(k[1]) + " " + std::to_string(k[2]) + ")";
-    SCOPED_TRACE(name + (c.pm_k == 'Y' ? " with -k added" : ""));
+    SCOPED_TRACE(name + (c.pm_k == 'Y' ? " with -k added" : "") + (c.magnetic_below ? ", magnetic symmetry below" : ""));
     reflections_test::start_run(1, 60000, 10);
     configure({"", c.cell[0], c.cell[1], c.cell[2], c.cell[3], c.cell[4], c.cell[5], c.symbol, 10.0f, 60.0f, 1.5406f,
                0.0f, 0.0f});
     phase_control.irf(1)(1) = -1;
+    if (c.magnetic_below) {
+      phase_control.jbt(1) = 10;
+      phase_state.mag_sym_below(1) = 1;
+    }
     phase_control.nvk(1) = static_cast<int>(c.vectors.size());
     phase_control.pm_k(1) = c.pm_k;
     for (std::size_t j = 0; j < c.vectors.size(); ++j)
