@@ -317,6 +317,18 @@ bool counts_fit(int p, int third, int line_no) {
   return true;
 }
 
+// A modulated phase (|Jbt| 15) carries its moments by magnetic matrices
+// beside its displacement matrices: its count line has no room for basis
+// functions, nor its kernels a use.
+bool symmetry_form_fits(int p, int line_no) {
+  const auto& pc = phase_control;
+  if (iabs(pc.jbt(p)) != 15 || pc.isy(p) != -2) return true;
+  return refuse(phase_text(" Basis functions (Isy -2) cannot give the moments of a modulated phase (Jbt 15): use"
+                           " magnetic operators. Phase: ",
+                           p, "(i3)"),
+                line_no);
+}
+
 std::string in_pattern(std::string_view what, int p, int i) {
   return std::string(what) + phase_text(" of phase", p, "(i3)") + phase_text(" in pattern", i, "(i3)");
 }
@@ -409,7 +421,7 @@ bool read_control_lines(int p) {
                                                    &pc.irf(p)(1), &pc.isy(p), &pc.str(p), &pc.furth(p), &ps.atz(p),
                                                    &pc.nvk(p), &ps.npr(p)(1), &pc.more(p))))
       return false;
-    if (!counts_fit(p, third, su::findfmt_line_count)) return false;
+    if (!counts_fit(p, third, su::findfmt_line_count) || !symmetry_form_fits(p, su::findfmt_line_count)) return false;
     if (!phase_pattern_codes_fit(p, 1, su::findfmt_line_count)) return false;
     if (!orientation_vector_listable(p, 1, su::findfmt_line_count) || !atz_listable(p, su::findfmt_line_count))
       return false;
@@ -437,7 +449,9 @@ bool read_control_lines(int p) {
     if (!read_fields("iiiiiiifii", rt::InList(&pc.nat(p), &pc.dis(p), &third, &pc.jbt(p), &pc.isy(p), &pc.str(p),
                                               &pc.furth(p), &ps.atz(p), &pc.nvk(p), &pc.more(p))))
       return false;
-    if (!counts_fit(p, third, su::findfmt_line_count) || !atz_listable(p, su::findfmt_line_count)) return false;
+    if (!counts_fit(p, third, su::findfmt_line_count) || !symmetry_form_fits(p, su::findfmt_line_count) ||
+        !atz_listable(p, su::findfmt_line_count))
+      return false;
     pc.mom(p) = third;
     if (pc.more(p) != 0) {
       if (!read_fields("iiiiiii", rt::InList(&pc.jvi(p), &pc.jdi(p), &pc.hel(p), &pc.sol(p), &ps.mom_more(p),

@@ -321,6 +321,14 @@ TEST_F(ControlFilePhaseHeader, RefusalsNameTheirLine) {
        "0 0 0 0 0\n",
        " The threshold Rmub of phase  1 in pattern  1 = -9999.00 lies outside -9.9 to 99.9, the range of its listing",
        "   0   0   0   0"},
+      // A modulated phase's count line holds no basis functions, its
+      // kernels take magnetic operators.
+      {"a modulated phase by basis functions", "Name\n   1   0   0 0.0 0.0 1.0  15   0  -2   0   0  0.0   1   0   0\n",
+       " Basis functions (Isy -2) cannot give the moments of a modulated phase (Jbt 15): use magnetic operators. "
+       "Phase:   1",
+       "   1   0   0"},
+      {"the same with spherical moments", "Name\n   1   0   0 0.0 0.0 1.0 -15   0  -2   0   0  0.0   1   0   0\n", "",
+       "   1   0   0"},
       {"calculation without atoms", "Name\n   0   0   0 0.0 0.0 1.0   2   0   0   0   0  0.0   0   0   0\n",
        "  ERROR: You are trying to perform a calculation of intensities without atoms for phase  1", ""},
   };
