@@ -55,6 +55,11 @@ bool kvector_number_fits(int k, std::string_view what, std::string_view label) {
   return false;
 }
 
+// The vectors of phase p as the kernels number them: those of the file
+// and, for a count given negative, their opposites after them (added by
+// the run set-up once the file is read).
+int stored_vectors(int p) { return nvk_negative(p) == 'Y' ? 2 * phase_control.nvk(p) : phase_control.nvk(p); }
+
 void store_label(int a, const std::string& label, const std::string& typ) {
   atom_texts.label[a - 1] = label;
   atom_texts.typ[a - 1] = typ;
@@ -80,10 +85,20 @@ void warn_nuclear_magnetic_values(int a) {
   if (val(a, 5) < 0.0f) atom_warning(" Warning!!, Occupation factor of atom ", label, " is negative !");
 }
 
+// The vectors that carry the atom's moment: every vector of the phase for
+// Vek 0 (vector 1 when it has none), else vector Vek.
 void flag_magnetic_vector(int p, int a) {
   if (atom_state.mag[a - 1] == 0) return;
   const int vek = atom_state.vek[a - 1];
-  phase_state.kvec_magnetic(p)[static_cast<std::size_t>(vek == 0 ? 1 : vek)] = 1;
+  auto& flags = phase_state.kvec_magnetic(p);
+  const auto flag = [&](int v) {
+    if (v >= 1 && v <= limits::n_eq) flags[static_cast<std::size_t>(v)] = 1;
+  };
+  if (vek != 0) {
+    flag(vek);
+  } else {
+    for (int v = 1; v <= std::max(stored_vectors(p), 1); ++v) flag(v);
+  }
 }
 
 // Values (or codewords) of the given slots from one line of the mask.

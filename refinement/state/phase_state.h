@@ -173,6 +173,18 @@ inline Phase_State phase_state;
 // Nvk_negative of phase p ('Y' or 'N'), held in phase_control.pm_k.
 inline char& nvk_negative(int p) { return phase_control.pm_k(p); }
 
+// True when propagation vector v of phase p carries moments and no
+// displacement wave runs along it (nor, in a list that holds the -k
+// partners, along its opposite): the atoms are not displaced along it, and
+// it leaves the commensurate cell of the modulation alone.
+inline bool moments_only_vector(int p, int v) {
+  if (v < 1 || v > limits::n_eq || phase_state.kvec_magnetic(p)[static_cast<std::size_t>(v)] == 0) return false;
+  const auto& waves = phase_state.modulation_kvec(p);
+  const int partner = nvk_negative(p) == 'Y' ? v + phase_control.nvk(p) / 2 : 0;
+  return waves[static_cast<std::size_t>(v)] == 0 &&
+         !(partner >= 1 && partner <= limits::n_eq && waves[static_cast<std::size_t>(partner)] != 0);
+}
+
 // Npr of phase p in pattern n: the phase's own, or the pattern's when the
 // phase gives 0.
 inline int phase_npr(int p, int n) {

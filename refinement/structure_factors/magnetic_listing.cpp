@@ -69,7 +69,7 @@ void commensurate_cell_multipliers(int phase, int n, rt::Vec3<std::int32_t>& mul
     for (int c = 1; c <= 3; ++c) {
       const float kappa = propagation_vectors.value(c, v, phase);
       auto& d = den[static_cast<std::size_t>(c - 1)];
-      if (klvr_math_general::zbelongn(kappa) || phase_state.kvec_magnetic(phase)[static_cast<std::size_t>(v)] != 0) {
+      if (klvr_math_general::zbelongn(kappa) || moments_only_vector(phase, v)) {
         d = 1;
       } else {
         float mag = std::abs(kappa);

@@ -92,7 +92,7 @@ void structure_factor_helical(int p, int i, int phase, int nsym, int nat, int of
 // phase whose moments are given in spherical coordinates (unit 7).
 void write_magnetic_fourier_components(int p, int phase, int offset);
 // Smallest multiples of the cell that make the first n propagation vectors
-// of the phase commensurate.
+// of the phase commensurate (a vector that only carries moments left out).
 void commensurate_cell_multipliers(int phase, int n, rt::Vec3<std::int32_t>& mult);
 // Fractional displacement of atom a moved by operator s and translated by
 // (na, nb, nc), from its displacement waves.

@@ -1,11 +1,11 @@
 // The structure factor of displacively modulated phases, averaged over the
-// commensurate cell of the non-magnetic propagation vectors: every
-// symmetry image of every atom is placed in each cell of the enlarged cell
-// with its displacement there. The image by an operator R, t of an atom
-// whose wave runs along k carries its wave along k R^-1 (for an operator
-// that reverses k, the inversion or a 2-fold normal to k, along -k); with
-// Cen 2 the inverted image of each carries the reversed displacement along
-// the opposite vector.
+// commensurate cell of the propagation vectors (those that only carry
+// moments left out): every symmetry image of every atom is placed in each
+// cell of the enlarged cell with its displacement there. The image by an
+// operator R, t of an atom whose wave runs along k carries its wave along
+// k R^-1 (for an operator that reverses k, the inversion or a 2-fold normal
+// to k, along -k); with Cen 2 the inverted image of each carries the
+// reversed displacement along the opposite vector.
 //
 // Differences from the nuclear kernel: every atom is summed over all listed
 // operators (In/Fin are not used); the result is c_sq times the Friedel
@@ -129,13 +129,13 @@ std::array<int, 3> modulated_cell_multipliers(int phase) {
   if (stored == 0) nk = 1;
   nk = std::clamp(nk, 0, limits::n_eq);
   std::array<int, 3> l = {1, 1, 1};
-  for (int c = 1; c <= 3; ++c)
-    for (int v = 1; v <= nk; ++v) {
-      const float x = propagation_vectors.value(c, v, phase);
-      const int d =
-          phase_state.kvec_magnetic(phase)[static_cast<std::size_t>(v)] != 0 ? 1 : denominator(phase, v, c, x);
+  for (int v = 1; v <= nk; ++v) {
+    const bool left_out = moments_only_vector(phase, v);
+    for (int c = 1; c <= 3; ++c) {
+      const int d = left_out ? 1 : denominator(phase, v, c, propagation_vectors.value(c, v, phase));
       l[static_cast<std::size_t>(c - 1)] = mg::ppcm(l[static_cast<std::size_t>(c - 1)], d);
     }
+  }
   return l;
 }
 

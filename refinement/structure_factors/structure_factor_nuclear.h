@@ -58,9 +58,9 @@ void modes_structure_factor(int p, int i, int phase, int nsym, int nat, int offs
                             T& result);
 
 // The cell multipliers L1, L2, L3 of the enlarged cell of a modulated
-// phase: per axis the lcm of the denominators of its non-magnetic
-// propagation vectors (the first half of the list when it holds the -k
-// partners). A component is integral within 1e-5 (denominator 1) or taken
+// phase: per axis the lcm of the denominators of its propagation vectors
+// (the first half of the list when it holds the -k partners), leaving out
+// a vector that carries moments and no displacement wave. A component is integral within 1e-5 (denominator 1) or taken
 // as the first n/d, n = 1..500 outer and d = 2..1000 inner, within 0.001 of
 // its magnitude; a component with no such fraction counts as 1.
 std::array<int, 3> modulated_cell_multipliers(int phase);

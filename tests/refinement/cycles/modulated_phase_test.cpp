@@ -244,10 +244,13 @@ TEST(ModulatedPhase, WaveImagesOfOperatorsThatReverseK) {
     std::array<double, 3> x, a, b;
     double psi;
   };
-  const auto atoms = [](const std::vector<Atom>& list) {
+  // Mag 1 with Vek 0 marks every vector as one of moments; the atom has
+  // none (N_type 0), and its wave still displaces it along k.
+  const auto atoms = [](const std::vector<Atom>& list, int mag = 0) {
     std::string t = "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type Nki\n";
     for (const Atom& at : list)
-      t += std::string(at.label) + "    FE        0  0 " + row_of(at.x, 10, 5) + "   0.00000   1.00000    0    1\n" +
+      t += std::string(at.label) + "    FE        " + std::to_string(mag) + "  0 " + row_of(at.x, 10, 5) +
+           "   0.00000   1.00000    0    1\n" +
            "                            0.00      0.00      0.00      0.00      0.00\n" + "  " + row_of(at.a, 10, 5) +
            row_of(at.b, 10, 5) + fixed(at.psi, 10, 5) + "    1    1 <-DepPar\n" +
            "        0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
@@ -273,6 +276,7 @@ TEST(ModulatedPhase, WaveImagesOfOperatorsThatReverseK) {
        {0, 0, third},
        {one, minus_one},
        {{"the centre by Cen 2", {15, -1, operators(1, 2, identity), atoms({fe1})}},
+        {"the centre by Cen 2, the atom given Mag 1", {15, -1, operators(1, 2, identity), atoms({fe1}, 1)}},
         {"the inversion listed",
          {15, -1, operators(2, 1, identity + "SYMM -x,-y,-z\nDSYM -u,-v,-w,0.0\n"), atoms({fe1})}},
         {"P 1 with the inverted atom written out", {15, -1, operators(1, 1, identity), atoms({fe1, fe2}), 2}}}},

@@ -410,7 +410,7 @@ const Structure two_vectors_p2 = {
      {"Fe3", {0.6, 0.45, 0.15}, 1, 1, {-1.0, 0.8, 0.4}, {0.5, 0.0, -0.7}, {1.2, 250.0, 20.0}, {0.8, 10.0, 100.0}, 0.3}},
     {{0.0, 0.3, 0.0}, {0.5, 0.0, 0.0}}};
 
-// Fe in P 1 2/m 1 on a general position, moments with k = (0, 0, 1/2) and
+// Fe in P 1 2/m 1 on a general position, moments with k = (0, 1/2, 0) and
 // (1/2, 0, 0), both their own opposites.
 const std::vector<Op> p2m_group = {{one, {0, 0, 0}, {{one, 0.0}}},
                                    {two_y, {0, 0, 0}, {{two_y, 0.0}}},
@@ -499,6 +499,15 @@ std::vector<Case> table() {
   for (const std::array<int, 3>& tr : {std::array<int, 3>{1, 1, 1}, {1, -1, 1}})
     cases.push_back({&one_atom_p21, 10, Way::symbol, 0, tr, {1}});
   for (int jbt : {1, 10}) cases.push_back({&one_atom_p21, jbt, Way::operators, 1, {}, {1}});
+  // Vek 0 on two vectors: the atom's moment on each, with the nuclear
+  // part at the main reflections alone.
+  for (int jbt : {10, 15})
+    for (const std::vector<int>& list : {std::vector<int>{1, 2}, {2, 1}}) {
+      for (const std::array<int, 3>& tr : {std::array<int, 3>{1, 1, 1}, {1, -1, 1}})
+        cases.push_back({&one_atom_p2m, jbt, Way::symbol, 0, tr, list});
+      for (int cen : {1, 2}) cases.push_back({&one_atom_p2m, jbt, Way::operators, cen, {}, list});
+    }
+  cases.push_back({&one_atom_p2m, 10, Way::basis, 2, {}, {1, 2}});
   // A centred lattice: the listing gives the group with its centring.
   for (int cen : {1, 2}) cases.push_back({&one_atom_c2m, 10, Way::operators, cen, {}, {}});
   cases.push_back({&one_atom_c2m, 10, Way::symbol, 0, {1, -1, 1}, {}});

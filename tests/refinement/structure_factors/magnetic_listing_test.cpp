@@ -70,6 +70,7 @@ TEST(MagneticListing, CommensurateCellMultipliers) {
     std::vector<std::array<float, 3>> k;
     std::vector<int> magnetic_flag;
     rt::Vec3<std::int32_t> expected;
+    std::vector<int> wave_flag = {};  // a displacement wave runs along the vector
   };
   const std::vector<Case> cases = {
       {"(1/2, 0, 1/3)", {{0.5f, 0, 1.0f / 3.0f}}, {0}, {2, 1, 3}},
@@ -79,6 +80,7 @@ TEST(MagneticListing, CommensurateCellMultipliers) {
       {"0.1", {{0.1f, 0, 0}}, {0}, {10, 1, 1}},
       {"integer component", {{1.0f, 2.0f, 0}}, {0}, {1, 1, 1}},
       {"vector flagged magnetic", {{0.5f, 0.25f, 0}}, {1}, {1, 1, 1}},
+      {"vector flagged magnetic with a wave along it", {{0.5f, 0.25f, 0}}, {1}, {2, 4, 1}, {1}},
       {"0.0049: l = 169 misses, 170 is the first match", {{0.0049f, 0, 0}}, {0}, {170, 1, 1}},
       {"0.3: first match 3/10", {{0.3f, 0, 0}}, {0}, {10, 1, 1}},
       {"-0.25", {{-0.25f, 0, 0}}, {0}, {4, 1, 1}},
@@ -91,6 +93,7 @@ TEST(MagneticListing, CommensurateCellMultipliers) {
       for (int m = 0; m < 3; ++m)
         propagation_vectors.value(m + 1, static_cast<int>(v) + 1, 1) = c.k[v][static_cast<std::size_t>(m)];
       phase_state.kvec_magnetic(1)[v + 1] = c.magnetic_flag[v];
+      phase_state.modulation_kvec(1)[v + 1] = v < c.wave_flag.size() ? c.wave_flag[v] : 0;
     }
     rt::Vec3<std::int32_t> mult;
     commensurate_cell_multipliers(1, static_cast<int>(c.k.size()), mult);

@@ -80,6 +80,7 @@ TEST_F(StructureFactorModulated, CellMultipliers) {
     char minus;
     std::vector<int> magnetic;  // vector numbers flagged magnetic
     std::array<int, 3> l;
+    std::vector<int> waves = {};  // vector numbers displacement waves run along
   } table[] = {
       {"no vectors", {}, 'N', {}, {1, 1, 1}},
       {"integers", {{1, 0, -2}}, 'N', {}, {1, 1, 1}},
@@ -92,6 +93,13 @@ TEST_F(StructureFactorModulated, CellMultipliers) {
       {"0.0005", {{0, 0, 0.0005f}}, 'N', {}, {1, 1, 667}},
       {"negative", {{-0.5f, 0, -0.25f}}, 'N', {}, {2, 1, 4}},
       {"magnetic vector", {{0.5f, 0, 0}, {0, 0.5f, 0}}, 'N', {1}, {1, 2, 1}},
+      {"magnetic vector with a wave", {{0.5f, 0, 0}, {0, 0.5f, 0}}, 'N', {1, 2}, {2, 1, 1}, {1}},
+      {"wave along the opposite",
+       {{0.5f, 0, 0}, {0, 0.25f, 0}, {-0.5f, 0, 0}, {0, -0.25f, 0}},
+       'Y',
+       {1, 2, 3, 4},
+       {1, 4, 1},
+       {4}},
       {"-k partners: first half only", {{0.5f, 0, 0}, {0, 0.25f, 0}, {-0.5f, 0, 0}, {0, 0, 0.2f}}, 'Y', {}, {2, 4, 1}},
       {"no fraction near 1.001", {{1.001f, 0, 0}}, 'N', {}, {1, 1, 1}},
   };
@@ -99,6 +107,8 @@ TEST_F(StructureFactorModulated, CellMultipliers) {
     set_kvectors(e.k, e.minus);
     t::phase_state.kvec_magnetic(1).fill(0);
     for (int v : e.magnetic) t::phase_state.kvec_magnetic(1)[static_cast<std::size_t>(v)] = 1;
+    t::phase_state.modulation_kvec(1).fill(0);
+    for (int v : e.waves) t::phase_state.modulation_kvec(1)[static_cast<std::size_t>(v)] = 1;
     EXPECT_EQ(sf::modulated_cell_multipliers(1), e.l) << e.what;
   }
 }
