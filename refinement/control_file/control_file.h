@@ -82,6 +82,9 @@ class Pcr_Line {
 };
 // Writes one record (trailing blanks kept as built).
 void write_pcr_record(int unit, std::string_view record);
+// Vek of an atom line as the writers and listings give it: 1X,I2, widened
+// after the blank for a value that needs more (-10 .. -48).
+std::string vek_field(int vek);
 // The PSD value of the range line of pattern d.
 float& psd_value(int d);
 

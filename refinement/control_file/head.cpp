@@ -155,6 +155,11 @@ Pcr_Line& Pcr_Line::g(int width, int decimals, float value) {
   return *this;
 }
 
+std::string vek_field(int vek) {
+  const std::string t = rt::fmt("(i2)", vek);
+  return " " + (t.find('*') == std::string::npos ? t : rt::fmt("(i0)", vek));
+}
+
 void write_pcr_record(int unit, std::string_view record) {
   if (unit == pcr_output_unit && pcr_output_unit != 0) check_written_record(record);
   rt::write_record(unit, record);

@@ -45,7 +45,8 @@ bool atom_fits(int a) {
   return false;
 }
 
-// A propagation-vector number must be one of the phase's table (0 .. 48).
+// A wave's propagation-vector number (Dvek) must be one of the table
+// (0 .. 48).
 bool kvector_number_fits(int k, std::string_view what, std::string_view label) {
   if (k >= 0 && k <= limits::n_eq) return true;
   reader_error_at_line(100,
@@ -59,6 +60,30 @@ bool kvector_number_fits(int k, std::string_view what, std::string_view label) {
 // and, for a count given negative, their opposites after them (added by
 // the run set-up once the file is read).
 int stored_vectors(int p) { return nvk_negative(p) == 'Y' ? 2 * phase_control.nvk(p) : phase_control.nvk(p); }
+
+// The partner of vector v, which a Vek of -v names besides v: its opposite
+// in the second half of an augmented list, else the vector after it.
+int partner_of(int p, int v) { return nvk_negative(p) == 'Y' ? v + phase_control.nvk(p) : v + 1; }
+
+// Vek of an atom: 0 (every vector), v (vector v only) or -v (vector v and
+// its partner), each named vector one of the phase's. An atom that carries
+// no moment does not use it.
+bool vek_fits(int p, int vek, bool moment, std::string_view label) {
+  const std::string head = " Propagation vector number Vek of atom " + std::string(rt::trim(label));
+  if (vek < -limits::n_eq || vek > limits::n_eq) {
+    reader_error_at_line(100, head + " outside -48 .. 48: " + rt::fmt("(i0)", vek), su::findfmt_line_count);
+    return false;
+  }
+  const int n = stored_vectors(p);
+  const int last = vek < 0 ? partner_of(p, -vek) : vek;
+  if (!moment || vek == 0 || last <= n) return true;
+  std::string why = n == 0 ? " names a vector, but the phase has none: "
+                           : " beyond the vectors 1 .. " + rt::fmt("(i0)", n) + " of the phase: ";
+  why += rt::fmt("(i0)", vek);
+  if (vek < 0) why += " (vector " + rt::fmt("(i0)", -vek) + " and its partner " + rt::fmt("(i0)", last) + ")";
+  reader_error_at_line(100, head + why, su::findfmt_line_count);
+  return false;
+}
 
 void store_label(int a, const std::string& label, const std::string& typ) {
   atom_texts.label[a - 1] = label;
@@ -86,7 +111,8 @@ void warn_nuclear_magnetic_values(int a) {
 }
 
 // The vectors that carry the atom's moment: every vector of the phase for
-// Vek 0 (vector 1 when it has none), else vector Vek.
+// Vek 0 (vector 1 when it has none), vector Vek, or for -v vector v and
+// its partner.
 void flag_magnetic_vector(int p, int a) {
   if (atom_state.mag[a - 1] == 0) return;
   const int vek = atom_state.vek[a - 1];
@@ -94,8 +120,11 @@ void flag_magnetic_vector(int p, int a) {
   const auto flag = [&](int v) {
     if (v >= 1 && v <= limits::n_eq) flags[static_cast<std::size_t>(v)] = 1;
   };
-  if (vek != 0) {
+  if (vek > 0) {
     flag(vek);
+  } else if (vek < 0) {
+    flag(-vek);
+    flag(partner_of(p, -vek));
   } else {
     for (int v = 1; v <= std::max(stored_vectors(p), 1); ++v) flag(v);
   }
@@ -162,7 +191,7 @@ void read_magnetic_atoms(int p) {
     if (!read_fields("44iiffffffff", rt::InList(&h.label, &h.typ, &h.mag, &h.vek, &v[0], &v[1], &v[2], &v[3], &v[4],
                                                 &v[5], &v[6], &v[7])))
       return;
-    if (!atom_fits(a) || !kvector_number_fits(h.vek, "Vek", h.label)) return;
+    if (!atom_fits(a) || !vek_fits(p, h.vek, true, h.label)) return;
     atom_texts.n_t[a - 1] = 1;
     store_label(a, h.label, h.typ);
     atom_state.mag[a - 1] = h.mag;
@@ -257,7 +286,7 @@ void read_nuclear_magnetic_atoms(int p) {
     if (!read_fields("44iifffffii",
                      rt::InList(&h.label, &h.typ, &h.mag, &h.vek, &v[0], &v[1], &v[2], &v[3], &v[4], &n_type, &spc)))
       return;
-    if (!atom_fits(a) || !kvector_number_fits(h.vek, "Vek", h.label)) return;
+    if (!atom_fits(a) || !vek_fits(p, h.vek, n_type != 0 && n_type != 2, h.label)) return;
     store_label(a, h.label, h.typ);
     atom_state.mag[a - 1] = h.mag;
     atom_state.vek[a - 1] = h.vek;
@@ -371,7 +400,7 @@ void read_modulated_atoms(int p) {
     if (!read_fields("44iifffffii",
                      rt::InList(&h.label, &h.typ, &h.mag, &h.vek, &v[0], &v[1], &v[2], &v[3], &v[4], &n_type, &nki)))
       return;
-    if (!atom_fits(a) || !kvector_number_fits(h.vek, "Vek", h.label)) return;
+    if (!atom_fits(a) || !vek_fits(p, h.vek, n_type != 0 && n_type != 2, h.label)) return;
     // Wave j takes slots 7j+12 .. 7j+18 of the atom's 64.
     if (nki > limits::n_waves) {
       reader_error_at_line(100,

@@ -14,6 +14,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "refinement/control_file/control_file.h"
 #include "refinement/end_of_run/magnetic_viewer.h"
 #include "refinement/end_of_run/phase_files.h"
 #include "refinement/state/atom_state.h"
@@ -390,21 +391,22 @@ class Atom_Writer {
       return;
     }
     // The list refers to its texts: they live until the record is written.
-    const std::string lab = label(), typ = type();
+    const std::string lab = label(), typ = type(), vek_text = vek_field(vek);
     if (f_.magnetic) {
-      rt::OutList items(lab, typ, mag, vek, xyz0(1), xyz0(2), xyz0(3), biso, 1.0f, r(1), r(2), r(3));
+      rt::OutList items(lab, typ, mag, vek_text, xyz0(1), xyz0(2), xyz0(3), biso, 1.0f, r(1), r(2), r(3));
       for (int s = 1; s <= 8; ++s) items.add(code(a_, s));
       items.add(im(1)).add(im(2)).add(im(3)).add(slot(a_, 13)).add(slot(a_, 14)).add(slot(a_, 15)).add(phi);
       for (int s : {9, 10, 11, 13, 14, 15, 12}) items.add(code(a_, s));
-      rt::write_formatted(atm_unit, "(a,1x,a,i3,1x,i2,1x,5f8.5,3f8.3,/16x,8f8.2,/,6f8.3,f8.5,/,7f8.2)", items);
+      rt::write_formatted(atm_unit, "(a,1x,a,i3,a,1x,5f8.5,3f8.3,/16x,8f8.2,/,6f8.3,f8.5,/,7f8.2)", items);
       return;
     }
     if (f_.modulated) {
-      rt::OutList items(lab, typ, mag, vek, local(1), local(2), local(3), biso, 1.0f, 0, 0, xyz0(1), xyz0(2), xyz0(3));
+      rt::OutList items(lab, typ, mag, vek_text, local(1), local(2), local(3), biso, 1.0f, 0, 0, xyz0(1), xyz0(2),
+                        xyz0(3));
       items.add(static_cast<float>(cell[0])).add(static_cast<float>(cell[1])).add(static_cast<float>(cell[2]));
       for (int s = 1; s <= 5; ++s) items.add(code(a_, s));
       items.add(u(1)).add(u(2)).add(u(3));
-      rt::write_formatted(atm_unit, "(a,1x,a,i3,1x,i2,1x,5f8.5,2i5,3x,3f10.5,3f4.1,/16x,5f8.2,13x,3f10.5)", items);
+      rt::write_formatted(atm_unit, "(a,1x,a,i3,a,1x,5f8.5,2i5,3x,3f10.5,3f4.1,/16x,5f8.2,13x,3f10.5)", items);
       return;
     }
     rt::write_formatted(atm_unit, "(a8,1x,3f8.5)",

@@ -299,7 +299,7 @@ void nuclear_magnetic_atoms(int g, int offset) {
   for (int a = offset + 1; a <= offset + phase_control.nat(g); ++a) {
     const std::string lb = label(a), ty = type(a);
     const int nt = atom_texts.n_t[a - 1];
-    write("(a,1x,a,3x,i4,1x,i2,1x,5f10.5,i5)", lb, ty, atom_state.mag[a - 1], atom_state.vek[a - 1], val(a, 1),
+    write("(a,1x,a,3x,i4,a,1x,5f10.5,i5)", lb, ty, atom_state.mag[a - 1], vek_field(atom_state.vek[a - 1]), val(a, 1),
           val(a, 2), val(a, 3), val(a, 4), val(a, 5), nt);
     std::vector<float> c;
     for (int s = 1; s <= 18; ++s) c.push_back(code(a, s));
@@ -347,7 +347,7 @@ void magnetic_atoms(int g, int offset) {
   std::vector<std::string> texts;
   std::vector<float> codes;
   const int nat = phase_control.nat(g);
-  texts.reserve(static_cast<std::size_t>(2 * nat));
+  texts.reserve(static_cast<std::size_t>(3 * nat));
   codes.reserve(static_cast<std::size_t>(15 * nat));
   rt::OutList l;
   for (int a = offset + 1; a <= offset + nat; ++a) {
@@ -355,7 +355,9 @@ void magnetic_atoms(int g, int offset) {
     l.add(texts.back());
     texts.push_back(type(a));
     l.add(texts.back());
-    l.add(atom_state.mag[a - 1]).add(atom_state.vek[a - 1]);
+    l.add(atom_state.mag[a - 1]);
+    texts.push_back(vek_field(atom_state.vek[a - 1]));
+    l.add(texts.back());
     for (int s = 1; s <= 8; ++s) l.add(atom_parameters.value(a, s));
     for (int s = 1; s <= 8; ++s) {
       codes.push_back(code(a, s));
@@ -367,7 +369,7 @@ void magnetic_atoms(int g, int offset) {
       l.add(codes.back());
     }
   }
-  rt::write_formatted(unit, "(a,1x,a,i3,1x,i2,1x,5f8.5,3f8.3/18x,8f8.2/2x,6f8.3,f8.5/2x,7f8.2)", l);
+  rt::write_formatted(unit, "(a,1x,a,i3,a,1x,5f8.5,3f8.3/18x,8f8.2/2x,6f8.3,f8.5/2x,7f8.2)", l);
 }
 
 void write_phase_block(int p, int g, int k) {

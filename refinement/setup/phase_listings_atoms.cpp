@@ -157,11 +157,12 @@ void multipolar_description(int a, std::string_view kind) {
 void crystal_magnetic_atom(int p, int a) {
   set_multiplicity(p, a);
   const int nt = atom_texts.n_t[a - 1];
+  const std::string vek = vek_field(atom_state.vek[a - 1]);
   rt::OutList l(label_of(a), typ_of(a));
-  l.add(atom_state.mag[a - 1]).add(atom_state.vek[a - 1]);
+  l.add(atom_state.mag[a - 1]).add(vek);
   for (int s = 1; s <= 5; ++s) l.add(av(a, s));
   l.add(nt).add(atom_state.spc[a - 1]).add(phase_setup_state.atom_multiplicity[a - 1]);
-  put(out, "(1x,a,1x,a,3x,i4,2x,i2,1x,5f10.5,i8,2i5)", l);
+  put(out, "(1x,a,1x,a,3x,i4,1x,a,1x,5f10.5,i8,2i5)", l);
   slot_range("(17x,a,5f10.2)", "Codes: ", a, 1, 5, true);
   if (nt == 0) return;
   if (nt == 1 || nt == 3) {
@@ -184,11 +185,12 @@ void modulated_atom(int p, int a) {
   set_multiplicity(p, a);
   const int nt = atom_texts.n_t[a - 1];
   const int nki = atom_state.nki[a - 1];
+  const std::string vek = vek_field(atom_state.vek[a - 1]);
   rt::OutList l(label_of(a), typ_of(a));
-  l.add(atom_state.mag[a - 1]).add(atom_state.vek[a - 1]);
+  l.add(atom_state.mag[a - 1]).add(vek);
   for (int s = 1; s <= 5; ++s) l.add(av(a, s));
   l.add(nt).add(nki).add(phase_setup_state.atom_multiplicity[a - 1]);
-  put(out, "(1x,a,1x,a,3x,i4,2x,i2,1x,5f10.5,2i4,i5)", l);
+  put(out, "(1x,a,1x,a,3x,i4,1x,a,1x,5f10.5,2i4,i5)", l);
   slot_range("(17x,a,5f10.2)", "Codes: ", a, 1, 5, true);
   if (nt == 4) {
     formf_pairs(a, 2);
@@ -212,10 +214,11 @@ void modulated_atom(int p, int a) {
 // The lines of an atom of a purely magnetic phase.
 void magnetic_atom(int p, int a) {
   const int jbt = phase_control.jbt(p);
+  const std::string vek = vek_field(atom_state.vek[a - 1]);
   rt::OutList l(label_of(a), typ_of(a));
-  l.add(atom_state.mag[a - 1]).add(atom_state.vek[a - 1]);
+  l.add(atom_state.mag[a - 1]).add(vek);
   for (int s = 1; s <= 8; ++s) l.add(av(a, s));
-  put(out, "(1x,a,1x,a,3x,i4,2x,i2,1x,8f10.5,i5)", l);
+  put(out, "(1x,a,1x,a,3x,i4,1x,a,1x,8f10.5,i5)", l);
   slot_range("(17x,a,8f10.2)", "Codes: ", a, 1, 8, true);
   std::string_view second = " Imm-> ";
   if (std::abs(jbt) == 5) second = "P9-15->";

@@ -3,6 +3,7 @@
 // the refusals, layer-axis lengths, and numbers that fill their fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,7 @@ TEST_F(ControlFileMagneticAtoms, SlotsFlagsAndComment) {
   // Phase 2 after a phase of three atoms: its atoms are 4 and 5.
   phase_control.nat(2) = 2;
   phase_control.jbt(2) = 1;
+  phase_control.nvk(2) = 1;
   phase_control.nat(1) = 3;
   ASSERT_EQ(read_fragment(fixture("magnetic_jbt1.pcr"), read_magnetic_atoms, 2), 0) << last_message();
   EXPECT_EQ(atom_texts.label[3].view(), "Fe1   ");
@@ -86,6 +88,76 @@ TEST_F(ControlFileMagneticAtoms, SlotsFlagsAndComment) {
   EXPECT_EQ(phase_state.kvec_magnetic(2)[1], 1);
   EXPECT_EQ(phase_state.kvec_magnetic(1)[1], 0);
   for (int k = 2; k <= 48; ++k) EXPECT_EQ(phase_state.kvec_magnetic(2)[static_cast<std::size_t>(k)], 0) << k;
+}
+
+// Vek 0 is every vector of the phase, v vector v alone, -v vector v and
+// its partner: the opposite of v in a list given with a negative Nvk
+// (the second half, added by the set-up), else the vector after v. A Vek
+// naming a vector the phase lacks is refused at its line.
+TEST_F(ControlFileMagneticAtoms, VekFlagsItsVectorsAndTheirPartners) {
+  struct {
+    const char* what;
+    int nvk;  // as the file gives it
+    const char* vek;
+    std::vector<int> flagged;  // empty: refused
+    const char* message;
+  } cases[] = {
+      {"every vector", 3, " 0", {1, 2, 3}, ""},
+      {"every vector of an augmented list", -2, " 0", {1, 2, 3, 4}, ""},
+      {"no vector: the first flag", 0, " 0", {1}, ""},
+      {"vector 2 alone", 3, " 2", {2}, ""},
+      {"the vector after it", 3, "-2", {2, 3}, ""},
+      {"its opposite", -2, "-1", {1, 3}, ""},
+      {"the opposite of the last", -2, "-2", {2, 4}, ""},
+      {"an opposite alone", -2, " 3", {3}, ""},
+      {"a partner the list lacks",
+       -2,
+       "-3",
+       {},
+       " Propagation vector number Vek of atom Fe1 beyond the vectors 1 .. 4 of the phase: -3 (vector 3 and its "
+       "partner 5)"},
+      {"no vector to name",
+       0,
+       " 1",
+       {},
+       " Propagation vector number Vek of atom Fe1 names a vector, but the phase has none: 1"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string text = replaced(fixture("magnetic_jbt1.pcr"), "MFE3  1  1", std::string("MFE3  1 ") + k.vek);
+    text = replaced(text, "MMN2  2  0", "MMN2  0  0");
+    start_phase(1, 2);
+    phase_control.nvk(1) = k.nvk < 0 ? -k.nvk : k.nvk;
+    nvk_negative(1) = k.nvk < 0 ? 'Y' : 'N';
+    const int status = read_fragment(text, read_magnetic_atoms);
+    if (k.flagged.empty()) {
+      EXPECT_EQ(status, 100);
+      EXPECT_EQ(message(0), k.message);
+      EXPECT_EQ(last_message(), at_line(3));
+      continue;
+    }
+    ASSERT_EQ(status, 0) << last_message();
+    for (int v = 0; v <= 48; ++v) {
+      const bool on = std::find(k.flagged.begin(), k.flagged.end(), v) != k.flagged.end();
+      EXPECT_EQ(phase_state.kvec_magnetic(1)[static_cast<std::size_t>(v)], on ? 1 : 0) << v;
+    }
+    // Written back as read.
+    EXPECT_EQ(written(write_magnetic_atoms), text);
+  }
+  // A negative Vek of two digits keeps a blank before it and reads back.
+  start_phase(1, 2);
+  phase_control.nvk(1) = 24;
+  nvk_negative(1) = 'Y';
+  const std::string wide = replaced(fixture("magnetic_jbt1.pcr"), "MFE3  1  1", "MFE3  1 -12");
+  ASSERT_EQ(read_fragment(wide, read_magnetic_atoms), 0) << last_message();
+  EXPECT_EQ(phase_state.kvec_magnetic(1)[36], 1);
+  const std::string out = written(write_magnetic_atoms);
+  EXPECT_EQ(line(out, 3).substr(0, 20), "Fe1    MFE3  1 -12  ");
+  start_phase(1, 2);
+  phase_control.nvk(1) = 24;
+  nvk_negative(1) = 'Y';
+  ASSERT_EQ(read_fragment(out, read_magnetic_atoms), 0) << last_message();
+  EXPECT_EQ(atom_state.vek[0], -12);
 }
 
 TEST_F(ControlFileMagneticAtoms, AtomWithoutMomentSetsNoFlag) {
@@ -175,9 +247,18 @@ TEST_F(ControlFileMagneticAtoms, RefusalsNameTheLine) {
        " FindFMT: separator missing !"},
       {"Vek past the 48 vectors", 7,
        "Mn2    MMN2  2 49  0.50000 0.50000 0.50000 0.75000  0.50000   0.000   3.000   0.000", 100,
-       " Propagation vector number Vek of atom Mn2 outside 0 .. 48: 49"},
-      {"negative Vek", 3, "Fe1    MFE3  1 -1  0.12500 0.25000 0.00000 0.50000  1.00000   2.500   0.000  -1.250", 100,
-       " Propagation vector number Vek of atom Fe1 outside 0 .. 48: -1"},
+       " Propagation vector number Vek of atom Mn2 outside -48 .. 48: 49"},
+      {"Vek before the -48", 3, "Fe1    MFE3  1 -49 0.12500 0.25000 0.00000 0.50000  1.00000   2.500   0.000  -1.250",
+       100, " Propagation vector number Vek of atom Fe1 outside -48 .. 48: -49"},
+      // The phase has three vectors.
+      {"Vek past the phase's vectors", 7,
+       "Mn2    MMN2  2  4  0.50000 0.50000 0.50000 0.75000  0.50000   0.000   3.000   0.000", 100,
+       " Propagation vector number Vek of atom Mn2 beyond the vectors 1 .. 3 of the phase: 4"},
+      {"negative Vek whose partner is past them", 3,
+       "Fe1    MFE3  1 -3  0.12500 0.25000 0.00000 0.50000  1.00000   2.500   0.000  -1.250", 100,
+       " Propagation vector number Vek of atom Fe1 beyond the vectors 1 .. 3 of the phase: -3 (vector 3 and its "
+       "partner "
+       "4)"},
       {"a word among the codes", 8, "   0.00  abc", 7, ""},
       // Biso and Occ as the atom listing shows them (F10.5).
       {"Biso past the listing", 3, "Fe1    MFE3  1  1  0.12500 0.25000 0.00000 1e38  1.00000   2.500   0.000  -1.250",
@@ -202,6 +283,7 @@ TEST_F(ControlFileMagneticAtoms, AtomsPastTheTableAreRefused) {
   phase_control.nat(1) = limits::nats - 1;
   phase_control.jbt(2) = 1;
   phase_control.nat(2) = 2;
+  phase_control.nvk(2) = 1;
   EXPECT_EQ(read_fragment(fixture("magnetic_jbt1.pcr"), read_magnetic_atoms, 2), 100);
   EXPECT_EQ(message(0), " Too many atoms: all phases together hold at most 830");
   EXPECT_EQ(last_message(), at_line(7));

@@ -41,9 +41,10 @@ struct Refusal_Case {
 
 class Atoms_Test : public ::testing::Test {
  protected:
-  // Fresh state with phase 1 of kind jbt holding nat atoms; the warning
-  // lines shown from here on are caught in warnings (no prefix, trailing
-  // blanks cut).
+  // Fresh state with phase 1 of kind jbt holding nat atoms and three
+  // propagation vectors (the fixtures' atoms name up to vector 3); the
+  // warning lines shown from here on are caught in warnings (no prefix,
+  // trailing blanks cut).
   void start_phase(int jbt, int nat, int isy = 0, int hel = 0) {
     tessaro::init_global_state();
     auto& pc = tessaro::phase_control;
@@ -51,6 +52,8 @@ class Atoms_Test : public ::testing::Test {
     pc.nat(1) = nat;
     pc.isy(1) = isy;
     pc.hel(1) = hel;
+    pc.nvk(1) = 3;
+    tessaro::nvk_negative(1) = 'N';
     caught_.reset();
     caught_ = std::make_unique<control_file_test::Warnings>();
   }

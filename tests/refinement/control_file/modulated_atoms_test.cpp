@@ -158,8 +158,11 @@ TEST_F(ControlFileModulatedAtoms, RefusalsNameTheLine) {
        100, 8, " P6 of atom Fe1 = 0.100000E+39 lies outside -999.99999 to 9999.99999, the range of its listing"},
       {"Dvek past the table", replaced(base, "0.50000    0    3 <-DepPar", "0.50000    0   49 <-DepPar"), 100, 12,
        " Propagation vector number Dvek of atom Fe1 outside 0 .. 48: 49"},
-      {"negative Vek", replaced(base, "MMN3      1  1", "MMN3      1 -2"), 100, 14,
-       " Propagation vector number Vek of atom Mn1 outside 0 .. 48: -2"},
+      {"negative Vek whose partner is past the three vectors", replaced(base, "MMN3      1  1", "MMN3      1 -3"), 100,
+       14,
+       " Propagation vector number Vek of atom Mn1 beyond the vectors 1 .. 3 of the phase: -3 (vector 3 and its "
+       "partner "
+       "4)"},
       {"broken wave line",
        replaced(base, "0.05000   0.00000   0.00000   0.00000   0.00000    1    1",
                 "0.05000   0.00000   0.00000   0.00000   0.00000    1    x"),

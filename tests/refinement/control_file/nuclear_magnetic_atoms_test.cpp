@@ -147,7 +147,7 @@ TEST_F(ControlFileNuclearMagneticAtoms, RefusalsNameTheLine) {
   const std::string base = fixture("magnetic_jbt10.pcr");
   const std::vector<Refusal_Case> cases = {
       {"Vek past the table", replaced(base, "MN3+      2  3", "MN3+      2 60"), 100, 14,
-       " Propagation vector number Vek of atom Mn3 outside 0 .. 48: 60"},
+       " Propagation vector number Vek of atom Mn3 outside -48 .. 48: 60"},
       {"label of five characters", replaced(base, "Cu2   ", "Cu2xx "), 10, 10, ""},
       {"Occ past the listing", replaced(base, "0.40000   0.50000", "0.40000   -1000"), 100, 6,
        " Occ of atom Fe1 = -1000.00 lies outside -999.99999 to 9999.99999, the range of its listing"},

@@ -2,12 +2,14 @@
 // writing its symmetry (the symbol with time reversal, user operators with
 // their magnetic matrices and the centre implied (Cen 2) or listed (Cen 1),
 // basis functions), with no vector, one vector, two vectors in both orders
-// and a vector with its opposite: one table. Each run's reflection list,
-// shell by shell, equals the intensities of the moments written out over a
-// supercell (tests/refinement/run/oracles/magnetic_shells.py, a numpy
-// Fourier sum with periodictable's form factor and gemmi's metric); the
-// symmetry listing names the group's order and whether the magnetic
-// structure keeps the centre.
+// and a vector with its opposite (listed, or added by a negative Nvk), the
+// atoms naming theirs by Vek v, -v (with its partner) or 0 (every vector):
+// one table. Each run's reflection list, shell by shell, equals the
+// intensities of the moments written out over a supercell
+// (tests/refinement/run/oracles/magnetic_shells.py, a numpy Fourier sum
+// with periodictable's form factor and gemmi's metric); the symmetry
+// listing names the group's order and whether the magnetic structure keeps
+// the centre.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -78,6 +80,12 @@ struct Case {
   int cen;                // operators and basis functions: 1 all listed, 2 the centre implied
   std::array<int, 3> tr;  // symbol: time reversal of 1, 2 and the centre
   std::vector<int> list;  // signed physical vector numbers, in the order listed
+  // Nvk given negative: the file lists the vectors, the reader adds their
+  // opposites, and an atom names its vector and that opposite by Vek -v.
+  bool augmented = false;
+  // A vector listed with its opposite after it: its atoms name both by
+  // Vek -v (rather than by Vek 0, every vector).
+  bool partners = false;
 };
 
 std::string mat_text(const Mat& m, const char* names) {
@@ -169,14 +177,17 @@ int atoms_present(const Case& c) {
   return n;
 }
 
-// Vek of an atom in the listed order: its vector's place, or 0 (every
-// vector) in a list of a vector and its opposite.
+// Vek of an atom in the listed order: its vector's place v, or with the
+// vector's opposite beside it -v (0, every vector, in a list of a vector
+// and its opposite without partners).
 int vek_of(const Atom& a, const Case& c) {
   if (a.vector == 0) return 0;
   for (std::size_t p = 0; p < c.list.size(); ++p)
     if (c.list[p] == a.vector) {
+      const int place = static_cast<int>(p + 1);
+      if (c.augmented) return -place;
       const bool partner = p + 1 < c.list.size() && c.list[p + 1] == -a.vector;
-      return partner ? 0 : static_cast<int>(p + 1);
+      return partner ? (c.partners ? -place : 0) : place;
     }
   return 0;
 }
@@ -253,7 +264,8 @@ std::string control_file(const Case& c) {
   const int isy = c.way == Way::symbol ? 0 : c.way == Way::operators ? -1 : -2;
   std::string t = head;
   t += fixed(atoms_present(c), 4, 0) + "   0   0 0.0 0.0 1.0" + fixed(c.jbt, 4, 0) + "   0" + fixed(isy, 4, 0) +
-       "   0   0          0.000" + fixed(double(c.list.size()), 4, 0) + "   5   0\n!\n" + symmetry_block(c);
+       "   0   0          0.000" + fixed((c.augmented ? -1.0 : 1.0) * double(c.list.size()), 4, 0) + "   5   0\n!\n" +
+       symmetry_block(c);
   t += "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc/Fftype\n";
   for (const Atom& a : s.atoms) {
     if (!present(a, c)) continue;
@@ -389,6 +401,8 @@ std::string case_name(const Case& c) {
   n += ", vectors";
   if (c.list.empty()) n += " none";
   for (int v : c.list) n += " " + std::string(v < 0 ? "-k" : "k") + std::to_string(std::abs(v));
+  if (c.augmented) n += " and their opposites (Nvk negative)";
+  if (c.partners) n += ", Vek naming the partner";
   return n;
 }
 
@@ -409,6 +423,15 @@ const Structure two_vectors_p2 = {
      {"Fe2", {0.35, 0.15, 0.7}, 2, 2, {0.5, 2.0, -0.5}, {}, {2.0, 120.0, 45.0}, {}, 0.0},
      {"Fe3", {0.6, 0.45, 0.15}, 1, 1, {-1.0, 0.8, 0.4}, {0.5, 0.0, -0.7}, {1.2, 250.0, 20.0}, {0.8, 10.0, 100.0}, 0.3}},
     {{0.0, 0.3, 0.0}, {0.5, 0.0, 0.0}}};
+
+// The same atoms with a second vector that is not its own opposite,
+// k2 = (0, 0.2, 0) (the 2-fold keeps it).
+const Structure two_general_vectors_p2 = [] {
+  Structure s = two_vectors_p2;
+  s.name = "P 1 2 1, three atoms on two sets and two vectors, neither its own opposite";
+  s.vectors[1] = {0.0, 0.2, 0.0};
+  return s;
+}();
 
 // Fe in P 1 2/m 1 on a general position, moments with k = (0, 1/2, 0) and
 // (1/2, 0, 0), both their own opposites.
@@ -508,6 +531,17 @@ std::vector<Case> table() {
       for (int cen : {1, 2}) cases.push_back({&one_atom_p2m, jbt, Way::operators, cen, {}, list});
     }
   cases.push_back({&one_atom_p2m, 10, Way::basis, 2, {}, {1, 2}});
+  // Vek -v: a vector and its opposite, added by the reader (Nvk given
+  // negative) or listed after it.
+  for (const std::vector<int>& list : {std::vector<int>{1}, {1, 2}, {2, 1}}) {
+    for (int jbt : {1, -1, 10}) {
+      cases.push_back({&two_general_vectors_p2, jbt, Way::operators, 1, {}, list, true});
+      if (jbt > 0) cases.push_back({&two_general_vectors_p2, jbt, Way::basis, 1, {}, list, true});
+    }
+    cases.push_back({&two_general_vectors_p2, 15, Way::operators, 1, {}, list, true});
+  }
+  for (int jbt : {1, 10, 15}) cases.push_back({&two_vectors_p2, jbt, Way::operators, 1, {}, {1, -1}, false, true});
+  cases.push_back({&two_vectors_p2, 1, Way::basis, 1, {}, {1, -1}, false, true});
   // A centred lattice: the listing gives the group with its centring.
   for (int cen : {1, 2}) cases.push_back({&one_atom_c2m, 10, Way::operators, cen, {}, {}});
   cases.push_back({&one_atom_c2m, 10, Way::symbol, 0, {1, -1, 1}, {}});
@@ -563,6 +597,59 @@ TEST(MagneticTable, EveryPhaseKindWayAndVectorOrderGivesTheIntensitiesOfItsMomen
     }
     EXPECT_GT(shells, 10);
     EXPECT_EQ(wrong, 0) << wrong << " of " << shells << " shells differ";
+  }
+}
+
+// The control file the run rewrites (Pcr 1) keeps the negative Nvk and
+// every atom's Vek as read, and runs again to the same reflection list.
+TEST(MagneticTable, NegativeVekAndNvkReadBackFromTheRewrittenFile) {
+  const std::vector<Case> cases = {
+      {&two_general_vectors_p2, 10, Way::operators, 1, {}, {1, 2}, true},
+      {&two_general_vectors_p2, 1, Way::basis, 1, {}, {2, 1}, true},
+      {&two_vectors_p2, 15, Way::operators, 1, {}, {1, -1}, false, true},
+  };
+  const std::string flags = "   0   0   1   0   0   0   4", rewrite = "   0   0   1   0   1   0   4";
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(case_name(c));
+    const std::string code = "reread" + std::to_string(++n);
+    std::string text = control_file(c);
+    const std::size_t at = text.find(flags);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, flags.size(), rewrite);
+    const Listing first = run_case(code, text);
+    ASSERT_GT(first.rows.size(), 10u);
+    const std::string rewritten = klvr_test::read_file(code + ".pcr");
+    ASSERT_NE(rewritten, text);
+    const std::vector<std::string> lines = klvr_test::split_lines(rewritten);
+    int atoms = 0;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      std::istringstream in(lines[k]);
+      std::vector<std::string> f;
+      for (std::string w; in >> w;) f.push_back(w);
+      if (lines[k].rfind("!Nat Dis", 0) == 0 && k + 1 < lines.size()) {
+        std::istringstream next(lines[k + 1]);
+        std::vector<std::string> g;
+        for (std::string w; next >> w;) g.push_back(w);
+        ASSERT_GE(g.size(), 10u);
+        EXPECT_EQ(g[g.size() - 3], std::to_string((c.augmented ? -1 : 1) * static_cast<int>(c.list.size())))
+            << lines[k + 1];
+      }
+      for (const Atom& a : c.s->atoms)
+        if (present(a, c) && f.size() > 4 && f[0] == a.label && f[1] == "MFE3") {
+          EXPECT_EQ(f[3], std::to_string(vek_of(a, c))) << lines[k];
+          ++atoms;
+        }
+    }
+    EXPECT_EQ(atoms, atoms_present(c));
+    const Listing again = run_case(code, rewritten);
+    ASSERT_EQ(again.rows.size(), first.rows.size());
+    for (const auto& [key, r] : first.rows) {
+      const auto it = again.rows.find(key);
+      ASSERT_NE(it, again.rows.end());
+      EXPECT_NEAR(it->second.second, r.second, 0.0051)
+          << std::get<0>(key) << " " << std::get<1>(key) << " " << std::get<2>(key) << " +k" << std::get<3>(key);
+    }
   }
 }
 
