@@ -433,6 +433,16 @@ const Structure two_general_vectors_p2 = [] {
   return s;
 }();
 
+// The same atoms with vectors that hold a half: k1 = (0, 0.2, 1/2), which
+// the 2-fold keeps up to a lattice vector, and k2 = (1/2, 0.2, 0); each
+// with its opposite, the satellites of k and -k share no point.
+const Structure half_vectors_p2 = [] {
+  Structure s = two_vectors_p2;
+  s.name = "P 1 2 1, three atoms on two sets, vectors with a half component";
+  s.vectors = {{0.0, 0.2, 0.5}, {0.5, 0.2, 0.0}};
+  return s;
+}();
+
 // Fe in P 1 2/m 1 on a general position, moments with k = (0, 1/2, 0) and
 // (1/2, 0, 0), both their own opposites.
 const std::vector<Op> p2m_group = {{one, {0, 0, 0}, {{one, 0.0}}},
@@ -542,6 +552,9 @@ std::vector<Case> table() {
   }
   for (int jbt : {1, 10, 15}) cases.push_back({&two_vectors_p2, jbt, Way::operators, 1, {}, {1, -1}, false, true});
   cases.push_back({&two_vectors_p2, 1, Way::basis, 1, {}, {1, -1}, false, true});
+  for (const std::vector<int>& list : {std::vector<int>{1}, {2}, {1, 2}})
+    for (int jbt : {1, 10}) cases.push_back({&half_vectors_p2, jbt, Way::operators, 1, {}, list, true});
+  cases.push_back({&half_vectors_p2, 1, Way::operators, 1, {}, {1, -1}, false, true});
   // A centred lattice: the listing gives the group with its centring.
   for (int cen : {1, 2}) cases.push_back({&one_atom_c2m, 10, Way::operators, cen, {}, {}});
   cases.push_back({&one_atom_c2m, 10, Way::symbol, 0, {1, -1, 1}, {}});
