@@ -53,10 +53,15 @@ inline void copy_case(const fs::path& home, const std::string& name) {
         home / name,
         spliced_magnetic_file(name, "   1   0   0 0.0 0.0 1.0   5  -1   0   0   0          0.000   1   7   0", ""));
   } else if (name == "magnetic_helix.pcr") {
-    klvr_test::write_file(
-        home / name,
-        spliced_magnetic_file(name, "   1   0   0 0.0 0.0 1.0  -1  -1   0   0   0          0.000   1   7   1",
-                              "   0   0   2   0   0   0  1.0000  0.0000  0.0000  0.0000    0      0      0      0"));
+    // The helix atom is on vector 2: the phase lists two.
+    std::string text =
+        spliced_magnetic_file(name, "   1   0   0 0.0 0.0 1.0  -1  -1   0   0   0          0.000   2   7   1",
+                              "   0   0   2   0   0   0  1.0000  0.0000  0.0000  0.0000    0      0      0      0");
+    const std::string first = "          Propagation Vector  1\n";
+    const std::size_t at = text.find(first);
+    if (at != std::string::npos)
+      text.insert(at + first.size(), "   0.2500000   0.0000000   0.5000000          Propagation Vector  2\n");
+    klvr_test::write_file(home / name, text);
   } else {
     fs::copy_file(corpus(name), home / name, fs::copy_options::overwrite_existing);
   }
