@@ -555,6 +555,13 @@ std::vector<Case> table() {
   for (const std::vector<int>& list : {std::vector<int>{1}, {2}, {1, 2}})
     for (int jbt : {1, 10}) cases.push_back({&half_vectors_p2, jbt, Way::operators, 1, {}, list, true});
   cases.push_back({&half_vectors_p2, 1, Way::operators, 1, {}, {1, -1}, false, true});
+  // The spherical forms of the crystal + magnetic and modulated phases:
+  // moduli and angles in place of components.
+  for (int jbt : {-10, -15}) {
+    for (const std::array<int, 3>& tr : {std::array<int, 3>{1, 1, 1}, {1, -1, 1}})
+      cases.push_back({&two_atoms_p2m, jbt, Way::symbol, 0, tr, {2, 1}});
+    for (int cen : {1, 2}) cases.push_back({&two_atoms_p2m, jbt, Way::operators, cen, {}, {1, 2}});
+  }
   // A centred lattice: the listing gives the group with its centring.
   for (int cen : {1, 2}) cases.push_back({&one_atom_c2m, 10, Way::operators, cen, {}, {}});
   cases.push_back({&one_atom_c2m, 10, Way::symbol, 0, {1, -1, 1}, {}});
