@@ -465,7 +465,6 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
     for (int i = 1; i <= g; ++i) {
       const auto& item = list[static_cast<std::size_t>(i - 1)];
       if (!in_range(item.indices) || layer_skips(item.indices, lcode, lorder)) continue;
-      if (r > cap - 2) overflow(max_reflx);
       store(item.indices, 0, item.multiplicity, false);
     }
 

@@ -84,7 +84,7 @@ struct Wave {
   std::array<T, 3> hd{};       // (H D_u(s))_c / a_c
   T cos0 = T(0), sin0 = T(0);  // of theta_0
   Image_Vector image{};        // of operator s
-  T p = T(0), q = T(0), pp = T(0), qp = T(0);
+  T p = T(0), q = T(0);
   std::array<T, 3> amp_a{}, amp_b{};
 };
 
@@ -370,10 +370,6 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
           wv.p += wv.hd[kc] * at;
           wv.q += wv.hd[kc] * bt;
         }
-        // The inverted image: the displacement reversed with the wave
-        // running along the opposite vector, the phase theta_0 kept.
-        wv.pp = -wv.p;
-        wv.qp = -wv.q;
       }
       // Cosine and sine of the image's wave argument phi in cell l; the
       // inverted image's is -phi.
@@ -390,7 +386,9 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
           T cf, sf;
           wave_phase(wv, l, cf, sf);
           delta += wv.p * cf + wv.q * sf;
-          if (centric) deltap += wv.pp * cf - wv.qp * sf;
+          // The inverted image: the displacement reversed with the wave
+          // running along the opposite vector, the phase theta_0 kept.
+          if (centric) deltap += wv.q * sf - wv.p * cf;
         }
         const T hl = w.hl[static_cast<std::size_t>(l)];
         const T alpha = alpha0 + hl + tp * delta;
