@@ -153,6 +153,11 @@ void fill_parameter_form() {
     gui::grid_put_cell_integer(f_cellmult, 2, 1, s.n2);
     gui::grid_put_cell_integer(f_cellmult, 3, 1, s.n3);
   } else {
+    // A file without a supercell shows none: the box the file opened
+    // before ticked would otherwise be read back by Calculate and Save.
+    gui::dialog_put_check(f_supercell, 0);
+    gui::dialog_put_string(f_random, "");
+    for (int c = 1; c <= 3; ++c) gui::grid_put_cell_integer(f_cellmult, c, 1, 1);
     for (int id : {f_random, f_cellmult, f_save_atoms}) gui::dialog_enable(id, false);
   }
   // A file may hold more atoms than the field's 100: the field takes

@@ -204,6 +204,44 @@ TEST_F(Simudif, SupercellFieldsFollowTheirCheckBox) {
   f.set_cell(f_atoms, 1, 3, "O1");
 }
 
+// A file without a supercell opened after one with it: the form shows
+// none, so that Calculate and Save give what they give after a fresh
+// open of that file.
+TEST_F(Simudif, AFileWithoutASupercellClearsTheOneOpenedBefore) {
+  std::string with = klvr_test::read_file(dir_ / "nacl.qzf");
+  with.insert(with.find("Atom "), "Supcel 2 1 1 N\nRandomB 0.3\n");
+  klvr_test::write_file(dir_ / "nacl_supercell.qzf", with);
+  open_example();
+  ASSERT_TRUE(command(cmd_calculate));
+  EXPECT_EQ(curvix_arguments(), "nacl_simfa.dat\n");
+  const std::string fresh_pattern = klvr_test::read_file(dir_ / "nacl_simfa.dat");
+  ASSERT_TRUE(command(cmd_save));
+  const std::string fresh_save = klvr_test::read_file(dir_ / "nacl.qzf");
+
+  choose(dir_ / "nacl_supercell.qzf");
+  ASSERT_TRUE(command(cmd_open));
+  klvr_gui_test::Modal f = form();
+  ASSERT_TRUE(f.checked(f_supercell));
+  EXPECT_EQ(f.field_text(f_random), "0.30");
+  EXPECT_EQ(f.cell_text(f_cellmult, 1, 1), "2");
+
+  open_example();
+  EXPECT_FALSE(f.checked(f_supercell));
+  EXPECT_EQ(f.field_text(f_random), "");
+  for (int c = 1; c <= 3; ++c) EXPECT_EQ(f.cell_text(f_cellmult, c, 1), "1") << c;
+  EXPECT_FALSE(f.enabled(f_random));
+  EXPECT_FALSE(f.enabled(f_cellmult));
+  ASSERT_TRUE(command(cmd_calculate));
+  EXPECT_EQ(curvix_arguments(), "nacl_simfa.dat\n");
+  EXPECT_TRUE(klvr_test::read_file(dir_ / "nacl_simfa.dat") == fresh_pattern) << "the pattern of a fresh open";
+  EXPECT_EQ(klvr_test::read_file(dir_ / "nacl.powder").find("Cellmult"), std::string::npos);
+  ASSERT_TRUE(command(cmd_save));
+  const std::string saved = klvr_test::read_file(dir_ / "nacl.qzf");
+  EXPECT_EQ(saved, fresh_save);
+  EXPECT_EQ(saved.find("SupCel"), std::string::npos);
+  EXPECT_EQ(saved.find("RandomB"), std::string::npos);
+}
+
 // Help > Manual: the page the suite folder (TESSARO) holds, else the
 // suite's page beside the programs, which the tests' folder has not: the
 // box names it.
