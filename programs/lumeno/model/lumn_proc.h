@@ -91,8 +91,9 @@ void gen_cartesian_ed(std::array<lumn_param::ED_Plane_Type, lumn_param::max_ed_p
                       float dmin, const std::optional<Mat3f>& r = std::nullopt);
 // The scattering vector of every reflection of ang_reflections for
 // dif_geometry (bisecting, 4C+0D, 4C+2D; the normal-beam geometries with
-// the two detector angles about z and the crystal unturned) into its
-// positions 8-10, and the points (colour value 100). A spot of an area
+// the detector arm at a1 about the vertical z lifted by a2 out of the
+// horizontal plane and the crystal turned by a3 about z), in the crystal's
+// frame, into its positions 8-10, and the points (colour value 100). A spot of an area
 // detector without direction (x = z = 0 at distance 0) is skipped.
 void reflec_ang_3d(const std::optional<Mat3f>& r = std::nullopt);
 

@@ -118,17 +118,22 @@ void reflec_ang_3d(const std::optional<Mat3f>& r) {
         if (!(len > 0.0f)) continue;
         u0 = Vec3f(a[5] / len, det_distance / len, a[6] / len);
       }
-      Mat3f rd, u = Mat3f::identity();
+      Mat3f rd, u;
       if (g == 0) {
         rd = da::rotation_matrix_z(2.0f * a[2], "D");
       } else if (g == 1 || g == 2) {
         rd = da::rotation_matrix_z(a[0], "D");
       } else {
-        rd = klvr_math_3d::mat3_mul(da::rotation_matrix_z(a[0], "D"), da::rotation_matrix_z(a[1], "D"));
+        // Normal beam: the detector arm turned by a1 about the vertical z
+        // and lifted by a2 out of the horizontal plane (towards +z), the
+        // crystal turned by a3 (omega) about z.
+        rd = klvr_math_3d::mat3_mul(da::rotation_matrix_z(a[0], "D"), da::rotation_matrix_x(a[1], "D"));
       }
       if (g <= 2)
         u = klvr_math_3d::mat3_mul(klvr_math_3d::mat3_mul(da::rotation_matrix_z(a[2], "D"), da::rotation_matrix_y(a[3], "D")),
                     da::rotation_matrix_z(a[4], "D"));
+      else
+        u = da::rotation_matrix_z(a[2], "D");
       const Vec3f v = klvr_math_3d::mat3_vec(rd, u0);
       const Vec3f w((v(1) - k0(1)) / wavelength, (v(2) - k0(2)) / wavelength, (v(3) - k0(3)) / wavelength);
       Vec3f rv;

@@ -48,8 +48,11 @@ TEST(LumnPoints, ScatteringVectorsByGeometry) {
       {"4C+2D at the detector centre", 2, {60, 0, 30, 0, 0, 0, 0}, 100.0f, Vec3f(-s, 0, 0)},
       {"4C+2D spot beside the centre", 2, {0, 0, 0, 0, 0, 0, 100.0f}, 100.0f,
        Vec3f(0, (std::sqrt(0.5f) - 1.0f) / 1.5406f, std::sqrt(0.5f) / 1.5406f)},
-      {"NB+0D detector angles add", 3, {40, 20, 0, 0, 0, 0, 0}, 0,
+      {"NB+0D detector in the plane, crystal at rest", 3, {60, 0, 0, 0, 0, 0, 0}, 0,
        Vec3f(-std::sqrt(3.0f) / 2 / 1.5406f, -0.5f / 1.5406f, 0)},
+      {"NB+0D detector lifted 90 degrees", 3, {0, 90, 0, 0, 0, 0, 0}, 0, Vec3f(0, -1.0f / 1.5406f, 1.0f / 1.5406f)},
+      {"NB+0D crystal turned by omega 90", 3, {60, 0, 90, 0, 0, 0, 0}, 0,
+       Vec3f(-0.5f / 1.5406f, std::sqrt(3.0f) / 2 / 1.5406f, 0)},
       {"4C+0D detector at 0", 1, {0, 0, 10, 20, 30, 0, 0}, 0, Vec3f(0, 0, 0)},
   };
   for (const Angles& c : cases) {
