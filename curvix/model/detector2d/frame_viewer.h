@@ -231,7 +231,9 @@ std::string numor_folder_of(std::string_view path);
 
 // ---------------------------------------------------------------- reciprocal space
 
-// h, k, l of pixel (i, j) of frame f of a record, by the orientation set up.
+// h, k, l of pixel (i, j) of frame f of a record, by the orientation set up:
+// i along the image's x (the detector's horizontal axis), j along its y,
+// the pixel (j - 1) npx + i of the record's counts.
 std::array<double, 3> pixel_hkl(const nd::Numor_Sxtal_Type& r, int i, int j, int f);
 
 }  // namespace crv

@@ -64,7 +64,9 @@ long nearest(double x) { return std::lround(x); }
 }  // namespace
 
 std::array<double, 3> pixel_hkl(const nd::Numor_Sxtal_Type& r, int i, int j, int f) {
-  return reading_hkl(i, j, f, angles_of(r));
+  // The image's x (i) is the detector's horizontal pixel, along its first
+  // axis; its y (j) the vertical one, along its second axis.
+  return reading_hkl(j, i, f, angles_of(r));
 }
 
 bool cut_instrument(std::string_view code) {
@@ -225,10 +227,12 @@ bool Detector2D_HklGrid() {
   // 6 - 10. Axes, binning of every reading, means and filling.
   std::vector<float> hits;
   hkl_grid_allocate(lo, step, {n[0], n[1], n[2]}, hits);
+  // The readings in the order of the file and of the image: the pixel
+  // along the detector's first (horizontal) axis fastest.
   for (int f = 1; f <= nf; ++f) {
     int p = 0;
-    for (int b = 1; b <= m1; ++b)
-      for (int a = 1; a <= m2; ++a) {
+    for (int a = 1; a <= m2; ++a)
+      for (int b = 1; b <= m1; ++b) {
         ++p;
         if (p <= r->counts.rows()) hkl_grid_add(reading_hkl(a, b, f, ang), r->counts(p, f), hits);
       }

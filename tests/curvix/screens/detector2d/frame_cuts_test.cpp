@@ -174,21 +174,10 @@ TEST_F(FrameCuts, SimulatedReflectionPeaksInTheCellNearestItsIndices) {
   const bool built = crv::Detector2D_HklGrid();
   rt::close_unit(6);
   ASSERT_TRUE(built);
-  const auto& g = v.grid_divisions;
-  int bi = 1, bj = 1, bk = 1;
-  for (int k = 1; k <= g[2]; ++k)
-    for (int j = 1; j <= g[1]; ++j)
-      for (int i = 1; i <= g[0]; ++i)
-        if (crv::grid_at(v, i, j, k) > crv::grid_at(v, bi, bj, bk)) bi = i, bj = j, bk = k;
-  const auto nearest = [](const rt::Array1<float>& a, float x) {
-    int best = 1;
-    for (int i = 1; i <= a.size(); ++i)
-      if (std::abs(a(i) - x) < std::abs(a(best) - x)) best = i;
-    return best;
-  };
-  EXPECT_EQ(bi, nearest(v.grid_h, 1.0f));
-  EXPECT_EQ(bj, nearest(v.grid_k, 2.0f));
-  EXPECT_EQ(bk, nearest(v.grid_l, 3.0f));
+  const auto best = curvix_viewer_test::strongest_cell(v);
+  EXPECT_EQ(best[0], curvix_viewer_test::nearest_coordinate(v.grid_h, 1.0f));
+  EXPECT_EQ(best[1], curvix_viewer_test::nearest_coordinate(v.grid_k, 2.0f));
+  EXPECT_EQ(best[2], curvix_viewer_test::nearest_coordinate(v.grid_l, 3.0f));
 }
 
 TEST_F(FrameCuts, ZeroStepRefusesTheGrid) {

@@ -6,16 +6,19 @@
 // of a grid filled by a formula; the mouse in the drawing pane (the
 // exclusive-or band, zoom, right button, status-bar readout, h k l under
 // the cursor against the fixture's own geometry and numpy's inverse UB,
-// the line of a cross section).
+// the line of a cross section); a detector of 32 x 16 pixels from its
+// instrument file, its readout and its grid.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "curvix/screens/detector2d/frame_viewer_window.h"
 #include "curvix/model/state/initialize.h"
 #include "curvix/model/state/plot_limits.h"
 #include "curvix/screens/detector2d/resources_frame_viewer.h"
+#include "library/sxtal/sxtal_angles.h"
 #include "platform/gui/dialogs.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/panes.h"
@@ -25,6 +28,7 @@
 namespace {
 
 namespace nd = klvr_numor_data;
+namespace sa = klvr_sxtal_angles;
 namespace ids = crv::fv_ids;
 
 class FrameNavigation : public curvix_viewer_test::OpenViewer {
@@ -368,10 +372,11 @@ TEST_F(FrameNavigation, StatusReadoutAndHklUnderTheCursor) {
   std::snprintf(want, sizeof want, " Int= %10.2f", v.frame_image(10, 20));
   EXPECT_EQ(status(2), want);
   EXPECT_EQ(status(3).substr(0, 4), " X= ");
-  // The fixture's own pixel geometry and numpy's inverse of its UB.
-  EXPECT_NEAR(v.last_hkl[0], 1.07192506, 1e-4);
-  EXPECT_NEAR(v.last_hkl[1], 1.99980517, 1e-4);
-  EXPECT_NEAR(v.last_hkl[2], 2.83984125, 1e-4);
+  // The fixture's own pixel geometry and numpy's inverse of its UB: x is
+  // the detector's horizontal pixel, y its vertical one.
+  EXPECT_NEAR(v.last_hkl[0], 0.99597194, 1e-4);
+  EXPECT_NEAR(v.last_hkl[1], 2.01607120, 1e-4);
+  EXPECT_NEAR(v.last_hkl[2], 3.17365717, 1e-4);
   mouse_at(gui::msg_mouse_move, 16.0f, 16.0f);
   EXPECT_NEAR(v.last_hkl[0], 1.01119458, 1e-4);
   EXPECT_NEAR(v.last_hkl[1], 2.00336717, 1e-4);
@@ -384,6 +389,77 @@ TEST_F(FrameNavigation, StatusReadoutAndHklUnderTheCursor) {
   EXPECT_EQ(status(1), "kept");
   std::snprintf(want, sizeof want, " Int= %10.2f", v.frame_image(3, 30));
   EXPECT_EQ(status(2), want);
+}
+
+// A detector of 32 x 16 pixels from its instrument file, curved about a
+// horizontal axis (type 1) and about the vertical one (type 3): the h k l
+// under the cursor at the image's pixels against numpy's geometry of each
+// pixel, and the grid of the numor peaking at (2 1 3), the reflection the
+// UB puts on image pixel (8, 5) of frame 5.
+TEST_F(FrameNavigation, ADetectorThatIsNotSquareReadsEachPixelWhereTheImageDrawsIt) {
+  crv::Frame_Viewer& v = crv::frame_viewer;
+  const auto want = curvix_viewer_test::load_npy("expected_wide_hkl.npy");  // type, x, y, h, k, l
+  ASSERT_EQ(want.size() % 6, 0u);
+  for (int type : {1, 3}) {
+    SCOPED_TRACE("detector type " + std::to_string(type));
+    const std::string wide = "wide" + std::to_string(type);
+    panel().set_check(ids::load_settings, true);
+    drain();
+    const std::string instr = klvr_test::source_path("tests/curvix/screens/detector2d/data/" + wide + ".instr").string();
+    klvr_gui_test::on_next_modal([&instr](klvr_gui_test::Modal& m) { m.choose_file(instr); });
+    panel().press_button(ids::instrument_browse);
+    drain();
+    ASSERT_FALSE(nd::err_numor_data) << nd::err_numor_data_mess;
+    ASSERT_EQ(panel().field_text(ids::instrument_file), instr);
+    panel().choose_option(ids::instrument, 3);
+    drain();
+    ASSERT_EQ(v.npx, 32);
+    ASSERT_EQ(v.npy, 16);
+    nd::set_instrument_folders(std::string_view(curvix_viewer_test::fixture_dir(wide)));
+    crv::Detector2D_ListNumors(false);
+    const int number = type == 1 ? 3001 : 3003;
+    gui::dialog_select(ids::panel);
+    gui::dialog_put_integer(ids::read_from, number);
+    gui::dialog_put_integer(ids::read_to, number);
+    panel().press_button(ids::read);
+    drain();
+    ASSERT_EQ(v.shown_numor, number);
+    ASSERT_EQ(v.current_frame, 5) << "the strongest frame";
+    EXPECT_EQ(sa::detector_geometry.type, type);
+    EXPECT_EQ(sa::detector_geometry.nh, 32);
+    EXPECT_EQ(sa::detector_geometry.nv, 16);
+    for (std::size_t r = 0; r + 6 <= want.size(); r += 6) {
+      if (static_cast<int>(want[r]) != type) continue;
+      const float x = static_cast<float>(want[r + 1]), y = static_cast<float>(want[r + 2]);
+      // A little inside the pixel's centre, so that a corner pixel is not
+      // taken for a point off the plot by the rounding to the pane's pixels.
+      mouse_at(gui::msg_mouse_move, x + (x < 16.5f ? 0.2f : -0.2f), y + (y < 8.5f ? 0.2f : -0.2f));
+      const std::string shown = status(1);
+      ASSERT_EQ(shown.substr(0, 20), " Last (h,k,l)-real :") << x << " " << y;
+      std::istringstream read(shown.substr(20));
+      for (int c = 0; c < 3; ++c) {
+        double h = 0.0;
+        read >> h;
+        EXPECT_NEAR(h, want[r + 3 + static_cast<std::size_t>(c)], 1.5e-3) << "pixel " << x << " " << y << ": " << shown;
+        EXPECT_NEAR(v.last_hkl[static_cast<std::size_t>(c)], want[r + 3 + static_cast<std::size_t>(c)], 2e-4)
+            << "pixel " << x << " " << y;
+      }
+    }
+    // Reciprocal space: the strongest cell of the grid is the one nearest
+    // (2 1 3) along each axis.
+    panel().choose_option(ids::space, 2);
+    drain();
+    ASSERT_TRUE(v.rlu_axes);
+    const auto& g = v.grid_divisions;
+    ASSERT_GT(g[0] * g[1] * g[2], 0);
+    const auto best = curvix_viewer_test::strongest_cell(v);
+    EXPECT_EQ(best[0], curvix_viewer_test::nearest_coordinate(v.grid_h, 2.0f)) << v.grid_h(best[0]);
+    EXPECT_EQ(best[1], curvix_viewer_test::nearest_coordinate(v.grid_k, 1.0f)) << v.grid_k(best[1]);
+    EXPECT_EQ(best[2], curvix_viewer_test::nearest_coordinate(v.grid_l, 3.0f)) << v.grid_l(best[2]);
+    panel().choose_option(ids::space, 1);
+    drain();
+    boxes.clear();
+  }
 }
 
 TEST_F(FrameNavigation, OmegaScanReadout) {

@@ -15,6 +15,15 @@ sums (numpy, the reference) as .npy beside them:
                           Gaussian in reciprocal space (pixels from 0 as the
                           detector geometry counts them).
   compressed/001005.Z     a numor under a compressed name.
+  wide1/003001,           a detector of 32 x 16 pixels, 2.5 x 1.5625 at
+  wide3/003003            760, curved about a horizontal axis (type 1) and
+                          about the vertical one (type 3), with their
+                          instrument files wide1.instr and wide3.instr: an
+                          omega scan of 9 frames whose UB turns (2 1 3) of
+                          an orthorhombic cell onto image pixel (8, 5) of
+                          frame 5, counts a Gaussian in reciprocal space;
+                          expected_wide_hkl.npy: h k l of a few image
+                          pixels of frame 5 (rows type, x, y, h, k, l).
 
 Run it from anywhere; it rewrites the files it owns."""
 import importlib.util
@@ -105,6 +114,16 @@ def rot_x(a):
     return np.array([[c, 0, s], [0, 1, 0], [-s, 0, c]])
 
 
+def to_phi_frame(q, omega, chi, phi):
+    """The laboratory vector q carried into the phi frame: Phi^T X^T Omega^T q."""
+    co, so = math.cos(math.radians(omega)), math.sin(math.radians(omega))
+    q = np.array([co * q[0] - so * q[1], so * q[0] + co * q[1], q[2]])
+    cc, sc = math.cos(math.radians(chi)), math.sin(math.radians(chi))
+    q = np.array([cc * q[0] - sc * q[2], q[1], sc * q[0] + cc * q[2]])
+    cp, sp = math.cos(math.radians(phi)), math.sin(math.radians(phi))
+    return np.array([cp * q[0] - sp * q[1], sp * q[0] + cp * q[1], q[2]])
+
+
 def pixel_z(lam, row, col, gamma0, omega, chi, phi, n1=32, n2=32, dist=488.0, p1=2.0, p2=2.0):
     """Scattering vector in the phi frame of a flat detector pixel (row along
     the detector's second axis, col along its first, both from 0)."""
@@ -115,12 +134,7 @@ def pixel_z(lam, row, col, gamma0, omega, chi, phi, n1=32, n2=32, dist=488.0, p1
     nu = math.degrees(math.atan2(v, math.hypot(h, dist)))
     g, n = math.radians(gam), math.radians(nu)
     q = np.array([math.sin(g) * math.cos(n), math.cos(g) * math.cos(n) - 1.0, math.sin(n)]) / lam
-    co, so = math.cos(math.radians(omega)), math.sin(math.radians(omega))
-    q = np.array([co * q[0] - so * q[1], so * q[0] + co * q[1], q[2]])
-    cc, sc = math.cos(math.radians(chi)), math.sin(math.radians(chi))
-    q = np.array([cc * q[0] - sc * q[2], q[1], sc * q[0] + cc * q[2]])
-    cp, sp = math.cos(math.radians(phi)), math.sin(math.radians(phi))
-    return np.array([cp * q[0] - sp * q[1], sp * q[0] + cp * q[1], q[2]])
+    return to_phi_frame(q, omega, chi, phi)
 
 
 def turning(a, b):
@@ -148,11 +162,11 @@ def grid():
     sigma = 0.008  # 1/angstrom
     c = np.zeros((frames, 32 * 32), dtype=np.int64)
     for f in range(frames):
-        for j in range(1, 33):       # along the detector's first axis
-            for i in range(1, 33):   # along its second axis
-                z = pixel_z(lam, i - 1, j - 1, two_theta, omegas[f], chi, phi)
+        for row in range(32):        # along the detector's second (vertical) axis
+            for col in range(32):    # along its first (horizontal) axis, fastest in the file
+                z = pixel_z(lam, row, col, two_theta, omegas[f], chi, phi)
                 dz = z - ub @ hkl
-                c[f, (j - 1) * 32 + (i - 1)] = 1 + int(round(5000.0 * math.exp(-dz @ dz / (2 * sigma * sigma))))
+                c[f, row * 32 + col] = 1 + int(round(5000.0 * math.exp(-dz @ dz / (2 * sigma * sigma))))
     reals = raw.header_reals()
     reals[0:3] = [1.0, 2.0, 3.0]
     reals[21:24] = [1.0, 2.0, 3.0]
@@ -162,6 +176,73 @@ def grid():
     fr = [[1000.0, 100.0, float(c[f].sum()), 1000.0 * two_theta, 1000.0 * omegas[f]] for f in range(frames)]
     numor_file(2001, "grid spot (1 2 3)", "omega", c, fr, reals).save("grid/%06d" % 2001)
     np.save(DATA / "expected_002001_ub_inverse.npy", ub_inv)
+
+
+def wide_pixel_z(lam, x, y, dtype, gamma0, omega, chi=0.0, phi=0.0, nh=32, nv=16, dist=760.0, cx=2.5, cz=1.5625):
+    """Scattering vector in the phi frame of image pixel (x, y), both from 1:
+    x along the detector's horizontal axis (column x - 1 from 0), y along
+    its vertical one (row y - 1); the pixel (y - 1) nh + x of a frame."""
+    px, pz = x - 1, y - 1
+    xc, zc = (nh - 1) / 2.0, (nv - 1) / 2.0
+    h = (xc - px) * cx
+    v = (zc - pz) * cz
+    if dtype == 1:   # an arc of radius dist in the vertical
+        X, Y, Z = h, dist * math.cos(v / dist), dist * math.sin(v / dist)
+        gam = gamma0 + math.degrees(math.atan2(X, Y))
+        nu = math.degrees(math.atan2(Z, math.hypot(X, Y)))
+    else:            # an arc of radius dist in the horizontal
+        gam = gamma0 + math.degrees(h / dist)
+        nu = math.degrees(math.atan2(v, dist))
+    g, n = math.radians(gam), math.radians(nu)
+    q = np.array([math.sin(g) * math.cos(n), math.cos(g) * math.cos(n) - 1.0, math.sin(n)]) / lam
+    return to_phi_frame(q, omega, chi, phi)
+
+
+def wide():
+    lam, frames, nh, nv = 1.3, 9, 32, 16
+    cell = gemmi.UnitCell(6.0, 7.0, 8.0, 90.0, 90.0, 90.0)
+    b = np.linalg.inv(np.array(cell.orth.mat.tolist())).T
+    hkl = np.array([2.0, 1.0, 3.0])
+    omegas = [10.0 + 0.25 * (f - 4) for f in range(frames)]
+    rows = []
+    for dtype, number in ((1, 3001), (3, 3003)):
+        (DATA / ("wide%d" % dtype)).mkdir(parents=True, exist_ok=True)
+        # The arm angle that brings the scattering angle of (2 1 3) onto
+        # pixel (8, 5): its 2theta from the pixel's gamma and nu.
+        cos2t = 1.0 - (lam * np.linalg.norm(b @ hkl)) ** 2 / 2.0
+        z0 = wide_pixel_z(lam, 8, 5, dtype, 0.0, 0.0)
+        q0 = z0 * lam
+        nu = math.degrees(math.asin(q0[2]))
+        off = math.degrees(math.atan2(q0[0], q0[1] + 1.0))  # the pixel's gamma at arm angle 0
+        gamma0 = math.degrees(math.acos(cos2t / math.cos(math.radians(nu)))) - off
+        z_spot = wide_pixel_z(lam, 8, 5, dtype, gamma0, omegas[4])
+        assert abs(np.linalg.norm(z_spot) - np.linalg.norm(b @ hkl)) < 1e-9
+        ub = turning(b @ hkl, z_spot) @ b
+        ub_inv = np.linalg.inv(ub)
+        sigma = 0.004
+        c = np.zeros((frames, nh * nv), dtype=np.int64)
+        for f in range(frames):
+            for y in range(1, nv + 1):
+                for x in range(1, nh + 1):
+                    dz = wide_pixel_z(lam, x, y, dtype, gamma0, omegas[f]) - ub @ hkl
+                    c[f, (y - 1) * nh + (x - 1)] = 1 + int(round(5000.0 * math.exp(-dz @ dz / (2 * sigma * sigma))))
+        reals = raw.header_reals()
+        reals[0:3] = list(hkl)
+        reals[21:24] = list(hkl)
+        reals[3:8] = [0.0, 0.0, omegas[4], gamma0, 0.0]
+        reals[8:17] = [float(x) for x in ub.reshape(-1)]  # row by row
+        reals[17] = lam
+        fr = [[1000.0, 100.0, float(c[f].sum()), 1000.0 * gamma0, 1000.0 * omegas[f]] for f in range(frames)]
+        numor_file(number, "wide (2 1 3) type %d" % dtype, "omega", c, fr, reals).save(
+            "wide%d/%06d" % (dtype, number))
+        (DATA / ("wide%d.instr" % dtype)).write_text(
+            "INFO   A detector of 32 x 16 pixels, curved (type %d)\n" % dtype +
+            "NAME   J2\nGEOM   2 Eulerian 4C\nBLFR   z-up\nDIST_UNITS mm\nANGL_UNITS deg\n" +
+            "DET_TYPE Curved ipsd %d\nDIST_DET 760.0\nWAVE 1.3\nDIM_XY 80.0 25.0 32 16\n" % dtype +
+            "GAPS_DET 1.5625 2.5\n")
+        for x, y in ((8, 5), (1, 1), (32, 16), (32, 1), (1, 16), (17, 12)):
+            rows.append([dtype, x, y] + list(ub_inv @ wide_pixel_z(lam, x, y, dtype, gamma0, omegas[4])))
+    np.save(DATA / "expected_wide_hkl.npy", np.array(rows, dtype=np.float64))
 
 
 def compressed():
@@ -175,4 +256,5 @@ if __name__ == "__main__":
     spots()
     big()
     grid()
+    wide()
     compressed()

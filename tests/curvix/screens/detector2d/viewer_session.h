@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -46,6 +48,26 @@ inline std::vector<double> load_npy(const std::string& name) {
     }
   }
   return v;
+}
+
+// The cell (i, j, k) of the largest value of the viewer's grid (the first
+// one met with h fastest).
+inline std::array<int, 3> strongest_cell(crv::Frame_Viewer& v) {
+  const auto& g = v.grid_divisions;
+  std::array<int, 3> best{1, 1, 1};
+  for (int k = 1; k <= g[2]; ++k)
+    for (int j = 1; j <= g[1]; ++j)
+      for (int i = 1; i <= g[0]; ++i)
+        if (crv::grid_at(v, i, j, k) > crv::grid_at(v, best[0], best[1], best[2])) best = {i, j, k};
+  return best;
+}
+
+// The index of the grid coordinate nearest x.
+inline int nearest_coordinate(const rt::Array1<float>& a, float x) {
+  int best = 1;
+  for (int i = 1; i <= a.size(); ++i)
+    if (std::abs(a(i) - x) < std::abs(a(best) - x)) best = i;
+  return best;
 }
 
 class ViewerSession : public curvix_plot_test::PlotSession {
