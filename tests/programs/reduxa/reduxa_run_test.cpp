@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -365,10 +366,39 @@ TEST(ReduxaRunTwin, BadBlocksAndTheTwinVariant) {
     SCOPED_TRACE(c.name);
     RunResult a = run(c.name, {{"t.red", red("HKL_T 4\nSPGR P 1\nTWIN\n" + c.block)}, {"t.hkl", hkl}, {"t.int", previous}});
     EXPECT_EQ(a.r.status, 1) << a.r.out;
-    if (c.message) EXPECT_NE(a.r.out.find(c.message), std::string::npos) << a.r.out;
+    if (c.message) {
+      EXPECT_NE(a.r.out.find(c.message), std::string::npos) << a.r.out;
+    }
     EXPECT_NE(a.r.out.find(c.refusal), std::string::npos) << a.r.out;
     EXPECT_EQ(a.file("t.int"), previous);
     EXPECT_FALSE(a.has("t.out"));
+  }
+  // Laws of cell directions or rotations without the cell: refused after
+  // the law's own message (the directions had been taken as matrices, the
+  // rotations dropped, both at status 0).
+  for (const auto& [type, block, message] :
+       {std::tuple{3, std::string("TWIN_typ 3\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 0 1 0 1 0 0 0 0 1\n"),
+                   " => Message Error:  => Error: fow TWIN_typ=3, cell must be given!"},
+        std::tuple{4, std::string("TWIN_typ 4\nTWIN_rot 0 0 1 90\n"),
+                   " => Message Error:  => Error: for TWIN_typ=4 the cell must be given: only domain 1 contributes!"}}) {
+    SCOPED_TRACE(type);
+    RunResult a = run("nocell" + std::to_string(type),
+                      {{"t.red", red("HKL_T 4\nSPGR P 1\nTWIN\n" + block + "TWIN_end\n")}, {"t.hkl", hkl},
+                       {"t.int", previous}});
+    EXPECT_EQ(a.r.status, 1) << a.r.out;
+    EXPECT_NE(a.r.out.find(message), std::string::npos) << a.r.out;
+    EXPECT_NE(a.r.out.find(" => The TWIN block of file t.red (TWIN_typ=" + std::to_string(type) +
+                           ") needs the cell: give it with CELL"),
+              std::string::npos)
+        << a.r.out;
+    EXPECT_EQ(a.file("t.int"), previous);
+    EXPECT_FALSE(a.has("t.rej"));
+    // With the cell the law runs.
+    RunResult b = run("cell" + std::to_string(type),
+                      {{"t.red", red("HKL_T 4\nSPGR P 1\nCELL 5 5 5 90 90 90\nTWIN\n" + block + "TWIN_end\n")},
+                       {"t.hkl", hkl}});
+    EXPECT_EQ(b.r.status, 0) << b.r.out;
+    EXPECT_TRUE(b.has("t.int"));
   }
   // The lines of a block count for the keywords after it.
   RunResult after = run("after", {{"t.red", red("HKL_T 4\nSPGR P 1\nTWIN\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n"
