@@ -54,10 +54,6 @@ bool room_for_domain(std::string_view item) {
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 enum class Item_Read { next, end_of_block, failed };
 
 // One line of the block applied to the record.
