@@ -78,15 +78,37 @@ std::string text_after_keyword(const std::string& stored, std::size_t key_length
   return s.substr(0, std::min<std::size_t>(s.size(), 140));
 }
 
-// Reads the values after the keyword; on failure every value takes its
-// default. A value read as NaN, Inf or beyond the real range is refused at
-// its line.
+// A number keyword whose read failed on a value that is no number (not on
+// a line that ends before its values do): the run is refused, the value
+// named as the file writes it. The first of the keyword's `count` values
+// that does not read as a T.
+template <class T>
+[[noreturn]] void refuse_unreadable_value(const std::string& key, int line, std::size_t count) {
+  const std::string written = text_after_keyword(state().qzf_lines.lines(line), key.size());
+  std::vector<std::string> fields;
+  int n = 0;
+  split_fields(written, " ,", fields, n);
+  std::size_t seen = 0;
+  for (const std::string& f : fields) {
+    if (f.empty()) continue;
+    if (++seen > count) break;
+    T x{};
+    if (rt::list_read(f, rt::InList(&x)) > 0)
+      refuse_input({"Error: the value " + f + " of the " + key + " line is not a number" + where(line)});
+  }
+  refuse_input({"Error: a value of the " + key + " line is not a number" + where(line)});
+}
+
+// Reads the values after the keyword; a line that holds fewer of them
+// gives every value its default. A value that is no number, or one read as
+// NaN, Inf or beyond the real range, is refused at its line.
 void read_values(const std::string& rest, const std::string& key, int line, std::vector<float*> targets,
                  const std::vector<float>& defaults) {
   std::vector<float> v(targets.size(), 0.0f);
   rt::InList in;
   for (float& x : v) in.add(&x);
   const int ios = rt::list_read(rest, in);
+  if (ios > 0) refuse_unreadable_value<float>(key, line, targets.size());
   if (ios == 0 && !rt::all_finite(in))
     refuse_input({"Error: a value of the " + key + " line is not a finite number" + where(line)});
   for (std::size_t i = 0; i < targets.size(); ++i) *targets[i] = ios == 0 ? v[i] : defaults[i];
@@ -123,7 +145,9 @@ void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
     } else if (key == "SUPCEL") {
       int32_t n[3] = {0, 0, 0};
       std::string answer(1, ' ');
-      if (rt::list_read(rest, rt::InList(&n[0], &n[1], &n[2], &answer)) != 0) continue;
+      const int ios = rt::list_read(rest, rt::InList(&n[0], &n[1], &n[2], &answer));
+      if (ios > 0) refuse_unreadable_value<int32_t>(key, l, 3);
+      if (ios != 0) continue;
       if (n[0] < 1 || n[1] < 1 || n[2] < 1) refuse_input({"Error: a SUPCEL multiplier is below 1" + where(l)});
       for (int i = 0; i < 3; ++i) st.cell_multipliers[static_cast<std::size_t>(i)] = n[i];
       cm::set_crystal_cell(

@@ -131,7 +131,19 @@ void read_reduxa_input() {
       settings.domains = true;
     } else if (key == "TWIN ") {
       settings.twin = true;
-      reduxa_twin_law::read_twin_law(unit_red);
+      const int32_t first = line_number;
+      int32_t lines = 0;
+      std::string item;
+      reduxa_twin_law::read_twin_law(unit_red, &lines, &item);
+      line_number += lines;
+      // A refused block stops the run: the reflections are never treated
+      // with the law as far as it was read (a zero matrix for a short
+      // TWIN_mat, no type for an illegal TWIN_typ).
+      if (!reduxa_twin_law::twin.read_flag) bad_value(trimmed(item), "the TWIN block is refused");
+      if (reduxa_twin_law::twin.type == 0) {
+        line_number = first;
+        bad_value(trimmed(key), "the TWIN block gives no TWIN_typ");
+      }
       if (reduxa_twin_law::twin.ub_given && settings.wave_given) reduxa_twin_law::twin.wavelength = settings.wavelength;
     }
   }

@@ -109,6 +109,15 @@ void run_reduxa(int argc, char** argv) {
   if (settings.cell_given) klvr_crystal_metrics::write_crystal_cell(settings.cell, unit_out);
   if (settings.twin) {
     reduxa_twin_law::prepare_twin_law(unit_out, settings.cell_given ? &settings.cell : nullptr);
+    // The laws of cell directions and of rotations have no domain matrices
+    // without the cell: refused, never written as if the crystal had one
+    // domain (TWIN_typ=4) or with the directions as matrices (TWIN_typ=3).
+    const int32_t type = reduxa_twin_law::twin.type;
+    if ((type == 3 || type == 4) && !settings.cell_given) {
+      screen(" => The TWIN block of file " + trimmed(settings.control_file) + " (TWIN_typ=" + std::to_string(type) +
+             ") needs the cell: give it with CELL");
+      stop_run();
+    }
     if (reduxa_twin_law::twin.spg_given) {
       put(unit_out, "");
       put(unit_out, "     SPACE GROUP FOR DOMAINS OF A TWINNED CRYSTAL: USED FOR SYSTEMATIC ABSENCES");

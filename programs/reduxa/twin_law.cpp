@@ -23,12 +23,13 @@ using klvr_math_3d::mat3_vec;
 
 void put(int unit, std::string_view line) { rt::write_record(unit, line); }
 
-// Nine reals by rows; false when they cannot be read from the text.
+// Nine reals by rows; false when they cannot be read from the text or one
+// is no finite number (NaN, Inf, an overflow).
 bool read_matrix(std::string_view text, Mat3f& m) {
   float v[9] = {};
   rt::InList items;
   for (float& x : v) items.add(&x);
-  if (rt::list_read(text, items) != 0) return false;
+  if (rt::list_read(text, items) != 0 || !rt::all_finite(items)) return false;
   m = Mat3f::rows(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
   return true;
 }
@@ -53,72 +54,76 @@ bool room_for_domain(std::string_view item) {
   return false;
 }
 
+enum class Item_Read { next, end_of_block, failed };
+
+// One line of the block applied to the record.
+Item_Read read_twin_item(const std::string& line) {
+  const std::string_view item = rt::sub(line, 1, 8);
+  const std::string value(rt::sub(line, 9, 132));
+  const auto unreadable = [item] {
+    error_box_console(" => Error reading the TWIN law file, item: " + std::string(item));
+    return Item_Read::failed;
+  };
+  if (item == "TWIN_nam") {
+    rt::assign(twin.name, rt::sub(line, 9, 88));
+  } else if (item == "TWIN_typ") {
+    int32_t t = 0;
+    if (rt::list_read(value, rt::InList(&t)) != 0) return unreadable();
+    if (t < 1 || t > 4) {
+      error_box_console(" => Illegal TWIN_typ: It should be 1,2 or 3!");
+      return Item_Read::failed;
+    }
+    twin.type = t;
+    if (t == 4) twin.domain_count = 1;
+  } else if (item == "TWIN_trf") {
+    twin.trf_given = true;
+    if (!read_matrix(value, twin.trf)) return unreadable();
+  } else if (item == "TWIN_rot") {
+    if (!room_for_domain(item)) return Item_Read::failed;
+    const int n = ++twin.domain_count;
+    float u = 0, v = 0, w = 0, ang = 0;
+    const rt::InList items(&u, &v, &w, &ang);
+    if (rt::list_read(value, items) != 0 || !rt::all_finite(items)) return unreadable();
+    twin.axis[n - 1] = Vec3f(u, v, w);
+    twin.angle[n - 1] = ang;
+    twin.rotation[n - 1] = klvr_crystal_metrics::rot_matrix(twin.axis[n - 1], ang);
+  } else if (item == "TWIN_mat") {
+    if (!room_for_domain(item)) return Item_Read::failed;
+    const int n = ++twin.domain_count;
+    if (!read_matrix(value, twin.direct[n - 1])) return unreadable();
+  } else if (item == "TWIN_ubm") {
+    twin.ub_given = true;
+    if (!read_matrix(value, twin.ub)) return unreadable();
+  } else if (item == "TWIN_mac") {
+    rt::assign(twin.diffractometer, rt::sub(line, 9, 14));
+  } else if (item == "TWIN_spg") {
+    twin.spg_given = true;
+    rt::assign(twin.spg_symbol, rt::adjustl(value));
+  } else if (item == "TWIN_end") {
+    return Item_Read::end_of_block;
+  }
+  return Item_Read::next;
+}
+
 }  // namespace
 
-void read_twin_law(int unit) {
+void read_twin_law(int unit, int32_t* lines_read, std::string* failed_item) {
   twin.domain_count = 0;
+  twin.read_flag = false;
+  int32_t lines = 0;
   std::string raw;
-  for (;;) {
-    if (rt::read_record(unit, raw) != 0) break;
-    std::string line = rt::ftext(132, raw);
-    line = rt::adjustl(line);
+  Item_Read state = Item_Read::next;
+  std::string item;
+  while (state == Item_Read::next && rt::read_record(unit, raw) == 0) {
+    ++lines;
+    const std::string line = rt::adjustl(rt::ftext(132, raw));
     if (line[0] == '!' || line[0] == '#') continue;
-    const std::string_view item = rt::sub(line, 1, 8);
-    const std::string value(rt::sub(line, 9, 132));
-    if (item == "TWIN_nam") {
-      rt::assign(twin.name, rt::sub(line, 9, 88));
-    } else if (item == "TWIN_typ") {
-      int32_t t = 0;
-      if (rt::list_read(value, rt::InList(&t)) != 0) {
-        error_box_console(" => Error reading the TWIN law file, item: TWIN_typ");
-        return;
-      }
-      if (t < 1 || t > 4) {
-        error_box_console(" => Illegal TWIN_typ: It should be 1,2 or 3!");
-        return;
-      }
-      twin.type = t;
-      if (t == 4) twin.domain_count = 1;
-    } else if (item == "TWIN_trf") {
-      twin.trf_given = true;
-      if (!read_matrix(value, twin.trf)) {
-        error_box_console(" => Error reading the TWIN law file, item: TWIN_trf");
-        return;
-      }
-    } else if (item == "TWIN_rot") {
-      if (!room_for_domain(item)) return;
-      const int n = ++twin.domain_count;
-      float u = 0, v = 0, w = 0, ang = 0;
-      if (rt::list_read(value, rt::InList(&u, &v, &w, &ang)) != 0) {
-        error_box_console(" => Error reading the TWIN law file, item: TWIN_rot");
-        return;
-      }
-      twin.axis[n - 1] = Vec3f(u, v, w);
-      twin.angle[n - 1] = ang;
-      twin.rotation[n - 1] = klvr_crystal_metrics::rot_matrix(twin.axis[n - 1], ang);
-    } else if (item == "TWIN_mat") {
-      if (!room_for_domain(item)) return;
-      const int n = ++twin.domain_count;
-      if (!read_matrix(value, twin.direct[n - 1])) {
-        error_box_console(" => Error reading the TWIN law file, item: TWIN_mat");
-        return;
-      }
-    } else if (item == "TWIN_ubm") {
-      twin.ub_given = true;
-      if (!read_matrix(value, twin.ub)) {
-        error_box_console(" => Error reading the TWIN law file, item: TWIN_ubm");
-        return;
-      }
-    } else if (item == "TWIN_mac") {
-      rt::assign(twin.diffractometer, rt::sub(line, 9, 14));
-    } else if (item == "TWIN_spg") {
-      twin.spg_given = true;
-      rt::assign(twin.spg_symbol, rt::adjustl(value));
-    } else if (item == "TWIN_end") {
-      break;
-    }
+    item = rt::sub(line, 1, 8);
+    state = read_twin_item(line);
   }
-  twin.read_flag = true;
+  twin.read_flag = state != Item_Read::failed;
+  if (lines_read) *lines_read = lines;
+  if (failed_item) *failed_item = twin.read_flag ? std::string() : item;
 }
 
 void prepare_twin_law(int unit, const klvr_crystal_metrics::Cell_Type* cell) {

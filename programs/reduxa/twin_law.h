@@ -50,7 +50,10 @@ inline Twin_Law_Type twin{};
 // Reads the block from the unit's current position up to and including
 // "TWIN_end" (or the end of the file). A failing item writes its message
 // through the console error routine and returns with read_flag false.
-void read_twin_law(int unit);
+// lines_read, when given, receives the number of lines taken from the
+// unit (the failing one last); failed_item the 8 characters of the item
+// that failed (empty when the block was read).
+void read_twin_law(int unit, int32_t* lines_read = nullptr, std::string* failed_item = nullptr);
 
 // Report of the law on the unit and the final domain matrices; nothing when
 // read_flag is false.

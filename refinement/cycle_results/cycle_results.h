@@ -75,7 +75,8 @@ struct Profile_Shift_State {
 inline Profile_Shift_State profile_shift_state;
 
 // Per phase and pattern ([phase-1][pattern-1]): the cell volume, its
-// variance from the three lengths and the variance of the scale factor.
+// variance through the refined cell parameters (cell_volume_variance) and
+// the variance of the scale factor.
 inline Per_Phase<Per_Pattern<std::array<float, 3>>> phase_volumes{};
 
 // The results of cycle `cycle`; cycle_status 123 when the driver judged

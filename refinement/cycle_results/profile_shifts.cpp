@@ -211,8 +211,10 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
   cg = klvr_math_general::cosd_sp(cg);
   const float volume =
       cell(1) * cell(2) * cell(3) * std::sqrt(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg);
-  const float sa = sigmas[0] / cell(1), sb = sigmas[1] / cell(2), sc = sigmas[2] / cell(3);
-  phase_volumes(p)(k) = {volume, volume * volume * (sa * sa + sb * sb + sc * sc), st.slot_sigma[1] * st.slot_sigma[1]};
+  // The volume's variance through the refined parameters of the cell, with
+  // their ties and correlations (a, b and c taken as independent gave a
+  // cubic cell sqrt(3) a^2 sigma(a) for 3 a^2 sigma(a)).
+  phase_volumes(p)(k) = {volume, static_cast<float>(cell_volume_variance(k, p)), st.slot_sigma[1] * st.slot_sigma[1]};
   phase_setup_state.cell_volume(p)(k) = volume;
   klvr_crystal_metrics::Cell_Type& record = phase_cells(p);
   klvr_crystal_metrics::set_crystal_cell(klvr_crystal_metrics::Vec3f(cell(1), cell(2), cell(3)),

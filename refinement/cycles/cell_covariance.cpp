@@ -24,20 +24,34 @@ float variance_sum(rt::View2<float> v, const float (&g)[7]) {
   return q;
 }
 
+// The six coefficients A..F of the phase in pattern p, from 1, with their
+// parameter numbers (0: not refined) and multipliers.
+struct Metric_Coefficients {
+  float value[7] = {};
+  int number[7] = {};
+  float multiplier[7] = {};
+};
+
+Metric_Coefficients metric_coefficients(int p, int phase) {
+  Metric_Coefficients m;
+  for (int s = 1; s <= 6; ++s) {
+    const int slot = slots::cell_a + s - 1;
+    m.value[s] = phase_pattern_parameters.value(phase, slot, p);
+    m.number[s] = phase_pattern_parameters.number(phase, slot, p);
+    m.multiplier[s] = phase_pattern_parameters.code(phase, slot, p);
+  }
+  return m;
+}
+
 }  // namespace
 
 void cell_covariance_matrix(int p, rt::View2<float> v, rt::View1<float> cell, int phase) {
   constexpr float pi = 3.1415927f;
   constexpr float to_deg = 180.0f / pi;
-  float c[7] = {};
-  int num[7] = {};
-  float mult[7] = {};
-  for (int s = 1; s <= 6; ++s) {
-    const int slot = slots::cell_a + s - 1;
-    c[s] = phase_pattern_parameters.value(phase, slot, p);
-    num[s] = phase_pattern_parameters.number(phase, slot, p);
-    mult[s] = phase_pattern_parameters.code(phase, slot, p);
-  }
+  const Metric_Coefficients m = metric_coefficients(p, phase);
+  const float(&c)[7] = m.value;
+  const int(&num)[7] = m.number;
+  const float(&mult)[7] = m.multiplier;
   for (int s = 1; s <= 6; ++s)
     for (int t = 1; t <= 6; ++t)
       v(s, t) = (num[s] != 0 && num[t] != 0) ? mult[s] * mult[t] * rjac(num[s], num[t]) : 0.0f;
@@ -96,6 +110,36 @@ void cell_covariance_matrix(int p, rt::View2<float> v, rt::View1<float> cell, in
     v(i, i) = sig_length[i];
     v(3 + i, 3 + i) = sig_angle[i];
   }
+}
+
+double cell_volume_variance(int p, int phase) {
+  const Metric_Coefficients m = metric_coefficients(p, phase);
+  const int(&num)[7] = m.number;
+  double c[7] = {}, mult[7] = {};
+  for (int s = 1; s <= 6; ++s) {
+    c[s] = m.value[s];
+    mult[s] = m.multiplier[s];
+  }
+  // The reciprocal metric's determinant is delta / 4, so V = 2 / sqrt(delta)
+  // and dV = -V / (2 delta) d(delta).
+  const double delta =
+      4.0 * c[1] * c[2] * c[3] - c[1] * c[4] * c[4] - c[2] * c[5] * c[5] - c[3] * c[6] * c[6] + c[4] * c[5] * c[6];
+  if (!(delta > 0.0)) return 0.0;
+  const double volume = 2.0 / std::sqrt(delta);
+  const double d_delta[7] = {0.0,
+                             4.0 * c[2] * c[3] - c[4] * c[4],
+                             4.0 * c[1] * c[3] - c[5] * c[5],
+                             4.0 * c[1] * c[2] - c[6] * c[6],
+                             c[5] * c[6] - 2.0 * c[1] * c[4],
+                             c[4] * c[6] - 2.0 * c[2] * c[5],
+                             c[4] * c[5] - 2.0 * c[3] * c[6]};
+  double g[7] = {};
+  for (int s = 1; s <= 6; ++s) g[s] = -volume / (2.0 * delta) * d_delta[s];
+  double q = 0.0;
+  for (int s = 1; s <= 6; ++s)
+    for (int t = 1; t <= 6; ++t)
+      if (num[s] != 0 && num[t] != 0) q += g[s] * mult[s] * double(rjac(num[s], num[t])) * mult[t] * g[t];
+  return std::max(0.0, q);
 }
 
 }  // namespace tessaro

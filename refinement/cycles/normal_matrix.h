@@ -48,5 +48,12 @@ void linear_restraints(float chi2);
 // from its reciprocal-metric coefficients, and the 6 x 6 covariance of the
 // coefficients with the standard deviations of the cell on its diagonal.
 void cell_covariance_matrix(int p, rt::View2<float> v, rt::View1<float> cell, int phase);
+// Variance of the cell volume of phase `phase` in pattern p, propagated
+// from the refined parameters its reciprocal-metric coefficients depend on
+// (their numbers and multipliers, the covariance RJAC): g C g with g the
+// volume's gradient, so that coefficients tied by the symmetry (a cubic
+// A = B = C under one parameter) and correlated ones count as they are.
+// 0 for coefficients that describe no cell.
+double cell_volume_variance(int p, int phase);
 
 }  // namespace tessaro

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -236,13 +237,13 @@ void write_microstructure_record(int unit, int u, int r, float icalc, float iobs
   // The position in its eight columns: a time of flight (thousands of
   // microseconds) to a tenth, where F8.4 wrote stars for every reflection.
   const char* position = uni == 1 ? "f8.1,2f8.4" : "3f8.4";
-  // An integrated intensity of a million or more (a strong reflection of a
-  // long count) in its ten columns by its exponent: F10.2 wrote stars from
-  // ten million, and from a million left no blank before the number.
-  const auto intensity = [](float v) { return std::isfinite(v) && std::fabs(double(v)) >= 999999.995 ? "es10.3" : "f10.2"; };
+  // A value its field cannot hold (an integrated intensity of ten million
+  // or more, a strong reflection of a long count) keeps its columns by its
+  // exponent; every value the field holds is written in full (1006296.25
+  // in its ten columns, the file being read by its columns).
   const std::string format = std::string(satellite ? "(9f10.4,f10.2,f10.4,3f6.2,2x," : "(9f10.4,f10.2,f10.4,3i6,2x,") +
-                             position + "," + intensity(icalc) + "," + intensity(iobs) + ",f10.4)";
-  rt::write_formatted(unit, format, items);
+                             position + ",2f10.2,f10.4)";
+  rt::write_fitted(unit, format, items);
 }
 
 void open_microstructure_file(int u, int p) {

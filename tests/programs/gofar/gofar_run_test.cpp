@@ -178,6 +178,14 @@ TEST(GofarRun, RefusedKeywordFiles) {
        "Error: a value of the PDF_R line is not a finite number (file infinite_step.qzf, line 7)"},
       {"beyond_float", nacl + "DAMP 1E+39\n",
        "Error: a value of the DAMP line is not a finite number (file beyond_float.qzf, line 7)"},
+      // A value that is no number, named as written (it gave the keyword's
+      // defaults, a correction of zero, without a word).
+      {"deltas_text", nacl + "DELTAS 1.5 abc\n",
+       "Error: the value abc of the DELTAS line is not a number (file deltas_text.qzf, line 7)"},
+      {"pdf_r_comma", nacl + "PDF_R 0.5, 0.0l, 20\n",
+       "Error: the value 0.0l of the PDF_R line is not a number (file pdf_r_comma.qzf, line 7)"},
+      {"supcel_text", nacl + "SUPCEL 2 two 2 N\n",
+       "Error: the value two of the SUPCEL line is not a number (file supcel_text.qzf, line 7)"},
       {"negative_r", nacl + "PDF_R -9999 0.01 20\n",
        "PDF_R line needs an rmin of 0 or more (file negative_r.qzf, line 7)"},
       // A displacement tensor with a negative principal value (-0.035) gave

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -331,20 +332,81 @@ TEST(ReduxaRunOutputs, PowderAndPropagationVector) {
 
 TEST(ReduxaRunTwin, BadBlocksAndTheTwinVariant) {
   const std::string hkl = code4(1, 2, 1, 3, 100, 10, 10) + code4(2, 2, 4, 3, 50, 5, 20) + code4(3, 4, 2, 0, 20, 2, 30);
+  // A refused block stops the run at its line, status 1, and no reflection
+  // file is written from it: the intensity file of the run before stays
+  // whole (a short TWIN_mat had made a zero matrix a twin law, and an
+  // illegal TWIN_typ had rejected every reflection, both at status 0).
   struct Case {
     const char* name;
     std::string block;
     const char* message;
+    const char* refusal;
   };
+  std::string many = "TWIN_typ 1\n";
+  for (int i = 0; i < 25; ++i) many += "TWIN_mat 1 0 0 0 1 0 0 0 1\n";
   const Case bad[] = {
-      {"typ5", "TWIN_typ 5\nTWIN_end\n", " => Message Error:  => Illegal TWIN_typ: It should be 1,2 or 3!"},
-      {"mat6", "TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0\nTWIN_end\n",
-       " => Message Error:  => Error reading the TWIN law file, item: TWIN_mat"},
+      {"typ5", "TWIN_typ 5\nTWIN_end\n", " => Message Error:  => Illegal TWIN_typ: It should be 1,2 or 3!",
+       " => Error reading the values of TWIN_typ in file t.red, line 7: the TWIN block is refused"},
+      {"mat6", "TWIN_nam half\n! a comment\nTWIN_typ 1\nTWIN_mat 0.5 0 0 0 0.5 0\nTWIN_end\n",
+       " => Message Error:  => Error reading the TWIN law file, item: TWIN_mat",
+       " => Error reading the values of TWIN_mat in file t.red, line 10: the TWIN block is refused"},
+      {"ubm_nan", "TWIN_typ 2\nTWIN_ubm 1 0 0 0 nan 0 0 0 1\nTWIN_end\n",
+       " => Message Error:  => Error reading the TWIN law file, item: TWIN_ubm",
+       " => Error reading the values of TWIN_ubm in file t.red, line 8: the TWIN block is refused"},
+      {"rot_inf", "TWIN_typ 4\nTWIN_rot 0 0 1 Inf\nTWIN_end\n",
+       " => Message Error:  => Error reading the TWIN law file, item: TWIN_rot",
+       " => Error reading the values of TWIN_rot in file t.red, line 8: the TWIN block is refused"},
+      {"many", many + "TWIN_end\n", " => Too many domains in the TWIN law (at most 24), item: TWIN_mat",
+       " => Error reading the values of TWIN_mat in file t.red, line 32: the TWIN block is refused"},
+      {"no_type", "TWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_end\n", nullptr,
+       " => Error reading the values of TWIN in file t.red, line 6: the TWIN block gives no TWIN_typ"},
   };
+  const std::string previous = "the intensity file of the run before\n";
   for (const Case& c : bad) {
-    RunResult a = run(c.name, {{"t.red", red("HKL_T 4\nSPGR P 1\nTWIN\n" + c.block)}, {"t.hkl", hkl}});
-    EXPECT_NE(a.r.out.find(c.message), std::string::npos) << c.name << a.r.out;
+    SCOPED_TRACE(c.name);
+    RunResult a = run(c.name, {{"t.red", red("HKL_T 4\nSPGR P 1\nTWIN\n" + c.block)}, {"t.hkl", hkl}, {"t.int", previous}});
+    EXPECT_EQ(a.r.status, 1) << a.r.out;
+    if (c.message) {
+      EXPECT_NE(a.r.out.find(c.message), std::string::npos) << a.r.out;
+    }
+    EXPECT_NE(a.r.out.find(c.refusal), std::string::npos) << a.r.out;
+    EXPECT_EQ(a.file("t.int"), previous);
+    EXPECT_FALSE(a.has("t.out"));
   }
+  // Laws of cell directions or rotations without the cell: refused after
+  // the law's own message (the directions had been taken as matrices, the
+  // rotations dropped, both at status 0).
+  for (const auto& [type, block, message] :
+       {std::tuple{3, std::string("TWIN_typ 3\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 0 1 0 1 0 0 0 0 1\n"),
+                   " => Message Error:  => Error: fow TWIN_typ=3, cell must be given!"},
+        std::tuple{4, std::string("TWIN_typ 4\nTWIN_rot 0 0 1 90\n"),
+                   " => Message Error:  => Error: for TWIN_typ=4 the cell must be given: only domain 1 contributes!"}}) {
+    SCOPED_TRACE(type);
+    RunResult a = run("nocell" + std::to_string(type),
+                      {{"t.red", red("HKL_T 4\nSPGR P 1\nTWIN\n" + block + "TWIN_end\n")}, {"t.hkl", hkl},
+                       {"t.int", previous}});
+    EXPECT_EQ(a.r.status, 1) << a.r.out;
+    EXPECT_NE(a.r.out.find(message), std::string::npos) << a.r.out;
+    EXPECT_NE(a.r.out.find(" => The TWIN block of file t.red (TWIN_typ=" + std::to_string(type) +
+                           ") needs the cell: give it with CELL"),
+              std::string::npos)
+        << a.r.out;
+    EXPECT_EQ(a.file("t.int"), previous);
+    EXPECT_FALSE(a.has("t.rej"));
+    // With the cell the law runs.
+    RunResult b = run("cell" + std::to_string(type),
+                      {{"t.red", red("HKL_T 4\nSPGR P 1\nCELL 5 5 5 90 90 90\nTWIN\n" + block + "TWIN_end\n")},
+                       {"t.hkl", hkl}});
+    EXPECT_EQ(b.r.status, 0) << b.r.out;
+    EXPECT_TRUE(b.has("t.int"));
+  }
+  // The lines of a block count for the keywords after it.
+  RunResult after = run("after", {{"t.red", red("HKL_T 4\nSPGR P 1\nTWIN\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n"
+                                                "TWIN_end\nWAVE abc\n")},
+                                   {"t.hkl", hkl}});
+  EXPECT_EQ(after.r.status, 1);
+  EXPECT_NE(after.r.out.find(" => Error reading the values of WAVE  in file t.red, line 10"), std::string::npos)
+      << after.r.out;
   // Domains 1 and 2 of the half law: (2,4,3) gets both, (2,1,3) domain 1 only.
   RunResult t =
       run("twin", {{"t.red", red("HKL_T 4\nSPGR P 1\nTWIN\nTWIN_nam half\nTWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\n"

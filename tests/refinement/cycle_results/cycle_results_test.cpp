@@ -408,6 +408,44 @@ TEST_F(CycleResults, CellRebuiltFromTheRefinedMetric) {
   }
 }
 
+// The volume's standard deviation through the refined parameters of the
+// cell, their ties and correlations, against gemmi's volume differentiated
+// by numpy: a cubic cell of one refined a gives 3 a^2 sigma(a) (taking a, b
+// and c as independent gave sqrt(3) a^2 sigma(a)).
+TEST_F(CycleResults, CellVolumeStandardDeviationFollowsTheRefinedParameters) {
+  struct Case {
+    const char* kind;
+    int laue;
+  };
+  for (const Case c : {Case{"cubic", 14}, Case{"tetragonal", 5}, Case{"hexagonal", 12}, Case{"monoclinic", 2},
+                       Case{"triclinic", 1}, Case{"tied", 3}}) {
+    SCOPED_TRACE(c.kind);
+    const std::vector<double> o = oracle("cell_volume_esd.py", {c.kind});
+    ASSERT_GT(o.size(), 19u);
+    const int k = static_cast<int>(o[18]);
+    ASSERT_EQ(o.size(), 19u + static_cast<std::size_t>(k * k) + 4u);
+    const double* cov = o.data() + 19;
+    const double volume = cov[k * k], sigma_v = cov[k * k + 1], a = cov[k * k + 2], sigma_a = cov[k * k + 3];
+    t::phase_control.laue(1) = c.laue;
+    for (int s = 0; s < 6; ++s) {
+      t::phase_pattern_parameters.number(1, 6 + s, 1) = static_cast<int>(o[static_cast<std::size_t>(s)]);
+      t::phase_pattern_parameters.code(1, 6 + s, 1) = static_cast<float>(o[6 + static_cast<std::size_t>(s)]);
+      t::phase_pattern_parameters.value(1, 6 + s, 1) = static_cast<float>(o[12 + static_cast<std::size_t>(s)]);
+    }
+    for (int n = 1; n <= 12; ++n) t::vx(n) = 0.0f;
+    for (int j = 1; j <= k; ++j)
+      for (int i = 1; i <= k; ++i) t::rjac(i, j) = static_cast<float>(cov[(j - 1) * k + (i - 1)]);
+    one_pair();
+    const auto& v = t::phase_volumes(1)(1);
+    EXPECT_NEAR(v[0], volume, 1e-5 * volume);
+    EXPECT_NEAR(std::sqrt(v[1]), sigma_v, 1e-3 * sigma_v);
+    EXPECT_NEAR(t::profile_shift_state.cell_covariance(1, 1), sigma_a, 2e-3 * sigma_a);
+    if (std::string(c.kind) == "cubic") {
+      EXPECT_NEAR(std::sqrt(v[1]), 3.0 * a * a * t::profile_shift_state.cell_covariance(1, 1), 2e-3 * sigma_v);
+    }
+  }
+}
+
 // The calls of a cycle: a convergence call before NCY lists as the final
 // one and changes no value; an ordinary cycle with Sho set writes none of
 // the results, but the Chi2 line reaches the sink in both.

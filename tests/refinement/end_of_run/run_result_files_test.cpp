@@ -324,15 +324,26 @@ TEST(RunResultMic, TimeOfFlightAndEnergyPatterns) {
   EXPECT_EQ(lines[3].rfind("  Average apparent size   and standard deviation (anisotropy): ", 0), 0u);
   EXPECT_EQ(lines[4].rfind("  Average maximum strain and standard deviation (anisotropy): ", 0), 0u);
 
-  // Intensities of a million or more keep their ten columns and a blank.
-  mic_run(1);
-  open_microstructure_file(1, 1);
-  write_microstructure_line(1, 1, 1, 123456789.0f, 999999.0f);
-  close_microstructure_file(1, 1);
-  lines = klvr_test::read_lines("abc1.mic");
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[1].size(), 184u);
-  EXPECT_EQ(lines[1].substr(154, 20), " 1.235E+08 999999.00") << lines[1];
+  // Intensities are written in full wherever F10.2 holds them (a million
+  // and more had lost three digits to an exponent); one of ten million or
+  // more keeps its ten columns by its exponent.
+  struct Intensities {
+    float icalc, iobs;
+    const char* columns;
+  };
+  const Intensities wide[] = {{123456789.0f, 999999.0f, "  1.23E+08 999999.00"},
+                              {1006296.25f, 9999999.0f, "1006296.259999999.00"},
+                              {-1006296.25f, 10000000.0f, " -1.01E+06  1.00E+07"}};
+  for (const Intensities& c : wide) {
+    mic_run(1);
+    open_microstructure_file(1, 1);
+    write_microstructure_line(1, 1, 1, c.icalc, c.iobs);
+    close_microstructure_file(1, 1);
+    lines = klvr_test::read_lines("abc1.mic");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].size(), 184u);
+    EXPECT_EQ(lines[1].substr(154, 20), c.columns) << lines[1];
+  }
 
   // Energy: no header, zero breadths, size and strain; the reflection
   // counts in neither average, so the summary says so.

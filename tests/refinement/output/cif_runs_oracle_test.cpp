@@ -182,6 +182,13 @@ TEST(OutputCifRuns, NeutronNaClReportsTheRefinedModel) {
     EXPECT_EQ(w[5], "1.00000");
   }
   EXPECT_TRUE(cif_test::has_line(cif, "_diffrn_radiation_type   'Constant Wavelength Neutron Diffraction' "));
+  // One refined a of a cubic cell: V = a^3, so su(V) = 3 a^2 su(a), with
+  // a and its su as the listing gives them (not sqrt(3) a^2 su(a)).
+  const Refined a = final_value(out, "Cell_A_ph1_pat1");
+  ASSERT_TRUE(a.found);
+  const std::string volume = item(cif, "_cell_volume");
+  EXPECT_NEAR(std::stod(volume), a.value * a.value * a.value, half_digit(volume) + 1e-6 * std::stod(volume));
+  EXPECT_NEAR(su_of(volume), 3.0 * a.value * a.value * a.esd, half_digit(volume) + 1e-9) << volume;
   expect_points_match_profile("ncif", "nacl_n");
 }
 

@@ -12,10 +12,14 @@ Prints, one item per line:
   the orthogonalisation matrix (gemmi, x along a), row by row
 The coefficients are those of 1/d^2 = A h^2 + B k^2 + C l^2 + D kl + E hl + F hk.
 """
+import os
 import sys
 
 import gemmi
 import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "oracles"))
+from reciprocal_metric import cell_from, coefficients, parameter_map, random_covariance  # noqa: E402
 
 kind = sys.argv[1]
 cells = {
@@ -26,34 +30,10 @@ cells = {
 cell, numbers = cells[kind]
 
 
-def coefficients(c):
-    a, b, cc, al, be, ga = c
-    uc = gemmi.UnitCell(a, b, cc, al, be, ga)
-    ar, br, cr = uc.reciprocal().parameters[:3]
-    alr, ber, gar = np.radians(uc.reciprocal().parameters[3:])
-    return np.array([ar * ar, br * br, cr * cr, 2 * br * cr * np.cos(alr), 2 * ar * cr * np.cos(ber),
-                     2 * ar * br * np.cos(gar)])
-
-
-def cell_from(v):
-    gs = np.array([[v[0], v[5] / 2, v[4] / 2], [v[5] / 2, v[1], v[3] / 2], [v[4] / 2, v[3] / 2, v[2]]])
-    g = np.linalg.inv(gs)
-    a, b, c = np.sqrt(np.diag(g))
-    al = np.degrees(np.arccos(g[1, 2] / (b * c)))
-    be = np.degrees(np.arccos(g[0, 2] / (a * c)))
-    ga = np.degrees(np.arccos(g[0, 1] / (a * b)))
-    return np.array([a, b, c, al, be, ga])
-
-
 v = coefficients(cell).astype(np.float32).astype(np.float64)
 k = max(numbers)
-rng = np.random.default_rng(5)
-m = rng.normal(size=(2 * k, k))
-cov = ((m.T @ m) * 1e-8 * v[0] ** 2).astype(np.float32).astype(np.float64)
-jm = np.zeros((6, k))
-for s, n in enumerate(numbers):
-    if n:
-        jm[s, n - 1] = 1.0
+cov = random_covariance(v[0], k, 5)
+jm = parameter_map(numbers, np.ones(6), k)
 cov6 = jm @ cov @ jm.T
 jac = np.zeros((6, 6))
 for s in range(6):

@@ -14,9 +14,13 @@ The coefficients are those of 1/d^2 = A h^2 + B k^2 + C l^2 + D kl + E hl
 + F hk; the cell follows from the inverse of the reciprocal metric, its
 Jacobian by central differences in double precision.
 """
+import os
 import sys
 
 import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "oracles"))
+from reciprocal_metric import cell_from, parameter_map, random_covariance  # noqa: E402
 
 kind = sys.argv[1]
 cells = {
@@ -38,28 +42,11 @@ def coefficients(c):
     return np.array([g[0, 0], g[1, 1], g[2, 2], 2 * g[1, 2], 2 * g[0, 2], 2 * g[0, 1]])
 
 
-def cell_from(v):
-    gs = np.array([[v[0], v[5] / 2, v[4] / 2], [v[5] / 2, v[1], v[3] / 2], [v[4] / 2, v[3] / 2, v[2]]])
-    g = np.linalg.inv(gs)
-    a, b, c = np.sqrt(np.diag(g))
-    al = np.degrees(np.arccos(g[1, 2] / (b * c)))
-    be = np.degrees(np.arccos(g[0, 2] / (a * c)))
-    ga = np.degrees(np.arccos(g[0, 1] / (a * b)))
-    return np.array([a, b, c, al, be, ga])
-
-
 v = coefficients(cell).astype(np.float32).astype(np.float64)
 k = max(numbers)
-rng = np.random.default_rng(7)
-m = rng.normal(size=(2 * k, k))
-cov = (m.T @ m) * 1e-8 * (v[0] ** 2)
-cov = cov.astype(np.float32).astype(np.float64)
+cov = random_covariance(v[0], k, 7)
 mult = np.ones(6)
-# Map parameters to coefficients: J_map[s, n-1] = multiplier.
-jm = np.zeros((6, k))
-for s, n in enumerate(numbers):
-    if n:
-        jm[s, n - 1] = mult[s]
+jm = parameter_map(numbers, mult, k)
 vcov = jm @ cov @ jm.T
 jac = np.zeros((6, 6))
 for s in range(6):
