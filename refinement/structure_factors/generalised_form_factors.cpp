@@ -116,14 +116,54 @@ rt::Vec3<T> times(const rt::Mat3<T>& m, const rt::Vec3<T>& v) {
   return w;
 }
 
-// Uniform-sphere amplitude 3 (sin x - x cos x) / x^3 and its derivative.
+// Uniform-sphere amplitude 3 (sin x - x cos x) / x^3 and its derivative;
+// below x = 0.5 by their series, where the closed forms lose their digits
+// to cancellation.
 template <class T>
 T sphere_phi(T x) {
-  return T(3) * (std::sin(x) - x * std::cos(x)) / (x * x * x);
+  const T x2 = x * x;
+  if (std::abs(x) < T(0.5)) {
+    const T tail = T(-1) / T(15120) + x2 * (T(1) / T(1330560) - x2 / T(172972800));
+    return T(1) + x2 * (T(-1) / T(10) + x2 * (T(1) / T(280) + x2 * tail));
+  }
+  return T(3) * (std::sin(x) - x * std::cos(x)) / (x * x2);
 }
 template <class T>
 T sphere_phi_prime(T x) {
-  return T(3) * std::sin(x) / (x * x) - T(9) * (std::sin(x) - x * std::cos(x)) / (x * x * x * x);
+  const T x2 = x * x;
+  if (std::abs(x) < T(0.5)) {
+    const T tail = T(-1) / T(2520) + x2 * (T(1) / T(166320) - x2 / T(17297280));
+    return x * (T(-1) / T(5) + x2 * (T(1) / T(70) + x2 * tail));
+  }
+  return T(3) * std::sin(x) / x2 - T(9) * (std::sin(x) - x * std::cos(x)) / (x2 * x2);
+}
+
+// The amplitude of the density (1 - r/R)^2, 60 (2x + x cos x - 3 sin x) /
+// x^5, and its derivative; below x = 1.5 by their series (the closed form
+// cancels to the fifth power of x).
+template <class T>
+T sphere2_phi(T x) {
+  const T x2 = x * x;
+  if (std::abs(x) < T(1.5))
+    return T(1) +
+           x2 * (T(-1) / T(21) +
+                 x2 * (T(1) / T(1008) +
+                       x2 * (T(-1) / T(83160) + x2 * (T(1) / T(10378368) + x2 * (T(-1) / T(1816214400) +
+                                                                                 x2 * (T(1) / T(423437414400) -
+                                                                                       x2 / T(126713646259200.0)))))));
+  return T(60) * (T(2) * x + x * std::cos(x) - T(3) * std::sin(x)) / (x2 * x2 * x);
+}
+template <class T>
+T sphere2_phi_prime(T x) {
+  const T x2 = x * x;
+  if (std::abs(x) < T(1.5))
+    return x * (T(-2) / T(21) +
+                x2 * (T(4) / T(1008) +
+                      x2 * (T(-6) / T(83160) +
+                            x2 * (T(8) / T(10378368) +
+                                  x2 * (T(-10) / T(1816214400) +
+                                        x2 * (T(12) / T(423437414400) - x2 * T(14) / T(126713646259200.0)))))));
+  return T(60) * (T(2) - T(2) * std::cos(x) - x * std::sin(x)) / (x2 * x2 * x) - T(5) * sphere2_phi(x) / x;
 }
 
 // sin(x) / x and its derivative, continuous through x = 0 (series where
@@ -415,12 +455,10 @@ void generalized_form_factor(int p, int phase, int species, int atom, T s2, cons
         if (slot_refined(atom, 19) && !tiny) dr[18] = amp * q * sphere_phi_prime(x);
       }
     } else if (n == 2) {
-      const T x5 = x * x * x * x * x;
-      const T ph = tiny ? T(1) : T(60) * (T(2) * x + x * std::cos(x) - T(3) * std::sin(x)) / x5;
+      const T ph = tiny ? T(1) : sphere2_phi(x);
       fr = amp * ph;
       if (dr != nullptr) {
-        if (slot_refined(atom, 19) && !tiny)
-          dr[18] = amp * q * (T(60) * (T(2) - T(2) * std::cos(x) - x * std::sin(x)) / x5 - T(5) * ph / x);
+        if (slot_refined(atom, 19) && !tiny) dr[18] = amp * q * sphere2_phi_prime(x);
         if (slot_refined(atom, 20)) dr[19] = ph;
       }
     }

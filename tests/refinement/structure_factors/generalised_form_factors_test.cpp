@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,30 @@ TEST_F(GeneralisedFormFactors, ShellsAndSpheresAgainstQuadrature) {
   }
 }
 
+// Spheres small against 1/Q (x = QR from 0.005 to 1.3): both profiles in
+// float and double against quadrature, and their derivatives, where the
+// closed forms cancel.
+TEST_F(GeneralisedFormFactors, SmallSpheresKeepTheirDigits) {
+  const std::array<double, 3> h = {1, 2, 1};
+  int atom = 1;
+  for (int type : {1, 2})
+    for (double r : {0.002, 0.01, 0.05, 0.2, 0.5}) {
+      place(atom, "SPHE", {{19, r}, {20, 3.5}, {21, type}});
+      const double q = 4 * M_PI * std::sqrt(eval<double>(atom, h)[2]);
+      auto exact = [](double v) {
+        std::ostringstream o;
+        o << std::setprecision(17) << v;
+        return o.str();
+      };
+      const double want =
+          3.5 * oracle("sphere " + exact(static_cast<float>(r)) + " " + exact(q) + " " + std::to_string(type));
+      EXPECT_NEAR(eval<double>(atom, h)[0], want, 1e-9 * want) << "type " << type << " R " << r;
+      EXPECT_NEAR(eval<float>(atom, h)[0], want, 1e-6 * want) << "type " << type << " R " << r;
+      check_derivatives(atom, h, {{19, std::min(1e-3, r / 10)}, {20, 1e-3}});
+      ++atom;
+    }
+}
+
 TEST_F(GeneralisedFormFactors, ObjectsAgainstQuadrature) {
   const double phi = 0.3, theta = 0.7, chi = 0.2;
   struct Case {
@@ -356,18 +382,17 @@ TEST_F(GeneralisedFormFactors, ObjectsInSpecialDirectionsAndFriedelPairs) {
     H h;
   };
   place(1, "CYLI", {{19, 0.8}, {20, 1.5}, {21, 1.4}, {29, 0.5}, {30, 2.0}});
-  place(2, "PARA",
-        {{19, 1.5}, {20, 1.4}, {21, 0.9}, {22, 0.6}, {23, 0.5}, {24, 0.4}, {29, 2.0}, {30, -1.0}});
+  place(2, "PARA", {{19, 1.5}, {20, 1.4}, {21, 0.9}, {22, 0.6}, {23, 0.5}, {24, 0.4}, {29, 2.0}, {30, -1.0}});
   const std::vector<Case> cases = {
-      {1, {0, 0, 1}}, {1, {0, 0, 2}}, {1, {1, 0, 0}}, {1, {1, 1, 0}}, {1, {1, 2, 1}},
-      {2, {1, 0, 1}}, {2, {0, 1, 2}}, {2, {1, 1, 0}}, {2, {0, 0, 1}}, {2, {1, 0, 0}}, {2, {1, 2, 1}},
+      {1, {0, 0, 1}}, {1, {0, 0, 2}}, {1, {1, 0, 0}}, {1, {1, 1, 0}}, {1, {1, 2, 1}}, {2, {1, 0, 1}},
+      {2, {0, 1, 2}}, {2, {1, 1, 0}}, {2, {0, 0, 1}}, {2, {1, 0, 0}}, {2, {1, 2, 1}},
   };
   // Each body's transform by quadrature: the two cylinders of one height,
   // the two boxes of their half-edges.
   std::string lines;
   for (const Case& c : cases) {
-    const std::string cell_h = " 5 6 7 " + std::to_string(c.h[0]) + " " + std::to_string(c.h[1]) + " " +
-                               std::to_string(c.h[2]) + " 0 0 ";
+    const std::string cell_h =
+        " 5 6 7 " + std::to_string(c.h[0]) + " " + std::to_string(c.h[1]) + " " + std::to_string(c.h[2]) + " 0 0 ";
     if (c.atom == 1) lines += "cylinder" + cell_h + "0.8 1.4 0.5\ncylinder" + cell_h + "1.5 1.4 2.0\n";
     else
       lines += "box" + cell_h + "0 1.5 1.4 0.9 2.0\nbox" + cell_h + "0 0.6 0.5 0.4 -1.0\n";
