@@ -10,8 +10,8 @@
 
 #include "library/math/math_general.h"
 #include "library/tables/powder_profiles_finger.h"
-#include "refinement/reflections/reflection_lists.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
 #include "tests/refinement/setup/s2_test_support.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
