@@ -265,7 +265,8 @@ void pm_record(int u, int p, const Reflection_Values& x, int& n_overlap) {
   const int jvi = phase_control.jvi(p);
   if (std::abs(jvi) == 11 || std::abs(jvi) == 12) {
     const float fq = std::max(x.f2 / x.t, 1.0e-4f);
-    const float sq = std::max(x.sigma / (x.lfac * x.scale * x.corr), 2.0e-4f);
+    const float factors = x.lfac * x.scale * x.corr;
+    const float sq = std::max(factors != 0.0f ? x.sigma / factors : 0.0f, 2.0e-4f);
     float value, dev;
     if (phase_control.job_phase(p)(u) == -1) {
       value = fq;
@@ -607,23 +608,32 @@ void final_reflection_list(int u, int p, float zero) {
       x.iobs = b_sum * x.i0;
       x.imag = mag_f2 * scale * a1 * x.lfac * x.corr;
       const float ls = x.lfac * scale;
-      x.fc = std::sqrt(std::fabs(x.icalc / ls));
-      x.fo = std::sqrt(std::fabs(x.iobs / ls));
-      x.sigma_f = std::sqrt(std::fabs(x.fc * x.fc + v_sum / ls)) - x.fc;
+      // Without a Lorentz factor times scale (a reflection whose beam
+      // cannot leave the sample) there is no structure factor: F 0, and
+      // nothing added to the F sums.
+      const bool moduli = ls != 0.0f;
+      x.fc = x.fo = x.sigma_f = 0.0f;
+      if (moduli) {
+        x.fc = std::sqrt(std::fabs(x.icalc / ls));
+        x.fo = std::sqrt(std::fabs(x.iobs / ls));
+        x.sigma_f = std::sqrt(std::fabs(x.fc * x.fc + v_sum / ls)) - x.fc;
+      }
       const float di = x.iobs - x.icalc;
       x.sigma = std::sqrt(b_sum * b_sum * di * di + v_sum * x.icalc * x.icalc);
       sum_io += x.iobs;
       sum_di += std::fabs(di);
       if (x.sigma > 1.0e-6f) sum_chi += (di / x.sigma) * (di / x.sigma);
-      sum_fo += std::fabs(x.fo);
-      sum_df += std::fabs(std::fabs(x.fo) - std::fabs(x.fc));
+      if (moduli) {
+        sum_fo += std::fabs(x.fo);
+        sum_df += std::fabs(std::fabs(x.fo) - std::fabs(x.fc));
+      }
     } else {
       x.icalc = x.iobs = scale * x.lfac * x.f2 * x.corr;
       x.i0 = std::fabs(x.icalc);
       x.imag = mag_f2 * scale * x.lfac * x.corr;
       x.sigma = 0.0f;
       const float ls = x.lfac * scale;
-      x.fc = x.fo = std::sqrt(std::fabs(rt::quotient(x.icalc, ls)));
+      x.fc = x.fo = ls != 0.0f ? std::sqrt(std::fabs(x.icalc / ls)) : 0.0f;
       sum_io = 1.0f;
       sum_fo = 1.0f;
     }
@@ -631,7 +641,10 @@ void final_reflection_list(int u, int p, float zero) {
     if (x.code == 1 && fou != 0) fou_record(u, p, x);
     if (hkl != 0 && hkl != 10 && (x.code == 1 || (hkl == 1 && observed(u)))) hkl_record(u, p, x);
     const int irf = phase_control.irf(p)(u);
-    if (phase_control.isy(p) != 0 && irf < 1 && irf != -4) bsfa(r, u) = x.iobs / (x.lfac * scale * x.corr);
+    if (phase_control.isy(p) != 0 && irf < 1 && irf != -4) {
+      const float factors = x.lfac * scale * x.corr;
+      bsfa(r, u) = factors != 0.0f ? x.iobs / factors : 0.0f;
+    }
     if (profile_matching && x.code == 1) pm_record(u, p, x, n_overlap);
 
     if (x.code == 2 && ioc < 2) continue;

@@ -98,7 +98,16 @@ void lorentz_absorption_factor(int phase, int pattern, float x, float sinth, flo
     if (spsi >= sinth) a = sinth / spsi;
   }
   const float omega = control_file_head.psd(pattern);
-  if (ilo == 1) f = 1.0f + sind_sp(omega) / sind_sp(position - omega);
+  if (ilo == 1) {
+    // The beam comes in at omega and leaves at 2theta - omega above the
+    // plate's surface: at or below it nothing leaves the sample.
+    const float exit = sind_sp(position - omega);
+    if (!(exit > 0.0f)) {
+      l = 0.0f;
+      return;
+    }
+    f = 1.0f + sind_sp(omega) / exit;
+  }
 
   const float mu = component == 2 ? control_file_head.mur2(pattern) : pattern_control.mur(pattern);
   const float base = 2.0f * s2 * costh;

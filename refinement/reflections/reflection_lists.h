@@ -38,7 +38,9 @@ Unpacked_Reflection unpack_reflection(std::int32_t word);
 // ---------------------------------------------------------------------------
 
 // L of one reflection: x is d (time of flight, energy) or sin^2 theta,
-// position the 2theta (degrees), time of flight or energy of the peak.
+// position the 2theta (degrees), time of flight or energy of the peak. In
+// the PSD geometry (Ilo 1) a reflection at 2theta <= omega, whose beam
+// cannot leave the plate, gets L = 0.
 void lorentz_absorption_factor(int phase, int pattern, float x, float sinth, float costh, float position, float& l,
                                int component);
 // Sets cylinder_coefficients from S = sin theta of the detector bank.

@@ -225,7 +225,8 @@ void set_initial_magnetic_form_factors(int phase, int n) {
     line(out, "    100 values starting at sinTheta/Lambda=0.01 and ending at sinTheta/Lambda=1.00 (step=0.01): ");
     line(out, "");
     rt::OutList values;
-    const rt::Vec3<float> axis(0.0f, 0.0f, 1.0f);
+    // The values are listed along the local x axis.
+    const rt::Vec3<float> axis(1.0f, 0.0f, 0.0f);
     for (int j = 1; j <= 100; ++j) {
       const float s = 0.01f * static_cast<float>(j);
       const float s2 = s * s;

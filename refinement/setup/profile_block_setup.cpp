@@ -134,8 +134,9 @@ void profile_block_head(int p, int n) {
 
   const int npr = phase_npr(p, n);
   const int abscor = pattern_control.iabscor(n);
+  // TOF_2Theta holds 2 sin(theta) of the bank.
   if ((npr == 4 || npr >= 8) && pattern_control.uni(n) == 1 && (abscor == 2 || abscor == 4))
-    cylinder_absorption_coefficients(klvr_math_general::sind_sp(pattern_parameters.value(9, n) / 2.0f));
+    cylinder_absorption_coefficients(pattern_parameters.value(9, n) / 2.0f);
 }
 
 void profile_block_starting_parameters(int p, int n) {

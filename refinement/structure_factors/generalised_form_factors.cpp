@@ -116,14 +116,82 @@ rt::Vec3<T> times(const rt::Mat3<T>& m, const rt::Vec3<T>& v) {
   return w;
 }
 
-// Uniform-sphere amplitude 3 (sin x - x cos x) / x^3 and its derivative.
+// Uniform-sphere amplitude 3 (sin x - x cos x) / x^3 and its derivative;
+// below x = 0.5 by their series, where the closed forms lose their digits
+// to cancellation.
 template <class T>
 T sphere_phi(T x) {
-  return T(3) * (std::sin(x) - x * std::cos(x)) / (x * x * x);
+  const T x2 = x * x;
+  if (std::abs(x) < T(0.5)) {
+    const T tail = T(-1) / T(15120) + x2 * (T(1) / T(1330560) - x2 / T(172972800));
+    return T(1) + x2 * (T(-1) / T(10) + x2 * (T(1) / T(280) + x2 * tail));
+  }
+  return T(3) * (std::sin(x) - x * std::cos(x)) / (x * x2);
 }
 template <class T>
 T sphere_phi_prime(T x) {
-  return T(3) * std::sin(x) / (x * x) - T(9) * (std::sin(x) - x * std::cos(x)) / (x * x * x * x);
+  const T x2 = x * x;
+  if (std::abs(x) < T(0.5)) {
+    const T tail = T(-1) / T(2520) + x2 * (T(1) / T(166320) - x2 / T(17297280));
+    return x * (T(-1) / T(5) + x2 * (T(1) / T(70) + x2 * tail));
+  }
+  return T(3) * std::sin(x) / x2 - T(9) * (std::sin(x) - x * std::cos(x)) / (x2 * x2);
+}
+
+// The amplitude of the density (1 - r/R)^2, 60 (2x + x cos x - 3 sin x) /
+// x^5, and its derivative; below x = 1.5 by their series (the closed form
+// cancels to the fifth power of x).
+template <class T>
+T sphere2_phi(T x) {
+  const T x2 = x * x;
+  if (std::abs(x) < T(1.5))
+    return T(1) +
+           x2 * (T(-1) / T(21) +
+                 x2 * (T(1) / T(1008) +
+                       x2 * (T(-1) / T(83160) + x2 * (T(1) / T(10378368) + x2 * (T(-1) / T(1816214400) +
+                                                                                 x2 * (T(1) / T(423437414400) -
+                                                                                       x2 / T(126713646259200.0)))))));
+  return T(60) * (T(2) * x + x * std::cos(x) - T(3) * std::sin(x)) / (x2 * x2 * x);
+}
+template <class T>
+T sphere2_phi_prime(T x) {
+  const T x2 = x * x;
+  if (std::abs(x) < T(1.5))
+    return x * (T(-2) / T(21) +
+                x2 * (T(4) / T(1008) +
+                      x2 * (T(-6) / T(83160) +
+                            x2 * (T(8) / T(10378368) +
+                                  x2 * (T(-10) / T(1816214400) +
+                                        x2 * (T(12) / T(423437414400) - x2 * T(14) / T(126713646259200.0)))))));
+  return T(60) * (T(2) - T(2) * std::cos(x) - x * std::sin(x)) / (x2 * x2 * x) - T(5) * sphere2_phi(x) / x;
+}
+
+// sin(x) / x and its derivative, continuous through x = 0 (series where
+// the closed forms would cancel).
+template <class T>
+T sinc(T x) {
+  if (std::abs(x) < T(1.0e-4)) return T(1) - x * x / T(6);
+  return std::sin(x) / x;
+}
+template <class T>
+T sinc_prime(T x) {
+  const T x2 = x * x;
+  if (std::abs(x) < T(0.1)) return x * (T(-1) / T(3) + x2 * (T(1) / T(30) - x2 / T(840)));
+  return (x * std::cos(x) - std::sin(x)) / x2;
+}
+
+// J1(x) / x (1/2 at x = 0) and its derivative -J2(x) / x.
+template <class T>
+T bessel_j1_over_x(T x) {
+  if (std::abs(x) < T(1.0e-4)) return T(0.5) - x * x / T(16);
+  return bessel_j1(x) / x;
+}
+template <class T>
+T bessel_j1_over_x_prime(T x) {
+  const T x2 = x * x;
+  // J2(x) = x^2/8 - x^4/96 + x^6/3072 - x^8/184320 + ...
+  if (std::abs(x) < T(0.5)) return -x * (T(1) / T(8) - x2 * (T(1) / T(96) - x2 * (T(1) / T(3072) - x2 / T(184320))));
+  return -(T(2) * bessel_j1(x) / x - bessel_j0(x)) / x;
 }
 
 bool is_kind(std::string_view kind, std::string_view word) { return kind.substr(0, 4) == word; }
@@ -197,19 +265,20 @@ void box_form_factor(T& f, T q, T xl, T yl, T zl, T thw, T phw, T& dxl, T& dyl, 
   f = T(1);
   dxl = dyl = dzl = dth = dph = T(0);
   if (std::abs(xl) < eps || std::abs(yl) < eps || std::abs(zl) < eps) return;
+  // F = 8 prod_j sin(q_j L_j) / q_j, each factor taking its limit L_j where
+  // q_j vanishes (a scattering vector in a plane of the box), so that F is
+  // one continuous, even function of q.
   const T st = std::sin(thw), ct = std::cos(thw), sp = std::sin(phw), cp = std::cos(phw);
-  const T den = q * q * q * st * st * ct * std::sin(T(2) * phw);
-  if (std::abs(den) < eps) return;
   const std::array<T, 3> qv = {q * st * cp, q * st * sp, q * ct};
   const std::array<T, 3> len = {xl, yl, zl};
-  std::array<T, 3> g{}, gp{}, sn{}, cs{};
+  std::array<T, 3> g{}, gp{}, cs{};
   for (std::size_t j = 0; j < 3; ++j) {
-    sn[j] = std::sin(qv[j] * len[j]);
-    cs[j] = std::cos(qv[j] * len[j]);
-    g[j] = sn[j] / qv[j];
-    gp[j] = (len[j] * cs[j] - g[j]) / qv[j];  // d g / d q_j
+    const T x = qv[j] * len[j];
+    cs[j] = std::cos(x);
+    g[j] = len[j] * sinc(x);
+    gp[j] = len[j] * len[j] * sinc_prime(x);  // d g / d q_j
   }
-  f = T(16) * sn[0] * sn[1] * sn[2] / den;
+  f = T(8) * g[0] * g[1] * g[2];
   if (wantd == 0) return;
   dxl = T(8) * cs[0] * g[1] * g[2];
   dyl = T(8) * g[0] * cs[1] * g[2];
@@ -227,7 +296,6 @@ void object_form_factor(std::string_view kind, T phi, T theta, T chi, T q, const
   b.fill(T(0));
   fr = T(1);
   T d_thw = T(0), d_phw = T(0);
-  bool orient = wantd != 0;
   if (is_kind(kind, "ELLI")) {
     const T k43 = static_cast<T>(4.1887903);
     const T st = std::sin(thw), ct = std::cos(thw);
@@ -255,27 +323,28 @@ void object_form_factor(std::string_view kind, T phi, T theta, T chi, T q, const
     fr = k43 * e * sum;
     if (wantd != 0) b[6] = k43 * sum + k43 * e * de_sum;
   } else if (is_kind(kind, "CYLI")) {
+    // 2 pi H sinc(Q H cos thw) sum_i D_i R_i^2 J1(x_i) / x_i with x_i = Q R_i
+    // sin thw: the closed form (4 pi / Q^2) sin(Q H cos thw) / sin(2 thw)
+    // sum_i D_i R_i J1(x_i) written so that it keeps its limits along the
+    // axis, across it and at Q = 0.
+    const T two_pi = T(2) * static_cast<T>(3.14159265358979323846);
     const T rin = p[0], rex = p[1], h = p[2];
-    const T st = std::sin(thw), ct = std::cos(thw), s2t = std::sin(T(2) * thw);
-    const T kq = std::abs(q) > eps ? T(4) * static_cast<T>(3.14159265358979323846) / (q * q) : T(0);
+    const T st = std::sin(thw), ct = std::cos(thw);
     const T y = q * h * ct;
-    const T a = std::abs(s2t) > eps ? std::sin(y) / s2t : T(0);
+    const T sy = sinc(y);
     const T x1 = q * rin * st, x2 = q * rex * st;
-    const T j1a = bessel_j1(x1), j1b = bessel_j1(x2);
-    const T br = d1 * rin * j1a + d2 * rex * j1b;
-    fr = kq * a * br;
-    orient = false;
-    if (wantd != 0 && std::abs(q) > eps && std::abs(s2t) > eps && std::abs(x1) >= eps && std::abs(x2) >= eps) {
-      orient = true;
-      const T j1pa = bessel_j0(x1) - j1a / x1, j1pb = bessel_j0(x2) - j1b / x2;
-      b[3] = kq * a * d1 * (j1a + x1 * j1pa);
-      b[4] = kq * a * d2 * (j1b + x2 * j1pb);
-      b[5] = kq * std::cos(y) * q * ct / s2t * br;
-      const T da = (-q * h * st * std::cos(y) * s2t - std::sin(y) * T(2) * std::cos(T(2) * thw)) / (s2t * s2t);
-      const T dbr = d1 * rin * j1pa * q * rin * ct + d2 * rex * j1pb * q * rex * ct;
-      d_thw = kq * (da * br + a * dbr);
-      b[9] = kq * a * rin * j1a;
-      b[10] = kq * a * rex * j1b;
+    const T j1 = bessel_j1_over_x(x1), j2 = bessel_j1_over_x(x2);
+    const T br = d1 * rin * rin * j1 + d2 * rex * rex * j2;
+    fr = two_pi * h * sy * br;
+    if (wantd != 0) {
+      b[3] = two_pi * h * sy * d1 * rin * bessel_j0(x1);
+      b[4] = two_pi * h * sy * d2 * rex * bessel_j0(x2);
+      b[5] = two_pi * std::cos(y) * br;
+      const T dbr = d1 * rin * rin * bessel_j1_over_x_prime(x1) * q * rin * ct +
+                    d2 * rex * rex * bessel_j1_over_x_prime(x2) * q * rex * ct;
+      d_thw = two_pi * h * (-sinc_prime(y) * q * h * st * br + sy * dbr);
+      b[9] = two_pi * h * sy * rin * rin * j1;
+      b[10] = two_pi * h * sy * rex * rex * j2;
     }
   } else if (is_kind(kind, "PARA")) {
     T f1, f2, dx1, dy1, dz1, dt1, dp1, dx2, dy2, dz2, dt2, dp2;
@@ -297,7 +366,7 @@ void object_form_factor(std::string_view kind, T phi, T theta, T chi, T q, const
   } else {
     return;
   }
-  if (!orient) return;
+  if (wantd == 0) return;
   // Orientation: the angles of w = M(phi, theta, chi) v move with the three
   // Euler angles; |w| = |v| does not.
   const rt::Vec3<T> w = times(euler_matrix(phi, theta, chi), v);
@@ -386,12 +455,10 @@ void generalized_form_factor(int p, int phase, int species, int atom, T s2, cons
         if (slot_refined(atom, 19) && !tiny) dr[18] = amp * q * sphere_phi_prime(x);
       }
     } else if (n == 2) {
-      const T x5 = x * x * x * x * x;
-      const T ph = tiny ? T(1) : T(60) * (T(2) * x + x * std::cos(x) - T(3) * std::sin(x)) / x5;
+      const T ph = tiny ? T(1) : sphere2_phi(x);
       fr = amp * ph;
       if (dr != nullptr) {
-        if (slot_refined(atom, 19) && !tiny)
-          dr[18] = amp * q * (T(60) * (T(2) - T(2) * std::cos(x) - x * std::sin(x)) / x5 - T(5) * ph / x);
+        if (slot_refined(atom, 19) && !tiny) dr[18] = amp * q * sphere2_phi_prime(x);
         if (slot_refined(atom, 20)) dr[19] = ph;
       }
     }

@@ -29,8 +29,9 @@ namespace sf {
 // The form factor of one box with half-edges xl, yl, zl along the object's
 // axes, for a scattering vector of modulus q at the polar angles thw, phw
 // of the object's frame; with wantd != 0 its derivatives by xl, yl, zl,
-// thw and phw (zero otherwise). A vanishing edge or a scattering vector in
-// a plane of the box gives 1 with zero derivatives.
+// thw and phw (zero otherwise): 8 prod_j sin(q_j L_j) / q_j, each factor
+// L_j where q_j vanishes (a scattering vector in a plane of the box). A
+// vanishing edge gives 1 with zero derivatives.
 template <class T>
 void box_form_factor(T& f, T q, T xl, T yl, T zl, T thw, T phw, T& dxl, T& dyl, T& dzl, T& dth, T& dph, int wantd);
 

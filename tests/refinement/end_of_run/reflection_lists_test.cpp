@@ -150,6 +150,22 @@ TEST(EndOfRunReflectionList, BraggRAndRfOfAUniformExcess) {
   EXPECT_NEAR(r_factor_sums.sum_iobs(1)(1), sum_iobs, 0.5f);
 }
 
+TEST(EndOfRunReflectionList, ReflectionWithoutLorentzFactorHasNoStructureFactor) {
+  // The first reflection's beam cannot leave the sample (L = 0): it lists
+  // no intensity and adds nothing to the sums, which stay those of the
+  // other three.
+  load(four, [](float) { return 1.21f; });
+  refs_at(1, 3, 1) = 0.0f;
+  const auto lines = run_list();
+  for (const auto& l : lines) EXPECT_EQ(l.find("NaN"), std::string::npos) << l;
+  const auto rows = rows_of(lines);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].icalc, 0.0f);
+  EXPECT_EQ(rows[0].iobs, 0.0f);
+  EXPECT_NEAR(r_factor_sums.bragg(1)(1), 100.0f * 0.21f / 1.21f, 1e-3f);
+  EXPECT_NEAR(r_factor_sums.rf(1)(1), 100.0f * 0.1f / 1.1f, 1e-3f);
+}
+
 TEST(EndOfRunReflectionList, OverlappingReflectionsShareInTheirCalculatedRatio) {
   // An uneven excess over the pair at 24.0.
   load(four, [](float x) { return 1.0f + 0.5f * std::exp(-(x - 24.1f) * (x - 24.1f)); });

@@ -183,6 +183,29 @@ TEST_F(ReflectionsLorentzFactor, MatchesTheFormulasInDoublePrecision) {
   }
 }
 
+// The position-sensitive detector with the beam coming in at omega: a
+// thick plate seen at alpha = omega in and beta = 2theta - omega out
+// scatters from depth z with the weight exp(-mu z (1/sin alpha + 1/sin
+// beta)) over a footprint of 1/sin alpha, in all sin beta / (sin alpha +
+// sin beta) of the symmetric case; where the beam cannot leave the plate
+// (beta <= 0) there is no intensity at all, never a negative one.
+TEST_F(ReflectionsLorentzFactor, PsdGeometryHasNoIntensityWhereTheBeamCannotLeave) {
+  struct Case {
+    float omega, two_theta;
+  };
+  const Case cases[] = {{20.0f, 5.0f},  {20.0f, 18.64f}, {20.0f, 20.0f}, {20.0f, 20.5f},
+                        {20.0f, 40.0f}, {20.0f, 150.0f}, {5.0f, 3.0f},   {5.0f, 100.0f}};
+  for (const auto& c : cases) {
+    const Lp_Case k{"psd", 1, 0, 0, 0.0f, 0, 0.0f, c.omega, 0.8f, 0.0f, 0, c.two_theta, 1};
+    configure(k);
+    const double th = c.two_theta / 2.0 * deg, s2 = std::sin(th) * std::sin(th);
+    const double sa = std::sin(c.omega * deg), sb = std::sin((c.two_theta - c.omega) * deg);
+    const double pol = 1.0 + 0.8 * (1.0 - 2.0 * s2) * (1.0 - 2.0 * s2);
+    const double want = sb > 0.0 ? sb / (sa + sb) * pol / (2.0 * s2 * std::cos(th)) : 0.0;
+    EXPECT_NEAR(lp(k), want, 4e-6 * want) << "omega " << c.omega << " 2theta " << c.two_theta;
+  }
+}
+
 TEST_F(ReflectionsLorentzFactor, TimeOfFlightEnergyAndCorrectionForms) {
   pattern_parameters.value(9, 1) = 1.8f;  // 2 sin theta of the bank
   pattern_control.uni(1) = 1;

@@ -16,6 +16,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycles/intensity_refinement.h"
 #include "refinement/setup/setup_stages.h"
+#include "refinement/state/atom_state.h"
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/profile_state.h"
 #include "refinement/state/scattering_state.h"
@@ -632,6 +633,36 @@ TEST(SetupPatternStagesAnode, InitialFormFactorsOfMultipoleAtomsTenPerLine) {
   // 0.2696 (0.01 j)^2: j = 1, 2, 3 on the first line, j = 100 last.
   EXPECT_EQ(out[18].substr(0, 36), "     0.00003     0.00011     0.00024");
   EXPECT_EQ(out[27].substr(108), "     0.26960");
+}
+
+TEST(SetupPatternStagesAnode, InitialFormFactorOfAnOrbitalIsListedAlongX) {
+  start_run();
+  s2_test::add_phase(1, "P 1", 5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f, {{"Fe1", "DIPO", 0.0f, 0.0f, 0.0f, 0.5f, 1.0f}});
+  // <j0> = 1 and <j2> = s^2 from the tabulated integrals (radial code 0).
+  auto& c = scattering_tables.record(1, 1).species_coefficients;
+  c.fill(0.0f);
+  c[6] = 1.0f;
+  c[13] = 1.0f;
+  scattering_tables.magnetic(1, 1) = -1;
+  atom_state.ff_object_count = 1;
+  atom_state.spc[0] = 1;
+  atom_state.ff_object[0] = Ff_Object{};
+  atom_state.ff_object[0].ns = {3, 0, 0, 0, 0, 0};
+  for (int q = 19; q <= 64; ++q) atom_parameters.value(1, q) = 0.0f;
+  atom_parameters.value(1, 19) = 1.0f;  // Occ
+  atom_parameters.value(1, 20) = 1.0f;  // A(11+): the p orbital along x
+  set_initial_magnetic_form_factors(1, 1);
+  const Lines out = finish();
+  ASSERT_EQ(out.size(), 14u);
+  EXPECT_EQ(out[1], " => Initial magnetic form-factor for atom: Fe1     DIPO");
+  // The density |p_x|^2 seen along x: <j0> - 2 <j2> (across the orbital it
+  // would be <j0> + <j2>).
+  for (int j = 1; j <= 100; ++j) {
+    const double s = 0.01 * j;
+    const std::string& row = out[static_cast<std::size_t>(4 + (j - 1) / 10)];
+    const std::string field = row.substr(static_cast<std::size_t>(12 * ((j - 1) % 10)), 12);
+    EXPECT_NEAR(std::stod(field), 0.2696 * (1.0 - 2.0 * s * s), 1.5e-5) << "sin(theta)/lambda " << s;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// ctest-labels: golden
+// ctest-labels: golden oracle
 // Descriptions of the default profile functions and the profile block of
-// a phase in a pattern.
+// a phase in a pattern; the cylinder absorption of a time-of-flight bank
+// against its transmission integrated over the cross-section (scipy).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +10,11 @@
 
 #include "library/math/math_general.h"
 #include "library/tables/powder_profiles_finger.h"
+#include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "tests/refinement/setup/s2_test_support.h"
+#include "tests/support/files.h"
+#include "tests/support/oracle.h"
 
 using namespace tessaro;
 using s2_test::finish;
@@ -238,7 +242,8 @@ TEST(SetupProfileBlock, TimeOfFlightCylinderAbsorption) {
     pattern_control.npr(1) = c.npr;
     phase_state.npr(1)(1) = c.npr;
     pattern_control.iabscor(1) = c.abscor;
-    pattern_parameters.value(9, 1) = 145.0f;
+    // TOF_2Theta as the reader leaves it: 2 sin(theta) of a bank at 145 degrees.
+    pattern_parameters.value(9, 1) = 2.0f * klvr_math_general::sind_sp(72.5f);
     cylinder_coefficients.fill(0.0f);
     profile_block_head(1, 1);
     profile_block_starting_parameters(1, 1);  // nothing for time of flight
@@ -248,6 +253,59 @@ TEST(SetupProfileBlock, TimeOfFlightCylinderAbsorption) {
     if (c.set) EXPECT_EQ(cylinder_coefficients, want) << c.npr << " " << c.abscor;
     else
       EXPECT_EQ(cylinder_coefficients, (std::array<float, 10>{})) << c.npr << " " << c.abscor;
+  }
+}
+
+// The absorption of a reflection seen by the bank, x = muR at its
+// wavelength, against the cylinder's transmission integrated over its
+// cross-section at the bank's angle: the accurate form within its 0.5 %,
+// the two-term form within 0.3 % up to x = 0.5 (at 2theta = 0 both would
+// be 10 % to 50 % low at 145 degrees).
+TEST(SetupProfileBlock, TimeOfFlightCylinderAbsorptionAtTheBankAngle) {
+  struct Case {
+    int abscor;
+    float bank, x;
+    double tolerance;
+  };
+  const std::vector<Case> cases = {{4, 145.0f, 1.47f, 0.005}, {4, 145.0f, 0.5f, 0.005}, {4, 145.0f, 4.0f, 0.005},
+                                   {4, 90.0f, 2.5f, 0.005},   {4, 40.0f, 1.0f, 0.005},  {2, 145.0f, 0.3f, 0.003},
+                                   {2, 145.0f, 0.5f, 0.003},  {2, 90.0f, 0.5f, 0.003}};
+  std::string questions;
+  for (const auto& c : cases) questions += std::to_string(c.x) + " " + std::to_string(c.bank) + "\n";
+  const auto r = klvr_test::run_python("tests/refinement/setup/oracles/cylinder_transmission.py", {}, questions);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto answers = klvr_test::split_lines(r.out);
+  ASSERT_EQ(answers.size(), cases.size()) << r.out;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    s2_test::start_run();
+    s2_test::add_nacl();
+    pattern_control.uni(1) = 1;
+    pattern_control.npr(1) = 9;
+    phase_state.npr(1)(1) = 9;
+    pattern_control.iabscor(1) = c.abscor;
+    const float t = 2.0f * klvr_math_general::sind_sp(c.bank / 2.0f);
+    pattern_parameters.value(9, 1) = t;
+    profile_block_head(1, 1);
+    finish();
+    // One reflection of d 1.6 whose wavelength d T gives x.
+    refs_at(1, 4, 1) = 1.6f;
+    ff(1, 1) = 100.0f;
+    phase_pattern_parameters.value(1, 2, 1) = 0.0f;
+    phase_pattern_parameters.value(1, 41, 1) = c.x / (1.6f * t);
+    const rt::Vec3<float> h(1.0f, 1.0f, 1.0f);
+    const rt::Mat3<float> g = phase_cells(1).GR;
+    auto corrected = [&](int abscor) {
+      pattern_control.iabscor(1) = abscor;
+      float v = 1.0f;
+      preferred_orientation_tof(1, 1, 1, 0.1f, 0.025f, h, g, v, 0);
+      return v;
+    };
+    const float without = corrected(0);
+    const float with = corrected(c.abscor);
+    const double exact = std::stod(answers[i].substr(answers[i].find(' ') + 1));
+    EXPECT_NEAR(with / without / exact, 1.0, c.tolerance)
+        << "Iabscor " << c.abscor << " bank " << c.bank << " x " << c.x << ": " << with / without << " for " << exact;
   }
 }
 

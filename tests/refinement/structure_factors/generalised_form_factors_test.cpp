@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -261,6 +263,30 @@ TEST_F(GeneralisedFormFactors, ShellsAndSpheresAgainstQuadrature) {
   }
 }
 
+// Spheres small against 1/Q (x = QR from 0.005 to 1.3): both profiles in
+// float and double against quadrature, and their derivatives, where the
+// closed forms cancel.
+TEST_F(GeneralisedFormFactors, SmallSpheresKeepTheirDigits) {
+  const std::array<double, 3> h = {1, 2, 1};
+  int atom = 1;
+  for (int type : {1, 2})
+    for (double r : {0.002, 0.01, 0.05, 0.2, 0.5}) {
+      place(atom, "SPHE", {{19, r}, {20, 3.5}, {21, type}});
+      const double q = 4 * M_PI * std::sqrt(eval<double>(atom, h)[2]);
+      auto exact = [](double v) {
+        std::ostringstream o;
+        o << std::setprecision(17) << v;
+        return o.str();
+      };
+      const double want =
+          3.5 * oracle("sphere " + exact(static_cast<float>(r)) + " " + exact(q) + " " + std::to_string(type));
+      EXPECT_NEAR(eval<double>(atom, h)[0], want, 1e-9 * want) << "type " << type << " R " << r;
+      EXPECT_NEAR(eval<float>(atom, h)[0], want, 1e-6 * want) << "type " << type << " R " << r;
+      check_derivatives(atom, h, {{19, std::min(1e-3, r / 10)}, {20, 1e-3}});
+      ++atom;
+    }
+}
+
 TEST_F(GeneralisedFormFactors, ObjectsAgainstQuadrature) {
   const double phi = 0.3, theta = 0.7, chi = 0.2;
   struct Case {
@@ -337,21 +363,68 @@ TEST_F(GeneralisedFormFactors, DegenerateObjects) {
   const double q = 4 * M_PI * std::sqrt(f[2]);
   EXPECT_NEAR(f[0], 4 * M_PI / 3 * std::pow(1.2, 3) * 3.5 * oracle("sphere 1.2 " + std::to_string(q) + " 1"), 1e-5);
 
-  // Cylinder seen along its axis: the scattering vector (0 0 l) with the
-  // object frame unturned gives 0 and no derivative at all.
-  place(2, "CYLI", {{19, 0.8}, {20, 1.5}, {21, 1.4}, {29, 0.5}, {30, 2.0}});
-  for (int q2 : {19, 20, 21, 26, 27, 29, 30}) refine(2, q2, q2);
-  std::array<double, 64> dr{}, di{};
-  f = eval<double>(2, {0, 0, 2}, &dr, &di);
-  EXPECT_EQ(f[0], 0.0);
-  for (double d : dr) EXPECT_EQ(d, 0.0);
-
   // A box with a vanishing edge contributes its density whatever the reflection.
   place(3, "PARA", {{19, 0.0}, {20, 1.4}, {21, 0.9}, {22, 0.6}, {23, 0.5}, {24, 0.4}, {29, 2.0}, {30, 0.0}});
   for (const std::array<double, 3> h : {std::array<double, 3>{1, 2, 1}, std::array<double, 3>{3, 0, 1}}) {
     f = eval<double>(3, h);
     EXPECT_NEAR(f[0], 2.0, 1e-12);
   }
+}
+
+// Scattering vectors along and across a cylinder's axis and in the planes
+// of a box (the object frames unturned, so that (h 0 l), (0 0 l) ... lie
+// there): the transform of the body, one value for Q and -Q, and the
+// derivatives of every slot as in a general direction.
+TEST_F(GeneralisedFormFactors, ObjectsInSpecialDirectionsAndFriedelPairs) {
+  using H = std::array<double, 3>;
+  struct Case {
+    int atom;
+    H h;
+  };
+  place(1, "CYLI", {{19, 0.8}, {20, 1.5}, {21, 1.4}, {29, 0.5}, {30, 2.0}});
+  place(2, "PARA", {{19, 1.5}, {20, 1.4}, {21, 0.9}, {22, 0.6}, {23, 0.5}, {24, 0.4}, {29, 2.0}, {30, -1.0}});
+  const std::vector<Case> cases = {
+      {1, {0, 0, 1}}, {1, {0, 0, 2}}, {1, {1, 0, 0}}, {1, {1, 1, 0}}, {1, {1, 2, 1}}, {2, {1, 0, 1}},
+      {2, {0, 1, 2}}, {2, {1, 1, 0}}, {2, {0, 0, 1}}, {2, {1, 0, 0}}, {2, {1, 2, 1}},
+  };
+  // Each body's transform by quadrature: the two cylinders of one height,
+  // the two boxes of their half-edges.
+  std::string lines;
+  for (const Case& c : cases) {
+    const std::string cell_h =
+        " 5 6 7 " + std::to_string(c.h[0]) + " " + std::to_string(c.h[1]) + " " + std::to_string(c.h[2]) + " 0 0 ";
+    if (c.atom == 1) lines += "cylinder" + cell_h + "0.8 1.4 0.5\ncylinder" + cell_h + "1.5 1.4 2.0\n";
+    else
+      lines += "box" + cell_h + "0 1.5 1.4 0.9 2.0\nbox" + cell_h + "0 0.6 0.5 0.4 -1.0\n";
+  }
+  const auto r = klvr_test::run_python("tests/refinement/structure_factors/oracles/object_shapes.py", {}, lines);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto rows = kernel_test::oracle_rows(r.out, "value");
+  ASSERT_EQ(rows.size(), 2 * cases.size()) << r.out;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const double want = std::stod(rows[2 * i][1]) + std::stod(rows[2 * i + 1][1]);
+    const H minus{-c.h[0], -c.h[1], -c.h[2]};
+    ++t::cycle_state.current_cycle;
+    const double plus_d = eval<double>(c.atom, c.h)[0], minus_d = eval<double>(c.atom, minus)[0];
+    const float plus_f = eval<float>(c.atom, c.h)[0], minus_f = eval<float>(c.atom, minus)[0];
+    const std::string what = std::to_string(c.atom) + " (" + std::to_string(c.h[0]) + " " + std::to_string(c.h[1]) +
+                             " " + std::to_string(c.h[2]) + ")";
+    EXPECT_NEAR(plus_d, want, 1e-6 * (1 + std::abs(want))) << what;
+    EXPECT_NEAR(minus_d, want, 1e-6 * (1 + std::abs(want))) << what;
+    EXPECT_NEAR(plus_f, want, 1e-5 * (1 + std::abs(want))) << what;
+    EXPECT_NEAR(minus_f, plus_f, 1e-5 * (1 + std::abs(want))) << what;
+  }
+  const std::vector<std::pair<int, double>> angles = {{26, 1e-3}, {27, 1e-3}, {28, 1e-3}};
+  auto with = [&](std::vector<std::pair<int, double>> v) {
+    v.insert(v.end(), angles.begin(), angles.end());
+    return v;
+  };
+  for (const H h : {H{0, 0, 2}, H{1, 1, 0}})
+    check_derivatives(1, h, with({{19, 1e-3}, {20, 1e-3}, {21, 1e-3}, {29, 1e-3}, {30, 1e-3}}));
+  for (const H h : {H{1, 0, 1}, H{0, 0, 1}})
+    check_derivatives(
+        2, h, with({{19, 1e-3}, {20, 1e-3}, {21, 1e-3}, {22, 1e-3}, {23, 1e-3}, {24, 1e-3}, {29, 1e-3}, {30, 1e-3}}));
 }
 
 TEST_F(GeneralisedFormFactors, DerivativeGateOfSearchesAndSimulations) {
