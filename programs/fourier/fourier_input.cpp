@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "library/maps/fourier_list.h"
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystal_metrics_checks.h"
 #include "library/tables/scattering_tables.h"
@@ -317,26 +318,16 @@ bool keyword(const std::string& written_line, const std::string& lower_line, boo
     state.peaks_wanted = n.ints(1);
     state.has_scan = 1;
   } else if (key == "list") {
-    std::string rest;
-    const std::string word = key4(first_word(lrest, &rest));
-    if (word == "atom") {
-      state.list_mode = state.list_mode <= 1 ? 1 : 3;
-    } else if (word == "dist") {
-      state.list_mode = (state.list_mode == 0 || state.list_mode == 2) ? 2 : 3;
-      Numbers n = numbers(rest);
-      if (n.count == 1) {
-        fourier_error("In List Dist values");
-        return false;
-      }
-      if (n.count >= 2) {
-        state.dist_min = std::min(n.reals(1), n.reals(2));
-        state.dist_max = std::max(n.reals(1), n.reals(2));
-      }
-      if (n.count >= 3) state.angle_max = n.reals(3);
-    } else {
-      fourier_error("In List command...");
-      return false;
+    klvr_fourier_list::Fourier_List list{state.list_mode, state.dist_min, state.dist_max, state.angle_max};
+    switch (klvr_fourier_list::read_list_directive(lrest, list)) {
+      case klvr_fourier_list::List_Refusal::unknown_word: fourier_error("In List command..."); return false;
+      case klvr_fourier_list::List_Refusal::one_number: fourier_error("In List Dist values"); return false;
+      case klvr_fourier_list::List_Refusal::none: break;
     }
+    state.list_mode = list.mode;
+    state.dist_min = list.dist_min;
+    state.dist_max = list.dist_max;
+    state.angle_max = list.angle_max;
   } else if (key == "end ") {
     end = true;
     return false;

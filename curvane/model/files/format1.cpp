@@ -189,9 +189,9 @@ bool read_columns(Data_Lines& lines, std::string first, int values) {
   return true;
 }
 
-// X and one Y column a pattern, for patterns 1 .. the columns; the last
-// line read is not kept. Read whole before the patterns are written, so
-// that a refused file leaves them as they were.
+// X and one Y column a pattern, for patterns 1 .. the columns, every data
+// line a point. Read whole before the patterns are written, so that a
+// refused file leaves them as they were.
 bool read_many_columns(Data_Lines& lines, std::string first, int columns) {
   const int ny = std::min(columns - 1, MaxCourbes);
   std::vector<std::vector<float>> rows;
@@ -207,14 +207,14 @@ bool read_many_columns(Data_Lines& lines, std::string first, int columns) {
       rows.back() = std::move(v);
       continue;
     }
-    if (static_cast<int>(rows.size()) == MaxPoints + 1) {
+    if (static_cast<int>(rows.size()) == MaxPoints) {
       too_many_points();
       return false;
     }
     rows.push_back(std::move(v));
   }
   if (failed) return false;
-  const int n = static_cast<int>(rows.size()) - 1;
+  const int n = static_cast<int>(rows.size());
   if (n < 1) {
     message_box(std::string(rt::trim(current_file_name)) + " file contains no data !!", message_caption);
     Lecture_ok = false;

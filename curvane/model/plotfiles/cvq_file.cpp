@@ -349,6 +349,7 @@ std::optional<Listed_File> listed_file(const std::string& line, bool newer) {
 
 void lecture_fichier_cvq() {
   Cvq_Reader r(current_file_name);
+  unopened_reason = r.in.why_not_open();
   if (!r.in.is_open()) {
     Lecture_ok = false;
     return;

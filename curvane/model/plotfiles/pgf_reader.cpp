@@ -436,6 +436,7 @@ void lecture_fichier_pgf(std::string_view mode) {
   F2calc_F2obs_plot = false;
   message_line.clear();
   Line_Source in(path, 132);
+  unopened_reason = in.why_not_open();
   if (!in.is_open()) {
     Lecture_ok = false;
     return;

@@ -120,7 +120,7 @@ void open_pgf_file() {
   data_directory = get_name_directory(*chosen).dir;
   lecture_fichier_pgf("PGF");
   if (!Lecture_ok) {
-    if (!message_line.empty()) refused(*chosen);
+    if (plot_file_refusal_due()) refused(*chosen);
     call(command_hooks.reinitialisation);
     return;
   }
@@ -152,7 +152,7 @@ void open_prf_template() {
   scroll_name.TPL = *chosen;
   lecture_fichier_pgf("TPL");
   if (!Lecture_ok) {
-    if (!message_line.empty()) refused(*chosen);
+    if (plot_file_refusal_due()) refused(*chosen);
     return;
   }
   call(command_hooks.dessin);

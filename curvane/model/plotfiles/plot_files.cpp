@@ -19,8 +19,12 @@ std::string plot_file_date() {
 }
 
 std::string plot_file_refusal(const std::string& file) {
-  return "! Error reading the " + get_name_directory(file).name + " file: " + message_line + " line !";
+  const std::string name = get_name_directory(file).name;
+  if (!unopened_reason.empty()) return "! Error reading the " + name + " file: " + unopened_reason + " !";
+  return "! Error reading the " + name + " file: " + message_line + " line !";
 }
+
+bool plot_file_refusal_due() { return !unopened_reason.empty() || !message_line.empty(); }
 
 void select_plot_features(int i) {
   const feature_t f = get_plot_features(i);

@@ -43,9 +43,15 @@ inline float current_size = 0.0f;
 
 // The line a plot-file reader was reading, for the caller's message.
 inline std::string message_line;
+// Why a plot-file reader could not open its file ("permission denied",
+// "it is a folder"); empty when it opened it.
+inline std::string unopened_reason;
 // The message of a plot file its reader refused: the file's name and
-// message_line.
+// unopened_reason, else message_line.
 std::string plot_file_refusal(const std::string& file);
+// Whether the last refusal has a message to say (a line or a reason);
+// the reader has said the others itself.
+bool plot_file_refusal_due();
 
 // Sets the current features of curve i from the table of its kind, and
 // current_file with data_directory on the routes that name a data file.

@@ -1,15 +1,48 @@
 #include "curvane/model/plotfiles/plot_lines.h"
 
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/listio.h"
 
 namespace curvane {
 
+namespace {
+
+// The reason of a failed opening, by the system's error number.
+std::string open_failure(int error) {
+  switch (error) {
+    case EACCES: case EPERM: return "permission denied";
+    case ENOENT: case ENOTDIR: return "it does not exist";
+    case EISDIR: return "it is a folder";
+    case 0: return "it cannot be opened";
+    default: return std::generic_category().message(error);
+  }
+}
+
+}  // namespace
+
 Line_Source::Line_Source(const std::string& path, std::size_t width) : width_(width) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (st.type() == std::filesystem::file_type::directory) {
+    why_not_open_ = "it is a folder";
+    return;
+  }
+  if (st.type() != std::filesystem::file_type::not_found && st.type() != std::filesystem::file_type::regular &&
+      !ec) {
+    why_not_open_ = "it is not a plain file";
+    return;
+  }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return;
+  if (!in) {
+    why_not_open_ = open_failure(errno);
+    return;
+  }
   open_ = true;
   std::string l;
   while (std::getline(in, l)) {

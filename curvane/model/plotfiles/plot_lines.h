@@ -14,9 +14,13 @@ namespace curvane {
 
 class Line_Source {
  public:
-  // width 0: the lines whole.
+  // width 0: the lines whole. Only a plain file is opened (a folder is
+  // refused, and a pipe, which would wait for a writer).
   Line_Source(const std::string& path, std::size_t width);
   bool is_open() const { return open_; }
+  // Why the file was not opened ("permission denied", "it is a folder",
+  // "it does not exist", ...); empty when it was.
+  const std::string& why_not_open() const { return why_not_open_; }
   // The next line, cut to the width; none at the end of the file.
   std::optional<std::string> next();
   // The line read last, whole (for a text value longer than the width).
@@ -36,6 +40,7 @@ class Line_Source {
   std::size_t at_ = 0;
   int number_ = 0;
   bool open_ = false;
+  std::string why_not_open_;
 };
 
 // The text without its leading and trailing blanks.

@@ -161,7 +161,9 @@ void get_numero_format(std::string_view name, int& format) {
 }
 
 bool data_file_missing(const std::string& name) {
-  if (rt::file_exists(name)) return false;
+  // A folder or a file that cannot be read is there: its reader says why.
+  std::error_code ec;
+  if (std::filesystem::exists(name, ec) || ec) return false;
   script_report(" ==> " + name + " does not exist in the current directory", warning_caption);
   return true;
 }
@@ -225,9 +227,9 @@ void lecture_fichier_cmd(int format, int& error) {
     message_line.clear();
     if (script_hooks.lecture_fichier_pgf) script_hooks.lecture_fichier_pgf("PGF");
     else missing_routine("The reader of plot-description files");
-    // The reader says nothing itself: the file and its line, as the open
-    // dialog's route says them.
-    if (!Lecture_ok && !message_line.empty()) script_report(plot_file_refusal(current_file_name), message_caption);
+    // The reader says nothing itself: the file and its line, or why it
+    // could not be opened, as the open dialog's route says them.
+    if (!Lecture_ok && plot_file_refusal_due()) script_report(plot_file_refusal(current_file_name), message_caption);
   } else if (format == -2) {
     run_reader(script_hooks.lecture_fichier_xyy, "The reader of XYY files");
   } else if (format > 204 || format < -2) {

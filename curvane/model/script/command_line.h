@@ -35,7 +35,8 @@ bool started_on_command_file();
 // file-name part has no ".".
 void get_numero_format(std::string_view name, int& format);
 // " ==> name does not exist in the current directory" (caption "Curvane
-// WARNING:") when no file has the name; true then.
+// WARNING:") when nothing has the name; true then. A folder or a file that
+// cannot be read is left to its reader, which says why.
 bool data_file_missing(const std::string& name);
 // test_format with its refusal "! Erroneous Curvane format number !";
 // true when refused.

@@ -57,10 +57,12 @@ std::string program_command_line(int row, std::string_view program, std::string_
   return line;
 }
 
+bool editor_is_desktop_opener() { return rt::trim(my_editor) == "xdg-open"; }
+
 void edition_fichier(std::string_view file) {
   // The default editor is the desktop's opener, which a bare system may
   // lack: said by its name and package rather than as a start that failed.
-  if (rt::trim(my_editor) == "xdg-open") {
+  if (editor_is_desktop_opener()) {
     const char* path = std::getenv("PATH");
     if (!rt::find_sibling_program("xdg-open", {}, path ? path : "").found()) {
       message_box("! The editor \"xdg-open\" is not installed (package xdg-utils): install it, or name another "

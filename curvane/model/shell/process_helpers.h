@@ -42,6 +42,9 @@ std::string program_command_line(int row, std::string_view program, std::string_
 
 // The file opened in the editor of the settings (row num_edit).
 void edition_fichier(std::string_view file);
+// Whether the editor of the settings is the desktop's opener (xdg-open,
+// the default when neither VISUAL nor EDITOR names one).
+bool editor_is_desktop_opener();
 // The program of a row of the program table run on a file (optional); the
 // console arguments are asked by the tools of a later part and left out.
 // It starts in the folder given (Curvane's own when none).

@@ -16,6 +16,7 @@
 #include "curvane/screens/mouse/mouse_handlers.h"
 #include "curvane/screens/mouse/readout_windows.h"
 #include "curvane/screens/plot/dialog_tables.h"
+#include "curvane/screens/shell/menu_commands.h"
 #include "panelo/autopaint.h"
 #include "panelo/dialogs.h"
 #include "panelo/dialogs_shown.h"
@@ -93,10 +94,7 @@ void edit_user_guide(const std::string& name) {
     info_box = message_box(file + " does not exist", "Curvane message:");
     return;
   }
-  const bool windowed = num_edit >= 1 && num_edit <= version.size() && !version(num_edit).empty() &&
-                        version(num_edit)[0] == 'W';
-  // A program that cannot start is said by the layer's box.
-  spawn("\"" + std::string(rt::trim(my_editor)) + "\" " + file, {.wait = windowed});
+  open_help_file(file, true);
 }
 
 void curvane_ins_text(const std::string& first_key, const std::string& last_key) {

@@ -49,16 +49,7 @@ void install_script_hooks() {
   };
   script_hooks.rw_main = [] { rw_main(); };
   script_hooks.panelo_loop = [] { panelo::panelo_loop(); };
-  // Before any window exists (a command file's RESET) the reset is the
-  // model's part with the last-folder file.
-  script_hooks.reinitialisation = [] {
-    if (fenetre_principale != 0 && panelo::window_exists(fenetre_principale)) {
-      reinitialisation();
-      return;
-    }
-    write_last_directory(Last_Directory_Name::full_path);
-    reset_state();
-  };
+  script_hooks.reinitialisation = [] { reinitialisation(); };
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // The "&Tools" menu's buffer file and the "&Help" menu's commands that
 // are part of the program: the PDF manuals and the pages of the suite's
 // docs folder (handed to the desktop's viewer), the environment
-// variables and the help-files switch.
+// variables and the help-files switch; and the way of every Help item's
+// file to its viewer or editor, with the box of a file none takes.
 #include <array>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "curvane/screens/plot/dialog_tables.h"
 #include "curvane/screens/shell/menu_commands.h"
 #include "panelo/dialogs.h"
+#include "panelo/services.h"
 #include "platform/gui/documents.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -61,11 +63,24 @@ void help_document_command(int id) {
     log_line(d.echo);
     if (const std::optional<std::string> file = suite_document(d.document, d.pdf)) {
       current_file_name = *file;
-      std::string reason;
-      if (!gui::open_document(*file, &reason)) message_box(reason, "Curvane message: ");
+      open_help_file(*file, false);
     }
     return;
   }
+}
+
+void open_help_file(const std::string& file, bool in_editor) {
+  if (in_editor && !editor_is_desktop_opener()) {
+    // An editor of the settings' own, waited for when windowed; one that
+    // cannot start is said by the layer's box.
+    const bool windowed = num_edit >= 1 && num_edit <= version.size() && !version(num_edit).empty() &&
+                          version(num_edit)[0] == 'W';
+    panelo::spawn("\"" + std::string(rt::trim(my_editor)) + "\" \"" + file + "\"", {.wait = windowed});
+    return;
+  }
+  // The desktop's opener hands the file over or says why none takes it.
+  std::string reason;
+  if (!gui::open_document(file, &reason)) message_box(reason, "Curvane message: ");
 }
 
 void buffer_file_command() {

@@ -188,6 +188,14 @@ void close_open_window(int& window) {
 }
 
 int reinitialisation() {
+  // Before the main window exists (a command line's or a command file's
+  // load, which a multi-analyser file resets) there are no windows to
+  // reset: the model's part with the last-folder file.
+  if (fenetre_principale == 0 || !panelo::window_exists(fenetre_principale)) {
+    write_last_directory(Last_Directory_Name::full_path);
+    reset_state();
+    return 0;
+  }
   // Every secondary window, in this order; the log window and the guides
   // of the indexing programs and of Cellmult stay.
   for (int* window : {&Curvane_ins_window, &Tessaro_ins_window, &centroide_window, &integration_window,

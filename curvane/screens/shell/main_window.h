@@ -49,6 +49,8 @@ int effacer_ecran(panelo::userpaint& ups);
 // The full reset: secondary windows closed (the log stays), curvane.dir,
 // the plot cleared, the arrays rebuilt at the settings' dimensions, the
 // start-up state, the status bar, the start screen and the powder toolbar.
+// Before the main window exists, the model's part alone (curvane.dir and
+// the start-up state): nothing of the window layer is touched.
 int reinitialisation();
 
 // One line of the log window, made at its place when it does not exist.

@@ -112,6 +112,12 @@ void environment_command();
 void help_files_command();
 // The Help menu's PDF manuals and pages of the suite's docs folders.
 void help_document_command(int id);
+// A Help item's file handed to its viewer, the way of every Help item: a
+// document to the desktop's viewer; a guide (`in_editor`) to the editor of
+// the settings, which is the desktop's viewer too while that editor is the
+// desktop's opener. A file no viewer takes is said in a box that names it
+// and the reason.
+void open_help_file(const std::string& file, bool in_editor);
 
 // "Cancel display of peaks/background points" (417).
 void cancel_points_display_command();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "library/maps/fourier_list.h"
 #include "library/math/string_utilities.h"
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/files.h"
@@ -82,8 +83,10 @@ Input_Read read_input_lines(const std::vector<std::string>& lines, Fourier_Map_T
   m.bin_file.clear();
   m.atom_file.clear();
   m.columns = {};
-  m.list_mode = 0;
-  m.list_dist = {};
+  // The listing of a run whose file asks for none (fourier's limits).
+  const klvr_fourier_list::Fourier_List no_list;
+  m.list_mode = no_list.mode;
+  m.list_dist = {no_list.dist_min, no_list.dist_max, no_list.angle_max};
   m.n_peaks = 0;
   m.binary_flag = false;
   m.scan_peaks = false;
@@ -219,20 +222,20 @@ Input_Read read_input_lines(const std::vector<std::string>& lines, Fourier_Map_T
         m.scan_peaks = true;
       }
     } else if (key == "list") {
-      if (sub4 == "atom") {
-        m.list_mode = (m.list_mode == 2 || m.list_mode == 3) ? 3 : 1;
-      } else if (sub4 == "dist") {
-        const Numbers v = numbers_of(sub.rest);
-        if (v.n != 0 && v.n != 2 && v.n != 3) {
+      // Read as fourier reads it, so that the file written again asks for
+      // the same listing.
+      klvr_fourier_list::Fourier_List list{m.list_mode, m.list_dist[0], m.list_dist[1], m.list_dist[2]};
+      switch (klvr_fourier_list::read_list_directive(larg, list)) {
+        case klvr_fourier_list::List_Refusal::unknown_word:
+          fail(line_no, "Wrong List directive (List atom or List dist is needed)");
+          break;
+        case klvr_fourier_list::List_Refusal::one_number:
           fail(line_no, "Wrong List dist directive (two or three numbers are needed)");
-        } else {
-          m.list_mode = (m.list_mode == 1 || m.list_mode == 3) ? 3 : 2;
-          if (v.n >= 2) {
-            m.list_dist[0] = std::min(v.r[0], v.r[1]);
-            m.list_dist[1] = std::max(v.r[0], v.r[1]);
-            m.list_dist[2] = v.n == 3 ? v.r[2] : m.list_dist[1];
-          }
-        }
+          break;
+        case klvr_fourier_list::List_Refusal::none:
+          m.list_mode = list.mode;
+          m.list_dist = {list.dist_min, list.dist_max, list.angle_max};
+          break;
       }
     } else if (original.word.size() == 3 && key == "end") {
       break;

@@ -193,7 +193,8 @@ TEST_F(CurvaneFilesReaders, ManyColumnsBecomePatternsNamedByTheirColumn) {
   EXPECT_EQ(Npat, 3);
   EXPECT_TRUE(file_type.multicolonnes);
   for (int p = 1; p <= 3; ++p) {
-    EXPECT_EQ(nombre_de_points(p), 10);
+    EXPECT_EQ(nombre_de_points(p), 11) << "every data line, the last too";
+    EXPECT_EQ(X(11, p), 20.0f);
     EXPECT_EQ(Y(4, p), static_cast<float>(p));
     EXPECT_FALSE(sigma(p)) << "no sigma for the column patterns";
   }
@@ -221,16 +222,24 @@ TEST_F(CurvaneFilesReaders, ManyColumnsBecomePatternsNamedByTheirColumn) {
 }
 
 TEST_F(CurvaneFilesReaders, AFileOfExactlyMaxPointsIsRead) {
-  std::string text;
-  for (int i = 1; i <= 100; ++i) text += std::to_string(i) + ".0 " + std::to_string(i) + "\n";
-  ASSERT_TRUE(load("full.dat", 1, text)) << all_boxes();
-  EXPECT_EQ(nombre_de_points(1), 100);
-  fresh(15, 100);
-  boxes.clear();
-  EXPECT_FALSE(load("over.dat", 1, text + "101.0 1\n"));
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "! The file over.dat holds more than 100 points; MaxPoints is 100: please increase MaxPoints in \"curvane.set\" !");
-  EXPECT_EQ(Npat, 0);
+  // Two columns, and X with three Y columns (whose last line counts as
+  // every other).
+  for (const char* ys : {"", " 2 3"}) {
+    SCOPED_TRACE(*ys ? "many columns" : "two columns");
+    fresh(15, 100);
+    boxes.clear();
+    std::string text;
+    for (int i = 1; i <= 100; ++i) text += std::to_string(i) + ".0 " + std::to_string(i) + ys + "\n";
+    ASSERT_TRUE(load("full.dat", 1, text)) << all_boxes();
+    EXPECT_EQ(nombre_de_points(1), 100);
+    EXPECT_EQ(X(100, 1), 100.0f);
+    fresh(15, 100);
+    boxes.clear();
+    EXPECT_FALSE(load("over.dat", 1, text + "101.0 1" + ys + "\n"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "! The file over.dat holds more than 100 points; MaxPoints is 100: please increase MaxPoints in \"curvane.set\" !");
+    EXPECT_EQ(Npat, 0);
+  }
 }
 
 TEST_F(CurvaneFilesReaders, TimeOfFlightAndConstantWavelengthDoNotMix) {

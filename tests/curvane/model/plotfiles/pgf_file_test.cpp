@@ -1,7 +1,11 @@
 // The .PGF plot description: the file of a fixed plot to the character,
 // its round trip, the template form, and the reader's cases and refusals.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "curvane/model/plotfiles/pgf_file.h"
 #include "tests/curvane/model/plotfiles/plotfile_fixture.h"
@@ -442,6 +446,44 @@ TEST_F(CurvanePgf, TruncatedFileIsRefusedWithItsLine) {
   EXPECT_FALSE(Lecture_ok);
   EXPECT_EQ(Npat, 0);
   EXPECT_EQ(message_line, "line " + std::to_string(lines.size()));
+}
+
+// A name that is not a plain file that can be read: refused at once with
+// the reason, which the refusal says (a pipe without a writer is not
+// waited for). The superuser reads a file of mode 000: that case is left
+// out for him.
+TEST_F(CurvanePgf, AFileThatCannotBeOpenedIsRefusedWithTheReason) {
+  fs::create_directories(folder / "dir.pgf");
+  const fs::path pipe = folder / "pipe.pgf";
+  fs::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  write(folder / "locked.pgf", "PATTERN\nEND OF FILE\n");
+  fs::permissions(folder / "locked.pgf", fs::perms::none);
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  const Case cases[] = {{"dir.pgf", "it is a folder"},
+                        {"pipe.pgf", "it is not a plain file"},
+                        {"gone.pgf", "it does not exist"},
+                        {"locked.pgf", "permission denied"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string_view(c.name) == "locked.pgf" && ::geteuid() == 0) continue;
+    message_line = "line 9";
+    current_file_name = (folder / c.name).string();
+    Lecture_ok = true;
+    lecture_fichier_pgf("PGF");
+    EXPECT_FALSE(Lecture_ok);
+    EXPECT_TRUE(plot_file_refusal_due());
+    EXPECT_EQ(plot_file_refusal(current_file_name), std::string("! Error reading the ") + c.name + " file: " + c.reason + " !");
+  }
+  fs::permissions(folder / "locked.pgf", fs::perms::owner_read | fs::perms::owner_write);
+  fs::remove(pipe);
+  // A file read again clears the reason: its refusal names its line.
+  read_lines("Y SCALE: LINEAR\n");
+  EXPECT_FALSE(Lecture_ok);
+  EXPECT_EQ(plot_file_refusal(current_file_name), "! Error reading the read.pgf file: line 2 (END OF FILE) line !");
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 // child in that folder stays up with a clean standard error.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "curvane/model/files/vendor_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/screens/plot/plot_drawing.h"
+#include "panelo/windows.h"
 #include "platform/gui/graphics.h"
 #include "tests/curvane/screens/session.h"
 #include "tests/support/processes.h"
@@ -155,6 +157,65 @@ TEST(CurvaneReadersUser, ThreeRangesNormalised) {
   gui::write_png(merged_shot, "merged.png");
   EXPECT_TRUE(plot_drawn(scans_shot)) << "the three ranges drawn";
   EXPECT_TRUE(plot_drawn(merged_shot)) << "the merged pattern drawn";
+}
+
+// `curvane three.dat 51` typed by the user, beside `curvane twenty.dat 52`:
+// the multi-analyser file resets the program before its reader, which
+// once reset the windows that were not there yet and put seven "Error
+// diagnosed by Panelo" boxes before the window. Each file is plotted at
+// once, with no box before the quit question.
+TEST(CurvaneReadersUser, AMultiDetectorFileOnTheCommandLineIsPlottedWithoutABox) {
+  std::string counters = "scan of twenty counters\nwavelength lambda :: 2.52\nline 3\nline 4\n";
+  for (int c = 0; c < 20; ++c) counters += " " + std::to_string(0.5 * c).substr(0, 4);
+  counters += "\nline 6\nline 7\nline 8\nline 9\nline 10\nline 11\nline 12\n";
+  for (int i = 0; i < 40; ++i) {
+    counters += std::to_string(20 + i);
+    for (int c = 1; c <= 20; ++c) counters += " " + std::to_string(100 + 50 * ((i + c) % 5));
+    counters += "\n";
+  }
+  std::string analysers;
+  for (int i = 0; i < 40; ++i) {
+    const std::string x = std::to_string(10 + i / 10) + "." + std::to_string(i % 10);
+    analysers += x + " 0 0 1 " + std::to_string(50 + 40 * (i % 4)) + " " + std::to_string(90 + 30 * (i % 3)) + " " +
+                 std::to_string(70 + 20 * (i % 5)) + " 0 0\n";
+  }
+  struct Case {
+    const char* file;
+    const char* format;
+    const std::string* text;
+    int patterns;
+  };
+  const Case cases[] = {{"three.dat", "51", &analysers, 3}, {"twenty.dat", "52", &counters, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const fs::path dir = examples_copy(std::string("command_line_") + c.format);
+    write(dir / "data" / c.file, *c.text);
+    rt::set_command_line({"curvane", c.file, c.format});
+    panelo::reset_windows();  // the window layer as a new process has it
+    // Every box by one hand, each queuing the next: those before the quit
+    // question are kept, the question answered Yes.
+    std::vector<std::string> boxes;
+    std::function<void(Modal&)> every_box = [&](Modal& m) {
+      if (m.text() == "Do you really want to quit Curvane?") return m.press("Yes");
+      boxes.push_back(m.title() + ": " + m.text());
+      klvr_gui_test::on_next_modal(every_box);
+      m.press(m.text().find("Continue?") != std::string::npos ? "Yes" : "OK");
+    };
+    klvr_gui_test::on_next_modal(every_box);
+    int patterns = -1;
+    gui::Image shot;
+    const int code = run_main({[&] {
+                                 patterns = curvane::Npat;
+                                 shot = gui::grab_window(0);
+                               },
+                               [&] { klvr_gui_test::request_close(); }});
+    EXPECT_EQ(code, 0);
+    klvr_gui_test::expect_all_handled();
+    EXPECT_EQ(boxes, std::vector<std::string>{}) << "no box before the plot";
+    EXPECT_EQ(patterns, c.patterns);
+    gui::write_png(shot, std::string("command_line_") + c.format + ".png");
+    EXPECT_TRUE(plot_drawn(shot)) << "the file plotted";
+  }
 }
 
 TEST(CurvaneReadersUser, TheBuiltProgramStaysUpInTheExamples) {

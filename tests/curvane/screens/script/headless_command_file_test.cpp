@@ -273,4 +273,35 @@ TEST(CurvaneHeadlessCommandFile, TheXyFileOfAScanFileTitlesTheScanItWrites) {
   EXPECT_NE(xy.find("30.1000"), std::string::npos) << "the 2-theta scan's points\n" << xy;
 }
 
+// A file of X and three Y columns over twelve lines, written by a command
+// file: the XY file holds every one of the twelve points (the last data
+// line was left out), those of the pattern it writes, read back against
+// the file's own numbers.
+TEST(CurvaneHeadlessCommandFile, AManyColumnFileKeepsItsLastDataLine) {
+  const fs::path dir = scratch_session("many_columns");
+  std::string text = "! X Y1 Y2 Y3\n";
+  for (int i = 0; i < 12; ++i)
+    text += std::to_string(20 + i) + ".5 " + std::to_string(100 + i) + " " + std::to_string(200 + 3 * i) + " " +
+            std::to_string(300 + 7 * i) + "\n";
+  klvr_test::write_file(dir / "multi.dat", text);
+  const klvr_test::ProcessResult run = run_without_display(dir, "FILE multi.dat 1\nSAVE_AS_XY\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(own_err(run.err), "");
+  std::vector<std::pair<double, double>> points;
+  for (const std::string& l : klvr_test::split_lines(klvr_test::read_file(dir / "multi_dat.XY"))) {
+    if (l.empty() || l[0] == '!') continue;
+    std::istringstream in(l);
+    double x = 0, y = 0;
+    if (in >> x >> y) points.emplace_back(x, y);
+  }
+  ASSERT_EQ(points.size(), 12u) << "every data line";
+  // The column written: the one whose first count the first point holds.
+  const int column = points[0].second == 100 ? 1 : points[0].second == 200 ? 2 : 3;
+  const int base[] = {100, 200, 300}, step[] = {1, 3, 7};
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_DOUBLE_EQ(points[static_cast<std::size_t>(i)].first, 20.5 + i) << i;
+    EXPECT_DOUBLE_EQ(points[static_cast<std::size_t>(i)].second, base[column - 1] + step[column - 1] * i) << i;
+  }
+}
+
 }  // namespace

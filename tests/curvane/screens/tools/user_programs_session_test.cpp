@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "curvane/model/shell/curvane_params.h"
 #include "platform/gui/documents.h"
@@ -116,32 +120,66 @@ TEST(CurvaneUserProgramsSession, ToolsAndHelpPrograms) {
   klvr_gui_test::expect_all_handled();
 }
 
-// Help > "Curvane Help file" when no viewer takes the page: the desktop's
-// opener (a stand-in failing as xdg-open does without a viewer) is really
-// run, and the box names the page and the opener, as the other Help items'.
-TEST(CurvaneUserProgramsSession, HelpFileThatNoViewerTakesIsSaid) {
+// Every Help item's file when no viewer takes it: the desktop's opener (a
+// stand-in failing as xdg-open does without a viewer) is really run, and
+// the same box names the file and the opener for the help file, the PDF
+// and HTML documents, and the guides and news in ASCII, which go to the
+// editor of the settings, here the desktop's opener (neither VISUAL nor
+// EDITOR set). The guides once failed without a box.
+TEST(CurvaneUserProgramsSession, EveryHelpItemThatNoViewerTakesIsSaid) {
   const fs::path dir = scratch_session("help_without_viewer");
-  const fs::path home = dir / "curvane", bin = dir / "bin";
-  write(home / "curvane.html", "<html><body>Curvane</body></html>\n");
+  const fs::path home = dir / "curvane", suite = dir / "suite", bin = dir / "bin";
+  struct Item {
+    int id;
+    fs::path file;
+  };
+  const Item items[] = {{1125, home / "curvane.html"},
+                        {1102, suite / "docs" / "curvane.pdf"},
+                        {1118, suite / "docs" / "curvane_news.htm"},
+                        {1101, home / "docs" / "curvane.ins"},
+                        {1103, suite / "docs" / "tessaro.ins"},
+                        {1108, home / "docs" / "dicvol.ins"},
+                        {1109, home / "docs" / "treor.ins"},
+                        {1110, home / "docs" / "ito.ins"},
+                        {1111, home / "docs" / "Cellmult.inf"},
+                        {1113, home / "docs" / "Normode.inf"},
+                        {1115, home / "docs" / "Reduxa.inf"},
+                        {1117, home / "docs" / "curvane.new"},
+                        {1119, home / "docs" / "tessarun.inf"}};
+  for (const Item& item : items) write(item.file, "a page of help\n");
   write(bin / "xdg-open", "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n");
   fs::permissions(bin / "xdg-open", fs::perms::owner_all);
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
   setenv("CURVANE", home.c_str(), 1);
-  // The box (its text and caption kept) OK, then the quit question Yes.
+  setenv("TESSARO", suite.c_str(), 1);
+  std::vector<std::pair<std::string, std::string>> editors;
+  for (const char* name : {"VISUAL", "EDITOR"})
+    if (const char* v = std::getenv(name)) editors.emplace_back(name, v);
+  unsetenv("VISUAL");
+  unsetenv("EDITOR");
+  // Each box (its caption and text kept) OK, then the quit question Yes.
   std::vector<std::string> boxes;
-  for (int k = 0; k < 2; ++k)
+  for (std::size_t k = 0; k <= std::size(items); ++k)
     klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
       if (m.text() == "Do you really want to quit Curvane?") return m.press("Yes");
       boxes.push_back(m.title() + " " + m.text());
       m.press("OK");
     });
-  const int code = run_main({[] { klvr_gui_test::click_menu(1125); }, [] { klvr_gui_test::request_close(); }});
+  std::vector<std::function<void()>> steps;
+  for (const Item& item : items) steps.push_back([id = item.id] { klvr_gui_test::click_menu(id); });
+  steps.push_back([] { klvr_gui_test::request_close(); });
+  const int code = run_main(steps);
   setenv("PATH", path.c_str(), 1);
   unsetenv("CURVANE");
+  unsetenv("TESSARO");
+  for (const auto& [name, value] : editors) setenv(name.c_str(), value.c_str(), 1);
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(boxes, std::vector<std::string>{"Curvane message: " + (home / "curvane.html").string() +
-                                             " cannot be opened: xdg-open found no viewer for it (status 3)"});
+  std::vector<std::string> expected;
+  for (const Item& item : items)
+    expected.push_back("Curvane message: " + item.file.string() +
+                       " cannot be opened: xdg-open found no viewer for it (status 3)");
+  EXPECT_EQ(boxes, expected);
   klvr_gui_test::expect_all_handled();
 }
 

@@ -73,7 +73,7 @@ TEST(GdenselInputFile, ReadsEveryDirectiveAndWritesTheFixedLayout) {
   EXPECT_TRUE(m.bin_file.empty());
   EXPECT_EQ(m.columns, (std::array<int32_t, 9>{1, 2, 3, 0, 0, 0, 0, 4, 5}));
   EXPECT_EQ(m.list_mode, 3);
-  EXPECT_EQ(m.list_dist, (std::array<float, 3>{0.8f, 3.5f, 3.5f}));
+  EXPECT_EQ(m.list_dist, (std::array<float, 3>{0.8f, 3.5f, 0.0f})) << "two numbers set no angle limit, as fourier reads them";
   EXPECT_EQ(m.n_peaks, 12);
   EXPECT_TRUE(m.scan_peaks);
 
@@ -126,7 +126,15 @@ TEST(GdenselInputFile, DirectiveEdgeCases) {
          EXPECT_EQ(m.atom_file, "My.ATM");
        }},
       {"name with a blank", "File fou my refl.fou\n", false, [](auto& m) { EXPECT_EQ(m.fou_file, "my"); }},
-      {"dist of four", "List dist 1 2 3 4\n", true, [](auto& m) { EXPECT_EQ(m.list_mode, 0); }},
+      {"dist of four", "List dist 1 2 3 4\n", false,
+       [](auto& m) { EXPECT_EQ(m.list_dist, (std::array<float, 3>{1.0f, 2.0f, 3.0f})); }},
+      {"dist of one", "List dist 3.0\n", true, [](auto& m) { EXPECT_EQ(m.list_mode, 0); }},
+      {"dist alone keeps fourier's limits", "List dist\n", false,
+       [](auto& m) {
+         EXPECT_EQ(m.list_mode, 2);
+         EXPECT_EQ(m.list_dist, (std::array<float, 3>{1.0f, 2.5f, 0.0f}));
+       }},
+      {"list of another word", "List bonds\n", true, [](auto& m) { EXPECT_EQ(m.list_mode, 0); }},
       {"dist then atom", "List dist 1 3 4\nList atom\n", false,
        [](auto& m) {
          EXPECT_EQ(m.list_mode, 3);

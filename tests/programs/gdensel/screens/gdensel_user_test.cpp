@@ -722,6 +722,57 @@ TEST_F(GdenselUser, NewDataPageByPageSavedAndRun) {
   EXPECT_EQ(gui::status_text(2), "File: fresh.inp");
 }
 
+// The lines of fourier's listing of `input` run in a folder of its own
+// beside the reflections, without those of the clock (date, processor time).
+std::vector<std::string> listing_of(const fs::path& folder, const fs::path& input) {
+  fs::create_directories(folder);
+  fs::copy_file(input, folder / "nacl.inp", fs::copy_options::overwrite_existing);
+  fs::copy_file(klvr_test::source_path("examples/gdensel/nacl.fou"), folder / "nacl.fou",
+                fs::copy_options::overwrite_existing);
+  const fs::path here = fs::current_path();
+  fs::current_path(folder);
+  const klvr_test::ProcessResult run = klvr_test::run_process(FOURIER_PROGRAM, {"nacl.inp"});
+  fs::current_path(here);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> kept;
+  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(folder / "nacl.fout")))
+    if (line.find("Date:") == std::string::npos && line.find("Cpu Time:") == std::string::npos) kept.push_back(line);
+  return kept;
+}
+
+// examples/gdensel's nacl.inp (`List dist 0.6 2.6`) by File > Open, Edit >
+// List Informations, OK, File > Save: the saved file asks fourier for the
+// listing the example asks for. GDensel took the two numbers for an angle
+// limit as well, which fourier sets only from a third, and the saved
+// `List dist 0.600 2.600 2.600` added angle tables around every atom.
+TEST_F(GdenselUser, AnInputOpenedAndSavedAsksFourierForTheSameListing) {
+  const std::vector<std::string> example = listing_of(root_ / "example", work() / "nacl.inp");
+  ASSERT_TRUE(start_root({}));
+  drv::on_next_modal([&](drv::Modal& m) {
+    ASSERT_TRUE(m.is_file_dialog());
+    m.choose_file((work() / "nacl.inp").string());
+  });
+  ASSERT_TRUE(menu(40026));
+  if (gdensel_window::plot_window_open()) {
+    ASSERT_TRUE(tool(40033));
+  }
+  drv::on_next_modal([](drv::Modal& m) {
+    EXPECT_EQ(m.tab(1002), 105);
+    // The limits as the file gives them, fourier having run on it.
+    const drv::Modal list = m.page(105);
+    EXPECT_EQ(list.field_text(1119), "0.600");
+    EXPECT_EQ(list.field_text(1122), "2.600");
+    EXPECT_EQ(list.field_text(1126), "0.000");
+    m.press("OK");
+  });
+  ASSERT_TRUE(menu(40019));
+  const std::string saved = save_as("saved.inp");
+  EXPECT_NE(saved.find(" List dist   0.600  2.600  0.000\n"), std::string::npos) << saved;
+  const std::vector<std::string> again = listing_of(root_ / "again", work() / "saved.inp");
+  ASSERT_EQ(again.size(), example.size()) << "the lines of the listing";
+  for (std::size_t i = 0; i < example.size(); ++i) ASSERT_EQ(again[i], example[i]) << "line " << i + 1;
+}
+
 // Edit > Atoms on nacl.inp: the page shows "Atoms list" with the two
 // atoms; the three sources are one choice although fields stand between
 // their buttons; Na1's x edited, OK, File > Save: the file holds it. The
