@@ -10,6 +10,7 @@
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
+#include "refinement/control_file/phase_sections.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
 
@@ -223,6 +224,9 @@ void user_operators_from_symbol(Symmetry_Edit& e, std::string_view symbol, int j
 std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
   Phase_Control& pc = phase_control;
   const int isy = chosen_code(symmetry_sources, e.source);
+  // A form the phase's kind does not take would make a file the reader
+  // refuses.
+  if (std::string why = symmetry_form_refusal(jbt, isy); !why.empty()) return why;
   Symbol_Group group;
   if (isy == 0) {
     // A symbol the library cannot read is refused: the phase keeps its

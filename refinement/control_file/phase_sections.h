@@ -9,6 +9,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace tessaro {
 // --- phase header, COMMANDS, control lines, space group and matrices ---
 void read_phase_header(int& p);
 void write_phase_header(int unit, int p);
+// Why a phase of calculation kind jbt cannot give its symmetry in the form
+// isy (its Isy); empty when the kind takes that form. The reader refuses
+// such a phase at its control line with this reason; the editor refuses
+// it before it stores it.
+std::string symmetry_form_refusal(int jbt, int isy);
 
 // --- soft constraints of a phase ---
 void read_soft_constraints(int& p);

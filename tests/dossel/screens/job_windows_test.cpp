@@ -782,6 +782,52 @@ TEST_F(JobWindows, BasisFunctionsOnTheScreen) {
   EXPECT_FALSE(model_modified);
 }
 
+// A modulated phase (kind 15) takes no basis functions, which the reader
+// refuses: the symmetry dialog refuses them at OK with the reader's reason
+// and stays open; the phases dialog refuses the kind for a phase that has
+// them; Save writes no such file.
+TEST_F(JobWindows, ModulatedPhaseTakesNoBasisFunctions) {
+  open(nacl());
+  const std::string reason =
+      "Basis functions (Isy -2) cannot give the moments of a modulated phase (Jbt 15): use magnetic operators";
+  std::string refused, stays;
+  act([](Modal& m) { m.choose_option(1270, 12); });  // "Commensurate modulated crystal structure"
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) { m.choose_option(1236, 3); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  box(&refused);
+  act([&stays](Modal& m) {
+    stays = m.title();
+    m.press_button(gui::dialog_cancel);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  EXPECT_EQ(refused, reason);
+  EXPECT_EQ(stays, "Symmetry Information");
+  EXPECT_EQ(phase_control.jbt(1), 15);
+  EXPECT_EQ(phase_control.isy(1), 0);
+  save_and_open();
+  EXPECT_EQ(phase_control.jbt(1), 15);
+
+  // Basis functions chosen under another kind.
+  phase_control.jbt(1) = 1;
+  phase_control.isy(1) = -2;
+  act([](Modal& m) { m.choose_option(1270, 12); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  box(&refused);
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1005);
+  EXPECT_EQ(refused, reason + " (Symmetry)");
+  EXPECT_EQ(phase_control.jbt(1), 1);
+
+  const std::string saved = klvr_test::read_file(home_ / "job" / "edited.pcr");
+  phase_control.jbt(1) = 15;
+  box(&refused);
+  command(cmd_save);
+  EXPECT_EQ(refused, reason + ". Phase: 1");
+  EXPECT_EQ(klvr_test::read_file(home_ / "job" / "edited.pcr"), saved);
+}
+
 // A magnetic group from its symbol: the time reversal of the file shown
 // and editable; "User defined" then writes it into the signs of the
 // magnetic matrices (the centre with time reversal as an operator of its
