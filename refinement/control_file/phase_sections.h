@@ -25,6 +25,12 @@ void write_phase_header(int unit, int p);
 // such a phase at its control line with this reason; the editor refuses
 // it before it stores it.
 std::string symmetry_form_refusal(int jbt, int isy);
+// The operators of phase p given as matrices (Isy above 0) in the lines of
+// the text form, operator by operator as the writer writes the matrices:
+// its "SYMM" line, then its "DSYM" and "MSYM" lines (rotation in u,v,w, a
+// comma and the phase, in the fewest digits that give it back). Empty for
+// a phase whose operators are not matrices.
+std::vector<std::string> matrix_operator_lines(int p);
 
 // --- soft constraints of a phase ---
 void read_soft_constraints(int& p);
