@@ -97,9 +97,14 @@ void message_with_values(std::string_view text, std::int32_t ivalue, float rvalu
 }
 
 void stop_warning_box(std::string_view text, std::int32_t stop) {
-  if (bodies.stop_warning) bodies.stop_warning(text, stop);
-  else
+  if (bodies.stop_warning) {
+    // A box waits for the user: the run clock does not count the wait.
+    const std::int64_t before = run_clock().count;
+    bodies.stop_warning(text, stop);
+    clock_start += run_clock().count - before;
+  } else {
     rt::write_record(screen_state.message_unit, prefixed_line(text, " =>"));
+  }
   if (stop != 0) rt::stop_program(1);
 }
 

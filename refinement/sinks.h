@@ -83,7 +83,8 @@ void set_live_plot_clock(std::function<double()> seconds);
 inline constexpr double live_plot_interval_s = 0.1;
 
 // 1 starts the run clock; 2 writes the elapsed-time report to the message
-// writer and to units 7 and 8; any other option does nothing.
+// writer and to units 7 and 8; any other option does nothing. The time a
+// stop/warning body takes (a box waiting for the user) is not counted.
 void cpu_time(std::int32_t option);
 // The clock cpu_time reads (rt::system_clock unless a test sets another).
 void set_run_clock(std::function<rt::SystemClock()> clock);

@@ -1,6 +1,7 @@
 // The editor's writer and reader of instrumental resolution files.
 #include "dossel/model/irf_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -16,6 +16,7 @@
 #include "platform/gui/fields.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/listio.h"
+#include "refinement/patterns/resolution_file.h"
 
 namespace dossel {
 
@@ -144,9 +145,9 @@ std::string irf_first_line(std::string_view title, int ireso) {
   return t.substr(0, q) + std::to_string(ireso) + t.substr(e);
 }
 
-std::string write_irf_template(const std::string& name, const Irf_Fields& x) {
+std::string irf_template_lines(const Irf_Fields& x, std::vector<std::string>& out) {
   const int ireso = x.ireso;
-  std::vector<std::string> out;
+  out.clear();
   // A ticked keyword: its comment line, then its line.
   const auto keyword = [&out](bool ticked, std::string_view comment, std::string line) {
     if (!ticked) return;
@@ -210,9 +211,55 @@ std::string write_irf_template(const std::string& name, const Irf_Fields& x) {
     }
   }
 
+  return {};
+}
+
+std::string write_irf_template(const std::string& name, const Irf_Fields& x) {
+  std::vector<std::string> out;
+  if (std::string why = irf_template_lines(x, out); !why.empty()) return why;
   const std::string file = name + ".irf";
   if (!rt::replace_file_lines(file, out)) return in_file("The IRF file cannot be created", file);
   return {};
+}
+
+namespace {
+
+// What a line after the title carries: its keyword (as the template's
+// reader takes it), or, for a line of numbers, how many it holds; empty
+// for a comment or a blank line.
+std::string line_key(std::string_view line) {
+  const std::string adj = rtrim(ltrim(line.substr(0, std::min(line.size(), line_width))));
+  if (adj.empty() || adj[0] == '!' || adj[0] == '#') return {};
+  std::array<float, 10> v{};
+  std::array<int32_t, 10> iv{};
+  int count = 0;
+  std::string key = adj.substr(0, 5);
+  key = upper(key.substr(0, key.find(' ')));
+  if (std::isalpha(static_cast<unsigned char>(key[0]))) return key;
+  su::getnum(adj, rt::View1<float>(v.data(), 10), rt::View1<int32_t>(iv.data(), 10), count);
+  return "numbers " + std::to_string(count);
+}
+
+}  // namespace
+
+std::vector<std::string> irf_lines_dropped(const std::string& file, const std::vector<std::string>& written) {
+  std::vector<std::string> dropped;
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  if (!in || !std::getline(in, line)) return dropped;
+  std::vector<std::string> left;  // the keys of the lines written, each taken once
+  for (std::size_t k = 1; k < written.size(); ++k)
+    if (std::string key = line_key(written[k]); !key.empty()) left.push_back(std::move(key));
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string key = line_key(line);
+    if (key.empty()) continue;
+    const auto kept = std::find(left.begin(), left.end(), key);
+    if (kept != left.end()) left.erase(kept);
+    else
+      dropped.push_back(rtrim(line));
+  }
+  return dropped;
 }
 
 std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fields) {
@@ -239,10 +286,11 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
       return w.empty() ? std::string() : upper(w[0]);
     };
     if (key == "JOBT") {
-      const std::string word = first_word(5);
-      if (!word.empty()) {
+      // The word as the refinement program reads it ("XRAY" is X-ray).
+      const auto w = items(at(5));
+      if (!w.empty()) {
         x.jobt = true;
-        if (const int e = position_of(word, irf_jobt_words)) x.jobt_entry = e;
+        if (const int e = tessaro::resolution_jobt_word(w[0])) x.jobt_entry = e;
       }
     } else if (key == "PROF") {
       std::array<double, 4> w{};  // the profile's integer and the three shapes
@@ -340,28 +388,7 @@ int irf_resolution_kind(const std::string& file, std::string* message) {
   return read ? ireso_of_line(line.substr(0, std::min(line.size(), line_width))) : 0;
 }
 
-namespace {
-
-bool begins(std::string_view s, std::string_view key) { return s.substr(0, key.size()) == key; }
-
-// n reals, every one a number, read as the refinement program's reader
-// reads them (list-directed; more items may follow).
-bool leading_reals(std::string_view text, int n) {
-  std::array<float, 6> v{};
-  rt::InList items;
-  for (int k = 0; k < n; ++k) {
-    v[static_cast<std::size_t>(k)] = std::numeric_limits<float>::quiet_NaN();
-    items.add(&v[static_cast<std::size_t>(k)]);
-  }
-  if (rt::list_read(text, items) != 0) return false;
-  for (int k = 0; k < n; ++k)
-    if (std::isnan(v[static_cast<std::size_t>(k)])) return false;
-  return true;
-}
-
-}  // namespace
-
-int irf_pattern_kind(const std::string& file, bool time_of_flight, std::string& message) {
+int irf_pattern_kind(const std::string& file, std::optional<bool> time_of_flight, std::string& message) {
   const std::string name = rtrim(file);
   std::ifstream in;
   std::string first;
@@ -369,42 +396,16 @@ int irf_pattern_kind(const std::string& file, bool time_of_flight, std::string& 
   if (!first.empty() && first.back() == '\r') first.pop_back();
   const int announced = ireso_of_line(first.substr(0, std::min(first.size(), line_width)));
   if (announced != 0) return announced;
-  // The lines after the title, left-adjusted, comments passed over.
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    const std::string a = rt::adjustl(l.substr(0, std::min(l.size(), line_width)));
-    if (!a.empty() && a[0] != '!' && a[0] != '#') lines.push_back(a);
-  }
-  if (time_of_flight) {
-    bool keyword = false;
-    int profile = 0;
-    for (const std::string& a : lines) {
-      for (std::string_view key : {"ZD2TOF", "D2TOF", "TOFRG", "D2TOT", "ZD2TOT", "SIGMA", "GAMMA", "ALFBE", "ALFBT",
-                                   "LIST_SIG_GAM_ALF_BET", "LISTALFBET", "LIST_SHIFT", "LISTSIGGAM"})
-        keyword = keyword || begins(a, key);
-      if (begins(a, "NPROF") || begins(a, "PROF")) {
-        int32_t n = 0;
-        if (rt::list_read(std::string_view(a).substr(begins(a, "NPROF") ? 5 : 4), rt::InList(&n)) == 0) profile = n;
-      }
-    }
-    if (keyword) return profile == 10 ? 6 : 5;
-  } else {
-    // The parameter line: the first line that is none of the keywords of
-    // a constant-wavelength file.
-    for (const std::string& a : lines) {
-      bool keyword = false;
-      for (std::string_view key :
-           {"JOBT", "WAVE", "THRG", "ENRG", "S2ENRG", "TWOTH", "CTHM", "RKK", "GEOM", "PROF", "ASYM"})
-        keyword = keyword || begins(a, key);
-      if (keyword) continue;
-      if (leading_reals(a, 6)) return 1;
-      break;
-    }
-  }
+  // Else the kind the refinement program's reader finds in the file.
+  const bool either = !time_of_flight.has_value();
+  if (either || !*time_of_flight)
+    if (const int k = tessaro::resolution_file_kind(name, false)) return k;
+  if (either || *time_of_flight)
+    if (const int k = tessaro::resolution_file_kind(name, true)) return k;
+  std::string holds = "U V W X Y Z line nor time-of-flight keyword";
+  if (!either) holds = *time_of_flight ? "time-of-flight keyword" : "U V W X Y Z line";
   message = in_file("The first line of the resolution file announces no kind (\"ireso n\"), and the file holds no " +
-                        std::string(time_of_flight ? "time-of-flight keyword" : "U V W X Y Z line") + ": \"" +
-                        rtrim(first) + "\"",
+                        holds + ": \"" + rtrim(first) + "\"",
                     name);
   return 0;
 }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dossel {
 
@@ -77,6 +79,15 @@ int ireso_of_line(std::string_view line);
 // other title gets " ireso " and the number in four columns appended.
 std::string irf_first_line(std::string_view title, int ireso);
 
+// The lines write_irf_template writes for the fields into out; empty, or
+// the message of a JOBT word of the other instrument kind (out then
+// incomplete).
+std::string irf_template_lines(const Irf_Fields& fields, std::vector<std::string>& out);
+// The lines of the file after its title (comments and blank lines aside)
+// that the lines to be written do not carry: a keyword line whose keyword
+// they hold no more of, a line of numbers whose count they hold no more
+// of. Empty when the file cannot be read.
+std::vector<std::string> irf_lines_dropped(const std::string& file, const std::vector<std::string>& written);
 // Writes name + ".irf" (through a temporary name, then renamed). Empty on
 // success, else the message: a JOBT word of the other instrument kind, or
 // a file that cannot be created (naming it). Nothing is written then.
@@ -91,12 +102,12 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
 int irf_resolution_kind(const std::string& file, std::string* message = nullptr);
 
 // The kind a pattern reads the file as: the one its first line announces;
-// else, as the refinement program reads a file by the pattern's abscissa,
-// a time-of-flight file (one of that vocabulary's keywords) kind 5, or 6
-// when its profile line says 10, and a constant-wavelength file whose
-// parameter line holds U V W X Y Z kind 1. 0, with the message naming the
-// file and its first line, when the file tells neither (a table, whose
-// columns only the announced kind 4 or 8 tell) or cannot be read.
-int irf_pattern_kind(const std::string& file, bool time_of_flight, std::string& message);
+// else the kind the refinement program's reader finds in it
+// (tessaro::resolution_file_kind) for a pattern of time of flight or not,
+// or, when that is not given (the file alone), of either, constant
+// wavelength first. 0, with the message naming the file and its first
+// line, when the file tells none (a table, whose columns only the
+// announced kind 4 or 8 tell) or cannot be read.
+int irf_pattern_kind(const std::string& file, std::optional<bool> time_of_flight, std::string& message);
 
 }  // namespace dossel

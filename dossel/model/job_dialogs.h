@@ -223,7 +223,9 @@ bool atz_given(float atz);
 Phase_Information show_phase(int c, bool atz_by_user);
 Phase_Information open_phases();  // phase 1, with the first-pattern contribution rule
 // What OK says of the phase shown before it is stored: "" or the refusal
-// of an ATZ given by the user that is no number or outside 0 to 1e16.
+// of a kind that does not take the phase's symmetry form (as the reader
+// refuses it), or of an ATZ given by the user that is no number or outside
+// 0 to 1e16.
 std::string phase_refusal(const Phase_Information& p);
 void store_phase(const Phase_Information& p);
 // What dialog 101 opens for phase c of NPHT: the walk back and forward,

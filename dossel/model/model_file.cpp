@@ -189,6 +189,11 @@ bool weights_as_read() {
 }  // namespace
 
 std::string write_model_file(const std::string& path) {
+  // Never a file the reader refuses: a phase whose kind does not take its
+  // symmetry form is named and nothing is written.
+  for (int p = 1; p <= model_phases(); ++p)
+    if (const std::string why = symmetry_form_refusal(phase_control.jbt(p), phase_control.isy(p)); !why.empty())
+      return why + ". Phase: " + std::to_string(p);
   const bool own_file = path == model_code() + ".pcr";
   if (!own_file) {
     // Another target (the unsaved copy): the writer rewrites the file on

@@ -9,6 +9,7 @@
 #include "dossel/model/job_tables.h"
 #include "platform/gui/fields.h"
 #include "platform/runtime/ftext.h"
+#include "refinement/control_file/phase_sections.h"
 #include "refinement/count_changes/count_changes.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
@@ -96,7 +97,13 @@ Phase_Information open_phases() {
 }
 
 std::string phase_refusal(const Phase_Information& p) {
-  if (!p.atz_by_user || p.phase < 1) return {};
+  if (p.phase < 1) return {};
+  // The kind chosen must take the symmetry the phase has (Symmetry changes it).
+  if (p.phase <= run_control.nph)
+    if (std::string why = symmetry_form_refusal(chosen_code(calculation_kinds, p.kind), phase_control.isy(p.phase));
+        !why.empty())
+      return why + " (Symmetry)";
+  if (!p.atz_by_user) return {};
   return real_field_refusal("ATZ", gui::real_of_text(p.atz_text), p.atz_text, Real_Range{0.0, 1.0e16});
 }
 

@@ -10,6 +10,7 @@
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
+#include "refinement/control_file/phase_sections.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
 
@@ -73,6 +74,61 @@ std::string undefined_matrix(const std::vector<std::pair<std::string, float>>& r
   return {};
 }
 
+// The refusal of a cell whose text the reader cannot read, with the
+// library's reason.
+std::string unreadable(std::string refusal) {
+  const std::string why(rt::trim(rt::adjustl(cs::symm_error_message)));
+  cs::init_err_symm();
+  return why.empty() ? refusal : refusal + ": " + why;
+}
+
+// An operator line as the reader reads it, or its refusal.
+std::string operator_refusal(const std::string& line, int k) {
+  cs::Mat3i r;
+  cs::Vec3f t;
+  cs::init_err_symm();
+  cs::read_xsym(line, 6, r, rt::View1<float>(t));
+  return cs::symm_error ? unreadable(undefined_operator(k)) : std::string();
+}
+
+// A matrix line as the reader reads it, or the refusal of row m's cell.
+std::string matrix_refusal(const std::string& line, int m, bool magnetic) {
+  cs::Mat3i r;
+  float phase = 0.0f;
+  cs::init_err_symm();
+  cs::read_msymm(line, r, phase);
+  if (!cs::symm_error) return {};
+  return unreadable(undefined_cell(symmetry_matrices_page, magnetic ? "magnetic matrices" : "displacement matrices",
+                                   m + 1, magnetic ? rotation_column : displacement_column));
+}
+
+// The Phase cells the user left showing the text they were shown with
+// keep the value shown, whole (the cell shows three decimals).
+void keep_shown_phases(std::vector<std::pair<std::string, float>>& rows, const std::vector<std::string>& texts,
+                       const std::vector<std::pair<std::string, float>>& shown) {
+  for (std::size_t m = 0; m < rows.size() && m < texts.size() && m < shown.size(); ++m)
+    if (trim(texts[m]) == trim(real_text(shown[m].second, 8, 3))) rows[m].second = shown[m].second;
+}
+
+bool rows_differ(const std::vector<std::pair<std::string, float>>& a,
+                 const std::vector<std::pair<std::string, float>>& b, int n) {
+  for (int m = 0; m < n; ++m)
+    if (trim(nth(a, m).first) != trim(nth(b, m).first) || nth(a, m).second != nth(b, m).second) return true;
+  return false;
+}
+
+// Whether the operators, their counts or their matrices differ from those
+// shown at opening.
+bool operators_edited(const Symmetry_Edit& e, const Symmetry_Edit& shown, int jbt) {
+  if (e.nsym != shown.nsym || e.laue != shown.laue || e.centric != shown.centric) return true;
+  for (int k = 0; k < e.nsym; ++k)
+    if (trim(nth(e.operators, k)) != trim(nth(shown.operators, k))) return true;
+  if (magnetic_kind(jbt) && (e.magmat != shown.magmat || rows_differ(e.magnetic, shown.magnetic, e.nsym * e.magmat)))
+    return true;
+  return std::abs(jbt) == 15 &&
+         (e.depmat != shown.depmat || rows_differ(e.displacement, shown.displacement, e.nsym * e.depmat));
+}
+
 }  // namespace
 
 bool magnetic_kind(int jbt) {
@@ -130,16 +186,24 @@ Symmetry_Edit open_phase_symmetry(int p, int jbt) {
     const Symbol_Group g = group_from_symbol(e.symbol);
     e.operators = g.operators;
   }
-  // The stored lines of user operators and basis functions.
-  const auto& lines = phase_state.sym_lines[static_cast<std::size_t>(p - 1)];
-  const int n = std::min<int>(phase_state.n_symlines(p), static_cast<int>(lines.size()));
+  // The stored lines of user operators and basis functions; operators
+  // given as matrices in the lines of the text form.
+  std::vector<std::string> lines;
+  if (pc.isy(p) > 0) {
+    lines = matrix_operator_lines(p);
+  } else {
+    const auto& stored = phase_state.sym_lines[static_cast<std::size_t>(p - 1)];
+    for (int i = 0; i < std::min<int>(phase_state.n_symlines(p), static_cast<int>(stored.size())); ++i)
+      lines.emplace_back(stored[static_cast<std::size_t>(i)].view());
+  }
+  const int n = static_cast<int>(lines.size());
   int real_rows = 0, imaginary_rows = 0;
   auto put_basis = [&](int row, std::string text) {
     if (static_cast<int>(e.basis.size()) <= row) e.basis.resize(static_cast<std::size_t>(row) + 1);
     e.basis[static_cast<std::size_t>(row)] = std::move(text);
   };
   for (int i = 0; i < n && pc.isy(p) != 0; ++i) {
-    const std::string_view l = lines[static_cast<std::size_t>(i)].view();
+    const std::string_view l = lines[static_cast<std::size_t>(i)];
     const std::string head = upper(l.substr(0, 4));
     const auto blank = l.find(' ');
     const std::string_view rest = blank == std::string_view::npos ? std::string_view{} : l.substr(blank + 1);
@@ -220,9 +284,16 @@ void user_operators_from_symbol(Symmetry_Edit& e, std::string_view symbol, int j
   e.inversion_time_reversal = false;
 }
 
-std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
+std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& edit) {
   Phase_Control& pc = phase_control;
-  const int isy = chosen_code(symmetry_sources, e.source);
+  Symmetry_Edit e = edit;
+  const Symmetry_Edit shown = open_phase_symmetry(p, jbt);
+  keep_shown_phases(e.magnetic, e.magnetic_phase_texts, shown.magnetic);
+  keep_shown_phases(e.displacement, e.displacement_phase_texts, shown.displacement);
+  int isy = chosen_code(symmetry_sources, e.source);
+  // A form the phase's kind does not take would make a file the reader
+  // refuses.
+  if (std::string why = symmetry_form_refusal(jbt, isy); !why.empty()) return why;
   Symbol_Group group;
   if (isy == 0) {
     // A symbol the library cannot read is refused: the phase keeps its
@@ -230,9 +301,12 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
     group = group_from_symbol(e.symbol);
     if (!group.message.empty()) return group.message;
   }
-  // Operators given as matrices (Isy 1 and 2) have no text to show: while
-  // the source is not changed they stay as they are.
-  const bool keep_operators = !e.source.changed && e.source.code > 0;
+  // Operators given as matrices (Isy 1 and 2) stay as they are while the
+  // source is not changed and, for Isy 1, shown as texts, while the user
+  // leaves them as shown; edited, they are stored as the texts typed.
+  const bool keep_operators =
+      !e.source.changed && e.source.code > 0 && (e.source.code != 1 || !operators_edited(e, shown, jbt));
+  if (!keep_operators && isy == 1) isy = -1;
   // The lines are made before anything is stored: a refusal leaves the
   // phase as it was.
   std::vector<std::string> out;
@@ -249,15 +323,18 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e) {
         const std::string op = trim(nth(e.operators, k));
         if (op.empty()) return undefined_operator(k);
         out.push_back("SYMM " + op.substr(0, 80));
+        if (std::string why = operator_refusal(out.back(), k); !why.empty()) return why;
         for (int j = 0; j < depmat; ++j, ++d) {
-          const std::string why = undefined_matrix(e.displacement, e.displacement_phase_texts, d, false);
+          std::string why = undefined_matrix(e.displacement, e.displacement_phase_texts, d, false);
           if (!why.empty()) return why;
           out.push_back(matrix_text("DSYM ", e.displacement[static_cast<std::size_t>(d)]));
+          if (why = matrix_refusal(out.back(), d, false); !why.empty()) return why;
         }
         for (int j = 0; j < magmat; ++j, ++m) {
-          const std::string why = undefined_matrix(e.magnetic, e.magnetic_phase_texts, m, true);
+          std::string why = undefined_matrix(e.magnetic, e.magnetic_phase_texts, m, true);
           if (!why.empty()) return why;
           out.push_back(matrix_text("MSYM ", e.magnetic[static_cast<std::size_t>(m)]));
+          if (why = matrix_refusal(out.back(), m, true); !why.empty()) return why;
         }
       }
     } else if (std::abs(jbt) == 1) {

@@ -3,7 +3,9 @@
 // and the companions each keyword box enables.
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "dossel/model/irf_file.h"
 #include "dossel/screens/editor.h"
@@ -340,24 +342,40 @@ std::string file_name() {
   return name.substr(0, 255);
 }
 
+// The file the last Load read (name without extension).
+std::string loaded;
+
 void load() {
   const std::string name = file_name();
   if (name.empty()) return error_box("You need introduce the name of the IRF file");
   std::string message;
-  const int kind = irf_resolution_kind(name + ".irf", &message);
-  if (!message.empty()) return error_box(message);
+  // The kind the first line announces, else the kind the refinement
+  // program reads the file as; a file that tells none is refused.
+  const int kind = irf_pattern_kind(name + ".irf", std::nullopt, message);
+  if (kind == 0) return error_box(message);
   Irf_Fields x;
   message = read_irf_template(name, kind, x);
   if (!message.empty()) return error_box(message);
-  if (kind != 0) switch_tabs(kind);
+  switch_tabs(kind);
   show(x);
+  loaded = name;
 }
 
 void save() {
   const std::string name = file_name();
   if (name.empty()) return error_box("You need introduce the name of the IRF file");
-  const std::string message = write_irf_template(name, collect());
-  if (!message.empty()) error_box(message);
+  std::vector<std::string> lines;
+  if (const std::string message = irf_template_lines(collect(), lines); !message.empty()) return error_box(message);
+  // The file loaded is replaced by a poorer one only when the user says so.
+  if (name == loaded) {
+    const std::vector<std::string> dropped = irf_lines_dropped(name + ".irf", lines);
+    if (!dropped.empty()) {
+      std::string text = "Saving " + name + ".irf drops these lines of it:";
+      for (const std::string& l : dropped) text += "\r\n" + l;
+      if (!question_box(text + "\r\nSave anyway?")) return;
+    }
+  }
+  if (const std::string message = write_irf_template(name, collect()); !message.empty()) error_box(message);
 }
 
 void browse() {
@@ -371,6 +389,7 @@ void browse() {
 }  // namespace
 
 void edit_irf_template() {
+  loaded.clear();
   gui::dialog_load(tr::dialog_305);
   gui::dialog_tab_enable(tabs, page_tof, false);
   gui::dialog_tab_enable(tabs, page_table, false);

@@ -61,9 +61,17 @@ void pause() {
 // The Awake_Workers alive.
 std::atomic<int> awake_spans{0};
 
+// How long the threads stay awake while an Awake_Workers lives: far longer
+// than the serial parts between the jobs of a cycle (a few milliseconds),
+// so that those find every worker awake; but a pause that long (a box that
+// waits for the user, a slow drawing) puts them to sleep, and a program
+// that waits uses no processor.
+constexpr auto awake_limit = std::chrono::milliseconds(50);
+
 // Calls ready() until it returns true or the spin limit is over; returns
-// its last answer. While an Awake_Workers lives there is no limit: past it,
-// each look comes after giving way to any other runnable thread.
+// its last answer. While an Awake_Workers lives the limit is awake_limit:
+// past the spin limit, each look comes after giving way to any other
+// runnable thread.
 template <class Ready>
 bool spin_until(const Ready& ready) {
   const auto start = std::chrono::steady_clock::now();
@@ -72,8 +80,9 @@ bool spin_until(const Ready& ready) {
       if (ready()) return true;
       pause();
     }
-    if (std::chrono::steady_clock::now() - start > spin_limit) {
-      if (awake_spans.load(std::memory_order_relaxed) == 0) return ready();
+    const auto looked = std::chrono::steady_clock::now() - start;
+    if (looked > spin_limit) {
+      if (awake_spans.load(std::memory_order_relaxed) == 0 || looked > awake_limit) return ready();
       std::this_thread::yield();
     }
   }

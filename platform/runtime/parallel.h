@@ -29,10 +29,12 @@ void set_worker_count(int n);
 void parallel_blocks(int n_blocks, const std::function<void(int)>& body);
 
 // While one lives, the pool's threads do not sleep between jobs (nor the
-// caller at the end of one): they keep looking, giving way to any other
-// runnable thread, and its start wakes those asleep. For a run of jobs
-// with serial parts between them, which would otherwise each begin with
-// the long start of threads woken from sleep.
+// caller at the end of one) unless the next job keeps them waiting for more
+// than 50 ms: they keep looking, giving way to any other runnable thread,
+// and its start wakes those asleep. For a run of jobs with short serial
+// parts between them, which would otherwise each begin with the long start
+// of threads woken from sleep; a longer pause (the program waiting for the
+// user) finds them asleep.
 class Awake_Workers {
  public:
   Awake_Workers();

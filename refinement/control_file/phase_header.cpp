@@ -26,6 +26,14 @@ namespace tessaro {
 namespace su = klvr_string_utilities;
 namespace cs = klvr_crystallographic_symmetry;
 
+// A modulated phase (|Jbt| 15) carries its moments by magnetic matrices
+// beside its displacement matrices: its count line has no room for basis
+// functions, nor its kernels a use.
+std::string symmetry_form_refusal(int jbt, int isy) {
+  if (std::abs(jbt) != 15 || isy != -2) return {};
+  return "Basis functions (Isy -2) cannot give the moments of a modulated phase (Jbt 15): use magnetic operators";
+}
+
 namespace phase_io {
 
 std::string upper_adjusted(std::string_view line) { return su::u_case(rt::adjustl(std::string(line))); }
@@ -317,16 +325,10 @@ bool counts_fit(int p, int third, int line_no) {
   return true;
 }
 
-// A modulated phase (|Jbt| 15) carries its moments by magnetic matrices
-// beside its displacement matrices: its count line has no room for basis
-// functions, nor its kernels a use.
 bool symmetry_form_fits(int p, int line_no) {
-  const auto& pc = phase_control;
-  if (iabs(pc.jbt(p)) != 15 || pc.isy(p) != -2) return true;
-  return refuse(phase_text(" Basis functions (Isy -2) cannot give the moments of a modulated phase (Jbt 15): use"
-                           " magnetic operators. Phase: ",
-                           p, "(i3)"),
-                line_no);
+  const std::string why = symmetry_form_refusal(phase_control.jbt(p), phase_control.isy(p));
+  if (why.empty()) return true;
+  return refuse(phase_text(" " + why + ". Phase: ", p, "(i3)"), line_no);
 }
 
 std::string in_pattern(std::string_view what, int p, int i) {

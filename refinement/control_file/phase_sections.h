@@ -9,6 +9,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,17 @@ namespace tessaro {
 // --- phase header, COMMANDS, control lines, space group and matrices ---
 void read_phase_header(int& p);
 void write_phase_header(int unit, int p);
+// Why a phase of calculation kind jbt cannot give its symmetry in the form
+// isy (its Isy); empty when the kind takes that form. The reader refuses
+// such a phase at its control line with this reason; the editor refuses
+// it before it stores it.
+std::string symmetry_form_refusal(int jbt, int isy);
+// The operators of phase p given as matrices (Isy above 0) in the lines of
+// the text form, operator by operator as the writer writes the matrices:
+// its "SYMM" line, then its "DSYM" and "MSYM" lines (rotation in u,v,w, a
+// comma and the phase, in the fewest digits that give it back). Empty for
+// a phase whose operators are not matrices.
+std::vector<std::string> matrix_operator_lines(int p);
 
 // --- soft constraints of a phase ---
 void read_soft_constraints(int& p);

@@ -4,6 +4,7 @@
 // the reduction of the centring copies, the time-reversal line, and the
 // writing of all of it.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -601,6 +602,42 @@ void write_matrix_line(int unit, int code, float phase) {
 }
 
 }  // namespace
+
+std::vector<std::string> matrix_operator_lines(int p) {
+  const auto& pc = phase_control;
+  const auto& ps = phase_state;
+  std::vector<std::string> lines;
+  if (pc.isy(p) <= 0) return lines;
+  auto text = [](const cs::Mat3i& r, const cs::Vec3f& t) {
+    std::string op = rt::ftext(80);
+    cs::get_symsymbi(r, t, op);
+    return std::string(rt::trim(rt::adjustl(op)));
+  };
+  auto matrix = [&](std::string_view word, int code, float phase) {
+    std::string uvw = text(rotation_of(code), cs::Vec3f());
+    for (char& ch : uvw)
+      if (ch == 'x' || ch == 'y' || ch == 'z') ch = static_cast<char>(ch - 'x' + 'u');
+    char digits[32];
+    const auto r = std::to_chars(digits, digits + sizeof digits, phase);
+    return std::string(word) + " " + uvw + "," + std::string(digits, r.ptr);
+  };
+  const auto& group = phase_space_groups(p);
+  const int jbt = iabs(pc.jbt(p));
+  for (int j = 1; j <= std::min(pc.nsym(p), max_ops); ++j) {
+    const auto jj = static_cast<std::size_t>(j - 1);
+    const auto& op = group.operators[jj];
+    lines.push_back("SYMM " + text(op.rotation, op.translation));
+    if (jbt == 15)
+      for (int q = 0; q < std::min(ps.depmat(p), max_mats); ++q)
+        lines.push_back(matrix("DSYM", ps.dep_code(p)[jj][static_cast<std::size_t>(q)],
+                               ps.dep_phase(p)[jj][static_cast<std::size_t>(q)]));
+    if (is_magnetic(pc.jbt(p)))
+      for (int q = 0; q < std::min(pc.magmat(p), max_mats); ++q)
+        lines.push_back(matrix("MSYM", ps.mag_code(p)[jj][static_cast<std::size_t>(q)],
+                               ps.mag_phase(p)[jj][static_cast<std::size_t>(q)]));
+  }
+  return lines;
+}
 
 void read_space_group_and_symmetry(int p) {
   int line_no = 0;

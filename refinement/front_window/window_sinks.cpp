@@ -7,6 +7,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/data_file_numbers.h"
+#include "refinement/front_window/model/sequential_series.h"
 #include "refinement/front_window/resources.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
@@ -75,14 +76,20 @@ void window_values_body(std::string_view text, std::int32_t ivalue, float rvalue
 
 void window_stop_body(std::string_view text, std::int32_t stop) {
   // The engine's forwarder ends the program after the box when stop != 0.
-  // In a series (its messages go to its log) a run that stops on an error
-  // is skipped and the series goes on: its text goes to the log, where the
-  // series names the file, and no box waits for the user.
+  // In a series (its messages go to its log) no box waits for the user: a
+  // run that stops on an error is skipped and the series goes on, its text
+  // in the log, where the series names the file; a warning goes to the log
+  // and, with the file's name, to the pane, and the run goes on.
   const int unit = screen_state.message_unit;
-  if (stop != 0 && unit != screen_unit && !user_stop_requested) {
+  if (unit != screen_unit && !user_stop_requested) {
     rt::write_record(unit, prefixed_line(text, " =>"));
     if (!stop_detail.empty()) rt::write_record(unit, stop_detail);
     stop_detail.clear();
+    if (stop == 0) {
+      const std::string_view file = series_file_running();
+      const std::string named = file.empty() ? std::string() : std::string(file) + ": ";
+      to_pane(" => " + named + std::string(rt::trim(rt::adjustl(text))));
+    }
     return;
   }
   std::string shown(rt::trim(text));

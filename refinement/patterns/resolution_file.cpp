@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -163,16 +164,24 @@ bool word_is(std::string_view word, std::string_view upper) {
 
 void jobt_constant_wavelength(int k, std::string_view word) {
   auto& job = pattern_control.job(k + 1);
-  if (word_is(word, "NEUC")) job = 3;
-  if (word_is(word, "NEUT") && (editor_rules || job != 3)) job = 1;
-  if (word_is(word, "XR") && (editor_rules || job != 2)) job = 0;
-  if (word_is(word, "XRC")) job = 2;
+  switch (resolution_jobt_word(word)) {
+    case 4: job = 3; break;
+    case 3:
+      if (editor_rules || job != 3) job = 1;
+      break;
+    case 1:
+      if (editor_rules || job != 2) job = 0;
+      break;
+    case 2: job = 2; break;
+    default: break;
+  }
 }
 
 void jobt_time_of_flight(int k, std::string_view word) {
   auto& job = pattern_control.job(k + 1);
-  if (word_is(word, "TOF") && (editor_rules || job != -3)) job = -1;
-  if (word_is(word, "TOFC")) job = -3;
+  const int kind = resolution_jobt_word(word);
+  if (kind == 5 && (editor_rules || job != -3)) job = -1;
+  if (kind == 6) job = -3;
 }
 
 // The number after the GEOM word, read from the column after the word
@@ -455,10 +464,25 @@ bool listed_reals(std::string_view text, float* v, int n, std::string_view keywo
   return true;
 }
 
+// The keywords only a time-of-flight file has.
+bool time_of_flight_only_keyword(std::string_view adj) {
+  for (std::string_view key : {"ZD2TOF", "D2TOF", "TOFRG", "D2TOT", "ZD2TOT", "SIGMA", "GAMMA", "ALFBE", "ALFBT",
+                               "LIST_SIG_GAM_ALF_BET", "LISTALFBET", "LIST_SHIFT", "LISTSIGGAM"})
+    if (starts(adj, key)) return true;
+  return false;
+}
+
 bool time_of_flight_keyword(std::string_view adj) {
-  for (std::string_view key : {"JOBT", "NPROF", "PROF", "ZD2TOF", "D2TOF", "TOFRG", "D2TOT", "ZD2TOT", "TWOTH", "SIGMA",
-                               "GAMMA", "ALFBE", "ALFBT", "LIST_SIG_GAM_ALF_BET", "LISTALFBET", "LIST_SHIFT",
-                               "LISTSIGGAM"})
+  for (std::string_view key : {"JOBT", "NPROF", "PROF", "TWOTH"})
+    if (starts(adj, key)) return true;
+  return time_of_flight_only_keyword(adj);
+}
+
+// The keywords constant_wavelength_mode takes; any other line is its
+// parameter line.
+bool constant_wavelength_keyword(std::string_view adj) {
+  for (std::string_view key :
+       {"JOBT", "WAVE", "THRG", "ENRG", "S2ENRG", "TWOTH", "CTHM", "RKK", "GEOM", "PROF", "ASYM"})
     if (starts(adj, key)) return true;
   return false;
 }
@@ -705,6 +729,51 @@ void read_with(int d, bool editor) {
 }
 
 }  // namespace
+
+int resolution_jobt_word(std::string_view word) {
+  if (word_is(word, "XRC")) return 2;
+  if (word_is(word, "XR")) return 1;
+  if (word_is(word, "NEUC")) return 4;
+  if (word_is(word, "NEUT")) return 3;
+  if (word_is(word, "TOFC")) return 6;
+  if (word_is(word, "TOF")) return 5;
+  return 0;
+}
+
+int resolution_file_kind(const std::string& file, bool time_of_flight) {
+  std::ifstream in(file, std::ios::binary);
+  std::string l;
+  if (!in || !std::getline(in, l)) return 0;  // the title
+  std::vector<std::string> lines;
+  while (std::getline(in, l)) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    const std::string a = rt::adjustl(rt::ftext(132, l));
+    if (rt::len_trim(a) != 0 && a[0] != '!' && a[0] != '#') lines.push_back(a);
+  }
+  if (time_of_flight) {
+    bool keyword = false;
+    std::int32_t profile = 0;
+    for (const std::string& a : lines) {
+      keyword = keyword || time_of_flight_only_keyword(a);
+      if (starts(a, "NPROF") || starts(a, "PROF")) integer(from_column(a, 6), profile);
+    }
+    return keyword ? (profile == 10 ? 6 : 5) : 0;
+  }
+  for (const std::string& a : lines) {
+    if (constant_wavelength_keyword(a)) continue;
+    float v[6];
+    rt::InList items;
+    for (float& x : v) {
+      x = unset;
+      items.add(&x);
+    }
+    if (rt::list_read(a, items) != 0) return 0;
+    for (const float x : v)
+      if (!std::isfinite(x)) return 0;
+    return 1;
+  }
+  return 0;
+}
 
 void read_resolution_file(int d) { read_with(d, false); }
 void read_resolution_file_editor(int d) { read_with(d, true); }

@@ -34,6 +34,18 @@ void write_resolution_listing(int p);
 void instrumental_widths(int p, int k, int i, float x, float t2, float t1, float c);
 // Instrumental values of reflection i of a time-of-flight pattern p at d.
 void instrumental_tof_values(int p, int i, float d);
+// The pattern kind a JOBT word names as the reader takes it (a word that
+// begins so, in capitals or in lower case): 1 XR, 2 XRC, 3 NEUT, 4 NEUC,
+// 5 TOF, 6 TOFC; 0 for any other word.
+int resolution_jobt_word(std::string_view word);
+// The kind (Res) a resolution file holds by its lines after the title, as
+// the reader reads them, for a file whose title announces none: for a
+// time-of-flight pattern 5 (6 when its profile line says 10) when a line
+// begins with a keyword only such files have; for any other pattern 1 when
+// its parameter line (the first line that is none of the keywords of a
+// constant-wavelength file) holds U V W X Y Z. 0 when neither, or when the
+// file cannot be read.
+int resolution_file_kind(const std::string& file, bool time_of_flight);
 // Words of text separated by sep (blank when absent).
 int count_words_with_separator(std::string_view text, std::optional<char> sep = std::nullopt);
 

@@ -28,6 +28,9 @@ namespace {
 constexpr int screen_unit = 6;
 constexpr int log_unit = 34;
 
+// The data file whose run the series is making (blank between runs).
+std::string running;
+
 struct Series {
   std::string data_code = rt::ftext(256);
   std::int32_t first = 0, last = 0;
@@ -256,7 +259,7 @@ void sequential_mode(std::string& command_line) {
   screen_state.message_unit = log_unit;
   if (s.save_calc) write_calc_file = true;
   const std::int64_t count = std::llabs(static_cast<std::int64_t>(s.last) - s.first) + 1;
-  std::string running;
+  running.clear();
   const Stop_Noted_In_Log noted([&] {
     return " => The series was stopped during the run of " + running + " (" + std::to_string(sequence_counter) +
            " files processed)";
@@ -285,7 +288,9 @@ void sequential_mode(std::string& command_line) {
     const auto run = [] {
       if (sequential_hooks.run) sequential_hooks.run();
     };
-    if (!run_series_file(run, name + ext, report)) {
+    const bool processed = run_series_file(run, name + ext, report);
+    running.clear();
+    if (!processed) {
       skipped.push_back(name + ext);
       screen_state.message_unit = log_unit;
       rt::write_record(log_unit, std::string(80, '-'));
@@ -312,6 +317,8 @@ void sequential_mode(std::string& command_line) {
   if (sequence_counter > 0)
     window_message_writer(" => Normal end...Details in " + trimmed(run_identity.file_code) + ".log file");
 }
+
+std::string_view series_file_running() { return running; }
 
 std::string program_line(int indent, std::string_view version, std::size_t width) {
   const std::string text = "** PROGRAM Tessaro.2k (Version " + std::string(version) + ")";

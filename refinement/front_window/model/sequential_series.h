@@ -37,6 +37,10 @@ inline Sequential_Hooks sequential_hooks;
 // read shows the stop box and ends the program.
 void sequential_mode(std::string& command_line);
 
+// The data file (name and extension) whose run the series is making; empty
+// between the runs and outside a series.
+std::string_view series_file_running();
+
 // The program line of the banners ("** PROGRAM ..." with version and month
 // and " **", after indent blanks) for a version text such as "5.30 - March 2012".
 std::string program_line(int indent, std::string_view version, std::size_t width);

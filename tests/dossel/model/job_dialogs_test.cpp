@@ -707,7 +707,7 @@ TEST_F(JobDialogs, UserOperatorsWithMatrices) {
   // matrix; a phase of a kind the reader gives no magnetic matrices keeps
   // none (its "MSYM" lines would be read back as operators).
   e.magmat = 1;
-  for (int k = 0; k < 4; ++k) e.magnetic.push_back({"x,y,z", k * 0.5f});
+  for (int k = 0; k < 4; ++k) e.magnetic.push_back({"u,v,w", k * 0.5f});
   ASSERT_EQ(store_phase_symmetry(1, 0, e), "");
   EXPECT_EQ(phase_control.magmat(1), 0);
   EXPECT_EQ(phase_state.n_symlines(1), 4);
@@ -716,9 +716,17 @@ TEST_F(JobDialogs, UserOperatorsWithMatrices) {
   ASSERT_EQ(phase_state.n_symlines(1), 8);
   for (int i = 0; i < 8; ++i)
     EXPECT_EQ(lines[static_cast<std::size_t>(i)].view().substr(0, 4), i % 2 ? "MSYM" : "SYMM");
-  EXPECT_EQ(lines[3].trimmed(), "MSYM x,y,z,   0.5");
+  EXPECT_EQ(lines[3].trimmed(), "MSYM u,v,w,   0.5");
   Symmetry_Edit back = open_phase_symmetry(1, 1);
   EXPECT_FLOAT_EQ(back.magnetic[3].second, 1.5f);
+  // A matrix the reader cannot read (x, y, z are no moment components):
+  // refused by its cell with the reason.
+  back.magnetic[2].first = "x,y,z";
+  EXPECT_EQ(store_phase_symmetry(1, 1, back),
+            std::string(operators_undefined) +
+                ": page Magnetic/Displacement Operators, magnetic matrices, row 3, column Rotation: Invalid "
+                "character... x in Sym. Op.");
+  back.magnetic[2].first = "u,v,w";
   // An operator left blank: refused, with the counts and the lines kept.
   back.operators[1] = "";
   EXPECT_EQ(store_phase_symmetry(1, 1, back),

@@ -711,13 +711,59 @@ TEST_F(JobWindows, DisplacementMatricesOfAKind15Phase) {
   EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), "P -1");
   EXPECT_EQ(phase_state.depmat(1), 1);
   EXPECT_EQ(phase_control.magmat(1), 2);
+  // The rows showed the file's matrices (their phases kept where not typed).
   EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "DSYM u,v,w,   0.0", "MSYM u,v,w,   0.0",
-                                                         "MSYM -u,-v,-w,   0.0", "SYMM -x,-y,-z", "DSYM -u,-v,-w,  0.25",
+                                                         "MSYM -u,-v,-w,  0.25", "SYMM -x,-y,-z", "DSYM -u,-v,-w,  0.25",
                                                          "MSYM u,-v,w,   0.0", "MSYM -u,v,-w,   0.0"}));
   look_at_symmetry([](Modal& m) {
     EXPECT_EQ(m.page(149).cell_text(1242, 2, 2), "-u,-v,-w");
     EXPECT_EQ(m.page(149).cell_text(1242, 1, 2), "2");
   });
+}
+
+// Operators given as matrices (Isy 1) are shown as the texts they stand
+// for, with their magnetic and displacement matrices; edited, they are
+// stored as typed (Isy -1), a row the reader cannot read refused at OK by
+// its cell with the reason.
+TEST_F(JobWindows, OperatorsGivenAsMatricesShownEditedAndStoredAsTyped) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt15_operators.pcr"));
+  ASSERT_EQ(phase_control.isy(1), 1);
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    EXPECT_EQ(m.option(1236), 2);
+    const Modal ops = m.page(145);
+    EXPECT_EQ(ops.spin_value(1234), 2);
+    EXPECT_EQ(ops.cell_text(1237, 2, 1), "x,y,z");
+    EXPECT_EQ(ops.cell_text(1237, 5, 1), "-x,-y,-z");
+    Modal page = m.page(149);
+    EXPECT_EQ(page.cell_text(1241, 2, 1), "u,v,w");
+    EXPECT_EQ(page.cell_text(1241, 2, 2), "u,v,w");
+    EXPECT_EQ(page.cell_text(1241, 3, 2), "   0.250");
+    EXPECT_EQ(page.cell_text(1242, 2, 2), "-u,-v,-w");
+    EXPECT_EQ(page.cell_text(1242, 3, 2), "   0.500");
+    page.set_cell(1241, 2, 2, "u,-v,w");
+    page.set_cell(1242, 2, 2, "abc");
+    m.press_button(gui::dialog_ok);
+  });
+  std::string message;
+  box(&message);
+  act([](Modal& m) {
+    m.page(149).set_cell(1242, 2, 2, "-u,-v,w");
+    m.press_button(gui::dialog_ok);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  const std::string cell =
+      std::string(operators_undefined) + ": page Magnetic/Displacement Operators, displacement matrices, row 2, column "
+                                         "Displacement: ";
+  EXPECT_EQ(message.substr(0, cell.size()), cell) << message;
+  EXPECT_GT(message.size(), cell.size());
+  save_and_open();
+  EXPECT_EQ(phase_control.isy(1), -1);
+  EXPECT_EQ(phase_control.nsym(1), 2);
+  EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "DSYM u,v,w,   0.0", "MSYM u,v,w,   0.0",
+                                                         "SYMM -x,-y,-z", "DSYM -u,-v,w,   0.5",
+                                                         "MSYM u,-v,w,  0.25"}));
 }
 
 // Basis functions of a magnetic phase: real ones in the "Real" rows, the
@@ -780,6 +826,52 @@ TEST_F(JobWindows, BasisFunctionsOnTheScreen) {
   EXPECT_EQ(symmetry_lines(1),
             (std::vector<std::string>{"SYMM x,y,z", "BASR 1 0 0 0 1 0", "SYMM -x,-y,z", "BASR -1 0 0 0 -1 0"}));
   EXPECT_FALSE(model_modified);
+}
+
+// A modulated phase (kind 15) takes no basis functions, which the reader
+// refuses: the symmetry dialog refuses them at OK with the reader's reason
+// and stays open; the phases dialog refuses the kind for a phase that has
+// them; Save writes no such file.
+TEST_F(JobWindows, ModulatedPhaseTakesNoBasisFunctions) {
+  open(nacl());
+  const std::string reason =
+      "Basis functions (Isy -2) cannot give the moments of a modulated phase (Jbt 15): use magnetic operators";
+  std::string refused, stays;
+  act([](Modal& m) { m.choose_option(1270, 12); });  // "Commensurate modulated crystal structure"
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) { m.choose_option(1236, 3); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  box(&refused);
+  act([&stays](Modal& m) {
+    stays = m.title();
+    m.press_button(gui::dialog_cancel);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  EXPECT_EQ(refused, reason);
+  EXPECT_EQ(stays, "Symmetry Information");
+  EXPECT_EQ(phase_control.jbt(1), 15);
+  EXPECT_EQ(phase_control.isy(1), 0);
+  save_and_open();
+  EXPECT_EQ(phase_control.jbt(1), 15);
+
+  // Basis functions chosen under another kind.
+  phase_control.jbt(1) = 1;
+  phase_control.isy(1) = -2;
+  act([](Modal& m) { m.choose_option(1270, 12); });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  box(&refused);
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1005);
+  EXPECT_EQ(refused, reason + " (Symmetry)");
+  EXPECT_EQ(phase_control.jbt(1), 1);
+
+  const std::string saved = klvr_test::read_file(home_ / "job" / "edited.pcr");
+  phase_control.jbt(1) = 15;
+  box(&refused);
+  command(cmd_save);
+  EXPECT_EQ(refused, reason + ". Phase: 1");
+  EXPECT_EQ(klvr_test::read_file(home_ / "job" / "edited.pcr"), saved);
 }
 
 // A magnetic group from its symbol: the time reversal of the file shown

@@ -760,4 +760,63 @@ TEST_F(Dossel, ResolutionDialogSavesAndLoadsEveryField) {
   EXPECT_EQ(blank, "You need introduce the name of the IRF file");
 }
 
+// Load takes a file whose first line announces no kind as the kind the
+// refinement program reads it as (here U V W X Y Z: 1), with its JOBT word
+// as that program reads it; Save without an edit keeps every line (the
+// title then announces the kind); a title holding "ireso" as a word keeps
+// its words. A file that tells no kind is refused by its name and first
+// line, and a Save that would drop lines of the file loaded asks first.
+TEST_F(Dossel, ResolutionDialogLoadsWhatTheRefinementReadsAndSavesNoLess) {
+  ASSERT_TRUE(start(home_));
+  const std::string uvw = "0.020 -0.010 0.005 0.000 0.010 0.000";
+  klvr_test::write_file("lab.irf", "My test diffractometer\nJOBT XRAY\n" + uvw + "\n");
+  klvr_test::write_file("word.irf", "Data of the ireso study\n" + uvw + "\n");
+  klvr_test::write_file("none.irf", "Only a title\n! and a comment\n");
+  const std::string more = "Lab with energies\nJOBT XRAY\nS2ENRG 1.0 2.0 3.0\n" + uvw + "\n";
+  klvr_test::write_file("more.irf", more);
+  const auto load = [](const char* name) {
+    klvr_gui_test::on_next_modal([name](Modal& m) {
+      m.set_field_text(1460, name);
+      m.press_button(1459);
+    });
+  };
+  const auto save = [] { klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1458); }); };
+  load("lab");
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.spin_value(1488), 1);
+    EXPECT_EQ(m.tab(1131), 310);
+    const Modal cw = m.page(310);
+    EXPECT_TRUE(cw.checked(1484));
+    EXPECT_TRUE(cw.checked(1501));
+    EXPECT_EQ(cw.option(1465), 1);  // X-Ray
+  });
+  save();
+  load("word");
+  save();
+  load("none");
+  std::string refused, asked;
+  answer(&refused, "OK");
+  load("more");
+  save();
+  answer(&asked, "No");
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1486); });
+  command(cmd_irf_template);
+
+  const std::vector<std::string> lab = klvr_test::read_lines("lab.irf");
+  ASSERT_EQ(lab.size(), 5u);
+  EXPECT_EQ(lab[0], "My test diffractometer ireso    1");
+  EXPECT_EQ(lab[2], "JOBT XR");
+  EXPECT_EQ(lab[4], "     0.02000    -0.01000     0.00500     0.00000     0.01000     0.00000");
+  std::string message;
+  EXPECT_EQ(irf_pattern_kind("lab.irf", false, message), 1) << message;
+  const std::vector<std::string> word = klvr_test::read_lines("word.irf");
+  ASSERT_EQ(word.size(), 3u);
+  EXPECT_EQ(word[0], "Data of the ireso 1 study");
+  EXPECT_EQ(irf_resolution_kind("word.irf"), 1);
+  EXPECT_NE(refused.find("none.irf"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("\"Only a title\""), std::string::npos) << refused;
+  EXPECT_NE(asked.find("S2ENRG 1.0 2.0 3.0"), std::string::npos) << asked;
+  EXPECT_EQ(klvr_test::read_file("more.irf"), more);
+}
+
 }  // namespace

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/runtime/system.h"
+
 namespace {
 
 struct Worker_Count {
@@ -99,6 +101,27 @@ TEST(Parallel, JobsRunWhileWorkersAreKeptAwake) {
     rt::parallel_blocks(100, [&](int) { hits.fetch_add(1); });
     ASSERT_EQ(hits.load(), 100);
   }
+}
+
+// Workers kept awake still go to sleep when no job comes for long (the
+// program waits for the user): half a second of waiting costs no processor
+// time, and the next job runs on all of them.
+TEST(Parallel, WorkersKeptAwakeSleepThroughALongPause) {
+  Worker_Count wc(4);
+  const rt::Awake_Workers awake;
+  std::atomic<int> hits{0};
+  rt::parallel_blocks(64, [&](int) { hits.fetch_add(1); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const double before = rt::cpu_time_dp();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_LT(rt::cpu_time_dp() - before, 0.1);
+  std::atomic<int> arrived{0};
+  rt::parallel_blocks(4, [&](int) {
+    arrived.fetch_add(1);
+    while (arrived.load() < 4) std::this_thread::yield();
+  });
+  EXPECT_EQ(arrived.load(), 4);
+  EXPECT_EQ(hits.load(), 64);
 }
 
 // A failing block does not stop the others; the exception of the lowest

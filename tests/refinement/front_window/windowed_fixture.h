@@ -62,6 +62,20 @@ class WindowedProgram : public ::testing::Test {
     return d;
   }
 
+  // The NaCl copy with the code of Str1 set to 101: with strain model 0
+  // its derivative is zero, and the first cycle warns "Singular Matrix!!"
+  // without stopping the run.
+  fs::path nacl_with_zero_derivative(const std::string& folder) {
+    const fs::path d = nacl_copy(folder);
+    std::string text = klvr_test::read_file(d / "nacl.pcr");
+    const std::string codes = "    11.00000    51.000     0.000     0.000";
+    const std::size_t at = text.find(codes);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) text.replace(at, codes.size(), "    11.00000    51.000     0.000   101.000");
+    klvr_test::write_file(d / "nacl.pcr", text);
+    return d;
+  }
+
   // Starts the program as with these arguments, from the folder dir.
   bool start(const fs::path& dir, std::vector<std::string> args) {
     fs::current_path(dir);

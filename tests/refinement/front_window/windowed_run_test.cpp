@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gui/graphics.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/parallel.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/front_window/resources.h"
@@ -357,6 +360,49 @@ TEST_F(WindowedRun, FinishAtACycleWritesTheOutputsOfARunOfThatManyCycles) {
   const auto ncy = std::find_if(pcr.begin(), pcr.end(), [](const std::string& l) { return l.rfind("!NCY", 0) == 0; });
   ASSERT_NE(ncy, pcr.end());
   EXPECT_EQ(std::atoi((ncy + 1)->c_str()), 15);
+}
+
+// A warning of a single run shows its box; after OK the run ends as the
+// singular matrix makes it (outputs, then the status 1). While the box
+// waits the program uses no processor (the workers of the cycles sleep),
+// and the run's clock leaves the wait out.
+TEST_F(WindowedRun, WarningBoxWaitsIdleAndOutsideTheRunClock) {
+  const fs::path dir = nacl_with_zero_derivative("warning");
+  struct Restore {
+    ~Restore() {
+      rt::set_worker_count(0);
+      tessaro::set_run_clock({});
+    }
+  } const restore;
+  rt::set_worker_count(4);
+  std::int64_t now = 1000000;
+  tessaro::set_run_clock([&] { return rt::SystemClock{now, 10000, 0x7fffffff}; });
+  std::string title, text;
+  double busy = -1.0;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    title = m.title();
+    text = m.text();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double before = rt::cpu_time_dp();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    busy = rt::cpu_time_dp() - before;
+    now += 400000;  // the box stood open for 40 s
+    m.press("OK");
+  });
+  try {
+    start(dir, {"nacl"});
+    ADD_FAILURE() << "a run whose matrix is singular ended as a success";
+  } catch (const rt::ProgramStopped& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  EXPECT_EQ(title, "Stop/Warning Box");
+  EXPECT_EQ(text, " Singular Matrix!!");
+  EXPECT_GE(busy, 0.0);
+  EXPECT_LT(busy, 0.1) << "processor seconds used in half a second of waiting";
+  const std::string pane_text = pane();
+  EXPECT_NE(pane_text.find(" =>              CPU Time:     0.000 seconds"), std::string::npos) << pane_text;
+  EXPECT_NE(klvr_test::read_file(dir / "nacl.sum").find("              CPU Time:     0.000 seconds"),
+            std::string::npos);
 }
 
 TEST_F(WindowedRun, OtherStopRequestTextsDoNothing) {

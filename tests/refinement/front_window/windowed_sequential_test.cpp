@@ -117,6 +117,29 @@ TEST_F(WindowedSequence, UnreadablePatternIsSkippedAndTheSeriesGoesOn) {
   EXPECT_EQ(log.back(), " => Files that could not be processed:    1: ser2.dat");
 }
 
+// A warning waits for no one in a series: it goes to the log and, with the
+// file's name, to the pane, and the series goes on. (The singular matrix
+// then ends its run as an error does: each file is named as skipped.)
+TEST_F(WindowedSequence, WarningGoesToThePaneAndTheLogAndTheSeriesGoesOn) {
+  const fs::path dir = nacl_with_zero_derivative("warning");
+  for (int i = 1; i <= 3; ++i) fs::copy_file(dir / "nacl.dat", dir / ("ser" + std::to_string(i) + ".dat"));
+  const int boxes = klvr_gui_test::modals_handled();
+  ASSERT_TRUE(start(dir, {"seq", "nacl", "ser.dat", "1", "3", "ynnnn"}));
+  EXPECT_EQ(klvr_gui_test::modals_handled(), boxes);
+  const std::string text = pane();
+  for (int i = 1; i <= 3; ++i) {
+    const std::string name = "ser" + std::to_string(i) + ".dat";
+    const std::size_t warned = text.find(" => " + name + ": Singular Matrix!!");
+    EXPECT_NE(warned, std::string::npos) << text;
+    EXPECT_LT(warned, text.find(" => " + name + " could not be processed (see the lines above): skipped")) << name;
+  }
+  EXPECT_NE(text.find(" => Files that could not be processed:    3: ser1.dat ser2.dat ser3.dat"), std::string::npos)
+      << text;
+  const std::vector<std::string> log = klvr_test::read_lines(dir / "nacl.log");
+  EXPECT_EQ(std::count(log.begin(), log.end(), " => Singular Matrix!!"), 3);
+  EXPECT_EQ(std::count(log.begin(), log.end(), std::string(80, '-')), 3);
+}
+
 TEST_F(WindowedSequence, NamesOfTheSeries) {
   struct Case {
     const char* name;
