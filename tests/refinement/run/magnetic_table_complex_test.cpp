@@ -64,7 +64,12 @@ enum class Kind {
   helix,       // Jbt -1, Hel 2: a = Mr, Mi, Chi; b = Phi, Theta, -
   cone,        // Jbt 5: a = Mom, Phic, Phase; b = Phi, Theta (the axis), -
   crystal,     // Jbt 10: Fe with its nuclei, R and I along the cell edges
+  crystal_helix,  // Jbt -10, Hel 2: with its nuclei, a = Mr, Mi, Chi; b = Phi, Theta, -
+  modulated,      // Jbt 15 (no wave): with its nuclei, R and I along the cell edges
 };
+
+bool with_nuclei(Kind k) { return k == Kind::crystal || k == Kind::crystal_helix || k == Kind::modulated; }
+bool helical(Kind k) { return k == Kind::helix || k == Kind::crystal_helix; }
 
 struct Site {
   std::string label;
@@ -74,13 +79,16 @@ struct Site {
 };
 
 // One way of writing a structure: the operators listed (the identity
-// first), the centre implied or not, the atoms.
+// first), the centre implied or not, the atoms; or the symbol with every
+// time reversal +1 (ops then the operators without the centre, cen 2).
 struct Form {
   std::string name;
   std::string symbol;
   std::vector<Op> ops;
   int cen = 1;
   std::vector<Site> sites;
+  bool by_symbol = false;
+  int centre_time_reversal = 1;  // by the symbol
 };
 
 struct Structure {
@@ -98,6 +106,8 @@ int jbt_of(Kind k) {
     case Kind::helix: return -1;
     case Kind::cone: return 5;
     case Kind::crystal: return 10;
+    case Kind::crystal_helix: return -10;
+    case Kind::modulated: return 15;
   }
   return 1;
 }
@@ -116,16 +126,26 @@ std::string axes_text(const Mat& m, const char* names) {
 }
 
 std::string control_file(const Structure& s, const Form& f) {
-  const bool helix = s.kind == Kind::helix;
+  const bool helix = helical(s.kind);
   std::string t = magnetic_run::head;
   t += fixed(double(f.sites.size()), 4, 0) + "   0   0 0.0 0.0 1.0" + fixed(jbt_of(s.kind), 4, 0) +
-       "   0  -1   0   0          0.000   1   5" + (helix ? "   1" : "   0") + "\n";
+       (f.by_symbol ? "   0   0" : "   0  -1") + "   0   0          0.000   1   5" + (helix ? "   1" : "   0") + "\n";
   if (helix)
     t += "!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains\n"
          "   0   0   2   0   0   0  1.0000  0.0000  0.0000  0.0000    0      0      0      0\n";
-  t += "!\n" + f.symbol + std::string(25 - f.symbol.size(), ' ') + "<--Space group symbol\n!Nsym Cen Laue MagMat\n" +
-       fixed(double(f.ops.size()), 4, 0) + fixed(f.cen, 4, 0) + "   1   1\n";
+  t += "!\n";
+  if (f.by_symbol) {
+    t += f.symbol + std::string(21 - f.symbol.size(), ' ') +
+         "Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n";
+    for (std::size_t k = 0; k < f.ops.size(); ++k) t += "  1";
+    t += fixed(f.centre_time_reversal, 3, 0) + "\n";
+  } else {
+    t += f.symbol + std::string(25 - f.symbol.size(), ' ') + "<--Space group symbol\n" +
+         (s.kind == Kind::modulated ? "!Nsym Cen Laue DepMat MagMat\n" : "!Nsym Cen Laue MagMat\n") +
+         fixed(double(f.ops.size()), 4, 0) + fixed(f.cen, 4, 0) + (s.kind == Kind::modulated ? "   1   0   1\n" : "   1   1\n");
+  }
   for (const Op& o : f.ops) {
+    if (f.by_symbol) break;
     std::string sym = axes_text(o.w, "xyz");
     t += "SYMM " + sym + "\nMSYM " + axes_text(o.q, "uvw") + "," + fixed(o.psi, 0, 4) + "\n";
   }
@@ -133,7 +153,7 @@ std::string control_file(const Structure& s, const Form& f) {
   for (const Site& a : f.sites) {
     t += a.label + std::string(7 - a.label.size(), ' ') + "MFE3     1  0 " + fixed(a.x[0], 10, 5) +
          fixed(a.x[1], 10, 5) + fixed(a.x[2], 10, 5) + "   0.00000   1.00000";
-    if (s.kind == Kind::crystal) {
+    if (with_nuclei(s.kind)) {
       t += "    1    0\n                            0.00      0.00      0.00      0.00      0.00\n  ";
       for (double v : a.a) t += fixed(v, 10, 5);
       for (double v : a.b) t += fixed(v, 10, 5);
@@ -188,12 +208,13 @@ std::string json(const Mat& m) {
 std::string oracle_case(const Structure& s, const Form& f, const std::vector<std::pair<Vec, double>>& rows) {
   std::vector<Op> group = f.ops;
   if (f.cen == 2)
-    for (const Op& o : f.ops) group.push_back({neg(o.w), {-o.t[0], -o.t[1], -o.t[2]}, o.q, o.psi});
+    for (const Op& o : f.ops)
+      group.push_back({neg(o.w), {-o.t[0], -o.t[1], -o.t[2]}, f.centre_time_reversal < 0 ? neg(o.q) : o.q, o.psi});
   std::ostringstream o;
   o.precision(17);
   o << "{\"cell\":[";
   for (std::size_t i = 0; i < 6; ++i) o << (i ? "," : "") << s.cell[i];
-  o << "],\"lambda\":2.4,\"images\":\"real\",\"nuclear\":" << (s.kind == Kind::crystal ? "true" : "false")
+  o << "],\"lambda\":2.4,\"images\":\"real\",\"nuclear\":" << (with_nuclei(s.kind) ? "true" : "false")
     << ",\"main\":" << (s.kind == Kind::cone ? "true" : "false") << ",\"ops\":[";
   for (std::size_t k = 0; k < group.size(); ++k)
     o << (k ? "," : "") << "{\"W\":" << json(group[k].w) << ",\"t\":" << json(group[k].t) << ",\"Q\":["
@@ -204,11 +225,13 @@ std::string oracle_case(const Structure& s, const Form& f, const std::vector<std
     o << (j ? "," : "") << "{\"x\":" << json(a.x) << ",\"set\":1,\"b\":0.945,\"ks\":[" << json(s.k) << "],";
     switch (s.kind) {
       case Kind::components:
-      case Kind::crystal: o << "\"R\":" << json(a.a) << ",\"I\":" << json(a.b) << ",\"phase\":" << a.phase; break;
+      case Kind::crystal:
+      case Kind::modulated: o << "\"R\":" << json(a.a) << ",\"I\":" << json(a.b) << ",\"phase\":" << a.phase; break;
       case Kind::spherical:
         o << "\"Rsph\":" << json(a.a) << ",\"Isph\":" << json(a.b) << ",\"phase\":" << a.phase;
         break;
       case Kind::helix:
+      case Kind::crystal_helix:
         o << "\"helix\":[" << a.a[0] << "," << a.a[1] << "," << a.a[2] << "," << a.b[0] << "," << a.b[1]
           << "],\"phase\":" << a.phase;
         break;
@@ -260,7 +283,7 @@ std::vector<Site> written_out(Kind kind, const Vec& k, const std::vector<Op>& gr
         b.x[static_cast<std::size_t>(r)] = x;
       }
       const double sign = reverses(o.w, k) ? -1.0 : 1.0;
-      if (kind == Kind::components) {
+      if (!helical(kind) && kind != Kind::spherical && kind != Kind::cone) {
         for (int r = 0; r < 3; ++r) {
           double rr = 0.0, ii = 0.0;
           for (int c = 0; c < 3; ++c) {
@@ -272,7 +295,7 @@ std::vector<Site> written_out(Kind kind, const Vec& k, const std::vector<Op>& gr
         }
       } else if (kind == Kind::spherical) {
         b.b[0] = sign * a.b[0];
-      } else if (kind == Kind::helix) {
+      } else if (helical(kind)) {
         b.a[1] = sign * a.a[1];
       }
       b.phase = sign * (a.phase + o.psi);
@@ -284,19 +307,26 @@ std::vector<Site> written_out(Kind kind, const Vec& k, const std::vector<Op>& gr
 const std::array<double, 6> mono = {5.0, 6.0, 7.0, 90.0, 100.0, 90.0};
 const std::array<double, 6> ortho = {5.0, 6.0, 7.0, 90.0, 90.0, 90.0};
 
-// A structure in a centric group: the centre implied (the operators without
-// it, Cen 2), every operator listed (Cen 1), and, where its images can be
-// written as atoms of the kind, the structure written out in P 1.
+// A structure in a centric group: by the symbol (the kinds with nuclei),
+// the centre implied (the operators without it, Cen 2), every operator
+// listed (Cen 1), and, where its images can be written as atoms of the
+// kind, the structure written out in P 1.
+// A centre that reverses time (-1) has no Cen 2 form by operators.
 Structure centric(std::string name, Kind kind, const std::array<double, 6>& cell, const Vec& k, std::string symbol,
-                  const std::vector<Mat>& proper, const std::vector<Site>& sites) {
+                  const std::vector<Mat>& proper, const std::vector<Site>& sites, int centre_time_reversal = 1) {
   Structure s{std::move(name), kind, cell, k, {}};
   std::vector<Op> half, all;
   for (const Mat& w : proper) half.push_back(axial(w));
   all = half;
-  for (const Mat& w : proper) all.push_back(axial(neg(w)));
-  s.forms.push_back({"the centre implied (Cen 2)", symbol, half, 2, sites});
+  for (const Mat& w : proper) {
+    Op o = axial(neg(w));
+    if (centre_time_reversal < 0) o.q = neg(o.q);
+    all.push_back(o);
+  }
+  if (centre_time_reversal > 0) s.forms.push_back({"the centre implied (Cen 2)", symbol, half, 2, sites});
   s.forms.push_back({"every operator listed (Cen 1)", symbol, all, 1, sites});
-  if (kind == Kind::components || proper.size() == 1)
+  if (with_nuclei(kind)) s.forms.push_back({"by the symbol", symbol, half, 2, sites, true, centre_time_reversal});
+  if ((!helical(kind) && kind != Kind::spherical) || proper.size() == 1)
     s.forms.push_back({"written out in P 1", "P 1", {axial(one)}, 1, written_out(kind, k, all, sites)});
   return s;
 }
@@ -385,6 +415,26 @@ std::vector<Structure> structures() {
                       {{"Fe1", {0.1, 0.2, 0.3}, {1.5, 1.0, 30.0}, {40.0, 70.0, 0.0}, 0.1}}));
   t.push_back(centric("P 1 2/m 1, R + iI with its nuclei and MagPh, k (0 0 1/2)", Kind::crystal, mono,
                       {0.0, 0.0, 0.5}, "P 1 2/m 1", {one, two_y}, two_components));
+  // The phases with nuclei by their symbol as well: helices with their
+  // nuclei and the modulated kind's moments.
+  const Site helix_site{"Fe1", {0.1, 0.2, 0.3}, {1.5, 1.0, 30.0}, {40.0, 70.0, 0.0}, 0.1};
+  t.push_back(centric("P 1 2/m 1, a helix with its nuclei and MagPh, k along b", Kind::crystal_helix, mono,
+                      {0.0, 0.3, 0.0}, "P 1 2/m 1", {one, two_y}, {helix_site}));
+  t.push_back(centric("P m m m, a helix with its nuclei and MagPh, k along c", Kind::crystal_helix, ortho,
+                      {0.0, 0.0, 0.3}, "P m m m", {one, two_z, two_y, two_x}, {helix_site}));
+  t.push_back(centric("P 1 2/m 1, a helix with its nuclei and MagPh, k (1/2 0 0)", Kind::crystal_helix, mono,
+                      {0.5, 0.0, 0.0}, "P 1 2/m 1", {one, two_y}, {helix_site}));
+  t.push_back(centric("P -1, modulated kind, R + iI with MagPh, k general", Kind::modulated, mono, general, "P -1",
+                      {one}, two_components));
+  t.push_back(centric("P 1 2/m 1, modulated kind, R + iI with MagPh, k (0 0 1/2)", Kind::modulated, mono,
+                      {0.0, 0.0, 0.5}, "P 1 2/m 1", {one, two_y}, two_components));
+  // The centre reversing time: its image reverses the moment as well.
+  t.push_back(centric("P -1', R + iI with its nuclei and MagPh, k general", Kind::crystal, mono, general, "P -1", {one},
+                      two_components, -1));
+  t.push_back(centric("P 1 2/m' 1, a helix with its nuclei and MagPh, k along b", Kind::crystal_helix, mono,
+                      {0.0, 0.3, 0.0}, "P 1 2/m 1", {one, two_y}, {helix_site}, -1));
+  t.push_back(centric("P 1 2/m' 1, modulated kind, R + iI with MagPh, k (0 0 1/2)", Kind::modulated, mono,
+                      {0.0, 0.0, 0.5}, "P 1 2/m 1", {one, two_y}, two_components, -1));
   return t;
 }
 
