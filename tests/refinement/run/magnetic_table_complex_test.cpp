@@ -89,6 +89,11 @@ struct Form {
   std::vector<Site> sites;
   bool by_symbol = false;
   int centre_time_reversal = 1;  // by the symbol
+  // Basis functions (components, MagPh 0): per operator Q e_1, Q e_2, Q e_3
+  // for the real coefficients R, and for the imaginary ones I the same or,
+  // where the operator sends k to -k, their opposites: the image's
+  // component Q (R - i I) written out.
+  bool basis = false;
 };
 
 struct Structure {
@@ -125,11 +130,13 @@ std::string axes_text(const Mat& m, const char* names) {
   return s;
 }
 
+bool reverses(const Mat& w, const Vec& k);
+
 std::string control_file(const Structure& s, const Form& f) {
   const bool helix = helical(s.kind);
   std::string t = magnetic_run::head;
   t += fixed(double(f.sites.size()), 4, 0) + "   0   0 0.0 0.0 1.0" + fixed(jbt_of(s.kind), 4, 0) +
-       (f.by_symbol ? "   0   0" : "   0  -1") + "   0   0          0.000   1   5" + (helix ? "   1" : "   0") + "\n";
+       (f.by_symbol ? "   0   0" : f.basis ? "   0  -2" : "   0  -1") + "   0   0          0.000   1   5" + (helix ? "   1" : "   0") + "\n";
   if (helix)
     t += "!Jvi Jdi Hel Sol Mom Ter  Brind   RMua    RMub    RMuc   Jtyp  Nsp_Ref Ph_Shift N_Domains\n"
          "   0   0   2   0   0   0  1.0000  0.0000  0.0000  0.0000    0      0      0      0\n";
@@ -139,13 +146,25 @@ std::string control_file(const Structure& s, const Form& f) {
          "Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n";
     for (std::size_t k = 0; k < f.ops.size(); ++k) t += "  1";
     t += fixed(f.centre_time_reversal, 3, 0) + "\n";
+  } else if (f.basis) {
+    t += f.symbol + std::string(25 - f.symbol.size(), ' ') + "<--Space group symbol\n! Nsym   Cen  Laue Ireps N_Bas\n" +
+         fixed(double(f.ops.size()), 6, 0) + fixed(f.cen, 6, 0) +
+         "     1     1     6\n! Real(0)-Imaginary(1) indicator for Ci\n  0  0  0  1  1  1\n";
+    for (const Op& o : f.ops) {
+      t += "SYMM " + axes_text(o.w, "xyz") + "\nBASR";
+      const int conjugate = reverses(o.w, s.k) ? -1 : 1;
+      for (int b = 0; b < 6; ++b)
+        for (int r = 0; r < 3; ++r)
+          t += " " + std::to_string((b < 3 ? 1 : conjugate) * o.q[static_cast<std::size_t>(3 * r + b % 3)]);
+      t += "\n";
+    }
   } else {
     t += f.symbol + std::string(25 - f.symbol.size(), ' ') + "<--Space group symbol\n" +
          (s.kind == Kind::modulated ? "!Nsym Cen Laue DepMat MagMat\n" : "!Nsym Cen Laue MagMat\n") +
          fixed(double(f.ops.size()), 4, 0) + fixed(f.cen, 4, 0) + (s.kind == Kind::modulated ? "   1   0   1\n" : "   1   1\n");
   }
   for (const Op& o : f.ops) {
-    if (f.by_symbol) break;
+    if (f.by_symbol || f.basis) break;
     std::string sym = axes_text(o.w, "xyz");
     t += "SYMM " + sym + "\nMSYM " + axes_text(o.q, "uvw") + "," + fixed(o.psi, 0, 4) + "\n";
   }
@@ -337,6 +356,22 @@ Structure single(std::string name, Kind kind, const std::array<double, 6>& cell,
   return {std::move(name), kind, cell, k, {{"P 1", "P 1", {axial(one)}, 1, sites}}};
 }
 
+// The same structure with its phases 0 by operators and by basis functions
+// of the operators it lists.
+Structure by_basis_functions(const Structure& s) {
+  Structure b{s.name + ", MagPh 0", s.kind, s.cell, s.k, {}};
+  for (const Form& f : s.forms) {
+    if (f.by_symbol || f.symbol == "P 1") continue;
+    Form o = f;
+    for (Site& a : o.sites) a.phase = 0.0;
+    b.forms.push_back(o);
+    o.name = "basis functions, " + f.name;
+    o.basis = true;
+    b.forms.push_back(o);
+  }
+  return b;
+}
+
 const Vec general{0.1, 0.2, 0.3};
 
 std::vector<Structure> structures() {
@@ -435,6 +470,11 @@ std::vector<Structure> structures() {
                       {0.0, 0.3, 0.0}, "P 1 2/m 1", {one, two_y}, {helix_site}, -1));
   t.push_back(centric("P 1 2/m' 1, modulated kind, R + iI with MagPh, k (0 0 1/2)", Kind::modulated, mono,
                       {0.0, 0.0, 0.5}, "P 1 2/m 1", {one, two_y}, two_components, -1));
+  // Basis functions of the same operators for each structure of moments by
+  // components.
+  const std::size_t listed = t.size();
+  for (std::size_t k = 0; k < listed; ++k)
+    if (t[k].kind == Kind::components) t.push_back(by_basis_functions(t[k]));
   return t;
 }
 

@@ -720,14 +720,19 @@ TEST(MagneticBasisKernel, DerivativesMatchCentralDifferences) {
     int cen, kv;
     bool chirality, domain;
   };
+  // kv 3: (1/2 0 0), its own opposite: both halves of the wave, MagPh
+  // entering them with opposite signs.
   const Case cases[] = {{"acentric", 1, 0, false, false},
                         {"centrosymmetric", 2, 0, false, false},
                         {"second-half vector, other chirality", 1, 2, true, false},
-                        {"magnetic domain", 1, 1, false, true}};
+                        {"magnetic domain", 1, 1, false, true},
+                        {"a vector equal to its opposite", 1, 3, false, false},
+                        {"a vector equal to its opposite, centrosymmetric", 2, 3, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Magnetic_Phase ph = basis_phase(c.cen);
-    phase_control.nvk(1) = 2;
+    set_vectors({{0.1f, 0.2f, 0.3f}, {-0.1f, -0.2f, -0.3f}, {0.5f, 0.0f, 0.0f}});
+    k_equiv_minus_k(1)[3] = 1;
     ph.refine_all(2, 15, -0.5f);
     Magnetic_Options opt;
     opt.kv = c.kv;
