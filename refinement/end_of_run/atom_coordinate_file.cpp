@@ -342,6 +342,21 @@ class Atom_Writer {
     return s;
   }
 
+  // True when rotation r sends the atom's vector k to -k and not to k (up
+  // to a lattice vector).
+  bool reverses_k(const M3& r) const {
+    if (phase_control.nvk(p_) == 0) return false;
+    bool keeps = true, back = true;
+    for (int c = 1; c <= 3; ++c) {
+      float q = 0.0f;
+      for (int m = 1; m <= 3; ++m) q += propagation_vectors.value(m, kv_, p_) * r(m, c);
+      const float k = propagation_vectors.value(c, kv_, p_);
+      keeps = keeps && std::fabs(q - k - std::round(q - k)) <= 1e-4f;
+      back = back && std::fabs(q + k - std::round(q + k)) <= 1e-4f;
+    }
+    return back && !keeps;
+  }
+
   void record(const Operator& op, const V3& xyz0, const V3& local, const V3& t, const V3& u,
               const std::array<int, 3>& cell) {
     const int jdi = phase_control.jdi(p_);
@@ -365,6 +380,12 @@ class Atom_Writer {
       apply_operator(rot, mom_.r, r, V3(0.0f, 0.0f, 0.0f), 0);
       apply_operator(rot, mom_.i, im, V3(0.0f, 0.0f, 0.0f), 0);
       phi = k_dot(t) + slot(a_, 12) + ph;
+      // An operator that sends k to -k (the inversion among them) gives its
+      // image the conjugate coefficient with the opposite phase.
+      if (reverses_k(op.r)) {
+        im = V3(0.0f - im(1), 0.0f - im(2), 0.0f - im(3));
+        phi = k_dot(t) - slot(a_, 12) - ph;
+      }
     }
     const std::string atom_line = "ATOM " + label();
     if (jdi == -1) {

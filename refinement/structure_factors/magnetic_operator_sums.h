@@ -1,18 +1,27 @@
 // The sums over the magnetic operators that the general magnetic kernel
 // (moments carried by signed rotations) and the helical kernel share: the
-// rotated reflection vectors and moment rotations of a call, each atom's
-// cosine and sine sums
-//   C = Cen' sum_s T_s cos(alpha_s) M_s,  S = sum_s T_s sin(alpha_s) M_s,
-//   alpha_s = 2 pi (sigma (MagPh + psi_s) + H'.t_s + H_s.x),
-// with T_s the anisotropic temperature factor, and the derivatives of the
-// structure factor that do not depend on how the moment is described
-// (positions, Biso, Occ and MagPh). Each kernel says through a callable how
-// the matrices (C, S) act on its moments.
+// rotated reflection vectors and moment rotations of a call, and each
+// atom's cosine and sine sums over the terms e of the call,
+//   C = Cen' sum_e T_e cos(alpha_e) M_e,  S = sum_e T_e sin(alpha_e) M_e,
+//   alpha_e = 2 pi (eps_e sigma (MagPh + psi_e) + H'.t_e + H_e.x),
+// with T_e the anisotropic temperature factor, and the same sums weighted
+// by eps_e (Ce, Se, both with Cen'). A term is an operator whose image
+// keeps the reflection's vector k (eps +1) or reverses it (eps -1: the
+// image carries the conjugate coefficient with the opposite phase); for a
+// vector equivalent to its opposite every operator stands twice, once for
+// each half of the moment's wave, both at the one satellite. With the
+// centre implied (Cen' 2) each term is paired with its image through it,
+// whose alpha is -alpha_e: the cosine sums are doubled and the imaginary
+// moments enter through 2 Se. The derivatives of the structure factor that
+// do not depend on how the moment is described (positions, Biso, Occ and
+// MagPh) are formed here too; each kernel says through a callable how the
+// sums act on its moments.
 #pragma once
 
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "refinement/structure_factors/structure_factor_magnetic.h"
 
@@ -33,41 +42,61 @@ void to_cell_edges(const rt::Mat3<float>& e, const T a[3], const T v[3], T out[3
   }
 }
 
-// The contribution of moments (r, im) through the sum matrices (c, s) with
-// the factor f: f (a C r + b S im) + i f (a S r - b C im), the imaginary
-// part 0 unless `imaginary`.
+// The four sums of one atom (or their changes): C and S, and Ce and Se
+// weighted by each term's eps.
 template <class T>
-void moment_sum(const rt::Mat3<T>& c, const rt::Mat3<T>& s, const T r[3], const T im[3], T f, T a, T b, bool imaginary,
-                T out_r[3], T out_i[3]) {
-  T cr[3], ci[3], sr[3], si[3];
-  mat_vec(c, r, cr);
-  mat_vec(c, im, ci);
-  mat_vec(s, r, sr);
-  mat_vec(s, im, si);
+struct Sum_Matrices {
+  rt::Mat3<T> c, s, ce, se;
+};
+
+// The contribution of moments (r, im) through the sums m with the factor
+// f: f (a C r + b Se im) + i f (a S r - b Ce im), the imaginary part 0
+// unless `imaginary`.
+template <class T>
+void moment_sum(const Sum_Matrices<T>& m, const T r[3], const T im[3], T f, T a, T b, bool imaginary, T out_r[3],
+                T out_i[3]) {
+  T cr[3], sei[3];
+  mat_vec(m.c, r, cr);
+  mat_vec(m.se, im, sei);
+  T sr[3] = {T(0), T(0), T(0)}, cei[3] = {T(0), T(0), T(0)};
+  if (imaginary) {
+    mat_vec(m.s, r, sr);
+    mat_vec(m.ce, im, cei);
+  }
   for (int q = 0; q < 3; ++q) {
-    out_r[q] = f * (a * cr[q] + b * si[q]);
-    out_i[q] = imaginary ? f * (a * sr[q] - b * ci[q]) : T(0);
+    out_r[q] = f * (a * cr[q] + b * sei[q]);
+    out_i[q] = imaginary ? f * (a * sr[q] - b * cei[q]) : T(0);
   }
 }
 
-// What one call keeps: per operator and per atom of the phase.
+// The most terms of one call: every operator for each half of a vector
+// equal to its opposite, and their images through a centre that reverses
+// time.
+inline constexpr int max_terms = 4 * phase_limits::operators;
+
+// What one call keeps: per term and per atom of the phase.
 template <class T>
 struct Operator_Sums {
-  // ns operators summed: the phase's stored ones (stored), followed by
-  // their images through a centre that reverses time when there is one.
+  // ns terms summed: the phase's stored operators (stored of them), each
+  // once or, for a vector equal to its opposite, twice, followed by their
+  // images through a centre that reverses time when there is one.
   int ns = 0, stored = 0, magmat = 0;
   Phase_Operators<T> ops;
-  std::array<rt::Vec3<T>, phase_limits::operators> hs{};
-  std::array<T, phase_limits::operators> tau{};
-  // Moment rotation of each operator and operator set (times the domain
+  std::array<rt::Vec3<T>, max_terms> hs{};
+  std::array<T, max_terms> tau{}, eps{};
+  // The stored operator whose phases a term takes.
+  std::array<int, max_terms> op{};
+  // Moment rotation of each term and operator set (times the domain
   // matrix of a magnetic domain).
-  std::array<std::array<rt::Mat3<T>, limits::nmagm>, phase_limits::operators> rot{};
-  // Per atom and operator: T cos alpha, T sin alpha.
-  std::array<std::array<T, phase_limits::operators>, limits::nats> c{}, s{};
-  // Per atom: C (with Cen'), S, f_j and f_j without Occ.
-  std::array<rt::Mat3<T>, limits::nats> cm{}, sm{};
+  std::array<std::array<rt::Mat3<T>, limits::nmagm>, max_terms> rot{};
+  // Per atom and term, at (a - 1) x max_terms + e: T cos alpha, T sin alpha.
+  std::vector<T> c, s;
+  // Per atom: its sums, f_j and f_j without Occ.
+  std::array<Sum_Matrices<T>, limits::nats> sums{};
   std::array<T, limits::nats> f{}, f_unit_occ{};
   std::array<bool, limits::nats> used{};
+
+  std::size_t at(std::size_t ja, std::size_t e) const { return ja * static_cast<std::size_t>(max_terms) + e; }
 };
 
 // The work of one kernel: its own moments of the phase's atoms and its
@@ -85,52 +114,86 @@ Kernel_Work<T, Moments>& kernel_work() {
   return *w;
 }
 
-// The operators of the call: H_s = H' R_s, H'.t_s and the moment rotations
-// of the phase's operator sets.
+// +1 when H R = H + G for a lattice vector G (R keeps H), -1 when
+// H R = -H + G (R reverses it), 0 otherwise.
+template <class T>
+int image_sign(const rt::Vec3<T>& k, const rt::Mat3<T>& r) {
+  rt::Vec3<T> q;
+  rotate_row(k, r, q);
+  auto lattice = [](T d) { return std::abs(d - std::round(d)) <= T(1e-4); };
+  bool keeps = true, reverses = true;
+  for (int m = 1; m <= 3; ++m) {
+    keeps = keeps && lattice(q(m) - k(m));
+    reverses = reverses && lattice(q(m) + k(m));
+  }
+  return keeps ? 1 : reverses ? -1 : 0;
+}
+
+// The terms of the call: H_e = H' R_s, H'.t_s, eps_e and the moment
+// rotations of the phase's operator sets.
 template <class T>
 void load_operators(int phase, int nsym, const Frame<T>& fr, Operator_Sums<T>& o) {
-  o.ns = nsym < 0 ? 0 : (nsym > phase_limits::operators ? phase_limits::operators : nsym);
-  load_phase_operators<T>(phase, o.ns, o.ops);
+  const int count = nsym < 0 ? 0 : (nsym > phase_limits::operators ? phase_limits::operators : nsym);
+  load_phase_operators<T>(phase, count, o.ops);
   o.magmat = phase_control.magmat(phase);
   if (o.magmat > limits::nmagm) o.magmat = limits::nmagm;
-  for (int s = 1; s <= o.ns; ++s) {
+  rt::Vec3<T> k;
+  if (fr.kv >= 1 && fr.kv <= limits::n_eq)
+    for (int m = 1; m <= 3; ++m) k(m) = static_cast<T>(propagation_vectors.value(m, fr.kv, phase));
+  const int halves = fr.both_halves ? 2 : 1;
+  int e = 0;
+  for (int s = 1; s <= count; ++s) {
     const auto js = static_cast<std::size_t>(s - 1);
-    if (s == 1) {
-      o.hs[0] = fr.hp;
-      o.tau[0] = T(0);
-    } else {
-      rotate_row(fr.hp, o.ops.rotation[js], o.hs[js]);
+    rt::Vec3<T> hs = fr.hp;
+    T tau = T(0);
+    if (s > 1) {
+      rotate_row(fr.hp, o.ops.rotation[js], hs);
       const auto& t = o.ops.translation[js];
-      o.tau[js] = fr.hp(1) * t(1) + fr.hp(2) * t(2) + fr.hp(3) * t(3);
+      tau = fr.hp(1) * t(1) + fr.hp(2) * t(2) + fr.hp(3) * t(3);
     }
-    for (int jm = 1; jm <= o.magmat; ++jm) {
-      rt::Mat3<T> m = magnetic_rotation<T>(phase_state.mag_code(phase)[js][static_cast<std::size_t>(jm - 1)]);
-      if (fr.domain) {
-        rt::Mat3<T> md;
-        for (int r = 1; r <= 3; ++r)
-          for (int c = 1; c <= 3; ++c) md(r, c) = m(r, 1) * fr.d(1, c) + m(r, 2) * fr.d(2, c) + m(r, 3) * fr.d(3, c);
-        m = md;
+    // An operator that sends k to -k gives its image the conjugate
+    // coefficient with the opposite phase; one that sends k elsewhere is
+    // summed as one that keeps it.
+    const T eps = s > 1 && fr.kv != 0 && image_sign(k, o.ops.rotation[js]) < 0 ? T(-1) : T(1);
+    for (int half = 0; half < halves; ++half, ++e) {
+      const auto je = static_cast<std::size_t>(e);
+      o.hs[je] = hs;
+      o.tau[je] = tau;
+      o.op[je] = s;
+      o.eps[je] = half == 0 ? eps : -eps;
+      for (int jm = 1; jm <= o.magmat; ++jm) {
+        rt::Mat3<T> m = magnetic_rotation<T>(phase_state.mag_code(phase)[js][static_cast<std::size_t>(jm - 1)]);
+        if (fr.domain) {
+          rt::Mat3<T> md;
+          for (int r = 1; r <= 3; ++r)
+            for (int c = 1; c <= 3; ++c) md(r, c) = m(r, 1) * fr.d(1, c) + m(r, 2) * fr.d(2, c) + m(r, 3) * fr.d(3, c);
+          m = md;
+        }
+        o.rot[je][static_cast<std::size_t>(jm - 1)] = m;
       }
-      o.rot[js][static_cast<std::size_t>(jm - 1)] = m;
     }
   }
-  o.stored = o.ns;
+  o.stored = count;
+  o.ns = e;
   if (!fr.reversing_centre) return;
-  // The image of operator s through the centre: -R_s, -t_s, and the moment
-  // reversed (an axial vector keeps its direction under the inversion).
-  const int images = o.stored > phase_limits::operators / 2 ? phase_limits::operators / 2 : o.stored;
-  for (int s = 1; s <= images; ++s) {
-    const auto js = static_cast<std::size_t>(s - 1), jc = static_cast<std::size_t>(o.stored + s - 1);
+  // The image of term e through the centre: -R_s, -t_s, the moment
+  // reversed (an axial vector keeps its direction under the inversion) and
+  // k reversed.
+  const int terms = o.ns;
+  for (int s = 0; s < terms; ++s) {
+    const auto js = static_cast<std::size_t>(s), jc = static_cast<std::size_t>(terms + s);
     for (int m = 1; m <= 3; ++m) o.hs[jc](m) = -o.hs[js](m);
     o.tau[jc] = -o.tau[js];
+    o.op[jc] = o.op[js];
+    o.eps[jc] = -o.eps[js];
     for (int jm = 0; jm < o.magmat; ++jm)
       for (int q = 0; q < 9; ++q) o.rot[jc][static_cast<std::size_t>(jm)].m[q] = -o.rot[js][static_cast<std::size_t>(jm)].m[q];
   }
-  o.ns = o.stored + images;
+  o.ns = 2 * terms;
 }
 
-// The sums C and S of atom a, kept in o; false (and the atom marked unused)
-// when the atom carries no moment, is not in the call's vector or has no
+// The sums of atom a, kept in o; false (and the atom marked unused) when
+// the atom carries no moment, is not in the call's vector or has no
 // operator set.
 template <class T>
 bool atom_operator_sums(int a, int phase, const Frame<T>& fr, const Magnetic_Options& opt, Operator_Sums<T>& o) {
@@ -140,6 +203,11 @@ bool atom_operator_sums(int a, int phase, const Frame<T>& fr, const Magnetic_Opt
   const int set = atom_state.mag[ja];
   if (set < 1 || set > o.magmat) return false;  // no operator set: no moment to carry
   o.used[ja] = true;
+  const std::size_t need = static_cast<std::size_t>(limits::nats) * static_cast<std::size_t>(max_terms);
+  if (o.c.size() < need) {
+    o.c.resize(need);
+    o.s.resize(need);
+  }
   const T two_pi = Real_Constants<T>::two_pi;
   T x[3] = {atom_value<T>(a, 1), atom_value<T>(a, 2), atom_value<T>(a, 3)};
   if (opt.translation) {
@@ -150,29 +218,36 @@ bool atom_operator_sums(int a, int phase, const Frame<T>& fr, const Magnetic_Opt
   T beta[6];
   for (int q = 0; q < 6; ++q) beta[q] = atom_value<T>(a, 13 + q);
   const T magph = atom_value<T>(a, slot_magph);
-  rt::Mat3<T> cm, sm;
-  for (int s = 1; s <= o.ns; ++s) {
-    const auto js = static_cast<std::size_t>(s - 1);
-    const rt::Vec3<T>& hv = o.hs[js];
-    const auto stored_op = s > o.stored ? static_cast<std::size_t>(s - o.stored - 1) : js;
+  Sum_Matrices<T> sm;
+  for (int e = 0; e < o.ns; ++e) {
+    const auto je = static_cast<std::size_t>(e);
+    const rt::Vec3<T>& hv = o.hs[je];
+    const auto stored_op = static_cast<std::size_t>(o.op[je] - 1);
     const T psi = static_cast<T>(phase_state.mag_phase(phase)[stored_op][static_cast<std::size_t>(set - 1)]);
     const T tt =
         std::exp(-(beta[0] * hv(1) * hv(1) + beta[1] * hv(2) * hv(2) + beta[2] * hv(3) * hv(3) +
                    T(2) * beta[3] * hv(1) * hv(2) + T(2) * beta[4] * hv(1) * hv(3) + T(2) * beta[5] * hv(2) * hv(3)));
-    const T alpha = two_pi * (fr.sigma * (magph + psi) + o.tau[js] + hv(1) * x[0] + hv(2) * x[1] + hv(3) * x[2]);
+    const T eps = o.eps[je];
+    const T alpha =
+        two_pi * (eps * fr.sigma * (magph + psi) + o.tau[je] + hv(1) * x[0] + hv(2) * x[1] + hv(3) * x[2]);
     const T cs = tt * std::cos(alpha), sn = tt * std::sin(alpha);
-    o.c[ja][js] = cs;
-    o.s[ja][js] = sn;
-    const rt::Mat3<T>& m = o.rot[js][static_cast<std::size_t>(set - 1)];
+    o.c[o.at(ja, je)] = cs;
+    o.s[o.at(ja, je)] = sn;
+    const rt::Mat3<T>& m = o.rot[je][static_cast<std::size_t>(set - 1)];
     for (int q = 0; q < 9; ++q) {
-      cm.m[q] += cs * m.m[q];
-      sm.m[q] += sn * m.m[q];
+      sm.c.m[q] += cs * m.m[q];
+      sm.s.m[q] += sn * m.m[q];
+      sm.ce.m[q] += eps * cs * m.m[q];
+      sm.se.m[q] += eps * sn * m.m[q];
     }
   }
   const T cenp = static_cast<T>(fr.cenp);
-  for (int q = 0; q < 9; ++q) cm.m[q] *= cenp;
-  o.cm[ja] = cm;
-  o.sm[ja] = sm;
+  for (int q = 0; q < 9; ++q) {
+    sm.c.m[q] *= cenp;
+    sm.ce.m[q] *= cenp;
+    sm.se.m[q] *= cenp;
+  }
+  o.sums[ja] = sm;
   return true;
 }
 
@@ -184,9 +259,9 @@ void atom_factors(int a, const Frame<T>& fr, T fm, T s2, Operator_Sums<T>& o) {
   o.f[ja] = fr.p0 * atom_value<T>(a, 5) * std::exp(-atom_value<T>(a, 4) * s2) * fm;
 }
 
-// The derivative bodies of one used atom. `change(dc, ds, f, out_r, out_i)`
-// is the kernel's change of F for the sum matrices (dc, ds) acting on the
-// atom's moments with the factor f.
+// The derivative bodies of one used atom. `change(d, f, out_r, out_i)` is
+// the kernel's change of F for the changed sums d acting on the atom's
+// moments with the factor f.
 template <class T>
 struct Atom_Derivatives {
   int a;
@@ -194,9 +269,6 @@ struct Atom_Derivatives {
   const Operator_Sums<T>& o;
   const Perp<T>& perp;
   T csq, s2;
-
-  // The value's S: zero for Cen' = 2.
-  rt::Mat3<T> value_sine() const { return fr.cenp == 1 ? o.sm[static_cast<std::size_t>(a - 1)] : rt::Mat3<T>(); }
 
   // Adds the derivative of c_sq |M_perp|^2 by slot through the change
   // (dr, di) of F.
@@ -218,17 +290,20 @@ struct Atom_Derivatives {
     if (atom_number(a, 1) != 0 || atom_number(a, 2) != 0 || atom_number(a, 3) != 0) {
       T dxr[3][3], dxi[3][3];
       for (int kk = 1; kk <= 3; ++kk) {
-        rt::Mat3<T> dc, ds;
-        for (int s = 1; s <= o.ns; ++s) {
-          const auto js = static_cast<std::size_t>(s - 1);
-          const T hk = two_pi * o.hs[js](kk);
-          const rt::Mat3<T>& m = o.rot[js][static_cast<std::size_t>(set - 1)];
+        Sum_Matrices<T> d;
+        for (int e = 0; e < o.ns; ++e) {
+          const auto je = static_cast<std::size_t>(e);
+          const T hk = two_pi * o.hs[je](kk);
+          const T cs = o.c[o.at(ja, je)], sn = o.s[o.at(ja, je)], eps = o.eps[je];
+          const rt::Mat3<T>& m = o.rot[je][static_cast<std::size_t>(set - 1)];
           for (int q = 0; q < 9; ++q) {
-            dc.m[q] -= cenp * hk * o.s[ja][js] * m.m[q];
-            if (fr.cenp == 1) ds.m[q] += hk * o.c[ja][js] * m.m[q];
+            d.c.m[q] -= cenp * hk * sn * m.m[q];
+            d.s.m[q] += hk * cs * m.m[q];
+            d.ce.m[q] -= cenp * eps * hk * sn * m.m[q];
+            d.se.m[q] += cenp * eps * hk * cs * m.m[q];
           }
         }
-        change(dc, ds, o.f[ja], dxr[kk - 1], dxi[kk - 1]);
+        change(d, o.f[ja], dxr[kk - 1], dxi[kk - 1]);
       }
       for (int mm = 1; mm <= 3; ++mm) {
         T dr[3], di[3];
@@ -244,34 +319,36 @@ struct Atom_Derivatives {
         add(mm, dr, di);
       }
     }
-    const rt::Mat3<T> sv = value_sine();
     T tr[3], ti[3];
-    change(o.cm[ja], sv, o.f[ja], tr, ti);
+    change(o.sums[ja], o.f[ja], tr, ti);
     T dr[3], di[3];
     for (int c = 0; c < 3; ++c) {
       dr[c] = -s2 * tr[c];
       di[c] = -s2 * ti[c];
     }
     add(4, dr, di);
-    change(o.cm[ja], sv, o.f_unit_occ[ja], dr, di);
+    change(o.sums[ja], o.f_unit_occ[ja], dr, di);
     add(5, dr, di);
   }
 
-  // MagPh. Exact also for Cen' = 2, where the value depends on MagPh
-  // through the cosine sums only: the sine sums enter here even so.
+  // MagPh, whose change of alpha_e is 2 pi eps_e sigma: exact also for
+  // Cen' 2, where the value depends on it through C and Se.
   template <class Change>
   void magnetic_phase(Change&& change) const {
     if (atom_number(a, slot_magph) == 0) return;
     const auto ja = static_cast<std::size_t>(a - 1);
-    const T two_pi = Real_Constants<T>::two_pi;
+    const T k = Real_Constants<T>::two_pi * fr.sigma;
     const T cenp = static_cast<T>(fr.cenp);
-    rt::Mat3<T> dc, ds;
+    const Sum_Matrices<T>& v = o.sums[ja];
+    Sum_Matrices<T> d;
     for (int q = 0; q < 9; ++q) {
-      dc.m[q] = -two_pi * fr.sigma * cenp * o.sm[ja].m[q];
-      ds.m[q] = fr.cenp == 1 ? two_pi * fr.sigma * o.cm[ja].m[q] : T(0);
+      d.c.m[q] = -k * v.se.m[q];
+      d.s.m[q] = k * v.ce.m[q];
+      d.ce.m[q] = -k * cenp * v.s.m[q];
+      d.se.m[q] = k * v.c.m[q];
     }
     T dr[3], di[3];
-    change(dc, ds, o.f[ja], dr, di);
+    change(d, o.f[ja], dr, di);
     add(slot_magph, dr, di);
   }
 };

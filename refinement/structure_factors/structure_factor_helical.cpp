@@ -84,9 +84,11 @@ void structure_factor_helical(int p, int i, int phase, int nsym, int nat, int of
   sf::mag::Operator_Sums<T>& o = wk.sums;
   sf::mag::load_operators<T>(phase, nsym, fr, o);
 
-  // (C + iS).(0.5 R + i w I) for moments (r, im): real and imaginary parts.
-  auto apply = [&](const rt::Mat3<T>& cmat, const rt::Mat3<T>& smat, const T r[3], const T im[3], T f, T out_r[3],
-                   T out_i[3]) { sf::mag::moment_sum(cmat, smat, r, im, f, T(0.5), -w, true, out_r, out_i); };
+  // The sums m acting on the helix 0.5 R + i w I of moments (r, im): real
+  // and imaginary parts.
+  auto apply = [&](const sf::mag::Sum_Matrices<T>& m, const T r[3], const T im[3], T f, T out_r[3], T out_i[3]) {
+    sf::mag::moment_sum(m, r, im, f, T(0.5), -w, fr.cenp == 1, out_r, out_i);
+  };
 
   T mr[3] = {T(0), T(0), T(0)}, mi[3] = {T(0), T(0), T(0)};
   for (int j = 1; j <= nat; ++j) {
@@ -95,10 +97,9 @@ void structure_factor_helical(int p, int i, int phase, int nsym, int nat, int of
     if (!sf::mag::atom_operator_sums<T>(a, phase, fr, opt, o)) continue;
     const T fm = sf::mag::magnetic_form_factor<T>(p, scattering_tables.magnetic(a, p), s2);
     sf::mag::atom_factors<T>(a, fr, fm, s2, o);
-    const rt::Mat3<T> sval = fr.cenp == 1 ? o.sm[ja] : rt::Mat3<T>();
     T cr[3], ci[3];
     const Helix<T>& hx = wk.moments[ja];
-    apply(o.cm[ja], sval, hx.r, hx.im, o.f[ja], cr, ci);
+    apply(o.sums[ja], hx.r, hx.im, o.f[ja], cr, ci);
     for (int c = 0; c < 3; ++c) {
       mr[c] += cr[c];
       mi[c] += ci[c];
@@ -140,20 +141,20 @@ void structure_factor_helical(int p, int i, int phase, int nsym, int nat, int of
     if (!o.used[ja]) continue;
     const Helix<T>& hx = wk.moments[ja];
     const sf::mag::Atom_Derivatives<T> d{a, fr, o, perp, csq, s2};
-    auto change = [&](const rt::Mat3<T>& dc, const rt::Mat3<T>& ds, T f, T out_r[3], T out_i[3]) {
-      apply(dc, ds, hx.r, hx.im, f, out_r, out_i);
+    auto change = [&](const sf::mag::Sum_Matrices<T>& m, T f, T out_r[3], T out_i[3]) {
+      apply(m, hx.r, hx.im, f, out_r, out_i);
     };
     d.positions_biso_occ(opt, change);
-    const rt::Mat3<T> sval = d.value_sine();
+    const sf::mag::Sum_Matrices<T>& sv = o.sums[ja];
     const T f = o.f[ja];
     const T zero[3] = {T(0), T(0), T(0)};
     T dr[3], di[3];
-    apply(o.cm[ja], sval, hx.r_unit, zero, f, dr, di);
+    apply(sv, hx.r_unit, zero, f, dr, di);
     d.add(slot_mr, dr, di);
-    apply(o.cm[ja], sval, zero, hx.i_unit, f, dr, di);
+    apply(sv, zero, hx.i_unit, f, dr, di);
     d.add(slot_mi, dr, di);
     for (int q = 0; q < 3; ++q) {
-      apply(o.cm[ja], sval, hx.dr[q], hx.di[q], f, dr, di);
+      apply(sv, hx.dr[q], hx.di[q], f, dr, di);
       d.add(slot_chi + q, dr, di);
     }
     d.magnetic_phase(change);

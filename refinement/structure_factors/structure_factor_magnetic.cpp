@@ -136,7 +136,10 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
                               int cen, const rt::Vec3<T>& h, T s2, T& result, const Magnetic_Options& opt) {
   auto& wk = sf::mag::kernel_work<T, Prepared_Moments<T>>();
   const Frame<T> fr = sf::mag::make_frame<T>(p, i, phase, cen, h, opt, !value_form);
-  const T v = fr.sigma * fr.u * fr.w;
+  // The weight of each term: 1/2 for each half of a vector equal to its
+  // opposite.
+  const T w = fr.both_halves ? T(0.5) : fr.w;
+  const T v = fr.sigma * fr.u * w;
   const bool deriv = !value_form && sf::derivatives_wanted(phase);
   auto& pm = wk.moments[value_form ? 1 : 0];
 
@@ -165,21 +168,11 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
     else
       fm = sf::mag::magnetic_form_factor<T>(p, scattering_tables.magnetic(a, p), s2);
     sf::mag::atom_factors<T>(a, fr, fm, s2, o);
-    const T fj = o.f[ja];
-    const rt::Mat3<T>& am = o.cm[ja];
-    const Prepared_Moment<T>& mo = pm[ja];
-    T ar[3], bi[3], br[3], ai[3];
-    mat_vec(am, mo.r, ar);
-    mat_vec(am, mo.im, ai);
-    if (fr.cenp == 1) {
-      mat_vec(o.sm[ja], mo.im, bi);
-      mat_vec(o.sm[ja], mo.r, br);
-      for (int c = 0; c < 3; ++c) {
-        fr_sum[c] += fj * (fr.w * ar[c] + v * bi[c]);
-        fi_sum[c] += fj * (fr.w * br[c] - v * ai[c]);
-      }
-    } else {
-      for (int c = 0; c < 3; ++c) fr_sum[c] += fj * fr.w * ar[c];
+    T cr[3], ci[3];
+    sf::mag::moment_sum(o.sums[ja], pm[ja].r, pm[ja].im, o.f[ja], w, v, fr.cenp == 1, cr, ci);
+    for (int c = 0; c < 3; ++c) {
+      fr_sum[c] += cr[c];
+      fi_sum[c] += ci[c];
     }
   }
   const T camp = sf::centring_amplitude<T>(phase);
@@ -189,8 +182,8 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
   result = csq * perp.value;
   if (!deriv) return;
 
-  // Derivatives: each slot's change of F, through the atom's matrices C, S
-  // (the value's S is zero for Cen' = 2) and its moments.
+  // Derivatives: each slot's change of F, through the atom's sums and its
+  // moments.
   const int jbt = phase_control.jbt(phase);
   for (int j = 1; j <= nat; ++j) {
     const int a = offset + j;
@@ -198,24 +191,23 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
     if (!o.used[ja]) continue;
     const Prepared_Moment<T>& mo = pm[ja];
     const sf::mag::Atom_Derivatives<T> d{a, fr, o, perp, csq, s2};
-    // dF for matrices (da, db), moments (dr, di) and factor f.
-    auto change_of = [&](const rt::Mat3<T>& da, const rt::Mat3<T>& db, const T dr[3], const T di[3], T f, T out_r[3],
-                         T out_i[3]) { sf::mag::moment_sum(da, db, dr, di, f, fr.w, v, fr.cenp == 1, out_r, out_i); };
-    auto change = [&](const rt::Mat3<T>& da, const rt::Mat3<T>& db, T f, T out_r[3], T out_i[3]) {
-      change_of(da, db, mo.r, mo.im, f, out_r, out_i);
+    // dF for the sums m, moments (dr, di) and factor f.
+    auto change_of = [&](const sf::mag::Sum_Matrices<T>& m, const T dr[3], const T di[3], T f, T out_r[3],
+                         T out_i[3]) { sf::mag::moment_sum(m, dr, di, f, w, v, fr.cenp == 1, out_r, out_i); };
+    auto change = [&](const sf::mag::Sum_Matrices<T>& m, T f, T out_r[3], T out_i[3]) {
+      change_of(m, mo.r, mo.im, f, out_r, out_i);
     };
     d.positions_biso_occ(opt, change);
-    const rt::Mat3<T>& am = o.cm[ja];
-    const rt::Mat3<T> bv = d.value_sine();
+    const sf::mag::Sum_Matrices<T>& am = o.sums[ja];
     const T zero[3] = {T(0), T(0), T(0)};
     if (jbt >= 1) {
       for (int c = 0; c < 3; ++c) {
         T e[3] = {T(0), T(0), T(0)};
         e[c] = T(1);
         T dr[3], di[3];
-        change_of(am, bv, e, zero, o.f[ja], dr, di);
+        change_of(am, e, zero, o.f[ja], dr, di);
         d.add(6 + c, dr, di);
-        change_of(am, bv, zero, e, o.f[ja], dr, di);
+        change_of(am, zero, e, o.f[ja], dr, di);
         d.add(9 + c, dr, di);
       }
     } else {
@@ -223,9 +215,9 @@ void magnetic_operator_kernel(bool value_form, int p, int first, int i, int phas
       const T* iv[3] = {mo.i_unit, mo.i_phi, mo.i_theta};
       for (int c = 0; c < 3; ++c) {
         T dr[3], di[3];
-        change_of(am, bv, rv[c], zero, o.f[ja], dr, di);
+        change_of(am, rv[c], zero, o.f[ja], dr, di);
         d.add(6 + c, dr, di);
-        change_of(am, bv, zero, iv[c], o.f[ja], dr, di);
+        change_of(am, zero, iv[c], o.f[ja], dr, di);
         d.add(9 + c, dr, di);
       }
     }

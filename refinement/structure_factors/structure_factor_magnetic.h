@@ -151,6 +151,10 @@ struct Frame {
   // operator of its own, and Cen' is 1.
   bool reversing_centre = false;
   T w = T(1), sigma = T(-1), u = T(1);
+  // The vector is its own opposite: both halves of each moment's wave
+  // fall on the one satellite (the operator kernels sum each operator for
+  // each half, with the weight 1/2).
+  bool both_halves = false;
   T a[3] = {T(1), T(1), T(1)};
   T g[3][3] = {{T(1), T(0), T(0)}, {T(0), T(1), T(0)}, {T(0), T(0), T(1)}};
   T p0 = T(0.2696);
@@ -184,6 +188,7 @@ Frame<T> make_frame(int p, int i, int phase, int cen, const rt::Vec3<T>& h, cons
   const int nvk = phase_control.nvk(phase);
   const bool equiv = minus_k_equivalent(phase, f.kv);
   f.w = (nvk == 0 || (phase_control.hel(phase) != 1 && equiv)) ? T(1) : T(0.5);
+  f.both_halves = nvk != 0 && f.kv != 0 && equiv;
   f.sigma = conjugated_vector(phase, f.kv) ? T(1) : T(-1);
   f.u = opt.other_chirality ? T(-1) : T(1);
   const auto& cell = phase_pattern_state_cell(phase, p);

@@ -1,5 +1,9 @@
 // Magnetic structure factor of a phase whose Fourier components are linear
-// combinations of basis functions of irreducible representations.
+// combinations of basis functions of irreducible representations. The basis
+// functions of an operator give the Fourier component of its image as it
+// stands; for a vector equal to its opposite the two halves of each
+// image's wave, S exp(-i x) and its conjugate (x = 2 pi MagPh), meet at the
+// one satellite, each with the weight 1/2.
 #include <array>
 #include <cmath>
 #include <complex>
@@ -23,9 +27,10 @@ struct Basis_Work {
   sf::Phase_Operators<T> ops;
   std::array<rt::Vec3<T>, phase_limits::operators> hs{};
   std::array<T, phase_limits::operators> tau{};
-  // Per atom: the moment-times-phase sum A(i), the coefficient sums Q_n and
-  // the position sums P_k = sum_s (H_s)_k T_s E_s; f and f without Occ.
-  std::array<CVec<T>, limits::nats> a{};
+  // Per atom: the moment-times-phase sum A(i) (a2: its second half's part,
+  // for a vector equal to its opposite), the coefficient sums Q_n and the
+  // position sums P_k = sum_s (H_s)_k T_s E_s; f and f without Occ.
+  std::array<CVec<T>, limits::nats> a{}, a2{};
   std::array<std::array<CVec<T>, max_coefficients>, limits::nats> q{};
   std::array<std::array<CVec<T>, 3>, limits::nats> pos{};
   std::array<T, limits::nats> f{}, f_unit_occ{};
@@ -53,6 +58,7 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
   const Frame<T> fr = sf::mag::make_frame<T>(p, i, phase, cen, h, opt, !value_form);
   const T two_pi = sf::Real_Constants<T>::two_pi;
   const T sigma = fr.sigma, u = fr.sigma * fr.u;
+  const T w = fr.both_halves ? T(0.5) : fr.w;
   const bool deriv = !value_form && sf::derivatives_wanted(phase);
   // Moment rotation: the domain matrix, or the identity (twins, no matrix).
   const rt::Mat3<T> d = fr.domain ? fr.d : rt::Mat3<T>::identity();
@@ -104,7 +110,7 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
     }
     std::array<T, max_coefficients> coef{};
     for (int n = 0; n < nbas; ++n)
-      coef[static_cast<std::size_t>(n)] = fr.w * sf::atom_value<T>(a, coefficient_slot[static_cast<std::size_t>(n)]);
+      coef[static_cast<std::size_t>(n)] = w * sf::atom_value<T>(a, coefficient_slot[static_cast<std::size_t>(n)]);
     T fm;
     const int row = (first - i) * nat + j;
     if (value_form && search_form_factors.allocated() && row >= 1 && row <= search_form_factors.rows() &&
@@ -115,7 +121,7 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
     const T fu = fr.p0 * std::exp(-sf::atom_value<T>(a, 4) * s2) * fm;
     const T f = fr.p0 * sf::atom_value<T>(a, 5) * std::exp(-sf::atom_value<T>(a, 4) * s2) * fm;
     const T magph = sf::atom_value<T>(a, sf::mag::slot_magph);
-    CVec<T> asum{};
+    CVec<T> asum{}, asum2{};
     std::array<CVec<T>, max_coefficients> qsum{};
     std::array<CVec<T>, 3> psum{};
     for (int s = 1; s <= ns; ++s) {
@@ -123,6 +129,9 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
       const rt::Vec3<T>& hv = wk.hs[js];
       const T ph = two_pi * (hv(1) * x[0] + hv(2) * x[1] + hv(3) * x[2] + sigma * magph + wk.tau[js]);
       const C e(std::cos(ph), std::sin(ph));
+      // The second half: the conjugate component with the opposite phase.
+      const T ph2 = ph - T(2) * two_pi * sigma * magph;
+      const C e2 = fr.both_halves ? C(std::cos(ph2), std::sin(ph2)) : C(T(0), T(0));
       CVec<T> sv{};
       for (int n = 1; n <= nbas; ++n) {
         CVec<T> bn;
@@ -133,13 +142,15 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
         for (int c = 0; c < 3; ++c) {
           const C cb = cn[nn] * bn[static_cast<std::size_t>(c)];
           sv[static_cast<std::size_t>(c)] += coef[nn] * cb;
-          if (deriv) qsum[nn][static_cast<std::size_t>(c)] += cb * e;
+          if (deriv) qsum[nn][static_cast<std::size_t>(c)] += cb * e + std::conj(cb) * e2;
         }
       }
       const CVec<T> tv = rotate(d, sv);
       for (int c = 0; c < 3; ++c) {
-        const C te = tv[static_cast<std::size_t>(c)] * e;
+        const C te2 = std::conj(tv[static_cast<std::size_t>(c)]) * e2;
+        const C te = tv[static_cast<std::size_t>(c)] * e + te2;
         asum[static_cast<std::size_t>(c)] += te;
+        asum2[static_cast<std::size_t>(c)] += te2;
         if (deriv)
           for (int kk = 0; kk < 3; ++kk)
             psum[static_cast<std::size_t>(kk)][static_cast<std::size_t>(c)] += hv(kk + 1) * te;
@@ -148,6 +159,7 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
     for (int c = 0; c < 3; ++c) m[static_cast<std::size_t>(c)] += f * asum[static_cast<std::size_t>(c)];
     if (deriv) {
       wk.a[ja] = asum;
+      wk.a2[ja] = asum2;
       wk.q[ja] = qsum;
       wk.pos[ja] = psum;
       wk.f[ja] = f;
@@ -211,11 +223,12 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
     add(5, dm);
     for (int n = 0; n < nbas; ++n) {
       const CVec<T> rq = rotate(d, wk.q[ja][static_cast<std::size_t>(n)]);
-      for (int c = 0; c < 3; ++c) dm[static_cast<std::size_t>(c)] = fr.w * f * rq[static_cast<std::size_t>(c)];
+      for (int c = 0; c < 3; ++c) dm[static_cast<std::size_t>(c)] = w * f * rq[static_cast<std::size_t>(c)];
       add(coefficient_slot[static_cast<std::size_t>(n)], dm);
     }
     for (int c = 0; c < 3; ++c)
-      dm[static_cast<std::size_t>(c)] = sigma * f * i2pi * wk.a[ja][static_cast<std::size_t>(c)];
+      dm[static_cast<std::size_t>(c)] =
+          sigma * f * i2pi * (wk.a[ja][static_cast<std::size_t>(c)] - T(2) * wk.a2[ja][static_cast<std::size_t>(c)]);
     add(sf::mag::slot_magph, dm);
   }
 }

@@ -119,6 +119,24 @@ TEST_F(AtomCoordinates, EachRecordKindEqualsItsGolden) {
   EXPECT_EQ(klvr_test::read_lines("atm1.atm"), golden("atm_modulated.atm"));
 }
 
+// The inverted image of a moment whose vector the centre reverses carries
+// the conjugate coefficient with the opposite phase: the moment of cell L
+// moved to -(x + L) = (0.9, 0.8, 0.7) with L = -(1, 1, 1), so Re[S exp(-2 pi
+// i (k.L + 0.125))] = Re[S* exp(-2 pi i (0.6 - 0.125))].
+TEST_F(AtomCoordinates, InvertedImageOfAGeneralVectorIsTheConjugate) {
+  load_magnetic(-1);
+  propagation_vectors.value(1, 1, 1) = 0.1f;
+  propagation_vectors.value(2, 1, 1) = 0.2f;
+  propagation_vectors.value(3, 1, 1) = 0.3f;
+  atom_parameters.value(1, 10) = 1.0f;  // I = (0, 1, 0)
+  write_atom_coordinate_file(1, 0);
+  const auto lines = klvr_test::read_lines("atm1.atm");
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[7], "MK_P   1     1.000    2.000    3.000    0.000    1.000    0.000  0.12500");
+  EXPECT_EQ(lines[8], "ATOM Mn1      0.90000  0.80000  0.70000  0.50000  1.00000     MN  ");
+  EXPECT_EQ(lines[9], "MK_P   1     1.000    2.000    3.000    0.000   -1.000    0.000  0.47500");
+}
+
 // The plain records of the whole cell (Jdi = 2) hold the unit-cell sites
 // of an independent library's expansion, centred and centrosymmetric
 // groups included.

@@ -442,37 +442,41 @@ TEST(MagneticOperatorKernel, DerivativesMatchCentralDifferences) {
 }
 
 TEST(MagneticOperatorKernel, MagneticPhaseDerivativeOfCentrosymmetricPhaseIsExact) {
-  // One atom, identity, R along a, I along b, H = (0, 0, 1): the value
-  // depends on MagPh through cos(2 pi MagPh) alone.
+  // One atom, identity, R along a, I = R/2 along b, H = (0, 0, 1), the
+  // centre implied: the atom and its image through the centre (conjugate
+  // coefficient, opposite phase) give F = 2 p0 (R cos x + I sin x),
+  // x = 2 pi MagPh, an ellipse's moment at the phase.
   Magnetic_Phase ph({4, 4, 4, 90, 90, 90});
-  ph.set_atom(1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0.125f);
+  ph.set_atom(1, {0, 0, 0}, {1, 0, 0}, {0, 0.5f, 0}, 0.125f);
   atom_parameters.number(1, 12) = 1;
   atom_parameters.code(1, 12) = 1.0f;
   run_control.nref_par = 1;
   const rt::Vec3<double> h(0, 0, 1);
   double r = 0.0;
   structure_factor_magnetic<double>(1, 1, 1, 1, 1, 0, 2, h, 1.0 / 64.0, r);
-  // value 4 p0^2 cos^2(2 pi phi): derivative -8 pi p0^2 sin(4 pi phi)
-  const double p0 = 0.2696, two_pi = 6.2831855;
-  EXPECT_NEAR(r, 4 * p0 * p0 * std::pow(std::cos(two_pi * 0.125), 2), 1e-9);
-  EXPECT_NEAR(deriv_double(1), -4 * p0 * p0 * two_pi * std::sin(2 * two_pi * 0.125), 1e-9);
+  // value 4 p0^2 (cos^2 x + sin^2 x / 4): derivative -6 pi p0^2 sin(2x)
+  const double p0 = 0.2696, two_pi = 6.2831855, x = two_pi * 0.125;
+  EXPECT_NEAR(r, 4 * p0 * p0 * (std::pow(std::cos(x), 2) + 0.25 * std::pow(std::sin(x), 2)), 1e-7);
+  EXPECT_NEAR(deriv_double(1), -3 * two_pi * p0 * p0 * std::sin(2 * x), 1e-6);
 }
 
 TEST(MagneticOperatorKernel, WeightSignAndVectorRules) {
-  // Result of a single atom with R along a and I along b at H = (0, 0, 1):
-  // |w R - i v I|^2 p0^2 = p0^2 (w^2 + v^2), w the weight, v = sigma u w.
+  // Result of a single atom with R along a and I along b, MagPh 0, at
+  // H = (0, 0, 1): p0^2 (w^2 + v^2), w the weight, v = sigma u w; for a
+  // vector equal to its opposite the two halves of the wave meet at the
+  // satellite, Re(R + i I) = R: p0^2 whatever the helix flag.
   struct Case {
     const char* name;
     int nvk, hel, kv;
     std::array<int, 3> equiv;  // k_equiv_minus_k of vectors 1..3
-    float expect_w;
+    double expect;             // over p0^2
   };
   const Case cases[] = {
-      {"no vectors: w 1", 0, 0, 0, {0, 0, 0}, 1.0f},
-      {"a pair k, -k: w 1/2", 2, 0, 1, {0, 0, 0}, 0.5f},
-      {"-k equivalent to k: w 1", 2, 0, 1, {1, 1, 0}, 1.0f},
-      {"helix flag 1 halves even then", 2, 1, 1, {1, 1, 0}, 0.5f},
-      {"main reflection of a phase with vectors is its own opposite", 2, 0, 0, {0, 0, 0}, 1.0f},
+      {"no vectors: w 1", 0, 0, 0, {0, 0, 0}, 2.0},
+      {"a pair k, -k: w 1/2", 2, 0, 1, {0, 0, 0}, 0.5},
+      {"-k equivalent to k: both halves, R alone", 2, 0, 1, {1, 1, 0}, 1.0},
+      {"helix flag 1 alike", 2, 1, 1, {1, 1, 0}, 1.0},
+      {"main reflection of a phase with vectors is its own opposite", 2, 0, 0, {0, 0, 0}, 2.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -489,7 +493,7 @@ TEST(MagneticOperatorKernel, WeightSignAndVectorRules) {
     structure_factor_magnetic<double>(1, 1, 1, 1, 1, 0, 1, h, 1.0 / 64.0, first, opt);
     structure_factor_magnetic<double>(1, 1, 1, 1, 1, 0, 1, h, 1.0 / 64.0, second, opt);
     const double p0 = 0.2696;
-    EXPECT_NEAR(first, 2 * p0 * p0 * c.expect_w * c.expect_w, 1e-12);
+    EXPECT_NEAR(first, p0 * p0 * c.expect, 1e-12);
     EXPECT_EQ(first, second) << "the first call of a cycle must not differ from the next";
   }
 }
@@ -716,14 +720,19 @@ TEST(MagneticBasisKernel, DerivativesMatchCentralDifferences) {
     int cen, kv;
     bool chirality, domain;
   };
+  // kv 3: (1/2 0 0), its own opposite: both halves of the wave, MagPh
+  // entering them with opposite signs.
   const Case cases[] = {{"acentric", 1, 0, false, false},
                         {"centrosymmetric", 2, 0, false, false},
                         {"second-half vector, other chirality", 1, 2, true, false},
-                        {"magnetic domain", 1, 1, false, true}};
+                        {"magnetic domain", 1, 1, false, true},
+                        {"a vector equal to its opposite", 1, 3, false, false},
+                        {"a vector equal to its opposite, centrosymmetric", 2, 3, false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Magnetic_Phase ph = basis_phase(c.cen);
-    phase_control.nvk(1) = 2;
+    set_vectors({{0.1f, 0.2f, 0.3f}, {-0.1f, -0.2f, -0.3f}, {0.5f, 0.0f, 0.0f}});
+    k_equiv_minus_k(1)[3] = 1;
     ph.refine_all(2, 15, -0.5f);
     Magnetic_Options opt;
     opt.kv = c.kv;
@@ -877,6 +886,52 @@ TEST(MagneticHelicalKernel, DerivativesMatchCentralDifferences) {
   }
 }
 
+TEST(MagneticKernelRules, DerivativesWhereAnOperatorReversesKOrKIsItsOwnOpposite) {
+  // The 2-fold along b sends k = (1/8 0 3/8) to -k: its image carries the
+  // conjugate coefficient with the opposite phase; k = (1/2 0 0) and
+  // (1/2 0 1/2) are their own opposites: each operator for both halves.
+  enum Kind { components, spherical, crystal, helix };
+  struct Case {
+    const char* name;
+    std::array<float, 3> k;
+    bool own_opposite;
+    int cen;
+  };
+  const Case cases[] = {{"the 2-fold reverses k", {0.125f, 0.0f, 0.375f}, false, 1},
+                        {"the 2-fold reverses k, the centre implied", {0.125f, 0.0f, 0.375f}, false, 2},
+                        {"k its own opposite", {0.5f, 0.0f, 0.0f}, true, 1},
+                        {"k its own opposite, the centre implied", {0.5f, 0.0f, 0.5f}, true, 2}};
+  for (Kind kind : {components, spherical, crystal, helix})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", kind " + std::to_string(kind));
+      Magnetic_Phase ph = derivative_phase(kind == spherical ? -1 : kind == crystal ? 10 : 1, c.cen);
+      phase_control.nsym(1) = 2;
+      // the crystal + magnetic phase: its centre reverses time
+      phase_state.time_rev(1)[2] = kind == crystal ? -1 : 1;
+      if (kind == helix) {
+        phase_control.hel(1) = 2;
+        set_helix(1, 2.5f, 1.25f, 20.5f, 30.25f, 60.5f);
+        set_helix(2, 1.5f, 1.5f, -10.0f, 100.5f, 45.0f);
+      }
+      set_vectors({c.k});
+      k_equiv_minus_k(1)[1] = c.own_opposite ? 1 : 0;
+      ph.refine_all(2, 18, 0.75f);
+      Magnetic_Options opt;
+      opt.kv = 1;
+      const rt::Vec3<double> h(1.0 + c.k[0], 2.0 + c.k[1], 1.0 + c.k[2]);
+      const double s2 = s2_of(h);
+      auto run = [&](double, double& r) {
+        if (kind == helix) structure_factor_helical<double>(1, 1, 1, 2, 2, 0, c.cen, h, s2, r, opt);
+        else
+          structure_factor_magnetic<double>(1, 1, 1, 2, 2, 0, c.cen, h, s2, r, opt);
+      };
+      if (kind == helix) expect_derivatives_match(run, 2, 18, {11, 13, 14, 15, 16, 17, 18});
+      else
+        expect_derivatives_match(run, 2, 18, {13, 14, 15, 16, 17, 18});
+    }
+  k_equiv_minus_k = {};
+}
+
 TEST(MagneticHelicalKernel, FirstSemiAxisAloneWhenMiIsZero) {
   Magnetic_Phase ph({4, 4, 4, 90, 90, 90});
   ph.set_atom(1, {0, 0, 0}, {}, {});
@@ -945,13 +1000,17 @@ TEST(MagneticConicalKernel, GeometricFactorOfAxisAndSatellites) {
 }
 
 TEST(MagneticConicalKernel, DerivativesMatchCentralDifferences) {
-  for (int kv : {0, 2}) {
+  // kv 3: a vector equal to its opposite, (0 1/2 0), whose satellite
+  // holds both halves of the rotation.
+  for (int kv : {0, 2, 3}) {
     SCOPED_TRACE("kv " + std::to_string(kv));
     Magnetic_Phase ph = conical_phase();
     (void)ph;
     ph.refine_all(2, 10, 1.5f);
+    phase_control.nvk(1) = 3;
+    k_equiv_minus_k(1)[3] = kv == 3 ? 1 : 0;
     const rt::Vec3<std::int32_t> hkl(1, 2, 1);
-    const rt::Vec3<double> h(1.25, 2, 1);
+    const rt::Vec3<double> h(1.0 + (kv == 2 ? 0.25 : 0.0), 2.0 + (kv == 3 ? 0.5 : 0.0), 1);
     const double s2 = s2_of(h);
     // Phi and Theta of the second atom have no effect and no derivative.
     int n = 0;
@@ -959,7 +1018,7 @@ TEST(MagneticConicalKernel, DerivativesMatchCentralDifferences) {
     ASSERT_EQ(n, 2);
     expect_derivatives_match(
         [&](double, double& r) { structure_factor_conical<double>(1, 1, 1, 0, 2, 0, 1, hkl, h, s2, r, kv); }, 2, 10);
-    const rt::Vec3<float> hf(1.25f, 2, 1);
+    const rt::Vec3<float> hf(static_cast<float>(h(1)), static_cast<float>(h(2)), 1);
     expect_float_matches_double(
         [&] {
           float r;

@@ -32,6 +32,24 @@ reflections whose d agree within 2e-5 relative; its intensity is
 what a constant-wavelength pattern of scale 1 lists as the sum of its rows'
 Icalc (multiplicity included).
 
+Optional keys of a case, for complex moments in centric groups, operators
+that reverse k and vectors equal to their opposites:
+  "images": "real" builds every image in real space: the image by {W|t} of
+    the atom in cell L stands at W(x + L) + t and carries
+      m = Re[ Q (R + i I) exp(-2 pi i (k.L + phase + psi)) ],
+    the moment of cell L moved there (an operator that sends k to -k thus
+    gives its image the conjugate coefficient with the opposite phase);
+  an atom's "helix": [Mr, Mi, Chi, Phi, Theta] (degrees) in place of R and
+    I: R = Mr u, I = Mi v (Cartesian), u and v the spherical unit vectors
+    e_theta and e_phi of the plane normal (Phi, Theta) turned by Chi in
+    the plane;
+  an atom's "cone": [Mom, Phic, Phi, Theta] (degrees), the group the
+    identity alone: in cell l the moment
+      Mom [cos(Phic) n + sin(Phic) (e_theta cos X + e_phi sin X)],
+      X = 2 pi (k.(x + l) + phase),
+    n the axis (Phi, Theta) and e_theta, e_phi its spherical unit vectors;
+  "main": true counts the main reflections (Q = G) as well.
+
 Prints one line per shell, "d listed oracle count", the shells of either
 side, with 0 where one side has none. Then "centric <0|1|-1>" (1 when the
 group holds the inversion keeping the moments, 0 when it reverses them, -1
@@ -74,6 +92,24 @@ def triplet(w, t):
 def spherical(v):
     m, phi, theta = v[0], math.radians(v[1]), math.radians(v[2])
     return m * np.array([math.sin(theta) * math.cos(phi), math.sin(theta) * math.sin(phi), math.cos(theta)])
+
+
+def spherical_frame(phi, theta):
+    """The unit vector n (Phi, Theta in degrees) and its e_theta, e_phi."""
+    p, t = math.radians(phi), math.radians(theta)
+    n = np.array([math.sin(t) * math.cos(p), math.sin(t) * math.sin(p), math.cos(t)])
+    e_theta = np.array([math.cos(t) * math.cos(p), math.cos(t) * math.sin(p), -math.sin(t)])
+    e_phi = np.array([-math.sin(p), math.cos(p), 0.0])
+    return n, e_theta, e_phi
+
+
+def helix_axes(v):
+    """The Cartesian semi-axes Mr u and Mi v of a helix [Mr, Mi, Chi, Phi, Theta]."""
+    mr, mi, chi = v[0], v[1], math.radians(v[2])
+    _, e_theta, e_phi = spherical_frame(v[3], v[4])
+    u = math.cos(chi) * e_theta + math.sin(chi) * e_phi
+    w = -math.sin(chi) * e_theta + math.cos(chi) * e_phi
+    return mr * u, mi * w
 
 
 def shell_in(shells, d):
@@ -149,7 +185,20 @@ def main():
     scatterers = []
     for atom in case["atoms"]:
         x = np.array(atom["x"], dtype=float)
-        if "Rsph" in atom:
+        if "cone" in atom:
+            mom, phic = atom["cone"][0], math.radians(atom["cone"][1])
+            n, e_theta, e_phi = spherical_frame(atom["cone"][2], atom["cone"][3])
+            for l in cells:
+                m = mom * math.cos(phic) * n
+                for k in atom.get("ks", []):
+                    xx = 2.0 * np.pi * (np.array(k, dtype=float) @ (x + l) + atom.get("phase", 0.0))
+                    m = m + mom * math.sin(phic) * (e_theta * math.cos(xx) + e_phi * math.sin(xx))
+                scatterers.append((x + l, atom.get("b", 0.0), m))
+            continue
+        if "helix" in atom:
+            hr, hi = helix_axes(atom["helix"])
+            r, im = frac @ hr, frac @ hi
+        elif "Rsph" in atom:
             r = frac @ spherical(atom["Rsph"])
             im = frac @ spherical(atom.get("Isph", [0, 0, 0]))
         else:
@@ -164,6 +213,16 @@ def main():
             q = np.array(op["Q"][s], dtype=float) if s >= 0 else np.zeros((3, 3))
             psi = op["psi"][s] if s >= 0 else 0.0
             xi = w @ x + t
+            if case.get("images") == "real":
+                for l in cells:
+                    m = np.zeros(3)
+                    for k in ks:
+                        z = np.exp(-2j * np.pi * (k @ l + atom.get("phase", 0.0) + psi))
+                        m += np.real(q @ coefficient * z)
+                    if not ks:
+                        m = q @ r
+                    scatterers.append((w @ (x + l) + t, atom.get("b", 0.0), orth @ m))
+                continue
             for l in cells:
                 if ks:
                     m = np.zeros(3)
@@ -186,7 +245,7 @@ def main():
     dmin, dmax = min(ds), max(ds)
 
     # Every distinct Q = G +- k (and G) within the listed d range.
-    offsets = [np.zeros(3)] if case["nuclear"] or not vectors else []
+    offsets = [np.zeros(3)] if case["nuclear"] or case.get("main") or not vectors else []
     for k in vectors:
         offsets += [k, -k]
     qs = {}
