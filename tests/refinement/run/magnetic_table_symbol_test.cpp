@@ -287,10 +287,26 @@ const std::vector<double> pnma_half_c = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0}
 
 std::vector<Case> table() {
   return {
+      // Moments: the screw 2_1 along b keeps k = (0, 0.3, 0) with the phase
+      // 0.15, the 6_3 along c keeps k = (0, 0, 0.3) with 0.15; P n m a with
+      // k = (0, 0, 1/2): the 2_1 along a and along c would need 1/4 or 3/4,
+      // on which a real moment of this vector vanishes, so its images keep
+      // phase 0 and the satellites are merged with their opposites alone.
+      {"P 1 21 1, k along the screw, symbol", &p21, 10, Way::symbol, {0.0, 0.3, 0.0}, p21_kb},
+      {"P 1 21 1, k along the screw, operators", &p21, 10, Way::operators, {0.0, 0.3, 0.0}, p21_kb},
+      {"P 63, k along the screw, symbol", &p63, 10, Way::symbol, {0.0, 0.0, 0.3}, p63_kc},
+      {"P 63, k along the screw, operators", &p63, 10, Way::operators, {0.0, 0.0, 0.3}, p63_kc},
+      {"P n m a, k = (0 0 1/2), symbol", &pnma, 10, Way::symbol, {0.0, 0.0, 0.5}, pnma_half_c, 2},
       // Displacement waves: P 1 by its symbol and by one operator with its
-      // displacement matrix.
+      // displacement matrix; screws and glides along k.
       {"P 1, a wave, symbol", &p1, 15, Way::symbol, {0.0, 0.3, 0.0}, {0.0}},
       {"P 1, a wave, operators", &p1, 15, Way::operators, {0.0, 0.3, 0.0}, {0.0}},
+      {"P 1 21 1, a wave along the screw, symbol", &p21, 15, Way::symbol, {0.0, 0.3, 0.0}, p21_kb},
+      {"P 1 21 1, a wave along the screw, operators", &p21, 15, Way::operators, {0.0, 0.3, 0.0}, p21_kb},
+      {"P n m a, a wave along b, symbol", &pnma, 15, Way::symbol, {0.0, 0.3, 0.0}, {}},
+      {"P n m a, a wave along c, symbol", &pnma, 15, Way::symbol, {0.0, 0.0, 0.3}, {}},
+      {"P n m a, a wave of k = (0 0 1/2), symbol", &pnma, 15, Way::symbol, {0.0, 0.0, 0.5}, {}, 2},
+      {"P 63/m m c, a wave along c, symbol", &p63mmc, 15, Way::symbol, {0.0, 0.0, 0.3}, {}},
   };
 }
 
@@ -337,8 +353,11 @@ TEST(MagneticTableSymbol, ModulationsAlongScrewsAndGlidesGiveTheIntensitiesOfThe
       EXPECT_NEAR(other, r.second, 0.0051 + 1e-5 * r.second)
           << std::get<0>(key) << " " << std::get<1>(key) << " " << std::get<2>(key) << " +k" << std::get<3>(key);
     }
-    for (const auto& [key, r] : y.rows)
-      if (x.rows.count(key) == 0) EXPECT_NEAR(r.second, 0.0, 0.0051);
+    for (const auto& [key, r] : y.rows) {
+      if (x.rows.count(key) == 0) {
+        EXPECT_NEAR(r.second, 0.0, 0.0051);
+      }
+    }
     EXPECT_GT(both, 10);
   }
 }
