@@ -8,7 +8,10 @@
 // tests/refinement/run/oracles/modulated_shells.py, which also tells
 // whether the structure has the symmetry its symbol declares (numpy sums,
 // periodictable's form factor, gemmi's metric and operators). A structure
-// written both ways lists the same rows both ways.
+// given by its symbol and by its operators lists the same rows both ways,
+// and written out atom by atom in P 1 the same shells. A wave or a moment
+// whose vector equals its opposite and that an operator cannot keep leaves
+// the satellites unmerged, and the listing names the operator.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -102,7 +105,10 @@ const Group p63mmc = {"P 63/m m c", {5.0, 5.0, 7.0, 90.0, 90.0, 120.0}, {}, 12, 
 // The control file
 // ---------------------------------------------------------------------------
 
-enum class Way { symbol, operators };
+// The group's symbol or its operators, or the structure written out atom
+// by atom in P 1 (each image with its turned moment or wave and the phase
+// of its operator; only for groups whose operators all keep k).
+enum class Way { symbol, operators, written_out };
 
 struct Case {
   const char* name;
@@ -120,20 +126,33 @@ const Vec fe_x{0.1, 0.2, 0.3};
 const Vec moment{1.5, 0.5, 1.0};
 const Vec wave_a{0.05, 0.0, 0.2}, wave_b{0.0, 0.1, 0.0};
 
+// v (components along a, b, c) turned by the matrix q acting on the
+// components over the cell edges.
+Vec turned(const Mat& q, const Vec& v, const std::array<double, 6>& cell) {
+  Vec out{};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      out[static_cast<std::size_t>(i)] += cell[static_cast<std::size_t>(i)] * q[static_cast<std::size_t>(3 * i + j)] *
+                                          v[static_cast<std::size_t>(j)] / cell[static_cast<std::size_t>(j)];
+  return out;
+}
+
 std::string control_file(const Case& c) {
   const Group& g = *c.g;
   const bool waves = c.jbt == 15;
-  const int isy = c.way == Way::symbol ? 0 : -1;
-  std::string t = magnetic_run::head + "   1   0   0 0.0 0.0 1.0" + fixed(c.jbt, 4, 0) + "   0" + fixed(isy, 4, 0) +
-                  "   0   0          0.000   1   5   0\n!\n";
-  const std::string sym(g.symbol);
-  if (c.way == Way::symbol) {
+  const bool out_p1 = c.way == Way::written_out;
+  const int isy = c.way == Way::operators ? -1 : 0;
+  const std::size_t nat = out_p1 ? g.ops.size() : 1;
+  std::string t = magnetic_run::head + fixed(double(nat), 4, 0) + "   0   0 0.0 0.0 1.0" + fixed(c.jbt, 4, 0) + "   0" +
+                  fixed(isy, 4, 0) + "   0   0          0.000   1   5   0\n!\n";
+  const std::string sym(out_p1 ? "P 1" : g.symbol);
+  if (c.way != Way::operators) {
     if (waves) {
       t += sym + std::string(25 - sym.size(), ' ') + "<--Space group symbol\n";
     } else {
       t += sym + std::string(21 - sym.size(), ' ') +
            "Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n";
-      for (int i = 0; i < g.reduced + (g.centric ? 1 : 0); ++i) t += "  1";
+      for (int i = 0; i < (out_p1 ? 1 : g.reduced + (g.centric ? 1 : 0)); ++i) t += "  1";
       t += "\n";
     }
   } else {
@@ -155,25 +174,42 @@ std::string control_file(const Case& c) {
       t += std::string(waves ? "DSYM " : "MSYM ") + mat_text(m, "uvw") + "," + fixed(c.psi[s], 0, 4) + "\n";
     }
   }
-  if (waves) {
-    t += "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type Nki\n";
-    t += "Fe1    FE       0  0 " + fixed(fe_x[0], 10, 5) + fixed(fe_x[1], 10, 5) + fixed(fe_x[2], 10, 5) +
-         "   0.00000   1.00000    0    1\n"
-         "                            0.00      0.00      0.00      0.00      0.00\n";
-    for (double v : wave_a) t += fixed(v, 10, 5);
-    for (double v : wave_b) t += fixed(v, 10, 5);
-    t += "   0.00000    1    1 <-DepPar\n      0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
-  } else {
-    t += "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc/Fftype\n";
-    t += "Fe1    MFE3     1  0 " + fixed(fe_x[0], 10, 5) + fixed(fe_x[1], 10, 5) + fixed(fe_x[2], 10, 5) +
-         "   0.00000   1.00000    1    0\n"
-         "                            0.00      0.00      0.00      0.00      0.00\n  ";
-    for (double v : moment) t += fixed(v, 10, 5);
-    t += "   0.00000   0.00000   0.00000   0.00000 <-MagPar\n"
-         "        0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
+  t += waves ? "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type Nki\n"
+             : "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc/Fftype\n";
+  for (std::size_t s = 0; s < nat; ++s) {
+    // Fe1 itself, or its image by operator s with the operator's phase.
+    const Op o = out_p1 ? parse_op(g.ops[s]) : parse_op("x,y,z");
+    Vec x{};
+    for (int i = 0; i < 3; ++i) {
+      x[static_cast<std::size_t>(i)] = o.t[static_cast<std::size_t>(i)];
+      for (int j = 0; j < 3; ++j)
+        x[static_cast<std::size_t>(i)] += o.w[static_cast<std::size_t>(3 * i + j)] * fe_x[static_cast<std::size_t>(j)];
+    }
+    const double phase = out_p1 ? c.psi[s] : 0.0;
+    const std::string label = "Fe" + std::to_string(s + 1);
+    const std::string coords = fixed(x[0], 10, 5) + fixed(x[1], 10, 5) + fixed(x[2], 10, 5) + "   0.00000   1.00000";
+    if (waves) {
+      t += label + "    FE       0  0 " + coords +
+           "    0    1\n"
+           "                            0.00      0.00      0.00      0.00      0.00\n";
+      for (double v : turned(o.w, wave_a, g.cell)) t += fixed(v, 10, 5);
+      for (double v : turned(o.w, wave_b, g.cell)) t += fixed(v, 10, 5);
+      t += fixed(phase, 10, 5) +
+           "    1    1 <-DepPar\n      0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
+    } else {
+      Mat q = o.w;
+      for (int& v : q) v *= det(o.w);
+      t += label + "    MFE3     1  0 " + coords +
+           "    1    0\n"
+           "                            0.00      0.00      0.00      0.00      0.00\n  ";
+      for (double v : turned(q, moment, g.cell)) t += fixed(v, 10, 5);
+      t += "   0.00000   0.00000   0.00000" + fixed(phase, 10, 5) +
+           " <-MagPar\n"
+           "        0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
+    }
   }
   t += magnetic_run::profile(scale);
-  for (double x : g.cell) t += fixed(x, 11, 6);
+  for (double v : g.cell) t += fixed(v, 11, 6);
   t += "\n" + magnetic_run::tail + "! Propagation vectors:\n" + fixed(c.k[0], 12, 7) + fixed(c.k[1], 12, 7) +
        fixed(c.k[2], 12, 7) + "          Propagation Vector  1\n    0.000000    0.000000    0.000000\n";
   return t;
@@ -294,8 +330,10 @@ std::vector<Case> table() {
       // phase 0 and the satellites are merged with their opposites alone.
       {"P 1 21 1, k along the screw, symbol", &p21, 10, Way::symbol, {0.0, 0.3, 0.0}, p21_kb},
       {"P 1 21 1, k along the screw, operators", &p21, 10, Way::operators, {0.0, 0.3, 0.0}, p21_kb},
+      {"P 1 21 1, k along the screw, written out", &p21, 10, Way::written_out, {0.0, 0.3, 0.0}, p21_kb},
       {"P 63, k along the screw, symbol", &p63, 10, Way::symbol, {0.0, 0.0, 0.3}, p63_kc},
       {"P 63, k along the screw, operators", &p63, 10, Way::operators, {0.0, 0.0, 0.3}, p63_kc},
+      {"P 63, k along the screw, written out", &p63, 10, Way::written_out, {0.0, 0.0, 0.3}, p63_kc},
       {"P n m a, k = (0 0 1/2), symbol", &pnma, 10, Way::symbol, {0.0, 0.0, 0.5}, pnma_half_c, 2},
       // Displacement waves: P 1 by its symbol and by one operator with its
       // displacement matrix; screws and glides along k.
@@ -303,6 +341,7 @@ std::vector<Case> table() {
       {"P 1, a wave, operators", &p1, 15, Way::operators, {0.0, 0.3, 0.0}, {0.0}},
       {"P 1 21 1, a wave along the screw, symbol", &p21, 15, Way::symbol, {0.0, 0.3, 0.0}, p21_kb},
       {"P 1 21 1, a wave along the screw, operators", &p21, 15, Way::operators, {0.0, 0.3, 0.0}, p21_kb},
+      {"P 1 21 1, a wave along the screw, written out", &p21, 15, Way::written_out, {0.0, 0.3, 0.0}, p21_kb},
       {"P n m a, a wave along b, symbol", &pnma, 15, Way::symbol, {0.0, 0.3, 0.0}, {}},
       {"P n m a, a wave along c, symbol", &pnma, 15, Way::symbol, {0.0, 0.0, 0.3}, {}},
       {"P n m a, a wave of k = (0 0 1/2), symbol", &pnma, 15, Way::symbol, {0.0, 0.0, 0.5}, {}, 2},
