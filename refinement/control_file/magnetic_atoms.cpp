@@ -85,6 +85,29 @@ bool vek_fits(int p, int vek, bool moment, std::string_view label) {
   return false;
 }
 
+// Refuses value, the number `what` gives, outside 1 .. n of the phase's
+// `items` (matrices, vectors) at the current line.
+bool refuse_outside(const std::string& what, const std::string& items, int n, int value) {
+  const std::string where = n == 0 ? " names one of the " + items + ", but the phase has none: "
+                                   : " outside the " + items + " 1 .. " + rt::fmt("(i0)", n) + " of the phase: ";
+  reader_error_at_line(100, what + where + rt::fmt("(i0)", value), su::findfmt_line_count);
+  return false;
+}
+
+// A wave is carried by its displacement matrix Dep (1 .. DepMat of the
+// phase: the matrices its operators list, or for a phase given by its
+// symbol the operators' rotations) along its vector Dvek, one of the
+// phase's; Dep 0 leaves the wave out. Any other wave would be listed and
+// dropped: refused at its line, naming the atom and the value.
+bool wave_carried(int p, int dep, int dvek, std::string_view label) {
+  const std::string atom = " of atom " + std::string(rt::trim(label));
+  const int n = phase_state.depmat(p);
+  if (dep < 0 || dep > n) return refuse_outside(" Displacement matrix number Dep" + atom, "matrices", n, dep);
+  const int nv = stored_vectors(p);
+  if (dep == 0 || (dvek >= 1 && dvek <= nv)) return true;
+  return refuse_outside(" Propagation vector number Dvek" + atom, "vectors", nv, dvek);
+}
+
 void store_label(int a, const std::string& label, const std::string& typ) {
   atom_texts.label[a - 1] = label;
   atom_texts.typ[a - 1] = typ;
@@ -445,7 +468,7 @@ void read_modulated_atoms(int p) {
       std::array<float, 7> w{};
       int dep = 0, dvek = 0;
       if (!read_fields("fffffffii", rt::InList(&w[0], &w[1], &w[2], &w[3], &w[4], &w[5], &w[6], &dep, &dvek))) return;
-      if (!kvector_number_fits(dvek, "Dvek", h.label)) return;
+      if (!kvector_number_fits(dvek, "Dvek", h.label) || !wave_carried(p, dep, dvek, h.label)) return;
       for (int s = 0; s < 7; ++s) val(a, f + s) = w[static_cast<std::size_t>(s)];
       atom_state.dep[a - 1][j - 1] = dep;
       atom_state.dvek[a - 1][j - 1] = dvek;

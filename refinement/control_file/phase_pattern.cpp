@@ -12,6 +12,7 @@
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_pattern_support.h"
 #include "refinement/control_file/phase_sections.h"
+#include "refinement/modulation_symmetry.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
@@ -257,6 +258,7 @@ void read_phase_pattern_blocks(int& p) {
     if (failed()) return;
   }
   read_phase_propagation_vectors(p);
+  if (!failed()) set_symbol_operator_phases(p);
 }
 
 void write_phase_pattern_blocks(int unit, int p) {

@@ -579,6 +579,17 @@ bool read_phase_symmetry(int p) {
     }
   }
   pc.nsym(p) = kept;
+  // The waves of a modulated phase given by its symbol are carried by the
+  // rotations of its operators: one displacement matrix per operator, the
+  // operator's own (its phase is set once the vectors are read).
+  if (isy == 0 && jbt == 15) {
+    ps.depmat(p) = 1;
+    for (int u = 1; u <= std::min(kept, max_ops); ++u) {
+      const auto c = static_cast<std::size_t>(u - 1);
+      ps.dep_code(p)[c][0] = ps.rot_code(p)[c];
+      ps.dep_phase(p)[c][0] = 0.0f;
+    }
+  }
   // A phase that scatters through its moments alone (Jbt 1 or 5) takes its
   // moments' symmetry from the magnetic matrices or the basis functions:
   // with neither (its symmetry from the symbol, or a count of 0) every

@@ -17,6 +17,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/quotient.h"
+#include "refinement/modulation_symmetry.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
@@ -142,6 +143,31 @@ std::vector<Mat3i> laue_rotations(const ks::Spg_Type& g) {
       if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
     }
   return out;
+}
+
+// The rotations of laue under which the satellites of vector k of phase p
+// scatter alike: for a phase given by its symbol, those of its operators
+// that keep the modulation of k, and their negatives (every structure
+// scatters alike at Q and -Q), or only the identity and its negative when
+// an operator cannot be kept at all; every one for a phase whose operators
+// are listed by hand.
+std::vector<Mat3i> kept_rotations(const std::vector<Mat3i>& laue, int p, const rt::Vec3<float>& k) {
+  if (phase_control.isy(p) != 0) return laue;
+  std::vector<Mat3i> kept;
+  const bool any = symbol_operators_keep_their_images(p, k);
+  const int n = std::clamp(phase_control.nsym(p), 0, phase_limits::operators);
+  for (int s = 1; s <= n; ++s) {
+    if (!symbol_operator_keeps(p, s, k) || (!any && s > 1)) continue;
+    Mat3i r = phase_operator_rotation(p, s);
+    for (int sign : {1, -1}) {
+      if (sign < 0)
+        for (int a = 1; a <= 3; ++a)
+          for (int b = 1; b <= 3; ++b) r(a, b) = -r(a, b);
+      if (std::find(laue.begin(), laue.end(), r) != laue.end() && std::find(kept.begin(), kept.end(), r) == kept.end())
+        kept.push_back(r);
+    }
+  }
+  return kept;
 }
 
 // d is a vector of the reciprocal lattice of the group's centring: integral,
@@ -486,7 +512,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
     bool repeated = false;
     for (int i = 1; i < j && !repeated; ++i) repeated = equivalent(i, j, 1.0) || equivalent(i, j, -1.0);
     if (repeated) continue;
-    const Vector_Orbits vo(kv, laue, work_group);
+    const Vector_Orbits vo(kv, kept_rotations(laue, p, kv), work_group);
     int partner = 0;
     Vec3i partner_shift;  // k(partner) = -k + partner_shift
     if (!vo.minus_equiv)

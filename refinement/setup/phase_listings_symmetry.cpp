@@ -4,6 +4,7 @@
 // and the centrosymmetry of the magnetic structure; to the listing and,
 // when asked for, to the symmetry file.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "refinement/modulation_symmetry.h"
 #include "refinement/setup/setup_output.h"
 #include "refinement/setup/setup_stages.h"
 #include "refinement/sinks.h"
@@ -57,6 +59,53 @@ std::string matrix_text(int code, bool hexagonal, char letter) {
   for (char& ch : t)
     if (ch == 'M') ch = letter;
   return rt::ftext(hexagonal ? 19 : 13, t);
+}
+
+// The operators of a phase given by its symbol that do not keep the
+// modulation of one of its vectors, one line each: the satellites of that
+// vector are not merged under them, whatever its Laue class.
+void list_operators_not_kept(int p, int unit) {
+  const int n = std::clamp(phase_control.nsym(p), 0, phase_limits::operators);
+  const int nvk = std::clamp(phase_control.nvk(p), 0, limits::n_eq);
+  const auto vector = [&](int v) {
+    return rt::Vec3<float>(propagation_vectors.value(1, v, p), propagation_vectors.value(2, v, p),
+                           propagation_vectors.value(3, v, p));
+  };
+  for (int v = 1; v <= nvk; ++v) {
+    const rt::Vec3<float> k = vector(v);
+    // A vector equal to an earlier one or to its opposite is that one's
+    // partner: its satellites are listed with it.
+    bool partner = false;
+    for (int u = 1; u < v && !partner; ++u)
+      for (float sign : {1.0f, -1.0f}) {
+        bool same = true;
+        for (int c = 1; c <= 3; ++c) {
+          const float d = vector(u)(c) - sign * k(c);
+          same = same && std::abs(d - std::round(d)) < 1.0e-4f;
+        }
+        partner = partner || same;
+      }
+    if (partner) continue;
+    for (int s = 1; s <= n; ++s) {
+      if (symbol_operator_keeps(p, s, k)) continue;
+      const Operator_Phase op = symbol_operator_phase(p, s, k);
+      const std::string tail = ": its satellites are not merged under it";
+      if (op.onto_star)
+        put(unit, "(a,i3,a,i3,a)",
+            rt::OutList(" => Operator", s, " carries propagation vector", v, " onto another arm of its star" + tail));
+      else if (!op.kept)
+        put(unit, "(a,i3,a,i3,a,f7.4,a)",
+            rt::OutList(
+                " => No phase lets operator", s, " keep propagation vector", v, ", its own opposite: it needs",
+                op.needed,
+                ", on which a real moment vanishes; the satellites of the vector are merged under no operator"));
+      else
+        put(unit, "(a,f7.4,a,i3,a,i3,a,f7.4,a)",
+            rt::OutList(" => The magnetic phase", phase_state.mag_phase(p)[static_cast<std::size_t>(s - 1)][0],
+                        " of operator", s, " does not keep propagation vector", v, " (it needs", op.needed,
+                        ")" + tail));
+    }
+  }
 }
 
 // "(" x y z ") " for the vectors of one basis set, six to a line, the
@@ -197,6 +246,7 @@ void list_phase_symmetry(int p, int unit) {
     else if (tr == 1)
       put(unit, "(/,a,/)", rt::OutList(" => The magnetic structure is centrosymmetric"));
   }
+  if (isy == 0) list_operators_not_kept(p, unit);
 }
 
 void write_space_group_listing(int p) {

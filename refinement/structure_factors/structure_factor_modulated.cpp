@@ -24,6 +24,7 @@
 
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
+#include "refinement/modulation_symmetry.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/reflection_state.h"
@@ -102,6 +103,10 @@ struct Work {
   // [(s - 1) * n_eq + kappa - 1].
   std::vector<rt::Vec3<T>> vectors;
   std::vector<Image_Vector> images;
+  // A phase given by its symbol: the phase of operator s for a wave of
+  // listed vector kappa at [(s - 1) * n_eq + kappa - 1], the one that keeps
+  // the symmetry the symbol declares.
+  std::vector<T> symbol_phase;
   // Per cell l (index 0 .. N-1): 2 pi H.l, and for each table vector v the
   // cosine and sine of 2 pi k_v.l at [l * nvec + v - 1].
   std::vector<T> hl, cphi, sphi;
@@ -250,6 +255,17 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
   const int ncell = lm[0] * lm[1] * lm[2];
   const int nstored = std::clamp(phase_control.nvk(phase), 0, limits::n_eq);
   image_vectors<T>(phase, nstored, offset, nat, w);
+  const bool by_symbol = phase_control.isy(phase) == 0;
+  if (by_symbol) {
+    w.symbol_phase.assign(static_cast<std::size_t>(nops) * limits::n_eq, T(0));
+    for (int s = 1; s <= nops; ++s)
+      for (int kappa = 1; kappa <= nstored; ++kappa) {
+        const rt::Vec3<float> k(propagation_vectors.value(1, kappa, phase), propagation_vectors.value(2, kappa, phase),
+                                propagation_vectors.value(3, kappa, phase));
+        w.symbol_phase[static_cast<std::size_t>(s - 1) * limits::n_eq + static_cast<std::size_t>(kappa - 1)] =
+            static_cast<T>(symbol_operator_phase(phase, s, k).phase);
+      }
+  }
   const auto nvec = w.vectors.size();
   const std::size_t need = static_cast<std::size_t>(ncell) * nvec;
   if (w.cphi.size() < need) {
@@ -357,7 +373,10 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
         const int u = atom_state.dep[ka][static_cast<std::size_t>(m - 1)];
         const rt::Vec3<T>& hd = w.hd[ks * phase_limits::matrices + static_cast<std::size_t>(u - 1)];
         const T psi = atom_value<T>(a, 19 + 7 * (m - 1) + 6);
-        const T th0 = tp * (psi + static_cast<T>(phase_state.dep_phase(phase)[ks][static_cast<std::size_t>(u - 1)]));
+        const T op_phase = by_symbol
+                               ? w.symbol_phase[ks * limits::n_eq + static_cast<std::size_t>(wv.kappa - 1)]
+                               : static_cast<T>(phase_state.dep_phase(phase)[ks][static_cast<std::size_t>(u - 1)]);
+        const T th0 = tp * (psi + op_phase);
         wv.cos0 = std::cos(th0);
         wv.sin0 = std::sin(th0);
         wv.image = w.images[ks * limits::n_eq + static_cast<std::size_t>(wv.kappa - 1)];

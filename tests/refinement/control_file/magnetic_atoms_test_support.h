@@ -53,6 +53,9 @@ class Atoms_Test : public ::testing::Test {
     pc.isy(1) = isy;
     pc.hel(1) = hel;
     pc.nvk(1) = 3;
+    // A modulated phase given by its symbol carries its waves by one
+    // displacement matrix per operator.
+    if (jbt == 15 || jbt == -15) tessaro::phase_state.depmat(1) = 1;
     tessaro::nvk_negative(1) = 'N';
     caught_.reset();
     caught_ = std::make_unique<control_file_test::Warnings>();

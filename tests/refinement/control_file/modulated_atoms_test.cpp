@@ -158,6 +158,16 @@ TEST_F(ControlFileModulatedAtoms, RefusalsNameTheLine) {
        100, 8, " P6 of atom Fe1 = 0.100000E+39 lies outside -999.99999 to 9999.99999, the range of its listing"},
       {"Dvek past the table", replaced(base, "0.50000    0    3 <-DepPar", "0.50000    0   49 <-DepPar"), 100, 12,
        " Propagation vector number Dvek of atom Fe1 outside 0 .. 48: 49"},
+      // A wave the kernels would list and drop: a displacement matrix the
+      // phase lacks, or a vector it lacks for a wave with a matrix.
+      {"Dep beyond DepMat", replaced(base, "0.00000    1    2 <-DepPar", "0.00000    2    2 <-DepPar"), 100, 10,
+       " Displacement matrix number Dep of atom Fe1 outside the matrices 1 .. 1 of the phase: 2"},
+      {"Dep negative", replaced(base, "0.00000    1    2 <-DepPar", "0.00000   -1    2 <-DepPar"), 100, 10,
+       " Displacement matrix number Dep of atom Fe1 outside the matrices 1 .. 1 of the phase: -1"},
+      {"Dvek past the three vectors", replaced(base, "0.00000    1    2 <-DepPar", "0.00000    1    4 <-DepPar"), 100,
+       10, " Propagation vector number Dvek of atom Fe1 outside the vectors 1 .. 3 of the phase: 4"},
+      {"Dvek 0 with a matrix", replaced(base, "0.00000    1    1 <-DepPar", "0.00000    1    0 <-DepPar"), 100, 22,
+       " Propagation vector number Dvek of atom O1 outside the vectors 1 .. 3 of the phase: 0"},
       {"negative Vek whose partner is past the three vectors", replaced(base, "MMN3      1  1", "MMN3      1 -3"), 100,
        14,
        " Propagation vector number Vek of atom Mn1 beyond the vectors 1 .. 3 of the phase: -3 (vector 3 and its "
@@ -169,6 +179,23 @@ TEST_F(ControlFileModulatedAtoms, RefusalsNameTheLine) {
        7, 22, ""},
   };
   expect_refusals(read_modulated_atoms, 15, 4, cases);
+}
+
+// Operators listed without displacement matrices (DepMat 0) carry no wave:
+// a wave with a matrix is refused at its line, one with Dep 0 is read.
+TEST_F(ControlFileModulatedAtoms, WavesOfAPhaseWithoutDisplacementMatrices) {
+  const std::string base = fixture("magnetic_jbt15.pcr");
+  start_phase(15, 4);
+  phase_state.depmat(1) = 0;
+  EXPECT_EQ(read_fragment(base, read_modulated_atoms), 100);
+  EXPECT_EQ(message(0),
+            " Displacement matrix number Dep of atom Fe1 names one of the matrices, but the phase has none: 1");
+  EXPECT_EQ(last_message(), at_line(10));
+  std::string off = replaced(base, "0.00000    1    2 <-DepPar", "0.00000    0    2 <-DepPar");
+  off = replaced(off, "0.00000    1    1 <-DepPar", "0.00000    0    1 <-DepPar");
+  start_phase(15, 4);
+  phase_state.depmat(1) = 0;
+  EXPECT_EQ(read_fragment(off, read_modulated_atoms), 0) << last_message();
 }
 
 TEST_F(ControlFileModulatedAtoms, LayerCoordinateUndoesOnlyTheSetUp) {

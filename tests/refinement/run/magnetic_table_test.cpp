@@ -33,8 +33,14 @@
 namespace {
 
 using namespace tessaro;
+using magnetic_run::det;
 using magnetic_run::fixed;
 using magnetic_run::head;
+using magnetic_run::json_mat;
+using magnetic_run::json_vec;
+using magnetic_run::listed;
+using magnetic_run::Listing;
+using magnetic_run::mat_text;
 using magnetic_run::tail;
 
 using Mat = std::array<int, 9>;
@@ -88,21 +94,6 @@ struct Case {
   bool partners = false;
 };
 
-std::string mat_text(const Mat& m, const char* names) {
-  std::string s;
-  for (int r = 0; r < 3; ++r) {
-    std::string p;
-    for (int c = 0; c < 3; ++c) {
-      const int v = m[static_cast<std::size_t>(3 * r + c)];
-      if (v == 0) continue;
-      p += (v > 0 ? (p.empty() ? "" : "+") : "-");
-      p += names[c];
-    }
-    s += (r ? "," : "") + p;
-  }
-  return s;
-}
-
 // x,y,z form of an operator, its translations in halves and quarters.
 std::string op_text(const Op& o) {
   std::string s;
@@ -126,10 +117,6 @@ Mat times(const Mat& a, int s) {
   Mat m;
   for (std::size_t k = 0; k < 9; ++k) m[k] = a[k] * s;
   return m;
-}
-
-int det(const Mat& m) {
-  return m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
 }
 
 // The group a case describes: the symbol's time reversal replaces every
@@ -302,48 +289,6 @@ std::string control_file(const Case& c) {
     }
   }
   return t;
-}
-
-// The reflections of the last list of the listing: H (h plus the vector)
-// and Icalc, and the listing's symmetry lines.
-struct Listing {
-  std::map<std::tuple<int, int, int, int>, std::pair<Vec, double>> rows;
-  int order = -1;    // "The multiplicity of the general position is:"
-  int centric = -2;  // "The magnetic structure is (non-)centrosymmetric": 1, 0; -2 absent
-};
-
-Listing listed(const std::string& out) {
-  Listing r;
-  for (const std::string& l : klvr_test::split_lines(out)) {
-    if (l.find(" -> The multiplicity of the general position is:") == 0) r.order = std::stoi(l.substr(49));
-    if (l.find(" => The magnetic structure is centrosymmetric") == 0) r.centric = 1;
-    if (l.find(" => The magnetic structure is non-centrosymmetric") == 0) r.centric = 0;
-    std::istringstream in(l);
-    std::vector<std::string> f;
-    for (std::string w; in >> w;) f.push_back(w);
-    if (f.size() < 15 || !std::isdigit(static_cast<unsigned char>(f[0][0])) || f[1] != "1") continue;
-    const int h = std::stoi(f[2]), k = std::stoi(f[3]), l3 = std::stoi(f[4]);
-    if (f.size() == 15)  // ... Mult Hw ETA 2theta Icalc Imag Iobs Sigma d CORR
-      r.rows[{h, k, l3, 0}] = {Vec{double(h), double(k), double(l3)}, std::stod(f[9]) / scale};
-    else if (f.size() == 18)  // ... IVK Mult Hw ETA 2theta Icalc Iobs Sigma H1 H2 H3 d CORR
-      r.rows[{h, k, l3, std::stoi(f[5])}] = {Vec{std::stod(f[13]), std::stod(f[14]), std::stod(f[15])},
-                                             std::stod(f[10]) / scale};
-  }
-  return r;
-}
-
-std::string json_vec(const Vec& v) {
-  std::ostringstream o;
-  o.precision(17);
-  o << "[" << v[0] << "," << v[1] << "," << v[2] << "]";
-  return o.str();
-}
-
-std::string json_mat(const Mat& m) {
-  std::ostringstream o;
-  o << "[[" << m[0] << "," << m[1] << "," << m[2] << "],[" << m[3] << "," << m[4] << "," << m[5] << "],[" << m[6] << ","
-    << m[7] << "," << m[8] << "]]";
-  return o.str();
 }
 
 std::string oracle_case(const Case& c, const Listing& l) {
@@ -569,7 +514,7 @@ std::vector<Case> table() {
 }
 
 Listing run_case(const std::string& code, const std::string& text) {
-  return listed(magnetic_run::run_listing(code, text));
+  return listed(magnetic_run::run_listing(code, text), scale);
 }
 
 TEST(MagneticTable, EveryPhaseKindWayAndVectorOrderGivesTheIntensitiesOfItsMoments) {

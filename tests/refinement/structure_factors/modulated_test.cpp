@@ -48,8 +48,11 @@ class StructureFactorModulated : public KernelRun {
     t::atom_state.nki[static_cast<std::size_t>(a - 1)] =
         std::max(t::atom_state.nki[static_cast<std::size_t>(a - 1)], w);
   }
-  // Displacement matrix u of every operator: its own rotation, phase ph.
+  // Displacement matrix u of every operator: its own rotation, phase ph,
+  // given with the operators (a phase given by its symbol takes the phases
+  // that keep its symmetry instead).
   static void displacement_matrices(double ph) {
+    t::phase_control.isy(1) = 1;
     t::phase_state.depmat(1) = 1;
     for (int s = 0; s < t::phase_control.nsym(1); ++s) {
       t::phase_state.dep_code(1)[static_cast<std::size_t>(s)][0] =
