@@ -25,6 +25,17 @@ void gather(rt::Array2<T>& a, int first, int length, int pattern, const std::vec
   for (int j = 0; j < length; ++j) col[j] = buf[static_cast<std::size_t>(perm[static_cast<std::size_t>(j)])];
 }
 
+// The entries first .. first + length - 1 of a table of the pattern's
+// reflections (grown to them when shorter).
+template <class T>
+void gather(std::vector<T>& a, int first, int length, const std::vector<int>& perm, std::vector<T>& buf) {
+  const auto end = static_cast<std::size_t>(first - 1 + length);
+  if (a.size() < end) a.resize(end);
+  T* col = a.data() + (first - 1);
+  buf.assign(col, col + length);
+  for (int j = 0; j < length; ++j) col[j] = buf[static_cast<std::size_t>(perm[static_cast<std::size_t>(j)])];
+}
+
 }  // namespace
 
 void sort_reflections(int pattern, int max_reflx, int phase_code) {
@@ -84,6 +95,8 @@ void sort_reflections(int pattern, int max_reflx, int phase_code) {
   gather(corr, first, length, pattern, perm, rbuf);
   gather(asfa, first, length, pattern, perm, rbuf);
   gather(bsfa, first, length, pattern, perm, rbuf);
+  std::vector<Lorentz_Basis> lbuf;
+  gather(lorentz_bases(pattern), first, length, perm, lbuf);
 }
 
 }  // namespace tessaro
