@@ -240,10 +240,12 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       if (uni == 3) return std::fabs(6.28318531f * (ls + gausiz + w + (g + v + u / d) / d));
       return std::fabs(ls + gausiz + (u / d + g + v) / d + w);
     };
+    // The layer term of a constant-wavelength width (squared).
+    auto layer_width2 = [&]() { return (blayer * 114.59156f * lam) * (blayer * 114.59156f * lam) / (costh * costh); };
     halfg(rr, n) = halfl(rr, n) = gam(rr, n) = 0.0f;
     if (npr == 7) {
       if (uni == 0) {
-        const float bp = (blayer * 114.59156f * lam) * (blayer * 114.59156f * lam) / (costh * costh);
+        const float bp = layer_width2();
         const float hg2 =
             ggi(rr, n) + bp + v * tant + w + ((1.0f - xi) * (1.0f - xi) * g + u) * tan2 + gausiz / (costh * costh);
         halfg(rr, n) = safe_sqrt(hg2);
@@ -279,7 +281,9 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       }
     } else {
       if (uni == 0) {
-        float h2 = v * tant + w + gausiz / (costh * costh) + (g + u) * tan2;
+        // With the resolution file's Gaussian width and the layer term, as
+        // the cycle's width takes them.
+        float h2 = ggi(rr, n) + layer_width2() + v * tant + w + gausiz / (costh * costh) + (g + u) * tan2;
         if (npr == 11) {
           const float asl = pp_value(p, 41, n), asr = pp_value(p, 42, n);
           const float ur = pp_value(p, 46, n), vr = pp_value(p, 47, n), wr = pp_value(p, 48, n);

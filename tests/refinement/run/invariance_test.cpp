@@ -206,4 +206,92 @@ TEST(RunInvariance, ARefinementEndsWhereverItStartedAndARunFromItsOwnResultStays
   }
 }
 
+// The first point, first and last reflection of each point of every point
+// listing (Ls2 1) of a listing, one list per ordering.
+std::vector<std::vector<std::string>> point_listings(const fs::path& out) {
+  std::vector<std::vector<std::string>> listings;
+  bool on = false;
+  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(out))) {
+    if (line.find("       Ytotal         Backg") != std::string::npos) {
+      listings.emplace_back();
+      on = true;
+      continue;
+    }
+    if (!on) continue;
+    std::istringstream in(line);
+    std::vector<std::string> f;
+    for (std::string item; in >> item;) f.push_back(item);
+    if (f.size() != 7) {
+      on = false;
+      continue;
+    }
+    listings.back().push_back(f[0] + " " + f[5] + " " + f[6]);
+  }
+  return listings;
+}
+
+// The windows of the first cycle are laid from the widths the set-up made,
+// those of the second from the widths the first cycle calculated: with only
+// the background refined nothing of a peak moves, and the reflections of
+// every point are the same in both (the set-up's time-of-flight widths once
+// lacked GauSiz, its constant-wavelength widths the resolution file's
+// Gaussian width). The example's own widths, and NaCl's with an
+// instrumental table.
+TEST(RunInvariance, TheFirstCycleLaysTheWindowsOfThePeaksItCalculates) {
+  const Edits listed = {{"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   1"},
+                        {"!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n   0   0   1   0   4",
+                         "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n   0   0   1   0   1"},
+                        {" 15  0.10", "  2  0.10"}};
+  struct Listed {
+    const char* name;
+    const Job* job;
+    Edits edits;
+    const char* irf;  // a resolution file beside the data, when given
+  };
+  const std::vector<Listed> cases = {
+      {"tof_listed",
+       &tof,
+       {{"       3    !Number", "       1    !Number"},
+        {"    11.00000", "     0.00000"},
+        {"   21.00000   21.00000   21.00000", "    0.00000    0.00000    0.00000"},
+        {"       31.00", "       11.00"}},
+       ""},
+      {"nacl_listed",
+       &nacl,
+       {{"\n   0   5   0   1   0   0   0   0   0", "\n   0   5   0   1   0   0   0   0   4"},
+        {"nacl.dat\n", "nacl.dat\nnacl.irf\n"},
+        {"       9    !Number", "       1    !Number"},
+        {"    11.00000    51.000", "     0.00000     0.000"},
+        {"     61.000     71.000     81.000", "      0.000      0.000      0.000"},
+        {"   91.00000   91.00000   91.00000", "    0.00000    0.00000    0.00000"},
+        {"    31.00      0.00", "     0.00      0.00"},
+        {"    41.00      0.00", "     0.00      0.00"},
+        {"       21.00", "       11.00"}},
+       "NaCl instrument ireso    4\n!   Points\n   3\n!     2-Theta     Gaussian-HW   Lorentzian-HW\n"
+       "        10.0000       0.150000       0.000000\n        60.0000       0.200000       0.000000\n"
+       "       130.0000       0.350000       0.000000\n"},
+  };
+  for (const Listed& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = tof_example::fresh_dir(c.name);
+    klvr_test::write_file(dir / c.job->data,
+                          klvr_test::read_file(klvr_test::source_path(
+                              std::string(c.job->example).substr(0, std::string(c.job->example).rfind('/') + 1) +
+                              c.job->data)));
+    if (*c.irf) klvr_test::write_file(dir / "nacl.irf", c.irf);
+    std::string pcr = edited(klvr_test::read_file(klvr_test::source_path(c.job->example)), c.edits);
+    klvr_test::write_file(dir / "listed.pcr", edited(pcr, listed));
+    const klvr_test::ProcessResult r = tof_example::run(dir, "listed");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    const auto listings = point_listings(dir / "listed.out");
+    ASSERT_EQ(listings.size(), 2u);
+    ASSERT_EQ(static_cast<int>(listings[0].size()), c.job->points);
+    int differ = 0;
+    for (std::size_t i = 0; i < listings[0].size() && i < listings[1].size(); ++i)
+      if (listings[0][i] != listings[1][i] && ++differ <= 5)
+        ADD_FAILURE() << "cycle 1: " << listings[0][i] << ", cycle 2: " << listings[1][i];
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 }  // namespace
