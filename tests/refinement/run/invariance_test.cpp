@@ -218,14 +218,14 @@ std::vector<std::vector<std::string>> point_listings(const fs::path& out) {
       continue;
     }
     if (!on) continue;
+    // The abscissa, total, background, net counts, variance, first, last.
     std::istringstream in(line);
-    std::vector<std::string> f;
-    for (std::string item; in >> item;) f.push_back(item);
-    if (f.size() != 7) {
+    std::string x, total, background, net, variance, first, last, more;
+    if (!(in >> x >> total >> background >> net >> variance >> first >> last) || (in >> more)) {
       on = false;
       continue;
     }
-    listings.back().push_back(f[0] + " " + f[5] + " " + f[6]);
+    listings.back().push_back(x + " " + first + " " + last);
   }
   return listings;
 }
