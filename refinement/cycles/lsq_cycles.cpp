@@ -104,12 +104,15 @@ void sweep_points(int p, bool& gauss_negative, bool& lorentz_negative) {
   sweep_points_in_order(p, pair.quantities, pair.sum, gauss_negative, lorentz_negative);
 }
 
-// Profile patterns of one cycle: ordering, background, sweep, width notices.
+// Profile patterns of one cycle: ordering (or the windows following the
+// peaks), background, sweep, width notices.
 void profile_patterns(int cycle, int npatt) {
   for (int p = 1; p <= npatt; ++p) {
     if (!pattern_on(p) || intensity_pattern(p)) continue;
     if (run_control.ias == 1 || cycle == 1)
       need_routine(cycle_hooks.order_point_reflections, "order_point_reflections")(p, pattern_input.npts(p));
+    else if (cycle_hooks.follow_point_windows != nullptr)
+      cycle_hooks.follow_point_windows(p, pattern_input.npts(p));
   }
   for (int p = 1; p <= npatt; ++p) {
     if (!pattern_on(p) || intensity_pattern(p)) continue;
@@ -379,6 +382,7 @@ void list_cycle_routines(const std::function<void(bool filled, std::string_view 
 Cycle_Hooks default_cycle_hooks() {
   Cycle_Hooks h;
   h.order_point_reflections = &order_point_reflections;
+  h.follow_point_windows = &follow_point_windows;
   h.set_background_flags = &set_background_flags;
   h.background_cycle = &background_cycle;
   h.reflection_quantities_cw = &reflection_quantities_cw;

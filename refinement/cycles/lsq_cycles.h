@@ -16,6 +16,10 @@ namespace tessaro {
 struct Cycle_Hooks {
   // Reflection ordering and per-point windows of pattern p (m points).
   void (*order_point_reflections)(int p, int m) = nullptr;
+  // The windows of pattern p following the positions and widths in the
+  // cycles that do not order it; while empty the windows stay those of the
+  // last ordering.
+  void (*follow_point_windows)(int p, int m) = nullptr;
   // Background flags of pattern p (start of the call) and its background
   // for the cycle.
   void (*set_background_flags)(int p) = nullptr;

@@ -75,6 +75,7 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
   refs_at(k, 2, p) = 114.59155f * pr.a.theta + r.dpos + shift;
   refs_at(k, 4, p) = std::sqrt(1.0f / s2);
   const float pos = refs_at(k, 2, p);
+  follow_lorentz_factor(k, p, r, pr.sin2, std::sqrt(pr.sin2), costh, pos);
   const bool asym = pos <= pattern_control.asylim(p);
 
   const float u = pp(phase, pr.su, p), v = pp(phase, pr.su + 1, p), wv = pp(phase, pr.su + 2, p);

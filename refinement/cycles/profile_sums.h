@@ -25,6 +25,11 @@ namespace tessaro {
 // preferred orientation). A MaxREFLX whose packing does not fit 32 bits
 // ends the run naming the limit.
 void order_point_reflections(int p, int m);
+// KR of pattern p made anew, with the checks but without the ordering and
+// the listings, when the window of some reflection (its position and
+// widths as the last cycle left them) no longer covers the points it
+// covered when KR was last made; nothing else changes.
+void follow_point_windows(int p, int m);
 // Largest MaxREFLX for which first + MaxREFLX * last fits 32 bits.
 inline constexpr std::int32_t max_packed_reflections = 46340;
 

@@ -115,6 +115,7 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   refs_at(i, 2, p) = dpos + shift + tb;
   refs_at(i, 4, p) = std::sqrt(1.0f / s2);
   const float pos = refs_at(i, 2, p);
+  follow_lorentz_factor(i, p, r, sin2, std::sqrt(sin2), costh, pos);
   const bool asym = pos <= pattern_control.asylim(p);
   const float t2 = asym ? tann2(slot) : 0.0f;
 

@@ -67,6 +67,7 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   refs_at(i, 2, p) = shift + eb;
   refs_at(i, 4, p) = 1.0f / s;
   const float pos = refs_at(i, 2, p);
+  follow_lorentz_factor(i, p, r, 1.0f / s, 0.0f, 0.0f, pos);
 
   const float u = row.value(3), v = row.value(4), wv = row.value(5), ig = row.value(34);
   const float g2 = ggi(i, p) + wv + ig + v * eb + (u + dp) * eb * eb;

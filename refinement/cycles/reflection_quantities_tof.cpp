@@ -140,6 +140,7 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   refs_at(i, 6, p) = beta;
   const float pos = refs_at(i, 2, p);
   stop_on_unsound_constants(npr, phase, r.hkl, pos, alpha, beta);
+  follow_lorentz_factor(i, p, r, d, 0.0f, 0.0f, pos);
 
   const float sig2 = row.value(3) + rt_.sig2_i(p), sig1 = row.value(4) + rt_.sig1_i(p),
               sig0 = row.value(5) + rt_.sig0_i(p);

@@ -1,8 +1,37 @@
-// The cell and propagation rows of the general reflection quantities (see
+// The Lorentz-absorption factor of a reflection at the cycle's values and
+// the cell and propagation rows of the general reflection quantities (see
 // reflection_start.h).
 #include "refinement/cycles/reflection_start.h"
 
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+#include "refinement/state/cycle_state.h"
+
 namespace tessaro {
+
+void follow_lorentz_factor(int k, int p, const Reflection_Start& r, float q, float sinth, float costh,
+                           float position) {
+  std::vector<Lorentz_Basis>& bases = lorentz_bases(p);
+  if (k < 1 || static_cast<std::size_t>(k) > bases.size()) return;
+  Lorentz_Basis& b = bases[static_cast<std::size_t>(k - 1)];
+  if (b.q == q && b.position == position) return;
+  if (std::isnan(b.q) && cycle_state.current_cycle <= 1) {
+    b.q = q;
+    b.position = position;
+    return;
+  }
+  if (std::isnan(b.weight)) {
+    if (b.setup_factor == 0.0f || !std::isfinite(b.setup_factor)) return;
+    b.weight = refs_at(k, 3, p) / b.setup_factor;
+  }
+  float l = 0.0f;
+  lorentz_absorption_factor(r.phase, p, q, sinth, costh, position, l, r.w);
+  refs_at(k, 3, p) = b.weight * l;
+  b.q = q;
+  b.position = position;
+}
 
 void cell_rows(const Reflection_Start& r, float f) {
   const rt::Vec3<float>& x = r.x;

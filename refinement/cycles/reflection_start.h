@@ -3,8 +3,9 @@
 // cleared, the real indices (a satellite moved by its propagation vector),
 // the reciprocal quadratic form of the phase and 1/d^2, the terms of a
 // special reflection; the angles of a constant-wavelength reflection; the
-// layer term of a phase with stacking faults; the cell and propagation
-// rows of the general routines. What the kinds do after it is their own:
+// layer term of a phase with stacking faults; the Lorentz-absorption factor
+// at the cycle's cell; the cell and propagation rows of the general
+// routines. What the kinds do after it is their own:
 // the relation of d to the position, the widths and the asymmetry.
 #pragma once
 
@@ -124,6 +125,18 @@ inline float layer_fraction(int phase, const rt::Vec3<float>& x, float s2) {
   const float rl = phase_cells(phase).rlengths(axis);
   return x(axis) * rl * rl / std::sqrt(s2);
 }
+
+// REFS(k, 3) of reflection k of pattern p at the abscissa values of this
+// cycle: q (sin^2 theta with sinth and costh at constant wavelength, d in
+// time of flight and energy) and the peak position. Where either moved
+// since REFS(k, 3) was formed, the Lorentz-absorption factor is formed
+// anew there and REFS(k, 3) becomes the reflection's weight times it, so
+// that the intensity follows the cell and the wavelength of the cycle; a
+// reflection the first cycle meets takes its values (its factor is the
+// set-up's, made at the same parameters). Nothing moves for a reflection
+// whose set-up factor is zero or that the lists did not make.
+void follow_lorentz_factor(int k, int p, const Reflection_Start& r, float q, float sinth, float costh,
+                           float position);
 
 // The rows of the metric coefficients (slots 6 to 11) of a quantity whose
 // derivative by 1/d^2 is f, and of the refined components of the

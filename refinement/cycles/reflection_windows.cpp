@@ -1,11 +1,13 @@
 // The reflections reaching each point of a pattern: the window of each
 // reflection, the excluded regions, the packed per-point range KR and the
-// checks that end the run before a cycle could go wrong.
+// checks that end the run before a cycle could go wrong; and KR made anew
+// in a later cycle where a window moved by a point.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/math/math_general.h"
@@ -105,26 +107,25 @@ void list_points(int p, int m, const rt::Array1<std::int32_t>& first, const rt::
   }
 }
 
-}  // namespace
+// The windows of a pattern's reflections (index n, 1 .. nref).
+struct Reflection_Windows {
+  std::vector<std::int32_t> from, to;
+};
+// The windows each pattern's KR was last made from, and the windows of the
+// cycle that a follow compares with them.
+Per_Pattern<Reflection_Windows> kept_windows{};
+Reflection_Windows cycle_windows;
 
-void order_point_reflections(int p, int m) {
-  const int maxreflx = run_dimensions.maxreflx;
-  message_with_values(" Ordering reflections contributing to each point for pattern:", p, 0.0f, 1);
-  // first + MaxREFLX * last must fit the 32-bit point array.
-  if (maxreflx > max_packed_reflections) {
-    rt::write_formatted(
-        out, "(a,i8,a,i6)",
-        rt::OutList(" => MaxREFLX = ", maxreflx,
-                    " is too large for the reflection windows of the points; the limit is ", max_packed_reflections));
-    stop_warning_box(" MaxREFLX too large (limit 46340): reduce it in tessaro.dim", 1);
-    return;
-  }
+int reflections_of(int p) {
   int nref = 0;
   for (int f = 1; f <= run_control.nph; ++f) nref += reflection_phases.nrefl(f)(p);
-  if (run_control.nph > 1) sort_reflections(p, maxreflx, 1000);
-  if (pattern_control.ls3(p) != 0) list_reflections(p, nref);
+  return nref;
+}
 
-  rt::Array1<std::int32_t> first(std::max(m, 1), 0), last(std::max(m, 1), 0);
+// The window of every reflection of pattern p, points b .. c (empty when
+// c < b), from its position and widths, in blocks of reflections on the
+// threads.
+void reflection_windows(int p, int m, int nref, Reflection_Windows& w) {
   const int uni = pattern_control.uni(p);
   const float wdt = pattern_control.wdt(p);
   const bool cos2 = reflection_patterns.displacement_model(p) != 0;
@@ -132,13 +133,10 @@ void order_point_reflections(int p, int m) {
               sysin = pattern_parameters.value(3, p);
   const float d2_total_p = d2_total(p), d2_zero_p = d2_zero(p);
 
-  // The window of every reflection, points b .. c (empty when c < b), in
-  // blocks of reflections on the threads (the tables are this thread's).
-  static thread_local std::vector<std::int32_t> from, to;
-  from.assign(static_cast<std::size_t>(std::max(nref, 0)) + 1, 1);
-  to.assign(static_cast<std::size_t>(std::max(nref, 0)) + 1, 0);
-  std::int32_t* const window_from = from.data();
-  std::int32_t* const window_to = to.data();
+  w.from.assign(static_cast<std::size_t>(std::max(nref, 0)) + 1, 1);
+  w.to.assign(static_cast<std::size_t>(std::max(nref, 0)) + 1, 0);
+  std::int32_t* const window_from = w.from.data();
+  std::int32_t* const window_to = w.to.data();
   auto window = [&](int n) {
     const int phase = phase_of(irefs(n, p));
     const int npr = phase >= 1 && phase <= limits::npht ? phase_npr(phase, p) : 0;
@@ -175,6 +173,17 @@ void order_point_reflections(int p, int m) {
     const int n1 = std::min(nref, (g + 1) * window_block);
     for (int n = g * window_block + 1; n <= n1; ++n) window(n);
   });
+}
+
+// KR of pattern p from the windows of its reflections: each point's range,
+// the excluded regions, the point listing (when asked) and the checks.
+void point_windows(int p, int m, int nref, const Reflection_Windows& w, bool listing) {
+  const int maxreflx = run_dimensions.maxreflx;
+  const int uni = pattern_control.uni(p);
+  const float wdt = pattern_control.wdt(p);
+  const std::int32_t* const window_from = w.from.data();
+  const std::int32_t* const window_to = w.to.data();
+  rt::Array1<std::int32_t> first(std::max(m, 1), 0), last(std::max(m, 1), 0);
   // Each point's first and last reflection: the lowest and the highest
   // number whose window holds it (0 for none). The reflections are taken
   // in increasing order for the first, in decreasing order for the last,
@@ -257,7 +266,7 @@ void order_point_reflections(int p, int m) {
   for (int i = 1; i <= m; ++i)
     kr(i, p) = static_cast<std::int32_t>(first(i) + static_cast<std::int64_t>(maxreflx) * last(i));
 
-  if (pattern_control.ls2(p) == 1) list_points(p, m, first, last);
+  if (listing && pattern_control.ls2(p) == 1) list_points(p, m, first, last);
 
   // At most MaxOVERL reflections may reach one point: their rows share the
   // MaxOVERL ring slots.
@@ -320,6 +329,38 @@ void order_point_reflections(int p, int m) {
       return;
     }
   }
+}
+
+}  // namespace
+
+void order_point_reflections(int p, int m) {
+  const int maxreflx = run_dimensions.maxreflx;
+  message_with_values(" Ordering reflections contributing to each point for pattern:", p, 0.0f, 1);
+  // first + MaxREFLX * last must fit the 32-bit point array.
+  if (maxreflx > max_packed_reflections) {
+    rt::write_formatted(
+        out, "(a,i8,a,i6)",
+        rt::OutList(" => MaxREFLX = ", maxreflx,
+                    " is too large for the reflection windows of the points; the limit is ", max_packed_reflections));
+    stop_warning_box(" MaxREFLX too large (limit 46340): reduce it in tessaro.dim", 1);
+    return;
+  }
+  const int nref = reflections_of(p);
+  if (run_control.nph > 1) sort_reflections(p, maxreflx, 1000);
+  if (pattern_control.ls3(p) != 0) list_reflections(p, nref);
+  Reflection_Windows& windows = kept_windows(p);
+  reflection_windows(p, m, nref, windows);
+  point_windows(p, m, nref, windows, true);
+}
+
+void follow_point_windows(int p, int m) {
+  if (run_dimensions.maxreflx > max_packed_reflections) return;
+  const int nref = reflections_of(p);
+  reflection_windows(p, m, nref, cycle_windows);
+  Reflection_Windows& kept = kept_windows(p);
+  if (cycle_windows.from == kept.from && cycle_windows.to == kept.to) return;
+  std::swap(cycle_windows, kept);
+  point_windows(p, m, nref, kept, false);
 }
 
 }  // namespace tessaro

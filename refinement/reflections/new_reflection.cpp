@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "library/math/math_general.h"
 #include "library/tables/tof_profiles.h"
@@ -183,6 +184,9 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
 
     float lf = 0.0f;
     lorentz_absorption_factor(p, n, q, sinth, costh, x, lf, c);
+    std::vector<Lorentz_Basis>& bases = lorentz_bases(n);
+    if (bases.size() < static_cast<std::size_t>(rr)) bases.resize(static_cast<std::size_t>(rr));
+    bases[static_cast<std::size_t>(rr - 1)] = Lorentz_Basis{lf};
 
     ggi(rr, n) = cci(rr, n) = alfi(rr, n) = beti(rr, n) = 0.0f;
     if (pattern_control.res(ip + 1) != 0) {
@@ -218,23 +222,30 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
     auto tch = [&](float hg, float hl, float& h, float& eta) {
       need_routine(hooks.tch_fwhm_eta, "tch_fwhm_eta")(hg, hl, h, eta);
     };
+    // The widths of the cycle's time-of-flight reflection: the phase's terms
+    // with the resolution file's analytical ones, GauSiz (Z1) and LStr, and
+    // the resolution table's sigma^2 and gamma; the first cycle's windows are
+    // set from them.
+    const auto& rt_ = resolution_tables;
     auto tof_sigma_gamma = [&](float bprime, float& sig2, float& gamma) {
-      const float sg2 = pp_value(p, 3, n), sg1 = pp_value(p, 4, n), sg0 = pp_value(p, 5, n);
-      const float gm2 = pp_value(p, 46, n), gm1 = pp_value(p, 47, n), gm0 = pp_value(p, 48, n);
-      sig2 =
-          bprime * bprime / eight_ln2 + sg0 + ggi(rr, n) + (sg2 * d * d + sg1 + (1.0f - xi) * (1.0f - xi) * g) * d * d;
-      // the resolution table's gamma as well, as the cycle's widths take it:
-      // the window is set from the whole width
-      gamma = (gm2 + ls) * d * d + gm0 + (xi * sqg + gm1) * d + cci(rr, n);
+      const float sg2 = pp_value(p, 3, n) + rt_.sig2_i(ip + 1), sg1 = pp_value(p, 4, n) + rt_.sig1_i(ip + 1),
+                  sg0 = pp_value(p, 5, n) + rt_.sig0_i(ip + 1);
+      const float gm2 = pp_value(p, 46, n) + rt_.gamma2_i(ip + 1), gm1 = pp_value(p, 47, n) + rt_.gamma1_i(ip + 1),
+                  gm0 = pp_value(p, 48, n) + rt_.gamma0_i(ip + 1);
+      sig2 = bprime * bprime / eight_ln2 + sg0 + ggi(rr, n) +
+             (sg1 + (sg2 + gausiz) * d * d + (1.0f - xi) * (1.0f - xi) * g) * d * d;
+      gamma = (gm2 + ls) * d * d + gm0 + (xi * sqg + gm1 + pp_value(p, 49, n)) * d + cci(rr, n);
     };
     auto other_width_q = [&]() {
       if (uni == 3) return std::fabs(6.28318531f * (ls + gausiz + w + (g + v + u / d) / d));
       return std::fabs(ls + gausiz + (u / d + g + v) / d + w);
     };
+    // The layer term of a constant-wavelength width (squared).
+    auto layer_width2 = [&]() { return (blayer * 114.59156f * lam) * (blayer * 114.59156f * lam) / (costh * costh); };
     halfg(rr, n) = halfl(rr, n) = gam(rr, n) = 0.0f;
     if (npr == 7) {
       if (uni == 0) {
-        const float bp = (blayer * 114.59156f * lam) * (blayer * 114.59156f * lam) / (costh * costh);
+        const float bp = layer_width2();
         const float hg2 =
             ggi(rr, n) + bp + v * tant + w + ((1.0f - xi) * (1.0f - xi) * g + u) * tan2 + gausiz / (costh * costh);
         halfg(rr, n) = safe_sqrt(hg2);
@@ -270,7 +281,9 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       }
     } else {
       if (uni == 0) {
-        float h2 = v * tant + w + gausiz / (costh * costh) + (g + u) * tan2;
+        // With the resolution file's Gaussian width and the layer term, as
+        // the cycle's width takes them.
+        float h2 = ggi(rr, n) + layer_width2() + v * tant + w + gausiz / (costh * costh) + (g + u) * tan2;
         if (npr == 11) {
           const float asl = pp_value(p, 41, n), asr = pp_value(p, 42, n);
           const float ur = pp_value(p, 46, n), vr = pp_value(p, 47, n), wr = pp_value(p, 48, n);
@@ -289,9 +302,10 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
         tch(safe_sqrt(eight_ln2 * sig2), gamma, h, eta);
         gam(rr, n) = eta;
         refs_at(rr, 1, n) = h;
-        const float a0 = pp_value(p, 14, n), b0 = pp_value(p, 35, n), a1 = pp_value(p, 36, n), b1 = pp_value(p, 37, n);
-        const float a0t = pp_value(p, 60, n), b0t = pp_value(p, 61, n), a1t = pp_value(p, 62, n),
-                    b1t = pp_value(p, 63, n);
+        const float a0 = pp_value(p, 14, n) + rt_.alpha0_i(ip + 1), b0 = pp_value(p, 35, n) + rt_.beta0_i(ip + 1),
+                    a1 = pp_value(p, 36, n) + rt_.alpha1_i(ip + 1), b1 = pp_value(p, 37, n) + rt_.beta1_i(ip + 1);
+        const float a0t = pp_value(p, 60, n) + rt_.alpha0t_i(ip + 1), b0t = pp_value(p, 61, n) + rt_.beta0t_i(ip + 1),
+                    a1t = pp_value(p, 62, n) + rt_.alpha1t_i(ip + 1), b1t = pp_value(p, 63, n) + rt_.beta1t_i(ip + 1);
         if (pattern_npr == 10) {
           refs_at(rr, 5, n) = 1.0f / ((a1 * d + a0) * ne + (a0t - a1t / d) * (1.0f - ne));
           refs_at(rr, 6, n) = 1.0f / ((b1 * d + b0) * ne + (b0t - b1t / d) * (1.0f - ne));

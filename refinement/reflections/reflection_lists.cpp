@@ -15,6 +15,7 @@ void reset_reflection_state() {
   reflection_patterns = Reflection_Pattern_State{};
   reflection_phases = Reflection_Phase_State{};
   cylinder_coefficients.fill(0.0f);
+  for (std::vector<Lorentz_Basis>& b : lorentz_bases) b.clear();
 }
 
 }  // namespace tessaro

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,24 @@ inline Reflection_Phase_State reflection_phases;
 // Coefficients k1 .. k10 of the cylinder absorption formulas
 // (cylinder_absorption_coefficients).
 inline std::array<float, 10> cylinder_coefficients{};
+
+// The Lorentz-absorption factor of a profile reflection: REFS(k, 3) is the
+// factor L times the reflection's multiplicity and weights. A list builder
+// stores the L it formed; the abscissa values it was formed at, q (sin^2
+// theta at constant wavelength, d in time of flight and energy) and the
+// position of the peak, are left unset (NaN) for the first cycle to take,
+// whose parameters are those the list was made with. The sort moves the
+// entries with their reflections. When a cycle finds q or the position
+// moved, it keeps the weight REFS(k, 3) / L of the set-up and forms
+// REFS(k, 3) anew from it (follow_lorentz_factor).
+struct Lorentz_Basis {
+  float setup_factor = 0.0f;
+  float weight = std::numeric_limits<float>::quiet_NaN();
+  float q = std::numeric_limits<float>::quiet_NaN();
+  float position = std::numeric_limits<float>::quiet_NaN();
+};
+// Pattern p's entries, reflection k at [k - 1].
+inline Per_Pattern<std::vector<Lorentz_Basis>> lorentz_bases{};
 
 // ---------------------------------------------------------------------------
 // Hooks to the profile and structure-factor code. A hook that is needed

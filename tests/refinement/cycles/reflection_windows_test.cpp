@@ -1,10 +1,11 @@
 // The reflections reaching each point: the packed windows of a small
 // equal-step pattern with excluded regions, the overlap limit and the
-// checks that end the run, and the refusal of a MaxREFLX whose packing
-// does not fit 32 bits.
+// checks that end the run, the refusal of a MaxREFLX whose packing does
+// not fit 32 bits, and the windows following the widths between orderings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
@@ -190,6 +191,35 @@ TEST_F(CyclesReflectionWindows, TimeOfFlightTailWithoutEnd) {
   for (int i = 17; i <= 100; ++i) EXPECT_EQ(first(i), 1) << i;
   EXPECT_EQ(last(51), 3);  // reflection 3 at 15.03
   EXPECT_EQ(last(100), 1);
+}
+
+// Between orderings the windows follow the peaks: KR stays untouched while
+// every window covers the points it covered (a width changed within a
+// step), and is made anew, as an ordering makes it but without its
+// message, once a window moves by a point; a window grown past the
+// overlap limit stops the run as the ordering does.
+TEST_F(CyclesReflectionWindows, WindowsFollowTheWidthsBetweenOrderings) {
+  run_dimensions.maxoverl = 2;
+  ASSERT_NO_THROW(order_point_reflections(1, 100)) << shown;
+  for (int i = 1; i <= 100; ++i) kr(i, 1) = -7;
+  messages.clear();
+  refs_at(1, 1, 1) = 0.201f;  // 12.03 +- 0.402: points 17 .. 25 as before
+  follow_point_windows(1, 100);
+  for (int i = 1; i <= 100; ++i) ASSERT_EQ(kr(i, 1), -7) << i;
+
+  refs_at(3, 1, 1) = 0.5f;  // 15.03 +- 1.0: points 41 .. 61 for 47 .. 55
+  ASSERT_NO_THROW(follow_point_windows(1, 100)) << shown;
+  EXPECT_EQ(messages.find("Ordering"), std::string::npos) << messages;
+  std::vector<std::int32_t> followed(100);
+  for (int i = 1; i <= 100; ++i) followed[static_cast<std::size_t>(i - 1)] = kr(i, 1);
+  EXPECT_EQ(last(41), 3);
+  EXPECT_EQ(last(61), 3);
+  ASSERT_NO_THROW(order_point_reflections(1, 100)) << shown;
+  for (int i = 1; i <= 100; ++i) EXPECT_EQ(followed[static_cast<std::size_t>(i - 1)], kr(i, 1)) << i;
+
+  refs_at(3, 1, 1) = 1.5f;  // reaching back to 12.03: three reflections at point 21
+  EXPECT_THROW(follow_point_windows(1, 100), rt::ProgramStopped);
+  EXPECT_EQ(shown, " Excessive peak overlap");
 }
 
 TEST_F(CyclesReflectionWindows, ChecksThatEndTheRun) {

@@ -81,8 +81,12 @@ TEST_F(ReflectionsSort, ConditionalArraysFollowProfileCodeResolutionAndKind) {
     int npr, res, uni;
     bool widths, instrumental, tof;
   };
-  for (const Case& c : {Case{5, 1, 0, false, false, false}, Case{7, 0, 0, true, false, false},
-                        Case{8, 1, 1, true, true, true}, Case{7, 1, 2, true, true, false}}) {
+  // The widths and the special-reflection flag move for every code, the
+  // instrumental values whenever a resolution file gives them (with code 5
+  // they once stayed behind, and the cycles read them at other reflections).
+  for (const Case& c : {Case{5, 1, 0, true, true, false}, Case{5, 0, 0, true, false, false},
+                        Case{7, 0, 0, true, false, false}, Case{8, 1, 1, true, true, true},
+                        Case{7, 1, 2, true, true, false}}) {
     SetUp();
     phase_state.npr(1)(1) = c.npr;
     pattern_control.res(1) = c.res;

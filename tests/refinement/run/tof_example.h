@@ -43,7 +43,7 @@ inline Edits calculation_with_resolution_file(const std::string& irf, const std:
           {"caf2_tof.dat\n", "caf2_tof.dat\n" + irf + "\n"},
           {" 15  0.10", "  1  0.10"},
           {"       3    !Number", "       0    !Number"},
-          {"   10000.000    8.00", "   10000.000  " + wdt},
+          {"   10000.000   80.00", "   10000.000  " + wdt},
           {"    11.00000", "     0.00000"},
           {"   21.00000   21.00000   21.00000", "    0.00000    0.00000    0.00000"},
           {"       31.00", "        0.00"}};

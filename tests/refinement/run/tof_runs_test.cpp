@@ -10,9 +10,11 @@
 // Sig-1 without a resolution file) does not hold the run from convergence.
 // A Lorentzian width given in the table's gamma column or in the phase's
 // lines gives the same pattern, tails and all: the window of each
-// reflection is set from its whole width.
+// reflection is set from its whole width. The example's own window holds
+// its peaks' tails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -197,6 +199,43 @@ TEST(TofRuns, AShiftPutBackEveryCycleDoesNotHoldTheRunFromConvergence) {
                      "                             -1.00000   0.00000\n"),
             std::string::npos)
       << sum;
+}
+
+TEST(TofRuns, TheShippedExampleHoldsTheTailsOfItsPeaks) {
+  // The example calculated at its start with its own window and with one
+  // of 400 FWHM: where a window of the example ends, the pattern steps by
+  // less than a quarter of the counts' standard deviation there (the
+  // rounding of the counts to whole numbers is about a tenth). With 8 FWHM
+  // the Lorentzian tails were cut: 260 counts where 145 stood.
+  const std::string shipped = control_file({{"Int\n  -1", "Int\n  -3"}, {" 15  0.10", "  1  0.10"}});
+  const std::string heading = "!  Bkpos        Wdt    Iabscor for Pattern#  1\n";
+  const std::size_t line = shipped.find(heading);
+  ASSERT_NE(line, std::string::npos);
+  const std::size_t from = line + heading.size(), to = shipped.find('\n', from);
+  std::string wide = shipped;
+  wide.replace(from, to - from, "   10000.000  400.00     1");
+  auto calculate = [](const std::string& name, const std::string& pcr) {
+    const fs::path dir = fresh_dir(name);
+    klvr_test::write_file(dir / "caf2_tof.dat",
+                          klvr_test::read_file(klvr_test::source_path("examples/tof/caf2_tof.dat")));
+    klvr_test::write_file(dir / "calc.pcr", pcr);
+    const klvr_test::ProcessResult r = run(dir, "calc");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    return calculated_points(dir / "calc.prf");
+  };
+  const std::vector<Point> own = calculate("own_window", shipped), all = calculate("whole_tails", wide);
+  ASSERT_EQ(own.size(), 4001u);
+  ASSERT_EQ(all.size(), own.size());
+  double worst = 0.0, at = 0.0;
+  for (std::size_t i = 1; i < own.size(); ++i) {
+    const double step = (own[i].ycal - all[i].ycal) - (own[i - 1].ycal - all[i - 1].ycal);
+    const double sigma = std::sqrt(std::max(all[i].ycal, 1.0));
+    if (std::fabs(step) / sigma > worst) {
+      worst = std::fabs(step) / sigma;
+      at = own[i].t;
+    }
+  }
+  EXPECT_LT(worst, 0.25) << "a step of " << worst << " standard deviations at " << at << " microseconds";
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ Time of flight (Uni 1), d the d-spacing, T = 2 sin(bank / 2):
      exp(-81.799 / (kappa (d T)^2)), kappa = beta1, convoluted likewise;
   every point sums all reflections from the first to the last whose window
   [peak - Wdt (H + ln 4 / alpha), peak + Wdt (H + ln 4 / beta)] covers it
-  (ends to the nearest point), H there from the variance without Z1, and the
+  (ends to the nearest point), H there the reflection's own, and the
   window centred on Dtt1 d + Zero + Dtt2 d^2 (code 10: on its peak plus Zero
   + Dtt2 d^2).
 
@@ -481,12 +481,10 @@ def profile_tof(m, x):
         inten = m["scale"] * f2 * mult * 0.5 * d ** 4 * bank * math.exp(-2 * m["bov"] / (4 * d * d)) * absorption
         # The windows are centred on the stored position plus the zero and the
         # quadratic term, also where the stored position holds them already
-        # (code 10); they are laid once, from the widths of the reflection list,
-        # whose variance has no d^4 size term.
-        hw, _ = tch(math.sqrt(8 * LN2 * (m["w"] + (m["v"] + m["u"] * d * d) * d * d)), gam)
+        # (code 10), and laid from the reflection's own widths.
         centre = stored + m["zero"] + m["dtt2"] * d * d
-        lo = centre - m["wdt"] * (hw + 1.3862944 / alpha)
-        hi = centre + m["wdt"] * (hw + 1.3862944 / beta)
+        lo = centre - m["wdt"] * (h + 1.3862944 / alpha)
+        hi = centre + m["wdt"] * (h + 1.3862944 / beta)
         peaks.append((stored, pos, lo, hi, h, eta, alpha, beta, gam > 0.001, inten, d))
     # Each point takes every reflection from the first to the last whose window
     # covers it, in order of the stored position; window ends go to the nearest point.
