@@ -1,12 +1,14 @@
 // The atoms of magnetic phases: moments (|Jbt| 1), conical structures (5),
 // nuclear and magnetic parameters together (10) and magnetic parameters
 // with displacement waves (15).
+#include <algorithm>
 #include <cstdlib>
 
 #include "dossel/model/atom_grids.h"
 #include "dossel/model/atom_rows.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace dossel {
 
@@ -100,6 +102,15 @@ std::string store_magnetic_atoms(int phase, const Magnetic_Atoms& g) {
       if (r.nki < 0 || r.nki > limits::n_waves)
         return "Ndvk: atom " + r.label + " has " + std::to_string(r.nki) + " displacement waves; at most " +
                std::to_string(limits::n_waves) + " fit the atom's parameters";
+    // A wave's Dep names one of the phase's displacement matrices (0 leaves
+    // the wave out), as the reader takes it: never a file it refuses.
+    const int depmat = phase_state.depmat(phase);
+    for (const Atom_Row& r : rows)
+      for (int w = 1; w <= std::min(r.nki, static_cast<int>(r.dep.size())); ++w)
+        if (const int dep = r.dep[static_cast<std::size_t>(w - 1)]; dep < 0 || dep > depmat)
+          return "Dep: wave " + std::to_string(w) + " of atom " + r.label + " names displacement matrix " +
+                 std::to_string(dep) + "; the phase has " +
+                 (depmat == 0 ? std::string("none") : "1 .. " + std::to_string(depmat));
   }
   const Shown_Slots shown = shown_for(g.kind);
   if (Grid_Value u; !rows_defined(rows, shown, &u)) return naming_cell("Some Cells are undefined", u);

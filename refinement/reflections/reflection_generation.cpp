@@ -150,9 +150,9 @@ std::vector<Mat3i> laue_rotations(const ks::Spg_Type& g) {
 // that keep the modulation of k, and their negatives (every structure
 // scatters alike at Q and -Q), or only the identity and its negative when
 // an operator cannot be kept at all; every one for a phase whose operators
-// are listed by hand.
+// are listed by hand or not recorded.
 std::vector<Mat3i> kept_rotations(const std::vector<Mat3i>& laue, int p, const rt::Vec3<float>& k) {
-  if (phase_control.isy(p) != 0) return laue;
+  if (phase_control.isy(p) != 0 || phase_control.nsym(p) < 1) return laue;
   std::vector<Mat3i> kept;
   const bool any = symbol_operators_keep_their_images(p, k);
   const int n = std::clamp(phase_control.nsym(p), 0, phase_limits::operators);

@@ -381,15 +381,19 @@ TEST_F(Atom_Grids, WavesAndTheirLimit) {
   ASSERT_EQ(g.kind, 15);
   g.atoms[0].nki = 2;
   for (int s = 26; s <= 32; ++s) slot(g.atoms[0], s).value = 0.01f * static_cast<float>(s - 25);
-  g.atoms[0].dep[1] = 3;
   g.atoms[0].dvek[1] = 1;
   EXPECT_EQ(wave_grid_rows(g)[1], (std::pair<int, int>{0, 2}));
+  // The phase has one displacement matrix: a wave that names another is
+  // refused by its atom and value, as the reader refuses it.
+  g.atoms[0].dep[1] = 3;
+  EXPECT_EQ(store_magnetic_atoms(1, g), "Dep: wave 2 of atom Fe1 names displacement matrix 3; the phase has 1 .. 1");
+  g.atoms[0].dep[1] = 1;
   EXPECT_EQ(store_magnetic_atoms(1, g), "");
   reopen();
   Atom_Row back = phase_atom_rows(1)[0];
   EXPECT_EQ(back.nki, 2);
   EXPECT_FLOAT_EQ(back.slot[32].value, 0.07f);
-  EXPECT_EQ(back.dep[1], 3);
+  EXPECT_EQ(back.dep[1], 1);
   g = fill_magnetic_atoms(1);
   g.atoms[0].nki = 7;  // wave 7 would need slots 61 to 67
   EXPECT_NE(store_magnetic_atoms(1, g).find("Ndvk"), std::string::npos);
