@@ -217,23 +217,6 @@ T magnetic_form_factor(int p, int sp, T s2) {
          static_cast<T>(c[4]) * std::exp(-static_cast<T>(c[5]) * s2) + static_cast<T>(c[6]);
 }
 
-// True when atom a takes part in reflections of vector kv.
-inline bool atom_in_vector(int a, int phase, int kv) {
-  const int vek = atom_state.vek[static_cast<std::size_t>(a - 1)];
-  if (vek == 0) return true;
-  const int av = vek < 0 ? -vek : vek;
-  if (kv == av) return true;
-  if (vek > 0) return false;
-  const int nvk = phase_control.nvk(phase);
-  const int partner = nvk_negative(phase) == 'Y' ? av + nvk / 2 : av + 1;
-  return kv == partner;
-}
-
-inline bool carries_moment(int a) {
-  const int nt = atom_texts.n_t[static_cast<std::size_t>(a - 1)];
-  return nt != 0 && nt != 2;
-}
-
 // Reduces every refined MagPh (slot) of the phase to its fractional part.
 inline void reduce_refined_phases(int nat, int offset, int slot) {
   for (int j = 1; j <= nat; ++j) {

@@ -175,7 +175,8 @@ std::string control_file(const Structure& s, const Form& f) {
     const std::string laue = s.cell[5] == 120.0 ? "  12" : "   1";
     t += f.symbol + std::string(25 - f.symbol.size(), ' ') + "<--Space group symbol\n" +
          (s.kind == Kind::modulated ? "!Nsym Cen Laue DepMat MagMat\n" : "!Nsym Cen Laue MagMat\n") +
-         fixed(double(f.ops.size()), 4, 0) + fixed(f.cen, 4, 0) + laue + (s.kind == Kind::modulated ? "   0   1\n" : "   1\n");
+         fixed(double(f.ops.size()), 4, 0) + fixed(f.cen, 4, 0) + laue +
+         (s.kind == Kind::modulated ? "   0   1\n" : "   1\n");
   }
   for (const Op& o : f.ops) {
     if (f.by_symbol || f.basis) break;
