@@ -346,15 +346,9 @@ class Atom_Writer {
   // to a lattice vector).
   bool reverses_k(const M3& r) const {
     if (phase_control.nvk(p_) == 0) return false;
-    bool keeps = true, back = true;
-    for (int c = 1; c <= 3; ++c) {
-      float q = 0.0f;
-      for (int m = 1; m <= 3; ++m) q += propagation_vectors.value(m, kv_, p_) * r(m, c);
-      const float k = propagation_vectors.value(c, kv_, p_);
-      keeps = keeps && std::fabs(q - k - std::round(q - k)) <= 1e-4f;
-      back = back && std::fabs(q + k - std::round(q + k)) <= 1e-4f;
-    }
-    return back && !keeps;
+    const V3 k(propagation_vectors.value(1, kv_, p_), propagation_vectors.value(2, kv_, p_),
+               propagation_vectors.value(3, kv_, p_));
+    return image_sign(k, r) < 0;
   }
 
   void record(const Operator& op, const V3& xyz0, const V3& local, const V3& t, const V3& u,

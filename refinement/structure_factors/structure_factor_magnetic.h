@@ -44,6 +44,24 @@ rt::Mat3<T> magnetic_rotation(int n) {
   return r;
 }
 
+// +1 when H R = H + G for a lattice vector G (R keeps H), -1 when
+// H R = -H + G (R reverses it), 0 otherwise. The image of a modulated
+// moment by an operator that reverses its vector carries the conjugate
+// coefficient with the opposite phase: the kernels and every file that
+// writes the images out take it from here.
+template <class T>
+int image_sign(const rt::Vec3<T>& k, const rt::Mat3<T>& r) {
+  rt::Vec3<T> q;
+  sf::rotate_row(k, r, q);
+  auto lattice = [](T d) { return std::abs(d - std::round(d)) <= T(1e-4); };
+  bool keeps = true, reverses = true;
+  for (int m = 1; m <= 3; ++m) {
+    keeps = keeps && lattice(q(m) - k(m));
+    reverses = reverses && lattice(q(m) + k(m));
+  }
+  return keeps ? 1 : reverses ? -1 : 0;
+}
+
 // The magnetic structure-factor vector of reflection i times c_amp, as the
 // last magnetic kernel called for it left it (not kept per pattern). Grown
 // on demand to the reflection limit of the run.
