@@ -113,7 +113,9 @@ void write_magnetic_fourier_components(int p, int phase, int offset);
 // of the phase commensurate (a vector that only carries moments left out).
 void commensurate_cell_multipliers(int phase, int n, rt::Vec3<std::int32_t>& mult);
 // Fractional displacement of atom a moved by operator s and translated by
-// (na, nb, nc), from its displacement waves.
+// (na, nb, nc), from its displacement waves: each runs along its image
+// vector k R_s^-1 through the image's cells, with the phase operator s
+// gives a wave of its vector (as the modulated kernel has them).
 void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na, int nb, int nc);
 
 // ---------------------------------------------------------------------------
