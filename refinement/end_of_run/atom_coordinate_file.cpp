@@ -221,7 +221,7 @@ class Atom_Writer {
             V3 pos(folded(1) - t(1), folded(2) - t(2), folded(3) - t(3));
             V3 u(0.0f, 0.0f, 0.0f);
             if (f_.modulated) {
-              modulation_displacement(u, p_, a, op.number, i1, i2, i3);
+              modulation_displacement(u, p_, a, op.number, i1, i2, i3, op.inverted);
               pos = V3(pos(1) + static_cast<float>(i1) + u(1), pos(2) + static_cast<float>(i2) + u(2),
                        pos(3) + static_cast<float>(i3) + u(3));
             }

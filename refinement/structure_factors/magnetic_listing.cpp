@@ -86,7 +86,7 @@ void commensurate_cell_multipliers(int phase, int n, rt::Vec3<std::int32_t>& mul
   }
 }
 
-void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na, int nb, int nc) {
+void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na, int nb, int nc, bool inverted) {
   u = rt::Vec3<float>(0.0f, 0.0f, 0.0f);
   const auto ja = static_cast<std::size_t>(a - 1);
   int waves = atom_state.nki[ja];
@@ -120,8 +120,9 @@ void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na
       kd = image(1) * static_cast<float>(na) + image(2) * static_cast<float>(nb) + image(3) * static_cast<float>(nc);
       if (phase_control.isy(phase) == 0) op_phase = symbol_operator_phase(phase, s, k).phase;
     }
-    const float alpha = two_pi * (kd + op_phase + psi);
-    const rt::Mat3<float> m = magnetic_rotation<float>(phase_state.dep_code(phase)[js][jm]);
+    const float alpha = two_pi * ((inverted ? -kd : kd) + op_phase + psi);
+    const int code = phase_state.dep_code(phase)[js][jm];
+    const rt::Mat3<float> m = magnetic_rotation<float>(inverted ? -code : code);
     const float co = std::cos(alpha), si = std::sin(alpha);
     for (int r = 1; r <= 3; ++r)
       u(r) += (m(r, 1) * ca[0] + m(r, 2) * ca[1] + m(r, 3) * ca[2]) * co +

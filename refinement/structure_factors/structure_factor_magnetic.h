@@ -115,8 +115,12 @@ void commensurate_cell_multipliers(int phase, int n, rt::Vec3<std::int32_t>& mul
 // Fractional displacement of atom a moved by operator s and translated by
 // (na, nb, nc), from its displacement waves: each runs along its image
 // vector k R_s^-1 through the image's cells, with the phase operator s
-// gives a wave of its vector (as the modulated kernel has them).
-void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na, int nb, int nc);
+// gives a wave of its vector (as the modulated kernel has them). The image
+// through the centre of operator s's (inverted, {-R_s|-t_s}) is displaced
+// the opposite way, its wave running along the opposite vector with the
+// same phase.
+void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na, int nb, int nc,
+                             bool inverted = false);
 
 // ---------------------------------------------------------------------------
 // What the magnetic kernels share

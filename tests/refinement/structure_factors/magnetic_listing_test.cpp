@@ -152,7 +152,8 @@ int rotation_code(const std::string& xyz) {
 // The image by operator s = {R|t} of an atom displaced by A cos(2 pi k.L)
 // + B sin(2 pi k.L) in cell L stands at R(x + L) + t: in its own cell l =
 // R L it is displaced by R u(R^-1 l), a wave along k' = k R^-1 with the
-// phase operator s gives it.
+// phase operator s gives it; the image through the centre, by {-R|-t},
+// is displaced by -R u(-R^-1 l).
 TEST(MagneticListing, ModulationDisplacementOfAnImage) {
   init_global_state();
   atom_parameters.clear();
@@ -176,6 +177,17 @@ TEST(MagneticListing, ModulationDisplacementOfAnImage) {
   rt::Vec3<float> u;
   modulation_displacement(u, 1, 1, 2, 1, 0, 0);
   EXPECT_NEAR(u(1), 0.02f, 1e-7f);
+  // Through the centre, {-R|-t} = m_y keeps k: in cell (1, 0, 0), L is
+  // (1, 0, 0) and u = B sin(pi/2) = B; a displacement A_y = 0.6 A (along
+  // the 2-fold, kept by it) is reversed by the mirror.
+  modulation_displacement(u, 1, 1, 2, 1, 0, 0, true);
+  EXPECT_NEAR(u(1), 0.02f, 1e-7f);
+  atom_parameters.value(1, 22) = 0.0f;
+  atom_parameters.value(1, 20) = 0.6f;  // A_y
+  modulation_displacement(u, 1, 1, 2, 0, 0, 0);
+  EXPECT_NEAR(u(2), 0.1f, 1e-7f);
+  modulation_displacement(u, 1, 1, 2, 0, 0, 0, true);
+  EXPECT_NEAR(u(2), -0.1f, 1e-7f);
   // By the symbol of P 1 21 1 (the 2_1 through y + 1/2), a wave on vector 2,
   // k2 = (0, 0.2, 0), takes the phase k2.t = 0.1 that keeps it, not the
   // 0.15 of vector 1, k1 = (0, 0.3, 0), stored with the operator: A_y =
@@ -189,8 +201,6 @@ TEST(MagneticListing, ModulationDisplacementOfAnImage) {
   propagation_vectors.value(2, 1, 1) = 0.3f;
   propagation_vectors.value(2, 2, 1) = 0.2f;
   atom_state.dvek[0][0] = 2;
-  atom_parameters.value(1, 22) = 0.0f;
-  atom_parameters.value(1, 20) = 0.6f;  // A_y
   modulation_displacement(u, 1, 1, 2, 0, 0, 0);
   EXPECT_NEAR(u(2), 0.1f * std::cos(2.0f * 3.14159265f * 0.1f), 1e-6f);
   EXPECT_NEAR(u(1), 0.0f, 1e-7f);
