@@ -149,8 +149,8 @@ std::vector<Mat3i> laue_rotations(const ks::Spg_Type& g) {
 // scatter alike: where an operator of the phase does not keep the
 // modulation of v (with the phases its images carry), only the identity
 // and its negative (every structure scatters alike at Q and -Q); else, for
-// a phase given by its symbol, its operators and their negatives, and
-// every one for a phase whose operators are listed.
+// a crystal + magnetic or modulated phase given by its symbol, its
+// operators and their negatives, and every one for any other phase.
 std::vector<Mat3i> kept_rotations(const std::vector<Mat3i>& laue, int p, int v) {
   std::vector<Mat3i> kept;
   auto keep = [&](Mat3i r) {
@@ -162,13 +162,11 @@ std::vector<Mat3i> kept_rotations(const std::vector<Mat3i>& laue, int p, int v) 
         kept.push_back(r);
     }
   };
-  if (!operators_keep_their_images(p, v)) {
-    Mat3i one;
-    for (int a = 1; a <= 3; ++a) one(a, a) = 1;
-    keep(one);
-    return kept;
-  }
-  if (phase_control.isy(p) != 0) return laue;
+  Mat3i one;
+  for (int a = 1; a <= 3; ++a) one(a, a) = 1;
+  keep(one);  // the identity keeps every modulation
+  if (!operators_keep_their_images(p, v)) return kept;
+  if (phase_control.isy(p) != 0 || !operators_carry_phases(p)) return laue;
   const int n = std::clamp(phase_control.nsym(p), 0, phase_limits::operators);
   for (int s = 1; s <= n; ++s)
     if (operator_keeps(p, s, v)) keep(phase_operator_rotation(p, s));
