@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "refinement/refinable_families.h"
+#include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
 
@@ -38,7 +40,45 @@ bool symbol_form(int p) {
   return phase_control.isy(p) == 0 && (jbt == 10 || jbt == 15);
 }
 
+rt::Vec3<float> vector_of(int p, int v) {
+  return rt::Vec3<float>(propagation_vectors.value(1, v, p), propagation_vectors.value(2, v, p),
+                         propagation_vectors.value(3, v, p));
+}
+
+// Whether every phase operator s of phase p gives an image of vector v is
+// `phase`: the phase of each moment set an atom modulated along v carries
+// (one per operator and set; by the symbol that of vector 1) and of each
+// displacement matrix a wave along v uses (by the symbol each wave takes
+// the phase of its own vector).
+bool phases_given_are(int p, int s, int v, float phase) {
+  const auto js = static_cast<std::size_t>(s - 1);
+  const int magmat = std::clamp(phase_control.magmat(p), 0, phase_limits::matrices);
+  const int depmat = std::clamp(phase_state.depmat(p), 0, phase_limits::matrices);
+  const int first = atoms_before(p) + 1;
+  for (int a = first; a < first + atom_count(p); ++a) {
+    const auto ja = static_cast<std::size_t>(a - 1);
+    const int set = atom_state.mag[ja];
+    if (set >= 1 && set <= magmat && carries_moment(a) && atom_in_vector(a, p, v) &&
+        !integral(static_cast<double>(phase_state.mag_phase(p)[js][static_cast<std::size_t>(set - 1)]) - phase))
+      return false;
+    if (phase_control.isy(p) == 0) continue;
+    const int waves = std::clamp(atom_state.nki[ja], 0, limits::n_waves);
+    for (int m = 0; m < waves; ++m) {
+      const int u = atom_state.dep[ja][static_cast<std::size_t>(m)];
+      if (atom_state.dvek[ja][static_cast<std::size_t>(m)] == v && u >= 1 && u <= depmat &&
+          !integral(static_cast<double>(phase_state.dep_phase(p)[js][static_cast<std::size_t>(u - 1)]) - phase))
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+bool operators_carry_phases(int p) {
+  const int isy = phase_control.isy(p);
+  return isy == 0 ? symbol_form(p) : isy != -2;
+}
 
 rt::Mat3<std::int32_t> phase_operator_rotation(int p, int s) {
   rt::Mat3<std::int32_t> r;
@@ -99,23 +139,18 @@ void set_symbol_operator_phases(int p) {
   }
 }
 
-bool symbol_operators_keep_their_images(int p, const rt::Vec3<float>& k) {
-  if (!symbol_form(p)) return true;
-  const int n = std::clamp(phase_control.nsym(p), 0, phase_limits::operators);
-  for (int s = 1; s <= n; ++s) {
-    const Operator_Phase op = symbol_operator_phase(p, s, k);
-    if (!op.kept && !op.onto_star) return false;
-  }
-  return true;
+bool operator_keeps(int p, int s, int v) {
+  if (!operators_carry_phases(p)) return true;
+  const Operator_Phase op = symbol_operator_phase(p, s, vector_of(p, v));
+  return op.kept && phases_given_are(p, s, v, op.phase);
 }
 
-bool symbol_operator_keeps(int p, int s, const rt::Vec3<float>& k) {
-  if (!symbol_form(p)) return true;
-  const Operator_Phase op = symbol_operator_phase(p, s, k);
-  if (!op.kept) return false;
-  if (phase_control.magmat(p) < 1) return true;
-  const double stored = phase_state.mag_phase(p)[static_cast<std::size_t>(s - 1)][0];
-  return integral(static_cast<double>(op.phase) - stored);
+bool operators_keep_their_images(int p, int v) {
+  if (!operators_carry_phases(p)) return true;
+  const int n = std::clamp(phase_control.nsym(p), 0, phase_limits::operators);
+  for (int s = 1; s <= n; ++s)
+    if (!symbol_operator_phase(p, s, vector_of(p, v)).onto_star && !operator_keeps(p, s, v)) return false;
+  return true;
 }
 
 }  // namespace tessaro

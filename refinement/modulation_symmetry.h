@@ -1,12 +1,12 @@
-// The symmetry a modulation keeps under the operators of a phase whose
-// symmetry comes from its symbol (Isy 0). Operator s = {R_s|t_s} carries a
+// The symmetry a modulation keeps under the operators of a phase, given by
+// its symbol (Isy 0) or listed. Operator s = {R_s|t_s} carries a
 // modulation of vector k onto one of vector k' = k R_s^-1 (row vector);
 // the image keeps the symmetry the symbol declares when its modulation is
 // advanced by the phase k'.t_s, in cycles: a screw axis or a glide plane
 // whose translation k runs along is then a symmetry of the modulated
 // structure (the group without internal translations of its own), and
 // every image of a reflection scatters alike. The operators listed by hand
-// carry the phases their lines give.
+// carry the phases their lines give, kept or not.
 //
 // An operator is kept when it carries k onto k or -k up to a vector of the
 // reciprocal lattice, except where k equals its own opposite: such a
@@ -14,11 +14,16 @@
 // and 1/2 keep it, and an operator that needs 1/4 or 3/4 (the 2_1 along c
 // of P n m a for k = (0, 0, 1/2); a real moment vanishes there) is kept by
 // none. Such an operator gives its image phase 0, as does one that carries
-// k onto another arm of its star. The images of a group with an operator
-// that no phase keeps are then no orbit of any of its operators: the
-// reflection generator merges the satellites of such a vector only with
-// their opposites (every structure scatters alike at Q and -Q), and under
-// the kept operators otherwise.
+// k onto another arm of its star.
+//
+// The images of a group with an operator whose phases do not keep k (one
+// that no phase keeps, or operators listed by hand with other phases on
+// their lines: a screw along k given phase 0) are no orbit of its
+// operators, not even of those whose own phases are right (the images of
+// the others are theirs too): the reflection generator then merges the
+// satellites of k only with their opposites (every structure scatters
+// alike at Q and -Q), and under the whole Laue class where every operator
+// keeps k.
 #pragma once
 
 #include <cstdint>
@@ -45,16 +50,27 @@ Operator_Phase symbol_operator_phase(int p, int s, const rt::Vec3<float>& k);
 // matrix, both for vector 1; nothing for any other phase.
 void set_symbol_operator_phases(int p);
 
-// False when an operator of phase p carries vector k onto k or -k and no
-// phase keeps it (k its own opposite): the satellites of k are then merged
-// under no operator. True for a phase whose operators are listed by hand.
-bool symbol_operators_keep_their_images(int p, const rt::Vec3<float>& k);
+// Whether the operators of phase p give the images of their modulations
+// phases: a phase by its symbol of the crystal + magnetic or modulated
+// kind (the phases k'.t), and a phase whose operators are listed with
+// their magnetic or displacement matrices (the phases of their lines);
+// not one by basis functions, whose coefficients carry their phases.
+bool operators_carry_phases(int p);
 
-// Whether the moments and waves of phase p carried by operator s keep
-// vector k (the first of its pair, as the generator lists it): the
-// operator keeps k, and a phase with moments has the phase k needs (the
-// moments carry one phase per operator, that of vector 1). True for every
-// operator of a phase whose operators are listed by hand.
-bool symbol_operator_keeps(int p, int s, const rt::Vec3<float>& k);
+// Whether operator s of phase p keeps the modulation of its vector v (the
+// first of its pair, as the generator lists it): the operator carries k
+// onto k or -k with a phase that keeps it, and each phase it gives an
+// image of k is that one: the phase of the moment set of every atom whose
+// moment runs along v (one per operator and set; by the symbol, that of
+// vector 1) and of the displacement matrix of every wave along v (by the
+// symbol, each wave takes its own vector's). True for every operator of a
+// phase whose operators carry no phases.
+bool operator_keeps(int p, int s, int v);
+
+// False when an operator of phase p that carries vector v onto itself or
+// its opposite does not keep it: the structure then lacks the symmetry
+// the merged satellites of v would assume, and they are merged only with
+// their opposites.
+bool operators_keep_their_images(int p, int v);
 
 }  // namespace tessaro

@@ -221,7 +221,7 @@ class Atom_Writer {
             V3 pos(folded(1) - t(1), folded(2) - t(2), folded(3) - t(3));
             V3 u(0.0f, 0.0f, 0.0f);
             if (f_.modulated) {
-              modulation_displacement(u, p_, a, op.number, i1, i2, i3);
+              modulation_displacement(u, p_, a, op.number, i1, i2, i3, op.inverted);
               pos = V3(pos(1) + static_cast<float>(i1) + u(1), pos(2) + static_cast<float>(i2) + u(2),
                        pos(3) + static_cast<float>(i3) + u(3));
             }
@@ -346,15 +346,9 @@ class Atom_Writer {
   // to a lattice vector).
   bool reverses_k(const M3& r) const {
     if (phase_control.nvk(p_) == 0) return false;
-    bool keeps = true, back = true;
-    for (int c = 1; c <= 3; ++c) {
-      float q = 0.0f;
-      for (int m = 1; m <= 3; ++m) q += propagation_vectors.value(m, kv_, p_) * r(m, c);
-      const float k = propagation_vectors.value(c, kv_, p_);
-      keeps = keeps && std::fabs(q - k - std::round(q - k)) <= 1e-4f;
-      back = back && std::fabs(q + k - std::round(q + k)) <= 1e-4f;
-    }
-    return back && !keeps;
+    const V3 k(propagation_vectors.value(1, kv_, p_), propagation_vectors.value(2, kv_, p_),
+               propagation_vectors.value(3, kv_, p_));
+    return image_sign(k, r) < 0;
   }
 
   void record(const Operator& op, const V3& xyz0, const V3& local, const V3& t, const V3& u,

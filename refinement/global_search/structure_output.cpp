@@ -363,7 +363,10 @@ void write_magnetic_frame(int g, int offset, int unit) {
         if (std::abs(y(1) - xi(1)) + std::abs(y(2) - xi(2)) + std::abs(y(3) - xi(3)) <= 0.0003f) seen = true;
       if (i > 1 && seen) continue;
       images.push_back(xi);
-      float phi = phi0;
+      // An operator that sends k to -k (the centre's images among them)
+      // gives its image the conjugate coefficient with the opposite phase.
+      const bool reversing = !conical && nvk != 0 && image_sign(vector_k(g, cv), f.rotation[ki]) < 0;
+      float phi = reversing ? -phi0 : phi0;
       if (nvk != 0) phi += dot(shift, vector_k(g, cv));
       if (conical) {
         const rt::Vec3<float> k = vector_k(g, cv);
@@ -380,11 +383,16 @@ void write_magnetic_frame(int g, int offset, int unit) {
         code = set >= 1 && set <= phase_limits::matrices && op >= 1 && op <= phase_limits::operators
                    ? phase_state.mag_code(g)[static_cast<std::size_t>(op - 1)][static_cast<std::size_t>(set - 1)]
                    : 0;
-        if (set >= 1 && set <= phase_limits::matrices && i <= phase_limits::operators)
-          phi += phase_state.mag_phase(g)[ki][static_cast<std::size_t>(set - 1)];
+        if (set >= 1 && set <= phase_limits::matrices && op >= 1 && op <= phase_limits::operators) {
+          const auto& phases = phase_state.mag_phase(g)[static_cast<std::size_t>(op - 1)];
+          const float psi = phases[static_cast<std::size_t>(set - 1)];
+          phi += reversing ? -psi : psi;
+        }
       }
       const rt::Mat3<float> mm = magnetic_rotation<float>(code);
-      const rt::Vec3<float> re_i = times(mm, re), im_i = times(mm, im);
+      const rt::Vec3<float> re_i = times(mm, re);
+      rt::Vec3<float> im_i = times(mm, im);
+      if (reversing) im_i = rt::Vec3<float>(0.0f - im_i(1), 0.0f - im_i(2), 0.0f - im_i(3));
       if (std::abs(vek) < 2) {
         const std::string label(atom_texts.label[ka].view()), type(atom_texts.typ[ka].view());
         rt::write_formatted(unit, "(a,a,1x,3f12.5,5x,a,/,a,5x,6f12.5,f9.5)",

@@ -145,20 +145,15 @@ std::vector<Mat3i> laue_rotations(const ks::Spg_Type& g) {
   return out;
 }
 
-// The rotations of laue under which the satellites of vector k of phase p
-// scatter alike: for a phase given by its symbol, those of its operators
-// that keep the modulation of k, and their negatives (every structure
-// scatters alike at Q and -Q), or only the identity and its negative when
-// an operator cannot be kept at all; every one for a phase whose operators
-// are listed by hand or not recorded.
-std::vector<Mat3i> kept_rotations(const std::vector<Mat3i>& laue, int p, const rt::Vec3<float>& k) {
-  if (phase_control.isy(p) != 0 || phase_control.nsym(p) < 1) return laue;
+// The rotations of laue under which the satellites of vector v of phase p
+// scatter alike: where an operator of the phase does not keep the
+// modulation of v (with the phases its images carry), only the identity
+// and its negative (every structure scatters alike at Q and -Q); else, for
+// a crystal + magnetic or modulated phase given by its symbol, its
+// operators and their negatives, and every one for any other phase.
+std::vector<Mat3i> kept_rotations(const std::vector<Mat3i>& laue, int p, int v) {
   std::vector<Mat3i> kept;
-  const bool any = symbol_operators_keep_their_images(p, k);
-  const int n = std::clamp(phase_control.nsym(p), 0, phase_limits::operators);
-  for (int s = 1; s <= n; ++s) {
-    if (!symbol_operator_keeps(p, s, k) || (!any && s > 1)) continue;
-    Mat3i r = phase_operator_rotation(p, s);
+  auto keep = [&](Mat3i r) {
     for (int sign : {1, -1}) {
       if (sign < 0)
         for (int a = 1; a <= 3; ++a)
@@ -166,7 +161,15 @@ std::vector<Mat3i> kept_rotations(const std::vector<Mat3i>& laue, int p, const r
       if (std::find(laue.begin(), laue.end(), r) != laue.end() && std::find(kept.begin(), kept.end(), r) == kept.end())
         kept.push_back(r);
     }
-  }
+  };
+  Mat3i one;
+  for (int a = 1; a <= 3; ++a) one(a, a) = 1;
+  keep(one);  // the identity keeps every modulation
+  if (!operators_keep_their_images(p, v)) return kept;
+  if (phase_control.isy(p) != 0 || !operators_carry_phases(p)) return laue;
+  const int n = std::clamp(phase_control.nsym(p), 0, phase_limits::operators);
+  for (int s = 1; s <= n; ++s)
+    if (operator_keeps(p, s, v)) keep(phase_operator_rotation(p, s));
   return kept;
 }
 
@@ -512,7 +515,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
     bool repeated = false;
     for (int i = 1; i < j && !repeated; ++i) repeated = equivalent(i, j, 1.0) || equivalent(i, j, -1.0);
     if (repeated) continue;
-    const Vector_Orbits vo(kv, kept_rotations(laue, p, kv), work_group);
+    const Vector_Orbits vo(kv, kept_rotations(laue, p, j), work_group);
     int partner = 0;
     Vec3i partner_shift;  // k(partner) = -k + partner_shift
     if (!vo.minus_equiv)

@@ -61,9 +61,9 @@ std::string matrix_text(int code, bool hexagonal, char letter) {
   return rt::ftext(hexagonal ? 19 : 13, t);
 }
 
-// The operators of a phase given by its symbol that do not keep the
-// modulation of one of its vectors, one line each: the satellites of that
-// vector are not merged under them, whatever its Laue class.
+// The operators of a phase that do not keep the modulation of one of its
+// vectors, one line each: by the symbol, those that carry it onto another
+// arm of its star (its satellites are not merged under them) as well.
 void list_operators_not_kept(int p, int unit) {
   const int n = std::clamp(phase_control.nsym(p), 0, phase_limits::operators);
   const int nvk = std::clamp(phase_control.nvk(p), 0, limits::n_eq);
@@ -87,23 +87,24 @@ void list_operators_not_kept(int p, int unit) {
       }
     if (partner) continue;
     for (int s = 1; s <= n; ++s) {
-      if (symbol_operator_keeps(p, s, k)) continue;
+      if (operator_keeps(p, s, v)) continue;
       const Operator_Phase op = symbol_operator_phase(p, s, k);
-      const std::string tail = ": its satellites are not merged under it";
-      if (op.onto_star)
-        put(unit, "(a,i3,a,i3,a)",
-            rt::OutList(" => Operator", s, " carries propagation vector", v, " onto another arm of its star" + tail));
-      else if (!op.kept)
+      if (op.onto_star) {
+        if (phase_control.isy(p) == 0)
+          put(unit, "(a,i3,a,i3,a)",
+              rt::OutList(" => Operator", s, " carries propagation vector", v,
+                          " onto another arm of its star: its satellites are not merged under it"));
+      } else if (!op.kept) {
         put(unit, "(a,i3,a,i3,a,f7.4,a)",
             rt::OutList(
                 " => No phase lets operator", s, " keep propagation vector", v, ", its own opposite: it needs",
                 op.needed,
                 ", on which a real moment vanishes; the satellites of the vector are merged under no operator"));
-      else
-        put(unit, "(a,f7.4,a,i3,a,i3,a,f7.4,a)",
-            rt::OutList(" => The magnetic phase", phase_state.mag_phase(p)[static_cast<std::size_t>(s - 1)][0],
-                        " of operator", s, " does not keep propagation vector", v, " (it needs", op.needed,
-                        ")" + tail));
+      } else {
+        put(unit, "(a,i3,a,i3,a,f7.4,a)",
+            rt::OutList(" => The phases of operator", s, " do not keep propagation vector", v, " (it needs", op.needed,
+                        "): the satellites of the vector are merged only with their opposites"));
+      }
     }
   }
 }
@@ -246,7 +247,7 @@ void list_phase_symmetry(int p, int unit) {
     else if (tr == 1)
       put(unit, "(/,a,/)", rt::OutList(" => The magnetic structure is centrosymmetric"));
   }
-  if (isy == 0) list_operators_not_kept(p, unit);
+  if (operators_carry_phases(p)) list_operators_not_kept(p, unit);
 }
 
 void write_space_group_listing(int p) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 
@@ -99,6 +100,27 @@ struct Atom_State {
 };
 
 inline Atom_State atom_state;
+
+// True when the moment of atom a of phase `phase` takes part in the
+// reflections of its vector kv: Vek 0 (every vector), kv itself, or a
+// negative Vek naming kv's partner (-k beside k, or in the second half of
+// a list given with Nvk negative).
+inline bool atom_in_vector(int a, int phase, int kv) {
+  const int vek = atom_state.vek[static_cast<std::size_t>(a - 1)];
+  if (vek == 0) return true;
+  const int av = vek < 0 ? -vek : vek;
+  if (kv == av) return true;
+  if (vek > 0) return false;
+  const int nvk = phase_control.nvk(phase);
+  const int partner = nvk_negative(phase) == 'Y' ? av + nvk / 2 : av + 1;
+  return kv == partner;
+}
+
+// True when atom a carries a moment: atoms of N_t 0 or 2 carry none.
+inline bool carries_moment(int a) {
+  const int nt = atom_texts.n_t[static_cast<std::size_t>(a - 1)];
+  return nt != 0 && nt != 2;
+}
 
 // Back to the starting state (called by init_global_state). Rebuilt in
 // place, so no copy of the whole block passes through the stack.

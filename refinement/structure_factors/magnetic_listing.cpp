@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "library/math/math_3d.h"
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
+#include "refinement/modulation_symmetry.h"
 #include "refinement/structure_factors/structure_factor_magnetic.h"
 
 namespace tessaro {
@@ -84,7 +86,7 @@ void commensurate_cell_multipliers(int phase, int n, rt::Vec3<std::int32_t>& mul
   }
 }
 
-void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na, int nb, int nc) {
+void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na, int nb, int nc, bool inverted) {
   u = rt::Vec3<float>(0.0f, 0.0f, 0.0f);
   const auto ja = static_cast<std::size_t>(a - 1);
   int waves = atom_state.nki[ja];
@@ -103,15 +105,24 @@ void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na
       sb[c] = atom_parameters.value(a, base + 3 + c) / cell[static_cast<std::size_t>(c)];
     }
     const float psi = atom_parameters.value(a, base + 6);
-    float kd = 0.0f;
-    if (vec >= 1 && vec <= limits::n_eq)
-      kd = propagation_vectors.value(1, vec, phase) * static_cast<float>(na) +
-           propagation_vectors.value(2, vec, phase) * static_cast<float>(nb) +
-           propagation_vectors.value(3, vec, phase) * static_cast<float>(nc);
     const auto js = static_cast<std::size_t>(s - 1);
     const auto jm = static_cast<std::size_t>(set - 1);
-    const float alpha = two_pi * (kd + phase_state.dep_phase(phase)[js][jm] + psi);
-    const rt::Mat3<float> m = magnetic_rotation<float>(phase_state.dep_code(phase)[js][jm]);
+    // The image's wave runs along k' = k R_s^-1 through the cells of the
+    // image, with the phase operator s gives a wave of its vector: by the
+    // symbol the one that keeps it, else that of the displacement matrix.
+    float kd = 0.0f, op_phase = phase_state.dep_phase(phase)[js][jm];
+    if (vec >= 1 && vec <= limits::n_eq) {
+      const rt::Vec3<float> k(propagation_vectors.value(1, vec, phase), propagation_vectors.value(2, vec, phase),
+                              propagation_vectors.value(3, vec, phase));
+      rt::Vec3<float> image = k;  // operator 1 is the identity
+      if (s > 1)
+        sf::rotate_row(k, klvr_math_3d::invert3(sf::rotation_of_code<float>(phase_state.rot_code(phase)[js])), image);
+      kd = image(1) * static_cast<float>(na) + image(2) * static_cast<float>(nb) + image(3) * static_cast<float>(nc);
+      if (phase_control.isy(phase) == 0) op_phase = symbol_operator_phase(phase, s, k).phase;
+    }
+    const float alpha = two_pi * ((inverted ? -kd : kd) + op_phase + psi);
+    const int code = phase_state.dep_code(phase)[js][jm];
+    const rt::Mat3<float> m = magnetic_rotation<float>(inverted ? -code : code);
     const float co = std::cos(alpha), si = std::sin(alpha);
     for (int r = 1; r <= 3; ++r)
       u(r) += (m(r, 1) * ca[0] + m(r, 2) * ca[1] + m(r, 3) * ca[2]) * co +

@@ -114,21 +114,6 @@ Kernel_Work<T, Moments>& kernel_work() {
   return *w;
 }
 
-// +1 when H R = H + G for a lattice vector G (R keeps H), -1 when
-// H R = -H + G (R reverses it), 0 otherwise.
-template <class T>
-int image_sign(const rt::Vec3<T>& k, const rt::Mat3<T>& r) {
-  rt::Vec3<T> q;
-  rotate_row(k, r, q);
-  auto lattice = [](T d) { return std::abs(d - std::round(d)) <= T(1e-4); };
-  bool keeps = true, reverses = true;
-  for (int m = 1; m <= 3; ++m) {
-    keeps = keeps && lattice(q(m) - k(m));
-    reverses = reverses && lattice(q(m) + k(m));
-  }
-  return keeps ? 1 : reverses ? -1 : 0;
-}
-
 // The terms of the call: H_e = H' R_s, H'.t_s, eps_e and the moment
 // rotations of the phase's operator sets.
 template <class T>

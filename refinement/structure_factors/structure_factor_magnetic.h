@@ -44,6 +44,24 @@ rt::Mat3<T> magnetic_rotation(int n) {
   return r;
 }
 
+// +1 when H R = H + G for a lattice vector G (R keeps H), -1 when
+// H R = -H + G (R reverses it), 0 otherwise. The image of a modulated
+// moment by an operator that reverses its vector carries the conjugate
+// coefficient with the opposite phase: the kernels and every file that
+// writes the images out take it from here.
+template <class T>
+int image_sign(const rt::Vec3<T>& k, const rt::Mat3<T>& r) {
+  rt::Vec3<T> q;
+  sf::rotate_row(k, r, q);
+  auto lattice = [](T d) { return std::abs(d - std::round(d)) <= T(1e-4); };
+  bool keeps = true, reverses = true;
+  for (int m = 1; m <= 3; ++m) {
+    keeps = keeps && lattice(q(m) - k(m));
+    reverses = reverses && lattice(q(m) + k(m));
+  }
+  return keeps ? 1 : reverses ? -1 : 0;
+}
+
 // The magnetic structure-factor vector of reflection i times c_amp, as the
 // last magnetic kernel called for it left it (not kept per pattern). Grown
 // on demand to the reflection limit of the run.
@@ -95,8 +113,14 @@ void write_magnetic_fourier_components(int p, int phase, int offset);
 // of the phase commensurate (a vector that only carries moments left out).
 void commensurate_cell_multipliers(int phase, int n, rt::Vec3<std::int32_t>& mult);
 // Fractional displacement of atom a moved by operator s and translated by
-// (na, nb, nc), from its displacement waves.
-void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na, int nb, int nc);
+// (na, nb, nc), from its displacement waves: each runs along its image
+// vector k R_s^-1 through the image's cells, with the phase operator s
+// gives a wave of its vector (as the modulated kernel has them). The image
+// through the centre of operator s's (inverted, {-R_s|-t_s}) is displaced
+// the opposite way, its wave running along the opposite vector with the
+// same phase.
+void modulation_displacement(rt::Vec3<float>& u, int phase, int a, int s, int na, int nb, int nc,
+                             bool inverted = false);
 
 // ---------------------------------------------------------------------------
 // What the magnetic kernels share
@@ -215,23 +239,6 @@ T magnetic_form_factor(int p, int sp, T s2) {
   return static_cast<T>(c[0]) * std::exp(-static_cast<T>(c[1]) * s2) +
          static_cast<T>(c[2]) * std::exp(-static_cast<T>(c[3]) * s2) +
          static_cast<T>(c[4]) * std::exp(-static_cast<T>(c[5]) * s2) + static_cast<T>(c[6]);
-}
-
-// True when atom a takes part in reflections of vector kv.
-inline bool atom_in_vector(int a, int phase, int kv) {
-  const int vek = atom_state.vek[static_cast<std::size_t>(a - 1)];
-  if (vek == 0) return true;
-  const int av = vek < 0 ? -vek : vek;
-  if (kv == av) return true;
-  if (vek > 0) return false;
-  const int nvk = phase_control.nvk(phase);
-  const int partner = nvk_negative(phase) == 'Y' ? av + nvk / 2 : av + 1;
-  return kv == partner;
-}
-
-inline bool carries_moment(int a) {
-  const int nt = atom_texts.n_t[static_cast<std::size_t>(a - 1)];
-  return nt != 0 && nt != 2;
 }
 
 // Reduces every refined MagPh (slot) of the phase to its fractional part.

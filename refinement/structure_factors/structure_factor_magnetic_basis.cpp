@@ -98,7 +98,7 @@ void basis_kernel(bool value_form, int p, int first, int i, int phase, int nsym,
     const int a = offset + j;
     const auto ja = static_cast<std::size_t>(a - 1);
     wk.used[ja] = false;
-    if (!sf::mag::carries_moment(a) || !sf::mag::atom_in_vector(a, phase, fr.kv)) continue;
+    if (!carries_moment(a) || !atom_in_vector(a, phase, fr.kv)) continue;
     const int rep = r0 + atom_state.mag[ja];
     if (rep < 1 || rep > limits::nireps) continue;  // no representation set: no moment
     wk.used[ja] = true;

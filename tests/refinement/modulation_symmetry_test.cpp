@@ -3,7 +3,8 @@
 // of the opposite vector, one that a vector equal to its opposite cannot
 // follow (1/4 on a zone boundary, the lattice's centring counted) or one
 // that carries k to another arm of its star none; and what the phase keeps
-// when its moments carry one phase per operator.
+// when its moments carry one phase per operator, and what the phases of
+// operators listed by hand keep.
 #include "refinement/modulation_symmetry.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
 
@@ -120,25 +122,58 @@ TEST_F(TessaroModulationSymmetry, StoredPhasesAndWhatTheyKeep) {
   EXPECT_NEAR(phase_state.mag_phase(1)[js][0], 0.15f, 1e-6f);
   EXPECT_NEAR(phase_state.dep_phase(1)[js][0], 0.15f, 1e-6f);
   // One phase per operator: the moments of vector 2 (which needs 0.1) lose
-  // the screw; waves alone take each vector's own.
-  const rt::Vec3<float> v1(k1[0], k1[1], k1[2]), v2(k2[0], k2[1], k2[2]);
-  EXPECT_TRUE(symbol_operator_keeps(1, screw, v1));
-  EXPECT_FALSE(symbol_operator_keeps(1, screw, v2));
+  // the screw; waves alone take each vector's own. Fe1 carries a moment on
+  // every vector (Vek 0) and a wave along vector 2.
+  phase_control.nat(1) = 1;
+  atom_texts.n_t[0] = 1;
+  atom_state.mag[0] = 1;
+  atom_state.vek[0] = 0;
+  atom_state.nki[0] = 1;
+  atom_state.dep[0][0] = 1;
+  atom_state.dvek[0][0] = 2;
+  EXPECT_TRUE(operator_keeps(1, screw, 1));
+  EXPECT_FALSE(operator_keeps(1, screw, 2));
+  EXPECT_FALSE(operators_keep_their_images(1, 2));
+  atom_state.vek[0] = 1;  // the moment along vector 1 alone
+  EXPECT_TRUE(operator_keeps(1, screw, 2));
+  EXPECT_TRUE(operators_keep_their_images(1, 2));
+  atom_state.vek[0] = 0;
   phase_control.magmat(1) = 0;
-  EXPECT_TRUE(symbol_operator_keeps(1, screw, v2));
-  EXPECT_TRUE(symbol_operators_keep_their_images(1, v2));
+  EXPECT_TRUE(operator_keeps(1, screw, 2));
+  EXPECT_TRUE(operators_keep_their_images(1, 2));
 
-  // Operators listed by hand keep their own phases.
-  phase_control.isy(1) = 1;
+  // Operators listed by hand keep their own phases, and keep a vector only
+  // where those are the phases it needs: the moment's of vector 1 and the
+  // wave's matrix of vector 2.
+  phase_control.isy(1) = -1;
+  phase_control.magmat(1) = 1;
   phase_state.mag_phase(1)[js][0] = 0.0f;
   set_symbol_operator_phases(1);
   EXPECT_EQ(phase_state.mag_phase(1)[js][0], 0.0f);
-  EXPECT_TRUE(symbol_operator_keeps(1, screw, v2));
+  EXPECT_TRUE(operators_carry_phases(1));
+  EXPECT_FALSE(operator_keeps(1, screw, 1));
+  EXPECT_FALSE(operators_keep_their_images(1, 1));
+  phase_state.mag_phase(1)[js][0] = 1.15f;  // 0.15 up to a whole cycle
+  EXPECT_TRUE(operators_keep_their_images(1, 1));
+  atom_state.vek[0] = 1;
+  phase_state.dep_phase(1)[js][0] = 0.1f;
+  EXPECT_TRUE(operators_keep_their_images(1, 2));
+  phase_state.dep_phase(1)[js][0] = 0.15f;
+  EXPECT_FALSE(operators_keep_their_images(1, 2));
+  // Basis functions carry their phases in their coefficients.
+  phase_control.isy(1) = -2;
+  EXPECT_FALSE(operators_carry_phases(1));
+  EXPECT_TRUE(operators_keep_their_images(1, 2));
 
   // A zone-boundary vector that an operator cannot follow.
   phase("P n m a");
-  EXPECT_FALSE(symbol_operators_keep_their_images(1, rt::Vec3<float>(0.0f, 0.0f, 0.5f)));
-  EXPECT_TRUE(symbol_operators_keep_their_images(1, rt::Vec3<float>(0.0f, 0.3f, 0.0f)));
+  phase_control.nvk(1) = 2;
+  for (int c = 1; c <= 3; ++c) {
+    propagation_vectors.value(c, 1, 1) = c == 3 ? 0.5f : 0.0f;
+    propagation_vectors.value(c, 2, 1) = c == 2 ? 0.3f : 0.0f;
+  }
+  EXPECT_FALSE(operators_keep_their_images(1, 1));
+  EXPECT_TRUE(operators_keep_their_images(1, 2));
 }
 
 }  // namespace

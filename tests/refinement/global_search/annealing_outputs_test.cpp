@@ -194,19 +194,25 @@ TEST_F(SearchRun, MagneticPhaseCostUsesTheMagneticValues) {
 namespace search_test {
 namespace {
 
+// Phase 1 magnetic (Jbt 1) in P 1 with the centre implied, nat atoms, one
+// moment set (the identity), a cubic cell of 5 A.
+void centric_magnetic_phase(int nat) {
+  klvr_crystallographic_symmetry::set_spacegroup("P 1", t::phase_space_groups(1));
+  t::phase_control.jbt(1) = 1;
+  t::phase_control.cen(1) = 2;
+  t::phase_control.nat(1) = nat;
+  t::phase_control.magmat(1) = 1;
+  t::phase_state.mag_code(1)[0][0] = 1;
+  t::phase_cells(1).lengths = {5.0f, 5.0f, 5.0f};
+  t::phase_cells(1).angles = {90.0f, 90.0f, 90.0f};
+}
+
 // A centrosymmetric magnetic phase: two operators (the second the
 // inversion, with the first's moment matrix); the header comes with the
 // phase's first frame only; an image that falls on a written one is left
 // out.
 TEST_F(SearchRun, MagneticFramesListTheImagesWithTheirMoments) {
-  klvr_crystallographic_symmetry::set_spacegroup("P 1", t::phase_space_groups(1));
-  t::phase_control.jbt(1) = 1;
-  t::phase_control.cen(1) = 2;
-  t::phase_control.nat(1) = 2;
-  t::phase_control.magmat(1) = 1;
-  t::phase_state.mag_code(1)[0][0] = 1;
-  t::phase_cells(1).lengths = {5.0f, 5.0f, 5.0f};
-  t::phase_cells(1).angles = {90.0f, 90.0f, 90.0f};
+  centric_magnetic_phase(2);
   t::atom_texts.label[1] = rt::FixedText<6>("Ca1");
   t::atom_texts.typ[1] = rt::FixedText<4>("CA");
   t::atom_texts.n_t[0] = 0;  // not magnetic: passed over
@@ -234,6 +240,38 @@ TEST_F(SearchRun, MagneticFramesListTheImagesWithTheirMoments) {
   const auto centred = written("centred.snl", [](int u) { t::write_magnetic_frame(1, 0, u); });
   ASSERT_EQ(centred.size(), 3u);
   EXPECT_EQ(centred[1], "ATOM Ca1         0.50000     0.50000     0.50000     CA  ");
+}
+
+// A modulated moment, k = (0.1, 0.2, 0.3), MagPh 0.1 and the operator's
+// phase 0.05, with the centre implied: the centre sends k to -k, so its
+// image carries the conjugate coefficient with the opposite phase. The
+// image of the atom in cell L stands at -(x + L) with the moment of cell
+// L; moved into the cell (x' = -x + (1, 1, 1)) it has the phase
+// -(0.1 + 0.05) + k.(1, 1, 1) = 0.45, where the atom's own coefficient and
+// phase (0.1 + 0.6, with the phase of no operator) had been written.
+TEST_F(SearchRun, MagneticFramesConjugateTheImagesThatReverseK) {
+  centric_magnetic_phase(1);
+  t::phase_control.nvk(1) = 1;
+  t::phase_state.mag_phase(1)[0][0] = 0.05f;
+  for (int c = 1; c <= 3; ++c) t::propagation_vectors.value(c, 1, 1) = 0.1f * static_cast<float>(c);
+  t::atom_texts.label[0] = rt::FixedText<6>("Fe1");
+  t::atom_texts.typ[0] = rt::FixedText<4>("FE");
+  t::atom_texts.n_t[0] = 1;
+  t::atom_state.mag[0] = 1;
+  for (int c = 1; c <= 3; ++c) t::atom_parameters.value(1, c) = 0.25f;
+  t::atom_parameters.value(1, 6) = 1.0f;
+  t::atom_parameters.value(1, 10) = -2.0f;
+  t::atom_parameters.value(1, 12) = 0.1f;
+  // The frame's last lines (a phase headed by an earlier frame of the
+  // process has no header).
+  auto lines = written("reversed.snl", [](int u) { t::write_magnetic_frame(1, 0, u); });
+  ASSERT_GE(lines.size(), 5u);
+  lines.erase(lines.begin(), lines.end() - 5);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "     2", "ATOM Fe1         0.25000     0.25000     0.25000     FE  ",
+                       "Sk_j           1.00000     0.00000     0.00000     0.00000    -2.00000     0.00000  0.15000",
+                       "ATOM Fe1         0.75000     0.75000     0.75000     FE  ",
+                       "Sk_j           1.00000     0.00000     0.00000     0.00000     2.00000     0.00000  0.45000"}));
 }
 
 }  // namespace

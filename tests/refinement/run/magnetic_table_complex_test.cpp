@@ -2,13 +2,15 @@
 // helices, cones), written every way the control file allows: the centre
 // implied (Cen 2), every operator listed with Cen 1 (operators that send k
 // to -k among them), and the whole structure written out atom by atom in
-// P 1; and vectors equal to their opposite (zone-boundary vectors) for every
-// kind that takes one. Each run's reflection list, shell by shell, equals
-// the intensities of the moments written out over a supercell in real
-// space (tests/refinement/run/oracles/magnetic_shells.py with "images":
-// "real": the image of the atom in cell L stands at W(x + L) + t with the
-// moment of cell L), and every way of writing one structure lists the
-// same shells as the first.
+// P 1; vectors equal to their opposite (zone-boundary vectors) for every
+// kind that takes one; and vectors along the screws and glides of P n m a
+// and P 63/m m c, each image with the phase k'.t that keeps the modulation,
+// given by the symbol and on the operators' lines. Each run's reflection
+// list, shell by shell, equals the intensities of the moments written out
+// over a supercell in real space (tests/refinement/run/oracles/
+// magnetic_shells.py with "images": "real": the image of the atom in cell
+// L stands at W(x + L) + t with the moment of cell L), and every way of
+// writing one structure lists the same shells as the first.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -117,7 +119,9 @@ int jbt_of(Kind k) {
   return 1;
 }
 
-std::string axes_text(const Mat& m, const char* names) {
+// The rows of m in the letters names, each with its translation t as a
+// fraction of a denominator up to 12.
+std::string axes_text(const Mat& m, const char* names, const Vec& t = {}) {
   std::string s;
   for (int r = 0; r < 3; ++r) {
     std::string p;
@@ -125,6 +129,13 @@ std::string axes_text(const Mat& m, const char* names) {
       const int v = m[static_cast<std::size_t>(3 * r + c)];
       if (v != 0) p += std::string(v > 0 ? (p.empty() ? "" : "+") : "-") + names[c];
     }
+    const double x = t[static_cast<std::size_t>(r)];
+    for (int d = 1; d <= 12 && x != 0.0; ++d)
+      if (std::abs(x * d - std::round(x * d)) < 1e-9) {
+        const long n = std::lround(x * d);
+        p += std::string(n > 0 ? "+" : "-") + std::to_string(std::abs(n)) + "/" + std::to_string(d);
+        break;
+      }
     s += (r ? "," : "") + p;
   }
   return s;
@@ -151,7 +162,7 @@ std::string control_file(const Structure& s, const Form& f) {
          fixed(double(f.ops.size()), 6, 0) + fixed(f.cen, 6, 0) +
          "     1     1     6\n! Real(0)-Imaginary(1) indicator for Ci\n  0  0  0  1  1  1\n";
     for (const Op& o : f.ops) {
-      t += "SYMM " + axes_text(o.w, "xyz") + "\nBASR";
+      t += "SYMM " + axes_text(o.w, "xyz", o.t) + "\nBASR";
       const int conjugate = reverses(o.w, s.k) ? -1 : 1;
       for (int b = 0; b < 6; ++b)
         for (int r = 0; r < 3; ++r)
@@ -159,13 +170,17 @@ std::string control_file(const Structure& s, const Form& f) {
       t += "\n";
     }
   } else {
+    // The operators' Laue class: 12 (6/m m m) in a hexagonal cell, whose
+    // rotations are then read among the hexagonal ones; 1 otherwise.
+    const std::string laue = s.cell[5] == 120.0 ? "  12" : "   1";
     t += f.symbol + std::string(25 - f.symbol.size(), ' ') + "<--Space group symbol\n" +
          (s.kind == Kind::modulated ? "!Nsym Cen Laue DepMat MagMat\n" : "!Nsym Cen Laue MagMat\n") +
-         fixed(double(f.ops.size()), 4, 0) + fixed(f.cen, 4, 0) + (s.kind == Kind::modulated ? "   1   0   1\n" : "   1   1\n");
+         fixed(double(f.ops.size()), 4, 0) + fixed(f.cen, 4, 0) + laue +
+         (s.kind == Kind::modulated ? "   0   1\n" : "   1\n");
   }
   for (const Op& o : f.ops) {
     if (f.by_symbol || f.basis) break;
-    std::string sym = axes_text(o.w, "xyz");
+    std::string sym = axes_text(o.w, "xyz", o.t);
     t += "SYMM " + sym + "\nMSYM " + axes_text(o.q, "uvw") + "," + fixed(o.psi, 0, 4) + "\n";
   }
   t += "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc/Fftype\n";
@@ -325,29 +340,76 @@ std::vector<Site> written_out(Kind kind, const Vec& k, const std::vector<Op>& gr
 
 const std::array<double, 6> mono = {5.0, 6.0, 7.0, 90.0, 100.0, 90.0};
 const std::array<double, 6> ortho = {5.0, 6.0, 7.0, 90.0, 90.0, 90.0};
+const std::array<double, 6> hexa = {5.0, 5.0, 7.0, 90.0, 90.0, 120.0};
 
 // A structure in a centric group: by the symbol (the kinds with nuclei),
 // the centre implied (the operators without it, Cen 2), every operator
 // listed (Cen 1), and, where its images can be written as atoms of the
 // kind, the structure written out in P 1.
-// A centre that reverses time (-1) has no Cen 2 form by operators.
-Structure centric(std::string name, Kind kind, const std::array<double, 6>& cell, const Vec& k, std::string symbol,
-                  const std::vector<Mat>& proper, const std::vector<Site>& sites, int centre_time_reversal = 1) {
+// A centre that reverses time (-1) has no Cen 2 form by operators. half
+// holds the operators without the centre; the centre's image of {W|t}
+// is {-W|-t} with the same phase.
+Structure centric_of(std::string name, Kind kind, const std::array<double, 6>& cell, const Vec& k, std::string symbol,
+                     const std::vector<Op>& half, const std::vector<Site>& sites, int centre_time_reversal = 1) {
   Structure s{std::move(name), kind, cell, k, {}};
-  std::vector<Op> half, all;
-  for (const Mat& w : proper) half.push_back(axial(w));
-  all = half;
-  for (const Mat& w : proper) {
-    Op o = axial(neg(w));
+  std::vector<Op> all = half;
+  for (const Op& h : half) {
+    Op o = axial(neg(h.w));
+    o.t = {-h.t[0], -h.t[1], -h.t[2]};
+    o.psi = h.psi;
     if (centre_time_reversal < 0) o.q = neg(o.q);
     all.push_back(o);
   }
   if (centre_time_reversal > 0) s.forms.push_back({"the centre implied (Cen 2)", symbol, half, 2, sites});
   s.forms.push_back({"every operator listed (Cen 1)", symbol, all, 1, sites});
   if (with_nuclei(kind)) s.forms.push_back({"by the symbol", symbol, half, 2, sites, true, centre_time_reversal});
-  if ((!helical(kind) && kind != Kind::spherical) || proper.size() == 1)
+  if ((!helical(kind) && kind != Kind::spherical) || half.size() == 1)
     s.forms.push_back({"written out in P 1", "P 1", {axial(one)}, 1, written_out(kind, k, all, sites)});
   return s;
+}
+
+Structure centric(std::string name, Kind kind, const std::array<double, 6>& cell, const Vec& k, std::string symbol,
+                  const std::vector<Mat>& proper, const std::vector<Site>& sites, int centre_time_reversal = 1) {
+  std::vector<Op> half;
+  for (const Mat& w : proper) half.push_back(axial(w));
+  return centric_of(std::move(name), kind, cell, k, std::move(symbol), half, sites, centre_time_reversal);
+}
+
+// Operator {W|t} of a group whose screws and glides run along k, with the
+// phase psi = k'.t (k' = k W^-1, worked out by hand) that keeps the
+// modulation: the image of an operator that keeps k is advanced by it, the
+// conjugate image of one that sends k to -k as well.
+Op along(const Mat& w, const Vec& t, double psi) {
+  Op o = axial(w);
+  o.t = t;
+  o.psi = psi;
+  return o;
+}
+
+// P n m a (x,y,z; -x+1/2,-y,z+1/2; x+1/2,-y+1/2,-z+1/2; -x,y+1/2,-z, the
+// centre at the origin) with the phases of k along b or along c.
+std::vector<Op> pnma(const std::array<double, 4>& psi) {
+  return {along(one, {}, psi[0]), along(two_z, {0.5, 0.0, 0.5}, psi[1]), along(two_x, {0.5, 0.5, 0.5}, psi[2]),
+          along(two_y, {0.0, 0.5, 0.0}, psi[3])};
+}
+
+// P 63/m m c, the proper rotations (the centre at the origin), with the
+// phases of k = (0, 0, 0.3): 0.15 for the 6_3 and 2_1 along c, 0.85 for
+// the 2-folds normal to c whose translation is c/2 (they send k to -k).
+std::vector<Op> p63mmc_kc() {
+  const Vec half_c{0.0, 0.0, 0.5};
+  return {along(one, {}, 0.0),
+          along({0, -1, 0, 1, -1, 0, 0, 0, 1}, {}, 0.0),
+          along({-1, 1, 0, -1, 0, 0, 0, 0, 1}, {}, 0.0),
+          along(two_z, half_c, 0.15),
+          along({0, 1, 0, -1, 1, 0, 0, 0, 1}, half_c, 0.15),
+          along({1, -1, 0, 1, 0, 0, 0, 0, 1}, half_c, 0.15),
+          along({0, 1, 0, 1, 0, 0, 0, 0, -1}, {}, 0.0),
+          along({1, -1, 0, 0, -1, 0, 0, 0, -1}, {}, 0.0),
+          along({-1, 0, 0, -1, 1, 0, 0, 0, -1}, {}, 0.0),
+          along({0, -1, 0, -1, 0, 0, 0, 0, -1}, half_c, 0.85),
+          along({-1, 1, 0, 0, 1, 0, 0, 0, -1}, half_c, 0.85),
+          along({1, 0, 0, 1, -1, 0, 0, 0, -1}, half_c, 0.85)};
 }
 
 // A structure with the identity alone, written once.
@@ -463,6 +525,30 @@ std::vector<Structure> structures() {
                       {one}, two_components));
   t.push_back(centric("P 1 2/m 1, modulated kind, R + iI with MagPh, k (0 0 1/2)", Kind::modulated, mono,
                       {0.0, 0.0, 0.5}, "P 1 2/m 1", {one, two_y}, two_components));
+  // Screws and glides along k: each image carries the phase k'.t that
+  // keeps the modulation, the images of the operators that send k to -k
+  // the conjugate coefficient with the opposite phase (0.85 where a 2-fold
+  // normal to k has the translation k/2 is needed, 0.15 where k runs along
+  // the screw); a real moment, a complex one with MagPh, and a helix.
+  const Site real_site{"Fe1", {0.1, 0.2, 0.3}, {1.5, 0.5, 1.0}, {0.0, 0.0, 0.0}, 0.0};
+  const Site complex_site{"Fe1", {0.1, 0.2, 0.3}, {1.5, 0.5, 1.0}, {0.0, 1.0, 0.6}, 0.1};
+  struct Along {
+    const char* name;
+    std::array<double, 6> cell;
+    Vec k;
+    const char* symbol;
+    std::vector<Op> ops;
+  };
+  for (const Along& g : {Along{"P n m a, k along b", ortho, {0.0, 0.3, 0.0}, "P n m a", pnma({0.0, 0.0, 0.85, 0.15})},
+                         Along{"P n m a, k along c", ortho, {0.0, 0.0, 0.3}, "P n m a", pnma({0.0, 0.15, 0.85, 0.0})},
+                         Along{"P 63/m m c, k along c", hexa, {0.0, 0.0, 0.3}, "P 63/m m c", p63mmc_kc()}}) {
+    t.push_back(centric_of(std::string(g.name) + ", a real moment", Kind::crystal, g.cell, g.k, g.symbol, g.ops,
+                           {real_site}));
+    t.push_back(centric_of(std::string(g.name) + ", R + iI with MagPh", Kind::crystal, g.cell, g.k, g.symbol, g.ops,
+                           {complex_site}));
+    t.push_back(centric_of(std::string(g.name) + ", a helix with MagPh", Kind::crystal_helix, g.cell, g.k, g.symbol,
+                           g.ops, {helix_site}));
+  }
   // The centre reversing time: its image reverses the moment as well.
   t.push_back(centric("P -1', R + iI with its nuclei and MagPh, k general", Kind::crystal, mono, general, "P -1", {one},
                       two_components, -1));

@@ -10,8 +10,9 @@
 // periodictable's form factor, gemmi's metric and operators). A structure
 // given by its symbol and by its operators lists the same rows both ways,
 // and written out atom by atom in P 1 the same shells. A wave or a moment
-// whose vector equals its opposite and that an operator cannot keep leaves
-// the satellites unmerged, and the listing names the operator.
+// whose vector equals its opposite and that an operator cannot keep, or
+// operators listed with phases that do not keep the vector, leave the
+// satellites unmerged, and the listing names the operators.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -120,6 +121,7 @@ struct Case {
   // operator form lists on its MSYM or DSYM line).
   std::vector<double> psi;
   int broken = 0;  // operators of the reduced set the structure cannot keep
+  int unkept = 0;  // operators listed with phases that do not keep k
 };
 
 const Vec fe_x{0.1, 0.2, 0.3};
@@ -331,6 +333,15 @@ std::vector<Case> table() {
       {"P 1 21 1, k along the screw, symbol", &p21, 10, Way::symbol, {0.0, 0.3, 0.0}, p21_kb},
       {"P 1 21 1, k along the screw, operators", &p21, 10, Way::operators, {0.0, 0.3, 0.0}, p21_kb},
       {"P 1 21 1, k along the screw, written out", &p21, 10, Way::written_out, {0.0, 0.3, 0.0}, p21_kb},
+      // Operators listed with phase 0, which does not keep the modulation
+      // along the screw (nor, in P n m a, along the 2-folds normal to k
+      // whose translation has a component along it): their structure lacks
+      // the group's symmetry, and the satellites are merged only with their
+      // opposites.
+      {"P 1 21 1, operators with phase 0", &p21, 10, Way::operators, {0.0, 0.3, 0.0}, {0.0, 0.0}, 0, 1},
+      {"P 1 21 1, phase 0 written out", &p21, 10, Way::written_out, {0.0, 0.3, 0.0}, {0.0, 0.0}},
+      {"P n m a, k along b, operators with phases 0", &pnma, 10, Way::operators, {0.0, 0.3, 0.0}, pnma_half_c, 0, 4},
+      {"P n m a, k along b, phases 0 written out", &pnma, 10, Way::written_out, {0.0, 0.3, 0.0}, pnma_half_c},
       {"P 63, k along the screw, symbol", &p63, 10, Way::symbol, {0.0, 0.0, 0.3}, p63_kc},
       {"P 63, k along the screw, operators", &p63, 10, Way::operators, {0.0, 0.0, 0.3}, p63_kc},
       {"P 63, k along the screw, written out", &p63, 10, Way::written_out, {0.0, 0.0, 0.3}, p63_kc},
@@ -370,6 +381,8 @@ TEST(MagneticTableSymbol, ModulationsAlongScrewsAndGlidesGiveTheIntensitiesOfThe
     // The listing names each operator of the reduced set that cannot keep
     // the vector.
     EXPECT_EQ(count_containing(out, " => No phase lets operator"), c.way == Way::symbol ? c.broken : 0);
+    // And each listed operator whose phases do not keep it.
+    EXPECT_EQ(count_containing(out, " do not keep propagation vector"), c.unkept);
     runs.emplace_back(c.name, l);
   }
   // The symbol and the operators with the phases that keep the screw: one

@@ -1,10 +1,12 @@
 // The Fourier-component listing, the commensurate cell multipliers and the
-// displacement of a modulated atom.
+// displacement of a modulated atom and of its images.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/units.h"
 #include "refinement/state/global_state.h"
 #include "refinement/structure_factors/structure_factors.h"
@@ -134,6 +136,74 @@ TEST(MagneticListing, ModulationDisplacement) {
   phase_state.dep_code(1)[0][0] = -1;
   modulation_displacement(u, 1, 1, 1, 1, 0, 0);
   EXPECT_NEAR(u(1), 0.02f, 1e-7f);
+}
+
+// The code of the rotation of x,y,z text xyz.
+int rotation_code(const std::string& xyz) {
+  klvr_crystallographic_symmetry::Mat3i r;
+  klvr_crystallographic_symmetry::Vec3f t;
+  std::string text = xyz;
+  klvr_crystallographic_symmetry::read_xsym(text, 1, r, rt::View1<float>(t));
+  int code = 0;
+  klvr_crystallographic_symmetry::searchop(r, 1, 24, code);
+  return code;
+}
+
+// The image by operator s = {R|t} of an atom displaced by A cos(2 pi k.L)
+// + B sin(2 pi k.L) in cell L stands at R(x + L) + t: in its own cell l =
+// R L it is displaced by R u(R^-1 l), a wave along k' = k R^-1 with the
+// phase operator s gives it; the image through the centre, by {-R|-t},
+// is displaced by -R u(-R^-1 l).
+TEST(MagneticListing, ModulationDisplacementOfAnImage) {
+  init_global_state();
+  atom_parameters.clear();
+  phase_pattern_state.cell_parameters(1)(1) = {5.0f, 6.0f, 7.0f, 90, 90, 90};
+  const int two_b = rotation_code("-x,y,-z");
+  ASSERT_GT(two_b, 0);
+  phase_control.nsym(1) = 2;
+  phase_state.rot_code(1)[0] = 1;
+  phase_state.rot_code(1)[1] = two_b;
+  phase_state.dep_code(1)[0][0] = 1;
+  phase_state.dep_code(1)[1][0] = two_b;
+  atom_state.nki[0] = 1;
+  atom_state.dep[0][0] = 1;
+  atom_state.dvek[0][0] = 1;
+  // The 2-fold along b sends k = (1/4, 0, 0) to -k: in the image's cell
+  // (1, 0, 0), L = (-1, 0, 0) and u = B sin(-pi/2) = -B, turned by R to
+  // +0.1 A along a.
+  phase_control.isy(1) = -1;
+  propagation_vectors.value(1, 1, 1) = 0.25f;
+  atom_parameters.value(1, 22) = 0.1f;  // B_x in angstrom
+  rt::Vec3<float> u;
+  modulation_displacement(u, 1, 1, 2, 1, 0, 0);
+  EXPECT_NEAR(u(1), 0.02f, 1e-7f);
+  // Through the centre, {-R|-t} = m_y keeps k: in cell (1, 0, 0), L is
+  // (1, 0, 0) and u = B sin(pi/2) = B; a displacement A_y = 0.6 A (along
+  // the 2-fold, kept by it) is reversed by the mirror.
+  modulation_displacement(u, 1, 1, 2, 1, 0, 0, true);
+  EXPECT_NEAR(u(1), 0.02f, 1e-7f);
+  atom_parameters.value(1, 22) = 0.0f;
+  atom_parameters.value(1, 20) = 0.6f;  // A_y
+  modulation_displacement(u, 1, 1, 2, 0, 0, 0);
+  EXPECT_NEAR(u(2), 0.1f, 1e-7f);
+  modulation_displacement(u, 1, 1, 2, 0, 0, 0, true);
+  EXPECT_NEAR(u(2), -0.1f, 1e-7f);
+  // By the symbol of P 1 21 1 (the 2_1 through y + 1/2), a wave on vector 2,
+  // k2 = (0, 0.2, 0), takes the phase k2.t = 0.1 that keeps it, not the
+  // 0.15 of vector 1, k1 = (0, 0.3, 0), stored with the operator: A_y =
+  // 0.6 A gives 0.1 cos(2 pi 0.1) along b in cell 0.
+  phase_control.isy(1) = 0;
+  phase_control.jbt(1) = 15;
+  phase_control.nvk(1) = 2;
+  phase_state.rot_trans(1)[1] = {0.0f, 0.5f, 0.0f};
+  phase_state.dep_phase(1)[1][0] = 0.15f;
+  propagation_vectors.value(1, 1, 1) = 0.0f;
+  propagation_vectors.value(2, 1, 1) = 0.3f;
+  propagation_vectors.value(2, 2, 1) = 0.2f;
+  atom_state.dvek[0][0] = 2;
+  modulation_displacement(u, 1, 1, 2, 0, 0, 0);
+  EXPECT_NEAR(u(2), 0.1f * std::cos(2.0f * 3.14159265f * 0.1f), 1e-6f);
+  EXPECT_NEAR(u(1), 0.0f, 1e-7f);
 }
 
 }  // namespace
