@@ -20,18 +20,7 @@ namespace cs = klvr_crystallographic_symmetry;
 // Within 1e-4 of an integer.
 bool integral(double v) { return std::fabs(v - std::round(v)) < 1.0e-4; }
 
-// d is a vector of the reciprocal lattice of the phase's centring.
-bool reciprocal_lattice_vector(int p, const double d[3]) {
-  for (int i = 0; i < 3; ++i)
-    if (!integral(d[i])) return false;
-  const auto& g = phase_space_groups(p);
-  const int nc = std::clamp(g.centring_count, 1, static_cast<int>(g.centring_vectors.size()));
-  for (int c = 0; c < nc; ++c) {
-    const auto& t = g.centring_vectors[static_cast<std::size_t>(c)];
-    if (!integral(std::round(d[0]) * t(1) + std::round(d[1]) * t(2) + std::round(d[2]) * t(3))) return false;
-  }
-  return true;
-}
+bool reciprocal_lattice_vector(int p, const double d[3]) { return lattice_vector(d, phase_space_groups(p)); }
 
 double fraction(double v) { return v - std::floor(v); }
 
@@ -74,6 +63,18 @@ bool phases_given_are(int p, int s, int v, float phase) {
 }
 
 }  // namespace
+
+bool lattice_vector(const double d[3], const klvr_crystallographic_symmetry::Spg_Type& g) {
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(d[i] - std::round(d[i])) > 1.0e-4) return false;
+  const int nc = std::clamp(g.centring_count, 1, static_cast<int>(g.centring_vectors.size()));
+  for (int c = 0; c < nc; ++c) {
+    const auto& t = g.centring_vectors[static_cast<std::size_t>(c)];
+    const double x = std::round(d[0]) * t(1) + std::round(d[1]) * t(2) + std::round(d[2]) * t(3);
+    if (std::fabs(x - std::round(x)) > 1.0e-3) return false;
+  }
+  return true;
+}
 
 bool operators_carry_phases(int p) {
   const int isy = phase_control.isy(p);
@@ -128,8 +129,7 @@ Operator_Phase symbol_operator_phase(int p, int s, const rt::Vec3<float>& k) {
 
 void set_symbol_operator_phases(int p) {
   if (!symbol_form(p) || phase_control.nvk(p) < 1) return;
-  const rt::Vec3<float> k(propagation_vectors.value(1, 1, p), propagation_vectors.value(2, 1, p),
-                          propagation_vectors.value(3, 1, p));
+  const rt::Vec3<float> k = vector_of(p, 1);
   const int n = std::clamp(phase_control.nsym(p), 0, phase_limits::operators);
   for (int s = 1; s <= n; ++s) {
     const float phase = symbol_operator_phase(p, s, k).phase;

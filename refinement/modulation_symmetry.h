@@ -28,9 +28,14 @@
 
 #include <cstdint>
 
+#include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/array.h"
 
 namespace tessaro {
+
+// d is a vector of the reciprocal lattice of the group's centring: integral,
+// with an integral product with every centring translation.
+bool lattice_vector(const double d[3], const klvr_crystallographic_symmetry::Spg_Type& g);
 
 // The signed reference rotation of operator s of phase p (its code); the
 // zero matrix for a code beyond the 36 reference rotations.

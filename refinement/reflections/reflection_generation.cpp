@@ -173,20 +173,6 @@ std::vector<Mat3i> kept_rotations(const std::vector<Mat3i>& laue, int p, int v) 
   return kept;
 }
 
-// d is a vector of the reciprocal lattice of the group's centring: integral,
-// with an integral product with every centring translation.
-bool lattice_vector(const double d[3], const ks::Spg_Type& g) {
-  for (int i = 0; i < 3; ++i)
-    if (std::fabs(d[i] - std::round(d[i])) > 1.0e-4) return false;
-  const int nc = std::clamp(g.centring_count, 1, static_cast<int>(g.centring_vectors.size()));
-  for (int c = 0; c < nc; ++c) {
-    const auto& t = g.centring_vectors[static_cast<std::size_t>(c)];
-    const double x = std::round(d[0]) * t(1) + std::round(d[1]) * t(2) + std::round(d[2]) * t(3);
-    if (std::fabs(x - std::round(x)) > 1.0e-3) return false;
-  }
-  return true;
-}
-
 Vec3i rounded(const double d[3]) {
   return Vec3i(static_cast<std::int32_t>(std::lround(d[0])), static_cast<std::int32_t>(std::lround(d[1])),
                static_cast<std::int32_t>(std::lround(d[2])));
