@@ -121,7 +121,12 @@ void local_frame_from_atoms(int phase, int a, rt::Mat3<float>& rotation) {
   const int k = atom_state.spc[a - 1];
   const std::string_view text =
       k >= 1 && k <= limits::n_ff_objects ? atom_state.ff_object[k - 1].frame_line.view() : std::string_view();
-  atom_frame_rotation(atoms_before(phase), phase, text, rotation);
+  rt::Mat3<float> axes;
+  atom_frame_rotation(atoms_before(phase), phase, text, axes);
+  // The columns of axes are the local axes; the rotation to them has them
+  // as its rows, as a frame given by an angle and an axis has.
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) rotation(i, j) = axes(j, i);
 }
 
 // The rotations are built while the cell block lists them (through

@@ -44,6 +44,12 @@ void profile_block_starting_parameters(int p, int n);
 // Cell constraints, the cell report and rotation matrices (first pattern of
 // the phase only) and the copied matrices.
 void profile_block_cell(int p, int n);
+// The rotation from the Cartesian axes of phase p to the local axes of its
+// multipolar atom a (rows: the local axes), from the atoms that define the
+// frame or from the frame's angle and axis. False, rot unchanged, for an
+// atom without a form-factor record or a frame from atoms without the
+// local-frame stage.
+bool local_frame_rotation(int p, int a, rt::Mat3<float>& rot);
 
 // ---- reflection lists ----
 // Widths, cell and the source of the reflections of phase p in pattern n,

@@ -159,6 +159,24 @@ void profile_block_starting_parameters(int p, int n) {
   put(out, "(a,2f12.5)", rt::OutList(" => Size   parameters        : ", pp(p, 34, n), pp(p, 51, n)));
 }
 
+bool local_frame_rotation(int p, int a, rt::Mat3<float>& rot) {
+  const int k = atom_state.spc[a - 1];
+  if (k < 1 || k > limits::n_ff_objects) return false;
+  const Ff_Object& obj = atom_state.ff_object[k - 1];
+  if (obj.local_frame_given) {
+    // Frames defined by neighbouring atoms are built by the local-frame
+    // stage; without it the atom keeps its current matrix.
+    if (setup_hooks.local_frame_from_atoms == nullptr) return false;
+    setup_hooks.local_frame_from_atoms(p, a, rot);
+    return true;
+  }
+  // The local axes are the Cartesian axes turned by the angle about the
+  // axis; the rotation to them turns by the opposite angle.
+  const klvr_crystal_metrics::Vec3f axis(obj.axis[0], obj.axis[1], obj.axis[2]);
+  rot = klvr_crystal_metrics::rot_matrix(axis, -obj.angle, &phase_cells(p));
+  return true;
+}
+
 void profile_block_cell(int p, int n) {
   (void)n;
   const auto& spg = phase_space_groups(p);
@@ -173,19 +191,8 @@ void profile_block_cell(int p, int n) {
     for (int a = o + 1; a <= o + phase_control.nat(p); ++a) {
       const std::string_view key = atom_texts.typ[a - 1].view();
       if (!multipolar_keyword(key)) continue;
-      const int k = atom_state.spc[a - 1];
-      if (k < 1 || k > limits::n_ff_objects) continue;
-      const Ff_Object& obj = atom_state.ff_object[k - 1];
       rt::Mat3<float> rot = rt::Mat3<float>::identity();
-      if (obj.local_frame_given) {
-        // Frames defined by neighbouring atoms are built by the local-frame
-        // stage; without it the atom keeps its current matrix.
-        if (setup_hooks.local_frame_from_atoms == nullptr) continue;
-        setup_hooks.local_frame_from_atoms(p, a, rot);
-      } else {
-        const klvr_crystal_metrics::Vec3f axis(obj.axis[0], obj.axis[1], obj.axis[2]);
-        rot = klvr_crystal_metrics::rot_matrix(axis, -obj.angle, &cell);
-      }
+      if (!local_frame_rotation(p, a, rot)) continue;
       st.local_rotation[a - 1] = rot;
       line(out, "");
       line(out, " => Rotation matrix to local cartesian axis for atom: " + atom_texts.label[a - 1].str() + "  " +

@@ -117,7 +117,8 @@ int domain_file_unit(int n);
 // The per-domain heading line of the domain file.
 std::string domain_heading_line(int ndom, bool chiral);
 // The rotation to the local axes of atom a of phase `phase` whose frame is
-// defined by neighbouring atoms (setup_hooks.local_frame_from_atoms).
+// defined by neighbouring atoms (setup_hooks.local_frame_from_atoms): the
+// transpose of atom_frame_rotation's matrix, its rows the local axes.
 void local_frame_from_atoms(int phase, int a, rt::Mat3<float>& rotation);
 
 // ---- phase stages ----

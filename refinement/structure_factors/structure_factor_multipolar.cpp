@@ -196,14 +196,14 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
   load_phase_operators<T>(phase, nsym, w.ops);
   const int nops = w.ops.count;
 
-  // The unit Cartesian vector of H and the cell matrices.
+  // The unit Cartesian vector of a reciprocal vector in the phase's cell.
   const auto& cell = phase_cells(phase);
-  const rt::Mat3<T> gr = to_real<T>(cell.GR), c_o = to_real<T>(cell.Cr_Orth_cel), o_c = to_real<T>(cell.Orth_Cr_cel);
-  rt::Vec3<T> uh = mul(c_o, mul(gr, h));
-  {
-    const T nrm = std::sqrt(uh(1) * uh(1) + uh(2) * uh(2) + uh(3) * uh(3));
-    uh = nrm > T(0) ? rt::Vec3<T>(uh(1) / nrm, uh(2) / nrm, uh(3) / nrm) : rt::Vec3<T>(T(0), T(0), T(0));
-  }
+  const rt::Mat3<T> gr = to_real<T>(cell.GR), c_o = to_real<T>(cell.Cr_Orth_cel);
+  const auto unit_cartesian = [&](const rt::Vec3<T>& hr) {
+    const rt::Vec3<T> u = mul(c_o, mul(gr, hr));
+    const T nrm = std::sqrt(u(1) * u(1) + u(2) * u(2) + u(3) * u(3));
+    return nrm > T(0) ? rt::Vec3<T>(u(1) / nrm, u(2) / nrm, u(3) / nrm) : rt::Vec3<T>(T(0), T(0), T(0));
+  };
 
   // Scale factor of the reflection.
   const int code = std::abs(icod(i, p));
@@ -253,8 +253,9 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
     const rt::Vec3<T> x(atom_value<T>(a, 1), atom_value<T>(a, 2), atom_value<T>(a, 3));
     const std::array<T, 6> beta = {atom_value<T>(a, 13), atom_value<T>(a, 14), atom_value<T>(a, 15),
                                    atom_value<T>(a, 16), atom_value<T>(a, 17), atom_value<T>(a, 18)};
-    rt::Vec3<T> v;
-    if (model) v = mul(to_real<T>(phase_setup_state.local_rotation[ka]), uh);
+    // The rotation from the Cartesian axes of the cell to the atom's local
+    // axes.
+    const rt::Mat3<T> to_local = model ? to_real<T>(phase_setup_state.local_rotation[ka]) : rt::Mat3<T>();
     Object_Form_Factor<T> nuclear_ff = nullptr;
     if (sp < 0 && !from_file) {
       nuclear_ff = form_factor_hooks<T>().generalized_form_factor;
@@ -286,32 +287,45 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
       }
       T fmr = density ? T(0) : T(1), fmi = T(0);
       if (model) {
-        const rt::Vec3<T> y = mul(c_o, mul(w.ops.rotation[k], mul(o_c, v)));
+        // The image of the atom through operator s carries the density
+        // turned by R_s: its form factor at H is the atom's own at H R_s,
+        // so the direction seen in the local frame is that of H R_s.
+        const rt::Vec3<T> y = mul(to_local, unit_cartesian(hv));
         multipolar_form_factor<T>(
             p, a, s2, y, fmr, fmi,
             model_derivs ? Slot_Array<T>(rt::View1<T>(w.d1.data(), limits::nat_p)) : Slot_Array<T>(std::nullopt),
             model_derivs ? Slot_Array<T>(rt::View1<T>(w.d2.data(), limits::nat_p)) : Slot_Array<T>(std::nullopt));
       }
+      // With Cen = 2 the image through the centre is not listed: it has the
+      // conjugate form factor at the opposite phase, so that the pair gives
+      // 2 (f_r cos phi - f_i sin phi), real. The sums then keep the two
+      // terms of the real part, and the sums of the imaginary part stay 0.
       const T c = tb * std::cos(phi);
-      const T sn = acentric ? tb * std::sin(phi) : T(0);
+      const T sn = tb * std::sin(phi);
       if (!from_file) {
         cr += g_r * c;
-        ci += g_i * c;
-        sr += g_r * sn;
         si += g_i * sn;
+        if (acentric) {
+          ci += g_i * c;
+          sr += g_r * sn;
+        }
       }
       mc += fmr * c;
-      mci += fmi * c;
-      ms += fmr * sn;
       msi += fmi * sn;
+      if (acentric) {
+        mci += fmi * c;
+        ms += fmr * sn;
+      }
       if (model_derivs)
         for (int q = 0; q < n_ff; ++q) {
           const auto kq = static_cast<std::size_t>(q);
           const T dr = w.d1[kq + first_ff - 1], di = w.d2[kq + first_ff - 1];
           w.smc[kq] += dr * c;
-          w.sms[kq] += dr * sn;
-          w.smc_i[kq] += di * c;
           w.sms_i[kq] += di * sn;
+          if (acentric) {
+            w.sms[kq] += dr * sn;
+            w.smc_i[kq] += di * c;
+          }
         }
     }
     if (!from_file) {

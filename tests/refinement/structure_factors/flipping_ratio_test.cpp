@@ -6,11 +6,15 @@
 
 #include <array>
 #include <cmath>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "library/symmetry/crystal_metrics.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/setup/phase_setup.h"
+#include "refinement/setup/setup_stages.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_pattern_state.h"
@@ -20,10 +24,12 @@
 #include "refinement/state/tail_state.h"
 #include "refinement/structure_factors/special_form_factors.h"
 #include "tests/refinement/structure_factors/kernel_fixture.h"
+#include "tests/support/oracle.h"
 
 namespace {
 
 namespace t = tessaro;
+namespace cs = klvr_crystallographic_symmetry;
 using kernel_test::Atom;
 constexpr int maxreflx = 8, maxpoint = 30;
 
@@ -126,7 +132,8 @@ class FlippingRatio : public kernel_test::KernelRun {
   // instance against central differences of the values given, the float
   // instance against the double one.
   static void check_derivatives(int i, const rt::Vec3<double>& h, double s2, int nat, int cen,
-                                const std::vector<std::pair<int, float*>>& params, const std::string& what) {
+                                const std::vector<std::pair<int, float*>>& params, const std::string& what,
+                                double float_tol = 1e-4) {
     clear_rows();
     const double r = ratio<double>(i, h, s2, nat, cen);
     ratio<float>(i, h, s2, nat, cen);
@@ -137,7 +144,7 @@ class FlippingRatio : public kernel_test::KernelRun {
                                                         [&] { return ratio<double>(i, h, s2, nat, cen); });
       const double d = dd[static_cast<std::size_t>(k - 1)];
       EXPECT_NEAR(d, fd, 1e-6 * std::max(std::abs(fd), 1e-3 * std::abs(r - 1)) + 1e-12) << what << " parameter " << k;
-      EXPECT_NEAR(df[static_cast<std::size_t>(k - 1)], d, 1e-4 * std::max(std::abs(d), 1e-2 * std::abs(r - 1)))
+      EXPECT_NEAR(df[static_cast<std::size_t>(k - 1)], d, float_tol * std::max(std::abs(d), 1e-2 * std::abs(r - 1)))
           << what << " float, parameter " << k;
     }
   }
@@ -429,6 +436,406 @@ TEST_F(FlippingRatio, DerivativesOfDensityModelSlots) {
   clear_rows();
   ratio<double>(1, {1, -1, 2}, 0.07, 2);
   EXPECT_NE(t::deriv_double(14), 0.0);
+}
+
+// ---------------------------------------------------------------------------
+// Atoms with their own magnetisation density at a general position: every
+// kind against a numerical transform of its density, in groups with 2-, 3-,
+// 4- and 6-fold axes and a centre.
+// ---------------------------------------------------------------------------
+
+struct Density_Kind {
+  const char* typ;
+  std::array<int, 6> ns;
+  std::map<int, float> slots;
+};
+
+// One value of each kind's slots; every population non-zero.
+const std::vector<Density_Kind>& density_kinds() {
+  static const std::vector<Density_Kind> kinds = {
+      {"MULT",
+       {2, 3, 2, 3, 4, 4},
+       {{19, 0.8f},   {20, 3.2f},   {21, 0.3f},   {22, 5.0f},   {23, 0.15f},  {24, -0.2f},  {25, 0.25f},
+        {26, 3.6f},   {27, 0.1f},   {28, -0.12f}, {29, 0.2f},   {30, 0.05f},  {31, -0.08f}, {32, 3.8f},
+        {33, 0.05f},  {34, -0.03f}, {35, 0.04f},  {36, 0.06f},  {37, -0.05f}, {38, 0.02f},  {39, 0.07f},
+        {40, 4.0f},   {41, 0.03f},  {42, -0.02f}, {43, 0.04f},  {44, 0.01f},  {45, -0.03f}, {46, 0.05f},
+        {47, -0.01f}, {48, 0.02f},  {49, 0.03f},  {50, 4.2f}}},
+      // A p orbital with a Slater-type function r^2 exp(-3 r).
+      {"DIPO", {2, -2, 0, 0, 0, 0}, {{19, 0.9f}, {20, 0.5f}, {21, 0.3f}, {22, 40.0f}, {23, 0.7f}, {24, 15.0f}, {25, 3.0f}}},
+      // A 3d orbital, hydrogen-like.
+      {"QUAD",
+       {3, 3, 0, 0, 0, 0},
+       {{19, 0.8f},
+        {20, 0.6f},
+        {21, 0.2f},
+        {22, 30.0f},
+        {23, 0.4f},
+        {24, -25.0f},
+        {25, 0.3f},
+        {26, 60.0f},
+        {27, 0.5f},
+        {28, 10.0f},
+        {29, 7.0f}}},
+      {"HXAP",
+       {0, -3, 0, 0, 0, 0},
+       {{19, 0.7f},
+        {20, 0.4f},
+        {21, 0.3f},
+        {22, 20.0f},
+        {23, 0.2f},
+        {24, 50.0f},
+        {25, 0.35f},
+        {26, -40.0f},
+        {27, 0.25f},
+        {28, 70.0f},
+        {29, 0.15f},
+        {30, 5.0f},
+        {31, 0.5f},
+        {32, 35.0f},
+        {33, 5.0f}}},
+      // An sp hybrid of Slater-type functions r exp(-3.5 r) and exp(-4 r).
+      {"DISP",
+       {1, 0, -1, 0, 0, 0},
+       {{19, 0.9f},
+        {20, 0.4f},
+        {21, 0.3f},
+        {22, 30.0f},
+        {23, 0.5f},
+        {24, -20.0f},
+        {25, 0.6f},
+        {26, 45.0f},
+        {27, 3.5f},
+        {28, 4.0f}}},
+      {"OCTU", {2, 2, 0, 0, 0, 0}, {}},
+      {"MPOL", {}, {{19, 1.0f}, {20, 0.5f}, {21, -0.3f}, {22, 0.2f}}},
+  };
+  return kinds;
+}
+
+// The population slots of a kind (amplitudes and occupancies, not phases
+// or exponents).
+std::vector<int> population_slots(const std::string& typ) {
+  if (typ == "MULT") {
+    std::vector<int> v = {19, 21};
+    for (int q = 23; q <= 49; ++q)
+      if (q != 26 && q != 32 && q != 40) v.push_back(q);
+    return v;
+  }
+  if (typ == "MPOL") return {19, 20, 21, 22};
+  if (typ == "DISP") return {19, 20, 21, 23, 25};
+  const int l = typ == "DIPO" ? 1 : (typ == "QUAD" ? 2 : 3);
+  std::vector<int> v = {19, 20};
+  for (int k = 1; k <= 2 * l; ++k) v.push_back(21 + 2 * (k - 1));
+  return v;
+}
+
+struct Group_Case {
+  const char* symbol;
+  std::array<float, 6> cell;
+  std::array<int, 3> hkl;
+};
+
+class DensityImages : public FlippingRatio {
+ protected:
+  static constexpr std::array<double, 3> site = {0.13, 0.27, 0.41};
+
+  void SetUp() override {
+    FlippingRatio::SetUp();
+    // <j0> = 0.3 exp(-4 s2) + 0.7, <j2> = 0.4 s2, <j4> = 0.2 s2, <j6> = 0.1 s2.
+    set_magnetic_species(0.7f, 0.4f, 0.2f, 0.1f);
+    pp(1) = 1.3f;
+    t::tail_state.polarp = 0.95f;
+    t::tail_state.polarm = 0.9f;
+    nuclear_from_file(1, 1.0f, 0.0f);
+  }
+
+  static void set_cell(const std::array<float, 6>& c) {
+    klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(c[0], c[1], c[2]), rt::Vec3<float>(c[3], c[4], c[5]),
+                                           t::phase_cells(1));
+  }
+
+  // Every operator of the group listed, the centre among them (Cen 1).
+  static void set_all_operators(const std::string& symbol) {
+    cs::Spg_Type g;
+    cs::set_spacegroup(symbol, g);
+    ASSERT_EQ(g.centring_count, 1) << symbol;
+    for (int s = 0; s < g.multiplicity; ++s) {
+      const auto& op = g.operators[static_cast<std::size_t>(s)];
+      int code = 0;
+      cs::searchop(op.rotation, g.hexagonal ? 25 : 1, g.hexagonal ? 36 : 24, code);
+      t::phase_state.rot_code(1)[static_cast<std::size_t>(s)] = code;
+      t::phase_state.rot_trans(1)[static_cast<std::size_t>(s)] = {op.translation(1), op.translation(2),
+                                                                   op.translation(3)};
+    }
+    t::phase_control.nsym(1) = g.multiplicity;
+    t::phase_control.cen(1) = 1;
+    t::phase_state.sym_factor(1) = 1.0f;
+    t::phase_state.sym_factor_sq(1) = 1;
+  }
+
+  // Atom 1 of the kind at the general site, its frame turned by 35 degrees
+  // about [1 2 3] and stored as the set-up stores it.
+  static void set_kind_atom(const Density_Kind& k) {
+    const Atom at{-2, site[0], site[1], site[2], 0.3, 0.9};
+    if (std::string(k.typ) == "MPOL") {
+      set_mpol(1, at, {k.slots.at(19), k.slots.at(20), k.slots.at(21), k.slots.at(22)});
+    } else {
+      set_density(1, at, k.typ, 1, k.ns);
+      for (const auto& [q, v] : k.slots) t::atom_parameters.value(1, q) = v;
+      auto& obj = t::atom_state.ff_object[0];
+      obj.local_frame_given = false;
+      obj.angle = 35.0f;
+      obj.axis = {1.0f, 2.0f, 3.0f};
+      rt::Mat3<float> rot;
+      ASSERT_TRUE(t::local_frame_rotation(1, 1, rot));
+      t::phase_setup_state.local_rotation[0] = rot;
+    }
+  }
+
+  // The oracle's description of atom 1 in the current cell.
+  static std::string oracle_case(const Density_Kind& k, const std::string& group, const std::array<int, 3>& hkl,
+                                 const std::string& frame) {
+    std::ostringstream j;
+    j.precision(9);
+    const auto& cell = t::phase_cells(1);
+    j << "{\"cell\": [" << cell.lengths(1) << ", " << cell.lengths(2) << ", " << cell.lengths(3) << ", "
+      << cell.angles(1) << ", " << cell.angles(2) << ", " << cell.angles(3) << "], \"cart\": [";
+    for (int i = 1; i <= 3; ++i)
+      j << (i > 1 ? ", " : "") << "[" << cell.Cr_Orth_cel(i, 1) << ", " << cell.Cr_Orth_cel(i, 2) << ", "
+        << cell.Cr_Orth_cel(i, 3) << "]";
+    j << "], \"group\": \"" << group << "\", \"x\": [" << t::atom_parameters.value(1, 1) << ", "
+      << t::atom_parameters.value(1, 2) << ", " << t::atom_parameters.value(1, 3) << "], \"biso\": "
+      << t::atom_parameters.value(1, 4) << ", \"occ\": " << t::atom_parameters.value(1, 5)
+      << ", \"scale\": " << pp(1) << ", \"kind\": \"" << k.typ << "\", \"slots\": {";
+    bool first = true;
+    for (const auto& [q, v] : k.slots) {
+      j << (first ? "" : ", ") << "\"" << q << "\": " << t::atom_parameters.value(1, q);
+      first = false;
+    }
+    j << "}, \"ns\": [" << k.ns[0] << ", " << k.ns[1] << ", " << k.ns[2] << ", " << k.ns[3] << ", " << k.ns[4]
+      << ", " << k.ns[5] << "], \"jl\": [";
+    const auto& c = t::scattering_tables.record(1, 1).species_coefficients;
+    for (int n = 0; n < 4; ++n) {
+      j << (n > 0 ? ", " : "") << "[";
+      for (int e = 0; e < 7; ++e) j << (e > 0 ? ", " : "") << c[static_cast<std::size_t>(7 * n + e)];
+      j << "]";
+    }
+    j << "], \"frame\": " << frame << ", \"hkl\": [[" << hkl[0] << ", " << hkl[1] << ", " << hkl[2] << "]]}";
+    return j.str();
+  }
+
+  struct Row {
+    int which;
+    rt::Vec3<double> h;
+    double re, im;
+  };
+  static std::vector<Row> run_oracle(const std::vector<std::string>& cases) {
+    std::string in = "[";
+    for (std::size_t i = 0; i < cases.size(); ++i) in += (i ? ",\n" : "") + cases[i];
+    in += "]";
+    const auto r =
+        klvr_test::run_python("tests/refinement/structure_factors/oracles/density_transform.py", {}, in);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<Row> rows;
+    for (const auto& w : kernel_test::oracle_rows(r.out, "fm"))
+      rows.push_back({std::stoi(w[1]), rt::Vec3<double>(std::stod(w[2]), std::stod(w[3]), std::stod(w[4])),
+                      std::stod(w[5]), std::stod(w[6])});
+    return rows;
+  }
+
+  static double s2_of(const rt::Vec3<double>& h) {
+    const auto& g = t::phase_cells(1).GR;
+    double s = 0;
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) s += h(i) * double(g(i, j)) * h(j);
+    return s / 4;
+  }
+
+  // FM of the program, full (ASFA, BSFA hold Cen x the summed FM).
+  template <class T>
+  static std::array<double, 2> fm(const rt::Vec3<double>& h, int nat = 1) {
+    ratio<T>(1, h, s2_of(h), nat, t::phase_control.cen(1));
+    return {t::asfa(1, 1), t::bsfa(1, 1)};
+  }
+};
+
+const std::vector<Group_Case>& group_cases() {
+  static const std::vector<Group_Case> g = {
+      {"P -1", {5.1f, 6.2f, 7.3f, 80.0f, 104.0f, 95.0f}, {1, 2, 3}},
+      {"P 1 21/c 1", {5.1f, 6.2f, 7.3f, 90.0f, 104.0f, 90.0f}, {1, 2, 3}},
+      {"P 2 3", {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f}, {1, 2, 3}},
+      {"P 2 3", {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f}, {1, 1, 2}},
+      {"P 4/m", {5.0f, 5.0f, 6.5f, 90.0f, 90.0f, 90.0f}, {1, 2, 3}},
+      {"P 6", {5.0f, 5.0f, 6.0f, 90.0f, 90.0f, 120.0f}, {1, 2, 3}},
+      {"P -3", {5.0f, 5.0f, 6.0f, 90.0f, 90.0f, 120.0f}, {1, 2, 1}},
+  };
+  return g;
+}
+
+TEST_F(DensityImages, EveryKindAgainstItsDensityTransformInEveryGroup) {
+  const std::string frame = "{\"angle\": 35, \"axis\": [1, 2, 3]}";
+  std::vector<std::string> cases;
+  for (const Group_Case& g : group_cases()) {
+    set_cell(g.cell);
+    for (const Density_Kind& k : density_kinds()) {
+      set_kind_atom(k);
+      cases.push_back(oracle_case(k, g.symbol, g.hkl, frame));
+    }
+  }
+  const std::vector<Row> rows = run_oracle(cases);
+  ASSERT_FALSE(rows.empty());
+  const std::size_t nk = density_kinds().size();
+  // The tolerance follows the largest FM of the kind in any group: the
+  // models' constants are single-precision numbers, and a family whose
+  // images nearly cancel keeps their absolute error.
+  std::vector<double> biggest(nk, 0.0);
+  for (const Row& r : rows) {
+    double& b = biggest[static_cast<std::size_t>(r.which) % nk];
+    b = std::max(b, std::hypot(r.re, r.im));
+  }
+
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const Group_Case& g = group_cases()[c / nk];
+    const Density_Kind& k = density_kinds()[c % nk];
+    set_cell(g.cell);
+    set_kind_atom(k);
+    const double tol = 2e-6 * std::max(biggest[c % nk], 1e-3);
+    // The listed operators as the reader keeps them (Cen 2 for a group
+    // with a centre), and every operator with the centre listed.
+    for (int listing = 0; listing < 2; ++listing) {
+      if (listing == 0) set_group(1, g.symbol);
+      else
+        set_all_operators(g.symbol);
+      const std::string what = std::string(k.typ) + " in " + g.symbol + (listing ? " (centre listed)" : " (as read)");
+      double lo = 1e30, hi = 0;
+      for (const Row& r : rows) {
+        if (r.which != static_cast<int>(c)) continue;
+        const auto d = fm<double>(r.h);
+        EXPECT_NEAR(d[0], r.re, tol) << what << " " << r.h(1) << " " << r.h(2) << " " << r.h(3);
+        EXPECT_NEAR(d[1], r.im, tol) << what << " " << r.h(1) << " " << r.h(2) << " " << r.h(3);
+        const auto f = fm<float>(r.h);
+        EXPECT_NEAR(f[0], d[0], 20 * tol) << what << " float";
+        EXPECT_NEAR(f[1], d[1], 20 * tol) << what << " float";
+        lo = std::min(lo, std::hypot(d[0], d[1]));
+        hi = std::max(hi, std::hypot(d[0], d[1]));
+
+      }
+      // Equivalent reflections are equal.
+      EXPECT_NEAR(lo, hi, tol) << what << ": |FM| of the equivalents";
+      if (k.typ == std::string("OCTU")) {
+        EXPECT_EQ(hi, 0.0) << what;
+      } else {
+        EXPECT_GT(hi, 1e-3) << what;
+      }
+    }
+  }
+}
+
+TEST_F(DensityImages, FrameFromAtomsEqualsTheSameFrameByAngleAndAxis) {
+  // Co1 MULT with a monopole and a dipole along its local z; O1 lies along
+  // +b from Co1 and O3 along +a: "3 1 Co1 O1 Co1 O3" makes local z = b,
+  // local x = a, local y = -c, the Cartesian axes turned by -90 degrees
+  // about a.
+  set_cell({5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f});
+  set_group(1, "P 2 3");
+  Density_Kind k{"MULT", {2, 3, 2, 3, 4, 4}, {{19, 0.5f}, {20, 3.2f}, {24, 0.6f}, {25, 0.2f}, {26, 3.6f}, {29, 0.3f}, {32, 3.8f}}};
+  set_density(1, Atom{-2, site[0], site[1], site[2], 0.3, 0.9}, "MULT", 1, k.ns);
+  for (const auto& [q, v] : k.slots) t::atom_parameters.value(1, q) = v;
+  set_atom(2, Atom{1, site[0], site[1] + 0.3, site[2]});
+  set_atom(3, Atom{1, site[0] + 0.2, site[1], site[2]});
+  t::atom_texts.label[0] = rt::FixedText<6>("Co1");
+  t::atom_texts.label[1] = rt::FixedText<6>("O1");
+  t::atom_texts.label[2] = rt::FixedText<6>("O3");
+  t::phase_control.nat(1) = 3;
+  t::setup_hooks.local_frame_from_atoms = &t::local_frame_from_atoms;
+  auto& obj = t::atom_state.ff_object[0];
+
+  obj.local_frame_given = true;
+  obj.frame_line = rt::FixedText<80>("3 1 Co1 O1 Co1 O3");
+  rt::Mat3<float> from_atoms;
+  ASSERT_TRUE(t::local_frame_rotation(1, 1, from_atoms));
+  obj.local_frame_given = false;
+  obj.angle = -90.0f;
+  obj.axis = {1.0f, 0.0f, 0.0f};
+  rt::Mat3<float> by_angle;
+  ASSERT_TRUE(t::local_frame_rotation(1, 1, by_angle));
+  t::setup_hooks.local_frame_from_atoms = nullptr;
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(from_atoms(i, j), by_angle(i, j), 1e-6f) << i << "," << j;
+
+  // Both against the density with its local axes written out.
+  const std::string axes = "{\"axes\": [[1, 0, 0], [0, 0, -1], [0, 1, 0]]}";
+  const std::vector<Row> rows =
+      run_oracle({oracle_case(k, "P 2 3", {0, 1, 0}, axes), oracle_case(k, "P 2 3", {1, 2, 3}, axes)});
+  ASSERT_FALSE(rows.empty());
+  for (const Row& r : rows) {
+    t::phase_setup_state.local_rotation[0] = from_atoms;
+    const auto a = fm<double>(r.h, 3);
+    t::phase_setup_state.local_rotation[0] = by_angle;
+    const auto b = fm<double>(r.h, 3);
+    const std::string hkl = std::to_string(r.h(1)) + " " + std::to_string(r.h(2)) + " " + std::to_string(r.h(3));
+    EXPECT_NEAR(a[0], r.re, 2e-6) << hkl;
+    EXPECT_NEAR(a[1], r.im, 2e-6) << hkl;
+    EXPECT_NEAR(b[0], r.re, 2e-6) << hkl;
+    EXPECT_NEAR(b[1], r.im, 2e-6) << hkl;
+  }
+  // A single atom at the origin: its dipole towards O1 gives FM(0 1 0) a
+  // positive imaginary part.
+  set_operators(1, {"x,y,z"}, 1);
+  t::atom_parameters.value(1, 1) = t::atom_parameters.value(1, 2) = t::atom_parameters.value(1, 3) = 0.0f;
+  t::phase_setup_state.local_rotation[0] = from_atoms;
+  EXPECT_GT(fm<double>({0, 1, 0}, 3)[1], 0.1);
+  EXPECT_LT(fm<double>({0, -1, 0}, 3)[1], -0.1);
+}
+
+TEST_F(DensityImages, EveryPopulationRefinesFromZero) {
+  // Each population of each kind at 0 in turn, the others at their values,
+  // in an acentric group and in one with a centre (Cen 2): its derivative is
+  // that of the ratio and not zero.
+  for (const Group_Case& g : {group_cases()[2], group_cases()[1]}) {
+    for (const Density_Kind& k : density_kinds()) {
+      if (k.typ == std::string("OCTU")) continue;
+      const std::vector<int> pops = population_slots(k.typ);
+      for (int zero : pops) {
+        set_cell(g.cell);
+        set_group(1, g.symbol);
+        set_kind_atom(k);
+        t::atom_parameters.value(1, zero) = 0.0f;
+        std::vector<std::pair<int, float*>> params;
+        int n = 1;
+        int number_of_zero = 0;
+        for (int q : pops) {
+          refine(1, q, n);
+          params.push_back({n, &t::atom_parameters.value(1, q)});
+          if (q == zero) number_of_zero = n;
+          ++n;
+        }
+        const std::string what = std::string(k.typ) + " in " + g.symbol + ", slot " + std::to_string(zero) + " at 0";
+        // The float instance loses digits where a normalised amplitude
+        // cancels; its derivatives are held to 1e-2.
+        check_derivatives(1, {1, 2, 3}, s2_of({1, 2, 3}), 1, t::phase_control.cen(1), params, what, 1e-2);
+        clear_rows();
+        ratio<double>(1, {1, 2, 3}, s2_of({1, 2, 3}), 1, t::phase_control.cen(1));
+        EXPECT_GT(std::abs(t::deriv_double(number_of_zero)), 1e-6) << what;
+        for (int q : pops) refine(1, q, 0);
+      }
+    }
+  }
+  // A multipole density whose odd orders are all 0, in a group with a
+  // centre and a real nuclear structure factor: a dipole population
+  // started at 0 still moves the ratio.
+  const Group_Case& g = group_cases()[1];
+  set_cell(g.cell);
+  set_group(1, g.symbol);
+  Density_Kind even = density_kinds()[0];
+  for (int q = 23; q <= 25; ++q) even.slots[q] = 0.0f;
+  for (int q = 33; q <= 39; ++q) even.slots[q] = 0.0f;
+  set_kind_atom(even);
+  refine(1, 24, 1);
+  check_derivatives(1, {1, 2, 3}, s2_of({1, 2, 3}), 1, 2, {{1, &t::atom_parameters.value(1, 24)}}, "A(10+) from 0");
+  clear_rows();
+  ratio<double>(1, {1, 2, 3}, s2_of({1, 2, 3}), 1, 2);
+  EXPECT_GT(std::abs(t::deriv_double(1)), 1e-4);
 }
 
 }  // namespace
