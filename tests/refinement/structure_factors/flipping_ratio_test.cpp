@@ -43,6 +43,14 @@ void unit_form_factor(int, int, int species, int, T, const rt::Vec3<T>&, T& g_r,
   g_i = T(0);
 }
 
+// A complex nuclear form factor of a density that is not centrosymmetric:
+// g(-h) is the conjugate of g(h).
+template <class T>
+void odd_form_factor(int, int, int, int, T, const rt::Vec3<T>& h, T& g_r, T& g_i, T*, T*) {
+  g_r = T(1) - static_cast<T>(0.01) * h(2) * h(2);
+  g_i = static_cast<T>(0.1) * h(1) + static_cast<T>(0.05) * h(3);
+}
+
 class FlippingRatio : public kernel_test::KernelRun {
  protected:
   void SetUp() override {
@@ -728,6 +736,26 @@ TEST_F(DensityImages, EveryKindAgainstItsDensityTransformInEveryGroup) {
         EXPECT_GT(hi, 1e-3) << what;
       }
     }
+  }
+}
+
+TEST_F(DensityImages, CentreNotListedGivesTheConjugateNuclearFormFactor) {
+  // The nuclear structure factor of a special atom whose form factor is
+  // complex: Cen 2 equals the centre listed as an operator.
+  t::reflection_phases.nuclear_given(1)(1) = false;
+  t::sf::form_factor_hooks<double>().generalized_form_factor = &odd_form_factor<double>;
+  set_length(2, 0.6);
+  const Group_Case& g = group_cases()[1];
+  set_cell(g.cell);
+  set_kind_atom(density_kinds()[1]);
+  for (const rt::Vec3<double> h : {rt::Vec3<double>(1, 2, 3), rt::Vec3<double>(2, 0, -1), rt::Vec3<double>(0, 3, 1)}) {
+    set_all_operators(g.symbol);
+    fm<double>(h);
+    const double re = t::ggi(1, 1), im = t::cci(1, 1);
+    set_group(1, g.symbol);
+    fm<double>(h);
+    EXPECT_NEAR(t::ggi(1, 1), re, 1e-6 * (1 + std::abs(re))) << h(1) << " " << h(2) << " " << h(3);
+    EXPECT_NEAR(t::cci(1, 1), im, 1e-6 * (1 + std::abs(im))) << h(1) << " " << h(2) << " " << h(3);
   }
 }
 
