@@ -67,15 +67,19 @@ std::string head(int ncy, int refined) {
   return run_text::replace_once(t, "       0    !Number", fixed(refined, 8, 0) + "    !Number");
 }
 
-// Fe1 at (0.1, 0.2, 0.3) in P 1 21 1 by its symbol with magnetic symmetry
-// (Jbt 10), a real moment R along vector k; refined: the scale, R and the
-// components of k whose code is set.
+// Fe1 at (0.1, 0.2, 0.3) in a group by its symbol with magnetic symmetry
+// (Jbt 10), a real moment R with MagPh along vector k; refined: the scale,
+// R, the components of k whose code is set and MagPh when asked.
 struct Moment_Model {
+  const char* symbol = "P 1 21 1";
+  const char* time_reversal = "  1  1";
   Vec r{1.5, 0.5, 1.0};
   Vec k{0.0, 0.3, 0.0};
+  double magph = 0.0;
   double scale = 50.0;
   bool refined = false;
   std::array<bool, 3> k_refined{};
+  bool magph_refined = false;
   int ncy = 1;
 };
 
@@ -84,16 +88,18 @@ std::string moment_file(const Moment_Model& m) {
   std::array<int, 3> kc{};
   for (int c = 0; c < 3; ++c)
     if (m.k_refined[static_cast<std::size_t>(c)]) kc[static_cast<std::size_t>(c)] = 10 * ++n + 1;
-  std::string t = head(m.ncy, n) +
-                  "   1   0   0 0.0 0.0 1.0  10   0   0   0   0          0.000   1   5   0\n!\n"
-                  "P 1 21 1             Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n"
-                  "  1  1\n"
+  const int magph_code = m.magph_refined ? 10 * ++n + 1 : 0;
+  const std::string symbol(m.symbol);
+  std::string t = head(m.ncy, n) + "   1   0   0 0.0 0.0 1.0  10   0   0   0   0          0.000   1   5   0\n!\n" +
+                  symbol + std::string(21 - symbol.size(), ' ') +
+                  "Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n" + m.time_reversal +
+                  "\n"
                   "!Atom   Typ    Mag Vek      X         Y         Z       Biso      Occ    N_type  Spc/Fftype\n"
                   "Fe1    MFE3     1  0    0.10000   0.20000   0.30000   0.00000   1.00000    1    0\n"
                   "                            0.00      0.00      0.00      0.00      0.00\n  ";
   for (double v : m.r) t += fixed(v, 10, 5);
-  t += "   0.00000   0.00000   0.00000   0.00000 <-MagPar\n";
-  t += m.refined ? "       21.00     31.00     41.00      0.00      0.00      0.00      0.00\n"
+  t += "   0.00000   0.00000   0.00000" + fixed(m.magph, 10, 5) + " <-MagPar\n";
+  t += m.refined ? "       21.00     31.00     41.00      0.00      0.00      0.00" + fixed(magph_code, 10, 2) + "\n"
                  : "        0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
   std::string profile = magnetic_run::profile(m.scale);
   if (m.refined) profile = run_text::replace_once(profile, "\n     0.00000     0.000", "\n    11.00000     0.000");
@@ -178,6 +184,19 @@ TEST(VectorRuns, ARefinedVectorCarriesWhatTheSetUpFormedFromIt) {
   truth_a.k = {0.5004, 0.0, 0.0};
   start_a.k = {0.4999, 0.0, 0.0};
   start_a.k_refined = {true, false, false};
+  // The same with the centre, its time reversal +1 and -1, and MagPh
+  // refined from 0.13 (it had ended 3 of its standard deviations off).
+  Moment_Model truth_m = truth_b, start_m = start_b;
+  truth_m.symbol = start_m.symbol = "P 1 21/m 1";
+  truth_m.time_reversal = start_m.time_reversal = "  1  1  1";
+  truth_m.magph = 0.1;
+  start_m.magph = 0.13;
+  start_m.magph_refined = true;
+  Moment_Model truth_r = truth_m, start_r = start_m;
+  truth_r.time_reversal = start_r.time_reversal = "  1  1 -1";
+  const std::map<std::string, double> with_phase = {{"Scale_ph1_pat1", 50.0}, {"Rx_Fe1_ph1", 1.5},
+                                                    {"Ry_Fe1_ph1", 0.5},      {"Rz_Fe1_ph1", 1.0},
+                                                    {"Ky_1_ph1", 0.3},        {"Mphas_Fe1_ph1", 0.1}};
   const std::vector<Row> rows = {
       // The 2_1 along b gives its image the phase k'.t = ky / 2: 0.1485 at
       // the start, 0.1500 at the truth.
@@ -185,6 +204,8 @@ TEST(VectorRuns, ARefinedVectorCarriesWhatTheSetUpFormedFromIt) {
        truth_b,
        start_b,
        {{"Scale_ph1_pat1", 50.0}, {"Rx_Fe1_ph1", 1.5}, {"Ry_Fe1_ph1", 0.5}, {"Rz_Fe1_ph1", 1.0}, {"Ky_1_ph1", 0.3}}},
+      {"operator phases of the symbol with its centre", truth_m, start_m, with_phase},
+      {"operator phases of the symbol with a centre that reverses time", truth_r, start_r, with_phase},
       // Near k = 1/2: its satellites H + k and H - k stay two.
       {"a vector near its opposite",
        truth_a,
