@@ -10,6 +10,7 @@
 #include "library/reflections/kvector_group.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/format.h"
+#include "refinement/modulation_symmetry.h"
 #include "refinement/setup/setup_output.h"
 #include "refinement/setup/setup_stages.h"
 #include "refinement/sinks.h"
@@ -219,7 +220,12 @@ void list_propagation_vectors(int p) {
   // refinement of it would end at a model that a run from its own file
   // does not reproduce.
   for (int i = 1; i <= nvk; ++i) {
-    if (equiv[static_cast<std::size_t>(i)] != 1 || !used[static_cast<std::size_t>(i)]) continue;
+    // The reflection list merges a satellite with the image of its opposite
+    // within 1e-4 of a vector of the lattice.
+    const double twice[3] = {2.0 * propagation_vectors.value(1, i, p), 2.0 * propagation_vectors.value(2, i, p),
+                             2.0 * propagation_vectors.value(3, i, p)};
+    const bool merged = equiv[static_cast<std::size_t>(i)] == 1 || lattice_vector(twice, spg);
+    if (!merged || !used[static_cast<std::size_t>(i)]) continue;
     bool refined = false;
     for (int c = 1; c <= 3; ++c) refined = refined || propagation_vectors.number(c, i, p) != 0;
     if (!refined) continue;

@@ -233,17 +233,22 @@ TEST(VectorRuns, ARefinedVectorCarriesWhatTheSetUpFormedFromIt) {
 
   // At k = 1/2 itself the intensities do not change with k to first order:
   // refining it is refused by name, and the file stays as it was.
+  // The same within the 1e-4 the reflection list merges a satellite with
+  // the image of its opposite by.
   const fs::path dir = fresh_dir("vector_at_half");
-  Moment_Model at_half = start_a;
-  at_half.k = {0.5, 0.0, 0.0};
   klvr_test::write_file(dir / "half.dat", data_file("flat", std::vector<long>(points, 100)));
-  const std::string pcr = moment_file(at_half);
-  const klvr_test::ProcessResult r = run(dir, "half", pcr);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("Propagation vector 1 of phase 1 equals its opposite (k = -k): it cannot be refined"),
-            std::string::npos)
-      << r.out;
-  EXPECT_EQ(klvr_test::read_file(dir / "half.pcr"), pcr);
+  for (double kx : {0.5, 0.49997}) {
+    SCOPED_TRACE(kx);
+    Moment_Model at_half = start_a;
+    at_half.k = {kx, 0.0, 0.0};
+    const std::string pcr = moment_file(at_half);
+    const klvr_test::ProcessResult r = run(dir, "half", pcr);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Propagation vector 1 of phase 1 equals its opposite (k = -k): it cannot be refined"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(klvr_test::read_file(dir / "half.pcr"), pcr);
+  }
 }
 
 // ---------------------------------------------------------------------------
