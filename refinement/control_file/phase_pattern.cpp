@@ -254,6 +254,7 @@ void read_phase_pattern_blocks(int& p) {
     read_shift_strain_size_lines(p, n);
     if (failed()) return;
     phase_pattern_cell_step(p, n);
+    if (failed()) return;
     read_special_reflection_lines(p, n);
     if (failed()) return;
   }

@@ -14,6 +14,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/cell_constraints.h"
 #include "refinement/control_file/control_file.h"
+#include "refinement/control_file/phase_internal.h"
 #include "refinement/control_file/phase_pattern_support.h"
 #include "refinement/control_file/phase_sections.h"
 #include "refinement/sinks.h"
@@ -306,7 +307,18 @@ void write_phase_cell_line(int unit, int p, int n) {
 
 void phase_pattern_cell_step(int p, int n) {
   for (int k = 0; k < 6; ++k) working_cell[static_cast<std::size_t>(k)] = val(p, 6 + k, n);
+  const auto given = working_cell;
   cell_constraints_by_system(p, n);
+  // The constraints of a Laue number above the class of the operators
+  // listed would rewrite a cell those operators allow (a monoclinic cell
+  // given Laue 12): refused at the count line that gives it.
+  const phase_io::Operators_Laue own = phase_io::operators_laue(p);
+  if (own.number != 0 && !phase_io::laue_metric_implied(phase_control.laue(p), own.number))
+    for (std::size_t k = 0; k < 6; ++k)
+      if (std::fabs(working_cell[k] - given[k]) > 1.0e-5f * std::max(1.0f, std::fabs(given[k]))) {
+        phase_io::refuse(phase_io::laue_misfit_text(p, " would rewrite its cell"), own.line);
+        return;
+      }
   phase_pattern_state.cell_parameters(p)(n) = working_cell;
   const auto& g = working_metric;
   val(p, 6, n) = g(1, 1);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,77 @@ constexpr int max_ops = phase_limits::operators;
 constexpr int max_mats = phase_limits::matrices;
 bool failed() { return su::findfmt_status != 0; }
 int iabs(int v) { return v < 0 ? -v : v; }
+
+}  // namespace
+
+namespace phase_io {
+
+Operators_Laue& operators_laue(int p) {
+  static std::array<Operators_Laue, limits::npht + 1> by_phase{};
+  return by_phase[static_cast<std::size_t>(std::clamp(p, 0, limits::npht))];
+}
+
+std::string laue_misfit_text(int p, std::string_view what) {
+  const int own = operators_laue(p).number;
+  const std::string_view name =
+      own >= 1 && own <= 14 ? cs::laue_class_symbols[static_cast<std::size_t>(own - 1)] : std::string_view("?");
+  return phase_text(" The operators of phase ", p, "(i2)") + " are of Laue class " + std::string(name) +
+         rt::fmt("(a,i0,a,i0)", " (Laue ", own, "): Laue number ", phase_control.laue(p)) + std::string(what);
+}
+
+bool laue_metric_implied(int given, int own) {
+  if (given == own || given == 1) return true;
+  const auto among = [own](std::initializer_list<int> classes) {
+    return std::find(classes.begin(), classes.end(), own) != classes.end();
+  };
+  switch (given) {
+    case 1: return true;
+    case 2: return among({2, 3, 4, 5, 13, 14});
+    case 3: return among({3, 4, 5, 13, 14});
+    case 4:
+    case 5: return among({4, 5, 13, 14});
+    case 6:
+    case 7: return among({6, 7, 13, 14});
+    case 13:
+    case 14: return among({13, 14});
+    default: return among({8, 9, 10, 11, 12});  // one hexagonal metric
+  }
+}
+
+}  // namespace phase_io
+
+namespace {
+
+// The Laue number of the operators of a group record: that of the proper
+// rotations det(R) R of its operators with the centre added (a record built
+// from a list holding the inversion among its operators, Cen 1, names no
+// class of its own); 0 when the rotations make none.
+int operators_laue_number(const cs::Spg_Type& g) {
+  std::vector<cs::Mat3i> proper{cs::Mat3i::rows(1, 0, 0, 0, 1, 0, 0, 0, 1)};
+  const int n = std::min(g.multiplicity, static_cast<int>(g.operators.size()));
+  for (int k = 0; k < n; ++k) {
+    cs::Mat3i r = g.operators[static_cast<std::size_t>(k)].rotation;
+    if (klvr_math_3d::determ_a_i(r) < 0)
+      for (int i = 1; i <= 3; ++i)
+        for (int c = 1; c <= 3; ++c) r(i, c) = -r(i, c);
+    if (std::find(proper.begin(), proper.end(), r) == proper.end()) proper.push_back(r);
+  }
+  if (proper.size() > g.operators.size()) return 0;
+  cs::Spg_Type t;
+  t.centre_code = 2;
+  t.reduced_count = static_cast<int>(proper.size());
+  for (std::size_t k = 0; k < proper.size(); ++k) t.operators[k].rotation = proper[k];
+  t.hexagonal = cs::is_hexa(t.reduced_count, rt::View1<const cs::Mat3i>(proper.data(), t.reduced_count));
+  std::string laue(5, ' '), pg(5, ' ');
+  cs::get_laue_pg(t, laue, pg);
+  cs::init_err_symm();
+  const std::string_view lc = rt::trim(laue);
+  // The trigonal classes: on rhombohedral axes -3 R and -3m R, on
+  // hexagonal axes -3 and -3m1 (-31m named as such).
+  if (lc == "-3") return t.hexagonal ? 8 : 6;
+  if (lc == "-3m") return t.hexagonal ? 9 : 7;
+  return cs::get_laue_num(lc);
+}
 bool is_magnetic(int jbt) {
   const int a = iabs(jbt);
   return a == 1 || a == 5 || a == 10 || a == 15;
@@ -394,6 +466,8 @@ bool read_phase_symmetry(int p) {
   int ncent = 1;
   bool hexagonal = false;
   int t_before = 0;
+  int count_line = 0;
+  operators_laue(p) = {};
   if (isy == 0) {
     n = group.multiplicity;
     pc.laue(p) = cs::get_laue_num(group.laue_class.view());
@@ -410,6 +484,7 @@ bool read_phase_symmetry(int p) {
     ps.depmat(p) = 0;
   } else {
     if (!read_count_line(p, n, t_before)) return false;
+    count_line = su::findfmt_line_count;
     pc.nsym(p) = n;
     cs::latsym(ps.sg_symbol(p).view());
     cs::init_err_symm();
@@ -565,6 +640,18 @@ bool read_phase_symmetry(int p) {
       return refuse(phase_text(" The symmetry operators do not form a group (" + why + ") in phase ", p, "(i2)"),
                     su::findfmt_line_count);
     }
+    // The Laue number of the count line chooses the table the operators'
+    // rotations are looked up in (hexagonal or not) and the cell's
+    // constraints: one of the other family turns rotations into no operator
+    // (wrong structure factors), one of a higher metric rewrites the cell.
+    // A lower class of the same family (-1 for any operators not on
+    // hexagonal axes) only leaves the cell freer.
+    const int own = operators_laue_number(group);
+    operators_laue(p) = {own, count_line};
+    bool unread = false;
+    for (int u = 1; u <= std::min(count, max_ops); ++u)
+      unread = unread || ps.rot_code(p)[static_cast<std::size_t>(u - 1)] == 0;
+    if (own != 0 && unread) return refuse(laue_misfit_text(p, " does not fit them"), count_line);
   }
   ps.n_symlines(p) = static_cast<int>(ps.sym_lines[p - 1].size());
   int kept = count;

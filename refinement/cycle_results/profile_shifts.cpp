@@ -11,6 +11,7 @@
 #include "platform/runtime/format.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycles/normal_matrix.h"
+#include "refinement/modulation_symmetry.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
@@ -150,6 +151,7 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
   const int nvk = std::min(std::abs(phase_control.nvk(p)), limits::n_eq);
   for (auto& v : st.kvec_sigma) v = {0.0f, 0.0f, 0.0f};
   for (auto& v : st.kvec_shift) v = {0.0f, 0.0f, 0.0f};
+  bool moved = false;
   for (int v = 1; v <= nvk; ++v) {
     for (int c = 1; c <= 3; ++c) {
       const int n = propagation_vectors.number(c, v, p);
@@ -167,8 +169,12 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
         value += shift;
       }
       record_parameter(n, m, value, sigma, shift);
+      moved = true;
     }
   }
+  // The phases k'.t that a symbol gives the images of the moments follow
+  // the vector, as the waves' do in their kernel.
+  if (moved) set_symbol_operator_phases(p);
 
   // 6. Cell.
   rt::Array1<float> cell(6);

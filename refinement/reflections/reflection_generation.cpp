@@ -490,14 +490,20 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
     const double d[3] = {a(1) - sign * b(1), a(2) - sign * b(2), a(3) - sign * b(3)};
     return lattice_vector(d, work_group);
   };
+  // The satellites of a phase whose vectors carry its moments alone (the
+  // main reflections, when listed, hold the crystal part without them).
+  const int jbt = std::abs(phase_control.jbt(p));
+  const bool moments_only = jbt == 1 || jbt == 5 || jbt == 10;
   for (int j = 1; j <= nvk; ++j) {
     const auto kv = kvec(j);
-    const bool zero = std::fabs(kv(1)) + std::fabs(kv(2)) + std::fabs(kv(3)) < 1.0e-5f;
     const double kd[3] = {kv(1), kv(2), kv(3)};
-    // A vector of the lattice gives the main reflections again: under the
-    // group's conditions, and only when they are not listed already.
+    // A vector of the lattice (0 0 0, or 0 0 1 of a primitive lattice) gives
+    // the main reflections again, under the group's conditions: as the
+    // magnetic reflections of its moments, which the main reflections of a
+    // phase with vectors leave out, and else only when no main reflection
+    // is listed.
     const bool lattice = lattice_vector(kd, work_group);
-    if (lattice && (irf != -1 || zero)) continue;
+    if (lattice && irf != -1 && !moments_only) continue;
     bool repeated = false;
     for (int i = 1; i < j && !repeated; ++i) repeated = equivalent(i, j, 1.0) || equivalent(i, j, -1.0);
     if (repeated) continue;

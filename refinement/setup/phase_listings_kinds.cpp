@@ -10,6 +10,7 @@
 #include "library/reflections/kvector_group.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/format.h"
+#include "refinement/modulation_symmetry.h"
 #include "refinement/setup/setup_output.h"
 #include "refinement/setup/setup_stages.h"
 #include "refinement/sinks.h"
@@ -212,6 +213,28 @@ void list_propagation_vectors(int p) {
   if (nvk_negative(p) == 'Y')
     for (int i = nvk / 2 + 1; i <= nvk; ++i)
       if (equiv[static_cast<std::size_t>(i)] == 1) used[static_cast<std::size_t>(i)] = false;
+  // A vector equal to its opposite is decided here once for the run: its
+  // satellites are listed once, each with both halves of the waves. Moved
+  // off that point, k and -k give two satellites of other intensities, and
+  // at the point the intensities do not change with k to first order: a
+  // refinement of it would end at a model that a run from its own file
+  // does not reproduce.
+  for (int i = 1; i <= nvk; ++i) {
+    // The reflection list merges a satellite with the image of its opposite
+    // within 1e-4 of a vector of the lattice.
+    const double twice[3] = {2.0 * propagation_vectors.value(1, i, p), 2.0 * propagation_vectors.value(2, i, p),
+                             2.0 * propagation_vectors.value(3, i, p)};
+    const bool merged = equiv[static_cast<std::size_t>(i)] == 1 || lattice_vector(twice, spg);
+    if (!merged || !used[static_cast<std::size_t>(i)]) continue;
+    bool refined = false;
+    for (int c = 1; c <= 3; ++c) refined = refined || propagation_vectors.number(c, i, p) != 0;
+    if (!refined) continue;
+    const std::string text = rt::fmt("(a,i0,a,i0,a)", " Propagation vector ", i, " of phase ", p,
+                                     " equals its opposite (k = -k): it cannot be refined from there;"
+                                     " fix its codes or start it off that point");
+    put(out, "(a)", rt::OutList(" =>" + text));
+    stop_warning_box(text, 1);
+  }
   if (nvk_negative(p) == 'N') {
     put(out, "(/,a,i3)", rt::OutList(" => Number of propagation vectors [K] = ", nvk));
   } else {

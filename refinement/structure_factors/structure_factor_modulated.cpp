@@ -273,15 +273,41 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
     w.sphi.resize(need);
   }
   if (w.hl.size() < static_cast<std::size_t>(ncell)) w.hl.resize(static_cast<std::size_t>(ncell));
+  // The sum over the cells of the enlarged cell is the satellites' average
+  // over the modulation only where H + k and the waves' vectors are points
+  // of its reciprocal lattice (multiples of 1/L): a vector within 0.001 of
+  // the fraction the cell is built from, taken at its own value over the
+  // cells, would leave a part of the other satellites and of the main
+  // reflection in each one. The cells take the fraction (the point of the
+  // lattice nearest to each vector); the rest of the structure factor, the
+  // atoms' phases and displacements seen by H + k, takes the vector itself.
+  const auto on_cells = [&lm](const rt::Vec3<T>& v) {
+    rt::Vec3<T> g = v;
+    for (int c = 1; c <= 3; ++c) {
+      const T n = static_cast<T>(lm[static_cast<std::size_t>(c - 1)]);
+      const T q = std::round(v(c) * n);
+      if (std::abs(v(c) * n - q) < T(0.25)) g(c) = q / n;
+    }
+    return g;
+  };
   {
+    const rt::Vec3<T> hg = on_cells(h);
+    std::array<rt::Vec3<T>, 2 * limits::n_eq> kg_fixed;
+    std::vector<rt::Vec3<T>> kg_more;
+    rt::Vec3<T>* kg = kg_fixed.data();
+    if (nvec > kg_fixed.size()) {
+      kg_more.resize(nvec);
+      kg = kg_more.data();
+    }
+    for (std::size_t v = 0; v < nvec; ++v) kg[v] = on_cells(w.vectors[v]);
     int l = 0;
     for (int l3 = 0; l3 < lm[2]; ++l3)
       for (int l2 = 0; l2 < lm[1]; ++l2)
         for (int l1 = 0; l1 < lm[0]; ++l1, ++l) {
           const T x1 = static_cast<T>(l1), x2 = static_cast<T>(l2), x3 = static_cast<T>(l3);
-          w.hl[static_cast<std::size_t>(l)] = tp * (h(1) * x1 + h(2) * x2 + h(3) * x3);
+          w.hl[static_cast<std::size_t>(l)] = tp * (hg(1) * x1 + hg(2) * x2 + hg(3) * x3);
           for (std::size_t v = 0; v < nvec; ++v) {
-            const rt::Vec3<T>& k = w.vectors[v];
+            const rt::Vec3<T>& k = kg[v];
             const T phi = tp * (k(1) * x1 + k(2) * x2 + k(3) * x3);
             const std::size_t at = static_cast<std::size_t>(l) * nvec + v;
             w.cphi[at] = std::cos(phi);

@@ -29,6 +29,15 @@ F(Q) = sum b exp(2 pi i Q.r) / Ncells; a shell gathers the Q whose d agree
 within 2e-5 relative, with intensity L sum_Q |F|^2,
 L = 1 / (2 sin^2 theta cos theta).
 
+With "superspace": true the structure factors come from the average over
+the modulation itself instead of a supercell, for any k, commensurate or
+not: the image by {W|t} of the atom contributes to Q when QW = G' + j k
+(G' integral, j = -3 .. 3), with b exp(2 pi i Q.(W x + t)) times the
+integral over x4 in [0, 1) of exp(2 pi i (j x4 + Q.W u'(x4))), u'(x4) the
+displacement (in cell fractions) at x4 = k.n advanced by psi and the
+operator's phase; the integral by the midpoint rule on "points" (2000)
+values of x4.
+
 Prints one line per shell, "d listed oracle count" (0 where one side has
 none), then "asymmetry <a>": the largest |I(W^T Q) - I(Q)| over the Q and
 the rotations W of the group, relative to the largest I (0 when the
@@ -115,6 +124,36 @@ def main():
 
     def intensities(qs):
         return np.abs(np.exp(2j * np.pi * (qs @ pos.T)) @ bs / n_cells) ** 2
+
+    if case.get("superspace"):
+        x4 = (np.arange(case.get("points", 2000)) + 0.5) / case.get("points", 2000)
+        terms = []
+        for atom in case["atoms"]:
+            x = np.array(atom["x"], dtype=float)
+            for w, t in ops:
+                u = np.zeros((len(x4), 3))
+                ks = []
+                for wave in atom["waves"]:
+                    k = np.array(wave["k"], dtype=float)
+                    ks.append(k)
+                    phase, _ = operator_phase(w, t, k)
+                    arg = 2.0 * np.pi * (x4 + wave["psi"] + phase)
+                    u += (np.outer(np.cos(arg), wave["A"]) + np.outer(np.sin(arg), wave["B"])) / lengths
+                terms.append((atom["b"], w, t, x, u, ks[0]))
+
+        def intensities(qs):
+            f = np.zeros(len(qs), dtype=complex)
+            for b, w, t, x, u, k in terms:
+                qw = qs @ w
+                for j in range(-3, 4):
+                    rest = qw - j * k
+                    hit = np.all(np.abs(rest - np.round(rest)) < 1e-6, axis=1)
+                    if not np.any(hit):
+                        continue
+                    q = qs[hit]
+                    avg = np.exp(2j * np.pi * (j * x4[None, :] + (q @ w) @ u.T)).mean(axis=1)
+                    f[hit] += b * np.exp(2j * np.pi * (q @ (w @ x + t))) * avg
+            return np.abs(f) ** 2
 
     values = intensities(points)
     theta = np.arcsin(case["lambda"] * 0.5 / d_points)
