@@ -677,7 +677,7 @@ void profile_sum_cw(int& i, int p, float x) {
     if (n == 5 || n == 11 || n == 12) shape1 = pp(phase, 15, p) * xk + pp(phase, 17, p) + pp(phase, 33, p) * h;
     if (n == 11) shape2 = pp(phase, 50, p) * xk + pp(phase, 49, p);
     if (n == 6) {
-      shape1 = pp(phase, 17, p) + pp(phase, 15, p) * 100.0f / xk + pp(phase, 16, p) * 10000.0f / (xk * xk);
+      shape1 = pearson_vii_exponent(phase, p, xk);
       pearson_vii_profile(p);
     }
     ps.asym_on = xk <= pattern_control.asylim(p);
