@@ -144,6 +144,14 @@ TEST(SetupInvariance, WhatTheSetUpFormsFromTheStartFollowsTheCycle) {
       // and on the Thompson-Cox-Hastings path.
       {"special_npr5", &nacl, special_reflection(general), special_start(general), ""},
       {"special_npr7", &nacl, joined({special_reflection(tch), npr7}), special_start(tch), ""},
+      // Opt 1 does not give such a pattern the fast mode, which has no
+      // special reflections.
+      {"special_opt1",
+       &nacl,
+       joined({special_reflection(general),
+               {{"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   1"}}}),
+       special_start(general),
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
