@@ -549,15 +549,7 @@ void write_shift_strain_size_lines(int unit, int p, int n) {
 
 namespace {
 
-int special_prior(int p, int n) {
-  int prior = 0;
-  for (int q = 1; q < p; ++q) prior += std::max(0, phase_state.nsp_ref(q)(n));
-  return prior;
-}
-
-int special_first_slot(int p, int n, int j) {
-  return phase_control.isp_ref0(p) + 3 * (special_prior(p, n) + j - 1) + 1;
-}
+int special_first_slot(int p, int n, int j) { return special_reflection_slot(p, n, j); }
 
 bool special_table_holds(int j, int p, int n) {
   const auto& ms = phase_model_state;

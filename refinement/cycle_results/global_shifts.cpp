@@ -11,6 +11,7 @@
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycles/agreement.h"
 #include "refinement/cycles/lsq_cycles.h"
+#include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/cycle_state.h"
@@ -149,6 +150,13 @@ void apply_global_shifts(int cycle, int cycle_status) {
       if (pattern_on(k) && phase_control.ph_contr(p)(k) != 0)
         apply_profile_shifts(k, p, sc.out_of_limit_count, sc.list_out, sc.list_sum, sc.recorded);
   }
+
+  // A Pearson VII exponent that the shifts took out of its table's range
+  // is a divergence: the agreement factors below would take the shape
+  // there.
+  if (cycle_status != 123 && run_control.cry == 0)
+    if (const std::string cause = pearson_exponent_out_of_range(); !cause.empty())
+      strong_divergence(cycle, cycle_state.chi2_bragg, cause);
 
   // 7. Patterns.
   Per_Pattern<std::string> labels = sc.refinement_labels;

@@ -177,13 +177,11 @@ void list_special_reflections(int k, int p, bool lo) {
   auto& ms = phase_model_state;
   if (!lo || nsp <= 0) return;
   const Slots x{p, k};
-  int base = 97 + phase_control.furth(p);
-  for (int q = 1; q < p; ++q) base += 3 * phase_state.nsp_ref(q)(k);
   out("(//a)", rt::OutList(" => Parameters of special reflections selected by the user:"));
   out("(a)", rt::OutList("   h   k   l  nvk      D-HG^2      Sigma       D-HL       Sigma       Shift       Sigma"));
   const bool tof = pattern_control.uni(k) == 1;
   for (int j = 1; j <= nsp; ++j) {
-    const int s1 = base + 3 * j - 2;
+    const int s1 = special_reflection_slot(p, k, j);
     if (s1 + 2 > limits::mpar) break;
     Special_Reflection h{};
     if (!ms.special_reflections.empty() && j <= ms.special_rows && p <= ms.special_phases && k <= ms.special_patterns)

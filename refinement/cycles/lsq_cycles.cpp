@@ -12,6 +12,7 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/parallel.h"
+#include "platform/runtime/stop.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/agreement.h"
@@ -231,7 +232,9 @@ void stop_on_non_finite_profile(int npatt) {
   }
 }
 
-void strong_divergence(int cycle, float s, const std::string& cause = {}) {
+}  // namespace
+
+void strong_divergence(int cycle, float s, const std::string& cause) {
   put("(a,i3)", rt::OutList(" ==> Strong DIVERGENCE!!, at cycle no.:", cycle));
   if (!cause.empty()) line("  -> " + cause);
   line("  -> Please, fix some parameters in order to determine the origin of divergence");
@@ -244,7 +247,10 @@ void strong_divergence(int cycle, float s, const std::string& cause = {}) {
   window_message_writer("==> Please, fix some parameters in order to determine the origin of divergence");
   window_message_writer("==> Check wrong box constraints, 0-initial values, etc");
   stop_warning_box(" Unrecoverable divergence!! ", 1);
+  rt::stop_program(1);  // not reached: the stop box ends the run
 }
+
+namespace {
 
 // The first refined parameter (1..n_refined) whose value(i) is not a
 // finite number; 0 when there is none.

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace tessaro {
@@ -68,6 +69,10 @@ void list_cycle_routines(const std::function<void(bool filled, std::string_view 
 // Runs up to NCY cycles of the prepared run; abnormal_end = 1 on return
 // tells the run driver to skip the end-of-run output.
 void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined);
+
+// Ends the run at cycle `cycle` (Chi2 s) as a divergence, with its cause
+// when one is known, in the listing and the message window.
+[[noreturn]] void strong_divergence(int cycle, float s, const std::string& cause = {});
 
 // Bragg R and RF factors of every phase in every refined pattern, from the
 // observed profile shared out among the reflections; listing true also

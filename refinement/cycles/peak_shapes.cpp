@@ -11,6 +11,8 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
 
 namespace tessaro {
@@ -169,10 +171,35 @@ float profile_function_value(int p, int code, float x2, float x_peak) {
   }
 }
 
+float pearson_vii_exponent(int phase, int p, float x) {
+  auto& pp = phase_pattern_parameters;
+  return pp.value(phase, 17, p) + pp.value(phase, 15, p) * 100.0f / x + pp.value(phase, 16, p) * 10000.0f / (x * x);
+}
+
+std::string pearson_exponent_out_of_range() {
+  for (int p = 1; p <= run_dimensions.npatt && p <= limits::npatt; ++p) {
+    if (pattern_control.uni(p) != 0 || !refs.allocated() || !irefs.allocated()) continue;
+    int nref = 0;
+    for (int phase = 1; phase <= run_control.nph && phase <= limits::npht; ++phase)
+      nref += reflection_phases.nrefl(phase)(p);
+    for (int k = 1; k <= nref; ++k) {
+      const int phase = unpack_reflection(irefs(k, p)).phase;
+      if (phase < 1 || phase > limits::npht || phase_control.ph_contr(phase)(p) == 0 || phase_npr(phase, p) != 6)
+        continue;
+      const float x = refs_at(k, 2, p);
+      const float m = pearson_vii_exponent(phase, p, x);
+      if (m >= pearson_m_low && m <= pearson_m_high) continue;
+      return "Pearson VII exponent M =" + rt::fmt("(g14.6)", m) + " of phase" + rt::fmt("(i3)", phase) +
+             " in pattern" + rt::fmt("(i3)", p) + " at 2theta" + rt::fmt("(f10.4)", x) + " outside 0.6 .. 1000";
+    }
+  }
+  return {};
+}
+
 void pearson_vii_profile(int p) {
   const int ph = peak_state.iph;
   const float m = cell(profile_shapes.shape1, ph, p);
-  if (!(m >= 0.6f)) {
+  if (!(m >= pearson_m_low && m <= pearson_m_high)) {
     rt::write_record(
         7,
         rt::format_text("(a,f12.5)", rt::OutList(" => Unacceptable M value in calculating Pearson VII function", m)));

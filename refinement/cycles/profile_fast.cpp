@@ -27,6 +27,7 @@
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
 #include "refinement/refinable_families.h"
+#include "refinement/patterns/resolution_file.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -186,10 +187,12 @@ void reflection_setup_simple(int k, int p, bool& gauss_negative, bool& lorentz_n
   refs_at(k, 4, p) = std::sqrt(1.0f / r.s2);
   const float pos = refs_at(k, 2, p);
   follow_lorentz_factor(k, p, r, pr.sin2, std::sqrt(pr.sin2), costh, pos);
+  follow_instrumental_values(p, r.w, k, pos, pr.a.tan2, t, costh, 0.0f);
   const bool asym = pos <= pattern_control.asylim(p);
 
+  // With the resolution file's Gaussian width, as the general path takes it.
   const float u = pp(phase, pr.su, p), v = pp(phase, pr.su + 1, p), wv = pp(phase, pr.su + 2, p);
-  const float g2 = (u * t + v) * t + wv + pp(phase, 34, p) / pr.a.cos2;
+  const float g2 = (u * t + v) * t + wv + ggi(k, p) + pp(phase, 34, p) / pr.a.cos2;
   if (g2 < 0.0f) {
     halfg(k, p) = 1.0e-10f;
     gauss_negative = true;

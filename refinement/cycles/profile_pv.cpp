@@ -20,6 +20,7 @@
 #include "refinement/cycles/profile_paths.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/patterns/resolution_file.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -76,6 +77,7 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
   refs_at(k, 4, p) = std::sqrt(1.0f / s2);
   const float pos = refs_at(k, 2, p);
   follow_lorentz_factor(k, p, r, pr.sin2, std::sqrt(pr.sin2), costh, pos);
+  follow_instrumental_values(p, w, k, 114.59155f * pr.a.theta + shift, pr.a.tan2, t, costh, 0.0f);
   const bool asym = pos <= pattern_control.asylim(p);
 
   const float u = pp(phase, pr.su, p), v = pp(phase, pr.su + 1, p), wv = pp(phase, pr.su + 2, p);

@@ -293,9 +293,11 @@ int pv_fcj_derivative_rules(int p, int s, int c, float ck, float omega, float fa
     r.slot(15, ef);
     r.slot(33, ef);
     r.position(pf);
+    // A special reflection's own Gaussian width and position; its
+    // Lorentzian width enters code 7 alone.
     if (c != 0) {
       r.slot(c, wf);
-      r.slot(c + 1, ef);
+      r.slot(c + 1, 0.0f);
       r.slot(c + 2, pf);
     }
     if (ps.asym_on) {
@@ -675,7 +677,7 @@ void profile_sum_cw(int& i, int p, float x) {
     if (n == 5 || n == 11 || n == 12) shape1 = pp(phase, 15, p) * xk + pp(phase, 17, p) + pp(phase, 33, p) * h;
     if (n == 11) shape2 = pp(phase, 50, p) * xk + pp(phase, 49, p);
     if (n == 6) {
-      shape1 = pp(phase, 17, p) + pp(phase, 15, p) * 100.0f / xk + pp(phase, 16, p) * 10000.0f / (xk * xk);
+      shape1 = pearson_vii_exponent(phase, p, xk);
       pearson_vii_profile(p);
     }
     ps.asym_on = xk <= pattern_control.asylim(p);
@@ -760,6 +762,7 @@ void profile_sum_cw(int& i, int p, float x) {
     const float pf = 2.0f * (gd + delta * ap) / (hs * hs);
     const float cf = (gd + delta * ap) / (hs * hs);
     r.reset(1.0f);
+    float own_width = wf;  // a special reflection's D-HG^2: its HG^2 (the left one of code 11)
     if (n != 11) {
       r.slots(3, 5, wf);
       r.slots(18, 32, wf);
@@ -782,8 +785,16 @@ void profile_sum_cw(int& i, int p, float x) {
       r.slot(34, f_l + f_r);
       r.slot(41, x_peak <= 90.0f ? f_l : 0.0f);
       r.slot(42, x_peak > 90.0f ? f_r : 0.0f);
+      own_width = f_l;
     }
     r.position(pf);
+    // A special reflection's own Gaussian width and position; its
+    // Lorentzian width enters code 7 alone.
+    if (c != 0) {
+      r.slot(c, own_width);
+      r.slot(c + 1, 0.0f);
+      r.slot(c + 2, pf);
+    }
     if (ps.asym_on) r.asymmetry(fa / a, fb / a);
     r.cell(cf);
     switch (n) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "library/tables/powder_profiles_finger.h"
@@ -351,8 +352,18 @@ bool prepared_reflection_nodes(int k, int p, float gamma, float asym1, float asy
 // derivative fields for codes 7 and 12). x_peak is read by code 8 only.
 float profile_function_value(int p, int code, float x2, float x_peak);
 // The seven Pearson VII constants of phase peak_state.iph in pattern p from
-// its shape1 value m (m < 0.6 ends the run).
+// its shape1 value m; an m outside the range of the constants' table and
+// its recursion (0.6 .. 1000, so that m - n lies on the table) ends the
+// run naming it.
 void pearson_vii_profile(int p);
+inline constexpr float pearson_m_low = 0.6f, pearson_m_high = 1000.0f;
+// The Pearson VII exponent m of phase `phase` in pattern p at the peak
+// position x (degrees 2theta): Shape1 + 100 X / x + 10^4 Y / x^2.
+float pearson_vii_exponent(int phase, int p, float x);
+// After a cycle's shifts: the first reflection of a Pearson VII phase
+// whose exponent left the table's range at its last position, as the
+// cause of a divergence (empty when there is none).
+std::string pearson_exponent_out_of_range();
 // Derivative of the three-component pseudo-Voigt with respect to eta (1),
 // a (2), m (3) or the split (4); any other selector leaves result.
 void three_component_derivative(int p, int selector, float& result);

@@ -15,6 +15,7 @@
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/cycles/pseudo_voigt.h"
 #include "refinement/cycles/reflection_start.h"
+#include "refinement/patterns/resolution_file.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
@@ -116,6 +117,7 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   refs_at(i, 4, p) = std::sqrt(1.0f / s2);
   const float pos = refs_at(i, 2, p);
   follow_lorentz_factor(i, p, r, sin2, std::sqrt(sin2), costh, pos);
+  follow_instrumental_values(p, w, i, tb + shift, tan2, t, costh, 0.0f);
   const bool asym = pos <= pattern_control.asylim(p);
   const float t2 = asym ? tann2(slot) : 0.0f;
 

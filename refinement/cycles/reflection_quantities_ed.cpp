@@ -13,6 +13,7 @@
 #include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/cycles/pseudo_voigt.h"
 #include "refinement/cycles/reflection_start.h"
+#include "refinement/patterns/resolution_file.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
@@ -68,6 +69,7 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   refs_at(i, 4, p) = 1.0f / s;
   const float pos = refs_at(i, 2, p);
   follow_lorentz_factor(i, p, r, 1.0f / s, 0.0f, 0.0f, pos);
+  follow_instrumental_values(p, w, i, eb, 0.0f, 0.0f, 1.0f, 1.0f / s);
 
   const float u = row.value(3), v = row.value(4), wv = row.value(5), ig = row.value(34);
   const float g2 = ggi(i, p) + wv + ig + v * eb + (u + dp) * eb * eb;

@@ -16,6 +16,7 @@
 #include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/cycles/pseudo_voigt.h"
 #include "refinement/cycles/reflection_start.h"
+#include "refinement/patterns/resolution_file.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -82,6 +83,7 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   const float d = 1.0f / std::sqrt(s2);
   const float tof_2theta = pattern_parameters.value(9, p);
   const float lambda_d = tof_2theta * d;
+  follow_instrumental_values(p, 1, i, 0.0f, 0.0f, 0.0f, 1.0f, d);
 
   const float dtt1 = pb.dtt1_total(p), dtt2 = pb.dtt2_total(p);
   const float dtt1t = pb.dtt1t_total(p), dtt2t = pb.dtt2t_total(p);

@@ -23,8 +23,12 @@ void follow_lorentz_factor(int k, int p, const Reflection_Start& r, float q, flo
     return;
   }
   if (std::isnan(b.weight)) {
-    if (b.setup_factor == 0.0f || !std::isfinite(b.setup_factor)) return;
-    b.weight = refs_at(k, 3, p) / b.setup_factor;
+    if (b.setup_factor != 0.0f && std::isfinite(b.setup_factor))
+      b.weight = refs_at(k, 3, p) / b.setup_factor;
+    else if (std::isfinite(b.list_weight))
+      b.weight = b.list_weight * static_cast<float>(mlt(k, p));
+    else
+      return;
   }
   float l = 0.0f;
   lorentz_absorption_factor(r.phase, p, q, sinth, costh, position, l, r.w);

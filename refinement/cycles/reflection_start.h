@@ -133,8 +133,10 @@ inline float layer_fraction(int phase, const rt::Vec3<float>& x, float s2) {
 // anew there and REFS(k, 3) becomes the reflection's weight times it, so
 // that the intensity follows the cell and the wavelength of the cycle; a
 // reflection the first cycle meets takes its values (its factor is the
-// set-up's, made at the same parameters). Nothing moves for a reflection
-// whose set-up factor is zero or that the lists did not make.
+// set-up's, made at the same parameters). A reflection whose set-up factor
+// is zero (below the plate's angle at the start) takes its weight from the
+// list builder's and the multiplicity; nothing moves for one the lists did
+// not make.
 void follow_lorentz_factor(int k, int p, const Reflection_Start& r, float q, float sinth, float costh,
                            float position);
 

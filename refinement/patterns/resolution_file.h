@@ -34,6 +34,15 @@ void write_resolution_listing(int p);
 void instrumental_widths(int p, int k, int i, float x, float t2, float t1, float c);
 // Instrumental values of reflection i of a time-of-flight pattern p at d.
 void instrumental_tof_values(int p, int i, float d);
+// The instrumental values of reflection i (wavelength k) of a pattern p
+// with a resolution file, formed anew where the reflection stands: GGI,
+// CCI, ALFI and BETI cleared, then the file's values at the position x
+// (2theta in degrees, with t2 = tan^2 theta, t1 = tan theta, c = cos theta),
+// at the energy x, or at d in time of flight (when the file has tables).
+// The reflection builders form them at the starting values, each cycle at
+// its own, so that the widths follow the cell and the wavelength of the
+// cycle. Nothing is written for a pattern without a resolution file.
+void follow_instrumental_values(int p, int k, int i, float x, float t2, float t1, float c, float d);
 // The pattern kind a JOBT word names as the reader takes it (a word that
 // begins so, in capitals or in lower case): 1 XR, 2 XRC, 3 NEUT, 4 NEUC,
 // 5 TOF, 6 TOFC; 0 for any other word.

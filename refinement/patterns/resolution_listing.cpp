@@ -304,6 +304,23 @@ void instrumental_tof_values(int p, int i, float d) {
   if (r.given_shift(q + 1) && look_up(r.tab_x[q], r.tab_shift[q], n, d, a)) sl_i(i, p) = a;
 }
 
+void follow_instrumental_values(int p, int k, int i, float x, float t2, float t1, float c, float d) {
+  if (pattern_control.res(p) == 0) return;
+  ggi(i, p) = cci(i, p) = alfi(i, p) = beti(i, p) = 0.0f;
+  switch (pattern_control.uni(p)) {
+    case 0: instrumental_widths(p, k, i, x, t2, t1, c); break;
+    case 1: {
+      // The look-up tables, when the file gave any, replace the analytical
+      // instrument terms (its listing cleared them).
+      const auto& r = resolution_tables;
+      if (r.given_sig_gam(p) || r.given_alf_bet(p)) instrumental_tof_values(p, i, d);
+      break;
+    }
+    case 2: instrumental_widths(p, k, i, x, x * x, x, 1.0f); break;
+    default: break;
+  }
+}
+
 int count_words_with_separator(std::string_view text, std::optional<char> sep) {
   const char s = sep.value_or(' ');
   const int n = static_cast<int>(text.size());

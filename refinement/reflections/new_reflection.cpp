@@ -178,8 +178,16 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
           std::abs(s[0] - hk[0]) + std::abs(s[1] - hk[1]) + std::abs(s[2] - hk[2]) + std::abs(s[3] - hk[3]);
       if (diff == 0) {
         spec_ref(rr, n) = 1;
-        icod(rr, n) = 3 * (e - 1) + phase_control.furth(ph + 1) + 1 + 3 * ctx.special_offset;
+        icod(rr, n) = special_reflection_slot(p, n, e);
       }
+    }
+    // A special reflection's own Gaussian (squared) and Lorentzian widths
+    // and position shift, as the cycle adds them.
+    float own_g2 = 0.0f, own_l = 0.0f, own_shift = 0.0f;
+    if (spec_ref(rr, n) != 0) {
+      own_g2 = pp_value(p, icod(rr, n), n);
+      own_l = pp_value(p, icod(rr, n) + 1, n);
+      own_shift = pp_value(p, icod(rr, n) + 2, n);
     }
 
     float lf = 0.0f;
@@ -189,18 +197,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
     bases[static_cast<std::size_t>(rr - 1)] = Lorentz_Basis{lf};
 
     ggi(rr, n) = cci(rr, n) = alfi(rr, n) = beti(rr, n) = 0.0f;
-    if (pattern_control.res(ip + 1) != 0) {
-      if (uni == 0) {
-        instrumental_widths(n, c, rr, x, tan2, tant, costh);
-      } else if (uni == 1) {
-        // The resolution file's look-up tables, when it gave any, replace
-        // the analytical instrument terms (its listing cleared them).
-        if (resolution_tables.given_sig_gam(ip + 1) || resolution_tables.given_alf_bet(ip + 1))
-          instrumental_tof_values(n, rr, d);
-      } else if (uni == 2) {
-        instrumental_widths(n, c, rr, energy, energy * energy, energy, 1.0f);
-      }
-    }
+    follow_instrumental_values(n, c, rr, uni == 2 ? energy : x, tan2, tant, costh, d);
     float g = 0.0f, ls = 0.0f;
     need_routine(hooks.strain_broadening_laue, "strain_broadening_laue")(n, rr, vx, vy, vz, p, g, dd);
     need_routine(hooks.strain_broadening_model, "strain_broadening_model")(n, rr, c, vx, vy, vz, p, ls, dd);
@@ -232,9 +229,9 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
                   sg0 = pp_value(p, 5, n) + rt_.sig0_i(ip + 1);
       const float gm2 = pp_value(p, 46, n) + rt_.gamma2_i(ip + 1), gm1 = pp_value(p, 47, n) + rt_.gamma1_i(ip + 1),
                   gm0 = pp_value(p, 48, n) + rt_.gamma0_i(ip + 1);
-      sig2 = bprime * bprime / eight_ln2 + sg0 + ggi(rr, n) +
+      sig2 = own_g2 + bprime * bprime / eight_ln2 + sg0 + ggi(rr, n) +
              (sg1 + (sg2 + gausiz) * d * d + (1.0f - xi) * (1.0f - xi) * g) * d * d;
-      gamma = (gm2 + ls) * d * d + gm0 + (xi * sqg + gm1 + pp_value(p, 49, n)) * d + cci(rr, n);
+      gamma = own_l + (gm2 + ls) * d * d + gm0 + (xi * sqg + gm1 + pp_value(p, 49, n)) * d + cci(rr, n);
     };
     auto other_width_q = [&]() {
       if (uni == 3) return std::fabs(6.28318531f * (ls + gausiz + w + (g + v + u / d) / d));
@@ -246,10 +243,10 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
     if (npr == 7) {
       if (uni == 0) {
         const float bp = layer_width2();
-        const float hg2 =
-            ggi(rr, n) + bp + v * tant + w + ((1.0f - xi) * (1.0f - xi) * g + u) * tan2 + gausiz / (costh * costh);
+        const float hg2 = own_g2 + ggi(rr, n) + bp + v * tant + w + ((1.0f - xi) * (1.0f - xi) * g + u) * tan2 +
+                          gausiz / (costh * costh);
         halfg(rr, n) = safe_sqrt(hg2);
-        const float hl = (ls + yy) / costh + cci(rr, n) + (xi * sqg + xx) * tant;
+        const float hl = own_l + (ls + yy) / costh + cci(rr, n) + (xi * sqg + xx) * tant;
         halfl(rr, n) = hl;
         float h, eta;
         tch(halfg(rr, n), hl, h, eta);
@@ -281,9 +278,10 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       }
     } else {
       if (uni == 0) {
-        // With the resolution file's Gaussian width and the layer term, as
-        // the cycle's width takes them.
-        float h2 = ggi(rr, n) + layer_width2() + v * tant + w + gausiz / (costh * costh) + (g + u) * tan2;
+        // With the resolution file's Gaussian width, the layer term and a special
+        // reflection's own width, as the cycle's width takes them.
+        float h2 =
+            own_g2 + ggi(rr, n) + layer_width2() + v * tant + w + gausiz / (costh * costh) + (g + u) * tan2;
         if (npr == 11) {
           const float asl = pp_value(p, 41, n), asr = pp_value(p, 42, n);
           const float ur = pp_value(p, 46, n), vr = pp_value(p, 47, n), wr = pp_value(p, 48, n);
@@ -333,8 +331,9 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
         if (i != axis && comps[i] != 0) off_zero = false;
       if (off_zero && comps[axis] % lorder == 0) nprime = static_cast<float>(lorder);
     }
-    refs_at(rr, 2, n) = x;
+    refs_at(rr, 2, n) = x + own_shift;
     refs_at(rr, 3, n) = lf * ctx.weight * nprime;
+    bases[static_cast<std::size_t>(rr - 1)].list_weight = ctx.weight * nprime;
     refs_at(rr, 4, n) = q;
     ctx.last[static_cast<std::size_t>(ctx.n_last)] = {rr, c, lf, rho_c, full};
     ++ctx.n_last;

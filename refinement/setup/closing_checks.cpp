@@ -171,9 +171,11 @@ void choose_calculation_modes() {
       if (phase_control.ph_contr(p)(n) == 0) continue;
       const int npr = phase_npr(p, n);
       // The fast path places every reflection at its integer indices: a
-      // phase with propagation vectors (satellites) takes the general one.
+      // phase with propagation vectors (satellites) takes the general one;
+      // it has no special reflections' own widths and shifts either.
       const bool simple = phase_pattern_state.size_model(p) == 0 && phase_control.str(p) == 0 &&
                           phase_pattern_state.strain_model(p) == 0 && phase_control.nvk(p) == 0 &&
+                          phase_state.nsp_ref(p)(n) == 0 &&
                           (npr == 5 || (npr == 7 && uni == 0) || npr == 12);
       const int jbt = phase_control.jbt(p);
       const int jtyp = phase_control.job_phase(p)(n);

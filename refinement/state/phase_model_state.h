@@ -13,12 +13,14 @@
 //     their codes.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "refinement/state/global_state.h"
+#include "refinement/state/phase_state.h"
 
 namespace tessaro {
 
@@ -59,6 +61,17 @@ struct Phase_Model_State {
 };
 
 inline Phase_Model_State phase_model_state;
+
+// The first of the three slots (D-HG^2, D-HL, Shift) of special reflection
+// j of phase p in pattern n: after the phase's further parameters
+// (isp_ref0) and the special reflections of the phases before it in the
+// pattern. The reader, the writer, the listing and the reflection lists
+// (ICOD) all place them here.
+inline int special_reflection_slot(int p, int n, int j) {
+  int prior = 0;
+  for (int q = 1; q < p; ++q) prior += std::max(0, phase_state.nsp_ref(q)(n));
+  return phase_control.isp_ref0(p) + 3 * (prior + j - 1) + 1;
+}
 
 // Back to the starting state (called by init_global_state).
 inline void reset_phase_model_state() { phase_model_state = Phase_Model_State{}; }

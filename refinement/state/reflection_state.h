@@ -121,9 +121,12 @@ inline std::array<float, 10> cylinder_coefficients{};
 // whose parameters are those the list was made with. The sort moves the
 // entries with their reflections. When a cycle finds q or the position
 // moved, it keeps the weight REFS(k, 3) / L of the set-up and forms
-// REFS(k, 3) anew from it (follow_lorentz_factor).
+// REFS(k, 3) anew from it (follow_lorentz_factor). Where the set-up's L is
+// zero (a plate seen edge-on at the starting position), the weight is the
+// list builder's, list_weight, times the multiplicity.
 struct Lorentz_Basis {
   float setup_factor = 0.0f;
+  float list_weight = std::numeric_limits<float>::quiet_NaN();
   float weight = std::numeric_limits<float>::quiet_NaN();
   float q = std::numeric_limits<float>::quiet_NaN();
   float position = std::numeric_limits<float>::quiet_NaN();

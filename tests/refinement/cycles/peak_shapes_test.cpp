@@ -107,16 +107,26 @@ TEST_F(CyclesPeakShapes, PearsonConstantsMatchGammaAndDigamma) {
   EXPECT_NEAR(profile_shapes.pv7_norm(1)(1) * 1.7724538f / (2.0f * w), 0.5641896f, 2e-6f);
 }
 
-TEST_F(CyclesPeakShapes, PearsonExponentBelowLimitStops) {
+// An exponent outside the table and its recursion (0.6 .. 1000) stops the
+// run naming it; beyond 2^24 the table's index once left the table (an
+// abort).
+TEST_F(CyclesPeakShapes, PearsonExponentOutsideTheTableStops) {
   std::string shown;
   Sink_Bodies bodies;
   bodies.stop_warning = [&](std::string_view t, std::int32_t) { shown = std::string(t); };
   install_sink_bodies(bodies);
-  shape1() = 0.59f;
-  EXPECT_THROW(pearson_vii_profile(1), rt::ProgramStopped);
-  EXPECT_EQ(shown, " Pearson VII M-value unacceptable!");
-  shape1() = 0.6f;
-  EXPECT_NO_THROW(pearson_vii_profile(1));
+  for (const float m : {0.59f, 1000.5f, 3.0e7f, INFINITY, NAN}) {
+    SCOPED_TRACE(m);
+    shown.clear();
+    shape1() = m;
+    EXPECT_THROW(pearson_vii_profile(1), rt::ProgramStopped);
+    EXPECT_EQ(shown, " Pearson VII M-value unacceptable!");
+  }
+  for (const float m : {0.6f, 1000.0f}) {
+    shape1() = m;
+    EXPECT_NO_THROW(pearson_vii_profile(1));
+    EXPECT_TRUE(std::isfinite(profile_shapes.pv7_norm(1)(1)));
+  }
 }
 
 TEST_F(CyclesPeakShapes, IllegalCodeStops) {

@@ -95,16 +95,27 @@ TEST_F(ReflectionsNewReflection, StartingIntensityOfProfileMatchingPhases) {
   EXPECT_FLOAT_EQ(ff(j, 1), 42.5f);
 }
 
-TEST_F(ReflectionsNewReflection, IndividuallyTreatedReflectionsGetTheirCodes) {
+// ICOD of a special reflection is the first of its three slots, after the
+// phase's further parameters (two TLS lines here: slots 98, 99); the later
+// matching entry wins. Its own Gaussian width and shift enter the set-up's
+// width and position, as the cycle's take them (the code had once been
+// counted from slot 1: the scale, Bov and U).
+TEST_F(ReflectionsNewReflection, IndividuallyTreatedReflectionsGetTheirOwnSlots) {
   reflections_test::set_special_reflections(1, 1, {{1, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}});
   phase_control.furth(1) = 2;
-  ctx.special_offset = 4;
+  phase_control.isp_ref0(1) = 99;
+  phase_pattern_parameters.value(1, 106, 1) = 0.03f;  // D-HG^2
+  phase_pattern_parameters.value(1, 108, 1) = 0.05f;  // Shift
   const int a = store(1, 0, 0);
   const int b = store(1, 1, 0);
   EXPECT_EQ(spec_ref(a, 1), 1);
-  EXPECT_EQ(icod(a, 1), 3 * 2 + 2 + 1 + 3 * 4);  // the later entry wins
+  EXPECT_EQ(icod(a, 1), 99 + 3 * 2 + 1);
   EXPECT_EQ(spec_ref(b, 1), 0);
   EXPECT_EQ(icod(b, 1), 0);
+  phase_state.nsp_ref(1)(1) = 0;
+  const int c = store(1, 0, 0);
+  EXPECT_NEAR(halfg(a, 1) * halfg(a, 1) - halfg(c, 1) * halfg(c, 1), 0.03f, 1e-6f);
+  EXPECT_NEAR(refs_at(a, 2, 1) - refs_at(c, 2, 1), 0.05f, 1e-5f);
 }
 
 TEST_F(ReflectionsNewReflection, DroppedComponentsAndDoublets) {

@@ -15,55 +15,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "tests/refinement/run/tof_example.h"
+#include "tests/refinement/run/invariance_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using tof_example::Edits;
-
-using run_text::final_values;
-using run_text::Value;
-using run_text::Values;
-
-std::string edited(std::string text, const Edits& edits) {
-  for (const auto& [from, to] : edits) text = run_text::replace_once(text, from, to);
-  return text;
-}
-
-struct Job {
-  const char* example;  // the control file under examples/
-  const char* data;     // the data file it names
-  const char* range;    // the range line of its data file
-  int points;
-  Edits calculation;  // what makes the true control file a calculation of one cycle
-  Edits refinement;   // what makes a refinement of it to convergence
-  Edits ias1;         // the ordering in every cycle
-};
-
-const Job tof{"examples/tof/caf2_tof.pcr",
-              "caf2_tof.dat",
-              "4000.0000    4.0000 20000.0000",
-              4001,
-              {{"Int\n  -1", "Int\n  -3"}, {" 15  0.10", "  1  0.10"}},
-              {{"!Mat Pcr NLI Rpa Sym Sho\n   0   0", "!Mat Pcr NLI Rpa Sym Sho\n   0   1"}, {" 15  0.10", " 60  0.01"}},
-              {{"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   1"}}};
-
-const Job nacl{"examples/nacl/nacl.pcr",
-               "nacl.dat",
-               "  20.0000  0.0200  120.0000",
-               5001,
-               {{"Int\n   0", "Int\n   2"}, {" 15  0.10", "  1  0.10"}},
-               {{" 15  0.10", " 60  0.01"}},
-               {{"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   1"}}};
+using namespace invariance_runs;
 
 // NaCl with the Thompson-Cox-Hastings pseudo-Voigt: its Lorentzian widths
 // X and Y and the Gaussian size width refined with the scale, background,
@@ -87,40 +49,6 @@ struct Case {
   Edits start;  // the start, from the true model
 };
 
-// The example's counts: the true model calculated on flat counts, rounded.
-std::vector<long> true_counts(const fs::path& dir, const Job& job, const std::string& truth) {
-  const std::string flat = std::string("Flat counts\n") + job.range + "\n";
-  std::string counts = flat;
-  for (int i = 1; i <= job.points; ++i) counts += std::string("     100") + (i % 10 == 0 || i == job.points ? "\n" : "");
-  klvr_test::write_file(dir / job.data, counts);
-  klvr_test::write_file(dir / "calc.pcr", edited(truth, job.calculation));
-  const klvr_test::ProcessResult r = tof_example::run(dir, "calc");
-  EXPECT_EQ(r.status, 0) << r.out << r.err;
-  std::vector<long> y;
-  bool on = false;
-  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(dir / "calc.prf"))) {
-    if (line.rfind(" T.O.F.", 0) == 0 || line.rfind(" 2Theta", 0) == 0) {
-      on = true;
-      continue;
-    }
-    if (!on || static_cast<int>(y.size()) == job.points) continue;
-    std::vector<std::string> f;
-    std::stringstream in(line);
-    for (std::string item; std::getline(in, item, '\t');) f.push_back(item);
-    if (f.size() < 3) break;
-    y.push_back(std::lround(std::stod(f[2])));
-  }
-  EXPECT_EQ(static_cast<int>(y.size()), job.points);
-  return y;
-}
-
-Values refine(const fs::path& dir, const std::string& code, const std::string& pcr) {
-  klvr_test::write_file(dir / (code + ".pcr"), pcr);
-  const klvr_test::ProcessResult r = tof_example::run(dir, code);
-  EXPECT_EQ(r.status, 0) << code << "\n" << r.out << r.err;
-  return final_values(dir / (code + ".out"));
-}
-
 TEST(RunInvariance, ARefinementEndsWhereverItStartedAndARunFromItsOwnResultStaysThere) {
   const std::vector<Case> cases = {
       // The issue's case: the scale once ended 8 standard deviations off,
@@ -132,16 +60,10 @@ TEST(RunInvariance, ARefinementEndsWhereverItStartedAndARunFromItsOwnResultStays
       // Narrower peaks at the start: the Gaussian and Lorentzian widths by d.
       {"tof_widths",
        &tof,
-       {{"  4500.0", "  5000.0"},
-        {"   5.460000   5.460000   5.460000", "   5.463000   5.463000   5.463000"},
-        {"     140.000", "     150.000"},
-        {"       3    !Number", "       5    !Number"},
-        {"      2.000     20.000      1.000      0.000      0.000      0.300      0.000   0\n"
-         "       0.00       0.00",
-         "      2.000     20.000      1.000      0.000      0.000      0.300      0.000   0\n"
-         "       0.00      41.00"},
-        {"     0.500     3.000     0.200     0.000     0.000\n      0.00      0.00",
-         "     0.500     3.000     0.200     0.000     0.000\n      0.00     51.00"}},
+       joined({{{"  4500.0", "  5000.0"},
+                {"   5.460000   5.460000   5.460000", "   5.463000   5.463000   5.463000"},
+                {"     140.000", "     150.000"}},
+               tof_width_codes}),
        {{"      2.000     20.000", "      2.000     10.000"}, {"     0.500     3.000", "     0.500     1.500"}}},
       // The NaCl example's cell started where the issue started it.
       {"nacl_cell",
@@ -163,15 +85,7 @@ TEST(RunInvariance, ARefinementEndsWhereverItStartedAndARunFromItsOwnResultStays
     const Job& job = *c.job;
     const fs::path dir = tof_example::fresh_dir(c.name);
     const std::string truth = edited(klvr_test::read_file(klvr_test::source_path(job.example)), c.truth);
-    const std::vector<long> y = true_counts(dir, job, truth);
-    std::string data = std::string("Counts of the true model\n") + job.range + "\n";
-    for (std::size_t i = 0; i < y.size(); ++i) {
-      char field[16];
-      std::snprintf(field, sizeof field, "%8ld", y[i]);
-      data += field;
-      if ((i + 1) % 10 == 0 || i + 1 == y.size()) data += "\n";
-    }
-    klvr_test::write_file(dir / job.data, data);
+    write_counts(dir, job, true_counts(dir, job, truth));
 
     const std::string start = edited(edited(truth, c.start), job.refinement);
     const Values first = refine(dir, "first", start);
