@@ -30,24 +30,9 @@ namespace {
 namespace fs = std::filesystem;
 using tof_example::Edits;
 
-struct Value {
-  double value = 0.0, sigma = 0.0;
-};
-using Values = std::map<std::string, Value>;
-
-// The refined values and standard deviations at the end of a listing.
-Values final_values(const fs::path& out) {
-  Values v;
-  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(out))) {
-    const std::size_t head = line.find("->  Parameter number"), colon = line.find(" : "), pm = line.find("( +/-");
-    if (head == std::string::npos || colon == std::string::npos || pm == std::string::npos) continue;
-    std::istringstream in(line.substr(colon + 3));
-    std::string name;
-    in >> name;
-    v[name] = {std::stod(line.substr(colon + 3 + name.size() + 1, pm)), std::stod(line.substr(pm + 5))};
-  }
-  return v;
-}
+using run_text::final_values;
+using run_text::Value;
+using run_text::Values;
 
 std::string edited(std::string text, const Edits& edits) {
   for (const auto& [from, to] : edits) text = run_text::replace_once(text, from, to);

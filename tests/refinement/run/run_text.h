@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "tests/support/files.h"
@@ -26,6 +29,25 @@ inline std::string without_clock(const std::string& text) {
         line.find(" minutes") == std::string::npos)
       r += line + "\n";
   return r;
+}
+
+struct Value {
+  double value = 0.0, sigma = 0.0;
+};
+using Values = std::map<std::string, Value>;
+
+// The refined values and standard deviations at the end of a listing.
+inline Values final_values(const std::filesystem::path& out) {
+  Values v;
+  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(out))) {
+    const std::size_t head = line.find("->  Parameter number"), colon = line.find(" : "), pm = line.find("( +/-");
+    if (head == std::string::npos || colon == std::string::npos || pm == std::string::npos) continue;
+    std::istringstream in(line.substr(colon + 3));
+    std::string name;
+    in >> name;
+    v[name] = {std::stod(line.substr(colon + 3 + name.size() + 1, pm)), std::stod(line.substr(pm + 5))};
+  }
+  return v;
 }
 
 }  // namespace run_text
