@@ -101,8 +101,13 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
   }
 
   // 3. Scale, extinction, absorption and preferred orientation.
+  // The value fixed is the one the listings give the parameter (recorded
+  // before the fix by the slot loop) when the quantity is the one its
+  // parameter is listed by.
   auto halve = [&](int s, float v) {
     pp.value(p, s, k) = v;
+    const int n = pp.number(p, s, k);
+    if (n >= 1 && n <= valx.ubound() && pp.code(p, s, k) > 0.0f) valx(n) = v;
     pp.code(p, s, k) *= 0.5f;
   };
   if (integrated) {

@@ -44,10 +44,6 @@ class Namer {
 int integer_number(float code, std::int32_t number) { return codes_decoded ? number : number_from_code(code); }
 int real_number(float code, float number) { return codes_decoded ? static_cast<int>(number) : number_from_code(code); }
 
-// The quantity's multiplier, from the codeword while the codes are not
-// decoded.
-float multiplier_of(float code) { return codes_decoded ? code : decode_codeword(code).m; }
-
 }  // namespace
 
 // A parameter shared by several quantities is named after the first of them
@@ -60,7 +56,7 @@ void name_refined_parameters(int n) {
   const int globals = std::clamp(name_build.global_slots, 0, limits::ngl);
   for (const bool positive_pass : {true, false})
     for_each_refinable(Walk_Order::naming, [&](const Refinable_Quantity& q) {
-      if (positive_pass && !(multiplier_of(*q.code) > 0.0f)) return;
+      if (positive_pass && !(multiplier_of_code(*q.code) > 0.0f)) return;
       switch (q.family) {
         case Refinable_Family::atom:
           namer.offer(integer_number(*q.code, *q.inumber),
