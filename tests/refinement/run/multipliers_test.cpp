@@ -135,3 +135,43 @@ TEST(RunMultipliers, QuantitiesTiedWithDifferentMultipliersEndAtTheModelOnTheTie
 }
 
 }  // namespace
+
+namespace {
+
+// A code whose number no refined parameter reaches: beyond the count the
+// file declares (numbered by the file, Aut 0), or beyond the parameters the
+// program holds. Refused at status 1 naming the code, the parameter it
+// belongs to and the count, with no cycle run (such codes were once left
+// fixed without a word, or refused as a hole at another parameter).
+TEST(RunMultipliers, ACodeNoParameterReachesIsRefusedByName) {
+  struct Case {
+    const char* name;
+    Edits edits;
+    std::vector<std::string> said;
+  };
+  const Edits numbered_by_the_file = {
+      {"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   0"}};
+  const std::vector<Case> cases = {
+      {"zero beyond the count",
+       with(numbered_by_the_file, {{"  0.00000    0.0  0.00000", "  0.00000  101.0  0.00000"}}),
+       {"Error in a code: 101.00 of Zero_pat1", "number 10 is above the number of refined parameters: 9"}},
+      {"a count below the codes",
+       with(numbered_by_the_file, {{"       9    !Number", "       5    !Number"}}),
+       {"Error in a code: 61.00 of U-Cagl_ph1_pat1", "number 6 is above the number of refined parameters: 5"}},
+      {"beyond every parameter",
+       {{"  0.00000    0.0  0.00000", "  0.00000 50011.0  0.00000"}},
+       {"Error in a code:    50011.0000", "The maximum number of parameters is:"}},
+  };
+  const fs::path dir = tof_example::fresh_dir("bad_codes");
+  klvr_test::write_file(dir / "nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    klvr_test::write_file(dir / "bad.pcr", nacl(c.edits));
+    const klvr_test::ProcessResult r = tof_example::run(dir, "bad");
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const std::string& s : c.said) EXPECT_NE(r.out.find(s), std::string::npos) << s << "\n" << r.out;
+    EXPECT_EQ(r.out.find("CYCLE:"), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
