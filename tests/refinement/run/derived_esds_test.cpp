@@ -185,3 +185,63 @@ TEST(RunDerivedEsds, AFixedNegativeScaleIsListedAsFixed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The NaCl example as k patterns of the same data, every parameter shared.
+std::string joint_of(int k) {
+  std::string s = nacl({{" 15  0.10", " 60  0.01"}});
+  const auto repeat = [&](const std::string& from, const std::string& to) {
+    const std::size_t i = s.find(from), j = s.find(to, i);
+    ASSERT_NE(i, std::string::npos) << from;
+    ASSERT_NE(j, std::string::npos) << to;
+    std::string part = s.substr(i, j - i), all;
+    for (int n = 0; n < k; ++n) all += part;
+    s.replace(i, j - i, all);
+  };
+  std::string flags, weights, contributions;
+  for (int n = 0; n < k; ++n) {
+    flags += " 1";
+    weights += " 1.000";
+    contributions += " 1";
+  }
+  s = run_text::replace_once(s, "NPATT      1       1", "NPATT      " + std::to_string(k) + "     " + flags);
+  s = run_text::replace_once(s, "W_PAT   1.000", "W_PAT  " + weights);
+  repeat("   0   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1\n", "!\n!File names");
+  repeat("nacl.dat\n", "!\n!Mat");
+  repeat("   0   0   1   0   4   0   3   0   5   0   0  !-> Patt#: 1\n", "!\n! Lambda1");
+  repeat("! Lambda1", "!\n!NCY");
+  repeat("!     Thmin", "!\n! Excluded");
+  repeat("! Excluded regions", "! \n!\n");
+  repeat("!  Zero    Code", "!-------------------------------------------------------------------------------\n!  Data for PHASE");
+  s = run_text::replace_once(s, "!Contributions (0/1) of this phase to the  1 patterns\n 1\n",
+                             "!Contributions (0/1) of this phase to the  " + std::to_string(k) + " patterns\n" +
+                                 contributions + "\n");
+  repeat("!Irf Npr Jtyp", "!\nF m -3 m");
+  repeat("!-------> Profile Parameters for Pattern #  1", "! Limits for selected");
+  return s;
+}
+
+// A joint refinement of k patterns that are the same data, every parameter
+// shared, is a fit to k times the data: the same values, and every esd that
+// of the single pattern over sqrt(k) (the reader's weights, 1/k each, once
+// stayed in the covariance: every esd of two patterns sqrt(2) too large).
+TEST(RunDerivedEsds, AJointRefinementListsTheEsdsOfItsJointFit) {
+  const fs::path dir = tof_example::fresh_dir("joint");
+  klvr_test::write_file(dir / "nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
+  const Values one = refine(dir, "one", joint_of(1));
+  ASSERT_EQ(one.size(), 9u);
+  for (const int k : {2, 3}) {
+    SCOPED_TRACE(k);
+    const Values joint = refine(dir, "joint" + std::to_string(k), joint_of(k));
+    ASSERT_EQ(joint.size(), one.size());
+    for (const auto& [name, v] : one) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(joint.count(name));
+      EXPECT_LT(std::fabs(joint.at(name).value - v.value), 0.05 * v.sigma);
+      EXPECT_NEAR(joint.at(name).sigma * std::sqrt(double(k)) / v.sigma, 1.0, 0.01);
+    }
+  }
+}
+
+}  // namespace
