@@ -45,7 +45,11 @@ inline std::vector<long> write_calculated_counts(const fs::path& dir, const std:
   klvr_test::write_file(dir / "nacl.dat", flat);
   std::string calc = pcr;
   calc = run_text::replace_once(calc, "Int\n   0", "Int\n   2");
-  calc = run_text::replace_once(calc, " 15  0.10", "  1  0.10");
+  // One cycle, whatever the model's.
+  const std::string ncy = "!NCY  Eps  R_at  R_an  R_pr  R_gl\n";
+  const std::size_t at = calc.find(ncy);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) calc.replace(at + ncy.size(), 4, "  1 ");
   klvr_test::write_file(dir / "calc.pcr", calc);
   const klvr_test::ProcessResult r = tof_example::run(dir, "calc");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
