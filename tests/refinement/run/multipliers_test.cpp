@@ -1,8 +1,8 @@
 // A quantity coded with multiplier m moves by m times its parameter's
 // shift, so the derivative by the parameter is m times the derivative by the
 // quantity. The bundled NaCl refinement, every kind of quantity (a phase's
-// scale, shape, width and cell in a pattern, an atom's B, the pattern's zero
-// and background) coded with multipliers 0.5, -1 and -2 in turn: each ends
+// scale, shape, width, cell, preferred orientation and asymmetry in a
+// pattern, an atom's B, the pattern's zero and background) coded with multipliers 0.5, -1 and -2 in turn: each ends
 // at the value and the standard deviation it has when coded 1 (a multiplier
 // once entered the derivative by its sign only, so that a quantity coded
 // 0.5 moved by half its step and listed half its esd, and on the profile
@@ -66,6 +66,10 @@ TEST(RunMultipliers, EveryKindCodedWithAnyMultiplierEndsAtItsValueAndEsdCodedOne
       {"Biso_Na1_ph1", "    31.00      0.00\nCl1", "{}      0.00\nCl1", 3, 9},
       {"Bck_0_pat1", "       21.00        0.00", "{}        0.00", 2, 12},
       {"Zero_pat1", "  0.00000    0.0  0.00000", "  0.00000{}  0.00000", 10, 7},
+      {"Or1_ph1_pat1", "     0.00     0.00     0.00     0.00     0.00     0.00\n! Limits",
+       "{}     0.00     0.00     0.00     0.00     0.00\n! Limits", 10, 9},
+      {"Asym1_ph1_pat1", "     0.00     0.00     0.00     0.00     0.00     0.00\n! Limits",
+       "     0.00     0.00{}     0.00     0.00     0.00\n! Limits", 10, 9},
   };
   const fs::path dir = tof_example::fresh_dir("multipliers");
   klvr_test::write_file(dir / "nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
