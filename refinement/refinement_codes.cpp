@@ -164,6 +164,8 @@ float compose_codeword(std::int32_t n, float m) {
   return std::copysign(10.0f * static_cast<float>(n) + std::fabs(m), m);
 }
 
+float multiplier_of_code(float code) { return codes_decoded ? code : decode_codeword(code).m; }
+
 void number_refined_parameters() {
   const bool nothing_refined = !run_control.aut && run_control.nref_par == 0;
   const int npat = run_patterns();

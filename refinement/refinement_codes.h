@@ -24,6 +24,9 @@ struct Decoded_Code {
 // code whose number no parameter count reaches.
 Decoded_Code decode_codeword(float c);
 float compose_codeword(std::int32_t n, float m);
+// The multiplier a code array holds, whichever form it is in: the
+// multiplier itself while the codes are decoded, else the codeword's.
+float multiplier_of_code(float code);
 // The counter of the constraints that number a codeword without a number
 // yet, one up; a counter that has reached the largest int (a codeword that
 // decodes so is in use) stays there, and the numbering refuses it.

@@ -48,8 +48,29 @@ std::vector<std::string> tokens_of(std::string_view line) {
   return t;
 }
 
+// The words of the line read last, up to a comment.
+std::vector<std::string> line_words() {
+  std::vector<std::string> words = tokens_of(rt::trim(pcr_line));
+  for (std::size_t k = 0; k < words.size(); ++k)
+    if (words[k][0] == '!') {
+      words.resize(k);
+      break;
+    }
+  return words;
+}
+
+bool is_number(const std::string& word) {
+  char* end = nullptr;
+  std::strtod(word.c_str(), &end);
+  return end != word.c_str() && *end == '\0';
+}
+
+// The line of each polarisation vector of the phase read last, from 1.
+std::vector<int> vector_lines;
+
 bool read_vectors(int p) {
   auto& st = atom_state;
+  vector_lines.assign(1, 0);
   for (int i = 1; i <= st.n_vector_modes(p); ++i) {
     std::string fmt(512, ' ');
     const int echo = control_file_head.pcr_echo ? control_file_head.echo_unit : 0;
@@ -70,6 +91,30 @@ bool read_vectors(int p) {
     }
     r.atm = atm;
     r.irrep = irrep;
+    const int line = su::findfmt_line_count;
+    vector_lines.push_back(line);
+    // A line cut short would keep the former values of its missing fields.
+    if (line_words().size() < 7) {
+      reader_error_at_line(100, " A polarisation vector needs Nm, Atm, Irrep, Vx, Vy, Vz and Coeff", line);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Every vector's mode number is one of the amplitudes.
+bool vector_modes_in_range(int p) {
+  auto& st = atom_state;
+  const int n = st.n_amplitudes(p);
+  for (int i = 1; i <= st.n_vector_modes(p); ++i) {
+    const int nm = st.pol_vector(i, p).nm;
+    if (nm >= 1 && nm <= n) continue;
+    const int line = i < static_cast<int>(vector_lines.size()) ? vector_lines[static_cast<std::size_t>(i)] : 0;
+    reader_error_at_line(100,
+                         " Mode number " + std::to_string(nm) + " of a polarisation vector is not one of the " +
+                             std::to_string(n) + " amplitudes of the A_MODES line",
+                         line);
+    return false;
   }
   return true;
 }
@@ -153,6 +198,22 @@ bool read_amplitudes(int p) {
     float value = 0.0f, code = 0.0f;
     if (!read_fields("eff", rt::InList(&name, &value, &code))) {
       append_message(" Is the number of given amplitudes correct? Reading amplitude # " + rt::fmt("(i6)", k));
+      return false;
+    }
+    // An amplitude line is a name and a value (its code may follow); a line
+    // of numbers is the next block's, read for a missing amplitude.
+    const std::vector<std::string> words = line_words();
+    const int line = su::findfmt_line_count;
+    if (!words.empty() && is_number(words[0])) {
+      reader_error_at_line(
+          100,
+          " Is the number of given amplitudes (A_MODES) correct? No amplitude name reading amplitude # " +
+              std::to_string(k),
+          line);
+      return false;
+    }
+    if (words.size() < 2) {
+      reader_error_at_line(100, " An amplitude needs its name and its value", line);
       return false;
     }
     st.amplitude_name_at(p, k) = name;
@@ -279,6 +340,7 @@ void read_symmetry_modes(int p) {
   st.n_vector_modes(p) = nv;
   if (!read_vectors(p)) return;
   if (!read_a_modes_line(p)) return;
+  if (!vector_modes_in_range(p)) return;
   phase_control.furth(p) = st.n_amplitudes(p);
   read_max_amplitude(p);
   if (!read_amplitudes(p)) return;

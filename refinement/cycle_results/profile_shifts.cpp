@@ -15,6 +15,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
+#include "refinement/state/chain_multipliers.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_setup_state.h"
 #include "refinement/state/phase_state.h"
@@ -56,7 +57,7 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
     if (n == 0) continue;
     float& sigma = st.slot_sigma[static_cast<std::size_t>(s)];
     float& shift = st.slot_shift[static_cast<std::size_t>(s)];
-    sigma = std::fabs(std::sqrt(std::fabs(rjac(n, n))) * m);
+    sigma = std::fabs(std::sqrt(std::fabs(rjac(n, n))) * slot_multiplier(p, s, k));
     shift = run_control.r_pr * m * vx(n);
     bool put_back = false;
     if (shift_is_limited(n)) {
@@ -101,8 +102,13 @@ void apply_profile_shifts(int k, int p, int& out_of_limit_count, bool list_out, 
   }
 
   // 3. Scale, extinction, absorption and preferred orientation.
+  // The value fixed is the one the listings give the parameter (recorded
+  // before the fix by the slot loop) when the quantity is the one its
+  // parameter is listed by.
   auto halve = [&](int s, float v) {
     pp.value(p, s, k) = v;
+    const int n = pp.number(p, s, k);
+    if (n >= 1 && n <= valx.ubound() && pp.code(p, s, k) > 0.0f) valx(n) = v;
     pp.code(p, s, k) *= 0.5f;
   };
   if (integrated) {

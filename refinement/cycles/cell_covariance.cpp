@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "refinement/cycles/normal_matrix.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/refinement_codes.h"
 #include "refinement/state/global_state.h"
 
 namespace tessaro {
@@ -38,7 +40,7 @@ Metric_Coefficients metric_coefficients(int p, int phase) {
     const int slot = slots::cell_a + s - 1;
     m.value[s] = phase_pattern_parameters.value(phase, slot, p);
     m.number[s] = phase_pattern_parameters.number(phase, slot, p);
-    m.multiplier[s] = phase_pattern_parameters.code(phase, slot, p);
+    m.multiplier[s] = multiplier_of_code(phase_pattern_parameters.code(phase, slot, p));
   }
   return m;
 }
@@ -112,19 +114,16 @@ void cell_covariance_matrix(int p, rt::View2<float> v, rt::View1<float> cell, in
   }
 }
 
-double cell_volume_variance(int p, int phase) {
+std::vector<double> cell_volume_gradient(int p, int phase, int n_refined) {
+  std::vector<double> grad(static_cast<std::size_t>(std::max(n_refined, 0)) + 1, 0.0);
   const Metric_Coefficients m = metric_coefficients(p, phase);
-  const int(&num)[7] = m.number;
-  double c[7] = {}, mult[7] = {};
-  for (int s = 1; s <= 6; ++s) {
-    c[s] = m.value[s];
-    mult[s] = m.multiplier[s];
-  }
+  double c[7] = {};
+  for (int s = 1; s <= 6; ++s) c[s] = m.value[s];
   // The reciprocal metric's determinant is delta / 4, so V = 2 / sqrt(delta)
   // and dV = -V / (2 delta) d(delta).
   const double delta =
       4.0 * c[1] * c[2] * c[3] - c[1] * c[4] * c[4] - c[2] * c[5] * c[5] - c[3] * c[6] * c[6] + c[4] * c[5] * c[6];
-  if (!(delta > 0.0)) return 0.0;
+  if (!(delta > 0.0)) return grad;
   const double volume = 2.0 / std::sqrt(delta);
   const double d_delta[7] = {0.0,
                              4.0 * c[2] * c[3] - c[4] * c[4],
@@ -133,13 +132,30 @@ double cell_volume_variance(int p, int phase) {
                              c[5] * c[6] - 2.0 * c[1] * c[4],
                              c[4] * c[6] - 2.0 * c[2] * c[5],
                              c[4] * c[5] - 2.0 * c[3] * c[6]};
-  double g[7] = {};
-  for (int s = 1; s <= 6; ++s) g[s] = -volume / (2.0 * delta) * d_delta[s];
+  for (int s = 1; s <= 6; ++s) {
+    const int n = m.number[s];
+    if (n >= 1 && n <= n_refined)
+      grad[static_cast<std::size_t>(n)] += -volume / (2.0 * delta) * d_delta[s] * m.multiplier[s];
+  }
+  return grad;
+}
+
+double covariance_form(const std::vector<double>& g) {
+  const int n = static_cast<int>(g.size()) - 1;
   double q = 0.0;
-  for (int s = 1; s <= 6; ++s)
-    for (int t = 1; t <= 6; ++t)
-      if (num[s] != 0 && num[t] != 0) q += g[s] * mult[s] * double(rjac(num[s], num[t])) * mult[t] * g[t];
+  for (int i = 1; i <= n; ++i) {
+    if (g[static_cast<std::size_t>(i)] == 0.0) continue;
+    for (int j = 1; j <= n; ++j)
+      if (g[static_cast<std::size_t>(j)] != 0.0)
+        q += g[static_cast<std::size_t>(i)] * double(rjac(std::min(i, j), std::max(i, j))) *
+             g[static_cast<std::size_t>(j)];
+  }
   return std::max(0.0, q);
+}
+
+double cell_volume_variance(int p, int phase) {
+  const int n = std::min(run_control.nref_par, std::min(rjac.rows(), rjac.cols()));
+  return covariance_form(cell_volume_gradient(p, phase, n));
 }
 
 }  // namespace tessaro

@@ -3,7 +3,9 @@
 // the slot's refined parameter (slots not refined, or numbered beyond the
 // run's count, are skipped). The reflection quantities keep each
 // reflection's row in its slot of the derivative ring, DERSTO(j, slot),
-// with the list of its entries that are not zero; a point sum adds the
+// with the list of its entries that are not zero (each entry the
+// derivative of the slot's quantity times its multiplier, the factor by
+// which the parameter moves the quantity); a point sum adds the
 // row, entry by entry times its factor, into the point's row.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/chain_multipliers.h"
 #include "refinement/state/global_state.h"
 
 namespace tessaro::cycle_rows {
@@ -18,8 +21,11 @@ namespace tessaro::cycle_rows {
 struct Row {
   int phase, p, n_refined;
   float& value(int slot) const { return phase_pattern_parameters.value(phase, slot, p); }
-  void slot(int s, float v) const { number(phase_pattern_parameters.number(phase, s, p), v); }
-  void global(int s, float v) const { number(pattern_parameters.number(s, p), v); }
+  // The derivative v of the slot's quantity, times its multiplier.
+  void slot(int s, float v) const {
+    number(phase_pattern_parameters.number(phase, s, p), slot_multiplier(phase, s, p) * v);
+  }
+  void global(int s, float v) const { number(pattern_parameters.number(s, p), global_multiplier(s, p) * v); }
   void number(int k, float v) const {
     if (k > 0 && k <= n_refined) deriv(k) += v;
   }

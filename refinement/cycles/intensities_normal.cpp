@@ -18,6 +18,7 @@
 #include "refinement/sinks.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
+#include "refinement/state/chain_multipliers.h"
 
 namespace tessaro {
 
@@ -64,19 +65,22 @@ float twin_fraction(const Twin_Domains& t, int d) {
 // companion) after DERIV has been multiplied by the scale.
 void scale_derivatives(bool twin, int phi, int p, int code, float v, const Twin_Domains& t, int npar) {
   if (!twin) {
-    const int n = pn(phi, scale_code_slot(code), p);
-    if (valid_row(n, npar)) deriv(n) = v;
+    const int slot = scale_code_slot(code);
+    const int n = pn(phi, slot, p);
+    if (valid_row(n, npar)) deriv(n) = slot_multiplier(phi, slot, p) * v;
     return;
   }
-  if (valid_row(t.scale1_number, npar)) deriv(t.scale1_number) = twin_fraction(t, code) * v;
+  // Each derivative times its quantity's multiplier.
+  if (valid_row(t.scale1_number, npar))
+    deriv(t.scale1_number) = slot_multiplier(phi, 1, p) * twin_fraction(t, code) * v;
   if (code < 1 || code > 24) return;
   if (code != t.nd) {
     const int n = t.number[static_cast<std::size_t>(code)];
-    if (valid_row(n, npar)) deriv(n) += t.scale1 * v;
+    if (valid_row(n, npar)) deriv(n) += slot_multiplier(phi, scale_code_slot(code + 1), p) * t.scale1 * v;
   } else {
     for (int j = 1; j < t.nd; ++j) {
       const int n = t.number[static_cast<std::size_t>(j)];
-      if (valid_row(n, npar)) deriv(n) -= t.scale1 * v;
+      if (valid_row(n, npar)) deriv(n) -= slot_multiplier(phi, scale_code_slot(j + 1), p) * t.scale1 * v;
     }
   }
 }

@@ -22,6 +22,7 @@
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/chain_multipliers.h"
 #include "refinement/state/cycle_state.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
@@ -406,6 +407,9 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     int ncy;
     ~Cycles_Of_The_File() { run_control.ncy = ncy; }
   } const cycles_of_the_file{ncy};
+  // The multipliers the derivatives take while the cycles run, whatever a
+  // limit fix does to the codes.
+  const Kept_Chain_Multipliers chain{};
   // Start of the call. No profile of an earlier call serves the agreement
   // factors of this one.
   for (Sweep_Profiles& k : sweep_profiles) k.valid = false;

@@ -965,7 +965,19 @@ bool solve_normal_equations(int cycle, float chi2, int n_refined, rt::View1<floa
   if (n_refined > 0) invert_normal_matrix(rjac.view(), rt::View1<float>(&vx(1), n_refined), n_refined, cond);
   cycle_state.condition_number = cond;
   warn_near_singular(n_refined, static_cast<float>(c_norm * inverse_correlation_norm(n_refined, diagonal)));
-  const float scale = std::max(1.0f, chi2);
+  // The weights W_PAT of the patterns in use add up to 1 (as read), and the
+  // normal matrix carries them: the covariance of the joint fit is its
+  // inverse times their mean (two patterns of equal weight carry 1/2 each,
+  // and would list every esd sqrt(2) too large).
+  int in_use = 0;
+  float weights = 0.0f;
+  for (int p = 1; p <= run_dimensions.npatt; ++p)
+    if (run_dimensions.w_pat(p) != 0) {
+      ++in_use;
+      weights += control_file_head.w_pat(p);
+    }
+  const float mean_weight = in_use > 0 && weights > 0.0f ? weights / static_cast<float>(in_use) : 1.0f;
+  const float scale = std::max(1.0f, chi2) * mean_weight;
   // Times 1 changes no element.
   if (scale != 1.0f)
     over_columns(n_refined, [n_refined, scale](int j) {

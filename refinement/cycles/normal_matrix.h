@@ -6,6 +6,8 @@
 // triangle (row <= column); the normal vector is vx.
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 
 #include "platform/runtime/array.h"
@@ -55,5 +57,11 @@ void cell_covariance_matrix(int p, rt::View2<float> v, rt::View1<float> cell, in
 // A = B = C under one parameter) and correlated ones count as they are.
 // 0 for coefficients that describe no cell.
 double cell_volume_variance(int p, int phase);
+// The gradient of that volume by the refined parameters 1 .. n_refined (at
+// [1 .. n_refined]; [0] unused), each coefficient's multiplier applied.
+std::vector<double> cell_volume_gradient(int p, int phase, int n_refined);
+// g^T C g over the refined parameters 1 .. g.size() - 1, C the covariance
+// matrix the solution leaves in RJAC (its upper triangle read).
+double covariance_form(const std::vector<double>& g);
 
 }  // namespace tessaro

@@ -8,6 +8,7 @@
 #include "library/math/math_general.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/chain_multipliers.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/setup_state.h"
@@ -31,13 +32,16 @@ float point_position(int p, int j) {
   const int m = pattern_control.nba(p);
   return j <= m ? control_file_head.bkg_pos(j, p) : pattern_control.thmax(p);
 }
-int height_number(int p, int j) {
+int height_slot(int p, int j) {
   const int m = pattern_control.nba(p);
-  return pattern_parameters.number(13 + std::min(j, m), p);
+  return 13 + std::min(j, m);
 }
 
-void add(int number, float value) {
-  if (number > 0 && number <= run_control.nref_par) deriv(number) += value;
+// The derivative of the pattern's global slot by its quantity, times the
+// quantity's multiplier, into the row of its parameter.
+void add(int p, int slot, float value) {
+  const int number = pattern_parameters.number(slot, p);
+  if (number > 0 && number <= run_control.nref_par) deriv(number) += global_multiplier(slot, p) * value;
 }
 
 float debye_q(int p, float x) {
@@ -73,21 +77,21 @@ void background_derivatives(int i, int p, float x, Background_Cursor& cursor) {
     const float lo = point_position(p, j), hi = point_position(p, j + 1);
     // Below the first point the background is flat at the first height.
     const float u = hi != lo ? std::clamp((x - lo) / (hi - lo), 0.0f, 1.0f) : 0.0f;
-    add(height_number(p, j), 1.0f - u);
-    add(height_number(p, j + 1), u);
+    add(p, height_slot(p, j), 1.0f - u);
+    add(p, height_slot(p, j + 1), u);
     return;
   }
-  add(number_of(0, p), 1.0f);
+  add(p, 14, 1.0f);
   if (nba == -4) {
     const float f = pattern_control.uni(p) == 1 ? 180.0f / pattern_control.thmax(p) : 1.0f;
     for (int k = 1; k <= 17; ++k)
-      if (number_of(k, p) != 0) add(number_of(k, p), klvr_math_general::cosd_sp(static_cast<float>(k) * f * x));
+      if (number_of(k, p) != 0) add(p, 14 + k, klvr_math_general::cosd_sp(static_cast<float>(k) * f * x));
   } else if (nba == -5) {
     const float lo = pattern_control.thmin(p), hi = pattern_control.thmax(p);
     const float z = std::clamp(2.0f * (x - 0.5f * (lo + hi)) / (hi - lo), -1.0f, 1.0f);
     const float th = std::acos(z);
     for (int k = 1; k <= 23; ++k)
-      if (number_of(k, p) != 0) add(number_of(k, p), std::cos(static_cast<float>(k) * th));
+      if (number_of(k, p) != 0) add(p, 14 + k, std::cos(static_cast<float>(k) * th));
   } else {
     // The same abscissa as the value (at least 0.1).
     const float xx = std::max(0.1f, x);
@@ -95,11 +99,11 @@ void background_derivatives(int i, int p, float x, Background_Cursor& cursor) {
     float power = 1.0f;
     for (int k = 1; k <= 8; ++k) {
       power *= t;
-      if (number_of(k, p) != 0) add(number_of(k, p), power);
+      if (number_of(k, p) != 0) add(p, 14 + k, power);
     }
-    if (number_of(9, p) != 0) add(number_of(9, p), 1.0f / xx);
-    if (number_of(10, p) != 0) add(number_of(10, p), 1.0f / (xx * xx));
-    if (number_of(11, p) != 0) add(number_of(11, p), 1.0f / (xx * xx * xx));
+    if (number_of(9, p) != 0) add(p, 14 + 9, 1.0f / xx);
+    if (number_of(10, p) != 0) add(p, 14 + 10, 1.0f / (xx * xx));
+    if (number_of(11, p) != 0) add(p, 14 + 11, 1.0f / (xx * xx * xx));
     if (nba == -1) {
       const float q = debye_q(p, x);
       if (q > 0.0f)
@@ -107,8 +111,8 @@ void background_derivatives(int i, int p, float x, Background_Cursor& cursor) {
           const float a = coefficient(11 + k, p), r = coefficient(17 + k, p);
           const float qr = q * r;
           const float sn = std::sin(qr);
-          if (number_of(11 + k, p) != 0) add(number_of(11 + k, p), sn / qr);
-          if (number_of(17 + k, p) != 0) add(number_of(17 + k, p), a * (qr * std::cos(qr) - sn) / (qr * r));
+          if (number_of(11 + k, p) != 0) add(p, 14 + 11 + k, sn / qr);
+          if (number_of(17 + k, p) != 0) add(p, 14 + 17 + k, a * (qr * std::cos(qr) - sn) / (qr * r));
         }
     }
   }
@@ -157,16 +161,16 @@ void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor) {
     const float slope =
         i2 != i1 ? (background_at_point(i2, p) - background_at_point(i1, p)) / (txv(i2, p) - txv(i1, p)) : 0.0f;
     const float b0 = coefficient(0, p);
-    if (number_of(0, p) != 0) add(number_of(0, p), (b - coefficient(1, p)) / b0);
-    add(number_of(1, p), 1.0f);
-    add(number_of(2, p), x * b0 * slope);
-    add(number_of(3, p), b0 * slope);
+    if (number_of(0, p) != 0) add(p, 14 + 0, (b - coefficient(1, p)) / b0);
+    add(p, 14 + 1, 1.0f);
+    add(p, 14 + 2, x * b0 * slope);
+    add(p, 14 + 3, b0 * slope);
   }
   const int more = pattern_blocks.more(p);
   if (more == 2 || more == 3) {
     const int nprof = pattern_blocks.n_background_profiles(p);
     if (setup_state.profile_points >= i && setup_state.profile_count >= nprof)
-      for (int k = 1; k <= nprof; ++k) add(pattern_parameters.number(290 + k, p), setup_state.profile_at(i, k, p));
+      for (int k = 1; k <= nprof; ++k) add(p, 290 + k, setup_state.profile_at(i, k, p));
   }
   ::tessaro::yc(i, p) = yc;
   if (std::abs(pattern_control.job(p)) > 1) return;

@@ -160,7 +160,7 @@ float nuclear_intensity_simple(int p, int k, int phase, const rt::Vec3<float>& h
       const float ga = at.g * (at.f * g_ar + at.fpp * g_ai), gb = at.g * (at.f * g_br + at.fpp * g_bi);
       const auto add = [&](int slot, float v) {
         const int n = sf::atom_number(a, slot);
-        if (n != 0) sf::add_derivative<float>(n, sf::multiplier_sign<float>(sf::atom_multiplier(a, slot)) * c_sq * v);
+        if (n != 0) sf::add_derivative<float>(n, sf::full_multiplier<float>(sf::atom_multiplier(a, slot)) * c_sq * v);
       };
       for (int m = 0; m < 3; ++m)
         add(m + 1, ga * at.da[static_cast<std::size_t>(m)] + gb * at.db[static_cast<std::size_t>(m)]);

@@ -120,7 +120,7 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
                                  mq(1, 3) * x(1) + mq(2, 3) * x(2) + 2.0f * mq(3, 3) * x(3)};
     for (int j = 1; j <= 3; ++j) {
       const float sign = propagation_vectors.value(j, kv, phase) < 0.0f ? -1.0f : 1.0f;
-      row.number(propagation_vectors.number(j, kv, phase), sign * pf * g(j));
+      row.number(propagation_vectors.number(j, kv, phase), propagation_vectors.code(j, kv, phase) * sign * pf * g(j));
     }
   }
   path_width_rows(pr, c);

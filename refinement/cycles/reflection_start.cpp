@@ -57,7 +57,7 @@ void propagation_rows(const Reflection_Start& r, float f) {
                                2.0f * q(3, 3) * x(3) + q(2, 3) * x(2) + q(1, 3) * x(1)};
   for (int k = 1; k <= 3; ++k) {
     const float sigma = propagation_vectors.value(k, r.kv, r.phase) < 0.0f ? -1.0f : 1.0f;
-    r.row.number(propagation_vectors.number(k, r.kv, r.phase), g(k) * sigma * f);
+    r.row.number(propagation_vectors.number(k, r.kv, r.phase), propagation_vectors.code(k, r.kv, r.phase) * g(k) * sigma * f);
   }
 }
 

@@ -90,6 +90,11 @@ void close_rpa_records();
 // The records of phase p (atoms k0 + 1 .. k0 + Nat) on the open unit:
 // mode 0 header and atoms, -1 header and magnetic block, -10 all three,
 // q > 0 the magnetic block appended to the file of phase q.
+// The standard deviation of coordinate c of atom a of phase p described by
+// symmetry modes, sqrt(g^T C g) over the refined parameters that move it:
+// the amplitudes of its entries and its reference coordinate when that is
+// refined, with their covariances.
+float mode_coordinate_sigma(int p, int a, int c);
 void write_viewer_file(int p, int k0, int unit, int mode);
 
 // ---- dimensions report ----

@@ -1,18 +1,22 @@
 // The listings of the end of a refinement: the inverse normal matrix, the
 // strong correlations, the weight fractions with the R-factor block of each
 // pattern, the final values of the refined parameters and the .rpa records.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycle_results/cycle_results.h"
+#include "refinement/cycles/normal_matrix.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/refinement_codes.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
 
@@ -55,20 +59,29 @@ void write_correlations() {
       if (q == 0.0) continue;
       const double s = q < 0.0 ? -1.0 : 1.0;
       const double c = 100.0 * static_cast<double>(rjac(i, j)) * s / std::sqrt(std::fabs(q));
-      if (!std::isfinite(c) || c <= 50.0) continue;
-      const long n = c > 1.0e9 ? 1000000000L : std::lround(c);
-      if (n <= 50) continue;
+      // Strong correlations of either sign.
+      if (!std::isfinite(c) || std::fabs(c) <= 50.0) continue;
+      const long n = c > 1.0e9 ? 1000000000L : (c < -1.0e9 ? -1000000000L : std::lround(c));
+      if (std::labs(n) <= 50) continue;
       rt::write_record(out, " -> Correlation of parameter: " + name_of(i) + "      with: " +
                                 rt::ftext(25, name_of(j) + "  -> ") + output_fields::i_wide(4, n, false) + "%");
     }
   }
 }
 
+// W_p = 100 b_p / sum_q b_q with b_p = S_p V_p ATZ_p / Brindley_p; its
+// standard deviation sqrt(g^T C g), g the gradient of W_p by the refined
+// parameters through every phase's scale and cell, C their covariance, so
+// that a single phase is 100 % exactly, with no deviation, and the fractions
+// of two phases have one deviation.
 void weight_fractions(int u) {
   auto& st = end_of_run_state;
   const int nph = run_control.nph;
-  Per_Phase<float> b{}, e{};
-  float s = 0.0f, t = 0.0f;
+  const int n_refined = std::min(run_control.nref_par, std::min(rjac.rows(), rjac.cols()));
+  const std::size_t n_grad = static_cast<std::size_t>(std::max(n_refined, 0)) + 1;
+  Per_Phase<float> b{};
+  std::vector<std::vector<double>> db(static_cast<std::size_t>(limits::npht) + 1);  // the gradient of b_p
+  float s = 0.0f;
   for (int p = 1; p <= nph; ++p) {
     if (phase_control.phase_idle(p)) continue;
     const int jbt = phase_control.jbt(p);
@@ -81,20 +94,37 @@ void weight_fractions(int u) {
       const float scale = phase_pattern_parameters.value(p, 1, u);
       const auto& v = phase_volumes(p)(u);
       b(p) = scale * v[0] * phase_state.atz(p) / brind;
-      // Relative variances; a zero scale or volume (a calculation, where
-      // neither was refined nor the volume formed) adds no variance.
-      const float es = scale != 0.0f ? v[2] / (scale * scale) : 0.0f;
-      const float ev = v[0] != 0.0f ? v[1] / (v[0] * v[0]) : 0.0f;
-      e(p) = es + ev;
+      std::vector<double>& g = db[static_cast<std::size_t>(p)];
+      g.assign(n_grad, 0.0);
+      // A zero scale or volume (a calculation, where neither was refined
+      // nor the volume formed) adds no deviation.
+      const int ns = phase_pattern_parameters.number(p, 1, u);
+      if (scale != 0.0f && ns >= 1 && ns <= n_refined)
+        g[static_cast<std::size_t>(ns)] +=
+            double(b(p)) / scale * multiplier_of_code(phase_pattern_parameters.code(p, 1, u));
+      if (v[0] != 0.0f) {
+        const std::vector<double> gv = cell_volume_gradient(u, p, n_refined);
+        for (std::size_t k = 1; k < n_grad; ++k) g[k] += double(b(p)) / v[0] * gv[k];
+      }
     }
     s += b(p);
-    t += b(p) * b(p) * e(p);
   }
   if (s < 1.0e-11f) s = 1.0f;
+  std::vector<double> total(n_grad, 0.0);
+  for (int p = 1; p <= nph; ++p)
+    for (std::size_t k = 1; k < db[static_cast<std::size_t>(p)].size(); ++k)
+      total[k] += db[static_cast<std::size_t>(p)][k];
   for (int p = 1; p <= nph; ++p) {
     const float w = 100.0f * b(p) / s;
     st.w_fraction(p) = w;
-    st.w_sigma(p) = w * std::sqrt(std::fabs(e(p) + t / (s * s)));
+    const std::vector<double>& g_b = db[static_cast<std::size_t>(p)];
+    if (g_b.empty()) {
+      st.w_sigma(p) = 0.0f;
+      continue;
+    }
+    std::vector<double> g(n_grad, 0.0);
+    for (std::size_t k = 1; k < n_grad; ++k) g[k] = 100.0 / s * (g_b[k] - double(b(p)) / s * total[k]);
+    st.w_sigma(p) = static_cast<float>(std::sqrt(covariance_form(g)));
   }
 }
 
@@ -122,12 +152,11 @@ void write_r_factor_block(int u) {
       } else {
         // The sigma of the fraction has five columns: one beyond f5.2
         // (hundreds of per cent from a poor fit) by its exponent of one digit.
-        rt::write_fitted(
-            unit,
-            "(/,' => Phase:',i3,5x,a,/,' => Bragg R-factor: ',e10.3,'   Vol:',f9.3,'(',f6.3,')  "
-            "Fract(%): ',f7.2,'(',f5.2,')',/,' => Rf-factor=',e10.3,'         ATZ:',f16.3,'   Brindley: "
-            "',f7.4)",
-            rt::OutList(p, name, rb, v[0], std::sqrt(v[1]), w, sw, rf, atz, brind));
+        rt::write_fitted(unit,
+                         "(/,' => Phase:',i3,5x,a,/,' => Bragg R-factor: ',e10.3,'   Vol:',f9.3,'(',f6.3,')  "
+                         "Fract(%): ',f7.2,'(',f5.2,')',/,' => Rf-factor=',e10.3,'         ATZ:',f16.3,'   Brindley: "
+                         "',f7.4)",
+                         rt::OutList(p, name, rb, v[0], std::sqrt(v[1]), w, sw, rf, atz, brind));
       }
     }
     if (run_control.rpa > 0)

@@ -14,10 +14,13 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "refinement/cycles/normal_matrix.h"
+#include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/magnetic_viewer.h"
 #include "refinement/end_of_run/output_fields.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/refinement_codes.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_state.h"
@@ -296,18 +299,15 @@ void complete_structure(const Phase_Modes& pm, int qzf) {
     float xp[3];
     for (int c = 1; c <= 3; ++c) {
       const float x = atom_parameters.value(k, c);
-      float v = x, var = 0.0f;
+      float v = x;
       for (const Pol_Vector& e : pm.entries) {
         if (!rt::eq_padded(e.atm.view(), label)) continue;
         v += pm.amplitude(e.nm) * e.v[c - 1] * e.coeff;
-        if (pm.number(e.nm) > 0) {
-          const float t = e.v[c - 1] * e.coeff * pm.sigma(e.nm);
-          var += t * t;
-        }
       }
       xp[c - 1] = v;
       d[c - 1] = v - x;
-      record = at_column(record, static_cast<std::size_t>(19 + 14 * (c - 1)), setnum(v, std::sqrt(var)));
+      record =
+          at_column(record, static_cast<std::size_t>(19 + 14 * (c - 1)), setnum(v, mode_coordinate_sigma(p, k, c)));
     }
     for (int s = 4; s <= 5; ++s)
       record = at_column(record, static_cast<std::size_t>(s == 4 ? 61 : 75),
@@ -321,6 +321,27 @@ void complete_structure(const Phase_Modes& pm, int qzf) {
 }
 
 }  // namespace
+
+float mode_coordinate_sigma(int p, int a, int c) {
+  const int n = std::min(run_control.nref_par, std::min(rjac.rows(), rjac.cols()));
+  if (n < 1) return 0.0f;
+  // x' = x + sum of A(Nm) V(c) Coeff over the atom's entries; a quantity
+  // coded with multiplier m moves by m times its parameter.
+  std::vector<double> g(static_cast<std::size_t>(n) + 1, 0.0);
+  const auto add = [&](int k, double v) {
+    if (k >= 1 && k <= n) g[static_cast<std::size_t>(k)] += v;
+  };
+  add(atom_parameters.number(a, c), multiplier_of_code(atom_parameters.code(a, c)));
+  const std::string_view label = atom_texts.label[static_cast<std::size_t>(a - 1)].view();
+  for (int i = 1; i <= atom_state.n_vector_modes(p); ++i) {
+    const Pol_Vector& e = atom_state.pol_vector(i, p);
+    if (!rt::eq_padded(e.atm.view(), label) || e.nm < 1 || first_amplitude_slot + e.nm > limits::mpar) continue;
+    const int slot = first_amplitude_slot + e.nm;
+    add(phase_pattern_parameters.number(p, slot, 1), double(e.coeff) * e.v[static_cast<std::size_t>(c - 1)] *
+                                                         multiplier_of_code(phase_pattern_parameters.code(p, slot, 1)));
+  }
+  return static_cast<float>(std::sqrt(covariance_form(g)));
+}
 
 void write_mode_structures(int p, int nat) {
   const Phase_Modes pm = prepare(p, nat);

@@ -46,36 +46,42 @@ int real_number(float code, float number) { return codes_decoded ? static_cast<i
 
 }  // namespace
 
+// A parameter shared by several quantities is named after the first of them
+// with a positive multiplier, the quantity whose value its start and its
+// results list (the first of them all when none has one): the walk runs
+// twice, the quantities with a positive multiplier first.
 void name_refined_parameters(int n) {
   if (n < 1) return;
   Namer namer(n);
   const int globals = std::clamp(name_build.global_slots, 0, limits::ngl);
-  for_each_refinable(Walk_Order::naming, [&](const Refinable_Quantity& q) {
-    switch (q.family) {
-      case Refinable_Family::atom:
-        namer.offer(integer_number(*q.code, *q.inumber),
-                    [&](std::string& f) { atom_parameter_name(q.atom, q.slot, q.phase, f); });
-        break;
-      case Refinable_Family::kvector:
-        namer.offer(integer_number(*q.code, *q.inumber),
-                    [&](std::string& f) { kvector_parameter_name(q.phase, q.index, q.slot, f); });
-        break;
-      case Refinable_Family::magnetic_domain:
-        namer.offer(real_number(*q.code, *q.rnumber),
-                    [&](std::string& f) { magnetic_domain_parameter_name(q.phase, q.slot, q.index, f); });
-        break;
-      case Refinable_Family::phase_pattern:
-        namer.offer(integer_number(*q.code, *q.inumber),
-                    [&](std::string& f) { phase_parameter_name(q.phase, q.slot, q.pattern, f); });
-        break;
-      case Refinable_Family::pattern_global:
-        // The build may name fewer global slots than the pattern holds.
-        if (q.slot > globals) break;
-        namer.offer(integer_number(*q.code, *q.inumber),
-                    [&](std::string& f) { pattern_parameter_name(q.slot, q.pattern, f); });
-        break;
-    }
-  });
+  for (const bool positive_pass : {true, false})
+    for_each_refinable(Walk_Order::naming, [&](const Refinable_Quantity& q) {
+      if (positive_pass && !(multiplier_of_code(*q.code) > 0.0f)) return;
+      switch (q.family) {
+        case Refinable_Family::atom:
+          namer.offer(integer_number(*q.code, *q.inumber),
+                      [&](std::string& f) { atom_parameter_name(q.atom, q.slot, q.phase, f); });
+          break;
+        case Refinable_Family::kvector:
+          namer.offer(integer_number(*q.code, *q.inumber),
+                      [&](std::string& f) { kvector_parameter_name(q.phase, q.index, q.slot, f); });
+          break;
+        case Refinable_Family::magnetic_domain:
+          namer.offer(real_number(*q.code, *q.rnumber),
+                      [&](std::string& f) { magnetic_domain_parameter_name(q.phase, q.slot, q.index, f); });
+          break;
+        case Refinable_Family::phase_pattern:
+          namer.offer(integer_number(*q.code, *q.inumber),
+                      [&](std::string& f) { phase_parameter_name(q.phase, q.slot, q.pattern, f); });
+          break;
+        case Refinable_Family::pattern_global:
+          // The build may name fewer global slots than the pattern holds.
+          if (q.slot > globals) break;
+          namer.offer(integer_number(*q.code, *q.inumber),
+                      [&](std::string& f) { pattern_parameter_name(q.slot, q.pattern, f); });
+          break;
+      }
+    });
 }
 
 void shorten_single_crystal_name(std::string& name) {

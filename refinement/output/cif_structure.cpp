@@ -16,6 +16,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycles/agreement.h"
+#include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
 #include "refinement/output/cif_reports.h"
 #include "refinement/output/cif_template.h"
@@ -238,22 +239,6 @@ void powder_refinement(const Report& r, int p) {
 
 float atom_sigma(int a, int slot) { return refined_sigma(atom_parameters.number(a, slot)); }
 
-// The standard deviation of coordinate c of atom a of a phase described by
-// symmetry modes: the modes acting on the atom whose amplitudes are refined.
-float mode_sigma(int p, int a, int c) {
-  const std::string_view label = atom_texts.label[static_cast<std::size_t>(a - 1)].view();
-  float sum = 0.0f;
-  for (int i = 1; i <= atom_state.n_vector_modes(p); ++i) {
-    const Pol_Vector& e = atom_state.pol_vector(i, p);
-    if (!rt::eq_padded(e.atm.view(), label)) continue;
-    const int k = phase_pattern_parameters.number(p, first_amplitude_slot + e.nm, 1);
-    if (k <= 0) continue;
-    const float t = e.coeff * e.v[static_cast<std::size_t>(c - 1)] * refined_sigma(k);
-    sum += t * t;
-  }
-  return std::sqrt(sum);
-}
-
 bool rigid_body_phase(int p) { return std::abs(phase_control.jbt(p)) == 4; }
 
 // The betas of atom a of phase p: slots 13-18, or 9-14 for an atom of a
@@ -302,7 +287,7 @@ void atoms(const Report& r, int p, int first, int nat) {
       line = std::string(rt::trim(line)) + " " + std::string(rt::trim(field));
     };
     for (int c = 1; c <= 3; ++c) {
-      const float s = phase_control.jbt(p) == 6 ? mode_sigma(p, a, c) : atom_sigma(a, c);
+      const float s = phase_control.jbt(p) == 6 ? mode_coordinate_sigma(p, a, c) : atom_sigma(a, c);
       append(number_text(atom_parameters.value(a, c), s));
     }
     std::string adp = ".";

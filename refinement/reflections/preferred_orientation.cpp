@@ -7,6 +7,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
+#include "refinement/state/chain_multipliers.h"
 
 namespace tessaro {
 
@@ -215,9 +216,18 @@ Texture texture_factor(Kind kind, int pattern, int phase, float hh, const rt::Ve
   return t;
 }
 
-void add_derivative(int number, float value) {
+// The derivative of a quantity, times its multiplier, into the row of its
+// parameter: slot s of the phase in the pattern, or global slot s of the
+// pattern.
+void add_derivative(int number, float multiplier, float value) {
   if (number <= 0 || number > deriv.size()) return;
-  deriv(number) += value;
+  deriv(number) += multiplier * value;
+}
+void add_slot_derivative(int phase, int s, int pattern, float value) {
+  add_derivative(phase_pattern_parameters.number(phase, s, pattern), slot_multiplier(phase, s, pattern), value);
+}
+void add_global_derivative(int s, int pattern, float value) {
+  add_derivative(pattern_parameters.number(s, pattern), global_multiplier(s, pattern), value);
 }
 
 void scale_derivatives(float factor) {
@@ -231,15 +241,15 @@ void texture_derivatives(const Texture& t, int pattern, int phase, float v_over_
   if (!t.formed) return;
   const int nori = pattern_control.nor(pattern);
   if (nori <= 1) {
-    add_derivative(phase_pattern_parameters.number(phase, 12, pattern), t.dg1 * v_over_p);
-    add_derivative(phase_pattern_parameters.number(phase, 13, pattern), t.dg2 * v_over_p);
+    add_slot_derivative(phase, 12, pattern, t.dg1 * v_over_p);
+    add_slot_derivative(phase, 13, pattern, t.dg2 * v_over_p);
     return;
   }
   for (int i = 1; i <= t.axes; ++i) {
     const auto k = static_cast<std::size_t>(i - 1);
-    add_derivative(phase_pattern_parameters.number(phase, 83 + 2 * i, pattern), t.dg1_axis[k] * v_over_p);
+    add_slot_derivative(phase, 83 + 2 * i, pattern, t.dg1_axis[k] * v_over_p);
     if (i < t.axes)
-      add_derivative(phase_pattern_parameters.number(phase, 84 + 2 * i, pattern), t.dfrac_axis[k] * v_over_p);
+      add_slot_derivative(phase, 84 + 2 * i, pattern, t.dfrac_axis[k] * v_over_p);
   }
 }
 
@@ -272,14 +282,14 @@ void preferred_orientation_cw(int pattern, int component, int n, int phase, floa
   if (switch_deriv == 0 || run_control.nref_par <= 0) return;
   scale_derivatives(corr_value);
   const float v = value;
-  add_derivative(phase_pattern_parameters.number(phase, 2, pattern), -2.0f * ss * v);
+  add_slot_derivative(phase, 2, pattern, -2.0f * ss * v);
   texture_derivatives(t, pattern, phase, v_in * b * wc * s);
-  if (component == 2) add_derivative(pattern_parameters.number(13, pattern), v_in * b * t.p * s);
+  if (component == 2) add_global_derivative(13, pattern, v_in * b * t.p * s);
   if (micro) {
     const float v_over_s = v_in * b * t.p * wc;
-    add_derivative(pattern_parameters.number(10, pattern), -v_over_s);
-    add_derivative(pattern_parameters.number(11, pattern), -bm * (1.0f - bm) * v_over_s);
-    add_derivative(pattern_parameters.number(12, pattern), -cp * (1.0f - 2.0f * bm) * v_over_s / std::sqrt(sinth));
+    add_global_derivative(10, pattern, -v_over_s);
+    add_global_derivative(11, pattern, -bm * (1.0f - bm) * v_over_s);
+    add_global_derivative(12, pattern, -cp * (1.0f - 2.0f * bm) * v_over_s / std::sqrt(sinth));
   }
 }
 
@@ -364,12 +374,12 @@ void preferred_orientation_tof(int pattern, int n, int phase, float hh, float ss
   value = v_in * corr_value;
   if (switch_deriv == 0 || run_control.nref_par <= 0) return;
   scale_derivatives(corr_value);
-  add_derivative(phase_pattern_parameters.number(phase, 2, pattern), -2.0f * ss * value);
+  add_slot_derivative(phase, 2, pattern, -2.0f * ss * value);
   texture_derivatives(t, pattern, phase, v_in * b * a * e);
   const float v_over_a = v_in * b * t.p * e;
-  add_derivative(phase_pattern_parameters.number(phase, 41, pattern), da41 * v_over_a);
-  add_derivative(phase_pattern_parameters.number(phase, 42, pattern), da42 * v_over_a);
-  add_derivative(phase_pattern_parameters.number(phase, 17, pattern), de17 * v_in * b * t.p * a);
+  add_slot_derivative(phase, 41, pattern, da41 * v_over_a);
+  add_slot_derivative(phase, 42, pattern, da42 * v_over_a);
+  add_slot_derivative(phase, 17, pattern, de17 * v_in * b * t.p * a);
 }
 
 void preferred_orientation_ed(int pattern, int n, int phase, float hh, float ss, const rt::Vec3<float>& h,
@@ -383,7 +393,7 @@ void preferred_orientation_ed(int pattern, int n, int phase, float hh, float ss,
   value = v_in * corr_value;
   if (switch_deriv == 0 || run_control.nref_par <= 0) return;
   scale_derivatives(corr_value);
-  add_derivative(phase_pattern_parameters.number(phase, 2, pattern), -2.0f * ss * value);
+  add_slot_derivative(phase, 2, pattern, -2.0f * ss * value);
   texture_derivatives(t, pattern, phase, v_in * b);
 }
 

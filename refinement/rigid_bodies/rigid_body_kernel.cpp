@@ -274,7 +274,7 @@ void prepare_operators(int phase, int nsym, const rt::Vec3<T>& h, Work<T>& w, in
 template <class T>
 void add_slot(int a, int q, T v) {
   const int k = sf::atom_number(a, q);
-  if (k != 0) sf::add_derivative<T>(k, sf::multiplier_sign<T>(sf::atom_multiplier(a, q)) * v);
+  if (k != 0) sf::add_derivative<T>(k, sf::full_multiplier<T>(sf::atom_multiplier(a, q)) * v);
 }
 
 }  // namespace
@@ -402,8 +402,8 @@ void rigid_body_structure_factor(int p, int i, int phase, int nsym, int nat, int
     for (int q = 1; q <= 21; ++q) {
       const int k = phase_pattern_parameters.number(phase, base + q, p);
       if (k == 0) continue;
-      const T sign = sf::multiplier_sign<T>(phase_pattern_parameters.code(phase, base + q, p));
-      sf::add_derivative<T>(k, sign * through(s.tc[static_cast<std::size_t>(q - 1)],
+      const T m = sf::full_multiplier<T>(phase_pattern_parameters.code(phase, base + q, p));
+      sf::add_derivative<T>(k, m * through(s.tc[static_cast<std::size_t>(q - 1)],
                                               s.ts[static_cast<std::size_t>(q - 1)], s.fa, s.fppa));
     }
   }

@@ -11,7 +11,9 @@
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
+#include "refinement/names/parameter_names.h"
 #include "refinement/patterns/resolution_file.h"
+#include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/refinement_codes.h"
 #include "refinement/run_files.h"
@@ -225,6 +227,38 @@ void close_run() {
   choose_calculation_modes();
 }
 
+// With the parameters numbered by the file (Aut 0) and a count declared, a
+// code whose number passes the count would never be refined: refused,
+// naming the parameter the code belongs to, the code and the count, through
+// the message block of the format reader (status 100). False when refused.
+bool codes_within_the_count() {
+  if (run_control.aut || run_control.nref_par <= 0) return true;
+  bool fine = true;
+  for_each_refinable(Walk_Order::naming, [&](const Refinable_Quantity& q) {
+    const int n = q.number();
+    if (!fine || n <= run_control.nref_par) return;
+    fine = false;
+    std::string name = rt::ftext(20);
+    switch (q.family) {
+      case Refinable_Family::atom: atom_parameter_name(q.atom, q.slot, q.phase, name); break;
+      case Refinable_Family::kvector: kvector_parameter_name(q.phase, q.index, q.slot, name); break;
+      case Refinable_Family::magnetic_domain: magnetic_domain_parameter_name(q.phase, q.slot, q.index, name); break;
+      case Refinable_Family::phase_pattern: phase_parameter_name(q.phase, q.slot, q.pattern, name); break;
+      case Refinable_Family::pattern_global: pattern_parameter_name(q.slot, q.pattern, name); break;
+    }
+    const float code = compose_codeword(n, *q.code);
+    namespace su = klvr_string_utilities;
+    su::findfmt_status = 100;
+    su::findfmt_message.count = 2;
+    su::findfmt_message.lines[0] =
+        "                        Error in a code: " + rt::fmt("(f0.2)", code) + " of " + std::string(rt::trim(name));
+    su::findfmt_message.lines[1] =
+        "    Its parameter number " + std::to_string(n) +
+        " is above the number of refined parameters: " + std::to_string(run_control.nref_par);
+  });
+  return fine;
+}
+
 }  // namespace
 
 bool any_calculation_pattern() {
@@ -237,8 +271,12 @@ void prepare_run() {
   begin_run();
   set_intensity_run();
   load_tables();
+  // A code beyond the parameters allowed or declared ends the set-up here.
+  klvr_string_utilities::findfmt_status = 0;
   number_refined_parameters();
+  const bool numbered = klvr_string_utilities::findfmt_status == 0 && codes_within_the_count();
   compose_codewords();
+  if (!numbered) return;
   if (npatt() >= 1) list_data_file_codes();
   list_summary_title();
   first_pattern_loop();

@@ -79,16 +79,18 @@ inline bool derivatives_wanted(int phase) {
   return run_control.nref_par != 0 && std::abs(run_control.cry) < 2 && !phase_atoms_fixed(phase);
 }
 
-// The factor a nuclear kernel gives a derivative: the sign of the
-// parameter's multiplier (+1 for a multiplier >= 0). The magnetic kernels
-// take the whole multiplier instead.
-template <class T>
-inline T multiplier_sign(float multiplier) {
-  return multiplier >= 0.0f ? T(1) : T(-1);
-}
+// The factor every kernel gives a derivative: the parameter's multiplier
+// itself. A quantity coded with multiplier m moves by m times its
+// parameter's shift, so the derivative by the parameter is m times the
+// derivative by the quantity (refinement/state/chain_multipliers.h).
 template <class T>
 inline T full_multiplier(float multiplier) {
   return static_cast<T>(multiplier);
+}
+// The same factor under the name some kernels call it by.
+template <class T>
+inline T multiplier_sign(float multiplier) {
+  return full_multiplier<T>(multiplier);
 }
 
 // The derivative row of instance T.

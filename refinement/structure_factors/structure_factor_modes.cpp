@@ -95,15 +95,14 @@ void prepare(int phase, int nat, int offset) {
   mode_positions_ready(phase) = 1;
 }
 
-// G = d result / d r_c of atom a: to the coordinate itself when it is
-// refined, else to the refined amplitudes that move it along c.
+// G = d result / d r_c of atom a: to the reference coordinate when it is
+// refined, and to every refined amplitude that moves the atom along c (the
+// position is the reference plus the amplitudes' displacements, so a
+// reference refined with the amplitudes takes nothing from them).
 template <class T>
 void pass_position_derivative(int a, int c, T g) {
   const int k = atom_number(a, c);
-  if (k != 0) {
-    add_derivative<T>(k, multiplier_sign<T>(atom_multiplier(a, c)) * g);
-    return;
-  }
+  if (k != 0) add_derivative<T>(k, full_multiplier<T>(atom_multiplier(a, c)) * g);
   const Mode_Cache<T>& mc = cache<T>();
   const auto ka = static_cast<std::size_t>(a - 1);
   const std::vector<Entry<T>>& list = mc.entries[static_cast<std::size_t>(mc.phase - 1)];
@@ -111,7 +110,7 @@ void pass_position_derivative(int a, int c, T g) {
     const Entry<T>& en = list[static_cast<std::size_t>(e)];
     if (en.c != c) continue;
     const float mult = phase_pattern_parameters.code(mc.phase, amplitude_slot0 + en.n, 1);
-    add_derivative<T>(amplitude_number(mc.phase, en.n), en.d * multiplier_sign<T>(mult) * g);
+    add_derivative<T>(amplitude_number(mc.phase, en.n), en.d * full_multiplier<T>(mult) * g);
   }
 }
 

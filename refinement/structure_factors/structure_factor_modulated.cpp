@@ -538,7 +538,7 @@ void modulated_structure_factor(int p, int i, int phase, int nsym, int nat, int 
     const T* ds = &w.ds[static_cast<std::size_t>(j - 1) * limits::nat_p];
     const auto add_slot = [&](int q, T v) {
       const int k = atom_number(a, q);
-      if (k != 0) add_derivative<T>(k, multiplier_sign<T>(atom_multiplier(a, q)) * v);
+      if (k != 0) add_derivative<T>(k, full_multiplier<T>(atom_multiplier(a, q)) * v);
     };
     for (int c = 1; c <= 3; ++c) add_slot(c, gc * dc[c - 1] + gs * ds[c - 1]);
     add_slot(4, -s2 * (gfr * aw.fr + gfi * aw.fi));

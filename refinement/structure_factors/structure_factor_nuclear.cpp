@@ -577,13 +577,13 @@ void nuclear_structure_factor(int p, int i, int phase, int nsym, int nat, int of
     const auto through = [&](const Sums<T>& e) { return gcr * e.cr + gci * e.ci + gsr * e.sr + gsi * e.si; };
     // The atom's slot q: its number at number[(q - 1) * nats], its
     // multiplier at code[(q - 1) * nats]. Each refined slot takes its
-    // value (formed only then) times the sign of its multiplier.
+    // value (formed only then) times its multiplier.
     const std::int32_t* number = &atom_parameters.numbers[atom_parameters.idx(a, 1)];
     const float* code = &atom_parameters.codes[atom_parameters.idx(a, 1)];
     const auto add_slot = [&](int q, const auto& value) {
       const auto at = static_cast<std::size_t>(q - 1) * limits::nats;
       const int k = number[at];
-      if (k != 0) row(k) += multiplier_sign<T>(code[at]) * value();
+      if (k != 0) row(k) += full_multiplier<T>(code[at]) * value();
     };
     if (position_override) {
       positions->add_position_derivative(a, 1, through(d[0]));

@@ -18,11 +18,11 @@ using namespace tessaro;
 using namespace atoms_test;
 using namespace control_file_test;
 
-// A mode block of an empty type 6 phase with nv vectors and the given
-// A_MODES rest, then n amplitude lines.
+// A mode block of an empty type 6 phase with nv vectors of the first
+// amplitude and the given A_MODES rest, then n amplitude lines.
 std::string block(int nv, const std::string& a_modes, int n, const std::string& extra = "") {
   std::string t = "V_MODES " + std::to_string(nv) + "\n";
-  for (int i = 1; i <= nv; ++i) t += std::to_string(i) + " Ti1 GM4- 0 0 1 1\n";
+  for (int i = 1; i <= nv; ++i) t += "1 Ti1 GM4- 0 0 1 1\n";
   t += "A_MODES " + a_modes + "\n" + extra;
   for (int k = 1; k <= n; ++k) t += "A" + std::to_string(k) + " 0.1 0\n";
   return t;
@@ -130,11 +130,13 @@ TEST(ControlFileSymmetryModes, WrittenFormsReadBack) {
     set_phases({{6, 0, 0, 0}});
     ASSERT_EQ(read_lists(block(1, "1 1", 1)), 0) << last_message();
     atom_state.n_amplitudes(1) = n;
-    for (int k = 1; k <= n; ++k) atom_state.amplitude_flag(1, k) = c.flags[static_cast<std::size_t>(k - 1)];
+    for (int k = 1; k <= n; ++k) {
+      atom_state.amplitude_flag(1, k) = c.flags[static_cast<std::size_t>(k - 1)];
+      atom_state.amplitude_name_at(1, k) = "A" + std::to_string(k);
+    }
     const std::string out = written(write_atom_lists);
     EXPECT_NE(out.find("\n" + c.line + "\n"), std::string::npos) << out;
-    std::string text = out;
-    for (int k = 2; k <= n; ++k) text += "A" + std::to_string(k) + " 0 0\n";
+    const std::string text = out;
     set_phases({{6, 0, 0, 0}});
     ASSERT_EQ(read_lists(text), 0) << text << last_message();
     EXPECT_EQ(flags_of(1, n), c.flags) << c.line;
@@ -163,9 +165,11 @@ TEST(ControlFileSymmetryModes, FlagsPastTheHundredth) {
   atom_state.n_amplitudes(1) = n;
   std::vector<int> flags;
   for (int k = 1; k <= n; ++k) flags.push_back(k % 7 == 0 ? 0 : (k % 3 == 0 ? 1 : -1));
-  for (int k = 1; k <= n; ++k) atom_state.amplitude_flag(1, k) = flags[static_cast<std::size_t>(k - 1)];
-  std::string text = written(write_atom_lists);
-  for (int k = 2; k <= n; ++k) text += "A" + std::to_string(k) + " 0 0\n";
+  for (int k = 1; k <= n; ++k) {
+    atom_state.amplitude_flag(1, k) = flags[static_cast<std::size_t>(k - 1)];
+    atom_state.amplitude_name_at(1, k) = "A" + std::to_string(k);
+  }
+  const std::string text = written(write_atom_lists);
   set_phases({{6, 0, 0, 0}});
   ASSERT_EQ(read_lists(text), 0) << last_message();
   EXPECT_EQ(flags_of(1, n), flags);
@@ -201,6 +205,23 @@ TEST(ControlFileSymmetryModes, Refusals) {
       {block(1, "-2", 0), " Number of amplitudes below zero on the A_MODES line", at_line(3)},
       {block(1, "3 1 1 1", 2), " => Non FATAL End of file !,  logical unit:    1",
        " Is the number of given amplitudes correct? Reading amplitude #      3"},
+      // A mode number that is none of the amplitudes (once dropped without a
+      // word), named at its vector's line.
+      {"V_MODES 2\n1 Ti1 GM4- 0 0 1 1\n0 Ti1 GM4- 0 0 1 1\nA_MODES 1 1\nA1 0.1 0\n",
+       " Mode number 0 of a polarisation vector is not one of the 1 amplitudes of the A_MODES line", at_line(3)},
+      {"V_MODES 1\n-1 Ti1 GM4- 0 0 1 1\nA_MODES 1 1\nA1 0.1 0\n",
+       " Mode number -1 of a polarisation vector is not one of the 1 amplitudes of the A_MODES line", at_line(2)},
+      {"V_MODES 2\n1 Ti1 GM4- 0 0 1 1\n4 Ti1 GM4- 0 0 1 1\nA_MODES 3 3\nA1 0.1 0\nA2 0.1 0\nA3 0.1 0\n",
+       " Mode number 4 of a polarisation vector is not one of the 3 amplitudes of the A_MODES line", at_line(3)},
+      // A vector line cut short (once read as the former values).
+      {"V_MODES 1\n3 O2 GM1+ 0.5 -0.4\nA_MODES 3 3\n",
+       " A polarisation vector needs Nm, Atm, Irrep, Vx, Vy, Vz and Coeff", at_line(2)},
+      // An amplitude without its value (once 0).
+      {block(1, "2 2", 1, "") + "A2\n", " An amplitude needs its name and its value", at_line(5)},
+      // A count above the amplitude lines: the next block's numbers are no
+      // amplitude (once refused as zero widths at the profile line).
+      {block(1, "2 2", 1, "") + "!-------> Profile Parameters for Pattern #  1\n  1.0000   0.00000   0.00000\n",
+       " Is the number of given amplitudes (A_MODES) correct? No amplitude name reading amplitude # 2", at_line(6)},
   };
   for (const Case& c : cases) {
     set_phases({{6, 0, 0, 0}});

@@ -16,6 +16,7 @@
 #include "refinement/state/pattern_input_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 #include "tests/support/oracle.h"
+#include "tests/refinement/unit_multipliers.h"
 
 using namespace tessaro;
 
@@ -177,6 +178,7 @@ TEST_F(CyclesBackground, DerivativesMatchDifferences) {
     }
     run_control.nref_par = static_cast<int>(c.slots.size());
     for (std::size_t m = 0; m < c.slots.size(); ++m) pattern_parameters.number(c.slots[m], 1) = static_cast<int>(m) + 1;
+    klvr_test::unit_multipliers_where_numbered();
     pattern_control.job(1) = 2;  // no clipping, no normal equations
     cursor = Background_Cursor{};
     for (int i = 1; i <= npts; ++i) {

@@ -265,3 +265,38 @@ TEST(DerivativeRing, KeptRowsAddTheBitsOfTheRowsOneAfterTheOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row entry is the derivative of its quantity times the quantity's
+// multiplier (the parameter moves the quantity by the multiplier times its
+// shift): a slot and a global coded 0.5 and -2, sharing one number, add
+// 0.5 v and -2 w. While the cycles keep the multipliers, a limit fix that
+// halves a code to damp its shifts leaves the derivative as it was.
+TEST(DerivativeRow, EntriesTakeTheMultiplierOfTheirQuantityAndNotALimitFixsHalving) {
+  using namespace tessaro;
+  deriv = rt::Array1<float>(3, 0.0f);
+  const cycle_rows::Row row{1, 1, 3};
+  phase_pattern_parameters.number(1, 3, 1) = 2;
+  phase_pattern_parameters.code(1, 3, 1) = 0.5f;
+  pattern_parameters.number(1, 1) = 2;
+  pattern_parameters.code(1, 1) = -2.0f;
+  row.slot(3, 4.0f);
+  row.global(1, 1.5f);
+  EXPECT_EQ(deriv(2), 0.5f * 4.0f - 2.0f * 1.5f);
+  {
+    const Kept_Chain_Multipliers kept;
+    phase_pattern_parameters.code(1, 3, 1) *= 0.5f;  // a limit fix
+    deriv(2) = 0.0f;
+    row.slot(3, 4.0f);
+    EXPECT_EQ(deriv(2), 0.5f * 4.0f);
+  }
+  // Outside the cycles the code is the multiplier.
+  deriv(2) = 0.0f;
+  row.slot(3, 4.0f);
+  EXPECT_EQ(deriv(2), 0.25f * 4.0f);
+  phase_pattern_parameters.clear();
+  pattern_parameters.clear();
+}
+
+}  // namespace

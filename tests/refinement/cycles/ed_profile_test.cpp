@@ -17,6 +17,7 @@
 #include "tests/refinement/cycles/cycle_fixture.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 #include "tests/support/files.h"
+#include "tests/refinement/unit_multipliers.h"
 
 using namespace tessaro;
 
@@ -107,6 +108,7 @@ class CyclesEdProfile : public ::testing::Test {
     pattern_parameters.number(1, 1) = zero;
     pattern_parameters.number(2, 1) = dtt1;
     pattern_parameters.number(3, 1) = dtt2;
+    klvr_test::unit_multipliers_where_numbered();
   }
   // The derivative of the profile by parameter `number` (refined among the
   // first `refined`) against the central difference of the profile by
@@ -172,6 +174,7 @@ TEST_F(CyclesEdProfile, SatelliteDerivativesMatchCentralDifferences) {
     number_parameters();
     run_control.nref_par = k_x;
     propagation_vectors.number(1, 1, 1) = k_x;
+    klvr_test::unit_multipliers_where_numbered();
     {
       SCOPED_TRACE("cell");
       expect_central_differences(cell_a, parameter(cell_a), 2e-6, k_x);

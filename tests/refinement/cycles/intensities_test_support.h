@@ -18,6 +18,7 @@
 #include "refinement/state/scattering_state.h"
 #include "refinement/state/tail_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
+#include "tests/refinement/unit_multipliers.h"
 
 namespace intensities_test {
 
@@ -153,6 +154,8 @@ inline void refine(const std::vector<Kind>& kinds, int phi = 1) {
   }
   for (int a = 1; a <= 2; ++a)
     for (int q = 1; q <= 5; ++q) atom_parameters.code(a, q) = 1.0f;
+  // Every quantity numbered with multiplier 1.
+  klvr_test::unit_multipliers_where_numbered();
   run_control.nref_par = n;
 }
 

@@ -19,6 +19,7 @@
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "tests/refinement/cycles/cycle_fixture.h"
+#include "tests/refinement/unit_multipliers.h"
 
 using namespace tessaro;
 
@@ -73,6 +74,7 @@ class CyclesProfileFast : public ::testing::Test {
     pattern_parameters.number(9, 1) = lambda_p;
     pattern_parameters.number(2, 1) = sy_cos;
     phase_pattern_parameters.number(1, 14, 1) = asym1;
+    klvr_test::unit_multipliers_where_numbered();
   }
   // The profile at every point through the fast path (or the general one);
   // with derivatives, those of every parameter at each point.

@@ -19,6 +19,7 @@
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
+#include "tests/refinement/unit_multipliers.h"
 
 using namespace tessaro;
 
@@ -126,6 +127,7 @@ class CyclesProfilePv : public ::testing::Test {
     phase_pattern_parameters.number(1, 14, 1) = asym1;
     for (int j = 0; j < 3; ++j) phase_pattern_parameters.number(1, special_slot + j, 1) = sp_g + j;
     phase_pattern_parameters.number(1, 38, 1) = shift1;
+    klvr_test::unit_multipliers_where_numbered();
   }
   // The profile at every point through the fast path (or the general one);
   // with derivatives, those of every parameter at each point.

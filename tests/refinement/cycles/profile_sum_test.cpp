@@ -20,6 +20,7 @@
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "tests/refinement/cycles/cycle_fixture.h"
+#include "tests/refinement/unit_multipliers.h"
 
 using namespace tessaro;
 
@@ -71,6 +72,7 @@ class CyclesProfileSum : public ::testing::Test {
     phase_pattern_parameters.number(1, 46, 1) = u_right;
     phase_pattern_parameters.number(1, 49, 1) = eta_right;
     phase_pattern_parameters.number(1, 50, 1) = x_right;
+    klvr_test::unit_multipliers_where_numbered();
   }
   // The fixture afresh with the axial-divergence shape below AsyLim and
   // the parameters numbered.

@@ -10,6 +10,7 @@
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/state/phase_state.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
+#include "tests/refinement/unit_multipliers.h"
 
 using namespace tessaro;
 
@@ -76,6 +77,7 @@ TEST_F(CyclesReflectionQuantities, SecondWavelengthWidthsAndRow) {
   phase_pattern_parameters.value(1, 45, 1) = 0.04f;  // W of the second wavelength
   phase_pattern_parameters.number(1, 5, 1) = 1;
   phase_pattern_parameters.number(1, 45, 1) = 2;
+  klvr_test::unit_multipliers_where_numbered();
   run_control.nref_par = 2;
   irefs(5, 1) = packed(1, 2, 2, 0, 0);
   ff(5, 1) = 42.0f;
@@ -111,6 +113,7 @@ TEST_F(CyclesReflectionQuantities, AsymmetryFromTheLimitDown) {
   irefs(1, 1) = packed(1, 1, 1, 1, 1);
   ff(1, 1) = 42.0f;
   phase_pattern_parameters.number(1, 14, 1) = 1;  // Asym1
+  klvr_test::unit_multipliers_where_numbered();
   run_control.nref_par = 1;
   reflection_quantities_cw(1, 1, gn, ln);
   const float at = refs_at(1, 2, 1);

@@ -19,6 +19,7 @@
 #include "tests/refinement/cycles/cycle_fixture.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
 #include "tests/support/files.h"
+#include "tests/refinement/unit_multipliers.h"
 
 using namespace tessaro;
 
@@ -185,6 +186,7 @@ class CyclesTofProfile : public ::testing::Test {
     const int globals[][2] = {{zero, 1},  {dtt1, 2},  {dtt2, 3},   {ztherm, 4},
                               {dtt1t, 5}, {dtt2t, 6}, {xcross, 7}, {wcross, 8}};
     for (const auto& g : globals) pattern_parameters.number(g[1], 1) = g[0];
+    klvr_test::unit_multipliers_where_numbered();
   }
   std::vector<double> profile(std::vector<double>* derivatives = nullptr, Param k = scale) {
     bool gn = false, ln = false;

@@ -547,11 +547,16 @@ TEST(EndOfRunModeStructures, SingleModesMatchGoldens) {
 
 TEST(EndOfRunModeStructures, NamesDeviationsAndValsumRecords) {
   // Phase 12: its files are named with two digits; Jdi 4 drops the
-  // DISTANCE and RESTRAINTS records; deviations of the refined amplitudes
-  // add in quadrature.
+  // DISTANCE and RESTRAINTS records; the deviations of the coordinates come
+  // from the covariance of the refined amplitudes.
   load_mode_phase(12);
   phase_control.jdi(12) = 4;
   svalx(1) = 0.02f;
+  // The covariance of the refined amplitude (multiplier 1), which the
+  // deviations are propagated through.
+  run_control.nref_par = 1;
+  rjac = rt::Array2<float>(1, 1, 0.02f * 0.02f);
+  phase_pattern_parameters.code(12, 98, 1) = 1.0f;
   atom_state.pol_vector(2, 12).nm = 1;  // O1 moves along x and z by mode 1
   open_listings();
   write_mode_structures(12, 2);

@@ -76,6 +76,34 @@ TEST_F(TessaroNamesWalk, SharedNumberTakesTheFirstNameOfTheWalk) {
   }
 }
 
+// A quantity with a negative multiplier walked first: the parameter is named
+// after the first sharer with a positive one, whose value the listings give
+// it; with no positive sharer, after the first of the walk. Codewords and
+// decoded multipliers alike.
+TEST_F(TessaroNamesWalk, SharedNumberIsNamedAfterItsFirstPositiveSharer) {
+  struct Case {
+    const char* what;
+    float fe1, mn1;  // the codewords of Biso of Fe1 (walked first) and Mn1
+    const char* name;
+  };
+  const Case cases[] = {
+      {"negative first", -code_of(5), code_of(5), "Biso_Mn1_ph2"},
+      {"multiplier 0 first", 50.0f, 50.5f, "Biso_Mn1_ph2"},
+      {"both negative", -code_of(5), -51.5f, "Biso_Fe1_ph1"},
+      {"positive first", code_of(5), -code_of(5), "Biso_Fe1_ph1"},
+  };
+  for (const bool decoded : {false, true})
+    for (const Case& c : cases) {
+      SetUp();
+      atom_parameters.code(1, 4) = c.fe1;
+      atom_parameters.code(3, 4) = c.mn1;
+      if (decoded) number_refined_parameters();
+      name_refined_parameters(6);
+      EXPECT_EQ(entry(5), padded(c.name)) << c.what << (decoded ? ", decoded" : "");
+      codes_decoded = false;
+    }
+}
+
 TEST_F(TessaroNamesWalk, NumbersOutOfRangeAndEntriesNoQuantityReaches) {
   nampar(3) = "Limit_name_3";
   nampar(9) = "Limit_name_9";

@@ -192,6 +192,11 @@ TEST(OutputCifStructure, CoordinatesOfAModePhaseTakeTheSuOfTheirModes) {
   atom_state.pol_vector(1, 1) = {1, rt::FixedText<6>("Na1"), rt::FixedText<12>("GM4"), 0.5f, {1.0f, 0.0f, 2.0f}};
   atom_state.pol_vector(2, 1) = {2, rt::FixedText<6>("Na1"), rt::FixedText<12>("GM5"), 1.0f, {0.0f, 3.0f, 0.0f}};
   phase_pattern_parameters.number(1, 98, 1) = 10;
+  phase_pattern_parameters.code(1, 98, 1) = 1.0f;
+  // The covariance the deviations are propagated through: the amplitude's
+  // variance alone.
+  rjac = rt::Array2<float>(10, 10, 0.0f);
+  rjac(10, 10) = 0.01f * 0.01f;
   write_cif_structure("modes.cif", 2, 1);
   const std::vector<std::string> lines = klvr_test::read_lines("modes.cif");
   EXPECT_TRUE(has_line(lines, " Na1  0.000(5)  0.00000  0.000(10)  0.0077(3)  1.00000 Uiso NA  "));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/refinement/reflections/reflections_test_support.h"
+#include "tests/refinement/unit_multipliers.h"
 
 using namespace tessaro;
 
@@ -67,6 +68,7 @@ class ReflectionsPreferredOrientation : public ::testing::Test {
   void check_derivatives(Kind kind, int component, std::vector<Param> params) {
     run_control.nref_par = static_cast<int>(params.size()) + 1;
     for (std::size_t i = 0; i < params.size(); ++i) params[i].number() = static_cast<int>(i) + 1;
+    klvr_test::unit_multipliers_where_numbered();
     deriv.fill(2.0f);
     const float v0 = call(kind, component, 3.0f, 1);
     const float c0 = corr(1, 1);

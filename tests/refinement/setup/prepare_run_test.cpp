@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "library/math/string_utilities.h"
 #include "refinement/setup/prepare_run.h"
 #include "refinement/setup/setup_stages.h"
 #include "tests/refinement/setup/s1_test_support.h"
@@ -111,15 +112,19 @@ TEST_F(SetupPrepareRun, MeasuredPatternRunsToTheEndAndFreesTheTables) {
   }
 }
 
-TEST_F(SetupPrepareRun, CodeErrorAfterTheConstraintStagesReturnsWithoutTheEndLine) {
-  // Under automatic numbering the composed codes keep a code the numbering
-  // could not take, so the renumbering meets it again.
+// A code beyond every parameter the run can hold ends the set-up at the
+// numbering, with the numbering's message, before any stage runs on codes
+// it could not take (they once went on to the renumbering, or to a hole in
+// the matrix named at another parameter).
+TEST_F(SetupPrepareRun, ACodeBeyondEveryParameterEndsTheSetUpAtTheNumbering) {
   run_of(1);
   t::run_control.aut = true;
   t::pattern_parameters.code(1, 1) = 10.0f * static_cast<float>(t::run_dimensions.maxparam + 1) + 1.0f;
   t::prepare_run();
-  ASSERT_FALSE(screen().empty());
-  EXPECT_EQ(screen().back(), " => W A R N I N G : error after modifying codes! ");
+  EXPECT_EQ(klvr_string_utilities::findfmt_status, 100);
+  ASSERT_GE(klvr_string_utilities::findfmt_message.count, 1);
+  EXPECT_NE(std::string(klvr_string_utilities::findfmt_message.lines[0].view()).find("Error in a code"),
+            std::string::npos);
   EXPECT_FALSE(has(screen(), end_line));
   EXPECT_TRUE(t::setup_state.tables_loaded);
 }

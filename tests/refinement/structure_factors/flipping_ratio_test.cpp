@@ -378,14 +378,14 @@ TEST_F(FlippingRatio, DerivativesOfScaleExtinctionAndMpolCoefficients) {
   ratio<double>(1, h, s2, 2);
   EXPECT_NE(t::deriv_double(3), 0.0);
 
-  // The sign of a multiplier, not its size.
+  // The multiplier times the derivative by the coefficient.
   t::atom_parameters.code(1, 21) = -2.0f;
   clear_rows();
   ratio<double>(1, h, s2, 2);
   const double d_minus = t::deriv_double(4);
   const double fd = kernel_test::central_difference(t::atom_parameters.value(1, 21), 1e-3,
                                                     [&] { return ratio<double>(1, h, s2, 2); });
-  EXPECT_NEAR(d_minus, -fd, 1e-6 * std::abs(fd));
+  EXPECT_NEAR(d_minus, -2.0 * fd, 1e-6 * std::abs(fd));
   t::atom_parameters.code(1, 21) = 1.0f;
 
   for (int model : {1, 2, 3, 4}) {

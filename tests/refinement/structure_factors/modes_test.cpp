@@ -122,7 +122,7 @@ TEST_F(StructureFactorModes, NoRecordsLeaveTheReferencePositions) {
 TEST_F(StructureFactorModes, AmplitudeDerivativesMatchCentralDifferences) {
   set_modes(1, records, {0.8, -1.2, 0.6, 0.3});
   refine_amplitude(1, 1, 1);
-  refine_amplitude(1, 2, 2, -0.5f);  // sign only
+  refine_amplitude(1, 2, 2, -0.5f);  // the multiplier times the derivative
   refine_amplitude(1, 3, 3);
   // Amplitude 4 moves nothing and is refined: no derivative.
   refine_amplitude(1, 4, 4);
@@ -143,7 +143,7 @@ TEST_F(StructureFactorModes, AmplitudeDerivativesMatchCentralDifferences) {
       t::mode_positions_ready(1) = 0;
       return modes<double>(h, 0.15);
     };
-    const double sign[3] = {1, -1, 1};
+    const double sign[3] = {1, -0.5, 1};
     for (int n = 1; n <= 3; ++n) {
       const double fd = sign[n - 1] * central_difference(amplitude(1, n), 1e-3, eval);
       EXPECT_NEAR(row[static_cast<std::size_t>(n - 1)], fd, 1e-6 * std::abs(fd) + 1e-9 * v) << "amplitude " << n;
@@ -158,23 +158,32 @@ TEST_F(StructureFactorModes, AmplitudeDerivativesMatchCentralDifferences) {
   }
 }
 
-TEST_F(StructureFactorModes, RefinedCoordinateBlocksTheAmplitudesThroughItOnly) {
-  // Amplitude 1 moves Ti1 along x and z; x of Ti1 is refined directly.
+// A reference coordinate refined with the amplitudes: the atom's position is
+// the reference plus the amplitudes' displacements, so the coordinate takes
+// its multiplier times the derivative by the position, and the amplitude
+// still takes its own through that coordinate (it was once cut there).
+TEST_F(StructureFactorModes, ARefinedReferenceCoordinateLeavesTheAmplitudesTheirDerivative) {
+  // Amplitude 1 moves Ti1 along x and z; x of Ti1 is refined too.
   set_modes(1, {{1, "Ti1", 1.0, {0.02, 0.0, 0.03}}}, {0.5});
   refine_amplitude(1, 1, 1);
   const rt::Vec3<double> h(2, 1, 3);
+  const auto eval = [&] {
+    t::mode_positions_ready(1) = 0;
+    return modes<double>(h, 0.1);
+  };
+  eval();
   clear_rows();
-  modes<double>(h, 0.1);
-  const double both = t::deriv_double(1);
+  eval();
+  const double alone = t::deriv_double(1);
   refine(1, 1, 2, -2.0f);
   clear_rows();
-  modes<double>(h, 0.1);
-  const double through_z = t::deriv_double(1), dx = t::deriv_double(2);
-  // Without the x path: the amplitude keeps only the z part.
-  t::mode_positions_ready(1) = 0;
-  const double gx = -dx;  // d result / d x (multiplier -2: sign -1)
-  EXPECT_NEAR(through_z, both - double(0.02f) * gx, 1e-9 * std::abs(both) + 1e-12);
-  EXPECT_NE(through_z, both);
+  eval();
+  const double amplitude_d = t::deriv_double(1), dx = t::deriv_double(2);
+  const double fd_a = central_difference(amplitude(1, 1), 1e-3, eval);
+  const double fd_x = central_difference(t::atom_parameters.value(1, 1), 1e-5, eval);
+  EXPECT_NEAR(amplitude_d, fd_a, 1e-6 * std::abs(fd_a));
+  EXPECT_NEAR(amplitude_d, alone, 1e-12 * std::abs(alone));
+  EXPECT_NEAR(dx, -2.0 * fd_x, 1e-6 * std::abs(fd_x));
 }
 
 TEST_F(StructureFactorModes, PositionsStayFixedForTheCycleAndPerPhase) {

@@ -322,7 +322,9 @@ TEST_F(StructureFactorNuclear, AtomsSummedFourAtATimeKeepTheBitsOfOneByOne) {
   same_bits(0.0);
 }
 
-TEST_F(StructureFactorNuclear, DerivativeTakesOnlyTheSignOfTheMultiplier) {
+// The derivative by a parameter is the multiplier times the derivative by
+// the quantity (the chain rule), whatever its sign or size.
+TEST_F(StructureFactorNuclear, DerivativeTakesTheWholeMultiplier) {
   pbso4("P 21 21 21", nullptr, false);
   const rt::Vec3<double> h(3, 1, 2);
   refine(1, 1, 1, 1.0f);
@@ -335,7 +337,7 @@ TEST_F(StructureFactorNuclear, DerivativeTakesOnlyTheSignOfTheMultiplier) {
   struct {
     float m;
     double factor;
-  } table[] = {{-0.5f, -1.0}, {2.0f, 1.0}, {0.0f, 1.0}, {-3.0f, -1.0}};
+  } table[] = {{-0.5f, -0.5}, {2.0f, 2.0}, {0.0f, 0.0}, {-3.0f, -3.0}};
   for (const auto& e : table) {
     refine(1, 1, 1, e.m);
     refine(2, 4, 2, e.m);

@@ -1,0 +1,247 @@
+// What the end of a refinement derives from its covariance matrix, against
+// the matrix the listing prints (Mat 3) and the formulas themselves: the
+// weight fractions' standard deviations through the scales and cells (a
+// single phase is 100 % exactly; they once added a term of the fraction's
+// own), the correlations of either sign (the negative ones were left out),
+// and the value a limit fix leaves listed (the value before the fix was).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/refinement/run/nacl_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tof_example::Edits;
+using run_text::Values;
+using namespace nacl_runs;
+
+// Mat 3: the correlations and the covariance matrix listed.
+const Edits listed = {{" 15  0.10", " 60  0.01"}, {"!Mat Pcr NLI Rpa Sym Sho\n   0", "!Mat Pcr NLI Rpa Sym Sho\n   3"}};
+
+// The covariance matrix the listing prints, rows and columns from 1.
+std::vector<std::vector<double>> printed_covariance(const fs::path& out, int n) {
+  std::vector<std::vector<double>> c(static_cast<std::size_t>(n) + 1, std::vector<double>(static_cast<std::size_t>(n) + 1));
+  const std::vector<std::string> lines = klvr_test::split_lines(klvr_test::read_file(out));
+  std::size_t at = 0;
+  while (at < lines.size() && lines[at].find("Inverse of the LSQ matrix") == std::string::npos) ++at;
+  at += 3;  // a blank line and the column numbers
+  for (int i = 1; i <= n && at < lines.size(); ++i, ++at) {
+    std::istringstream in(lines[at]);
+    int row = 0;
+    in >> row;
+    EXPECT_EQ(row, i) << lines[at];
+    for (int j = 1; j <= n; ++j) in >> c[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+  }
+  return c;
+}
+
+// The two fractions with their deviations from the R-factor block.
+std::vector<std::pair<double, double>> fractions(const fs::path& out) {
+  std::vector<std::pair<double, double>> w;
+  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(out))) {
+    const std::size_t k = line.find("Fract(%):");
+    if (k == std::string::npos) continue;
+    double v = 0.0, s = 0.0;
+    EXPECT_EQ(std::sscanf(line.c_str() + k + 9, " %lf( %lf)", &v, &s), 2) << line;
+    w.push_back({v, s});
+  }
+  return w;
+}
+
+std::string second_phase(const std::string& pcr) {
+  // KCl beside NaCl: its own scale (10) and cell (11).
+  const std::size_t from = pcr.find("!-------------------------------------------------------------------------------\n!  Data for PHASE");
+  const std::size_t to = pcr.find("! Limits for selected parameters");
+  std::string ph = pcr.substr(from, to - from);
+  const Edits kcl = {{"NaCl\n", "KCl\n"},
+                     {"Na1    NA ", "K1     K  "},
+                     {"    31.00      0.00\n", "     0.00      0.00\n"},
+                     {"    41.00      0.00\n", "     0.00      0.00\n"},
+                     {"  1.0000       0.50000", "  0.5000       0.50000"},
+                     {"    11.00000    51.000", "   101.00000     0.000"},
+                     {"     61.000     71.000     81.000", "      0.000      0.000      0.000"},
+                     {"   5.640000   5.640000   5.640000", "   6.290000   6.290000   6.290000"},
+                     {"   91.00000   91.00000   91.00000", "  111.00000  111.00000  111.00000"}};
+  for (const auto& [a, b] : kcl) ph = run_text::replace_once(ph, a, b);
+  std::string two = pcr.substr(0, to) + ph + pcr.substr(to);
+  return run_text::replace_once(two, "!Nph Dum Ias Nre Cry Opt Aut\n   1", "!Nph Dum Ias Nre Cry Opt Aut\n   2");
+}
+
+TEST(RunDerivedEsds, WeightFractionsTakeTheirDeviationsFromTheScalesAndCellsCovariance) {
+  {
+    SCOPED_TRACE("one phase");
+    const fs::path dir = tof_example::fresh_dir("fraction_one");
+    klvr_test::write_file(dir / "nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
+    refine(dir, "one", nacl(listed));
+    const auto w = fractions(dir / "one.out");
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].first, 100.0);
+    EXPECT_EQ(w[0].second, 0.0);
+  }
+  SCOPED_TRACE("two phases");
+  const fs::path dir = tof_example::fresh_dir("fraction_two");
+  const std::string truth = second_phase(nacl({}));
+  write_calculated_counts(dir, truth);
+  std::string start = run_text::replace_once(truth, "  0.5000       0.50000", "  0.5200       0.50000");
+  for (const auto& [a, b] : listed) start = run_text::replace_once(start, a, b);
+  const Values v = refine(dir, "two", start);
+  ASSERT_EQ(v.size(), 11u);
+  const auto w = fractions(dir / "two.out");
+  ASSERT_EQ(w.size(), 2u);
+  const auto c = printed_covariance(dir / "two.out", 11);
+  // W1 = 100 S1 V1 Z1 / (S1 V1 Z1 + S2 V2 Z2), V = a^3, Z the formula
+  // masses in the cell (4 NaCl, 4 KCl). The cells are refined as the
+  // coefficient A = 1 / a^2 of the reciprocal metric (the matrix's unit),
+  // so that V = A^(-3/2).
+  const double s1 = v.at("Scale_ph1_pat1").value, s2 = v.at("Scale_ph2_pat1").value;
+  const double a1 = v.at("Cell_A_ph1_pat1").value, a2 = v.at("Cell_A_ph2_pat1").value;
+  const double z1 = 4.0 * (22.98977 + 35.453), z2 = 4.0 * (39.0983 + 35.453);
+  const double b1 = s1 * a1 * a1 * a1 * z1, b2 = s2 * a2 * a2 * a2 * z2, t = b1 + b2;
+  EXPECT_NEAR(w[0].first, 100.0 * b1 / t, 0.011);
+  EXPECT_NEAR(w[1].first, 100.0 * b2 / t, 0.011);
+  // The gradient of W1 by parameters 1 (S1), 9 (A1), 10 (S2), 11 (A2).
+  std::map<int, double> g = {{1, 100.0 * b2 / (t * t) * b1 / s1},
+                             {9, 100.0 * b2 / (t * t) * -1.5 * b1 * a1 * a1},
+                             {10, -100.0 * b1 / (t * t) * b2 / s2},
+                             {11, -100.0 * b1 / (t * t) * -1.5 * b2 * a2 * a2}};
+  double q = 0.0;
+  for (const auto& [i, gi] : g)
+    for (const auto& [j, gj] : g) q += gi * c[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] * gj;
+  const double sigma = std::sqrt(q);
+  ASSERT_GT(sigma, 0.005);
+  // The fractions add to 100: one deviation for both.
+  EXPECT_NEAR(w[0].second, sigma, 0.006 + 0.02 * sigma);
+  EXPECT_NEAR(w[1].second, sigma, 0.006 + 0.02 * sigma);
+}
+
+TEST(RunDerivedEsds, CorrelationsOfEitherSignAboveHalfAreListed) {
+  const fs::path dir = tof_example::fresh_dir("correlations");
+  klvr_test::write_file(dir / "nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
+  const Values v = refine(dir, "corr", nacl(listed));
+  const int n = static_cast<int>(v.size());
+  ASSERT_EQ(n, 9);
+  const auto c = printed_covariance(dir / "corr.out", n);
+  std::map<std::string, int> listed_pairs;
+  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(dir / "corr.out"))) {
+    const std::size_t k = line.find("-> Correlation of parameter:");
+    if (k == std::string::npos) continue;
+    std::istringstream in(line.substr(k + 28));
+    std::string a, with, b, arrow;
+    int percent = 0;
+    in >> a >> with >> b >> arrow >> percent;
+    listed_pairs[a + " " + b] = percent;
+  }
+  // The names in the order of their numbers.
+  std::vector<std::string> names(static_cast<std::size_t>(n) + 1);
+  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(dir / "corr.out"))) {
+    int number = 0;
+    char name[64] = {};
+    const std::size_t k = line.find("->  Parameter number");
+    if (k != std::string::npos && std::sscanf(line.c_str() + k + 20, "%d : %63s", &number, name) == 2 && number >= 1 &&
+        number <= n)
+      names[static_cast<std::size_t>(number)] = name;
+  }
+  int negative = 0, expected = 0;
+  for (int i = 1; i < n; ++i)
+    for (int j = i + 1; j <= n; ++j) {
+      const auto ui = static_cast<std::size_t>(i), uj = static_cast<std::size_t>(j);
+      const double r = 100.0 * c[ui][uj] / std::sqrt(c[ui][ui] * c[uj][uj]);
+      const std::string key = names[ui] + " " + names[uj];
+      // Three digits printed: pairs within a per cent of the limit are not judged.
+      if (std::fabs(std::fabs(r) - 50.0) < 1.0) continue;
+      if (std::fabs(r) > 50.0) {
+        ++expected;
+        if (r < 0) ++negative;
+        ASSERT_TRUE(listed_pairs.count(key)) << key << " " << r;
+        EXPECT_NEAR(listed_pairs.at(key), r, 1.0) << key;
+      } else {
+        EXPECT_FALSE(listed_pairs.count(key)) << key << " " << r;
+      }
+    }
+  EXPECT_GT(negative, 0);
+  EXPECT_GT(expected, negative);
+}
+
+// Data whose peaks point down: the scale goes negative, is fixed at 1e-10,
+// and the listing gives that value, as the model and the rewritten file hold.
+TEST(RunDerivedEsds, AFixedNegativeScaleIsListedAsFixed) {
+  const fs::path dir = tof_example::fresh_dir("negative_scale");
+  write_calculated_counts(dir, nacl({}), [](double y) { return std::lround(1000.0 - 0.001 * (y - 10.0)); });
+  const Values v = refine(dir, "neg", nacl({{" 15  0.10", "  1  0.10"}}));
+  ASSERT_TRUE(v.count("Scale_ph1_pat1"));
+  EXPECT_EQ(v.at("Scale_ph1_pat1").value, 1.0e-10);
+  const std::string out = klvr_test::read_file(dir / "neg.out");
+  EXPECT_NE(out.find("Scale factor <0, fixed to 1.E-10"), std::string::npos);
+  const std::string pcr = klvr_test::read_file(dir / "neg.new");
+  EXPECT_NE(pcr.find("\n 0.10000E-09 "), std::string::npos) << pcr.substr(pcr.find("!  Scale"), 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The NaCl example as k patterns of the same data, every parameter shared.
+std::string joint_of(int k) {
+  std::string s = nacl({{" 15  0.10", " 60  0.01"}});
+  const auto repeat = [&](const std::string& from, const std::string& to) {
+    const std::size_t i = s.find(from), j = s.find(to, i);
+    ASSERT_NE(i, std::string::npos) << from;
+    ASSERT_NE(j, std::string::npos) << to;
+    std::string part = s.substr(i, j - i), all;
+    for (int n = 0; n < k; ++n) all += part;
+    s.replace(i, j - i, all);
+  };
+  std::string flags, weights, contributions;
+  for (int n = 0; n < k; ++n) {
+    flags += " 1";
+    weights += " 1.000";
+    contributions += " 1";
+  }
+  s = run_text::replace_once(s, "NPATT      1       1", "NPATT      " + std::to_string(k) + "     " + flags);
+  s = run_text::replace_once(s, "W_PAT   1.000", "W_PAT  " + weights);
+  repeat("   0   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1\n", "!\n!File names");
+  repeat("nacl.dat\n", "!\n!Mat");
+  repeat("   0   0   1   0   4   0   3   0   5   0   0  !-> Patt#: 1\n", "!\n! Lambda1");
+  repeat("! Lambda1", "!\n!NCY");
+  repeat("!     Thmin", "!\n! Excluded");
+  repeat("! Excluded regions", "! \n!\n");
+  repeat("!  Zero    Code", "!-------------------------------------------------------------------------------\n!  Data for PHASE");
+  s = run_text::replace_once(s, "!Contributions (0/1) of this phase to the  1 patterns\n 1\n",
+                             "!Contributions (0/1) of this phase to the  " + std::to_string(k) + " patterns\n" +
+                                 contributions + "\n");
+  repeat("!Irf Npr Jtyp", "!\nF m -3 m");
+  repeat("!-------> Profile Parameters for Pattern #  1", "! Limits for selected");
+  return s;
+}
+
+// A joint refinement of k patterns that are the same data, every parameter
+// shared, is a fit to k times the data: the same values, and every esd that
+// of the single pattern over sqrt(k) (the reader's weights, 1/k each, once
+// stayed in the covariance: every esd of two patterns sqrt(2) too large).
+TEST(RunDerivedEsds, AJointRefinementListsTheEsdsOfItsJointFit) {
+  const fs::path dir = tof_example::fresh_dir("joint");
+  klvr_test::write_file(dir / "nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
+  const Values one = refine(dir, "one", joint_of(1));
+  ASSERT_EQ(one.size(), 9u);
+  for (const int k : {2, 3}) {
+    SCOPED_TRACE(k);
+    const Values joint = refine(dir, "joint" + std::to_string(k), joint_of(k));
+    ASSERT_EQ(joint.size(), one.size());
+    for (const auto& [name, v] : one) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(joint.count(name));
+      EXPECT_LT(std::fabs(joint.at(name).value - v.value), 0.05 * v.sigma);
+      EXPECT_NEAR(joint.at(name).sigma * std::sqrt(double(k)) / v.sigma, 1.0, 0.01);
+    }
+  }
+}
+
+}  // namespace

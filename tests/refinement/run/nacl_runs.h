@@ -1,0 +1,82 @@
+// The bundled NaCl example as the run tests use it: its control file
+// edited, refined in a folder of a test's own, and a pattern the program
+// calculates from a model as the data of the refinement.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/refinement/run/run_text.h"
+#include "tests/refinement/run/tof_example.h"
+
+namespace nacl_runs {
+
+namespace fs = std::filesystem;
+using tof_example::Edits;
+
+inline std::string nacl(const Edits& edits) {
+  std::string pcr = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr"));
+  for (const auto& [from, to] : edits) pcr = run_text::replace_once(pcr, from, to);
+  return pcr;
+}
+
+inline run_text::Values refine(const fs::path& dir, const std::string& code, const std::string& pcr) {
+  klvr_test::write_file(dir / (code + ".pcr"), pcr);
+  const klvr_test::ProcessResult r = tof_example::run(dir, code);
+  EXPECT_EQ(r.status, 0) << code << "\n" << r.out << r.err;
+  return run_text::final_values(dir / (code + ".out"));
+}
+
+// The counts of the model pcr on flat counts, calculated by the program and
+// rounded (or made counts by `counts`), as the data file of the NaCl example (the calculation lists a
+// tenth of the model's counts: the scale and background refined from them
+// are a tenth of the model's).
+inline std::vector<long> write_calculated_counts(const fs::path& dir, const std::string& pcr,
+                                                 const std::function<long(double)>& counts = nullptr) {
+  const std::string range = "  20.0000  0.0200  120.0000\n";
+  const int points = 5001;
+  std::string flat = "Flat counts\n" + range;
+  for (int i = 1; i <= points; ++i) flat += std::string("     100") + (i % 10 == 0 || i == points ? "\n" : "");
+  klvr_test::write_file(dir / "nacl.dat", flat);
+  std::string calc = pcr;
+  calc = run_text::replace_once(calc, "Int\n   0", "Int\n   2");
+  // One cycle, whatever the model's.
+  const std::string ncy = "!NCY  Eps  R_at  R_an  R_pr  R_gl\n";
+  const std::size_t at = calc.find(ncy);
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos) calc.replace(at + ncy.size(), 4, "  1 ");
+  klvr_test::write_file(dir / "calc.pcr", calc);
+  const klvr_test::ProcessResult r = tof_example::run(dir, "calc");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  std::vector<long> y;
+  bool on = false;
+  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(dir / "calc.prf"))) {
+    if (line.rfind(" 2Theta", 0) == 0) {
+      on = true;
+      continue;
+    }
+    if (!on || static_cast<int>(y.size()) == points) continue;
+    std::vector<std::string> f;
+    std::stringstream in(line);
+    for (std::string item; std::getline(in, item, '\t');) f.push_back(item);
+    if (f.size() < 3) break;
+    y.push_back(counts ? counts(std::stod(f[2])) : std::lround(std::stod(f[2])));
+  }
+  EXPECT_EQ(static_cast<int>(y.size()), points);
+  std::string data = "Counts of the model\n" + range;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    char field[24];
+    std::snprintf(field, sizeof field, " %ld", y[i]);
+    data += field;
+    if ((i + 1) % 10 == 0 || i + 1 == y.size()) data += "\n";
+  }
+  klvr_test::write_file(dir / "nacl.dat", data);
+  return y;
+}
+
+}  // namespace nacl_runs
