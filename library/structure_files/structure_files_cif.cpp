@@ -3,8 +3,8 @@
 // operators; and the locators of the data blocks of a CIF file and of the
 // phases of a control file.
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -265,8 +265,7 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
     if (col_occ == 0 || word(col_occ) == "." || word(col_occ) == "?") {
       a.occupancy = 1.0f;
       a.occupancy_sigma = 0.0f;
-    } else if (!row_number(word(col_occ), "_atom_site_occupancy", label, line, false, a.occupancy,
-                           a.occupancy_sigma)) {
+    } else if (!row_number(word(col_occ), "_atom_site_occupancy", label, line, false, a.occupancy, a.occupancy_sigma)) {
       return;
     }
     float u = 0.0f, us = 0.0f;

@@ -149,8 +149,8 @@ void read_reduxa_input() {
       // or leave domain 1 without its identity (types 2 and 3).
       if (reduxa_twin_law::twin.type <= 3 && reduxa_twin_law::twin.domain_count == 0) {
         line_number = first;
-        bad_value(trimmed(key), "the TWIN block (TWIN_typ=" + std::to_string(reduxa_twin_law::twin.type) +
-                                    ") gives no TWIN_mat");
+        bad_value(trimmed(key),
+                  "the TWIN block (TWIN_typ=" + std::to_string(reduxa_twin_law::twin.type) + ") gives no TWIN_mat");
       }
       if (reduxa_twin_law::twin.ub_given && settings.wave_given) reduxa_twin_law::twin.wavelength = settings.wavelength;
     }

@@ -162,7 +162,7 @@ void write_map() {
   if (why.empty()) return;
   bv::init_err_bond_valence();
   const std::string text = " => The bond-valence map " + code + ".map of the MAP line (line " +
-                           std::to_string(options.map_line) + ") is not made: " + why;
+                           std::to_string(options.map_line) + " of " + code + ".qzf) is not made: " + why;
   for (int unit : {listing_unit, console_unit}) {
     rt::write_record(unit, "");
     rt::write_record(unit, text);
@@ -245,11 +245,10 @@ std::string scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
       opt.map_divisions = {32, 32, 32};
       opt.map_probe.assign(4, ' ');
       opt.map_distance = 4.0f;
-      opt.map_unreadable =
-          rt::list_read(from_column(line, 4), rt::InList(&opt.map_divisions[0], &opt.map_divisions[1],
-                                                         &opt.map_divisions[2], &opt.map_probe, &opt.map_distance)) >
-              0 ||
-          !std::isfinite(opt.map_distance);
+      opt.map_unreadable = rt::list_read(from_column(line, 4),
+                                         rt::InList(&opt.map_divisions[0], &opt.map_divisions[1], &opt.map_divisions[2],
+                                                    &opt.map_probe, &opt.map_distance)) > 0 ||
+                           !std::isfinite(opt.map_distance);
       if (opt.map_unreadable) {
         opt.map_divisions = {32, 32, 32};
         opt.map_probe.assign(4, ' ');

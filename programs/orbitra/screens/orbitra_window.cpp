@@ -57,8 +57,7 @@ void handle_button(int id) {
   gui::dialog_select(102);
   const Spg_Type& g = state().current_group;
   // No report without a group (none built yet, or the last one refused).
-  if (!state().built &&
-      (id == f_operators_report || id == f_wyckoff || id == f_extinctions || id == f_orbit)) {
+  if (!state().built && (id == f_operators_report || id == f_wyckoff || id == f_extinctions || id == f_orbit)) {
     gui::dialog_put_string(f_reports, "");
     return;
   }

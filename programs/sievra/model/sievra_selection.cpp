@@ -14,10 +14,10 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "library/tables/symmetry_tables.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
-#include "platform/runtime/files.h"
 #include "programs/sievra/model/sievra_lines.h"
 #include "programs/sievra/model/sievra_model.h"
 
@@ -89,8 +89,8 @@ Free_Read read_free(const std::vector<std::string>& lines, std::size_t& i, const
 // The refusal of the reflection at line `line` (from 1) of the file.
 Box unreadable_line(const std::string& file, std::size_t line, std::string_view text) {
   return {Box::Kind::error, "The reflection at line " + std::to_string(line) + " of file " +
-                                std::string(rt::trim(file)) + " cannot be read: " +
-                                std::string(rt::trim(rt::adjustl(text)))};
+                                std::string(rt::trim(file)) +
+                                " cannot be read: " + std::string(rt::trim(rt::adjustl(text)))};
 }
 
 // The reflections of the CIF loop of h, k, l, F squared and its sigma, its

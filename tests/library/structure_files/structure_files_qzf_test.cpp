@@ -210,8 +210,8 @@ TEST(StructureFilesQzfItems, AtomLoop) {
   EXPECT_EQ(message(), "  Error reading the anisotropic thermal parameters of atom:O2 at line 5");
   // Without O2: the anisotropic line after the last line of the range
   // still belongs to O3.
-  const auto good = make_lines({"ATOM O1 O 0.1 0.2 0.3", "  ATOM O9 O 0 0 0", "ATOM O3 O 0.7 0.8 0.9",
-                                "BETA 0.001 0.002 0.003 0 0 0"});
+  const auto good = make_lines(
+      {"ATOM O1 O 0.1 0.2 0.3", "  ATOM O9 O 0 0 0", "ATOM O3 O 0.7 0.8 0.9", "BETA 0.001 0.002 0.003 0 0 0"});
   sf::qzf_get_atoms(good, 1, 3, list);
   ASSERT_EQ(list.n_atoms, 2);
   EXPECT_EQ(list.atoms(2).label.trimmed(), "O3");

@@ -281,7 +281,8 @@ TEST(ValsumProgram, AMapThatFailsIsSaidAndTheRunGoesOn) {
     write_file(dir / (c.name + ".qzf"), salt_structure + c.map + "\n");
     const auto r = program_test::run_in(dir, VALSUM_EXE, {c.name});
     EXPECT_EQ(r.status, 0) << r.out;
-    const std::string said = " => The bond-valence map " + c.name + ".map of the MAP line (line 6) is not made: " + c.why;
+    const std::string said = " => The bond-valence map " + c.name + ".map of the MAP line (line 6 of " + c.name +
+                             ".qzf) is not made: " + c.why;
     EXPECT_NE(r.out.find(said), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" => Normal End of: PROGRAM VALSUM "), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir / (c.name + "_sum.bvs")));

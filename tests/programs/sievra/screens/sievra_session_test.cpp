@@ -217,7 +217,8 @@ TEST_F(Sievra, AnUnreadableReflectionIsSaidAndACifLoopIsRead) {
   form().set_field_text(f_code, "loop");
   ASSERT_TRUE(press(f_run));
   const std::string spg = klvr_test::read_file(dir_ / "loop.spg");
-  EXPECT_NE(spg.find("        62                   P n m a               -P 2ac 2n            94"), std::string::npos) << spg;
+  EXPECT_NE(spg.find("        62                   P n m a               -P 2ac 2n            94"), std::string::npos)
+      << spg;
 }
 
 TEST_F(Sievra, AKeywordFileWithAnIllegalSystemEndsTheStart) {
