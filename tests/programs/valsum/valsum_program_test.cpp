@@ -392,6 +392,29 @@ TEST(ValsumProgram, EndsInError) {
        "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 x 0 1.0\n",
        {"The value x of atom Na1 is no number at line 4 of badatom.qzf", "    in the file: badatom.qzf"},
        false},
+      // A bad atom before a good one (it had been left out, status 0), an
+      // occupancy that is a word or no finite number (it had become the
+      // site's share), a CIF coordinate that is a word (it had been 0).
+      {"earlyatom",
+       "earlyatom.qzf",
+       "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 abc 0 1.0\n"
+       "Atom Cl1 Cl-1 0.5 0.5 0.5 1.0\n",
+       {"The value abc of atom Na1 is no number at line 4 of earlyatom.qzf"},
+       false},
+      {"nanocc",
+       "nanocc.qzf",
+       salt_structure + "Atom Cl2 Cl-1 0.25 0.25 0.25 1.0 nan\n",
+       {"The value nan of atom Cl2 is no number at line 6 of nanocc.qzf"},
+       false},
+      {"wordcif",
+       "wordcif.cif",
+       "data_salt\n_cell_length_a 5.6402\n_cell_length_b 5.6402\n_cell_length_c 5.6402\n"
+       "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+       "_symmetry_space_group_name_H-M 'F m -3 m'\n"
+       "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+       "_atom_site_fract_z\n_atom_site_occupancy\nNa1 Na 0 0 0 1\nCl1 Cl 0.5 abc 0.5 1\n",
+       {"The _atom_site_fract_y of atom Cl1 is no number (abc) at line 17 of wordcif.cif"},
+       false},
       {"shortpair",
        "shortpair.qzf",
        salt_structure + "BVPAR Na+1 Cl-1\n",
