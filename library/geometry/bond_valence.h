@@ -183,8 +183,10 @@ void calc_bvs(const Bv_Atom_Config_Type& config, int32_t lun, std::optional<int3
               std::optional<std::string_view> file_code = std::nullopt);
 
 // The bond-valence sum of the probe (the atoms labelled probe_name are
-// taken out; its element chooses the species) on a grid ga x gb x gc over
-// the cell, every image of the other atoms within dmax counted; written to
+// taken out; its element chooses the species; a name that labels no atom,
+// a species such as MG+2, takes out the atoms of that species) on a grid
+// ga x gb x gc over the cell, every image of the other atoms within dmax
+// counted, none on the grid point itself; written to
 // <file_code>.map (replaced). Nothing is written when there are no atoms or
 // a grid count is below 1.
 void write_bvs_map(const Bv_Atom_Config_Type& config, const Spg_Type& spg, const Cell_Type& cell,

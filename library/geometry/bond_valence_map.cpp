@@ -46,9 +46,13 @@ void write_bvs_map(const Bv_Atom_Config_Type& config, const Spg_Type& spg, const
   if (n_copy < work.n_atoms) work.n_atoms = n_copy;
   const std::string probe = klvr_string_utilities::u_case(probe_name);
   const std::string_view probe_t = rt::trim(probe);
+  bool probe_is_label = false;
   for (int i = 1; i <= work.n_atoms; ++i) {
     const std::string lab = klvr_string_utilities::u_case(work.atoms(i).label.view());
-    if (rt::trim(lab) == probe_t) work.atoms(i).active = false;
+    if (rt::trim(lab) == probe_t) {
+      work.atoms(i).active = false;
+      probe_is_label = true;
+    }
   }
   Atom_Site_List_Type cell_atoms;
   klvr_atom_lists::expand_atom_site_list(spg, work, cell_atoms, true);
@@ -65,9 +69,12 @@ void write_bvs_map(const Bv_Atom_Config_Type& config, const Spg_Type& spg, const
     if (!sym.empty() && detail::code_symbol(config.species(k).view()) == sym) pp = k;
   if (pp == 0) {
     rt::set_error(bond_valence_error, bond_valence_message,
-                  "The point atom " + std::string(probe_name) + " is not in the Species Table");
+                  "The point atom " + std::string(rt::trim(probe_name)) + " is not in the Species Table");
     return;
   }
+
+  // The shortest distance that is a bond (in angstrom).
+  constexpr float min_bond = 1.0e-3f;
 
   // map(iz, ix, iy), iz fastest; its size tested before it is taken.
   std::string refusal;
@@ -121,12 +128,17 @@ void write_bvs_map(const Bv_Atom_Config_Type& config, const Spg_Type& spg, const
                 const rt::Vec3<float> x(am.coords(1) + static_cast<float>(tx), am.coords(2) + static_cast<float>(ty),
                                         am.coords(3) + static_cast<float>(tz));
                 const float d = klvr_distances_angles::distance_in_cell(g, x, cell);
-                if (d > dmax) continue;
+                // An atom on the grid point is the probe's own site, not a
+                // bond of it (it had added exp(d0 / b0)).
+                if (d > dmax || d < min_bond) continue;
                 const int sp = am.calc_indices[0];
                 if (sp < 1 || sp > config.n_species) {
                   rt::set_error(bond_valence_error, bond_valence_message, "The atom is not in the Species Table");
                   return;
                 }
+                // A probe named by its species (no atom has its label):
+                // the sites of that species are the probe's own.
+                if (!probe_is_label && sp == pp) continue;
                 sum += am.work_values[0] * std::exp((table_d0(pp, sp) - d) / table_b0(pp, sp));
               }
             }

@@ -357,6 +357,11 @@ void read_numor_yn2(std::string_view file, Numor_Sxtal_Type& num);
 void read_numor_xl9(std::string_view file, Numor_Sxtal_Type& num,
                     std::optional<rt::View1<const int32_t>> frames = std::nullopt);
 
+// The place of the pixel of detector column h (horizontal, 1 .. nh) and row
+// v (vertical) in a frame's column of counts: the file's order, the
+// horizontal pixel fastest. Every reader of a frame takes its pixels so.
+constexpr std::int64_t frame_pixel(int32_t h, int32_t v, int32_t nh) { return std::int64_t{v - 1} * nh + h; }
+
 // Lays frame `frame` of num out as image(h, v), h = 1 .. horiz_pxel, v = 1
 // .. vert_pxel of the current instrument, in orientation mode 1 to 4 (any
 // other mode leaves it as it was); with apply_efficiency each pixel is

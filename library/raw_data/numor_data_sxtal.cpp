@@ -358,7 +358,7 @@ void numor_frame_image(int32_t frame, int32_t mode, const Numor_Sxtal_Type& num,
     for (int h = 1; h <= nh; ++h) {
       switch (mode) {
         case 1:
-        case 2: image(h, v) = F(std::int64_t{v - 1} * nh + h); break;
+        case 2: image(h, v) = F(frame_pixel(h, v, nh)); break;
         case 3: image(h, v) = F(std::int64_t{nh - h} * nv + v); break;
         case 4: image(h, v) = F(std::int64_t{nv - v} * nh + (nh - h) + 1); break;
         default: break;

@@ -4,6 +4,7 @@
 // phases of a control file.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -84,6 +85,20 @@ bool value_std(std::string_view word, float& v, float& s) {
   v = a[0];
   s = b[0];
   return n == 1;
+}
+
+// The number of an atom row's column: "?" and "." (unknown) give 0 when
+// allowed; any other word that is no finite number is refused, naming the
+// atom, the item, the word and the line.
+bool row_number(std::string_view word, std::string_view item, std::string_view label, int line, bool unknown_allowed,
+                float& v, float& s) {
+  v = s = 0.0f;
+  if (unknown_allowed && (word == "?" || word == ".")) return true;
+  if (value_std(word, v, s) && std::isfinite(v) && std::isfinite(s)) return true;
+  v = s = 0.0f;
+  fail("The " + std::string(item) + " of atom " + std::string(label) + " is no number (" + std::string(word) + ")" +
+       detail::at_line_of_file(line));
+  return false;
 }
 
 // Column headers from line `line` on: every line beginning with one of the
@@ -237,25 +252,32 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
       a.element_symbol = symbol_from_word(word(col_type));
       a.charge = charge_of_type_symbol(word(col_type));
     }
-    value_std(word(col_x), a.coords(1), a.coords_sigma(1));
-    value_std(word(col_y), a.coords(2), a.coords_sigma(2));
-    value_std(word(col_z), a.coords(3), a.coords_sigma(3));
+    // A coordinate must be a number; a word in its place is refused (it
+    // had been read as 0), as is an occupancy or a displacement that is a
+    // word or no finite number.
+    const std::string_view label = a.label.trimmed();
+    if (!row_number(word(col_x), "_atom_site_fract_x", label, line, false, a.coords(1), a.coords_sigma(1)) ||
+        !row_number(word(col_y), "_atom_site_fract_y", label, line, false, a.coords(2), a.coords_sigma(2)) ||
+        !row_number(word(col_z), "_atom_site_fract_z", label, line, false, a.coords(3), a.coords_sigma(3)))
+      return;
     // An occupancy that is not given ("?", ".") is that of a full site,
     // as without the column; a given 0 stays 0.
-    if (col_occ == 0 || word(col_occ) == "." || !value_std(word(col_occ), a.occupancy, a.occupancy_sigma)) {
+    if (col_occ == 0 || word(col_occ) == "." || word(col_occ) == "?") {
       a.occupancy = 1.0f;
       a.occupancy_sigma = 0.0f;
+    } else if (!row_number(word(col_occ), "_atom_site_occupancy", label, line, false, a.occupancy, a.occupancy_sigma)) {
+      return;
     }
     float u = 0.0f, us = 0.0f;
     if (col_u > 0) {
-      value_std(word(col_u), u, us);
+      if (!row_number(word(col_u), "_atom_site_U_iso_or_equiv", label, line, true, u, us)) return;
       a.u_equivalent = u;
       a.b_iso = eight_pi2 * u;
       a.b_iso_sigma = eight_pi2 * us;
     } else if (col_b > 0) {
       // Only B given: U = B / (8 pi^2).
       float b = 0.0f, bs = 0.0f;
-      value_std(word(col_b), b, bs);
+      if (!row_number(word(col_b), "_atom_site_B_iso_or_equiv", label, line, true, b, bs)) return;
       a.u_equivalent = b / eight_pi2;
       a.b_iso = b;
       a.b_iso_sigma = bs;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -140,7 +141,12 @@ int atom_loop(rt::View1<const std::string> lines, int first, int last, Atom_Site
     if (head_upper(raw, 4) != "ATOM") continue;
     std::string line = rt::adjustl(raw);
     qzf_read_atom_line(line, atom);
-    if (structure_files_error) continue;
+    // An atom line that cannot be read is refused at its line (the atom
+    // had been left out without a word when a later atom read well).
+    if (structure_files_error) {
+      fail(std::string(rt::trim(structure_files_message)) + detail::at_line_of_file(i));
+      break;
+    }
     if (i < lines.size()) {
       const std::string next = head_upper(rt::adjustl(lines(i + 1)), 4);
       std::optional<std::string_view> kind;
@@ -151,7 +157,10 @@ int atom_loop(rt::View1<const std::string> lines, int first, int last, Atom_Site
         kind = "beta";
       if (kind.has_value()) {
         qzf_read_aniso_line(lines(i + 1), atom, *kind);
-        if (structure_files_error) continue;
+        if (structure_files_error) {
+          fail(std::string(rt::trim(structure_files_message)) + detail::at_line_of_file(i + 1));
+          break;
+        }
       }
     }
     if (!atom_values_listable(atom, i)) break;
@@ -196,11 +205,30 @@ void qzf_read_atom_line(std::string& line, Atom_Site_Type& atom) {
   atom.element_symbol = chem;
   atom.scattering_symbol = std::string_view(w).substr(0, 4);
 
-  const std::string text =
-      rt::ftext(static_cast<std::size_t>(working_line_length), "atm " + std::string(rt::trim(line)));
+  // The numbers stand before the information text.
+  const int info_at = rt::index(line, "#");
+  const std::string numbers(rt::trim(info_at > 0 ? std::string_view(line).substr(0, info_at - 1) : line));
+  const std::string text = rt::ftext(static_cast<std::size_t>(working_line_length), "atm " + numbers);
   std::array<float, 10> values{};
   std::array<float, 10> sigmas{};
   const int n = key_values_std(rt::View1<const std::string>(&text, 1), 1, 1, "atm", values, sigmas);
+  // A word among the numbers is no number: refused (it had ended the
+  // reading, the values after it taking their defaults), as is a value
+  // that is no finite number.
+  if (su::err_string && n < static_cast<int>(values.size())) {
+    std::istringstream words(numbers);
+    std::string w_bad;
+    for (int k = 0; k <= n && words >> w_bad;) ++k;
+    if (!w_bad.empty()) {
+      fail("The value " + w_bad + " of atom " + std::string(atom.label.trimmed()) + " is no number");
+      return;
+    }
+  }
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(values[static_cast<std::size_t>(k)]) || !std::isfinite(sigmas[static_cast<std::size_t>(k)])) {
+      fail("A value of atom " + std::string(atom.label.trimmed()) + " is no finite number");
+      return;
+    }
   if (n < 1) {
     fail("Error reading parameters of atom:" + atom.label.str());
     return;

@@ -186,12 +186,13 @@ void build_hkl_grid(int32_t& status, rt::View1<const nd::Numor_Sxtal_Type> numor
       const nd::Numor_Sxtal_Type& num = numors(k);
       const sa::Numor_Angles a = angles_of(num);
       for (int32_t f = 1; f <= num.n_frames; ++f) {
-        int32_t p = 0;
-        for (int32_t c = 1; c <= ncol; ++c) {
-          for (int32_t r = 1; r <= nrow; ++r) {
-            ++p;
+        // The counts in the file's order, the horizontal pixel fastest, as
+        // the frame image has them.
+        for (int32_t r = 1; r <= nrow; ++r) {
+          for (int32_t c = 1; c <= ncol; ++c) {
+            const std::int64_t p = nd::frame_pixel(c, r, ncol);
             if (p > num.counts.rows() || f > num.counts.cols()) continue;
-            const float count = std::trunc(num.counts(p, f));
+            const float count = std::trunc(num.counts(static_cast<int32_t>(p), f));
             const auto h = pixel_hkl(r, c, f, a);
             std::array<int32_t, 3> idx{};
             bool in = true;

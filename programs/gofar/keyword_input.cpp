@@ -99,19 +99,19 @@ template <class T>
   refuse_input({"Error: a value of the " + key + " line is not a number" + where(line)});
 }
 
-// Reads the values after the keyword; a line that holds fewer of them
-// gives every value its default. A value that is no number, or one read as
-// NaN, Inf or beyond the real range, is refused at its line.
+// Reads the values after the keyword: the values the line gives are taken,
+// those it leaves out keep their defaults. A value that is no number, or
+// one read as NaN, Inf or beyond the real range, is refused at its line.
 void read_values(const std::string& rest, const std::string& key, int line, std::vector<float*> targets,
                  const std::vector<float>& defaults) {
-  std::vector<float> v(targets.size(), 0.0f);
+  std::vector<float> v = defaults;
   rt::InList in;
   for (float& x : v) in.add(&x);
   const int ios = rt::list_read(rest, in);
   if (ios > 0) refuse_unreadable_value<float>(key, line, targets.size());
-  if (ios == 0 && !rt::all_finite(in))
+  if (!rt::all_finite(in))
     refuse_input({"Error: a value of the " + key + " line is not a finite number" + where(line)});
-  for (std::size_t i = 0; i < targets.size(); ++i) *targets[i] = ios == 0 ? v[i] : defaults[i];
+  for (std::size_t i = 0; i < targets.size(); ++i) *targets[i] = v[i];
 }
 
 void set_pdf_grid(Gofar_State& st, int line) {
@@ -143,18 +143,20 @@ void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
     if (key == "TITLE") {
       st.job_title = text();
     } else if (key == "SUPCEL") {
-      int32_t n[3] = {0, 0, 0};
-      std::string answer(1, ' ');
+      // The multipliers given are taken, those left out are 1, and the
+      // atoms are listed only on a Y; a line without values is no super-cell.
+      int32_t n[3] = {1, 1, 1};
+      std::string answer(1, 'N');
       const int ios = rt::list_read(rest, rt::InList(&n[0], &n[1], &n[2], &answer));
       if (ios > 0) refuse_unreadable_value<int32_t>(key, l, 3);
-      if (ios != 0) continue;
+      if (rt::trim(rest).empty()) continue;
       if (n[0] < 1 || n[1] < 1 || n[2] < 1) refuse_input({"Error: a SUPCEL multiplier is below 1" + where(l)});
       for (int i = 0; i < 3; ++i) st.cell_multipliers[static_cast<std::size_t>(i)] = n[i];
       cm::set_crystal_cell(
           cm::Vec3f(float(n[0]) * cell.lengths(1), float(n[1]) * cell.lengths(2), float(n[2]) * cell.lengths(3)),
           cell.angles, cell);
       cm::write_crystal_cell(cell, st.lun);
-      if (answer[0] == 'Y') {
+      if (!answer.empty() && answer[0] == 'Y') {
         st.write_generated_atoms = true;
         list_atoms = true;
         rt::list_write(6, rt::OutList(" => The generated atoms will be in powder file"));

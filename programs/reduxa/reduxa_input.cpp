@@ -84,9 +84,10 @@ void read_reduxa_input() {
     const std::string values(rt::sub(line, 6, 132));
     if (key == "KVEC ") {
       float k1 = 0, k2 = 0, k3 = 0;
-      if (rt::list_read(values, rt::InList(&k1, &k2, &k3)) != 0) {
+      const rt::InList items(&k1, &k2, &k3);
+      if (rt::list_read(values, items) != 0 || !rt::all_finite(items)) {
         screen(" => Error reading the propagation vector");
-        stop_run();
+        bad_value(key);
       }
       settings.kvec = Vec3f(k1, k2, k3);
       settings.kvec_given = true;
@@ -143,6 +144,13 @@ void read_reduxa_input() {
       if (reduxa_twin_law::twin.type == 0) {
         line_number = first;
         bad_value(trimmed(key), "the TWIN block gives no TWIN_typ");
+      }
+      // A law of matrices with none would reject every reflection (type 1)
+      // or leave domain 1 without its identity (types 2 and 3).
+      if (reduxa_twin_law::twin.type <= 3 && reduxa_twin_law::twin.domain_count == 0) {
+        line_number = first;
+        bad_value(trimmed(key),
+                  "the TWIN block (TWIN_typ=" + std::to_string(reduxa_twin_law::twin.type) + ") gives no TWIN_mat");
       }
       if (reduxa_twin_law::twin.ub_given && settings.wave_given) reduxa_twin_law::twin.wavelength = settings.wavelength;
     }

@@ -46,6 +46,8 @@ struct Options {
   std::array<int32_t, 3> map_divisions{32, 32, 32};
   std::string map_probe = std::string(4, ' ');
   float map_distance = 4.0f;
+  int32_t map_line = 0;         // the line of the MAP keyword
+  bool map_unreadable = false;  // its values could not be read
 };
 
 // --- program state ---

@@ -144,6 +144,31 @@ std::string repeated_label(const al::Atom_Site_List_Type& list, const sf::File_L
   return {};
 }
 
+// The bond-valence map of the MAP line. A map that cannot be made is said
+// with its line and why, in the listing and on the console; the report and
+// the summary stand, and the run goes on (it had ended in error, the
+// summary lost).
+void write_map() {
+  std::string why;
+  if (options.map_unreadable) {
+    why = "its values cannot be read (na nb nc probe distance)";
+  } else if (rt::trim(options.map_probe).empty()) {
+    why = "it names no probe ion";
+  } else {
+    bv::write_bvs_map(bv_config, spg, cell, code, options.map_divisions[0], options.map_divisions[1],
+                      options.map_divisions[2], options.map_probe, options.map_distance);
+    if (bv::bond_valence_error) why = rt::trim(rt::adjustl(bv::bond_valence_message));
+  }
+  if (why.empty()) return;
+  bv::init_err_bond_valence();
+  const std::string text = " => The bond-valence map " + code + ".map of the MAP line (line " +
+                           std::to_string(options.map_line) + " of " + code + ".qzf) is not made: " + why;
+  for (int unit : {listing_unit, console_unit}) {
+    rt::write_record(unit, "");
+    rt::write_record(unit, text);
+  }
+}
+
 // End of every path past the reading of the structure.
 int end_run(int status) {
   rt::close_unit(listing_unit);
@@ -192,12 +217,17 @@ std::string scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
       const std::string text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
       opt.user_lines[static_cast<std::size_t>(opt.n_user_lines++)] = rt::ftext(80, rt::adjustl(text));
     } else if (starts_with(line, "DMAX")) {
-      // A value that is no finite number is read as none (the defaults).
-      if (rt::list_read(from_column(line, 5), rt::InList(&opt.dmax, &opt.dangl)) != 0 || !std::isfinite(opt.dmax) ||
-          !std::isfinite(opt.dangl)) {
-        opt.dmax = 3.2f;
-        opt.dangl = 0.0f;
+      // A single value is the distance, the angle limit keeping its
+      // default; a value that is no finite number is read as none (the
+      // defaults).
+      float dmax = 3.2f, dangl = 0.0f;
+      if (rt::list_read(from_column(line, 5), rt::InList(&dmax, &dangl)) > 0 || !std::isfinite(dmax) ||
+          !std::isfinite(dangl)) {
+        dmax = 3.2f;
+        dangl = 0.0f;
       }
+      opt.dmax = dmax;
+      opt.dangl = dangl;
       if (refusal.empty()) refusal = dmax_refusal(opt.dmax, k);
     } else if (starts_with(line, "TOL")) {
       if (rt::list_read(from_column(line, 4), rt::InList(&opt.tol)) != 0 || !(opt.tol >= 0.001f) ||
@@ -208,12 +238,18 @@ std::string scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
     } else if (starts_with(line, "RESTR")) {
       opt.write_restraints = true;
     } else if (starts_with(line, "MAP")) {
+      // The values given are taken, the others keep their defaults; a line
+      // whose values cannot be read makes no map, said when the map is due.
       opt.bvs_map = true;
+      opt.map_line = k;
+      opt.map_divisions = {32, 32, 32};
       opt.map_probe.assign(4, ' ');
-      if (rt::list_read(from_column(line, 4), rt::InList(&opt.map_divisions[0], &opt.map_divisions[1],
-                                                         &opt.map_divisions[2], &opt.map_probe, &opt.map_distance)) !=
-              0 ||
-          !std::isfinite(opt.map_distance)) {
+      opt.map_distance = 4.0f;
+      opt.map_unreadable = rt::list_read(from_column(line, 4),
+                                         rt::InList(&opt.map_divisions[0], &opt.map_divisions[1], &opt.map_divisions[2],
+                                                    &opt.map_probe, &opt.map_distance)) > 0 ||
+                           !std::isfinite(opt.map_distance);
+      if (opt.map_unreadable) {
         opt.map_divisions = {32, 32, 32};
         opt.map_probe.assign(4, ' ');
         opt.map_distance = 4.0f;
@@ -368,15 +404,13 @@ int valsum_main() {
       return end_run(1);
     }
     bv::calc_bvs(bv_config, listing_unit, std::nullopt, std::nullopt, code);
-    if (options.bvs_map && !bv::bond_valence_error)
-      bv::write_bvs_map(bv_config, spg, cell, code, options.map_divisions[0], options.map_divisions[1],
-                        options.map_divisions[2], options.map_probe, options.map_distance);
+    if (options.bvs_map && !bv::bond_valence_error) write_map();
   } else {
     rt::write_record(listing_unit, "");
     rt::write_record(listing_unit, " => Bond-Valence calculations imposible: ionic charges must be provided!");
   }
   if (bv::bond_valence_error) {
-    // The sums or the map were not made: the run ends in error.
+    // The sums were not made: the run ends in error.
     report_bond_valence_end("");
     return end_run(1);
   }

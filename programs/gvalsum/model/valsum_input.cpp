@@ -66,11 +66,11 @@ bool read_structure(const std::string& file, std::string_view mode, Structure& s
 }  // namespace
 
 void clear_input(Valsum_Input& in, Shell_State& s) {
-  const int map = in.bv_map;
+  // The map's tick goes with its job (kept, it had asked the next job
+  // for a map with an empty divisions field).
   in = Valsum_Input{};
   in.dmax_text = "  3.200  0.000";
   in.tolerance_text = "   20.00";
-  in.bv_map = map;
   s.path_and_code.clear();
   s.code.clear();
   s.working_directory.clear();
@@ -122,8 +122,9 @@ void scan_qzf_keywords(const std::vector<std::string>& lines, Valsum_Input& in) 
       if (bv < in.bv_texts.size())
         in.bv_texts[bv++] = cut(std::string(rt::trim(up.substr(blank == std::string::npos ? up.size() : blank + 1))), 80);
     } else if (key == "DMAX") {
+      // A single value is the distance, as valsum reads it.
       float dmax = 3.2f, dangl = 0.0f;
-      if (rt::list_read(rt::sub(up, 5, 132), rt::InList(&dmax, &dangl)) != 0) {
+      if (rt::list_read(rt::sub(up, 5, 132), rt::InList(&dmax, &dangl)) > 0) {
         dmax = 3.2f;
         dangl = 0.0f;
       }

@@ -93,6 +93,8 @@ bool read_dialog() {
   if (!read_grid(f_atoms, n_atoms, 130, in.atom_texts) && n_atoms >= 1)
     rejected("Maybe some cells on Atoms information are not defined");
   in.map_text = field(f_map, 130);
+  if (in.bv_map == 1 && rt::trim(rt::adjustl(in.map_text)).empty())
+    rejected("Bond Valence Map is ticked but its divisions, probe and distance are not defined");
   const int n_bv = gui::dialog_get_integer(f_n_bv);
   if (!read_grid(f_bv, n_bv, 80, in.bv_texts) && n_bv >= 1)
     rejected("Maybe some cells on BVS parameters are not defined");

@@ -85,9 +85,6 @@ void execute_menu_command(int id) {
     case cmd_quit:
     case cmd_exit: quit = true; break;
     case cmd_new:
-      // The box as the user left it is the state New keeps.
-      gui::dialog_select(101);
-      valsum_input.bv_map = gui::dialog_get_check(f_bv_map);
       clear_input(valsum_input, shell);
       fill_dialog();
       break;
@@ -118,7 +115,6 @@ bool gvalsum_start() {
   // valsum's own defaults.
   valsum_input = Valsum_Input{};
   clear_input(valsum_input, shell);
-  valsum_input.bv_map = 0;
   set_operating_system(shell);
   read_command_line(shell);
   open_front_end_window(caption, menu_30001, toolbar_30101, status_widths, dialog_101);

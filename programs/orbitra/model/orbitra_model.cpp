@@ -27,12 +27,33 @@ void put_at(std::string& line, int col, std::string_view text) {
 
 std::string capped(std::string text) { return cut(right_trimmed(text), max_report_length); }
 
+// A build the library refused: the reason said (the library's message
+// alone had been empty for symbols such as P 9 9 9), the group emptied and
+// the shown one to be cleared (it had stayed on show under the new text).
+Build_Outcome refused(std::string_view what, std::string_view why_default);
+
 }  // namespace
 
 Orbitra_State& state() {
   static Orbitra_State s;
   return s;
 }
+
+namespace {
+
+Build_Outcome refused(std::string_view what, std::string_view why_default) {
+  Orbitra_State& s = state();
+  const std::string library = trimmed(cs::symm_error_message);
+  Build_Outcome o;
+  o.error = std::string(what) + " cannot be built: " + std::string(why_default) +
+            (library.empty() ? std::string() : " (" + library + ")");
+  o.clear = true;
+  s.current_group = Spg_Type{};
+  s.built = false;
+  return o;
+}
+
+}  // namespace
 
 Build_Outcome build_from_symbol(std::string_view field) {
   Build_Outcome o;
@@ -41,10 +62,9 @@ Build_Outcome build_from_symbol(std::string_view field) {
   Orbitra_State& s = state();
   s.current_group = Spg_Type{};
   cs::set_spacegroup(text, s.current_group);
-  if (cs::symm_error) {
-    o.error = right_trimmed(cs::symm_error_message);
-    return o;
-  }
+  if (cs::symm_error || s.current_group.multiplicity < 1)
+    return refused("The space group " + text,
+                   "it is no Hermann-Mauguin symbol, Hall symbol or number from 1 to 230 that the tables know");
   s.built = true;
   o.show = true;
   return o;
@@ -77,8 +97,9 @@ Build_Outcome build_from_generators(std::string_view field) {
     s.current_group = Spg_Type{};
     cs::set_spacegroup(" ", s.current_group, rt::View1<const std::string>(gens.data(), static_cast<int>(gens.size())),
                        static_cast<int32_t>(gens.size()), "GEN");
-    if (cs::symm_error) {
-      o.error = right_trimmed(cs::symm_error_message);
+    if (cs::symm_error || s.current_group.multiplicity < 1) {
+      o = refused("The group of the generators " + trimmed(cut(std::string(field), 512)),
+                  "they are no symmetry operators (such as x+1/2,-y,z) of a space group");
       s.generator_failure = true;
       return o;
     }
@@ -87,6 +108,12 @@ Build_Outcome build_from_generators(std::string_view field) {
   }
   o.show = !s.generator_failure && s.built;
   return o;
+}
+
+Group_Display no_group_display() {
+  Group_Display d;
+  d.rows.assign(5, Grid_Row{"", "", false});
+  return d;
 }
 
 Group_Display group_display(const Spg_Type& g, bool full) {

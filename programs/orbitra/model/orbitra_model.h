@@ -32,6 +32,7 @@ struct Build_Outcome {
   std::string error;
   std::string info;
   bool show = false;
+  bool clear = false;  // the shown group is no longer the current one
 };
 
 // "Go!": the text of the group field (40 characters are read).
@@ -56,6 +57,8 @@ struct Group_Display {
 };
 // full: "Full List" checked (every operator, else the reduced set).
 Group_Display group_display(const Spg_Type& g, bool full);
+// The display of no group: blank fields, five blank rows, no text.
+Group_Display no_group_display();
 
 // The reports, lines joined by a carriage return and a line feed. Every
 // operator and position is written whole, a blank at the least between

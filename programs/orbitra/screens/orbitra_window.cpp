@@ -17,9 +17,8 @@ namespace {
 
 bool full_list() { return gui::dialog_get_check(f_full_list) == 1; }
 
-void show_group() {
+void put_display(const Group_Display& d) {
   gui::dialog_select(102);
-  const Group_Display d = group_display(state().current_group, full_list());
   gui::dialog_put_integer(f_number, d.number);
   gui::dialog_put_string(f_hm, d.hm);
   gui::dialog_put_string(f_hall, d.hall);
@@ -40,7 +39,15 @@ void show_group() {
   gui::dialog_put_string(f_reports, d.setting_line);
 }
 
+void show_group() {
+  gui::dialog_select(102);
+  put_display(group_display(state().current_group, full_list()));
+}
+
 void after_build(const Build_Outcome& o) {
+  // A refused group clears the one on show (the empty group's fields and
+  // grid, an empty text box).
+  if (o.clear) put_display(no_group_display());
   if (!o.error.empty()) mw::error_box(o.error);
   if (!o.info.empty()) mw::info_box(o.info);
   if (o.show) show_group();
@@ -49,6 +56,11 @@ void after_build(const Build_Outcome& o) {
 void handle_button(int id) {
   gui::dialog_select(102);
   const Spg_Type& g = state().current_group;
+  // No report without a group (none built yet, or the last one refused).
+  if (!state().built && (id == f_operators_report || id == f_wyckoff || id == f_extinctions || id == f_orbit)) {
+    gui::dialog_put_string(f_reports, "");
+    return;
+  }
   switch (id) {
     case f_go: after_build(build_from_symbol(gui::dialog_get_string(f_group))); break;
     case f_from_generators: after_build(build_from_generators(gui::dialog_get_string(f_generators))); break;

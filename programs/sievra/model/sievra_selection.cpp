@@ -5,17 +5,19 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
 #include "library/reflections/reflections_utilities.h"
+#include "library/structure_files/structure_files.h"
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "library/tables/symmetry_tables.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
-#include "platform/runtime/files.h"
 #include "programs/sievra/model/sievra_lines.h"
 #include "programs/sievra/model/sievra_model.h"
 
@@ -59,36 +61,87 @@ constexpr std::array<std::string_view, 6> banner = {
 
 constexpr std::string_view rule = "     ---------------------------------------------------------------------";
 
+enum class Free_Read { read, ended, unreadable };
+
 // Free-form reading of n values that may run over several lines; i is the
-// next line, moved past the lines used.
-bool read_free(const std::vector<std::string>& lines, std::size_t& i, const rt::InList& items) {
+// next line, moved past the lines used. The end of the lines before the
+// values is an end; a value that is no number (or no finite one) makes
+// the reflection unreadable, i then its last line.
+Free_Read read_free(const std::vector<std::string>& lines, std::size_t& i, const rt::InList& items) {
   std::string joined;
   for (std::size_t j = i; j < lines.size(); ++j) {
     joined += (j == i ? "" : " ") + lines[j];
     const int status = rt::list_read(joined, items);
     if (status == 0) {
-      if (!rt::all_finite(items)) return false;
+      i = j;
+      if (!rt::all_finite(items)) return Free_Read::unreadable;
       i = j + 1;
-      return true;
+      return Free_Read::read;
     }
-    if (status > 0) return false;
+    if (status > 0) {
+      i = j;
+      return Free_Read::unreadable;
+    }
   }
-  return false;
+  return Free_Read::ended;
 }
 
-// The CIF reflection loop: the index of its first data line and whether
-// it carries the direction-cosine column.
-std::size_t locate_cif_reflections(const std::vector<std::string>& lines, bool& cosines) {
-  cosines = false;
-  std::size_t i = 0;
-  while (i < lines.size() && lines[i].compare(0, 22, "_refln_F_squared_sigma") != 0) ++i;
-  if (i == lines.size()) return i;
-  ++i;
-  for (; i < lines.size() && !lines[i].empty() && lines[i][0] == '_'; ++i) {
-    const std::string_view t = rt::trim(lines[i]);
-    if (t == "_refln_nonius_diffracted_cos_cstar" || t == "_nonius_refln_diffracted_cos_cstar") cosines = true;
+// The refusal of the reflection at line `line` (from 1) of the file.
+Box unreadable_line(const std::string& file, std::size_t line, std::string_view text) {
+  return {Box::Kind::error, "The reflection at line " + std::to_string(line) + " of file " +
+                                std::string(rt::trim(file)) +
+                                " cannot be read: " + std::string(rt::trim(rt::adjustl(text)))};
+}
+
+// The reflections of the CIF loop of h, k, l, F squared and its sigma, its
+// values read as the CIF syntax has them (blank-separated, in any columns,
+// over any lines); an unknown F squared ("?" or ".") leaves its reflection
+// out, a row of indices 0 0 0 ends the list. A value that is no number is
+// refused with its line; so is a loop that gives no reflection.
+Box read_cif_reflections(const std::vector<std::string>& lines, const std::string& file, std::vector<Reflection>& refl,
+                         float& imax) {
+  namespace sd = klvr_structure_files::detail;
+  const rt::View1<const std::string> all(lines.data(), static_cast<int>(lines.size()));
+  const int n_lines = static_cast<int>(lines.size());
+  static constexpr std::array<std::string_view, 5> names = {"_refln_index_h", "_refln_index_k", "_refln_index_l",
+                                                            "_refln_F_squared_meas", "_refln_F_squared_sigma"};
+  std::array<std::vector<sd::Cif_Value>, 5> columns;
+  std::size_t rows = std::numeric_limits<std::size_t>::max();
+  for (std::size_t c = 0; c < names.size(); ++c) {
+    columns[c] = sd::cif_item_values(all, 1, n_lines, {names[c]});
+    rows = std::min(rows, columns[c].size());
   }
-  return i;
+  const std::string name(rt::trim(file));
+  auto unreadable = [&](const sd::Cif_Value& v, std::string_view item) {
+    return Box{Box::Kind::error, "The value " + v.text + " of " + std::string(item) + " at line " +
+                                     std::to_string(v.line) + " of file " + name + " is no number"};
+  };
+  for (std::size_t r = 0; r < rows; ++r) {
+    Reflection x;
+    int* const index[3] = {&x.h, &x.k, &x.l};
+    for (std::size_t c = 0; c < 3; ++c)
+      if (rt::list_read(columns[c][r].text, rt::InList(index[c])) != 0) return unreadable(columns[c][r], names[c]);
+    if (x.h == 0 && x.k == 0 && x.l == 0) break;
+    const sd::Cif_Value& fs = columns[3][r];
+    if (fs.text == "?" || fs.text == ".") continue;
+    float* const value[2] = {&x.intensity, &x.sigma};
+    for (std::size_t c = 3; c < 5; ++c) {
+      const std::string& t = columns[c][r].text;
+      // A value with its standard uncertainty in brackets, 1234(56).
+      const std::string number = t.substr(0, t.find('('));
+      const rt::InList item(value[c - 3]);
+      if (t == "?" || t == ".") *value[c - 3] = 0.0f;
+      else if (rt::list_read(number, item) != 0 || !rt::all_finite(item))
+        return unreadable(columns[c][r], names[c]);
+    }
+    imax = std::max(imax, x.intensity);
+    refl.push_back(x);
+  }
+  if (refl.empty())
+    return {Box::Kind::error, "The file " + name +
+                                  " holds no reflection loop that can be read (_refln_index_h, _refln_index_k, "
+                                  "_refln_index_l, _refln_F_squared_meas, _refln_F_squared_sigma)"};
+  return {};
 }
 
 std::string listed_symbol(std::string_view hm) {
@@ -138,12 +191,21 @@ Run_Result select_space_groups(Selection_Settings& s) {
       r.box = {Box::Kind::error, "The number of reflections read " + rt::fmt("(i2)", n) + " is too low!"};
       return r;
     }
+    // A reflection line that cannot be read is refused at its line (the
+    // reading had stopped there without a word, the reflections after it
+    // lost).
     std::size_t i = 2;
     while (static_cast<int>(refl.size()) < n) {
       Reflection x;
       int unused = 0;
-      if (!read_free(lines, i, rt::InList(&x.h, &x.k, &x.l, &unused, &x.intensity, &x.sigma, &x.two_theta, &x.fwhm)))
-        break;
+      const Free_Read got =
+          read_free(lines, i, rt::InList(&x.h, &x.k, &x.l, &unused, &x.intensity, &x.sigma, &x.two_theta, &x.fwhm));
+      if (got == Free_Read::unreadable) {
+        write_listing(r.listing_name, {});
+        r.box = unreadable_line(file, i + 1, lines[i]);
+        return r;
+      }
+      if (got == Free_Read::ended) break;
       imax = std::max(imax, x.intensity);
       if (x.two_theta > s.dfwh * x.fwhm + s.max_angle) break;
       refl.push_back(x);
@@ -152,28 +214,31 @@ Run_Result select_space_groups(Selection_Settings& s) {
     std::size_t i = 0;
     for (;;) {
       Reflection x;
-      if (!read_free(lines, i, rt::InList(&x.h, &x.k, &x.l, &x.intensity, &x.sigma))) break;
+      const Free_Read got = read_free(lines, i, rt::InList(&x.h, &x.k, &x.l, &x.intensity, &x.sigma));
+      if (got == Free_Read::unreadable) {
+        write_listing(r.listing_name, {});
+        r.box = unreadable_line(file, i + 1, lines[i]);
+        return r;
+      }
+      if (got == Free_Read::ended) break;
       imax = std::max(imax, x.intensity);
       refl.push_back(x);
     }
   } else if (s.format_kind == 2) {
-    bool cosines = false;
-    for (std::size_t i = locate_cif_reflections(lines, cosines); i < lines.size(); i += cosines ? 2 : 1) {
-      Reflection x;
-      if (rt::read_formatted(lines[i], cosines ? "(i4,2i5,2f9.5)" : "(i4,2i5,2f9.2)",
-                             rt::InList(&x.h, &x.k, &x.l, &x.intensity, &x.sigma)) != 0 ||
-          !std::isfinite(x.intensity) || !std::isfinite(x.sigma))
-        break;
-      if (x.h == 0 && x.k == 0 && x.l == 0) break;
-      imax = std::max(imax, x.intensity);
-      refl.push_back(x);
+    if (Box b = read_cif_reflections(lines, file, refl, imax); b.shown()) {
+      write_listing(r.listing_name, {});
+      r.box = b;
+      return r;
     }
   } else {
-    for (const std::string& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
       Reflection x;
-      if (rt::read_formatted(line, "(3i4,2f8.2)", rt::InList(&x.h, &x.k, &x.l, &x.intensity, &x.sigma)) != 0 ||
-          !std::isfinite(x.intensity) || !std::isfinite(x.sigma))
-        break;
+      if (rt::read_formatted(lines[i], "(3i4,2f8.2)", rt::InList(&x.h, &x.k, &x.l, &x.intensity, &x.sigma)) != 0 ||
+          !std::isfinite(x.intensity) || !std::isfinite(x.sigma)) {
+        write_listing(r.listing_name, {});
+        r.box = unreadable_line(file, i + 1, lines[i]);
+        return r;
+      }
       imax = std::max(imax, x.intensity);
       refl.push_back(x);
     }

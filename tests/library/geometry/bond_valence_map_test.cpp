@@ -102,8 +102,9 @@ TEST(BondValenceMap, HeaderOrderAndSumsAgainstBruteForce) {
   for (double x; out >> x;) expected.push_back(x);
   ASSERT_EQ(expected.size(), 60u);
   for (std::size_t k = 0; k < 60; ++k) EXPECT_NEAR(v[k], expected[k], 5e-5 + 5e-5 * std::fabs(expected[k])) << k;
-  // The point (0, 0, 0) is a Co site: its own image counts at d = 0.
-  EXPECT_GT(v[0], 90.0f);  // exp(d0 / b0) and more
+  // The point (0, 0, 0) is a Co site: an atom on the point is no bond of
+  // the probe (it had added exp(d0 / b0), above 90), only the Co at a/sqrt(2).
+  EXPECT_LT(v[0], 1.0f);
 }
 
 TEST(BondValenceMap, ObliqueCellAgainstBruteForce) {
@@ -158,7 +159,7 @@ TEST(BondValenceMap, GridOrderIsZFastest) {
   // z = 0 is a Co site, 1/4 and 3/4 are mirror images, 1/2 is an O site
   // (six Co at a/2), the same environment as the fifth point (1/2, 0, 0).
   EXPECT_FLOAT_EQ(v[1], v[3]);
-  EXPECT_GT(v[0], 10.0f * v[1]);
+  EXPECT_LT(v[0], v[1]);  // the Co on the point is no bond
   EXPECT_NEAR(v[4], v[2], 1e-4f);
   const float co_o = 6.0f * std::exp((bv::Table_d0(2, 1) - 2.13f) / bv::Table_b0(2, 1));
   EXPECT_NEAR(v[2], co_o, 0.05f * co_o);  // plus the farther Co within 2.5 angstrom: none
@@ -182,7 +183,7 @@ TEST(BondValenceMap, ProbeAndAtomsWithoutSpecies) {
   MapCase s = coo();
   bv::write_bvs_map(s.config, s.spg, s.cell, "bad", 2, 2, 2, "Li1 ", 3.0f);
   EXPECT_TRUE(bv::bond_valence_error);
-  EXPECT_EQ(std::string(rt::trim(bv::bond_valence_message)), "The point atom Li1  is not in the Species Table");
+  EXPECT_EQ(std::string(rt::trim(bv::bond_valence_message)), "The point atom Li1 is not in the Species Table");
   EXPECT_FALSE(rt::file_exists("bad.map"));
   // A Co atom that lost its species index.
   s.config.atoms(1).calc_indices[0] = 0;
@@ -201,6 +202,21 @@ TEST(BondValenceMap, ProbeAndAtomsWithoutSpecies) {
               " The distance limit of the bond-valence map does not suit the cell");
   }
   EXPECT_FALSE(rt::file_exists("bad.map"));
+}
+
+// A probe that labels no atom is its species: the sites of that species
+// are taken out as the label's are (the probe named O or O-2 had counted
+// the O sites' own exp(d0 / b0) at every O site).
+TEST(BondValenceMap, AProbeNamedByItsSpecies) {
+  MapCase s = coo();
+  bv::write_bvs_map(s.config, s.spg, s.cell, "label", 2, 2, 2, "O1", 3.0f);
+  const std::string by_label = klvr_test::read_file("label.map");
+  for (const char* probe : {"O-2", "O", "o"}) {
+    bv::init_err_bond_valence();
+    bv::write_bvs_map(s.config, s.spg, s.cell, "species", 2, 2, 2, probe, 3.0f);
+    ASSERT_FALSE(bv::bond_valence_error) << bv::bond_valence_message;
+    EXPECT_EQ(klvr_test::read_file("species.map"), by_label) << probe;
+  }
 }
 
 TEST(BondValenceMap, FileIsReplaced) {

@@ -353,6 +353,41 @@ TEST(StructureFilesCifRead, OccupanciesGivenZeroAndUnknown) {
   EXPECT_FLOAT_EQ(r.atoms.atoms(4).occupancy_sigma, 0.0f);
 }
 
+// A word or a value that is no finite number in an atom row is refused
+// with the atom, the item and the line (a coordinate "abc" had been read as
+// 0, an occupancy "abc", "nan", "inf" or "1e999" as a full site); "?" and
+// "." stand for an unknown occupancy or displacement, never a coordinate.
+TEST(StructureFilesCifRead, AWordInAnAtomRowIsRefusedAtItsLine) {
+  const std::string head =
+      "data_w\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_symmetry_space_group_name_H-M 'P m m m'\n"
+      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+      "_atom_site_occupancy\n_atom_site_U_iso_or_equiv\nTi1 0 0 0 1 0.01\n";
+  struct Case {
+    const char* row;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"O1 0.1 abc 0.3 1 0.01", "The _atom_site_fract_y of atom O1 is no number (abc) at line 14"},
+      {"O1 0.1 ? 0.3 1 0.01", "The _atom_site_fract_y of atom O1 is no number (?) at line 14"},
+      {"O1 0.1 0.2 0.3 abc 0.01", "The _atom_site_occupancy of atom O1 is no number (abc) at line 14"},
+      {"O1 0.1 0.2 0.3 nan 0.01", "The _atom_site_occupancy of atom O1 is no number (nan) at line 14"},
+      {"O1 0.1 0.2 0.3 inf 0.01", "The _atom_site_occupancy of atom O1 is no number (inf) at line 14"},
+      {"O1 0.1 0.2 0.3 1e999 0.01", "The _atom_site_occupancy of atom O1 is no number (1e999) at line 14"},
+      {"O1 0.1 0.2 0.3 1 abc", "The _atom_site_U_iso_or_equiv of atom O1 is no number (abc) at line 14"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    read_cif(head + c.row + "\n");
+    EXPECT_TRUE(sf::structure_files_error);
+    EXPECT_EQ(rt::trim(sf::structure_files_message), c.message);
+  }
+  const Read r = read_cif(head + "O1 0.1 0.2 0.3 . ?\n");
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  ASSERT_EQ(r.atoms.n_atoms, 2);
+  EXPECT_FLOAT_EQ(r.atoms.atoms(2).occupancy, 1.0f);
+  EXPECT_FLOAT_EQ(r.atoms.atoms(2).b_iso, 0.0f);
+}
+
 TEST(StructureFilesCifLocate, BlocksPhasesAndExtensions) {
   klvr_test::write_file("two.Cif",
                         "data_global\n_x 1\n  data_phase1\n_a 1\n# data_not\nDATA_upper\ndata_phase2\n_b 2\n");

@@ -199,16 +199,63 @@ TEST(StructureFilesQzfItems, AtomLoop) {
   sf::Atom_Site_List_Type list;
   al::alloc_atom_site_list(5, list);
   sf::qzf_get_atoms(lines, 1, 6, list);
-  ASSERT_EQ(list.n_atoms, 2);
+  // O2's five-value line stops the loop at its line (the atom had been
+  // dropped without a word, the atoms after it read).
+  ASSERT_EQ(list.n_atoms, 1);
   EXPECT_EQ(list.atoms(1).label.trimmed(), "O1");
   EXPECT_EQ(list.atoms(1).thermal_kind.str(), "aniso");
   EXPECT_EQ(list.atoms(1).aniso_kind.str(), "u_ij");
   EXPECT_FLOAT_EQ(list.atoms(1).aniso[2], 0.02f);
-  // O2 is dropped with its five-value line; the anisotropic line after the
-  // last line of the range still belongs to O3.
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(message(), "  Error reading the anisotropic thermal parameters of atom:O2 at line 5");
+  // Without O2: the anisotropic line after the last line of the range
+  // still belongs to O3.
+  const auto good = make_lines(
+      {"ATOM O1 O 0.1 0.2 0.3", "  ATOM O9 O 0 0 0", "ATOM O3 O 0.7 0.8 0.9", "BETA 0.001 0.002 0.003 0 0 0"});
+  sf::qzf_get_atoms(good, 1, 3, list);
+  ASSERT_EQ(list.n_atoms, 2);
   EXPECT_EQ(list.atoms(2).label.trimmed(), "O3");
   EXPECT_EQ(list.atoms(2).aniso_kind.str(), "beta");
   EXPECT_FALSE(sf::structure_files_error);
+}
+
+// A word or a value that is no finite number among an atom's numbers is
+// refused with the atom and the line, wherever the atom stands (an earlier
+// one had been left out without a word, a word for the occupancy had
+// given the site's share, 0.5 here).
+TEST(StructureFilesQzfItems, AtomLineWithAWordIsRefusedAtItsLine) {
+  struct Case {
+    const char* atom;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ATOM Si1 Si+4 0.4262 abc 0.25 0.30", "The value abc of atom Si1 is no number at line 3"},
+      {"ATOM Si1 Si+4 0.4262 abc", "The value abc of atom Si1 is no number at line 3"},
+      {"ATOM Si1 Si+4 0.1 0.2 0.3 0.5 abc", "The value abc of atom Si1 is no number at line 3"},
+      {"ATOM Si1 Si+4 0.1 0.2 0.3 0.5 nan", "The value nan of atom Si1 is no number at line 3"},
+      {"ATOM Si1 Si+4 0.1 0.2 0.3 0.5 inf", "The value inf of atom Si1 is no number at line 3"},
+      {"ATOM Si1 Si+4 0.1 0.2 0.3 0.5 1e999", "The value 1e999 of atom Si1 is no number at line 3"},
+      {"ATOM Si1 Si+4 0.1 0.2", "Error reading Coordinates of atom:Si1 at line 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.atom);
+    const auto lines = make_lines({"cell 5 6 7 90 100 90", "spgr P -1", c.atom, "ATOM O1 O 0.1 0.2 0.3 0.5 1"});
+    cm::Cell_Type cell;
+    sf::Spg_Type spg;
+    sf::Atom_Site_List_Type atoms;
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    EXPECT_TRUE(sf::structure_files_error);
+    EXPECT_EQ(message(), c.message);
+  }
+  // The information text after "#" is no value.
+  const auto lines = make_lines({"cell 5 6 7 90 100 90", "spgr P -1", "ATOM Si1 Si+4 0.1 0.2 0.3 0.5 0.75 # site A"});
+  cm::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+  EXPECT_FALSE(sf::structure_files_error) << message();
+  ASSERT_EQ(atoms.n_atoms, 1);
+  EXPECT_FLOAT_EQ(atoms.atoms(1).occupancy, 0.75f);
 }
 
 TEST(StructureFilesQzfItems, AtomLoopStopsAtTheListSize) {
@@ -322,22 +369,24 @@ TEST(StructureFilesQzfPhase, Failures) {
     EXPECT_FLOAT_EQ(cell.lengths(3), 7.0f);
   }
   {
-    // The last atom fails: the good ones are kept without completion.
+    // An atom fails: the reading stops at its line, the good ones before
+    // it kept without completion.
     const auto lines = make_lines(
         {"cell 5 6 7 90 100 90", "spgr P -1", "ATOM O1 O 0.1 0.2 0.3 0 0.3", "ATOM O2 O 0.1 0.2", "ATOM O3 O 0.1"});
     sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
     EXPECT_TRUE(sf::structure_files_error);
-    EXPECT_EQ(message(), "Error reading Coordinates of atom:O3");
+    EXPECT_EQ(message(), "Error reading Coordinates of atom:O2 at line 4");
     ASSERT_EQ(atoms.n_atoms, 1);
     EXPECT_EQ(atoms.atoms(1).site_multiplicity, 1);
     EXPECT_FLOAT_EQ(atoms.atoms(1).occupancy, 0.3f);
   }
   {
-    // An earlier failure cleared by a later good atom.
+    // An earlier failure is not cleared by a later good atom (the failed
+    // atom had been simply missing).
     const auto lines = make_lines({"cell 5 6 7 90 100 90", "spgr P -1", "ATOM O2 O 0.1 0.2", "ATOM O1 O 0.1 0.2 0.3"});
     sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
-    EXPECT_FALSE(sf::structure_files_error);
-    EXPECT_EQ(atoms.n_atoms, 1);
+    EXPECT_TRUE(sf::structure_files_error);
+    EXPECT_EQ(atoms.n_atoms, 0);
   }
   {
     // A symbol the space-group module refuses is reported, not passed over.

@@ -150,4 +150,32 @@ TEST(FetchaGrid, LargeAreaDetector) {
   EXPECT_GT(std::count_if(cells.begin(), cells.end(), [](float v) { return v > 0.0f; }), 100);
 }
 
+// A frame's counts are taken in the file's order, the horizontal pixel
+// fastest, as the frame image takes them: one strong pixel of frame 5,
+// placed at (2 1 3) by the geometry of the diffractometer alone, lands in
+// the grid cell of (2 1 3) on the square and the wide detector (they had
+// been read vertical fastest, the spot landing at the transposed pixel's
+// hkl).
+TEST(FetchaGrid, SpotOfAnIndependentGeometryOnItsNode) {
+  for (const auto& [kind, ins] : {std::pair{"sqc", "SQC"}, std::pair{"sqa", "SQA"}}) {
+    SCOPED_TRACE(kind);
+    const fs::path dir = fresh_dir(std::string("spot_") + kind);
+    const auto w =
+        klvr_test::run_python("tests/programs/fetcha/oracles/spot_numor.py", {(dir / "data").string(), "3001", kind});
+    ASSERT_EQ(w.status, 0) << w.err;
+    const auto r = program_test::run_in(dir, FETCHA_EXE, {"-ins", ins, "-num", "3001", "-dir", "data"},
+                                        "1.5 0.5 2.5\n2.5 1.5 3.5\n10 10 10\n\n");
+    const auto b = bytes_of(dir / "Z_hkl_003001_003001.bin");
+    ASSERT_EQ(b.size(), 112u + 4u * 1000u) << r.out;
+    std::vector<float> cells(1000);
+    std::memcpy(cells.data(), b.data() + 112, 4000);
+    // Cell (i, j, k) from 1, h fastest; its centre lower + index x 0.1.
+    const auto top = std::max_element(cells.begin(), cells.end()) - cells.begin();
+    EXPECT_EQ(top % 10 + 1, 5) << r.out;
+    EXPECT_EQ(top / 10 % 10 + 1, 5);
+    EXPECT_EQ(top / 100 + 1, 5);
+    EXPECT_GT(cells[static_cast<std::size_t>(top)], 2.0f);
+  }
+}
+
 }  // namespace

@@ -39,7 +39,10 @@ def count(p, f, k):
     return (p * 7 + f * 13 + k * 3) % 50
 
 
-def sxtal_numor(numor, first, code="J2", n_pixels=1024, n_frames=3):
+def sxtal_numor(numor, first, code="J2", n_pixels=1024, n_frames=3, ub=UB, hkl_range=((-0.5,) * 3, (0.5,) * 3),
+                counts=None):
+    """counts(p, frame), when given, is the count of pixel p (from 1) of a
+    frame in place of count(p, frame, numor - first)."""
     w = Numor()
     w.r(numor)
     w.a(code.ljust(4) + "HEADER-ONE" + "28-Dec-26 12:00:00")
@@ -48,11 +51,11 @@ def sxtal_numor(numor, first, code="J2", n_pixels=1024, n_frames=3):
     v[1], v[3], v[4], v[6], v[8], v[23] = 2, 3, 2, n_frames, 1, n_pixels
     w.i(v)
     r = [0.0] * 50
-    r[0:3] = [-0.5, -0.5, -0.5]
-    r[3:8] = [0.0, 0.0, 0.0, 40.0, 0.0]  # phi chi omega gamma psi
-    r[8:17] = UB
-    r[17] = 1.54
-    r[21:24] = [0.5, 0.5, 0.5]
+    r[0:3] = list(hkl_range[0])
+    r[3:8] = [0.0, 0.0, 0.0, GAMMA, 0.0]  # phi chi omega gamma psi
+    r[8:17] = list(ub)
+    r[17] = WAVELENGTH
+    r[21:24] = list(hkl_range[1])
     r[45:50] = [10.0, 11.0, 12.0, 0.0, 0.0]
     w.f(r)
     for fr in range(1, n_frames + 1):
@@ -62,7 +65,7 @@ def sxtal_numor(numor, first, code="J2", n_pixels=1024, n_frames=3):
         w.header("I")
         w.counts([n_pixels, 1])
         w.lines.append("  counts")
-        vals = [count(p, fr, numor - first) for p in range(1, n_pixels + 1)]
+        vals = [counts(p, fr) if counts else count(p, fr, numor - first) for p in range(1, n_pixels + 1)]
         for k in range(0, len(vals), 10):
             w.lines.append("".join("%8d" % x for x in vals[k:k + 10]))
     return w

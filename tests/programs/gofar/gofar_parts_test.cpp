@@ -353,9 +353,27 @@ TEST_F(Keywords, GridSuperCellAndCorrections) {
   EXPECT_FLOAT_EQ(st.pdf.rmax, 20.0f);
   read("PDF_R 0 0.05 10\n");
   EXPECT_EQ(st.pdf.npts, 201);
+  // A line that leaves values out takes those it gives, the others at
+  // their defaults (a short line had put every value back to its default,
+  // and a super-cell without its Y/N had been dropped).
+  read("PDF_R 0 0.05\n");
+  EXPECT_EQ(st.pdf.npts, 401);
+  EXPECT_FLOAT_EQ(st.pdf.rmax, 20.0f);
+  read("MODIF 0.9\n");
+  EXPECT_FLOAT_EQ(st.modif1, 0.9f);
+  EXPECT_FLOAT_EQ(st.modif2, 10.0f);
+  read("PDF_RANGE 2\n");
+  EXPECT_FLOAT_EQ(st.range_rmin, 2.0f);
+  EXPECT_FLOAT_EQ(st.range_rmax, 20.0f);
   read("SUPCEL 2 2 2\n");
+  EXPECT_EQ(atoms.count(), 32);
+  EXPECT_FLOAT_EQ(cell.lengths(1), 10.0f);
+  EXPECT_FALSE(st.write_generated_atoms);
+  read("SUPCEL 2\n");
+  EXPECT_EQ(atoms.count(), 8);
+  EXPECT_FLOAT_EQ(cell.lengths(2), 5.0f);
+  read("SUPCEL\n");
   EXPECT_EQ(atoms.count(), 4);
-  EXPECT_FLOAT_EQ(cell.lengths(1), 5.0f);
   read("SUPCEL 2 1 1 N\n");
   ASSERT_EQ(atoms.count(), 8);
   EXPECT_FLOAT_EQ(cell.lengths(1), 10.0f);
@@ -383,8 +401,10 @@ TEST_F(Keywords, GridSuperCellAndCorrections) {
   EXPECT_FLOAT_EQ(st.delta1, 1.5f);
   EXPECT_FLOAT_EQ(st.delta2, 0.3f);
   read("DELTAS 1.5\n");
-  EXPECT_FLOAT_EQ(st.delta1, 0.0f);
+  EXPECT_FLOAT_EQ(st.delta1, 1.5f);
   EXPECT_FLOAT_EQ(st.delta2, 0.0f);
+  read("DELTAS\n");
+  EXPECT_FLOAT_EQ(st.delta1, 0.0f);
 }
 
 TEST_F(Keywords, RecognisedLinesAndTexts) {

@@ -360,6 +360,14 @@ TEST(ReduxaRunTwin, BadBlocksAndTheTwinVariant) {
        " => Error reading the values of TWIN_mat in file t.red, line 32: the TWIN block is refused"},
       {"no_type", "TWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_end\n", nullptr,
        " => Error reading the values of TWIN in file t.red, line 6: the TWIN block gives no TWIN_typ"},
+      // A law of matrices without one had rejected every reflection (or,
+      // types 2 and 3, domain 1 too) at status 0 with an empty .int.
+      {"no_mat1", "TWIN_typ 1\nTWIN_end\n", nullptr,
+       " => Error reading the values of TWIN in file t.red, line 6: the TWIN block (TWIN_typ=1) gives no TWIN_mat"},
+      {"no_mat2", "TWIN_nam sup\nTWIN_typ 2\nTWIN_ubm 1 0 0 0 1 0 0 0 1\nTWIN_end\n", nullptr,
+       " => Error reading the values of TWIN in file t.red, line 6: the TWIN block (TWIN_typ=2) gives no TWIN_mat"},
+      {"no_mat3", "TWIN_typ 3\n", nullptr,
+       " => Error reading the values of TWIN in file t.red, line 6: the TWIN block (TWIN_typ=3) gives no TWIN_mat"},
   };
   const std::string previous = "the intensity file of the run before\n";
   for (const Case& c : bad) {
@@ -435,11 +443,12 @@ TEST(ReduxaRunInputFile, KeywordAndColumnRules) {
   RunResult b = run("shorttag", {{"t.red", "TITLE\nINP xxt.hkl\nOUTFIL t\nHKL_T 4\nSPGR P 1\n"}, {"t.hkl", hkl}});
   EXPECT_EQ(b.r.status, 0) << b.r.out;
   EXPECT_NE(b.r.out.find(" => Name of the input file: t.hkl"), std::string::npos);
-  // Unreadable values: the propagation vector has its own message, the other
-  // keywords name the file and the line.
-  RunResult c = run("badk", {{"t.red", red("KVEC 0.5 x 0\n")}, {"t.hkl", hkl}});
-  EXPECT_NE(c.r.status, 0);
+  // Unreadable values: the propagation vector has its own message, and
+  // it names the file and the line as every other keyword does.
+  RunResult c = run("badk", {{"t.red", red("HKL_T 4\nKVEC 0.5 x 0\n")}, {"t.hkl", hkl}});
+  EXPECT_EQ(c.r.status, 1);
   EXPECT_NE(c.r.out.find(" => Error reading the propagation vector"), std::string::npos);
+  EXPECT_NE(c.r.out.find(" => Error reading the values of KVEC  in file t.red, line 5"), std::string::npos) << c.r.out;
   RunResult d = run("badscale", {{"t.red", red("HKL_T 4\nSCALE two\n")}, {"t.hkl", hkl}});
   EXPECT_NE(d.r.status, 0);
   EXPECT_NE(d.r.out.find("SCALE in file t.red, line 5"), std::string::npos) << d.r.out;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,14 +58,21 @@ TEST(ValsumKeywords, LinesOfTheInputFile) {
   };
   // Values from column 5 (DMAX) or 4 (TOL, MAP) of the line.
   const Case cases[] = {
-      {"dmax 2.8 2.2", 2.8f, 2.2f, 20.0f},  {"DMAX 2.8", 3.2f, 0.0f, 20.0f},
+      {"dmax 2.8 2.2", 2.8f, 2.2f, 20.0f},  {"DMAX 2.8", 2.8f, 0.0f, 20.0f},
+      {"DMAX 2.8 x", 3.2f, 0.0f, 20.0f},    {"DMAX 2.8 2.2\nDMAX 2.5", 2.5f, 0.0f, 20.0f},
       {"   DMAX 2.5 0", 2.5f, 0.0f, 20.0f}, {"TOLERANCE 15", 3.2f, 0.0f, 20.0f},
       {"TOL 15", 3.2f, 0.0f, 15.0f},        {"TOL 0", 3.2f, 0.0f, 20.0f},
       {"tol 0.0005", 3.2f, 0.0f, 20.0f},    {"Cell 5 5 5 90 90 90", 3.2f, 0.0f, 20.0f},
   };
   for (const Case& c : cases) {
     valsum::Options o;
-    valsum::scan_keywords(lines_of({c.line}), o);
+    std::vector<std::string> texts;
+    for (std::size_t a = 0, b; a <= c.line.size(); a = b + 1) {
+      b = c.line.find('\n', a);
+      if (b == std::string::npos) b = c.line.size();
+      texts.push_back(c.line.substr(a, b - a));
+    }
+    valsum::scan_keywords(lines_of(texts), o);
     EXPECT_FLOAT_EQ(o.dmax, c.dmax) << c.line;
     EXPECT_FLOAT_EQ(o.dangl, c.dangl) << c.line;
     EXPECT_FLOAT_EQ(o.tol, c.tol) << c.line;
@@ -80,6 +89,16 @@ TEST(ValsumKeywords, LinesOfTheInputFile) {
   EXPECT_EQ(o.map_divisions, (std::array<int32_t, 3>{32, 32, 32}));
   EXPECT_EQ(o.map_probe, "    ");
   EXPECT_FLOAT_EQ(o.map_distance, 4.0f);
+  EXPECT_FALSE(o.map_unreadable);
+  EXPECT_EQ(o.map_line, 2);
+  // The values given are taken, the others default; a value that cannot
+  // be read makes the line unreadable.
+  valsum::scan_keywords(lines_of({"MAP 20 40 24 Mg1"}), o);
+  EXPECT_EQ(o.map_divisions, (std::array<int32_t, 3>{20, 40, 24}));
+  EXPECT_EQ(o.map_probe, "MG1 ");
+  EXPECT_FLOAT_EQ(o.map_distance, 4.0f);
+  valsum::scan_keywords(lines_of({"MAP 20 20 x Mg1 3"}), o);
+  EXPECT_TRUE(o.map_unreadable);
 
   // BVPAR: the text after the first blank, in upper case; a sixteenth
   // line finds no slot.
@@ -243,6 +262,57 @@ TEST(ValsumProgram, OptionsAndTheirOutputs) {
   }
 }
 
+// A map that cannot be made is said with its line and why; the report,
+// the summary and the normal end stand (the run had ended in error, the
+// summary lost, the message naming neither the file nor the line).
+TEST(ValsumProgram, AMapThatFailsIsSaidAndTheRunGoesOn) {
+  struct Case {
+    std::string name, map, why;
+  };
+  const Case cases[] = {
+      {"unreadable", "MAP 20 20 x Na1 3", "its values cannot be read (na nb nc probe distance)"},
+      {"bare", "MAP", "it names no probe ion"},
+      {"noprobe", "MAP 8 8 8 K1 3", "The point atom K1 is not in the Species Table"},
+      {"huge", "MAP 8 8 99999999 NA 3.5", "The bond-valence map of 8 x 8 x 99999999 points needs "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = program_test::fresh_dir("map_" + c.name);
+    write_file(dir / (c.name + ".qzf"), salt_structure + c.map + "\n");
+    const auto r = program_test::run_in(dir, VALSUM_EXE, {c.name});
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string said = " => The bond-valence map " + c.name + ".map of the MAP line (line 6 of " + c.name +
+                             ".qzf) is not made: " + c.why;
+    EXPECT_NE(r.out.find(said), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" => Normal End of: PROGRAM VALSUM "), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(dir / (c.name + "_sum.bvs")));
+    EXPECT_FALSE(std::filesystem::exists(dir / (c.name + ".map")));
+    EXPECT_NE(read_file(dir / (c.name + ".bvs")).find(said), std::string::npos);
+  }
+}
+
+// The probe named by its species takes out the sites of that species, as
+// its label does, and no atom on a grid point counts (the Na site had
+// summed exp(0) = 1 more with the probe NA+1 or NA than with Na1).
+TEST(ValsumProgram, AProbeNamedByItsSpeciesLeavesItsOwnSitesOut) {
+  std::map<std::string, std::string> maps;
+  for (const std::string probe : {"Na1", "NA+1", "Na"}) {
+    const auto dir = program_test::fresh_dir("probe_" + std::to_string(maps.size()));
+    write_file(dir / "p.qzf", salt_structure + "MAP 4 4 4 " + probe + " 3.5\n");
+    const auto r = program_test::run_in(dir, VALSUM_EXE, {"p"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    maps[probe] = read_file(dir / "p.map");
+  }
+  EXPECT_EQ(maps["NA+1"], maps["Na1"]);
+  EXPECT_EQ(maps["Na"], maps["Na1"]);
+  // The Na site (the first value): six Cl at a/2, no Na at d = 0.
+  const auto lines = klvr_test::split_lines(maps["Na1"]);
+  ASSERT_GT(lines.size(), 4u);
+  const float at_na = std::stof(lines[4].substr(0, 12));
+  EXPECT_LT(at_na, 2.0f);
+  EXPECT_GT(at_na, 0.5f);
+}
+
 // Every neighbour within a wide sphere is listed once at its distance,
 // through the distance search and through the restraints search: Na at a
 // site of 48 operators, counted against the rock-salt lattice points
@@ -320,7 +390,30 @@ TEST(ValsumProgram, EndsInError) {
       {"badatom",
        "badatom.qzf",
        "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 x 0 1.0\n",
-       {"Error reading Coordinates of atom:Na1", "    in the file: badatom.qzf"},
+       {"The value x of atom Na1 is no number at line 4 of badatom.qzf", "    in the file: badatom.qzf"},
+       false},
+      // A bad atom before a good one (it had been left out, status 0), an
+      // occupancy that is a word or no finite number (it had become the
+      // site's share), a CIF coordinate that is a word (it had been 0).
+      {"earlyatom",
+       "earlyatom.qzf",
+       "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 abc 0 1.0\n"
+       "Atom Cl1 Cl-1 0.5 0.5 0.5 1.0\n",
+       {"The value abc of atom Na1 is no number at line 4 of earlyatom.qzf"},
+       false},
+      {"nanocc",
+       "nanocc.qzf",
+       salt_structure + "Atom Cl2 Cl-1 0.25 0.25 0.25 1.0 nan\n",
+       {"The value nan of atom Cl2 is no number at line 6 of nanocc.qzf"},
+       false},
+      {"wordcif",
+       "wordcif.cif",
+       "data_salt\n_cell_length_a 5.6402\n_cell_length_b 5.6402\n_cell_length_c 5.6402\n"
+       "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+       "_symmetry_space_group_name_H-M 'F m -3 m'\n"
+       "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+       "_atom_site_fract_z\n_atom_site_occupancy\nNa1 Na 0 0 0 1\nCl1 Cl 0.5 abc 0.5 1\n",
+       {"The _atom_site_fract_y of atom Cl1 is no number (abc) at line 17 of wordcif.cif"},
        false},
       {"shortpair",
        "shortpair.qzf",
@@ -333,14 +426,9 @@ TEST(ValsumProgram, EndsInError) {
        "Atom Cl1 Cl-1 .5 .5 .5 1.0\nVDIST\n",
        {"    Species on list:  The Atom Na1"},
        true},
-      // Memory asked by one number is measured first (a map of 25 GB, 16 GB
-      // of neighbours); a number beyond single precision and a cell that
+      // Memory asked by one number is measured first (16 GB of
+      // neighbours); a number beyond single precision and a cell that
       // is none are refused at their reading (they wrote Infinity or NaN).
-      {"hugemap",
-       "hugemap.qzf",
-       salt_structure + "MAP 8 8 99999999 NA 3.5\n",
-       {" The bond-valence map of 8 x 8 x 99999999 points needs "},
-       true},
       {"farneighbours",
        "farneighbours.qzf",
        many_atoms + "RESTRAINTS\nDMAX 99 2.5\n",
@@ -362,7 +450,7 @@ TEST(ValsumProgram, EndsInError) {
       {"overflow",
        "overflow.qzf",
        "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 1e39 0 1.0\n",
-       {"Error reading Coordinates of atom:Na1", "    in the file: overflow.qzf"},
+       {"The value 1e39 of atom Na1 is no number at line 4 of overflow.qzf", "    in the file: overflow.qzf"},
        false},
       // Coordinates and Biso the listings cannot hold (they were stars).
       {"farcoord",

@@ -8,7 +8,8 @@ Reads from standard input:
   x y z weight d0 b0   (d0, b0: the parameters of the pair probe-atom)
 Every image of every atom in the cell (gemmi's unit-cell sites) and every
 lattice translation within dmax of a grid point contributes
-weight * exp((d0 - d) / b0). Prints the sums, one per line, in the order
+weight * exp((d0 - d) / b0); an atom on the grid point itself (d below
+0.001 angstrom) is no bond of the probe and contributes nothing. Prints the sums, one per line, in the order
 iz fastest, then ix, then iy (grid point ((ix-1)/ga, (iy-1)/gb, (iz-1)/gc)).
 """
 import sys
@@ -50,7 +51,7 @@ def main():
                 total = 0.0
                 for x, w, d0, b0 in images:
                     d = np.linalg.norm((x + t - g) @ orth.T, axis=1)
-                    d = d[d <= dmax]
+                    d = d[(d <= dmax) & (d >= 1.0e-3)]
                     total += float(np.sum(w * np.exp((d0 - d) / b0)))
                 out.append(total)
     print("\n".join("%.9g" % v for v in out))

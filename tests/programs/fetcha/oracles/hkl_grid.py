@@ -37,7 +37,9 @@ def main():
     ubi = np.linalg.inv(ub)
     step = (hi - lo) / div
 
-    cols, rows = np.meshgrid(np.arange(32), np.arange(32), indexing="ij")  # column outer, row inner
+    # The counts in the file's order: pixel p = row * 32 + column + 1, the
+    # column (horizontal) fastest.
+    rows, cols = np.meshgrid(np.arange(32), np.arange(32), indexing="ij")
     x = (15.5 - cols.ravel()) * 2.0
     z = (rows.ravel() - 15.5) * 2.0
     d = 488.0

@@ -69,7 +69,7 @@ Valsum_Input srtio3() {
   return in;
 }
 
-TEST_F(GvalsumFiles, NewGivesTheDefaultsAndKeepsTheMapBox) {
+TEST_F(GvalsumFiles, NewGivesTheDefaultsAndClearsTheMapBox) {
   Valsum_Input in = srtio3();
   in.bv_map = 1;
   in.bv_texts = {"FE+3 O-2 1.760 0.37"};
@@ -80,7 +80,7 @@ TEST_F(GvalsumFiles, NewGivesTheDefaultsAndKeepsTheMapBox) {
   EXPECT_EQ(in.tolerance_text, "   20.00");
   EXPECT_TRUE(in.atom_texts.empty());
   EXPECT_TRUE(in.bv_texts.empty());
-  EXPECT_EQ(in.bv_map, 1);
+  EXPECT_EQ(in.bv_map, 0);
   EXPECT_EQ(shell.code, "");
   EXPECT_EQ(shell.path_and_code, "");
 }
@@ -160,6 +160,7 @@ TEST_F(GvalsumFiles, LowerCaseKeywordsAndTheInstructionLines) {
   } cases[] = {
       {"DMAX 2.9 2.1", " 2.900 2.100", "   20.00", 0, ""},
       {"DMAX not numbers", " 3.200 0.000", "   20.00", 0, ""},
+      {"DMAX 2.5", " 2.500 0.000", "   20.00", 0, ""},  // the distance, as valsum reads it
       {"TOL", "  3.200  0.000", "  20.000", 0, ""},
       {"TOL xyz", "  3.200  0.000", "  20.000", 0, ""},
       {"TOL 5", "  3.200  0.000", "   5.000", 0, ""},

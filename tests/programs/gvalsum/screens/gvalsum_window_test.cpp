@@ -97,7 +97,7 @@ TEST_F(Gvalsum, TheGridsFollowTheirCounts) {
   EXPECT_EQ(gui::grid_row_header(f_bv, 1), "BVSpar #1");
 }
 
-TEST_F(Gvalsum, NewClearsTheParametersAndKeepsTheMapBox) {
+TEST_F(Gvalsum, NewClearsTheParametersAndTheMapBox) {
   klvr_test::write_file(dir_ / "bvp.qzf",
                         "Title p\nCell 3.905 3.905 3.905 90 90 90\nSpgr P m -3 m\nAtom Sr1 Sr+2 0 0 0 0.5\n"
                         "MAP 8 8 8 Sr1 3.0\nBVPARM SR+2 O-2 2.118 0.37\n");
@@ -109,7 +109,8 @@ TEST_F(Gvalsum, NewClearsTheParametersAndKeepsTheMapBox) {
   ASSERT_TRUE(command(cmd_new));
   EXPECT_EQ(f.spin_value(f_n_bv), 0);
   EXPECT_FALSE(f.enabled(f_bv));
-  EXPECT_TRUE(f.checked(f_bv_map));
+  EXPECT_FALSE(f.checked(f_bv_map));
+  EXPECT_EQ(f.field_text(f_map), "");
   EXPECT_EQ(f.field_text(f_code), "");
   EXPECT_EQ(f.field_text(f_dmax), "  3.200  0.000");
   EXPECT_EQ(f.field_text(f_tolerance), "   20.00");
@@ -188,6 +189,47 @@ TEST_F(Gvalsum, ImportACifFileAndAFailedImport) {
   EXPECT_NE(first, "");
   EXPECT_EQ(second, "Operation Cancelled: File does not exist");
   EXPECT_FALSE(fs::exists(dir_ / "bad_qzf.qzf"));
+}
+
+// The map's tick goes with its job: a job with a map, then Import CIF (or
+// Open) and Run write no MAP line and valsum makes the sums (the tick had
+// stayed with an empty divisions field, the file had a bare MAP and valsum
+// ended in error); a tick with nothing in the field is refused by name.
+TEST_F(Gvalsum, TheMapTickGoesWithItsJob) {
+  klvr_test::write_file(dir_ / "mapped.qzf",
+                        "Title p\nCell 3.905 3.905 3.905 90 90 90\nSpgr P m -3 m\nAtom Sr1 Sr+2 0 0 0 0.5\n"
+                        "Atom Ti1 Ti+4 0.5 0.5 0.5 0.4\nAtom O1 O-2 0.5 0.5 0 0.6\nMAP 8 8 8 Sr1 3.0\n");
+  klvr_test::write_file(dir_ / "abc.cif",
+                        "data_abc\n_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                        "_symmetry_space_group_name_H-M 'P m -3 m'\nloop_\n_atom_site_label\n"
+                        "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                        "Sr1 Sr2+ 0 0 0\nTi1 Ti4+ 0.5 0.5 0.5\nO1 O2- 0.5 0.5 0\n");
+  start({"mapped.qzf"});
+  klvr_gui_test::Modal f = form();
+  EXPECT_TRUE(f.checked(f_bv_map));
+  EXPECT_EQ(f.field_text(f_map), "8 8 8 Sr1 3.0");
+  choose(dir_ / "abc.cif");
+  ASSERT_TRUE(command(cmd_import));
+  EXPECT_FALSE(f.checked(f_bv_map));
+  EXPECT_EQ(f.field_text(f_map), "");
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press(m.is_message_box() ? "OK" : "Close"); });
+  ASSERT_TRUE(command(cmd_run));
+  EXPECT_EQ(klvr_test::read_file(dir_ / "abc_qzf.qzf").find("MAP"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir_ / "abc_qzf_sum.bvs"));
+  // Open clears it as well.
+  choose(dir_ / "mapped.qzf");
+  ASSERT_TRUE(command(cmd_open));
+  EXPECT_TRUE(f.checked(f_bv_map));
+  choose(dir_ / "abc_qzf.qzf");
+  ASSERT_TRUE(command(cmd_open));
+  EXPECT_FALSE(f.checked(f_bv_map));
+  // Ticked by hand with nothing in its field: Run refuses, naming it.
+  f.set_check(f_bv_map, true);
+  std::string text;
+  answer(&text);
+  ASSERT_TRUE(command(cmd_run));
+  EXPECT_EQ(text, "Bond Valence Map is ticked but its divisions, probe and distance are not defined");
 }
 
 TEST_F(Gvalsum, AValsumThatCannotBeFoundIsNamed) {

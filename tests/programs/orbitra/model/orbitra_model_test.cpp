@@ -41,6 +41,23 @@ TEST(OrbitraGroups, ABlankFieldDoesNothingAndABadSymbolKeepsTheShownGroup) {
   EXPECT_FALSE(bad.error.empty());
 }
 
+// Every symbol the library refuses is said with a reason, and the group
+// shown before is no longer the current one (P 9 9 9 and P 21/q had been
+// refused without a word, the previous group's data left under them).
+TEST(OrbitraGroups, EveryRefusedSymbolIsSaidAndClearsTheGroup) {
+  for (const char* text : {"P 9 9 9", "P 21/q", "XYZ", "999", "Q 9 z", "P 1 2 3 4 5"}) {
+    SCOPED_TRACE(text);
+    built("62");
+    const orbitra::Build_Outcome bad = orbitra::build_from_symbol(text);
+    EXPECT_FALSE(bad.show);
+    EXPECT_TRUE(bad.clear);
+    EXPECT_NE(bad.error.find(text), std::string::npos) << bad.error;
+    EXPECT_GT(bad.error.size(), std::string(text).size() + 20) << bad.error;
+    EXPECT_FALSE(state().built);
+    EXPECT_EQ(state().current_group.number, 0);
+  }
+}
+
 TEST(OrbitraGrid, FullListShowsEveryOperatorAndShortGroupsFillFiveRows) {
   const orbitra::Spg_Type g = built("I 4 2 2");
   ASSERT_EQ(g.reduced_count, 8);

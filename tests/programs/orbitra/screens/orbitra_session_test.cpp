@@ -109,12 +109,29 @@ TEST_F(Orbitra, TheReadmeSession) {
   ASSERT_GT(body.width, 200);
   EXPECT_EQ(klvr_gui_test::compare_with_golden(body, "tests/programs/orbitra/golden/dialog_pnma_orbit.png", false), "");
 
-  // A typo: the library's message, the display unchanged.
+  // Symbols the tables do not know: a box with the reason, the group on
+  // show cleared (P 9 9 9 and P 21/q had given no box, the previous
+  // group's data left under the new symbol).
   std::string box;
-  answer(&box);
-  enter("X 9 9");
-  EXPECT_FALSE(box.empty());
-  EXPECT_EQ(form().field_text(f_hm), "P n m a");
+  for (const char* bad : {"X 9 9", "P 9 9 9", "P 21/q"}) {
+    SCOPED_TRACE(bad);
+    enter("62");
+    ASSERT_EQ(form().field_text(f_hm), "P n m a");
+    box.clear();
+    answer(&box);
+    enter(bad);
+    EXPECT_EQ(box.rfind("The space group " + std::string(bad) + " cannot be built: it is no Hermann-Mauguin symbol", 0),
+              0u)
+        << box;
+    EXPECT_EQ(form().field_text(f_hm), "");
+    EXPECT_EQ(form().field_text(f_hall), "");
+    EXPECT_EQ(form().spin_value(f_number), 0);
+    EXPECT_EQ(form().cell_text(f_grid, 1, 1), "");
+    EXPECT_EQ(form().field_text(f_reports), "");
+    ASSERT_TRUE(press(f_wyckoff));  // no report of a group that is not there
+    EXPECT_EQ(form().field_text(f_reports), "");
+  }
+  enter("62");
   form().set_field_text(f_position, "Enter coordinate in this field");
   answer(&box);
   ASSERT_TRUE(press(f_orbit));

@@ -225,19 +225,16 @@ TEST(SievraReaders, EndRulesOfTheFourKinds) {
     sievra::select_space_groups(t);
     EXPECT_EQ(listed_reflections(listing("run.spg")), listed_reflections(listing("other.spg")) + 1);
   }
-  // CIF: the loop ends before 0 0 0; with the direction cosines each
-  // reflection takes two lines, read with five implied decimals.
+  // CIF: the values are read as the CIF syntax has them (blank-separated,
+  // in any columns, with an uncertainty in brackets, a loop of more
+  // columns); the loop ends before 0 0 0 (they had been read in fixed
+  // columns: these gave no reflection at all).
   {
     std::string loop = "data_x\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
                        "_refln_F_squared_sigma\n_refln_nonius_diffracted_cos_cstar\n";
     std::string body;
-    for (int h = 1; h <= 6; ++h) {
-      char b[80];
-      std::snprintf(b, sizeof b, "%4d%5d%5d%9d%9d\n", h, 1, 1, 100000000, 1000000);
-      body += b;
-      body += "  0.1 0.2 0.3\n";
-    }
-    body += "   0    0    0        0        0\n   2    2    2 99999999      100\n";
+    for (int h = 1; h <= 6; ++h) body += std::to_string(h) + " 1 1 1000.0(12) 10.0 0.3\n";
+    body += "0 0 0 0 0 0.1\n2 2 2 99999999 100 0.2\n";
     Selection_Settings s = single("c.cif", loop + body);
     s.format_kind = 2;
     s.cif = true;
@@ -245,7 +242,7 @@ TEST(SievraReaders, EndRulesOfTheFourKinds) {
     const std::vector<std::string> l = listing("run.spg");
     EXPECT_EQ(listed_reflections(l), 6);
     EXPECT_NE(std::find(l.begin(), l.end(), "       1   1   1   1000.0000     10.0000   1"), l.end());
-    EXPECT_FALSE(r.box.shown());
+    EXPECT_FALSE(r.box.shown()) << r.box.text;
   }
   // Free form: a reflection over two lines.
   {
@@ -274,6 +271,66 @@ TEST(SievraReaders, EndRulesOfTheFourKinds) {
     EXPECT_EQ(listed_reflections(listing("run.spg")), 148);  // 149 kept, the last never listed
     EXPECT_EQ(s.title, "Pattern of a test");
   }
+}
+
+// A reflection that cannot be read is refused with the file and its line,
+// whatever the kind (the reading had stopped there without a word, 100 of
+// 2,258 reflections kept); a CIF whose loop yields nothing says so (it
+// had ended the program with "Too few GOOD reflections!").
+TEST(SievraReaders, AnUnreadableReflectionIsRefusedAtItsLine) {
+  std::string many;
+  for (int i = 0; i < 150; ++i) many += shelx(1 + i % 5, i / 5 % 4, i / 20, 500, 5);
+  std::string bad_shelx = many;
+  bad_shelx.insert(100 * 29, "   1   2   3  abc.de    1.00\n");
+  std::string free_form;
+  for (int h = 1; h <= 6; ++h) free_form += std::to_string(h) + " 1 1 500 5\n";
+  const std::string cif_head =
+      "data_x\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+      "_refln_F_squared_sigma\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    int format_kind;
+    bool powder;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"shelx.hkl", bad_shelx, 0, false,
+       "The reflection at line 101 of file shelx.hkl cannot be read: 1   2   3  abc.de    1.00"},
+      {"free.hkl", free_form + "7 1 x 500 5\n" + free_form, 1, false,
+       "The reflection at line 7 of file free.hkl cannot be read: 7 1 x 500 5"},
+      {"powder.hkl", "Pattern\n 8\n" + std::string("1 0 0 1 100 1 10 0.1\n2 0 0 1 100 1 11 nan\n"), 1, true,
+       "The reflection at line 4 of file powder.hkl cannot be read: 2 0 0 1 100 1 11 nan"},
+      {"word.cif", cif_head + "1 1 1 100 1\n1 2 1 abc 1\n", 2, false,
+       "The value abc of _refln_F_squared_meas at line 9 of file word.cif is no number"},
+      {"index.cif", cif_head + "1 1 1.5 100 1\n", 2, false,
+       "The value 1.5 of _refln_index_l at line 8 of file index.cif is no number"},
+      {"empty.cif", "data_x\n_cell_length_a 5\n", 2, false,
+       "The file empty.cif holds no reflection loop that can be read (_refln_index_h, _refln_index_k, "
+       "_refln_index_l, _refln_F_squared_meas, _refln_F_squared_sigma)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Selection_Settings s = single(c.name, c.text);
+    s.format_kind = c.format_kind;
+    s.cif = c.format_kind == 2;
+    s.powder = c.powder;
+    s.wavelength = 1.54f;
+    s.cell = {5, 6, 7, 90, 90, 90};
+    const sievra::Run_Result r = sievra::select_space_groups(s);
+    EXPECT_EQ(r.box.kind, Box::Kind::error);
+    EXPECT_EQ(r.box.text, c.message);
+    EXPECT_FALSE(r.program_ends);
+  }
+  // Unknown intensities ("?") leave their reflections out.
+  std::string known;
+  for (int h = 1; h <= 6; ++h) known += std::to_string(h) + " 1 1 500 5\n";
+  Selection_Settings s = single("unknown.cif", cif_head + known + "7 1 1 ? ?\n");
+  s.format_kind = 2;
+  s.cif = true;
+  const sievra::Run_Result r = sievra::select_space_groups(s);
+  EXPECT_FALSE(r.box.shown()) << r.box.text;
+  EXPECT_EQ(listed_reflections(listing("run.spg")), 6);
 }
 
 TEST(SievraSelection, RunsThatStopAndTheirMessages) {
@@ -338,7 +395,13 @@ TEST(SievraSelection, PowderMeritsRankByDistinctPositions) {
     for (int k = 0; k <= h && n < 40; ++k)
       for (int l = 0; l <= k && n < 40; ++l) {
         if (h + k + l == 0) continue;
-        const double tt = 2 * std::asin(1.54 * std::sqrt(h * h + k * k + l * l) / (2 * 4.0)) * 180 / std::numbers::pi;
+        // The pattern ends at the first reflection beyond the sphere.
+        const double sin_theta = 1.54 * std::sqrt(h * h + k * k + l * l) / (2 * 4.0);
+        if (sin_theta > 1.0) {
+          n = 40;
+          break;
+        }
+        const double tt = 2 * std::asin(sin_theta) * 180 / std::numbers::pi;
         char b[96];
         std::snprintf(b, sizeof b, "%d %d %d 1 1000 10 %.4f 0.01\n", h, k, l, tt);
         text += b;

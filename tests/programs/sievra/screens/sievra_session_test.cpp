@@ -187,6 +187,40 @@ TEST_F(Sievra, BrowseOfACifThenOfAShelxFile) {
   EXPECT_EQ(form().field_text(f_code), "x");  // kept: the field was not blank
 }
 
+// Run on a reflection file with an unreadable line: the box names the file
+// and the line and the program stays (the reading had stopped there, the
+// run made on the 100 reflections before it); the CIF loop of the same
+// reflections, blank-separated, is read (it gave none, and the program
+// ended).
+TEST_F(Sievra, AnUnreadableReflectionIsSaidAndACifLoopIsRead) {
+  std::vector<std::string> lines = klvr_test::read_lines(dir_ / "pbso4.hkl");
+  ASSERT_GT(lines.size(), 200u);
+  std::string cif =
+      "data_pbso4\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+      "_refln_F_squared_sigma\n";
+  for (const std::string& l : lines) cif += l + "\n";
+  klvr_test::write_file(dir_ / "loop.cif", cif);
+  lines[100] = "   1   2   3  abc.de    1.00";
+  std::string text_file;
+  for (const std::string& l : lines) text_file += l + "\n";
+  klvr_test::write_file(dir_ / "pbso4.hkl", text_file);
+  ASSERT_TRUE(start({"sievra", "pbso4"}));
+  std::string text;
+  answer(&text);
+  ASSERT_TRUE(press(f_run));
+  EXPECT_EQ(text, "The reflection at line 101 of file pbso4.hkl cannot be read: 1   2   3  abc.de    1.00");
+  EXPECT_TRUE(gui::started());
+
+  choose(dir_ / "loop.cif");
+  ASSERT_TRUE(press(f_browse));
+  EXPECT_EQ(form().option(f_format), 3);
+  form().set_field_text(f_code, "loop");
+  ASSERT_TRUE(press(f_run));
+  const std::string spg = klvr_test::read_file(dir_ / "loop.spg");
+  EXPECT_NE(spg.find("        62                   P n m a               -P 2ac 2n            94"), std::string::npos)
+      << spg;
+}
+
 TEST_F(Sievra, AKeywordFileWithAnIllegalSystemEndsTheStart) {
   klvr_test::write_file(dir_ / "bad.qzf", "SYST X\n");
   std::string text;
