@@ -332,6 +332,7 @@ void visit_phase_fields(V&& v) {
   TESSARO_FIELD(each, pu.orth_cr);
   TESSARO_FIELD(each, pu.orth_cr_t);
   TESSARO_FIELD(each, pu.refined_atom_parameters);
+  TESSARO_FIELD(each, pu.refined_phase_parameters);
   TESSARO_FIELD(each, pu.phase_mode);
   auto& rf = reflection_phases;
   TESSARO_FIELD(each, rf.ub);
