@@ -523,6 +523,16 @@ TEST_F(FlippingRatio, DerivativesOfScaleExtinctionAndMpolCoefficients) {
     for (int k = 13; k < 13 + n_ext; ++k) all.push_back({7 + k - 13, &pp(k)});
     check_derivatives(1, h, s2, 2, 1, all, "extinction model " + std::to_string(model));
   }
+  // A centrosymmetric phase by its half set (Cen 2): the extinction of the
+  // whole structure factors comes back to the half sums in the derivatives.
+  set_operators(1, {"x,y,z"}, 2);
+  for (int model : {1, 2, 3, 4}) {
+    t::phase_pattern_state.ext_model(1) = model;
+    std::vector<std::pair<int, float*>> all = params;
+    const int n_ext = model == 1 ? 1 : (model == 4 ? 6 : 2);
+    for (int k = 13; k < 13 + n_ext; ++k) all.push_back({7 + k - 13, &pp(k)});
+    check_derivatives(1, h, s2, 2, 2, all, "Cen 2, extinction model " + std::to_string(model));
+  }
 }
 
 TEST_F(FlippingRatio, DerivativesOfDensityModelSlots) {
