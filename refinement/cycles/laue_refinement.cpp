@@ -601,7 +601,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
   auto pct = [](float num, float den) { return den > 0.0f ? 100.0f * num / den : 0.0f; };
   auto pct_sqrt = [](float num, float den) { return den > 0.0f ? 100.0f * std::sqrt(num / den) : 0.0f; };
   a.rf2w[0] = pct_sqrt(sum_wd2[0], wo2[0]);
-  const int dof = reflection_phases.nobs(phi)(p) - phase_setup_state.refined_phase_parameters(phi);
+  const int dof = reflection_phases.nobs(phi)(p) - phase_setup_state.refined_phase_parameters(phi)(p);
   a.last_chi2 = sum_wd2[0] / static_cast<float>(std::max(dof, 1));
   a.chi2(phi)(p) = a.last_chi2;
   a.rf[0] = pct(sum_sqrt[0], reflection_phases.sumf(phi)(p));

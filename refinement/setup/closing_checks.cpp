@@ -96,33 +96,30 @@ static void for_each_domain_number(int p, F&& take) {
     }
 }
 
-// Per phase, the distinct refined parameters its intensities depend on.
+// Per phase and pattern, the distinct refined parameters the phase's
+// intensities in the pattern depend on.
 static void count_refined_phase_parameters() {
   const int n_par = run_control.nref_par;
-  const int npatt = run_dimensions.npatt, nph = run_control.nph;
   auto& counter = phase_setup_state.refined_phase_parameters;
-  counter.fill(0);
+  for (auto& c : counter) c.fill(0);
   if (n_par <= 0) return;
   std::vector<char> seen(static_cast<std::size_t>(n_par) + 1, 0);
-  for (int p = 1; p <= nph; ++p) {
-    std::fill(seen.begin(), seen.end(), 0);
-    auto take = [&](int k) {
-      if (k < 1 || k > n_par || seen[static_cast<std::size_t>(k)]) return;
-      seen[static_cast<std::size_t>(k)] = 1;
-      counter(p) += 1;
-    };
-    for (int n = 1; n <= npatt; ++n) {
+  for (int p = 1; p <= run_phases(); ++p)
+    for (int n = 1; n <= run_patterns(); ++n) {
       if (phase_control.ph_contr(p)(n) == 0) continue;
-      for (int s = 1; s <= limits::ngl; ++s) take(pattern_parameters.number(s, n));
-      for (int s = 1; s <= limits::mpar; ++s) take(phase_pattern_parameters.number(p, s, n));
+      std::fill(seen.begin(), seen.end(), 0);
+      const auto take = [&](const Refinable_Quantity& q) {
+        const int k = q.number();
+        if (k < 1 || k > n_par || seen[static_cast<std::size_t>(k)]) return;
+        seen[static_cast<std::size_t>(k)] = 1;
+        counter(p)(n) += 1;
+      };
+      for_pattern_globals(n, take);
+      for_phase_slots(p, n, take);
+      for_phase_kvectors(p, take);
+      for_phase_domains(p, take);
+      for_phase_atoms(p, take);
     }
-    const int a0 = atoms_before(p);
-    for (int a = a0 + 1; a <= a0 + phase_control.nat(p); ++a)
-      for (int s = 1; s <= limits::nat_p; ++s) take(atom_parameters.number(a, s));
-    for (int v = 1; v <= std::min(phase_control.nvk(p), limits::n_eq); ++v)
-      for (int c = 1; c <= 3; ++c) take(propagation_vectors.number(c, v, p));
-    for_each_domain_number(p, take);
-  }
 }
 
 void check_normal_matrix_holes() {

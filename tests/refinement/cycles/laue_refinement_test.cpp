@@ -518,7 +518,7 @@ class LaueListing : public LaueRefinement {
     reflection_phases.sumf(1)(1) = 36.0f;
     reflection_phases.sumf2(1)(1) = 385.0f;
     reflection_phases.ipow(1)(1) = 0;
-    phase_setup_state.refined_phase_parameters(1) = 1;
+    phase_setup_state.refined_phase_parameters(1)(1) = 1;
     rt::OpenOptions opt;
     opt.status = rt::OpenStatus::replace;
     rt::open_unit(7, "laue.out", opt);
