@@ -1,14 +1,17 @@
 #include "refinement/data_file_numbers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/listio.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 
@@ -79,6 +82,45 @@ std::optional<std::string> temperature_file_refusal(std::string_view name) {
   return std::nullopt;
 }
 
+bool temperature_from_line(std::string_view record, std::string_view data_name, float& t) {
+  const std::string l = rt::ftext(132, record);
+  if (data_name.empty() || rt::index(l, data_name) == 0) return false;
+  const int k = rt::index(l, "TSAMP");
+  if (k == 0) return false;
+  t = std::nanf("");
+  const std::string rest = k + 5 <= 132 ? std::string(rt::sub(l, k + 5, 132)) : std::string(" ");
+  if (rt::list_read(rest, rt::InList(&t)) != 0 || !std::isfinite(t)) t = std::nanf("");
+  return true;
+}
+
+std::optional<float> temperature_of_data_file(std::string_view temperature_file, std::string_view data_name) {
+  constexpr int unit = 79;
+  const std::string file(rt::trim(temperature_file));
+  if (file.empty() || rt::open_old_readonly(unit, file) != 0) return std::nullopt;
+  std::optional<float> found;
+  std::string record;
+  float t = 0.0f;
+  while (rt::read_record(unit, record) == 0) {
+    if (!temperature_from_line(record, data_name, t)) continue;
+    if (!std::isnan(t)) found = t;
+    break;
+  }
+  rt::close_unit(unit);
+  return found;
+}
+
+std::string temperature_not_read_line(std::string_view data_name, std::string_view temperature_file) {
+  return " => The temperature of " + std::string(data_name) + " cannot be read from " +
+         std::string(rt::trim(temperature_file)) + ": no line naming it holds TSAMP and a number";
+}
+
+std::optional<std::string> series_file_refusal(std::string_view name) {
+  if (!rt::file_exists(name)) return missing_file_line(name);
+  if (use_temperature_file && !temperature_of_data_file(temperature_file, name))
+    return temperature_not_read_line(name, temperature_file) + ": skipped";
+  return std::nullopt;
+}
+
 int open_series_log(int unit, const std::string& name) {
   rt::OpenOptions o;
   o.status = rt::OpenStatus::replace;
@@ -100,6 +142,8 @@ bool run_series_file(const std::function<void()>& run, std::string_view name,
   report(" => " + std::string(name) + " could not be processed (see the lines above): skipped");
   return false;
 }
+
+std::string missing_file_line(std::string_view name) { return " => " + std::string(name) + " does not exist: skipped"; }
 
 std::string skipped_files_line(const std::vector<std::string>& names) {
   std::string line = " => Files that could not be processed:" + rt::fmt("(i5)", static_cast<int>(names.size())) + ":";

@@ -41,6 +41,25 @@ std::optional<std::string> take_temperature_option(std::string& options);
 // runs no file.
 std::optional<std::string> temperature_file_refusal(std::string_view name);
 
+// Whether a record of the temperature file names data_name (file name and
+// extension as one text) and holds "TSAMP"; t is the number after it, NaN
+// when it cannot be read.
+bool temperature_from_line(std::string_view record, std::string_view data_name, float& t);
+
+// The temperature of the data file data_name (name and extension) in the
+// temperature file: the number after "TSAMP" on the first line that names
+// the file and holds "TSAMP"; nothing when there is no such line, its
+// number cannot be read or the file cannot be opened.
+std::optional<float> temperature_of_data_file(std::string_view temperature_file, std::string_view data_name);
+
+// The line that refuses a run of a series whose temperature cannot be read.
+std::string temperature_not_read_line(std::string_view data_name, std::string_view temperature_file);
+
+// Why a data file of a series (name with extension) is not run, as the line
+// that names it: the file does not exist, or the temperature file of the
+// series (when one is used) gives it no temperature; nothing when it runs.
+std::optional<std::string> series_file_refusal(std::string_view name);
+
 // Opens the log of a series on unit (status replace, to be written) in
 // place, where other outputs are written beside their files: it keeps the
 // runs finished however the program ends (a stop, a stop signal). An
@@ -63,5 +82,9 @@ bool run_series_file(const std::function<void()>& run, std::string_view name,
 
 // The closing line of a series that skipped files: their count and names.
 std::string skipped_files_line(const std::vector<std::string>& names);
+
+// The line that names a data file of the series that does not exist (the
+// name with its extension): " => <name> does not exist: skipped".
+std::string missing_file_line(std::string_view name);
 
 }  // namespace tessaro

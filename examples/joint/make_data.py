@@ -79,7 +79,8 @@ def residual(path, scale, bna, bcl):
         w2 += ((obs - c) / sig) ** 2
         n += 1
     print("RF2 %.6f" % (100.0 * d / o))
-    print("Chi2 %.6f" % (w2 / (n - 2)))
+    # N - P: P the two Biso and the scale of the pattern.
+    print("Chi2 %.6f" % (w2 / (n - 3)))
     print("N %d" % n)
 
 

@@ -344,6 +344,15 @@ void read_sections(std::optional<int> run_option) {
 
   read_job_lines();
   if (failed()) return;
+  // A search works on the integrated intensities of one pattern, and the
+  // rest of its file is laid out for one.
+  if ((std::abs(rc.cry) == 2 || std::abs(rc.cry) == 3) && npatt > 1) {
+    reader_error_at_line(100,
+                         " Cry =" + rt::fmt("(i3)", rc.cry) + ": a search works on one pattern, where NPATT gives" +
+                             rt::fmt("(i3)", npatt),
+                         single ? nlines : wpat_line - 1);
+    return;
+  }
   if (rc.cry >= 1) h.int_flag(1) = true;
   if (rc.cry == 3 && !editor) allocate_annealing_arrays();
   read_weighting_lines();

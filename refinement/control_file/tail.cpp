@@ -80,6 +80,16 @@ bool read_limits() {
       if (!listed_real_fits(v, 10, 4, what + std::string(" of parameter") + rt::fmt("(i5)", num),
                             su::findfmt_line_count))
         return false;
+    // A search draws and moves its parameters between their limits: a low
+    // limit above the high one leaves it no range.
+    if ((std::abs(rc.cry) == 2 || std::abs(rc.cry) == 3) && low > high) {
+      reader_error_at_line(100,
+                           " The low limit" + rt::fmt("(f10.4)", low) + " of parameter" + rt::fmt("(i5)", num) + " (" +
+                               std::string(rt::trim(name)) + ") is above its high limit" + rt::fmt("(f10.4)", high) +
+                               ": the search draws its values between them",
+                           su::findfmt_line_count);
+      return false;
+    }
     vlim1(num) = low;
     vlim2(num) = high;
     nampar(num) = rt::FixedText<20>(std::string_view(name));
@@ -114,6 +124,11 @@ bool search_counts_fit(std::string_view configurations) {
                          su::findfmt_line_count);
     return false;
   }
+  if (t.nsolu < 1) {
+    reader_error_at_line(100, " Nsolu =" + rt::fmt("(i6)", t.nsolu) + ": a search keeps at least one best solution",
+                         su::findfmt_line_count);
+    return false;
+  }
   if (t.nsolu > 10) {
     reader_error_at_line(100, " Nsolu =" + rt::fmt("(i6)", t.nsolu) + " exceeds the 10 best solutions kept",
                          su::findfmt_line_count);
@@ -130,11 +145,39 @@ bool read_annealing_settings() {
   if (!read_fields("fffiiii", rt::InList(&t.t_ini, &t.anneal, &t.accept, &t.num_temps, &t.num_th_cyc, &t.init_conf,
                                          &t.seed_random)))
     return false;
+  // The temperatures T_ini, T_ini Anneal, T_ini Anneal^2 ... must be
+  // positive and must not grow.
+  if (!(t.t_ini > 0.0f)) {
+    reader_error_at_line(
+        100, " T_ini = " + std::string(rt::trim(rt::adjustl(rt::fmt("(f14.3)", t.t_ini)))) + ": the starting temperature of the annealing must be above 0",
+        su::findfmt_line_count);
+    return false;
+  }
+  if (!(t.anneal > 0.0f && t.anneal <= 1.0f)) {
+    reader_error_at_line(100,
+                         " Anneal = " + std::string(rt::trim(rt::adjustl(rt::fmt("(f14.3)", t.anneal)))) +
+                             ": the factor of each next temperature must be above 0 and at most 1",
+                         su::findfmt_line_count);
+    return false;
+  }
   t.seed_array.fill(t.seed_random);
   t.accept_negative = t.accept < 0.0f;
   if (t.accept_negative) t.accept = -t.accept;
   if (!read_fields("iiiii", rt::InList(&t.ncyclm, &t.nsolu, &rc.num_ref, &t.nscalef, &t.nalgor))) return false;
   if (!search_counts_fit("NCyclM")) return false;
+  // With NAlgor 1 or 2 every parameter moves by the step of its limit
+  // line: a step of 0 would leave it where it started.
+  if (t.nalgor == 1 || t.nalgor == 2)
+    for (std::size_t e = 0; e < t.limit_step.size() && e < t.limit_param_number.size(); ++e) {
+      if (t.limit_step[e] != 0.0f) continue;
+      const std::string name = e < t.limit_name.size() ? std::string(rt::trim(t.limit_name[e].view())) : "";
+      reader_error_at_line(100,
+                           " The step of parameter" + rt::fmt("(i5)", t.limit_param_number[e]) + " (" + name +
+                               ") is 0: with NAlgor =" + rt::fmt("(i2)", t.nalgor) +
+                               " each parameter moves by the step of its limit line",
+                           e < t.limit_line.size() ? t.limit_line[e] : su::findfmt_line_count);
+      return false;
+    }
   int rest1 = 0, rest2 = 0, rest3 = 0;
   if (!read_fields("iiiii", rt::InList(&t.iswap, &t.var_real_imag, &rest1, &rest2, &rest3))) return false;
   if (t.var_real_imag != 0 && phase_control.isy(1) == -2) {

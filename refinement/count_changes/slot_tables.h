@@ -94,6 +94,7 @@ void visit_phase_pattern_tables(V& v, View view) {
   TESSARO_FIELD(view, pp.pref_hkl);
   TESSARO_FIELD(view, tail_state.saved_cell_limits);
   TESSARO_FIELD(view, phase_setup_state.cell_volume);
+  TESSARO_FIELD(view, phase_setup_state.refined_phase_parameters);
   auto& rf = reflection_phases;
   for (auto* a : {&rf.nrefl, &rf.itypdata, &rf.ipow, &rf.nrefl_int, &rf.gen_count, &rf.nobs, &rf.npr, &rf.jtyp})
     v("reflection_phases (integers)", view(*a));

@@ -436,7 +436,7 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   st.rf2 = ratio(sum_d[0], rph.sumf2(phi)(p));
   st.rf = ratio(sum_f[0], rph.sumf(phi)(p));
   st.rf2w = root_ratio(sum_w[0], st.sum_wo2(phi)(p));
-  const int dof = rph.nobs(phi)(p) - phase_setup_state.refined_atom_parameters(phi);
+  const int dof = rph.nobs(phi)(p) - phase_setup_state.refined_phase_parameters(phi)(p);
   st.chi2 = dof > 0 ? sum_w[0] / static_cast<float>(dof) : 0.0f;
   rph.correction_factor(phi)(p) = st.chi2;
   phase_pattern_state.r_bragg(phi)(p) = st.rf2;

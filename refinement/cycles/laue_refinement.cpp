@@ -292,8 +292,10 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
         if (e <= cl.size()) cl.lambda(e) = refs_at(r, 5, p);
         const int code = std::abs(icod(r, p));
         const float scale = scale_of_code(phase, code, p);
-        const auto& hkl = list.hkl[a - 1];
-        const rt::Vec3<float> x = real_indices(hkl, list.ivk[a - 1], phase);
+        // The intensity is the partner's (the same for every equivalent);
+        // the corrections, anisotropic extinction above all, are the
+        // observation's at its own indices.
+        const rt::Vec3<float> x = real_indices(indices_of(irefs(r, p)), list.ivk[a - 1], phase);
         const float s = list.s[a - 1];
         const float intensity = list.intensity[a - 1];
         if (intensity >= 1.0e-10f) {
@@ -599,7 +601,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
   auto pct = [](float num, float den) { return den > 0.0f ? 100.0f * num / den : 0.0f; };
   auto pct_sqrt = [](float num, float den) { return den > 0.0f ? 100.0f * std::sqrt(num / den) : 0.0f; };
   a.rf2w[0] = pct_sqrt(sum_wd2[0], wo2[0]);
-  const int dof = reflection_phases.nobs(phi)(p) - phase_setup_state.refined_atom_parameters(phi);
+  const int dof = reflection_phases.nobs(phi)(p) - phase_setup_state.refined_phase_parameters(phi)(p);
   a.last_chi2 = sum_wd2[0] / static_cast<float>(std::max(dof, 1));
   a.chi2(phi)(p) = a.last_chi2;
   a.rf[0] = pct(sum_sqrt[0], reflection_phases.sumf(phi)(p));

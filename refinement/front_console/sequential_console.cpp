@@ -281,14 +281,21 @@ void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
   for (std::int64_t i = 0; i < count; ++i) {
     const auto k = static_cast<std::int32_t>(s.first + i * step);
     const std::string name = data_name(s, k, width);
-    if (!rt::file_exists(name + ext)) continue;
-    rt::assign(run_identity.data_file_name(1), name);
-    rt::assign(run_identity.data_file_ext(1), ext);
-    // A run that stops on an error (a pattern that cannot be read) is
-    // skipped, named: the rest of the series runs.
     const auto report = [](const std::string& line) {
       for (int unit : {log_unit, screen_unit}) rt::write_record(unit, line);
     };
+    // A file missing from the series, or one whose temperature cannot be
+    // read (the series records no temperature that was not read), is
+    // named and listed at the end.
+    if (const auto refusal = series_file_refusal(name + ext)) {
+      report(*refusal);
+      skipped.push_back(name + ext);
+      continue;
+    }
+    rt::assign(run_identity.data_file_name(1), name);
+    rt::assign(run_identity.data_file_ext(1), ext);
+    // A run that stops on an error (a pattern that cannot be read, a
+    // temperature not found) is skipped, named: the rest of the series runs.
     if (!run_series_file([&] { run(0); }, name + ext, report)) {
       skipped.push_back(name + ext);
       rt::write_record(log_unit, std::string(80, '-'));

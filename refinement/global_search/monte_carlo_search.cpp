@@ -29,6 +29,7 @@
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
 #include "refinement/state/tail_state.h"
+#include "refinement/structure_factors/structure_factor_magnetic.h"
 
 namespace tessaro {
 
@@ -69,6 +70,9 @@ Searched_Phase searched_phase(int p, int g) {
 // last downward); scale receives the overall factor applied.
 float evaluate(const Searched_Phase& s, int first, int last, float observed_sum, float& scale) {
   const int p = s.p, g = s.g;
+  // The magnetic kernels prepare the phase's moments again from this
+  // configuration, not from the one of their first call.
+  sf::mag::first_call_flag(g) = 0;
   // The kernels add their derivatives; the search reads none of them.
   for (int k = 1; k <= deriv.size(); ++k) deriv(k) = 0.0f;
   const bool own_wavelength = phase_control.job_phase(g)(p) == -1;

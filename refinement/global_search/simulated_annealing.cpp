@@ -55,7 +55,10 @@ void open_progress_file(int unit, const std::string& ext) {
 }
 
 // Rows of eight parameters: names, numbers and the given values.
-void parameter_rows(const std::vector<Limited_Parameter>& lim, const std::vector<float>& v, bool screen) {
+// Rows of eight parameters: their names, their numbers and, for each of
+// the value lists given, one row of their values.
+void parameter_rows(const std::vector<Limited_Parameter>& lim, const std::vector<const std::vector<float>*>& lists,
+                    bool screen) {
   const int nre = static_cast<int>(lim.size());
   for (int row = 0; row <= nre / 8; ++row) {
     // The list refers to its items: the names are kept until the lines
@@ -63,20 +66,24 @@ void parameter_rows(const std::vector<Limited_Parameter>& lim, const std::vector
     std::vector<std::string> kept;
     kept.reserve(8);
     rt::OutList names, numbers;
-    std::vector<float> values;
+    std::vector<std::vector<float>> values(lists.size());
     for (int i = row * 8; i < std::min(nre, row * 8 + 8); ++i) {
       kept.push_back(name8(lim[static_cast<std::size_t>(i)].number));
       names.add(kept.back());
       numbers.add(lim[static_cast<std::size_t>(i)].number);
-      values.push_back(v[static_cast<std::size_t>(i)]);
+      for (std::size_t l = 0; l < lists.size(); ++l) values[l].push_back((*lists[l])[static_cast<std::size_t>(i)]);
     }
-    for (const std::string& line : {rt::format_text("(2x,8(1x,a8))", names), rt::format_text("(2x,8i9)", numbers),
-                                    search_detail::value_row("2x,", values)}) {
+    std::vector<std::string> lines = {rt::format_text("(2x,8(1x,a8))", names), rt::format_text("(2x,8i9)", numbers)};
+    for (const auto& v : values) lines.push_back(search_detail::value_row("2x,", v));
+    for (const std::string& line : lines) {
       if (screen) to_all(line);
       else
         to_listings(line);
     }
   }
+}
+void parameter_rows(const std::vector<Limited_Parameter>& lim, const std::vector<float>& v, bool screen) {
+  parameter_rows(lim, std::vector<const std::vector<float>*>{&v}, screen);
 }
 
 void progress_line(int unit, int nt, const std::vector<float>& head, const std::vector<float>& x) {
@@ -373,12 +380,8 @@ void simulated_annealing(int p, int nre) {
                                                       static_cast<std::int32_t>(rejected_non_finite))));
       search_counts.non_finite += rejected_non_finite;
       to_listings(" => Average value of parameters, sigmas and steps:");
-      parameter_rows(lim, mean, false);
-      {
-        rt::OutList l;
-        for (float s : sigma) l.add(s);
-        to_listings(rt::format_text("(2x,8f9.4)", l));
-      }
+      // Per row of eight: the means, the deviations and the steps.
+      parameter_rows(lim, {&mean, &sigma, &v}, false);
       progress_line(anl_unit, nt, {t, c_mean, pct, step_mean, cp}, mean);
       if (pattern_control.ls2(p) == 4) {
         annealing_cost(p, g, offset, last, first, observed, true);

@@ -660,6 +660,21 @@ void read_intensity_file(int pattern, int phase) {
 
   // Conversion and sums.
   const int top = std::max(max_reflx - n0, 0), bottom = std::max(max_reflx - nr, 0) + 1;
+  // A Becker-Coppens model needs the extinction geometry of each
+  // reflection: from the header's iext or from the records. A file that
+  // gives it neither way leaves the model without effect, which is said.
+  if (const int model = phase_pattern_state.ext_model(p); (model == 2 || model == 3) && !tof && !kvec_layout &&
+                                                          std::abs(ipow) < 2 && iext == 0) {
+    bool geometry = false;
+    for (int j = top; j >= bottom && !geometry; --j) geometry = refs_at(j, 1, n) != 0.0f;
+    if (!geometry) {
+      const std::string text = " => WARNING: Ext-Model " + std::to_string(model) +
+                               " (Becker-Coppens) is not applied: the header of file " + in.name +
+                               " sets no extinction geometry (iext = 0) and its records give none";
+      rt::write_formatted(listing, "(a)", rt::OutList(text));
+      window_message_writer(text);
+    }
+  }
   if (itypdata == 1) {
     rph.sumf(p)(n) = rph.sumf2(p)(n);
     st.sumf_k0 = st.sumf2_k0;

@@ -43,6 +43,11 @@ void read_laue_intensities(int pattern, int phase) {
   const float dmin = phase_parameters.dlim(p)(n);
   const float rmub = phase_state.rmub(p)(n);
   const float lmin = pattern_blocks.lambda_min(n), lmax = pattern_blocks.lambda_max(n);
+  // A constant spectrum sets no wavelength window: every wavelength is
+  // taken, and the range of the spectrum is that of the data.
+  const bool window = pattern_blocks.inc_spect(n) != 0;
+  float seen_min = std::numeric_limits<float>::max(), seen_max = 0.0f;
+  int read_records = 0, outside_window = 0;
   const auto& spg = phase_space_groups(p);
 
   int n0 = 0, m0 = 0;
@@ -124,7 +129,11 @@ void read_laue_intensities(int pattern, int phase) {
             rt::write_formatted(listing, "(a,a)", rt::OutList(head, " is forbidden (excluded)"));
           }
         }
-        if (lam < lmin || lam > lmax) {
+        ++read_records;
+        seen_min = std::min(seen_min, lam);
+        seen_max = std::max(seen_max, lam);
+        if (window && (lam < lmin || lam > lmax)) {
+          ++outside_window;
           code = 0;
           rt::write_formatted(listing, "(a,a)", rt::OutList(head, " is excluded"));
           rt::write_formatted(
@@ -162,6 +171,23 @@ void read_laue_intensities(int pattern, int phase) {
     }
   }
 
+  if (read_records > 0 && outside_window == read_records) {
+    const std::string text = " => Every reflection of pattern " + std::to_string(n) +
+                             " lies outside the wavelength range of its incident spectrum, Lambda_min =" +
+                             rt::fmt("(f9.5)", lmin) + ", Lambda_max =" + rt::fmt("(f9.5)", lmax) +
+                             ": nothing to refine";
+    rt::write_formatted(listing, "(a)", rt::OutList(text));
+    window_message_writer(text);
+    stop_text(" No reflection within the wavelength range!! ");
+  }
+  if (!window && read_records > 0) {
+    // The range of every phase's data read so far.
+    auto& pb = pattern_blocks;
+    const bool first = !(pb.lambda_max(n) > pb.lambda_min(n)) && pb.lambda_max(n) == 0.0f;
+    pb.lambda_min(n) = first ? seen_min : std::min(pb.lambda_min(n), seen_min);
+    pb.lambda_max(n) = first ? seen_max : std::max(pb.lambda_max(n), seen_max);
+    pb.lambda_norm(n) = 0.5f * (pb.lambda_min(n) + pb.lambda_max(n));
+  }
   check_reflection_room(nr, m0, n);
   if (nr <= 0) {
     window_message_writer(" No reflection read: Probably the format given in the INT file is wrong");

@@ -81,7 +81,49 @@ void write_end_of_preliminary() {
   window_message_writer(" => End of preliminary calculations !");
 }
 
+// The parameter numbers of the magnetic-domain populations of phase p.
+template <class F>
+static void for_each_domain_number(int p, F&& take) {
+  const int set = phase_control.magdom_index(p);
+  if (set < 1 || set > limits::npht) return;
+  const Magdom_Type& d = magdom(set);
+  for (int i = 0; i < std::min(d.count, limits::max_domains); ++i)
+    for (int j = 0; j < 2; ++j) {
+      // The population numbers are held as reals whose integer part is
+      // the number (as the names read them).
+      const float number = d.number[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+      if (number >= 1.0f && number < 2.0e9f) take(static_cast<int>(number));
+    }
+}
+
+// Per phase and pattern, the distinct refined parameters the phase's
+// intensities in the pattern depend on.
+static void count_refined_phase_parameters() {
+  const int n_par = run_control.nref_par;
+  auto& counter = phase_setup_state.refined_phase_parameters;
+  for (auto& c : counter) c.fill(0);
+  if (n_par <= 0) return;
+  std::vector<char> seen(static_cast<std::size_t>(n_par) + 1, 0);
+  for (int p = 1; p <= run_phases(); ++p)
+    for (int n = 1; n <= run_patterns(); ++n) {
+      if (phase_control.ph_contr(p)(n) == 0) continue;
+      std::fill(seen.begin(), seen.end(), 0);
+      const auto take = [&](const Refinable_Quantity& q) {
+        const int k = q.number();
+        if (k < 1 || k > n_par || seen[static_cast<std::size_t>(k)]) return;
+        seen[static_cast<std::size_t>(k)] = 1;
+        counter(p)(n) += 1;
+      };
+      for_pattern_globals(n, take);
+      for_phase_slots(p, n, take);
+      for_phase_kvectors(p, take);
+      for_phase_domains(p, take);
+      for_phase_atoms(p, take);
+    }
+}
+
 void check_normal_matrix_holes() {
+  count_refined_phase_parameters();
   const int n_par = run_control.nref_par;
   const int npatt = run_dimensions.npatt, nph = run_control.nph;
   auto& counter = phase_setup_state.refined_atom_parameters;
@@ -109,18 +151,7 @@ void check_normal_matrix_holes() {
   for (int p = 1; p <= nph; ++p)
     for (int v = 1; v <= std::min(phase_control.nvk(p), limits::n_eq); ++v)
       for (int c = 1; c <= 3; ++c) take(propagation_vectors.number(c, v, p));
-  for (int p = 1; p <= nph; ++p) {
-    const int set = phase_control.magdom_index(p);
-    if (set < 1 || set > limits::npht) continue;
-    const Magdom_Type& d = magdom(set);
-    for (int i = 0; i < std::min(d.count, limits::max_domains); ++i)
-      for (int j = 0; j < 2; ++j) {
-        // The population numbers are held as reals whose integer part is
-        // the number (as the names read them).
-        const float number = d.number[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-        if (number >= 1.0f && number < 2.0e9f) take(static_cast<int>(number));
-      }
-  }
+  for (int p = 1; p <= nph; ++p) for_each_domain_number(p, take);
   bool hole = false;
   for (int k = 1; k <= n_par; ++k) {
     if (found[static_cast<std::size_t>(k)]) continue;

@@ -3,14 +3,17 @@
 // after reading, and the sample temperature from an external file.
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
+#include "refinement/data_file_numbers.h"
 #include "refinement/setup/setup_output.h"
 #include "refinement/setup/setup_stages.h"
+#include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
 
@@ -20,7 +23,6 @@ using namespace setup_output;
 
 namespace {
 
-constexpr int temperature_unit = 79;
 
 void both_put(std::string_view f, const rt::OutList& items) {
   put(out, f, items);
@@ -139,40 +141,22 @@ void list_point_reduction_and_ranges(int p) {
 
 // ---- sample temperature ----
 
-bool temperature_from_line(std::string_view record, std::string_view data_name, float& t) {
-  const std::string l = rt::ftext(132, record);
-  if (data_name.empty() || rt::index(l, data_name) == 0) return false;
-  const int k = rt::index(l, "TSAMP");
-  if (k == 0) return false;
-  t = std::nanf("");
-  const std::string rest = k + 5 <= 132 ? std::string(rt::sub(l, k + 5, 132)) : std::string(" ");
-  if (rt::list_read(rest, rt::InList(&t)) != 0 || !std::isfinite(t)) t = std::nanf("");
-  return true;
-}
-
 void read_sample_temperature(int p) {
   if (!use_temperature_file) return;
   const std::string file(rt::trim(temperature_file));
   line(out, " => Trying to read temperature in the external file: " + file);
   const std::string data_name =
       std::string(rt::trim(run_identity.data_file_name(p))) + std::string(rt::trim(run_identity.data_file_ext(p)));
-  bool found = false;
-  float t = 0.0f;
-  if (!file.empty() && rt::open_old_readonly(temperature_unit, file) == 0) {
-    std::string record;
-    while (rt::read_record(temperature_unit, record) == 0) {
-      if (!temperature_from_line(record, data_name, t)) continue;
-      found = !std::isnan(t);
-      break;
-    }
-    rt::close_unit(temperature_unit);
+  if (const std::optional<float> t = temperature_of_data_file(file, data_name)) {
+    pattern_input.tsamp(p) = *t;
+    put(out, "(a,i3,a,f8.2)", rt::OutList(" => The temperature of pattern ", p, " is ", *t));
+    return;
   }
-  if (found) {
-    pattern_input.tsamp(p) = t;
-    put(out, "(a,i3,a,f8.2)", rt::OutList(" => The temperature of pattern ", p, " is ", t));
-  } else {
-    put(out, "(a,i3,a)", rt::OutList(" => Unable to read the temperature of pattern ", p, ":  " + file));
-  }
+  put(out, "(a,i3,a)", rt::OutList(" => Unable to read the temperature of pattern ", p, ":  " + file));
+  // The series records a temperature for every run: a run whose
+  // temperature cannot be read is refused, naming its data file, rather
+  // than recorded with a temperature it does not have.
+  stop_warning_box(temperature_not_read_line(data_name, file) + " (pattern " + std::to_string(p) + ")", 1);
 }
 
 }  // namespace tessaro

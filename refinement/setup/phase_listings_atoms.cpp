@@ -305,7 +305,10 @@ int last_rigid_phase = 0;
 
 constexpr float degree = 0.017453292519943295f;
 
-void convert_annealing_limits() {
+// The limits of every searched parameter whose number is that of an angle
+// the listing turned into radians (angles), whatever the limit line calls
+// it: the search draws and steps in the angles' own unit.
+void convert_annealing_limits(const std::vector<int>& angles) {
   const int nre = run_control.nre;
   if (converted_limits.size() < static_cast<std::size_t>(std::max(nre, 0)))
     converted_limits.resize(static_cast<std::size_t>(nre), false);
@@ -315,7 +318,7 @@ void convert_annealing_limits() {
     const int k = tail_state.limit_param_number[m - 1];
     if (!nampar.allocated() || k < nampar.lbound() || k > nampar.ubound()) continue;
     const std::string_view name = nampar(k).view();
-    if (!(rt::sub(name, 1, 5) == "PhiIn" || rt::sub(name, 2, 5) == "hRGB")) continue;
+    if (std::find(angles.begin(), angles.end(), k) == angles.end()) continue;
     converted_limits[m - 1] = true;
     vlim1(k) *= degree;
     vlim2(k) *= degree;
@@ -355,22 +358,29 @@ void list_rigid_body_phase(int p) {
   // atoms' positions, not of the placeholders of their lines.
   std::vector<std::array<float, 16>> given(static_cast<std::size_t>(std::max(nat, 0)));
   bool converted_any = false;
+  // The parameter numbers of the angles turned into radians.
+  std::vector<int> angles;
+  const auto angle = [&](int a, int slot) {
+    av(a, slot) *= degree;
+    const int k = atom_parameters.number(a, slot);
+    if (k >= 1) angles.push_back(k);
+  };
   for (int a = o + 1; a <= o + nat; ++a) {
     auto& g = given[static_cast<std::size_t>(a - o - 1)];
     for (int s = 1; s <= 16; ++s) g[static_cast<std::size_t>(s - 1)] = av(a, s);
     if (atom_state.deg[a - 1] < 1) continue;
     converted_any = true;
     if (label_index_is_one(label_of(a))) {
-      av(a, 7) *= degree;
-      av(a, 8) *= degree;
-      av(a, 15) *= degree;
+      angle(a, 7);
+      angle(a, 8);
+      angle(a, 15);
     }
     const int kind = atom_state.kind[a - 1];
     if (kind == 0 || kind == 3) {
-      av(a, 10) *= degree;
-      av(a, 11) *= degree;
+      angle(a, 10);
+      angle(a, 11);
     } else if (kind == 2) {
-      av(a, 10) *= degree;
+      angle(a, 10);
     }
   }
   if (setup_hooks.place_rigid_body_atoms != nullptr) setup_hooks.place_rigid_body_atoms(p, nat, o);
@@ -389,7 +399,9 @@ void list_rigid_body_phase(int p) {
       return q;
     }());
     slot_range("(17x,a,7f10.2)", "Codes: ", a, 9, 15, true);
-    if (atom_state.deg[a - 1] >= 1 && run_control.cry == 3) convert_annealing_limits();
+    // Both searches, annealing and Monte Carlo (and their grid forms).
+    const int search = std::abs(run_control.cry);
+    if (atom_state.deg[a - 1] >= 1 && (search == 2 || search == 3)) convert_annealing_limits(angles);
   }
   // The writer turns the angles back into degrees only when they were
   // converted here.

@@ -81,10 +81,6 @@ std::string data_file_code_line(int p);
 // The terms line of a linear restraint ("... * Par(  n) ->"), trimmed.
 struct Linear_Restraint;
 std::string restraint_terms_line(const Linear_Restraint& r);
-// Whether a record of the temperature file names data_name (file name and
-// extension as one text) and holds "TSAMP"; t is the number after it, NaN
-// when it cannot be read.
-bool temperature_from_line(std::string_view record, std::string_view data_name, float& t);
 // Reads the incident-spectrum histogram file of pattern p (spectrum model
 // 2): wavelengths and fluxes, the wavelength range; returns the points.
 int read_spectrum_histogram(int p);

@@ -16,6 +16,10 @@
 //     parameters, filled per phase before its reflections are made.
 //   calculation_mode, phase_mode: read by the cycles.
 //   refined_atom_parameters: read by the agreement-factor and search code.
+//   refined_phase_parameters: per phase and pattern, every refined
+//     parameter the phase's intensities in the pattern depend on (its
+//     atoms, its slots in the pattern, its propagation vectors and domains,
+//     the pattern's global slots), each once: the P of its N - P.
 #pragma once
 
 #include <array>
@@ -49,6 +53,7 @@ struct Phase_Setup_State {
   Per_Pattern<std::array<float, 2>> width_xy{};
   // ---- closing checks ----
   Per_Phase<std::int32_t> refined_atom_parameters{};
+  Per_Phase<Per_Pattern<std::int32_t>> refined_phase_parameters{};
   Per_Phase<std::int32_t> phase_mode{};
   Per_Pattern<std::int32_t> calculation_mode{};
 };

@@ -176,7 +176,8 @@ void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& 
     const float mono[6] = {x(1) * x(1), x(2) * x(2), x(3) * x(3), x(1) * x(2), x(1) * x(3), x(2) * x(3)};
     float e = 0.0f;
     for (int n = 0; n < 6; ++n) e += ppp.value(phase, 13 + n, p) * mono[n];
-    const float y = 1.0f / std::sqrt(1.0f + q * e);
+    // A tensor that is not positive along H: no extinction along H.
+    const float y = 1.0f / std::sqrt(1.0f + q * std::max(e, 0.0f));
     by = b * y;
     if (entry) cl.extinction(m) = y;
     for (int n = 0; n < 6; ++n) set_derivative(ppp.number(phase, 13 + n, p), -0.5f * q * y * y * mono[n]);

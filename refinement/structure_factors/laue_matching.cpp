@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "library/math/math_general.h"
 #include "library/reflections/reflections_utilities.h"
@@ -151,6 +152,9 @@ void write_wavelength_histogram(int p) {
     if (!single_crystal_phase(f, p) || n == 0) continue;
     // Counted per phase, so that each phase's lines give its own figures.
     int unassigned = 0, assigned = 0;
+    // The generated reflections this pattern's observations reach, each
+    // once however often it was measured.
+    std::vector<char> reached(static_cast<std::size_t>(n), 0);
     const Observed_Block blk = laue_observed_block(p, f);
     const int block_phase = (multiphase && blk.last >= blk.first) ? code_ph(blk.first, p) : f;
     const rt::View1<const float> s(list.s.data(), n);
@@ -173,14 +177,16 @@ void write_wavelength_histogram(int p) {
       }
       if (partner != 0) {
         list.measured[partner - 1] = 1;
+        reached[static_cast<std::size_t>(partner - 1)] = 1;
         ++assigned;
       } else {
         ++unassigned;
       }
       if (j <= kr.rows()) kr(j, p) = partner;
     }
-    // Two observations of one generated reflection both count as assigned.
-    const int not_measured = n - assigned;
+    // Two observations of one generated reflection both count as assigned,
+    // and the reflection once among the measured.
+    const int not_measured = n - static_cast<int>(std::count(reached.begin(), reached.end(), 1));
     rt::write_formatted(6, "(a,i5)", rt::OutList(" => Unasigned    reflections: ", unassigned));
     rt::write_formatted(6, "(a,i5)", rt::OutList(" => Asigned      reflections: ", assigned));
     rt::write_formatted(6, "(a,i5)", rt::OutList(" => Non measured reflections: ", not_measured));

@@ -124,12 +124,20 @@ void polarised_extinction(int p, int i, int phase, const rt::Vec3<T>& h, T s2, T
   const std::array<std::array<T, 2>, 3> din = {{{T(2) * q2 * (fm_r + fn_r), T(2) * q2 * (fm_i + fn_i)},
                                                 {T(2) * q2 * (fm_r - fn_r), T(2) * q2 * (fm_i - fn_i)},
                                                 {f3 * fm_r, f3 * fm_i}}};
+  const int model = phase_pattern_state.ext_model(phase);
+  // A negative isotropic extinction, mosaic spread or domain size has no
+  // meaning: it is set to 1e-5 in the parameter itself, as the Laue
+  // corrections do.
+  const int clamped = model == 1 ? 1 : (model == 2 || model == 3) ? 2 : 0;
+  for (int k = 1; k <= clamped; ++k) {
+    float& v = phase_pattern_parameters.value(phase, 12 + k, p);
+    if (v < 0.0f) v = 1.0e-5f;
+  }
   std::array<T, 6> e{};
   for (int k = 1; k <= 6; ++k)
     e[static_cast<std::size_t>(k - 1)] = static_cast<T>(phase_pattern_parameters.value(phase, 12 + k, p));
   std::array<T*, 3> ys = {&y1, &y2, &y3};
   std::array<std::array<T, 6>*, 3> gs = {&g1, &g2, &g3};
-  const int model = phase_pattern_state.ext_model(phase);
   const T c = static_cast<T>(0.001) * lambda * lambda * lambda;
   if (model == 1 || model == 4) {
     T gsum = e[0];
@@ -141,10 +149,13 @@ void polarised_extinction(int p, int i, int phase, const rt::Vec3<T>& h, T s2, T
       for (int k = 0; k < 6; ++k) gsum += e[static_cast<std::size_t>(k)] * mk[static_cast<std::size_t>(k)];
       xscale *= static_cast<T>(0.25) / s2;
     }
+    // A tensor that is not positive along H would raise the intensity (or
+    // leave no real factor): no extinction along H.
+    const T gpos = gsum > T(0) ? gsum : T(0);
     for (int n = 0; n < 3; ++n) {
       const auto kn = static_cast<std::size_t>(n);
       const T x = xscale * in[kn];
-      const T y = T(1) / std::sqrt(T(1) + gsum * x);
+      const T y = T(1) / std::sqrt(T(1) + gpos * x);
       *ys[kn] = y;
       const T y3c = y * y * y;
       if (model == 1) (*gs[kn])[0] = -x * y3c / T(2);
@@ -153,7 +164,7 @@ void polarised_extinction(int p, int i, int phase, const rt::Vec3<T>& h, T s2, T
           (*gs[kn])[static_cast<std::size_t>(k)] = -x * y3c * mk[static_cast<std::size_t>(k)] / T(2);
       // dy/dI = (y^3 - y) / (2 I) = -y^3 G x / (2 I): formed without the
       // division, so that it holds for small intensities too.
-      const T dydi = -y3c * gsum * xscale / T(2);
+      const T dydi = -y3c * gpos * xscale / T(2);
       gf[2 * kn] = dydi * din[kn][0];
       gf[2 * kn + 1] = dydi * din[kn][1];
     }
@@ -388,7 +399,12 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
     dim = {T(2) * q2 * fm_r - T(2) * pm * q2 * fn_r, T(2) * q2 * fm_i - T(2) * pm * q2 * fn_i};
   } else {
     T y1 = T(1), y2 = T(1), y3 = T(1);
-    polarised_extinction<T>(p, i, phase, h, s2, fn_r, fn_i, fm_r, fm_i, y1, y2, y3, g1, g2, g3, gf);
+    // Extinction is driven by the intensities of the whole structure
+    // factors; a centrosymmetric phase summed over half its operators holds
+    // F / Cen here, and the derivatives by FM come back to that half.
+    polarised_extinction<T>(p, i, phase, h, s2, cen_r * fn_r, cen_r * fn_i, cen_r * fm_r, cen_r * fm_i, y1, y2, y3,
+                            g1, g2, g3, gf);
+    for (T& g : gf) g *= cen_r;
     const T l = fn2 + q2 * q2 * fm2;
     const T kk = q2 * (T(1) - q2) * fm2;
     const T ap = (y1 * (T(1) + pp) - y2 * (T(1) - pp)) / T(2), bp = (y1 * (T(1) + pp) + y2 * (T(1) - pp)) / T(2);

@@ -283,7 +283,14 @@ void sequential_mode(std::string& command_line) {
     const auto n = static_cast<std::int32_t>(s.first + i * step);
     const std::string name = code + number_text(n, width);
     rt::assign(run_identity.data_file_name(1), name);
-    if (!rt::file_exists(name + ext)) continue;
+    // A file missing from the series, or one whose temperature cannot be
+    // read (the series records no temperature that was not read), is
+    // named and listed at the end.
+    if (const auto refusal = series_file_refusal(name + ext)) {
+      report(*refusal);
+      skipped.push_back(name + ext);
+      continue;
+    }
     running = name + ext;
     const auto run = [] {
       if (sequential_hooks.run) sequential_hooks.run();

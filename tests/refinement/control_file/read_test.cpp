@@ -147,12 +147,23 @@ TEST_F(ControlFileRead, WeightsAndFlags) {
 
 TEST_F(ControlFileRead, SingleCrystalKeepsOnePatternOfWeightOne) {
   std::string t = replaced(multi_file("NPATT      2        1 1", "W_PAT  1 1"), "   1   0   0   0   0   0   0\n",
-                           "   1   0   0   0   2   0   0\n");
+                           "   1   0   0   0   1   0   0\n");
   t = t.substr(0, t.find(" 1.540560")) +
       "!NCY\n 10  0.10  1.00  1.00  1.00  1.00\n  10.0 0.02 120.0 0 0\n       0    !N\n";
   ASSERT_EQ(read_pcr(t), 0) << messages();
   EXPECT_EQ(run_dimensions.npatt, 1);
   EXPECT_FLOAT_EQ(h.w_pat(1), 1.0f);
+  // A search works on one pattern: two are refused at the NPATT line,
+  // the search and the count named, where the rest of the file, laid out
+  // for one pattern, had failed at a line of its own.
+  for (const char* cry : {"   1   0   0   0   2   0   0\n", "   1   0   0   0   3   0   0\n"}) {
+    SCOPED_TRACE(cry);
+    const std::string search = replaced(multi_file("NPATT      2        1 1", "W_PAT  1 1"),
+                                        "   1   0   0   0   0   0   0\n", cry);
+    EXPECT_EQ(read_pcr(search), 100);
+    EXPECT_EQ(control_file_test::last_message(), rt::trim(control_file_test::at_line(2)));
+    EXPECT_NE(messages().find("a search works on one pattern, where NPATT gives  2"), std::string::npos) << messages();
+  }
 }
 
 TEST_F(ControlFileRead, ChiCommentAndEcho) {

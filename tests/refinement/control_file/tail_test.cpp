@@ -2,6 +2,7 @@
 // crystal, linear restraints, plot-range and scale lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "library/math/string_utilities.h"
@@ -105,9 +106,9 @@ TEST_F(ControlFileTail, StepsAndSeeds) {
   // A tiny negative step is written -0.0010; no seed gives the short line.
   run_control.cry = 3;
   run_control.nre = 1;
-  ASSERT_EQ(read(" 1 1.0 0.0 -0.0002 2 Name\n 1 0.9 0.5 10 3 0\n 1 1 1 1 1\n 0 0\n"), 0) << last_message();
+  ASSERT_EQ(read(" 1 0.0 1.0 -0.0002 2 Name\n 1 0.9 0.5 10 3 0\n 1 1 1 1 1\n 0 0\n"), 0) << last_message();
   const auto lines = klvr_test::split_lines(write());
-  EXPECT_EQ(lines[1], "   1      1.0000      0.0000     -0.0010   2  Name                ");
+  EXPECT_EQ(lines[1], "   1      0.0000      1.0000     -0.0010   2  Name                ");
   EXPECT_EQ(lines[2], "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf");
   EXPECT_EQ(lines[3], "   1.000   0.900   0.500       10        3        0");
 }
@@ -255,6 +256,8 @@ TEST_F(ControlFileTail, RefusedCountsNameTheirLine) {
       {"Monte Carlo Nconfg 10000000", 2, 0, 0, 0, "! Nconfg   Nsolu  Num_Ref  Nscalef\n 10000000 3 0 1\n", 2},
       {"Monte Carlo Num_Ref 10000", 2, 0, 0, 0, "! Nconfg   Nsolu  Num_Ref  Nscalef\n 100 3 10000 1\n", 2},
       {"annealing NCyclM 0", 3, 0, 0, 0, "1 1 1 1 1 1 1\n! NCyclM   Nsolu\n0 1 0 1 0\n0 0\n", 3},
+      {"annealing Nsolu 0", 3, 0, 0, 0, "1 1 1 1 1 1 1\n1 0 0 1 0\n0 0\n", 2},
+      {"Monte Carlo Nsolu -2", 2, 0, 0, 0, "100 -2 0 1\n", 1},
       {"eleven coefficients", 0, 0, 1, 0, "! restraint\nR1 11 0.0 1.0\n", 2},
       {"no coefficient", 0, 0, 1, 0, "R1 0 0.0 1.0\n 0.0 0\n", 1},
       {"31 restraints", 0, 0, 31, 0, many, 61},
@@ -271,6 +274,69 @@ TEST_F(ControlFileTail, RefusedCountsNameTheirLine) {
     EXPECT_NE(read(c.text), 0);
     EXPECT_EQ(last_message(), rt::trim(at_line(c.line)));
   }
+}
+
+// Search settings the search cannot use are refused at their line, the
+// setting, its value and the reason named: limits reversed (in both
+// searches, whatever the parameter), a temperature not above 0, a cooling
+// factor not in (0, 1], and a step of 0 where the search moves by the
+// steps of the limit lines (NAlgor 1 or 2).
+TEST_F(ControlFileTail, SearchSettingsTheSearchCannotUseAreRefusedByName) {
+  const std::string ok_annealing = " 8.0 0.9 0.5 10 3 0 7\n 100 3 0 1 0\n 0 0\n";
+  struct Case {
+    const char* what;
+    int cry;
+    std::string text, message;
+    int line;
+  };
+  const Case cases[] = {
+      {"Monte Carlo, coordinate", 2, "   1      0.5000      0.0000      0.0500   1  X_Pb1\n 100 3 0 1\n",
+       " The low limit    0.5000 of parameter    1 (X_Pb1) is above its high limit    0.0000: the search draws its "
+       "values between them",
+       1},
+      {"annealing, moment", 3, "   1      3.0000     -3.0000      0.1000   0  Mx_Fe1\n" + ok_annealing,
+       " The low limit    3.0000 of parameter    1 (Mx_Fe1) is above its high limit   -3.0000: the search draws its "
+       "values between them",
+       1},
+      {"annealing, angle", 3, "   1    180.0000      0.0000     10.0000   1  THETA\n" + ok_annealing,
+       " The low limit  180.0000 of parameter    1 (THETA) is above its high limit    0.0000: the search draws its "
+       "values between them",
+       1},
+      {"Anneal 0", 3, "   1 0 1 0.1 1 X\n 8.0 0.0 0.5 10 3 0 7\n 100 3 0 1 0\n 0 0\n",
+       " Anneal = 0.000: the factor of each next temperature must be above 0 and at most 1", 2},
+      {"Anneal -0.5", 3, "   1 0 1 0.1 1 X\n 8.0 -0.5 0.5 10 3 0 7\n 100 3 0 1 0\n 0 0\n",
+       " Anneal = -0.500: the factor of each next temperature must be above 0 and at most 1", 2},
+      {"Anneal 1.2", 3, "   1 0 1 0.1 1 X\n 8.0 1.2 0.5 10 3 0 7\n 100 3 0 1 0\n 0 0\n",
+       " Anneal = 1.200: the factor of each next temperature must be above 0 and at most 1", 2},
+      {"T_ini -20", 3, "   1 0 1 0.1 1 X\n -20 0.9 0.5 10 3 0 7\n 100 3 0 1 0\n 0 0\n",
+       " T_ini = -20.000: the starting temperature of the annealing must be above 0", 2},
+      {"zero step, NAlgor 1", 3, "   1 0 1 0.1 1 X\n   2 0 1 0.0 1 Y_S1\n 8.0 0.9 0.5 10 3 0 7\n 100 3 0 1 1\n 0 0\n",
+       " The step of parameter    2 (Y_S1) is 0: with NAlgor = 1 each parameter moves by the step of its limit line",
+       2},
+      {"zero step, NAlgor 2", 3, "   1 0 1 0.0 1 X\n 8.0 0.9 0.5 10 3 0 7\n 100 3 0 1 2\n 0 0\n",
+       " The step of parameter    1 (X) is 0: with NAlgor = 2 each parameter moves by the step of its limit line", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    run_control.cry = c.cry;
+    run_control.nre = static_cast<int>(std::count(c.text.begin(), c.text.end(), '\n')) -
+                      (c.cry == 2 ? 1 : 3);
+    EXPECT_NE(read(c.text), 0);
+    EXPECT_EQ(last_message(), rt::trim(at_line(c.line)));
+    EXPECT_NE(messages().find(std::string(rt::trim(c.message))), std::string::npos) << messages();
+  }
+  // The same settings pass where they can be used: a step of 0 with
+  // NAlgor 0 (steps from the limits), Anneal 1 (one temperature kept),
+  // reversed limits outside a search.
+  SetUp();
+  run_control.cry = 3;
+  run_control.nre = 1;
+  EXPECT_EQ(read("   1 0 1 0.0 1 X\n 8.0 1.0 0.5 10 3 0 7\n 100 3 0 1 0\n 0 0\n"), 0) << last_message();
+  SetUp();
+  run_control.cry = 0;
+  run_control.nre = 1;
+  EXPECT_EQ(read("   1 1 0 0.0 1 X\n"), 0) << last_message();
 }
 
 TEST_F(ControlFileTail, RestraintNumbersStandApartFromTheirCoefficients) {

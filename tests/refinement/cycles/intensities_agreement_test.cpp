@@ -50,7 +50,7 @@ TEST_P(CyclesIntensityAgreement, FactorsRecomputedInDouble) {
   reflection_phases.sumf2(1)(1) = 700.0f;
   reflection_phases.sumf(1)(1) = 60.0f;
   reflection_phases.nobs(1)(1) = 9;
-  phase_setup_state.refined_atom_parameters(1) = 3;
+  phase_setup_state.refined_phase_parameters(1)(1) = 3;
   intensity_normal_equations(1, 0);
 
   // Groups in double: a negative value is a member only when iPow is not 0.

@@ -40,7 +40,7 @@ void common_run() {
   run_control.nph = 2;  // a second, empty phase: the Fourier file stays open
   run_control.cry = 1;
   phase_state.rmub(1)(1) = 1.0f;
-  phase_setup_state.refined_atom_parameters(1) = 0;
+  phase_setup_state.refined_phase_parameters(1)(1) = 0;
   pattern_control.iwg(1) = 0;
   intensity_agreement_state.largest_weighted_difference = 0.0f;
 }

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "library/symmetry/crystal_metrics.h"
+#include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/run/run_wiring.h"
+#include "refinement/setup/phase_setup.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
@@ -261,7 +263,15 @@ TEST_F(LaueRefinement, AgreementFactorsRecomputedInDouble) {
   reflection_phases.nobs(1)(1) = 8;
   reflection_phases.sumf(1)(1) = 55.0f;
   reflection_phases.sumf2(1)(1) = 580.0f;
-  phase_setup_state.refined_atom_parameters(1) = 3;
+  // N - P with P every refined parameter of the phase, atoms or not: the
+  // scale, a spectrum coefficient and a coordinate.
+  phase_pattern_parameters.number(1, 1, 1) = 1;
+  pattern_parameters.number(41, 1) = 2;
+  atom_parameters.number(2, 1) = 3;
+  atom_parameters.number(1, 3) = 2;  // shares the spectrum's number: counted once
+  run_control.nref_par = 3;
+  check_normal_matrix_holes();
+  run_control.nref_par = 0;
   const float chi2 = laue_agreement_factors(1, 1, 2, 1);
 
   double sc = 0, s_abs = 0, s_sqrt = 0, s_wd = 0, s_wo = 0;
@@ -293,6 +303,103 @@ TEST_F(LaueRefinement, AgreementFactorsRecomputedInDouble) {
   EXPECT_NEAR(laue_agreement_factors(1, 1, 2, 1), s_wd / 5.0 / 2.0, 1e-4 * chi2);
   laue_agreement.chi2(1)(1) = 0.05f;
   EXPECT_NEAR(laue_agreement_factors(1, 1, 2, 1), s_wd / 5.0, 1e-4 * chi2);
+}
+
+// Extinction of every observation against the published forms at the
+// observation's own indices, under each model, for one cubic crystal in two
+// settings: its half set of operators with Cen 2, and all 48 with Cen 1.
+// Equivalent observations share their partner's intensity, not its indices.
+TEST_F(LaueRefinement, ExtinctionOfEachObservationAtItsOwnIndicesInBothSettings) {
+  namespace cs = klvr_crystallographic_symmetry;
+  klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(5, 5, 5), rt::Vec3<float>(90, 90, 90), phase_cells(1));
+  cs::set_spacegroup("P m -3 m", phase_space_groups(1));
+  const auto& g = phase_space_groups(1);
+  const auto set_operators = [&](bool centric) {
+    int n = 0;
+    for (int j = 0; j < g.multiplicity; ++j) {
+      const auto& op = g.operators[static_cast<std::size_t>(j)];
+      int code = 0;
+      cs::searchop(op.rotation, 1, 24, code);
+      if (centric && code < 0) continue;
+      phase_state.rot_code(1)[static_cast<std::size_t>(n)] = code;
+      phase_state.rot_trans(1)[static_cast<std::size_t>(n)] = {op.translation(1), op.translation(2),
+                                                               op.translation(3)};
+      ++n;
+    }
+    phase_control.nsym(1) = n;
+    phase_control.cen(1) = centric ? 2 : 1;
+    phase_state.sym_factor(1) = centric ? 2.0f : 1.0f;
+    phase_state.sym_factor_sq(1) = centric ? 4 : 1;
+  };
+  pattern_blocks.inc_spect(1) = 0;  // CORR is the extinction factor alone
+  pattern_blocks.sinthl_min(1) = 0.05f;
+  pattern_blocks.sinthl_max(1) = 0.6f;
+  pattern_blocks.sinthl_step(1) = 0.005f;
+  phase_control.nat(1) = 1;
+  struct Row {
+    int h, k, l;
+    float lambda;
+  };
+  const std::vector<Row> rows = {{0, 2, 4, 1.89f}, {4, 2, 0, 1.2f}, {2, 4, 0, 1.5f}, {0, 4, 2, 2.2f},
+                                 {1, 2, 3, 1.3f},  {3, 2, 1, 1.7f}, {2, -1, 3, 1.4f}, {1, 0, 0, 2.0f},
+                                 {0, 0, -1, 2.5f}};
+  reflection_phases.nrefl_int(1)(1) = static_cast<int>(rows.size());
+  int r = maxreflx;
+  for (const Row& o : rows) {
+    irefs(r, 1) = packed(o.h, o.k, o.l);
+    icod(r, 1) = 1;
+    ihkl(r, 1) = 0;
+    refs_at(r, 4, 1) = stl(o.h, o.k, o.l);
+    refs_at(r, 5, 1) = o.lambda;
+    fobs(r, 1) = 100.0f;
+    sigm(r, 1) = 5.0f;
+    --r;
+  }
+  set_up_laue_histograms();
+
+  struct Model {
+    int model;
+    std::array<float, 6> ext;
+  };
+  const Model models[] = {
+      {1, {0.5f}}, {4, {100.0f, 200.0f, 300.0f, 50.0f, -50.0f, 20.0f}}, {4, {300.0f, 10.0f, 10.0f, 0, 0, 0}}};
+  // y = (1 + E x)^(-1/2), x = F2 lambda^3 / sin 2theta times 0.001 (isotropic)
+  // or 1e-6 d^2 (anisotropic, neutrons), E the quadratic form at (h k l).
+  const auto factor = [](const Model& m, const Row& o, double f2) {
+    const double s = std::sqrt(double(o.h * o.h + o.k * o.k + o.l * o.l)) / 10.0;
+    const double sin2t = std::sin(2 * std::asin(s * o.lambda));
+    const double l3 = std::pow(double(o.lambda), 3);
+    const auto& e = m.ext;
+    if (m.model == 1) return 1 / std::sqrt(1 + e[0] * 0.001 * f2 * l3 / sin2t);
+    const double form = e[0] * o.h * o.h + e[1] * o.k * o.k + e[2] * o.l * o.l + e[3] * o.h * o.k +
+                        e[4] * o.h * o.l + e[5] * o.k * o.l;
+    return 1 / std::sqrt(1 + form * 1e-6 * f2 * l3 / sin2t * 0.25 / (s * s));
+  };
+  for (const Model& m : models) {
+    phase_pattern_state.ext_model(1) = m.model;
+    for (int k = 0; k < 6; ++k) phase_pattern_parameters.value(1, 13 + k, 1) = m.ext[static_cast<std::size_t>(k)];
+    std::vector<float> f2_centric;
+    for (bool centric : {true, false}) {
+      set_operators(centric);
+      laue_intensities_normal_matrix(1, 0);
+      r = maxreflx;
+      for (std::size_t j = 0; j < rows.size(); ++j, --r) {
+        const Row& o = rows[j];
+        SCOPED_TRACE("model " + std::to_string(m.model) + (centric ? " Cen 2 " : " Cen 1 ") + std::to_string(o.h) +
+                     " " + std::to_string(o.k) + " " + std::to_string(o.l));
+        ASSERT_GT(kr(r, 1), 0);
+        const double f2 = ff(r, 1);
+        ASSERT_GT(f2, 0.0);
+        if (centric) f2_centric.push_back(ff(r, 1));
+        else
+          EXPECT_NEAR(f2, f2_centric[j], 1e-5 * f2);
+        const double y = factor(m, o, f2);
+        EXPECT_NEAR(corr(r, 1), y, 2e-6);
+        EXPECT_EQ(laue_correction_list.hkl(static_cast<int>(j) + 1)(1), o.h);
+        EXPECT_EQ(laue_correction_list.hkl(static_cast<int>(j) + 1)(3), o.l);
+      }
+    }
+  }
 }
 
 TEST_F(LaueRefinement, DomainsCloseTheirSumAtTheLastDomain) {
@@ -411,7 +518,7 @@ class LaueListing : public LaueRefinement {
     reflection_phases.sumf(1)(1) = 36.0f;
     reflection_phases.sumf2(1)(1) = 385.0f;
     reflection_phases.ipow(1)(1) = 0;
-    phase_setup_state.refined_atom_parameters(1) = 1;
+    phase_setup_state.refined_phase_parameters(1)(1) = 1;
     rt::OpenOptions opt;
     opt.status = rt::OpenStatus::replace;
     rt::open_unit(7, "laue.out", opt);

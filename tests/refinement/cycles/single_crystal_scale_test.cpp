@@ -65,7 +65,7 @@ TEST_P(CyclesSingleCrystalScale, ScaleAndFactorsAreThoseOfWeightedLeastSquares) 
   phase_state.rmub(1)(1) = c.rmub;
   read_intensity_file(1, 1);
   ASSERT_EQ(reflection_phases.ipow(1)(1), c.ipow);
-  phase_setup_state.refined_atom_parameters(1) = 1;
+  phase_setup_state.refined_phase_parameters(1)(1) = 1;
   refine({Kind::scale1});
 
   clear_normal_equations(1);

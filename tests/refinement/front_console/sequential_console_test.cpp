@@ -184,7 +184,10 @@ TEST(FrontConsoleSequential, OptionsFromTheCommandLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rest);
     Session s("options", "\n");
-    touch({"yy1.dat", "temps.txt", "tfile.dat", "my temperatures.dat"});
+    touch({"yy1.dat"});
+    // Temperature files that give yy1.dat its temperature.
+    for (const char* f : {"temps.txt", "tfile.dat", "my temperatures.dat"})
+      klvr_test::write_file(f, "yy1.dat TSAMP 300\n");
     Fake_Run run;
     run.phases = 2;
     EXPECT_EQ(series(c.rest, run), -1);

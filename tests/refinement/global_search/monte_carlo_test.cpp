@@ -7,11 +7,15 @@
 #include <sstream>
 #include <string>
 
+#include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/global_search/global_search.h"
+#include "refinement/state/atom_state.h"
 #include "refinement/state/cycle_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/structure_factors/structure_factor_magnetic.h"
 #include "tests/refinement/global_search/search_fixture.h"
 #include "tests/support/files.h"
 
@@ -105,6 +109,90 @@ TEST_F(MonteCarlo, GridSearchSamplesAsTheMonteCarloSearchDoes) {
   t::monte_carlo_search(1);
   EXPECT_EQ(searched_atom(), a);
   EXPECT_EQ(klvr_test::read_file("search_case.so1"), so1);
+}
+
+// A magnetic phase: each trial is scored by its own moments. Every stored
+// solution's cost is the RF2 of a plain calculation of its configuration,
+// for the moment components (Jbt 1) and the spherical moments (Jbt -1),
+// in the Monte Carlo and in the annealing.
+TEST_F(MonteCarlo, MagneticTrialsAreScoredByTheirOwnMoments) {
+  struct Case {
+    int cry, jbt;
+    std::array<float, 3> truth, low, high;
+  };
+  const Case cases[] = {{2, 1, {2.0f, 0.0f, 3.0f}, {-3.0f, -3.0f, -3.0f}, {3.0f, 3.0f, 3.0f}},
+                        {2, -1, {2.5f, 30.0f, 60.0f}, {0.0f, 0.0f, 0.0f}, {3.0f, 360.0f, 180.0f}},
+                        {3, 1, {2.0f, 0.0f, 3.0f}, {-3.0f, -3.0f, -3.0f}, {3.0f, 3.0f, 3.0f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("Cry " + std::to_string(c.cry) + " Jbt " + std::to_string(c.jbt));
+    SetUp();
+    set_observations(truth);
+    t::run_control.cry = c.cry;
+    t::phase_control.jbt(1) = c.jbt;
+    t::phase_control.magmat(1) = 1;
+    t::phase_state.mag_code(1)[0][0] = 1;
+    t::phase_pattern_state.cell_parameters(1)(1) = {5.0f, 5.0f, 5.0f, 90.0f, 90.0f, 90.0f};
+    klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(5, 5, 5), rt::Vec3<float>(90, 90, 90), t::phase_cells(1));
+    t::scattering_tables.record(3, 1).species_coefficients = {};
+    t::scattering_tables.record(3, 1).species_coefficients[6] = 1.0f;
+    for (int a : {1, 2}) {
+      t::atom_texts.n_t[static_cast<std::size_t>(a - 1)] = 1;
+      t::atom_state.mag[static_cast<std::size_t>(a - 1)] = 1;
+      t::scattering_tables.magnetic(a, 1) = 3;
+    }
+    t::atom_parameters.value(1, 6) = 2.0f;  // fixed moment of atom 1
+    for (int q = 1; q <= 3; ++q) {
+      t::atom_parameters.value(2, q) = 0.2f * static_cast<float>(q);
+      t::atom_parameters.number(2, q) = 0;
+      t::atom_parameters.number(2, 5 + q) = q;
+      t::atom_parameters.code(2, 5 + q) = 1.0f;
+      t::vlim1(q) = c.low[static_cast<std::size_t>(q - 1)];
+      t::vlim2(q) = c.high[static_cast<std::size_t>(q - 1)];
+    }
+    t::tail_state.nscalef = 0;
+    t::tail_state.ncyclm = c.cry == 2 ? 300 : 20;
+    t::tail_state.num_temps = 10;
+    const int n = t::reflection_phases.nrefl_int(1)(1);
+    const int last = t::run_dimensions.maxreflx, first = last - n + 1;
+    // The plain calculation of a configuration: the full magnetic kernel.
+    const auto calculated = [&](int r) {
+      const int m = t::irefs(r, 1);
+      const rt::Vec3<float> h(static_cast<float>(((m >> 16) & 255) - 128),
+                              static_cast<float>(((m >> 8) & 255) - 128), static_cast<float>((m & 255) - 128));
+      const float s = t::refs_at(r, 4, 1);
+      t::sf::mag::first_call_flag(1) = 0;
+      float full = 0.0f;
+      t::structure_factor_magnetic<float>(1, r, 1, 1, 2, 0, 1, h, s * s, full);
+      return full;
+    };
+    const auto set_moment = [](const std::array<float, 3>& v) {
+      for (int q = 0; q < 3; ++q) t::atom_parameters.value(2, 6 + q) = v[static_cast<std::size_t>(q)];
+    };
+    set_moment(c.truth);
+    double observed = 0;
+    for (int r = first; r <= last; ++r) {
+      t::fobs(r, 1) = calculated(r);
+      t::sigm(r, 1) = 0.01f * t::fobs(r, 1) + 0.1f;
+      observed += t::fobs(r, 1);
+    }
+    t::reflection_phases.sumf(1)(1) = static_cast<float>(observed);
+    set_moment({0.5f, 0.5f, 0.5f});  // the start the file gives
+    if (c.cry == 2) t::monte_carlo_search(1);
+    else
+      t::simulated_annealing(1, 3);
+    int checked = 0;
+    for (int j = 1; j <= t::tail_state.nsolu; ++j) {
+      const float cost = t::solution_costs[static_cast<std::size_t>(j - 1)];
+      if (!(cost < 1e20f)) continue;
+      set_moment({t::soluc(1, j), t::soluc(2, j), t::soluc(3, j)});
+      double diff = 0;
+      for (int r = first; r <= last; ++r) diff += std::abs(t::fobs(r, 1) - calculated(r));
+      const double plain = 100 * diff / observed;
+      EXPECT_NEAR(cost, plain, 1e-3 * plain + 1e-3) << "solution " << j;
+      ++checked;
+    }
+    EXPECT_GE(checked, 2);
+  }
 }
 
 // Two phases of 300 and 200 reflections with Num_Ref 250: the first is

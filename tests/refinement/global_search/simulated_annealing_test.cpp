@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/runtime/units.h"
 #include "refinement/global_search/global_search.h"
 #include "refinement/sinks.h"
 #include "refinement/state/phase_pattern_state.h"
@@ -73,6 +75,41 @@ TEST_F(SearchRun, SameSeedRepeatsTheFilesAndAnotherSeedDoesNot) {
   EXPECT_EQ(a.first, b.first);
   EXPECT_EQ(a.second, b.second);
   EXPECT_NE(a.second, c.second);
+}
+
+// The listing of each temperature: the means, the deviations and the
+// steps of the parameters, each a row under their names and numbers; the
+// steps' mean is the <Step> of the temperature's line.
+TEST_F(SearchRun, EachTemperatureListsMeansSigmasAndSteps) {
+  set_observations({0.31, 0.17, 0.42});
+  t::tail_state.num_temps = 3;
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  o.action = rt::OpenAction::write;
+  ASSERT_EQ(rt::open_unit(7, "annealing_listing.out", o), 0);
+  t::simulated_annealing(1, 3);
+  rt::close_unit(7);
+  const auto lines = klvr_test::read_lines("annealing_listing.out");
+  int blocks = 0;
+  float step_mean = -1.0f;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].rfind(" => NT:", 0) == 0) {
+      const std::size_t k = lines[i].find("<Step>:");
+      ASSERT_NE(k, std::string::npos);
+      step_mean = std::stof(lines[i].substr(k + 7, 8));
+    }
+    if (lines[i] != " => Average value of parameters, sigmas and steps:") continue;
+    ASSERT_LT(i + 5, lines.size());
+    EXPECT_EQ(lines[i + 1], "   Atom2_x  Atom2_y  Atom2_z ");  // names of 8 of the 20 characters
+    EXPECT_EQ(lines[i + 2], "          1        2        3");
+    std::vector<float> steps;
+    std::istringstream row(lines[i + 5]);
+    for (float v; row >> v;) steps.push_back(v);
+    ASSERT_EQ(steps.size(), 3u) << lines[i + 5];
+    EXPECT_NEAR((steps[0] + steps[1] + steps[2]) / 3, step_mean, 2e-4f) << lines[i + 5];
+    ++blocks;
+  }
+  EXPECT_GE(blocks, 1);
 }
 
 // A cost that is not a number must not be taken as an improvement: with

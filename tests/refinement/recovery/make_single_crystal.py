@@ -188,10 +188,10 @@ def main():
         io = np.array([r[3] for r in rows])
         sig = np.array([r[4] for r in rows])
         # The observations above 0 sigma (Rmub 0) count; P is the count of
-        # refined parameters of the phase's atoms (the scale is none).
+        # the refined parameters, the scale among them.
         use = io > 0.0
         rf2 = 100 * np.sum(np.abs(io - ic)[use]) / np.sum(io[use])
-        chi2 = np.sum(((io - ic) / sig)[use] ** 2) / (np.count_nonzero(use) - (npar - 1))
+        chi2 = np.sum(((io - ic) / sig)[use] ** 2) / (np.count_nonzero(use) - npar)
         print("RF2", rf2)
         print("Chi2", chi2)
         return

@@ -217,6 +217,35 @@ TEST_F(ReflectionsIntensityFile, FlippingRatiosWithDefaultPolarisations) {
   EXPECT_NE(out.find("   Polarization degree of beam +:   1.0000"), std::string::npos) << out;
 }
 
+// A Becker-Coppens model needs each reflection's extinction geometry: a
+// file whose header sets none (iext 0) and whose records give none is
+// named, as is the model it cannot carry; the header's geometry or the
+// records' own are taken without a word.
+TEST_F(ReflectionsIntensityFile, BeckerCoppensWithoutGeometryIsSaid) {
+  const std::string none = "   1   0   0    1.2000    0.1000   1   0.500   0.000   0.000   0.000   0.000\n";
+  const std::string own = "   1   0   0    1.2000    0.1000   1   0.500   1.000   2.000   3.000   0.000\n";
+  const std::string warning =
+      " => WARNING: Ext-Model 2 (Becker-Coppens) is not applied: the header of file run1.int sets no extinction "
+      "geometry (iext = 0) and its records give none";
+  struct Case {
+    int model;
+    std::string header, row;
+    bool said;
+  };
+  const Case cases[] = {{2, " 0.84 2 0 0.9 0.8 0 0", none, true},
+                        {2, " 0.84 2 0 0.9 0.8 0 0", own, false},
+                        {2, " 0.84 2 0 0.9 0.8 0 1", none, false},
+                        {1, " 0.84 2 0 0.9 0.8 0 0", none, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header + " model " + std::to_string(c.model));
+    start();
+    phase_pattern_state.ext_model(1) = c.model;
+    read("t\n(3i4,2f10.4,i4,5f8.3)\n" + c.header + "\n" + c.row);
+    EXPECT_EQ(said(warning), c.said) << all_messages();
+    EXPECT_EQ(listing().find(warning) != std::string::npos, c.said);
+  }
+}
+
 TEST_F(ReflectionsIntensityFile, FlippingRatiosWithMatrixAndNuclearFactors) {
   // UB by rows in the file, stored by columns; q^2 from UB (h k l).
   read(

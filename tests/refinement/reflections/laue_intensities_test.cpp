@@ -19,6 +19,7 @@ class ReflectionsLaueIntensities : public reflections_test::Intensity_Fixture {
   void prepare() {
     pattern_blocks.laue_sets(1) = 2;
     pattern_blocks.laue_intensity_files(1) = {rt::FixedText<80>("set1.dat"), rt::FixedText<80>("set2.dat")};
+    pattern_blocks.inc_spect(1) = 1;  // a spectrum over its wavelength range
     pattern_blocks.lambda_min(1) = 0.8f;
     pattern_blocks.lambda_max(1) = 3.2f;
   }
@@ -97,6 +98,37 @@ TEST_F(ReflectionsLaueIntensities, AbsentReflectionsByPhaseKindAndUnitWeights) {
     const float w = c.icod != 0 ? 100.0f + 324.0f : 324.0f;
     EXPECT_FLOAT_EQ(reflection_phases.sumf2w(1)(1), w / var);  // divided by the mean variance
   }
+}
+
+// A constant spectrum sets no wavelength window: every wavelength is taken
+// and the range is that of the data. A spectrum whose range holds none of
+// the data refuses the run, naming the range.
+TEST_F(ReflectionsLaueIntensities, ConstantSpectrumTakesEveryWavelength) {
+  pattern_blocks.laue_sets(1) = 1;
+  pattern_blocks.inc_spect(1) = 0;
+  pattern_blocks.lambda_min(1) = 0.0f;
+  pattern_blocks.lambda_max(1) = 0.0f;
+  klvr_test::write_file("set1.dat", "t\n" + record(1, 0, 0, 100.0f, 10.0f, 4.0f, 1.1f) +
+                                        record(1, 1, 0, 50.0f, 1.0f, 2.0f, 0.6f) +
+                                        record(2, 0, 0, 36.0f, 2.0f, 2.0f, 3.7f));
+  read_laue_intensities(1, 1);
+  for (int r = 60; r >= 58; --r) EXPECT_EQ(icod(r, 1), 1) << r;
+  EXPECT_EQ(reflection_phases.nobs(1)(1), 3);
+  EXPECT_EQ(listing().find("is excluded"), std::string::npos);
+  EXPECT_FLOAT_EQ(pattern_blocks.lambda_min(1), 0.6f);
+  EXPECT_FLOAT_EQ(pattern_blocks.lambda_max(1), 3.7f);
+  EXPECT_FLOAT_EQ(pattern_blocks.lambda_norm(1), 0.5f * (0.6f + 3.7f));
+
+  start("P m -3 m");
+  prepare();
+  pattern_blocks.laue_sets(1) = 1;
+  klvr_test::write_file("set1.dat", "t\n" + record(1, 0, 0, 100.0f, 10.0f, 4.0f, 0.5f) +
+                                        record(1, 1, 0, 50.0f, 1.0f, 2.0f, 3.5f));
+  EXPECT_THROW(read_laue_intensities(1, 1), rt::ProgramStopped);
+  EXPECT_EQ(stopped, " No reflection within the wavelength range!! ");
+  EXPECT_TRUE(said(" => Every reflection of pattern 1 lies outside the wavelength range of its incident spectrum, "
+                   "Lambda_min =  0.80000, Lambda_max =  3.20000: nothing to refine"))
+      << all_messages();
 }
 
 TEST_F(ReflectionsLaueIntensities, NoReflectionAtAllStops) {

@@ -597,6 +597,41 @@ TEST(RunBadInput, AnUnreadablePatternInASeriesIsSkipped) {
   EXPECT_EQ(klvr_test::read_file(dirs[0] / "nacl.pcr"), klvr_test::read_file(dirs[1] / "nacl.pcr"));
 }
 
+// A series with a temperature file: a run whose temperature cannot be read
+// (no line for its file, or a TSAMP without a number) is refused and named
+// on the screen and in the log, as is a file missing from the series; the
+// runs whose temperature is read go on.
+TEST(RunBadInput, SeriesNamesMissingFilesAndTemperaturesNotRead) {
+  const fs::path dir = fs::current_path() / "series_temperatures";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  klvr_test::write_file(dir / "nacl.pcr", example("nacl.pcr"));
+  klvr_test::write_file(dir / "pat1.dat", scaled_pattern(1.0));
+  klvr_test::write_file(dir / "pat2.dat", scaled_pattern(1.1));
+  klvr_test::write_file(dir / "pat4.dat", scaled_pattern(0.9));
+  klvr_test::write_file(dir / "temps.txt", "pat1.dat TSAMP 10.5\npat2.dat TSAMP abc\n");
+  const klvr_test::ProcessResult r =
+      run_tessarun(dir, {"seq", "nacl", "pat.dat", "1", "4", "y", "n", "n", "n", "n", "n", "-temp", "temps.txt"}, "");
+  ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(fs::exists(dir / "pat1.prf"));
+  for (const char* f : {"pat2.prf", "pat3.prf", "pat4.prf"}) EXPECT_FALSE(fs::exists(dir / f)) << f;
+  const auto screen = klvr_test::split_lines(r.out);
+  const auto log = klvr_test::split_lines(klvr_test::read_file(dir / "nacl.log"));
+  const std::vector<std::string> named = {
+      " => The temperature of pat2.dat cannot be read from temps.txt: no line naming it holds TSAMP and a number: "
+      "skipped",
+      " => pat3.dat does not exist: skipped",
+      " => The temperature of pat4.dat cannot be read from temps.txt: no line naming it holds TSAMP and a number: "
+      "skipped",
+      " => Files that could not be processed:    3: pat2.dat pat3.dat pat4.dat"};
+  for (const std::string& line : named) {
+    EXPECT_NE(std::find(screen.begin(), screen.end(), line), screen.end()) << line << "\n" << r.out;
+    EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
+  }
+  EXPECT_NE(std::find(screen.begin(), screen.end(), " => Number of processed files:     1"), screen.end()) << r.out;
+}
+
 TEST(RunBadInput, TheIntactExampleEndsWithStatusZero) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"nacl"}, {"nacl", "lprompt"}}) {
     SCOPED_TRACE(args.back());

@@ -96,6 +96,11 @@ TEST(SetupClosingHoles, EveryCarrierCountsAndAtomsAreCounted) {
   EXPECT_TRUE(finish().empty());
   EXPECT_EQ(phase_setup_state.refined_atom_parameters(1), 1);
   EXPECT_EQ(phase_setup_state.refined_atom_parameters(2), 1);
+  // What a phase's N - P subtracts: every number its intensities depend on,
+  // each once (the zero point is in both phases' patterns).
+  EXPECT_EQ(phase_setup_state.refined_phase_parameters(1)(1), 2);  // 1, 3
+  // 1, 2, 4, 5: a record of one component has no chirality population.
+  EXPECT_EQ(phase_setup_state.refined_phase_parameters(2)(1), 4);
 }
 
 TEST(SetupClosingHoles, MissingNumbersListedThenStop) {

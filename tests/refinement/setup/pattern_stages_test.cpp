@@ -143,7 +143,14 @@ TEST(SetupPatternStagesTemperature, FirstLineNamingFileAndExtensionWithTsampCoun
       run_identity.data_file_name(p) = rt::ftext(512, "run1");
       run_identity.data_file_ext(p) = rt::ftext(6, ".dat");
       pattern_input.tsamp(p) = -1.0f;
-      read_sample_temperature(p);
+      // A temperature that cannot be read refuses the run, naming the data
+      // file, the pattern and the temperature file: no run is recorded
+      // with a temperature it does not have.
+      const std::string stop = stop_text([&] { read_sample_temperature(p); });
+      EXPECT_EQ(stop, c.found ? std::string()
+                              : " => The temperature of run1.dat cannot be read from temps.txt: no line naming it "
+                                    "holds TSAMP and a number (pattern " +
+                                    std::to_string(p) + ")");
       // Every pattern searches from the start of the file.
       EXPECT_FLOAT_EQ(pattern_input.tsamp(p), c.found ? c.t : -1.0f);
     }
@@ -161,7 +168,9 @@ TEST(SetupPatternStagesTemperature, MissingFileOrLookUpOff) {
   use_temperature_file = true;
   temperature_file = rt::ftext(512, "no_such_temps.txt");
   pattern_input.tsamp(1) = 3.0f;
-  read_sample_temperature(1);
+  EXPECT_EQ(stop_text([] { read_sample_temperature(1); }),
+            " => The temperature of  cannot be read from no_such_temps.txt: no line naming it holds TSAMP and a "
+            "number (pattern 1)");
   use_temperature_file = false;
   read_sample_temperature(1);
   const Lines out = finish();

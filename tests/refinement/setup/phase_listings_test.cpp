@@ -743,28 +743,54 @@ TEST_F(SetupPhaseListings, RigidBodyAnglesTurnedIntoRadians) {
 
 TEST_F(SetupPhaseListings, AnnealingLimitsOfAnglesConvertedOnce) {
   namespace cs = klvr_crystallographic_symmetry;
-  cs::set_spacegroup("P 1", t::phase_space_groups(1));
-  t::run_control.cry = 3;
-  t::run_control.nre = 1;
-  t::phase_control.jbt(1) = 4;
-  t::phase_control.nat(1) = 2;
-  atom(1, "C1", "C", {});
-  atom(2, "C11", "C", {});
-  t::atom_state.deg[0] = 1;
-  t::atom_state.deg[1] = 1;
-  t::tail_state.limit_param_number = {3};
-  t::tail_state.limit_step = {10.0f};
-  t::nampar(3) = rt::FixedText<20>("PhiIn_1");
-  t::vlim1(3) = 0.0f;
-  t::vlim2(3) = 180.0f;
-  t::list_rigid_body_phase(1);
-  EXPECT_FLOAT_EQ(t::vlim2(3), 180.0f * 0.017453292519943295f);
-  EXPECT_FLOAT_EQ(t::tail_state.limit_step[0], 10.0f * 0.017453292519943295f);
-  ASSERT_EQ(t::tail_state.limit_in_radians.size(), 1u);
-  EXPECT_TRUE(t::tail_state.limit_in_radians[0]);  // the writer gives degrees back
-  int warnings = 0;
-  for (const auto& s : out()) warnings += s.find("WARNING! (Angular parameters changed") != std::string::npos;
-  EXPECT_EQ(warnings, 1);
+  // The limits of a searched angle are turned into radians in both searches
+  // (annealing and Monte Carlo, and their grid forms), whatever the limit
+  // line calls the parameter; a parameter that is no angle keeps its limits
+  // whatever its name.
+  struct Case {
+    int cry, slot, kind;
+    const char* name;
+    bool angle;
+  };
+  const Case cases[] = {
+      {3, 8, 0, "PhiIn_1", true},   {3, 7, 0, "Angle", true},    {-3, 15, 0, "CHI", true},
+      {2, 7, 0, "THETA", true},     {2, 8, 0, "PHI", true},      {-2, 15, 0, "ChRGB_C1", true},
+      {2, 10, 0, "theta_in", true}, {3, 11, 3, "torsion", true}, {2, 10, 2, "phi_cyl", true},
+      {3, 11, 2, "zeta", false},    {2, 1, 0, "PhiIn_x", false}, {3, 9, 1, "ThRGB_xc", false},
+      {0, 8, 0, "PHI", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " Cry " + std::to_string(c.cry) + " slot " + std::to_string(c.slot));
+    SetUp();
+    cs::set_spacegroup("P 1", t::phase_space_groups(1));
+    t::run_control.cry = c.cry;
+    t::run_control.nre = 1;
+    t::phase_control.jbt(1) = 4;
+    t::phase_control.nat(1) = 2;
+    atom(1, "C1", "C", {});
+    atom(2, "C11", "C", {});
+    for (int a = 1; a <= 2; ++a)
+      for (int q = 1; q <= 16; ++q) t::atom_parameters.number(a, q) = 0;
+    t::atom_state.deg[0] = 1;
+    t::atom_state.deg[1] = 1;
+    t::atom_state.kind[0] = c.kind;
+    t::atom_state.kind[1] = c.kind;
+    t::atom_parameters.number(1, c.slot) = 3;
+    t::tail_state.limit_param_number = {3};
+    t::tail_state.limit_step = {10.0f};
+    t::tail_state.limit_in_radians.clear();
+    t::nampar(3) = rt::FixedText<20>(c.name);
+    t::vlim1(3) = 0.0f;
+    t::vlim2(3) = 180.0f;
+    t::list_rigid_body_phase(1);
+    const float f = c.angle ? 0.017453292519943295f : 1.0f;
+    EXPECT_FLOAT_EQ(t::vlim2(3), 180.0f * f);
+    EXPECT_FLOAT_EQ(t::tail_state.limit_step[0], 10.0f * f);
+    EXPECT_EQ(t::tail_state.limit_in_radians.size() == 1u && t::tail_state.limit_in_radians[0], c.angle);
+    int warnings = 0;
+    for (const auto& l : out()) warnings += l.find("WARNING! (Angular parameters changed") != std::string::npos;
+    EXPECT_EQ(warnings, c.angle ? 1 : 0);  // once, though both atoms are listed
+  }
 }
 
 TEST_F(SetupPhaseListings, PolarisationVectorOfAnUnknownAtomIsWarned) {

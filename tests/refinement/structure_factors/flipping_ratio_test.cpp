@@ -357,6 +357,142 @@ TEST_F(FlippingRatio, ExtinctionFactorsOfTheSpinStates) {
   }
 }
 
+// The flipping ratio with each extinction model against the ratio written
+// from the spin-state intensities and the published forms of the models,
+// for one centrosymmetric crystal given in two settings: by its half set
+// of operators with Cen 2, and by both operators with Cen 1. Extinction
+// acts on the whole |FN +- q2 FM|^2 in both.
+TEST_F(FlippingRatio, ExtinctionOfEveryModelOnTheWholeStructureFactorsInBothSettings) {
+  set_magnetic_species(1.0f);  // <j0> = 0.3 e^(-4 s2) + 1
+  set_length(2, 0.4);
+  set_length(3, -0.37);
+  const Atom fe{-2, 0.1, 0.2, 0.3, 0.3};
+  const Atom al{3, 0.35, 0.6, 0.8, 0.5};
+  set_mpol(1, fe, {1.0f, 0.0f, 0.0f, 0.0f});
+  set_atom(2, al);
+  pp(1) = 1.2f;
+  const double pplus = 0.95, pminus = 0.9, q2 = 0.8, lambda = 0.84;
+  t::tail_state.polarp = static_cast<float>(pplus);
+  t::tail_state.polarm = static_cast<float>(pminus);
+  const double g1 = 0.7, ga = 0.2, gb = 0.1;
+  t::refs_at(1, 1, 1) = static_cast<float>(g1);
+  t::refs_at(1, 2, 1) = static_cast<float>(ga);
+  t::refs_at(1, 3, 1) = static_cast<float>(gb);
+
+  struct Model {
+    int model;
+    std::array<float, 6> ext;
+  };
+  const Model models[] = {{0, {}},
+                          {1, {1000.0f}},
+                          {2, {0.5f, 0.3f}},
+                          {3, {0.5f, 0.3f}},
+                          {4, {120.0f, 80.0f, 40.0f, 30.0f, -20.0f, 10.0f}}};
+  struct Refl {
+    rt::Vec3<double> h;
+    double s2;
+  };
+  const Refl refls[] = {{{1, 0, 0}, 0.02}, {{1, 2, -1}, 0.05}, {{0, 2, 4}, 0.11}, {{4, 2, 0}, 0.11}};
+
+  // The published forms: y = (1 + x)^(-1/2) with x of the isotropic and the
+  // anisotropic models, and y = (1 + 2x + A x^2 / (1 + B x))^(-1/2) of the
+  // Becker-Coppens mosaic types.
+  const auto factor = [&](const Model& m, const rt::Vec3<double>& h, double s2, double in) {
+    const double st2 = s2 * lambda * lambda, sin2t = 2 * std::sqrt(st2 * (1 - st2));
+    const double c = 0.001 * lambda * lambda * lambda;
+    const auto& e = m.ext;
+    switch (m.model) {
+      case 1: return 1 / std::sqrt(1 + e[0] * c * in / sin2t);
+      case 4: {
+        const double g = e[0] * h(1) * h(1) + e[1] * h(2) * h(2) + e[2] * h(3) * h(3) + e[3] * h(1) * h(2) +
+                         e[4] * h(1) * h(3) + e[5] * h(2) * h(3);
+        return 1 / std::sqrt(1 + g * c * in / sin2t * 0.25 / s2);
+      }
+      case 2:
+      case 3: {
+        const double f = 1.5 * e[0] * sin2t / lambda;
+        const double hh = m.model == 2 ? 1 / std::sqrt(1 + f * f / (2.0 * e[1] * e[1])) : 1 / (1 + f / (1.5 * e[1]));
+        const double x = g1 * in / 1.5 * f * hh;
+        return 1 / std::sqrt(1 + 2 * x + ga * x * x / (1 + gb * x));
+      }
+      default: return 1.0;
+    }
+  };
+  const auto expected = [&](const Model& m, const Refl& r) {
+    double fn = 0, fm = 0;
+    for (const Atom* a : {&fe, &al}) {
+      const double phi = 2 * M_PI * (r.h(1) * a->x + r.h(2) * a->y + r.h(3) * a->z);
+      const double w = a->occ * std::exp(-a->biso * r.s2) * 2 * std::cos(phi);  // the atom and its image
+      fn += (a == &fe ? 0.4 : -0.37) * w;
+      if (a == &fe) fm += 1.2 * 0.2696 * (0.3 * std::exp(-4 * r.s2) + 1.0) * w;
+    }
+    const double up = (fn + q2 * fm) * (fn + q2 * fm), down = (fn - q2 * fm) * (fn - q2 * fm);
+    const double flip = q2 * (1 - q2) * fm * fm;
+    const double y1 = factor(m, r.h, r.s2, up + flip), y2 = factor(m, r.h, r.s2, down + flip),
+                 y3 = factor(m, r.h, r.s2, flip);
+    const double ip = (1 + pplus) / 2 * y1 * up + (1 - pplus) / 2 * y2 * down + y3 * flip;
+    const double im = (1 - pminus) / 2 * y1 * up + (1 + pminus) / 2 * y2 * down + y3 * flip;
+    return ip / im;
+  };
+
+  for (const Model& m : models) {
+    t::phase_pattern_state.ext_model(1) = m.model;
+    for (int k = 0; k < 6; ++k) pp(13 + k) = m.ext[static_cast<std::size_t>(k)];
+    for (const Refl& r : refls) {
+      const double want = expected(m, r);
+      set_operators(1, {"x,y,z"}, 2);
+      const double centric = ratio<double>(1, r.h, r.s2, 2, 2);
+      set_operators(1, {"x,y,z", "-x,-y,-z"}, 1);
+      const double acentric = ratio<double>(1, r.h, r.s2, 2, 1);
+      const std::string what = "model " + std::to_string(m.model) + " at " + std::to_string(int(r.h(1))) + " " +
+                               std::to_string(int(r.h(2))) + " " + std::to_string(int(r.h(3)));
+      // Float coordinates and form-factor coefficients: 2e-5.
+      EXPECT_NEAR(centric, want, 2e-5 * want) << what << ", Cen 2";
+      EXPECT_NEAR(acentric, want, 2e-5 * want) << what << ", Cen 1";
+      if (m.model != 0) EXPECT_GT(std::abs(want - expected(Model{0, {}}, r)), 1e-3 * want) << what;
+    }
+  }
+}
+
+// Extinction parameters that have no meaning are set to 1e-5 in the
+// parameters themselves (isotropic value, mosaic spread and domain size of
+// the Becker-Coppens models); an anisotropic tensor that is not positive
+// along H leaves H without extinction. The ratio is then that without
+// extinction, not one raised above it or no number.
+TEST_F(FlippingRatio, NegativeExtinctionParametersAreClamped) {
+  set_magnetic_species(1.0f);
+  set_length(2, 0.4);
+  set_mpol(1, Atom{-2, 0.1, 0.2, 0.3, 0.3}, {1.0f, 0.0f, 0.0f, 0.0f});
+  set_operators(1, {"x,y,z"}, 2);
+  pp(1) = 1.2f;
+  t::tail_state.polarp = 0.95f;
+  t::tail_state.polarm = 0.9f;
+  t::refs_at(1, 1, 1) = 0.7f;
+  const rt::Vec3<double> h(1, 2, -1);
+  const double s2 = 0.05;
+  t::phase_pattern_state.ext_model(1) = 0;
+  const double plain = ratio<double>(1, h, s2, 1, 2);
+  struct Case {
+    int model;
+    std::array<float, 6> ext;
+    std::array<float, 2> after;
+  };
+  const Case cases[] = {{1, {-10.0f}, {1.0e-5f, 0.0f}},
+                        {1, {-1000.0f}, {1.0e-5f, 0.0f}},
+                        {2, {0.5f, -5.0f}, {0.5f, 1.0e-5f}},
+                        {3, {-0.5f, -5.0f}, {1.0e-5f, 1.0e-5f}},
+                        {4, {-100.0f, -100.0f, -100.0f, 0.0f, 0.0f, 0.0f}, {-100.0f, -100.0f}}};
+  for (const Case& c : cases) {
+    t::phase_pattern_state.ext_model(1) = c.model;
+    for (int k = 0; k < 6; ++k) pp(13 + k) = c.ext[static_cast<std::size_t>(k)];
+    const double r = ratio<double>(1, h, s2, 1, 2);
+    EXPECT_TRUE(std::isfinite(r)) << c.model;
+    EXPECT_NEAR(r, plain, 1e-4 * plain) << c.model << " " << c.ext[0];
+    EXPECT_EQ(pp(13), c.after[0]) << c.model;
+    EXPECT_EQ(pp(14), c.after[1]) << c.model;
+  }
+}
+
 TEST_F(FlippingRatio, DerivativesOfScaleExtinctionAndMpolCoefficients) {
   set_magnetic_species(0.6f, 0.4f, 0.2f, 0.1f);
   set_length(2, 0.35);
@@ -401,6 +537,16 @@ TEST_F(FlippingRatio, DerivativesOfScaleExtinctionAndMpolCoefficients) {
     const int n_ext = model == 1 ? 1 : (model == 4 ? 6 : 2);
     for (int k = 13; k < 13 + n_ext; ++k) all.push_back({7 + k - 13, &pp(k)});
     check_derivatives(1, h, s2, 2, 1, all, "extinction model " + std::to_string(model));
+  }
+  // A centrosymmetric phase by its half set (Cen 2): the extinction of the
+  // whole structure factors comes back to the half sums in the derivatives.
+  set_operators(1, {"x,y,z"}, 2);
+  for (int model : {1, 2, 3, 4}) {
+    t::phase_pattern_state.ext_model(1) = model;
+    std::vector<std::pair<int, float*>> all = params;
+    const int n_ext = model == 1 ? 1 : (model == 4 ? 6 : 2);
+    for (int k = 13; k < 13 + n_ext; ++k) all.push_back({7 + k - 13, &pp(k)});
+    check_derivatives(1, h, s2, 2, 2, all, "Cen 2, extinction model " + std::to_string(model));
   }
 }
 

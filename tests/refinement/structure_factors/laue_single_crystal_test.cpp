@@ -138,10 +138,11 @@ TEST_F(LaueRun, MatchingTiesEquivalentsWithinTheWindow) {
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[0], " => Unasigned    reflections:     1");
   EXPECT_EQ(out[1], " => Asigned      reflections:     3");
-  // Two observations of one generated reflection lower the figure by two.
-  EXPECT_EQ(out[2], " => Non measured reflections: " + rt::fmt("(i5)", n - 3));
+  // Two observations of one generated reflection: it is measured once,
+  // and two generated reflections are measured in all.
+  EXPECT_EQ(out[2], " => Non measured reflections: " + rt::fmt("(i5)", n - 2));
   EXPECT_EQ(out[3], " => Non measured reflections% " +
-                        rt::fmt("(f8.3)", 100.0f * static_cast<float>(n - 3) / static_cast<float>(n)));
+                        rt::fmt("(f8.3)", 100.0f * static_cast<float>(n - 2) / static_cast<float>(n)));
 }
 
 TEST_F(LaueRun, CountsArePerPhaseAndCorrectionsHoldTheLargestBlock) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,9 +57,13 @@ TEST_F(SequentialSeries, CommandLineRunsTheFilesThatExist) {
   std::string line = "x pat.dat 1 3 ynnnn";
   tessaro::sequential_mode(line);
   EXPECT_EQ(runs_, (std::vector<std::string>{"pat1.dat", "pat3.dat"}));
-  ASSERT_EQ(lines_.size(), 2u);
+  // The missing pat2.dat is named in the pane and the log, and listed at
+  // the end.
+  ASSERT_EQ(lines_.size(), 4u);
   EXPECT_EQ(lines_[0].rfind("      ## Tessaro processing pat1.dat", 0), 0u) << lines_[0];
-  EXPECT_NE(lines_[1].find(": Chi2 = "), std::string::npos) << lines_[1];
+  EXPECT_EQ(lines_[1], " => pat2.dat does not exist: skipped");
+  EXPECT_NE(lines_[2].find(": Chi2 = "), std::string::npos) << lines_[2];
+  EXPECT_EQ(lines_[3], " => Files that could not be processed:    1: pat2.dat");
   EXPECT_TRUE(boxes_.empty());
   EXPECT_EQ(tessaro::sequence_counter, 2);
   // The profile file kept under each data file's name, listing and summary gone.
@@ -69,6 +75,31 @@ TEST_F(SequentialSeries, CommandLineRunsTheFilesThatExist) {
   ASSERT_GT(log.size(), 14u);
   EXPECT_EQ(log[12], " => Analysis of data files of code: pat");
   EXPECT_EQ(log[13], "    between  numbers    1 and    3");
+  EXPECT_NE(std::find(log.begin(), log.end(), " => pat2.dat does not exist: skipped"), log.end());
+  EXPECT_EQ(log.back(), " => Files that could not be processed:    1: pat2.dat");
+}
+
+// A temperature file without a readable temperature for a file of the
+// series: that run is refused and named in the pane and the log, and
+// listed at the end; the .seq gets no run with a temperature not read.
+TEST_F(SequentialSeries, RunsWhoseTemperatureCannotBeReadAreNamedAndSkipped) {
+  for (const char* f : {"pat1.dat", "pat2.dat", "pat3.dat"}) klvr_test::write_file(home_ / f, "");
+  klvr_test::write_file(home_ / "t.txt", "pat1.dat TSAMP 10.5\npat3.dat TSAMP abc\n");
+  tessaro::sequence_counter = 0;
+  std::string line = "x pat.dat 1 3 nnnnn -temp t.txt";
+  tessaro::sequential_mode(line);
+  EXPECT_EQ(runs_, (std::vector<std::string>{"pat1.dat"}));
+  const std::vector<std::string> named = {
+      " => The temperature of pat2.dat cannot be read from t.txt: no line naming it holds TSAMP and a number: skipped",
+      " => The temperature of pat3.dat cannot be read from t.txt: no line naming it holds TSAMP and a number: skipped",
+      " => Files that could not be processed:    2: pat2.dat pat3.dat"};
+  const std::vector<std::string> log = klvr_test::read_lines(home_ / "x.log");
+  for (const std::string& l : named) {
+    EXPECT_NE(std::find(lines_.begin(), lines_.end(), l), lines_.end()) << l;
+    EXPECT_NE(std::find(log.begin(), log.end(), l), log.end()) << l;
+  }
+  EXPECT_EQ(tessaro::sequence_counter, 1);
+  tessaro::use_temperature_file = false;
 }
 
 TEST_F(SequentialSeries, BlankLineAsksTheOptionsDialog) {
