@@ -99,12 +99,16 @@ void read_constant_wavelength_line(int d) {
     pc.lambda1(d) = l1;
     pc.lambda2(d) = l2;
   }
-  // Every position of the pattern is a quotient by the wavelength.
-  if (!(pc.lambda1(d) > 0.0f)) {
-    set_reader_message(100, {" The wavelength Lambda1 of pattern" + rt::fmt("(i3)", d) +
-                                 " is not above zero:" + rt::fmt("(f10.5)", pc.lambda1(d)) +
+  // Every position of the pattern is a quotient by the wavelength; the
+  // second one, where used, by its own.
+  auto refuse_wavelength = [&](const char* name, const char* what, float value) {
+    set_reader_message(100, {std::string(" The wavelength ") + name + " of pattern" + rt::fmt("(i3)", d) + what +
+                                 rt::fmt("(f10.5)", value) +
                                  (pc.res(d) != 0 && h.irf_lambda_set(d) ? " (from the resolution file)" : ""),
                              at_line(su::findfmt_line_count)});
+  };
+  if (!(pc.lambda1(d) > 0.0f)) {
+    refuse_wavelength("Lambda1", " is not above zero:", pc.lambda1(d));
     return;
   }
   const bool from_line = !(pc.res(d) != 0 && h.irf_lambda_set(d));
@@ -112,6 +116,10 @@ void read_constant_wavelength_line(int d) {
   if (!wavelength_line_listable(d, from_line, {l1, l2, ratio}, cthm_from_line ? cthm : 0.0f, mur,
                                 su::findfmt_line_count))
     return;
+  if (pc.lambda2(d) < 0.0f) {
+    refuse_wavelength("Lambda2", " is below zero:", pc.lambda2(d));
+    return;
+  }
   if (cthm_from_line) pc.cthm(d) = cthm;
   if (pc.res(d) == 0 || !h.irf_rpolarz_set(d)) pc.rpolarz(d) = rpol;
   if (mur < 0.0f) {

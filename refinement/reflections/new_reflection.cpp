@@ -65,7 +65,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
   const int n = in.pattern, ip = n - 1, p = in.phase, ph = p - 1;
   const int uni = pattern_control.uni(ip + 1);
   const float lam1 = pattern_control.lambda1(ip + 1), lam2 = pattern_control.lambda2(ip + 1);
-  const int ncomp = (uni != 0 || std::fabs(lam2) < 0.001f || std::fabs(lam2 - lam1) < 1.0e-6f) ? 1 : 2;
+  const int ncomp = second_wavelength_used(ip + 1) ? 2 : 1;
   const int nvk = phase_control.nvk(ph + 1);
   const float vx = in.v(1), vy = in.v(2), vz = in.v(3);
   const float s2 = in.s * in.s;
