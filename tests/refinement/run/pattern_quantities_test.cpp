@@ -7,6 +7,7 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -35,15 +36,10 @@ struct Job_Run {
   fs::path dir;
 };
 
-// The example in a fresh folder, its control file edited, run once.
-Job_Run run_example(const std::string& name, const Edits& edits) {
+// Runs the program on the control file and data of folder dir.
+Job_Run run_in(const fs::path& dir) {
   Job_Run r;
-  r.dir = fs::current_path() / name;
-  fs::remove_all(r.dir);
-  fs::create_directories(r.dir);
-  const std::string pcr = edited(klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr")), edits);
-  klvr_test::write_file((r.dir / "nacl.pcr").string(), pcr);
-  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), r.dir / "nacl.dat");
+  r.dir = dir;
   const fs::path back = fs::current_path();
   fs::current_path(r.dir);
   const klvr_test::ProcessResult p = klvr_test::run_process("/usr/bin/timeout", {"120", KLVR_TESSARUN, "nacl"}, "");
@@ -58,6 +54,20 @@ Job_Run run_example(const std::string& name, const Edits& edits) {
   r.prf = read("nacl.prf");
   r.pcr = read("nacl.pcr");
   return r;
+}
+
+// The example in a fresh folder, its control file edited (its data those
+// given, when given), run once.
+Job_Run run_example(const std::string& name, const Edits& edits, const std::string& dat = "") {
+  const fs::path dir = fs::current_path() / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string pcr = edited(klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr")), edits);
+  klvr_test::write_file((dir / "nacl.pcr").string(), pcr);
+  if (dat.empty()) fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), dir / "nacl.dat");
+  else
+    klvr_test::write_file((dir / "nacl.dat").string(), dat);
+  return run_in(dir);
 }
 
 bool has_line(const std::string& text, const std::string& line) {
@@ -213,6 +223,205 @@ TEST(PatternWavelengths, ASecondLineThatCannotBeUsedIsRefusedOrSaid) {
   // a true doublet says nothing of the kind
   const Job_Run r = run_example("true_doublet", {});
   EXPECT_EQ(r.out.find("Lambda2 is zero or equal"), std::string::npos);
+}
+
+// ---- backgrounds and excluded regions
+
+// The example's data (20 to 120 degrees by 0.02) with a curved background
+// added to its flat one, and the count at x0 (when given) set to spike.
+std::string curved_data(double x0 = -1.0, int spike = 0) {
+  const auto lines = klvr_test::split_lines(klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
+  std::vector<long> counts;
+  for (std::size_t k = 2; k < lines.size(); ++k) {
+    std::istringstream in(lines[k]);
+    for (long c; in >> c;) counts.push_back(c);
+  }
+  std::ostringstream out;
+  out << lines[0] << '\n' << lines[1] << '\n';
+  for (std::size_t k = 0; k < counts.size(); ++k) {
+    const double x = 20.0 + 0.02 * static_cast<double>(k);
+    long c = counts[k] + std::lround(150.0 * std::exp(-(x - 20.0) / 30.0) + 40.0 * std::sin(x / 15.0));
+    if (x0 >= 0.0 && std::fabs(x - x0) < 1e-6) c = spike;
+    out << (c < 10 ? "       " : "      ") << c << ((k + 1) % 10 == 0 ? "\n" : "");
+  }
+  out << '\n';
+  return out.str();
+}
+
+struct Point {
+  double pos, height, code;
+};
+
+// The background points of the control file's first pattern.
+std::vector<Point> background_points(const std::string& pcr) {
+  std::vector<Point> pts;
+  bool in = false;
+  for (const std::string& l : klvr_test::split_lines(pcr)) {
+    if (l.rfind("!2Theta/TOF/E(Kev)   Background", 0) == 0) {
+      in = true;
+      continue;
+    }
+    if (!in) continue;
+    if (l.rfind("!", 0) == 0) break;
+    Point p{0, 0, -1};
+    std::istringstream(l) >> p.pos >> p.height >> p.code;
+    pts.push_back(p);
+  }
+  return pts;
+}
+
+// Abscissa, Ycal and Backg of the profile file's point rows.
+struct Prf_Point {
+  double x, ycal, backg;
+};
+std::vector<Prf_Point> prf_points(const std::string& prf) {
+  std::vector<Prf_Point> v;
+  for (const std::string& l : klvr_test::split_lines(prf)) {
+    if (l.find('(') != std::string::npos || l.find('\t') == std::string::npos || l.find("Yobs") != std::string::npos)
+      continue;
+    std::string t = l;
+    for (char& c : t)
+      if (c == '\t') c = ' ';
+    Prf_Point p{};
+    double yobs = 0, diff = 0;
+    if (std::istringstream(t) >> p.x >> yobs >> p.ycal >> diff >> p.backg) v.push_back(p);
+  }
+  return v;
+}
+
+const std::string points_header = "    20.0000   0.020000   120.0000   0.000   0.000\n";
+const std::string polynomial_block =
+    "!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)\n"
+    "     100.000       0.000       0.000       0.000       0.000       0.000\n"
+    "       21.00        0.00        0.00        0.00        0.00        0.00\n";
+const std::string six_points =
+    "        22.00      250.00       21.00\n"
+    "        35.00      200.00      101.00\n"
+    "        55.00      160.00      111.00\n"
+    "        75.00      140.00      121.00\n"
+    "        95.00      130.00      131.00\n"
+    "       120.00      120.00      141.00\n";
+
+Edits points_background(int nba) {
+  std::ostringstream job;
+  job << "   0   5" << (nba < 0 ? "  " : "   ") << nba << "   1";
+  return {{"   0   5   0   1", job.str()},
+          {points_header, points_header + six_points},
+          {polynomial_block, ""},
+          {"       9    !Number", "      14    !Number"}};
+}
+
+// Background points refined, linear (Nba 6) and by cubic splines (Nba -6):
+// the background of the profile file is the model through the refined
+// heights (the natural spline by scipy for -6), the rewritten control file
+// keeps every point's code, and a run from it refines the same parameters
+// to the same heights.
+TEST(PatternBackgrounds, RefinedPointsFollowTheirModelAndReadBackWithTheirCodes) {
+  const std::string dat = curved_data();
+  for (const int nba : {6, -6}) {
+    SCOPED_TRACE(nba);
+    const Job_Run r = run_example(nba < 0 ? "spline_points" : "linear_points", points_background(nba), dat);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const auto pts = background_points(r.pcr);
+    ASSERT_EQ(pts.size(), 6u) << r.pcr;
+    // every height refined (the automatic numbering gives their codes anew)
+    for (std::size_t j = 0; j < 6; ++j) EXPECT_GT(pts[j].code, 1.0) << "point " << j + 1;
+    EXPECT_NE(r.pcr.find("      14    !Number of refined parameters"), std::string::npos);
+
+    // the profile file's background, at the first point pure background
+    const auto pp = prf_points(r.prf);
+    ASSERT_GT(pp.size(), 4000u);
+    const double offset = pp[0].ycal - pp[0].backg;
+    std::vector<double> want(pp.size());
+    if (nba < 0) {
+      std::vector<std::string> args{"6"};
+      for (const Point& p : pts) args.push_back(std::to_string(p.pos));
+      for (const Point& p : pts) args.push_back(std::to_string(p.height));
+      for (std::size_t k = 0; k < pp.size(); k += 7) args.push_back(std::to_string(pp[k].x));
+      const auto o = klvr_test::run_python("tests/refinement/run/oracles/natural_spline.py", args);
+      ASSERT_EQ(o.status, 0) << o.err;
+      const auto v = klvr_test::split_lines(o.out);
+      for (std::size_t k = 0, n = 0; k < pp.size() && n < v.size(); k += 7, ++n)
+        want[k] = pp[k].x <= pts[0].pos ? pts[0].height : std::stod(v[n]);
+    } else {
+      for (std::size_t k = 0; k < pp.size(); k += 7) {
+        std::size_t j = 1;
+        while (j + 1 < pts.size() && pts[j].pos < pp[k].x) ++j;
+        const double u = std::max(0.0, (pp[k].x - pts[j - 1].pos) / (pts[j].pos - pts[j - 1].pos));
+        want[k] = pts[j - 1].height + u * (pts[j].height - pts[j - 1].height);
+      }
+    }
+    double worst = 0.0;
+    for (std::size_t k = 0; k < pp.size(); k += 7) worst = std::max(worst, std::fabs(pp[k].backg + offset - want[k]));
+    // the file's background and the offset each in one decimal; spline and
+    // straight lines through the same heights differ by up to 10 counts
+    EXPECT_LT(worst, 0.11) << "largest difference from the model through the refined heights";
+
+    // a run from the rewritten file refines the same parameters and stays
+    const Job_Run again = run_in(r.dir);
+    ASSERT_EQ(again.status, 0) << again.screen;
+    const auto pts2 = background_points(again.pcr);
+    ASSERT_EQ(pts2.size(), 6u);
+    for (std::size_t j = 0; j < 6; ++j) {
+      EXPECT_EQ(pts2[j].code, pts[j].code) << "point " << j + 1;
+      const auto [h, esd] = refined(again.out, "Bck_" + std::to_string(j) + "_pat1");
+      EXPECT_GT(esd, 0.0) << "height " << j + 1 << " not refined again";
+      EXPECT_NEAR(pts2[j].height, pts[j].height, 0.05 * esd + 1e-3) << "point " << j + 1;
+    }
+  }
+}
+
+// An excluded region's points, bounds included, are out of the fit, the
+// counts and every sum: a spike on the upper bound of the region 0 - 20
+// (the first point) and on the bounds of an inner region changes nothing
+// the run writes; the bounds are rewritten as read.
+TEST(PatternExcludedRegions, PointsOnTheBoundsAreOutOfEverythingAndBoundsReadBack) {
+  const Edits two_regions = {{"   0   5   0   1", "   0   5   0   2"},
+                             {"        0.00       20.00\n", "        0.00       20.00\n      55.005      55.52\n"}};
+  const Job_Run plain = run_example("regions_plain", two_regions, curved_data());
+  ASSERT_EQ(plain.status, 0) << plain.screen;
+  EXPECT_NE(plain.pcr.find("        0.00       20.00\n      55.005       55.52\n"), std::string::npos) << plain.pcr;
+  for (const double x0 : {20.0, 55.52}) {
+    SCOPED_TRACE(x0);
+    const Job_Run spiked = run_example("regions_spiked", two_regions, curved_data(x0, 50000));
+    ASSERT_EQ(spiked.status, 0) << spiked.screen;
+    EXPECT_EQ(run_text::without_clock(spiked.pcr), run_text::without_clock(plain.pcr));
+  }
+  // N-P+C counts the points outside the regions: 5001 less the first and
+  // the 26 of 55.02 .. 55.52, less the 9 parameters
+  EXPECT_NE(plain.out.find(" => N-P+C:  4965"), std::string::npos);
+}
+
+// Input that cannot mean what it says is refused at its line, naming the
+// value: a region given high bound first, background points out of order.
+TEST(PatternExcludedRegions, ReversedRegionsAndUnorderedPointsAreRefused) {
+  struct Case {
+    const char* name;
+    Edits edits;
+    std::string message, line;
+  };
+  Edits unordered = points_background(-6);
+  unordered[1].second = points_header + "        20.00      250.00       21.00\n"
+                                        "        55.00      200.00      101.00\n"
+                                        "        35.00      160.00      111.00\n"
+                                        "        75.00      140.00      121.00\n"
+                                        "        95.00      130.00      131.00\n"
+                                        "       120.00      120.00      141.00\n";
+  const Case cases[] = {
+      {"reversed_region",
+       {{"   0   5   0   1", "   0   5   0   2"}, {"        0.00       20.00\n", "        0.00       20.00\n   45.00   40.00\n"}},
+       " The excluded region 2 of pattern  1 runs backwards: 45.0000 to 40.0000",
+       "at line:     27"},
+      {"unordered_points", unordered, " The background point 3 of pattern  1 at 35.0000 is not beyond the point before it at 55.0000",
+       "at line:     26"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Job_Run r = run_example(c.name, c.edits);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(c.line), std::string::npos) << r.screen;
+  }
 }
 
 }  // namespace
