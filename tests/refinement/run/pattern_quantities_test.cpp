@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -120,7 +121,10 @@ std::pair<double, double> prf_wavelengths(const std::string& prf) {
 
 // Every tick on Bragg's law for the wavelength of its line, d from gemmi
 // for the cubic cell a; returns the number of ticks of the second line.
-int expect_ticks_on_bragg(const std::vector<Tick>& t, double a, double l1, double l2, double zero, double tol) {
+// shift: the model's shift of a tick (degrees) by its d and 2theta.
+using Tick_Shift = std::function<double(const Tick&, double, double)>;
+int expect_ticks_on_bragg(const std::vector<Tick>& t, double a, double l1, double l2, double zero, double tol,
+                          const Tick_Shift& shift = nullptr) {
   std::vector<std::string> args;
   for (int i = 0; i < 3; ++i) args.push_back(std::to_string(a));
   for (int i = 0; i < 3; ++i) args.push_back("90");
@@ -135,7 +139,8 @@ int expect_ticks_on_bragg(const std::vector<Tick>& t, double a, double l1, doubl
     const double d = std::stod(ds[i]);
     const double lam = t[i].component == 2 ? l2 : l1;
     second += t[i].component == 2;
-    const double want = 2.0 * std::asin(lam / (2.0 * d)) * 180.0 / M_PI + zero;
+    const double tt = 2.0 * std::asin(lam / (2.0 * d)) * 180.0 / M_PI;
+    const double want = tt + zero + (shift ? shift(t[i], d, tt) : 0.0);
     EXPECT_NEAR(t[i].pos, want, tol) << t[i].h << ' ' << t[i].k << ' ' << t[i].l << " line " << t[i].component;
   }
   return second;
@@ -197,6 +202,37 @@ TEST(PatternWavelengths, EveryTickOnBraggsLawAndARefinedWavelengthMovesTheDouble
     EXPECT_NEAR(p2 / p1, l2 / l1, 1e-5) << p1 << ' ' << p2;
     EXPECT_GT(expect_ticks_on_bragg(ticks(r.prf), a, p1, p2, 0.0, 2e-3), 10);
   }
+}
+
+// Shift model -2, one class of reflections by the condition "l = 2n": every
+// reflection whose l is even, l = 0 among them, moves by Shift 2 d^2 tan(theta)
+// 1e-2 degrees (Shift -3), the others stay on Bragg's law; both lines.
+TEST(PatternWavelengths, ShiftConditionsMoveTheirReflectionsOnBothLines) {
+  const Edits shift_model = {
+      {"   2   0   0   0   0   0   0          0.0000   0   0\n",
+       "   2   0   0   0   0   0   0          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n"
+       "   0   0   0   1   0   0      0\n"},
+      {"     0.00     0.00     0.00     0.00     0.00     0.00\n! Limits",
+       "     0.00     0.00     0.00     0.00     0.00     0.00\n"
+       "!   Shift1    Shift2    Shift3    ModS\n"
+       "   0.00000   0.00000   0.00000      -2\n"
+       "      0.00      0.00      0.00\n"
+       "! Shift integers (n1.h + n2.k + n3.l = n4.n + n5)   Shift-par    Code \n"
+       "                   0      0      1      2      0    -3.00000     0.000\n"
+       "                   0      0      0      0      0     0.00000     0.000\n"
+       "! Limits"}};
+  const Job_Run r = run_example("shift_l_even", with(true_cell, shift_model));
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const auto t = ticks(r.prf);
+  ASSERT_GT(t.size(), 20u);
+  int moved = 0;
+  const Tick_Shift shv = [&moved](const Tick& k, double d, double tt) {
+    if (k.l % 2 != 0) return 0.0;
+    ++moved;
+    return -3.0 * 0.02 * d * d * std::tan(tt / 2.0 * M_PI / 180.0);
+  };
+  expect_ticks_on_bragg(t, 5.6402, 1.54056, 1.54439, 0.0, 2e-3, shv);
+  EXPECT_GE(moved, 20);
 }
 
 // A doublet whose second line cannot be used: a Lambda2 below zero is
