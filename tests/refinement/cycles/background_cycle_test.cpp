@@ -50,6 +50,18 @@ class CyclesBackground : public ::testing::Test {
     set_background_flags(1);
   }
   static float& b(int k) { return pattern_parameters.value(14 + k, 1); }
+  // d BK(i)/d v by the cycle's background at v + e and v - e.
+  static double central_difference(float& v, float e, int i) {
+    const float base = v;
+    v = base + e;
+    background_cycle(1);
+    const double up = bk(i, 1);
+    v = base - e;
+    background_cycle(1);
+    const double dn = bk(i, 1);
+    v = base;
+    return (up - dn) / (2.0 * e);
+  }
   static void points(const std::vector<float>& pos, const std::vector<float>& h) {
     model(static_cast<int>(pos.size()));
     control_file_head.background_refined(1) = true;
@@ -185,15 +197,7 @@ TEST_F(CyclesBackground, DerivativesMatchDifferences) {
       point_tail(i, 1, txv(i, 1), 0.0f, cursor);
       for (std::size_t m = 0; m < c.slots.size(); ++m) {
         float& v = pattern_parameters.value(c.slots[m], 1);
-        const float base = v, e = 1e-2f * std::max(1.0f, std::fabs(base));
-        v = base + e;
-        background_cycle(1);
-        const double up = bk(i, 1);
-        v = base - e;
-        background_cycle(1);
-        const double dn = bk(i, 1);
-        v = base;
-        const double numeric = (up - dn) / (2.0 * e);
+        const double numeric = central_difference(v, 1e-2f * std::max(1.0f, std::fabs(v)), i);
         EXPECT_NEAR(deriv(static_cast<int>(m) + 1), numeric, 2e-3 * std::fabs(numeric) + 2e-3)
             << "point " << i << " slot " << c.slots[m];
       }
@@ -253,16 +257,8 @@ TEST_F(CyclesBackground, SplineHeightsGiveTheSplineAndItsDerivatives) {
       for (int j = 1; j <= 6; ++j) deriv(j) = 0.0f;
       point_tail(i, 1, txv(i, 1), 0.0f, cursor);
       for (int j = 0; j < 6; ++j) {
-        float& v = pattern_parameters.value(14 + j, 1);
-        const float base = v, e = 1.0f;
-        v = base + e;
-        background_cycle(1);
-        const double up = bk(i, 1);
-        v = base - e;
-        background_cycle(1);
-        const double dn = bk(i, 1);
-        v = base;
-        EXPECT_NEAR(deriv(j + 1), (up - dn) / (2.0 * e), 2e-4) << "point " << i << " height " << j + 1;
+        EXPECT_NEAR(deriv(j + 1), central_difference(pattern_parameters.value(14 + j, 1), 1.0f, i), 2e-4)
+            << "point " << i << " height " << j + 1;
       }
     }
   }
