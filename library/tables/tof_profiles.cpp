@@ -14,19 +14,29 @@ namespace klvr_tof_profiles {
 
 namespace {
 
+// The rational part of the approximation after its constant term.
+template <class T>
+T erfc_tail(T t) {
+  return t * (T(1.00002368) +
+              t * (T(0.37409196) +
+                   t * (T(0.09678418) +
+                        t * (T(-0.18628806) +
+                             t * (T(0.27886807) +
+                                  t * (T(-1.13520398) +
+                                       t * (T(1.48851587) + t * (T(-0.82215223) + t * T(0.17087277)))))))));
+}
+
 template <class T>
 T erfc_approx(T x) {
   const T t = T(1) / (T(1) + std::fabs(x) / T(2));
-  const T r =
-      t * std::exp(-x * x - T(1.26551223) +
-                   t * (T(1.00002368) +
-                        t * (T(0.37409196) +
-                             t * (T(0.09678418) +
-                                  t * (T(-0.18628806) +
-                                       t * (T(0.27886807) +
-                                            t * (T(-1.13520398) +
-                                                 t * (T(1.48851587) + t * (T(-0.82215223) + t * T(0.17087277))))))))));
+  const T r = t * std::exp(-x * x - T(1.26551223) + erfc_tail(t));
   return x >= T(0) ? r : T(2) - r;
+}
+
+// exp(x^2)*erfc(x) for x >= 0: the same approximation without its factor exp(-x^2).
+double erfcx_approx(double x) {
+  const double t = 1.0 / (1.0 + x / 2.0);
+  return t * std::exp(-1.26551223 + erfc_tail(t));
 }
 
 constexpr double two_over_sqrt_pi = 1.128379167096;
@@ -465,6 +475,24 @@ double exp_times(double u, double g) {
 
 namespace {
 
+// exp(u)*erfc(y) and exp(u)*erfc'(y) of a Gaussian convolution, where
+// u - y^2 = -(dt/l)^2 whatever the rate. Far up the rising edge of a fast
+// rate under a broad Gaussian (y past some 26.5) erfc(y) is below the
+// smallest double while the product is not: there the product is formed as
+// exp(-(dt/l)^2) times the scaled function exp(y^2)*erfc(y); below it as
+// exp(u) times erfc(y), the exponential split.
+constexpr double scaled_erfc_from = 25.0;
+
+double exp_erfc(double u, double y, double dt_over_l) {
+  if (y < scaled_erfc_from) return detail::exp_times(u, derfcc(y));
+  return std::exp(-dt_over_l * dt_over_l) * erfcx_approx(y);
+}
+
+double exp_erfc_deriv(double u, double y, double dt_over_l) {
+  if (y < scaled_erfc_from) return detail::exp_times(u, derfccp(y));
+  return -two_over_sqrt_pi * std::exp(-dt_over_l * dt_over_l);
+}
+
 // The Gaussian convolution and what its derivatives need.
 struct GaussPart {
   double n, l, m, y, z, e, mm, omega;
@@ -479,8 +507,8 @@ GaussPart gauss_part(double dt, double alpha, double beta, double sigma2) {
   const double v = (beta / 2.0) * (beta * sigma2 - 2.0 * dt);
   g.y = (alpha * sigma2 + dt) * g.m;
   g.z = (beta * sigma2 - dt) * g.m;
-  g.e = detail::exp_times(u, derfcc(g.y));
-  g.mm = detail::exp_times(v, derfcc(g.z));
+  g.e = exp_erfc(u, g.y, dt * g.m);
+  g.mm = exp_erfc(v, g.z, dt * g.m);
   g.omega = g.n * (g.e + g.mm);
   return g;
 }
@@ -495,8 +523,8 @@ GaussDeriv gauss_deriv(const GaussPart& g, double omega, double dt, double alpha
   if (omega <= 1.0e-30) return r;
   const double u = (alpha / 2.0) * (alpha * sigma2 + 2.0 * dt);
   const double v = (beta / 2.0) * (beta * sigma2 - 2.0 * dt);
-  const double rr = detail::exp_times(u, derfccp(g.y));
-  const double ss = detail::exp_times(v, derfccp(g.z));
+  const double rr = exp_erfc_deriv(u, g.y, dt * g.m);
+  const double ss = exp_erfc_deriv(v, g.z, dt * g.m);
   r.d_alpha = g.n * ((g.y * g.e + rr / 2.0) * g.l + 2.0 * omega / (alpha * alpha));
   r.d_beta = g.n * ((g.z * g.mm + ss / 2.0) * g.l + 2.0 * omega / (beta * beta));
   r.d_dt = g.n * (alpha * g.e - beta * g.mm + (rr - ss) * g.m);

@@ -29,6 +29,16 @@ bool holds(const std::string& line, std::string_view word) { return line.find(wo
 std::string at_line(int line) { return " => Please check your input file at line: " + rt::fmt("(i6)", line) + " !"; }
 void write_rec(int unit, std::string_view s) { write_pcr_record(unit, s); }
 
+// The fewest decimals, two at least and six at most, that write v as a
+// text that reads back as v.
+int decimals_read_back(float v) {
+  for (int d = 2; d < 6; ++d) {
+    const std::string t = rt::fmt("(f20." + std::to_string(d) + ")", v);
+    if (std::strtof(t.c_str(), nullptr) == v) return d;
+  }
+  return 6;
+}
+
 std::string of_pattern(std::string_view what, int d) { return std::string(what) + " of pattern" + rt::fmt("(i3)", d); }
 
 // The origin of the background polynomial (F9.3; one not above zero is
@@ -99,12 +109,16 @@ void read_constant_wavelength_line(int d) {
     pc.lambda1(d) = l1;
     pc.lambda2(d) = l2;
   }
-  // Every position of the pattern is a quotient by the wavelength.
-  if (!(pc.lambda1(d) > 0.0f)) {
-    set_reader_message(100, {" The wavelength Lambda1 of pattern" + rt::fmt("(i3)", d) +
-                                 " is not above zero:" + rt::fmt("(f10.5)", pc.lambda1(d)) +
+  // Every position of the pattern is a quotient by the wavelength; the
+  // second one, where used, by its own.
+  auto refuse_wavelength = [&](const char* name, const char* what, float value) {
+    set_reader_message(100, {std::string(" The wavelength ") + name + " of pattern" + rt::fmt("(i3)", d) + what +
+                                 rt::fmt("(f10.5)", value) +
                                  (pc.res(d) != 0 && h.irf_lambda_set(d) ? " (from the resolution file)" : ""),
                              at_line(su::findfmt_line_count)});
+  };
+  if (!(pc.lambda1(d) > 0.0f)) {
+    refuse_wavelength("Lambda1", " is not above zero:", pc.lambda1(d));
     return;
   }
   const bool from_line = !(pc.res(d) != 0 && h.irf_lambda_set(d));
@@ -112,6 +126,10 @@ void read_constant_wavelength_line(int d) {
   if (!wavelength_line_listable(d, from_line, {l1, l2, ratio}, cthm_from_line ? cthm : 0.0f, mur,
                                 su::findfmt_line_count))
     return;
+  if (pc.lambda2(d) < 0.0f) {
+    refuse_wavelength("Lambda2", " is below zero:", pc.lambda2(d));
+    return;
+  }
   if (cthm_from_line) pc.cthm(d) = cthm;
   if (pc.res(d) == 0 || !h.irf_rpolarz_set(d)) pc.rpolarz(d) = rpol;
   if (mur < 0.0f) {
@@ -294,15 +312,33 @@ void read_background_points_and_regions() {
     if (h.int_flag(d)) continue;
     const int nba = pc.nba(d);
     const bool points = (h.nba_sign(d) == 1 && nba >= 2) || (h.nba_sign(d) == -1 && nba >= 6);
+    // Background points in increasing order (a spline through two heights
+    // at one abscissa has none), regions from their low bound to their high.
+    const bool splines = h.nba_sign(d) == -1;
+    auto value_text = [](float v) { return std::string(rt::trim(rt::adjustl(rt::fmt("(g14.6)", v)))); };
     if (points)
       for (int j = 1; j <= nba; ++j) {
         if (!read_fields("fff", rt::InList(&h.bkg_pos(j, d), &pattern_parameters.value(13 + j, d),
                                            &pattern_parameters.code(13 + j, d))))
           return;
         if (std::abs(pattern_parameters.code(13 + j, d)) > 0.5f) h.background_refined(d) = true;
+        if (j >= 2 && (h.bkg_pos(j, d) < h.bkg_pos(j - 1, d) || (splines && h.bkg_pos(j, d) == h.bkg_pos(j - 1, d)))) {
+          set_reader_message(100, {" " + of_pattern("The background point " + std::to_string(j), d) + " at " +
+                                       value_text(h.bkg_pos(j, d)) + (splines ? " is not beyond" : " lies below") +
+                                       " the point before it at " + value_text(h.bkg_pos(j - 1, d)),
+                                   at_line(su::findfmt_line_count)});
+          return;
+        }
       }
-    for (int j = 1; j <= pc.nex(d); ++j)
+    for (int j = 1; j <= pc.nex(d); ++j) {
       if (!read_fields("ff", rt::InList(&h.exc_low(j, d), &h.exc_high(j, d)))) return;
+      if (h.exc_low(j, d) > h.exc_high(j, d)) {
+        set_reader_message(100, {" " + of_pattern("The excluded region " + std::to_string(j), d) + " runs backwards: " +
+                                     value_text(h.exc_low(j, d)) + " to " + value_text(h.exc_high(j, d)),
+                                 at_line(su::findfmt_line_count)});
+        return;
+      }
+    }
     if (h.vary_flag(d) && holds(h.vary_line(d), "backgd")) {
       if (points)
         for (int j = 1; j <= nba; ++j) {
@@ -466,7 +502,7 @@ void write_background_points_and_regions(int unit) {
       for (int j = 1; j <= std::abs(nba); ++j) {
         Pcr_Line l;
         l.blanks(1).f(14, 4, h.bkg_pos(j, d)).blanks(1).f(14, 4, pattern_parameters.value(13 + j, d));
-        if (nba >= 2) l.f(14, 2, pattern_parameters.code(13 + j, d));
+        l.f(14, 2, pattern_parameters.code(13 + j, d));
         write_rec(unit, l.str());
       }
       write_rec(unit, "! ");
@@ -474,7 +510,10 @@ void write_background_points_and_regions(int unit) {
     if (pc.nex(d) >= 1) {
       write_rec(unit, Pcr_Line().text("! Excluded regions (LowT  HighT) for Pattern#").i(3, d).str());
       for (int j = 1; j <= pc.nex(d); ++j)
-        write_rec(unit, Pcr_Line().f(12, 2, h.exc_low(j, d)).f(12, 2, h.exc_high(j, d)).str());
+        write_rec(unit, Pcr_Line()
+                            .f(12, decimals_read_back(h.exc_low(j, d)), h.exc_low(j, d))
+                            .f(12, decimals_read_back(h.exc_high(j, d)), h.exc_high(j, d))
+                            .str());
       write_rec(unit, "! ");
     }
   }

@@ -26,32 +26,6 @@ namespace {
 
 constexpr int listing_unit = 7, summary_unit = 8, parameter_unit = 2;
 
-// Points of pattern p that lie inside one of its excluded regions, bounds
-// included, or that the data reader left out ([i - 1] for point i).
-std::vector<bool> excluded_points(int p, int npts) {
-  std::vector<bool> out(static_cast<std::size_t>(npts > 0 ? npts : 0), false);
-  const int nex = pattern_control.nex(p);
-  const bool constant_step = pattern_input.const_step(p) == 1;
-  const float thmin = pattern_control.thmin(p), step = pattern_control.step(p);
-  for (int j = 1; j <= nex && j <= limits::iexcl; ++j) {
-    const float lo = control_file_head.exc_low(j, p), hi = control_file_head.exc_high(j, p);
-    int first = 0, last = 0;
-    if (constant_step) {
-      first = rt::saturated_int((lo - thmin) / step + 1.5f);
-      last = rt::saturated_int((hi - thmin) / step + 1.5f);
-    } else if (npts > 0) {
-      const rt::View1<const float> x(&txv(1, p), npts);
-      first = klvr_math_general::locate_r(x, npts, lo);
-      last = klvr_math_general::locate_r(x, npts, hi);
-    }
-    if (first < 1) first = 1;
-    for (int i = first; i <= last && i <= npts; ++i) out[i - 1] = true;
-  }
-  for (const std::int32_t i : pattern_input.left_out(p))
-    if (i >= 1 && i <= npts) out[static_cast<std::size_t>(i - 1)] = true;
-  return out;
-}
-
 // A quotient whose divisor is zero, or which is not a finite number (an
 // empty set of points, no degree of freedom), has no value: it is listed
 // as 0, as an unrefined sigma is.
@@ -169,6 +143,23 @@ void write_line(int unit, std::string_view fmt, const rt::OutList& items) { rt::
 void write_text(int unit, std::string_view text) { rt::write_formatted(unit, "(a)", rt::OutList(text)); }
 
 }  // namespace
+
+std::vector<bool> excluded_points(int p, int npts) {
+  std::vector<bool> out(static_cast<std::size_t>(npts > 0 ? npts : 0), false);
+  const int nex = std::min(pattern_control.nex(p), limits::iexcl);
+  for (int i = 1; i <= npts; ++i) {
+    const float x = txv(i, p);
+    for (int j = 1; j <= nex; ++j)
+      if (control_file_head.exc_low(j, p) <= x && x <= control_file_head.exc_high(j, p)) {
+        out[static_cast<std::size_t>(i - 1)] = true;
+        break;
+      }
+  }
+  for (const std::int32_t i : pattern_input.left_out(p))
+    if (i >= 1 && i <= npts) out[static_cast<std::size_t>(i - 1)] = true;
+  return out;
+}
+
 
 void pattern_agreement_sums(int p, int cycle, int end_flag) {
   Pattern_Agreement_Type& rec = pattern_agreement(p);

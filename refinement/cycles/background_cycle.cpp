@@ -18,8 +18,37 @@ namespace {
 
 float coefficient(int k, int p) { return pattern_parameters.value(14 + k, p); }  // B_k
 
-// Interpolation between the background points; the list is extended to
-// Thmax with the last height when its last point is not beyond Thmax.
+// The cubic-spline background of a pattern as a sum over its heights,
+// BK(x) = sum_j h_j phi_j(x): the knots (with the point appended at Thmax)
+// and the second derivatives of the natural spline through each unit
+// height, set at every cycle's background, read by the point sums for the
+// derivatives by the heights.
+struct Spline_Basis {
+  int count = 0;
+  std::vector<float> pos;  // count knots
+  std::vector<float> y2;   // count x count: y2[(j - 1) * count + k - 1], unit height j at knot k
+};
+Per_Pattern<Spline_Basis> spline_bases;
+
+void set_spline_basis(int p, const rt::Array1<float>& pos, int count) {
+  Spline_Basis& b = spline_bases(p);
+  b.count = count;
+  b.pos.assign(static_cast<std::size_t>(count), 0.0f);
+  b.y2.assign(static_cast<std::size_t>(count) * static_cast<std::size_t>(count), 0.0f);
+  for (int k = 1; k <= count; ++k) b.pos[static_cast<std::size_t>(k - 1)] = pos(k);
+  std::vector<float> unit(static_cast<std::size_t>(count), 0.0f);
+  for (int j = 1; j <= count; ++j) {
+    unit.assign(static_cast<std::size_t>(count), 0.0f);
+    unit[static_cast<std::size_t>(j - 1)] = 1.0f;
+    klvr_math_general::spline(rt::View1<const float>(b.pos.data(), count), rt::View1<const float>(unit.data(), count),
+                              count, 9.9e32f, 9.9e32f,
+                              rt::View1<float>(b.y2.data() + static_cast<std::size_t>(j - 1) * count, count));
+  }
+}
+
+// Interpolation between the background points, linear or by cubic splines
+// (Nba -6 or less); the list is extended to Thmax with the last height when
+// its last point is not beyond Thmax.
 void interpolated_points(int p, int n) {
   const int npts_stored = pattern_control.nba(p);
   if (npts_stored < 1 || n < 1) return;
@@ -37,8 +66,10 @@ void interpolated_points(int p, int n) {
     m = std::min(m, n);
     for (int i = 1; i <= m; ++i) bk(i, p) = h(1);
   }
+  // (a spline takes the appended point only beyond its last knot)
+  const bool splines = signed_nba(p) <= -6;
   int count = npts_stored;
-  if (pos(count) <= thmax) {
+  if (splines ? pos(count) < thmax : pos(count) <= thmax) {
     ++count;
     pos(count) = thmax;
     h(count) = h(count - 1);
@@ -46,6 +77,17 @@ void interpolated_points(int p, int n) {
       control_file_head.bkg_pos(count, p) = thmax;
       pattern_parameters.value(13 + count, p) = h(count);
     }
+  }
+  if (splines) {
+    // the natural spline through the heights, as the set-up's background
+    rt::Array1<float> y2(count);
+    klvr_math_general::spline(rt::View1<const float>(&pos(1), count), rt::View1<const float>(&h(1), count), count,
+                              9.9e32f, 9.9e32f, rt::View1<float>(&y2(1), count));
+    for (int i = m; i <= n; ++i)
+      klvr_math_general::splint(rt::View1<const float>(&pos(1), count), rt::View1<const float>(&h(1), count),
+                                rt::View1<const float>(&y2(1), count), count, txv(i, p), bk(i, p));
+    set_spline_basis(p, pos, count);
+    return;
   }
   int j0 = 2;
   for (int i = m; i <= n; ++i) {
@@ -82,6 +124,35 @@ float debye_q(int p, float x) {
 }
 
 }  // namespace
+
+int spline_background_weights(int p, float x, float* w) {
+  const Spline_Basis& b = spline_bases(p);
+  const int count = b.count;
+  for (int j = 0; j < count; ++j) w[j] = 0.0f;
+  if (count < 1) return 0;
+  // at and below the first point the first height holds
+  if (count == 1 || x <= b.pos[0]) {
+    w[0] = 1.0f;
+    return count;
+  }
+  int lo = 1, hi = count;
+  while (hi - lo > 1) {
+    const int k = (hi + lo) / 2;
+    if (x < b.pos[static_cast<std::size_t>(k - 1)]) hi = k;
+    else
+      lo = k;
+  }
+  const float hw = b.pos[static_cast<std::size_t>(hi - 1)] - b.pos[static_cast<std::size_t>(lo - 1)];
+  const float a = (b.pos[static_cast<std::size_t>(hi - 1)] - x) / hw, c = (x - b.pos[static_cast<std::size_t>(lo - 1)]) / hw;
+  const float fa = (a * a * a - a) * (hw * hw) / 6.0f, fc = (c * c * c - c) * (hw * hw) / 6.0f;
+  for (int j = 1; j <= count; ++j) {
+    const float* y2 = b.y2.data() + static_cast<std::size_t>(j - 1) * count;
+    w[j - 1] = fa * y2[lo - 1] + fc * y2[hi - 1];
+  }
+  w[lo - 1] += a;
+  w[hi - 1] += c;
+  return count;
+}
 
 void set_background_flags(int p) {
   const int n = signed_nba(p);

@@ -70,6 +70,9 @@ float numerical_value(int p, float x_peak) {
     if (b >= tab.n_pos) b = tab.n_pos - 1;
     s = (x_peak - tab.positions[b - 1]) / (tab.positions[b] - tab.positions[b - 1]);
   }
+  // 0 outside the table on both sides and at its ends (locate_r puts a t
+  // below the first point in the first interval)
+  if (!(t > tab.t[0] && t < tab.t[tab.n_t - 1])) return 0.0f;
   const int i = klvr_math_general::locate_r(rt::View1<const float>(tab.t.data(), tab.n_t), tab.n_t, t);
   if (i == 0 || i >= tab.n_t) return 0.0f;
   const float dt = tab.t[i] - tab.t[i - 1];

@@ -72,6 +72,14 @@ bool cursor_step(int i, int p, float x, Background_Cursor& cursor) {
 void background_derivatives(int i, int p, float x, Background_Cursor& cursor) {
   const int nba = signed_nba(p);
   if (control_file_head.background_refined(p)) {
+    if (nba <= -6) {
+      // the spline: every knot's height moves the background at x
+      float w[limits::ibacp + 1];
+      const int count = spline_background_weights(p, x, w);
+      for (int j = 1; j <= count; ++j)
+        if (w[j - 1] != 0.0f) add(height_number(p, j), w[j - 1]);
+      return;
+    }
     if (!cursor_step(i, p, x, cursor)) return;
     const int j = cursor.j(p);
     const float lo = point_position(p, j), hi = point_position(p, j + 1);

@@ -43,9 +43,18 @@ void set_background_flags(int p);
 // bg_recompute(p) (the cycle driver, every cycle; it zeroes n_swept and
 // n_bragg itself).
 void background_cycle(int p);
+// The points of pattern p out of the fit and of every sum ([i - 1] for
+// point i): inside one of its excluded regions, bounds included, or left
+// out by the data reader.
+std::vector<bool> excluded_points(int p, int npts);
 // The background value at point i of pattern p (a background read from a
 // file is transformed by its coefficients).
 float background_at_point(int i, int p);
+// The cubic-spline background of pattern p (Nba -6 or less, heights
+// refined) at x by each knot's height, d BK/d h_j in w[j - 1], from the
+// knots of the last cycle's background (the last is the point appended at
+// Thmax, whose height is the last one's); returns the number of knots.
+int spline_background_weights(int p, float x, float* w);
 
 // Interpolation cursor of one point sum over refined background points:
 // the point it last handled and the current interval, per pattern.

@@ -236,26 +236,16 @@ void point_windows(int p, int m, int nref, const Reflection_Windows& w, bool lis
     else fill(last, nref, 0, -1, i0, i1);
   });
 
-  const float thmin = pattern_control.thmin(p);
-  for (int j = 1; j <= pattern_control.nex(p); ++j) {
-    const float lo = control_file_head.exc_low(j, p), hi = control_file_head.exc_high(j, p);
-    if (!(hi > thmin)) continue;
-    int b = point_of(p, m, lo);
-    int c = point_of(p, m, hi);
-    if (b < 2) b = 1;
-    c = std::min(c, m);
-    for (int i = b; i <= c; ++i) {
-      first(i) = 0;
-      last(i) = 1;
-    }
-    if (c >= m) break;
+  // Points in an excluded region, bounds included, and points the data
+  // reader left out take no reflection.
+  {
+    const std::vector<bool> excluded = excluded_points(p, m);
+    for (int i = 1; i <= m; ++i)
+      if (excluded[static_cast<std::size_t>(i - 1)]) {
+        first(i) = 0;
+        last(i) = 1;
+      }
   }
-  // Points left out of the refinement (negative counts) are excluded too.
-  for (const std::int32_t i : pattern_input.left_out(p))
-    if (i >= 1 && i <= m) {
-      first(i) = 0;
-      last(i) = 1;
-    }
 
   for (int i = 1; i <= m; ++i)
     if (first(i) > 1) {

@@ -95,9 +95,10 @@ bool excluded(int p, float x) {
   return false;
 }
 
-// Position of reflection j on the abscissa of the file. with_energy_zero:
-// the merged rows add Zero to an energy position.
-float reflection_position(int j, int p, int phase, bool with_energy_zero) {
+// Position of reflection j on the abscissa of the file, where the cycles
+// put its peak (an energy with Zero, as the merged and the reflection rows
+// alike show it).
+float reflection_position(int j, int p, int phase) {
   const float r2 = refs_at(j, 2, p);
   const int uni = pattern_control.uni(p);
   const float zero = pattern_parameters.value(1, p);
@@ -108,9 +109,7 @@ float reflection_position(int j, int p, int phase, bool with_energy_zero) {
   }
   if (uni == 2) {
     const float d = refs_at(j, 4, p);
-    float x = r2 + pattern_blocks.dtt2_total(p) / (d * d);
-    if (with_energy_zero) x += zero;
-    return x;
+    return r2 + zero + pattern_blocks.dtt2_total(p) / (d * d);
   }
   const float tt = r2 / 57.2958f;
   const float th = tt * 0.5f;
@@ -161,9 +160,9 @@ std::string point_row(int i, int p, const Column_Scale& s, float bmin) {
   return row;
 }
 
-std::string reflection_fields(int j, int p, const Column_Scale& s, bool merged) {
+std::string reflection_fields(int j, int p, const Column_Scale& s) {
   const Packed_Reflection r = unpack_reflection_word(irefs(j, p));
-  std::string row = of::f_wide(12, 4, reflection_position(j, p, r.phase, merged), false);
+  std::string row = of::f_wide(12, 4, reflection_position(j, p, r.phase), false);
   row += tab + of::i_wide(8, (1 - r.phase) * s.marker, false);
   return row + index_fields(j, p, r);
 }
@@ -221,7 +220,7 @@ void write_prf_columns(int p, int nrefl, int nkv, float bmin, float ymax) {
     const std::string blanks = tab + std::string(8, ' ');
     for (int j = 1; j <= nrefl; ++j) {
       const Packed_Reflection r = unpack_reflection_word(irefs(j, p));
-      std::string row = of::f_wide(12, 4, reflection_position(j, p, r.phase, false), false);
+      std::string row = of::f_wide(12, 4, reflection_position(j, p, r.phase), false);
       row += blanks + blanks + blanks + blanks;
       row += tab + of::i_wide(8, (1 - r.phase) * s.marker, false) + index_fields(j, p, r);
       put(row);
@@ -229,7 +228,7 @@ void write_prf_columns(int p, int nrefl, int nkv, float bmin, float ymax) {
     return;
   }
   const int both = std::min(npts, nrefl);
-  for (int i = 1; i <= both; ++i) put(point_row(i, p, s, bmin) + tab + reflection_fields(i, p, s, true));
+  for (int i = 1; i <= both; ++i) put(point_row(i, p, s, bmin) + tab + reflection_fields(i, p, s));
   for (int i = nrefl + 1; i <= npts; ++i) put(point_row(i, p, s, bmin));
 }
 

@@ -59,13 +59,18 @@ float safe_sqrt(float x) { return x < 0.0f ? 0.0f : std::sqrt(x); }
 
 int nint(float x) { return static_cast<int>(std::lround(x)); }
 
+// A negative Lorentzian width is fixed at 1e-10, as the cycles fix it, for
+// every reflection the list holds whatever the range (one the cycles never
+// reach keeps these values).
+float lorentz_width_fixed(float hl) { return hl < 0.0f ? 1.0e-10f : hl; }
+
 }  // namespace
 
 void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context& ctx, int& r) {
   const int n = in.pattern, ip = n - 1, p = in.phase, ph = p - 1;
   const int uni = pattern_control.uni(ip + 1);
   const float lam1 = pattern_control.lambda1(ip + 1), lam2 = pattern_control.lambda2(ip + 1);
-  const int ncomp = (uni != 0 || std::fabs(lam2) < 0.001f || std::fabs(lam2 - lam1) < 1.0e-6f) ? 1 : 2;
+  const int ncomp = second_wavelength_used(ip + 1) ? 2 : 1;
   const int nvk = phase_control.nvk(ph + 1);
   const float vx = in.v(1), vy = in.v(2), vz = in.v(3);
   const float s2 = in.s * in.s;
@@ -246,7 +251,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
         const float hg2 = own_g2 + ggi(rr, n) + bp + v * tant + w + ((1.0f - xi) * (1.0f - xi) * g + u) * tan2 +
                           gausiz / (costh * costh);
         halfg(rr, n) = safe_sqrt(hg2);
-        const float hl = own_l + (ls + yy) / costh + cci(rr, n) + (xi * sqg + xx) * tant;
+        const float hl = lorentz_width_fixed(own_l + (ls + yy) / costh + cci(rr, n) + (xi * sqg + xx) * tant);
         halfl(rr, n) = hl;
         float h, eta;
         tch(halfg(rr, n), hl, h, eta);
@@ -255,6 +260,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       } else if (uni == 1) {
         float sig2, gamma;
         tof_sigma_gamma(blayer * pattern_parameters.value(2, n) * d, sig2, gamma);
+        gamma = lorentz_width_fixed(gamma);
         halfg(rr, n) = sig2;
         halfl(rr, n) = gamma;
         float h, eta;
@@ -266,7 +272,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       } else if (uni == 2) {
         const float hg2 = w + gausiz + (((1.0f - xi) * (1.0f - xi) * g + u) * energy + v) * energy;
         halfg(rr, n) = safe_sqrt(ggi(rr, n) + hg2);
-        const float hl = ls + yy + cci(rr, n) + energy * (xi * sqg + xx);
+        const float hl = lorentz_width_fixed(ls + yy + cci(rr, n) + energy * (xi * sqg + xx));
         halfl(rr, n) = hl;
         float h, eta;
         tch(halfg(rr, n), hl, h, eta);
@@ -294,6 +300,7 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       } else if (uni == 1) {
         float sig2, gamma;
         tof_sigma_gamma(0.0f, sig2, gamma);
+        gamma = lorentz_width_fixed(gamma);
         halfg(rr, n) = sig2;
         halfl(rr, n) = gamma;
         float h, eta;

@@ -170,17 +170,27 @@ Texture texture_factor(Kind kind, int pattern, int phase, float hh, const rt::Ve
   t.formed = true;
   const auto axes = texture_axes(phase, pattern);
   if (nori == 0) {
+    // averaged over the members of the form, as the March model is (an
+    // energy-dispersive pattern takes H alone, as there)
     const float eps = kind == Kind::ed ? 1.0e-7f : 1.0e-8f;
     const float pgp = axes[0].pgp > 0.0f ? axes[0].pgp : squared_length(axes[0].p, g);
-    const float c = cos2_alpha(h, g, axes[0].p, pgp, hh);
-    float a2 = 2.4674013f;
-    if (std::fabs(c) >= eps) {
-      const float a = std::atan(std::sqrt(std::fabs((1.0f - c) / c)));
-      a2 = a * a;
+    const bool average = kind != Kind::ed;
+    const int n = average ? equivalents(phase) : 1;
+    float se = 0.0f, sae = 0.0f;
+    for (int i = 1; i <= n; ++i) {
+      const float c = cos2_alpha(average ? image(h, phase, i) : h, g, axes[0].p, pgp, hh);
+      float a2 = 2.4674013f;
+      if (std::fabs(c) >= eps) {
+        const float a = std::atan(std::sqrt(std::fabs((1.0f - c) / c)));
+        a2 = a * a;
+      }
+      const float e = std::exp(g1 * a2);
+      se += e;
+      sae += a2 * e;
     }
-    const float e = std::exp(g1 * a2);
+    const float e = se / static_cast<float>(n), ae = sae / static_cast<float>(n);
     t.p = g2 + (1.0f - g2) * e;
-    t.dg1 = a2 * (1.0f - g2) * e;
+    t.dg1 = (1.0f - g2) * ae;
     t.dg2 = 1.0f - e;
   } else if (nori == 1) {
     float m, dm;

@@ -297,8 +297,11 @@ void set_up_pattern_points(int p) {
       rt::OutList(" => Zero-point: ", pattern_parameters.value(1, p), pattern_parameters.code(1, p)));
   const float lambda = pattern_parameters.value(9, p), lambda_code = pattern_parameters.code(9, p);
   if (lambda_code > 0.5f && lambda > 0.01f && pattern_control.uni(p) == 0) {
-    pattern_control.lambda1(p) = lambda;
-    pattern_control.lambda2(p) = lambda;
+    // the doublet moves as a whole: Lambda2 keeps its ratio to Lambda1
+    float& l1 = pattern_control.lambda1(p);
+    float& l2 = pattern_control.lambda2(p);
+    l2 = l1 > 0.0f ? lambda * (l2 / l1) : lambda;
+    l1 = lambda;
     line(sum, " => Wavelength is refined");
     put(out, "(a,f9.6,f8.2)", rt::OutList(" => Refined Wavelength: ", lambda, lambda_code));
   }

@@ -53,6 +53,8 @@ void list_radiation_lines(int p) {
   const auto i = static_cast<std::size_t>(p - 1);
   both_put("(a,2f8.5)", rt::OutList(" => Wavelengths: ", pc.lambda1(i + 1), pc.lambda2(i + 1)));
   put(out, "(a,f8.4)", rt::OutList(" => Alpha2/Alpha1 ratio: ", pc.ratio_pair(i + 1)[1]));
+  if (pc.ratio_pair(i + 1)[1] > 0.0f && pc.uni(i + 1) == 0 && !second_wavelength_used(p))
+    both(" => Lambda2 is zero or equal to Lambda1: one wavelength, the Alpha2/Alpha1 ratio is not used");
   if (control_file_head.ratio_negative(i + 1) == 1)
     line(out, " => Different U,V,W parameters for Lambda(2) will be read");
   both_put("(a,f8.4)", rt::OutList(" => Cos(Monochromator angle)= ", pc.cthm(i + 1)));

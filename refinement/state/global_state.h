@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -331,6 +332,14 @@ inline int signed_nba(int d) {
   const int nba = pattern_control.nba(d);
   if (control_file_head.nba_sign(d) == -1 && nba > 0) return -nba;
   return nba;
+}
+
+// A constant-wavelength pattern d has its second line when Lambda2 is
+// neither zero nor Lambda1: otherwise its reflections are those of Lambda1
+// alone, whatever the Alpha2/Alpha1 ratio.
+inline bool second_wavelength_used(int d) {
+  const float l1 = pattern_control.lambda1(d), l2 = pattern_control.lambda2(d);
+  return pattern_control.uni(d) == 0 && !(std::fabs(l2) < 0.001f) && !(std::fabs(l2 - l1) < 1.0e-6f);
 }
 inline Pattern_Block_State pattern_blocks;
 // The points of the last profile-intensity file read (replaced at each

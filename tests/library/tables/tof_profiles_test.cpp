@@ -454,3 +454,60 @@ TEST(TofShapes, TailLiesAfterThePosition) {
   tp::tof_jorgensen(120.0f, 1.0f, 0.05f, 11.5f, t2);
   EXPECT_NEAR(std::log(t1 / t2), 0.05 * 20.0, 1e-4);
 }
+
+// The Gaussian convolution over the whole range of rates and widths a bank
+// meets, up to a fast rise under a broad Gaussian (alpha sigma/sqrt 2 far
+// past 27, where erfc of the rising edge is below the smallest double while
+// its product with exp(u) is not): value, derivatives, height and area
+// against the closed form at 40 digits, through both entries (Jorgensen
+// by sigma^2; Jorgensen-Von Dreele by H, the Lorentzian off, as Npr 9 and
+// 10 call it).
+TEST(TofJorgensen, StableAtEveryRateAndWidthAgainstTheClosedForm) {
+  struct Arg {
+    float dt, alpha, beta, sigma2;
+  };
+  std::vector<Arg> args;
+  const float alphas[] = {0.05f, 0.5f, 2.0f, 3.8f, 4.0f, 5.73f, 20.0f};
+  const float sigma2s[] = {4.0f, 100.0f, 400.0f, 2500.0f};
+  for (const float a : alphas)
+    for (const float s2 : sigma2s)
+      for (int j = -4; j <= 4; ++j) args.push_back({float(j) * 0.75f * std::sqrt(s2), a, 0.05f, s2});
+  std::ostringstream text;
+  text.precision(17);
+  for (const Arg& a : args) text << double(a.dt) << ' ' << double(a.alpha) << ' ' << double(a.beta) << ' ' << double(a.sigma2) << ' ';
+  const klvr_test::ProcessResult r = scatt_oracle::run("tof_gauss_mpmath.py", text.str());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto lines = scatt_oracle::lines(r.out);
+  ASSERT_EQ(lines.size(), args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const Arg& a = args[i];
+    double ref[5];
+    std::istringstream in(lines[i]);
+    for (double& v : ref) in >> v;
+    float om;
+    tp::Tof_Derivatives_Type d;
+    tp::tof_jorgensen(a.dt, a.alpha, a.beta, a.sigma2, om, &d);
+    const double got[5] = {om, d.d_alpha, d.d_beta, d.d_dt, d.d_sigma2};
+    const char* names[5] = {"value", "d_alpha", "d_beta", "d_dt", "d_sigma2"};
+    // the derivatives' terms cancel: the approximation's 1e-7 of erfc
+    // grows to some 2e-5 of the largest derivative
+    const double scale = std::max({std::fabs(ref[1]), std::fabs(ref[2]), std::fabs(ref[3]), std::fabs(ref[4])});
+    for (int k = 0; k < 5; ++k)
+      EXPECT_NEAR(got[k], ref[k], 5e-7 * std::fabs(ref[k]) + (k == 0 ? 1e-30 : 5e-5 * scale))
+          << names[k] << " at dt " << a.dt << " alpha " << a.alpha << " sigma2 " << a.sigma2;
+    float vd;
+    const float h = float(std::sqrt(double(a.sigma2) / 0.18033688011112042));
+    tp::tof_jorgensen_vondreele(a.dt, a.alpha, a.beta, h, 0.5f, vd);
+    EXPECT_NEAR(vd, ref[0], 2e-6 * ref[0] + 1e-30) << "by H at dt " << a.dt << " alpha " << a.alpha;
+  }
+  // unit area whatever the rate and width
+  for (const float a : alphas)
+    for (const float s2 : sigma2s) {
+      const auto f = [&](double x) {
+        float om;
+        tp::tof_jorgensen(float(x), a, 0.05f, s2, om);
+        return double(om);
+      };
+      EXPECT_NEAR(integrate_line(f, std::sqrt(s2) + 1.0 / 0.05, 40000), 1.0, 2e-5) << a << ' ' << s2;
+    }
+}

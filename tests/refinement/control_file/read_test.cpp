@@ -265,11 +265,11 @@ TEST_F(ControlFileRead, VaryBackgdSkipsExcludedPoints) {
   Single_File f;
   f.job = "   0   7   1   2   1   0   0   0   0   0   0   0   0   0   0   0   0   0   0";
   f.vary_fix = "VARY backgd\n";
-  f.points = "  20.0 100.0 0.0\n   7.0 100.0 0.0\n";
+  f.points = "   7.0 100.0 0.0\n  20.0 100.0 0.0\n";
   f.regions = "   5.0  10.0\n";
   ASSERT_EQ(read_pcr(f.text()), 0) << messages();
-  EXPECT_FLOAT_EQ(pattern_parameters.code(14, 1), 1.0f);
-  EXPECT_FLOAT_EQ(pattern_parameters.code(15, 1), 0.0f);
+  EXPECT_FLOAT_EQ(pattern_parameters.code(14, 1), 0.0f);
+  EXPECT_FLOAT_EQ(pattern_parameters.code(15, 1), 1.0f);
   EXPECT_TRUE(h.background_refined(1));
   f.vary_fix = "VARY backgd\nFIX backgd\n";
   ASSERT_EQ(read_pcr(f.text()), 0) << messages();

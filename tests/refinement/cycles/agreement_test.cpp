@@ -203,13 +203,14 @@ TEST_F(CyclesAgreement, FactorsAgainstDoublePrecision) {
   expect_rel(t::conventional_rexp(1), rec.all.crexp, "cRexp kept for the CIF");
 }
 
-// Without a constant step the region bounds are located in the abscissae:
-// regions that cover the same points give the same sums.
+// A point is out of the sums when it lies inside a region, bounds
+// included, with or without a constant step: regions that hold the same
+// points give the same sums.
 TEST_F(CyclesAgreement, ExcludedRegionsLocatedInTheAbscissae) {
   t::pattern_agreement_sums(1, 1, 0);
   const t::Pattern_Agreement_Type by_step = t::pattern_agreement(1);
   t::pattern_input.const_step(1) = 0;
-  const float bounds[3][2] = {{5.0f, 10.15f}, {11.05f, 11.25f}, {12.85f, 20.0f}};
+  const float bounds[3][2] = {{5.0f, 10.15f}, {10.95f, 11.25f}, {12.75f, 20.0f}};
   for (int j = 0; j < 3; ++j) {
     t::control_file_head.exc_low(j + 1, 1) = bounds[j][0];
     t::control_file_head.exc_high(j + 1, 1) = bounds[j][1];

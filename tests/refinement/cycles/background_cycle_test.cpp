@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "library/math/math_general.h"
 #include "platform/runtime/format.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/state/pattern_input_state.h"
@@ -50,6 +51,18 @@ class CyclesBackground : public ::testing::Test {
     set_background_flags(1);
   }
   static float& b(int k) { return pattern_parameters.value(14 + k, 1); }
+  // d BK(i)/d v by the cycle's background at v + e and v - e.
+  static double central_difference(float& v, float e, int i) {
+    const float base = v;
+    v = base + e;
+    background_cycle(1);
+    const double up = bk(i, 1);
+    v = base - e;
+    background_cycle(1);
+    const double dn = bk(i, 1);
+    v = base;
+    return (up - dn) / (2.0 * e);
+  }
   static void points(const std::vector<float>& pos, const std::vector<float>& h) {
     model(static_cast<int>(pos.size()));
     control_file_head.background_refined(1) = true;
@@ -186,17 +199,68 @@ TEST_F(CyclesBackground, DerivativesMatchDifferences) {
       point_tail(i, 1, txv(i, 1), 0.0f, cursor);
       for (std::size_t m = 0; m < c.slots.size(); ++m) {
         float& v = pattern_parameters.value(c.slots[m], 1);
-        const float base = v, e = 1e-2f * std::max(1.0f, std::fabs(base));
-        v = base + e;
-        background_cycle(1);
-        const double up = bk(i, 1);
-        v = base - e;
-        background_cycle(1);
-        const double dn = bk(i, 1);
-        v = base;
-        const double numeric = (up - dn) / (2.0 * e);
+        const double numeric = central_difference(v, 1e-2f * std::max(1.0f, std::fabs(v)), i);
         EXPECT_NEAR(deriv(static_cast<int>(m) + 1), numeric, 2e-3 * std::fabs(numeric) + 2e-3)
             << "point " << i << " slot " << c.slots[m];
+      }
+    }
+  }
+}
+
+// A cubic-spline background (Nba -6) whose heights are refined: the cycle's
+// background is the natural spline through the heights (the set-up's), not
+// straight lines, and the point tail's derivatives by every height are
+// those of the spline, central differences of the cycle's background; with
+// the last point at Thmax and below it (the point appended there with the
+// last height).
+TEST_F(CyclesBackground, SplineHeightsGiveTheSplineAndItsDerivatives) {
+  const std::vector<float> h = {100.0f, 180.0f, 120.0f, 160.0f, 90.0f, 140.0f};
+  for (const std::vector<float>& pos : {std::vector<float>{10.0f, 11.5f, 13.0f, 15.5f, 17.0f, 20.0f},
+                                        std::vector<float>{10.5f, 11.5f, 13.0f, 15.5f, 17.0f, 18.5f}}) {
+    SCOPED_TRACE(pos.back());
+    SetUp();
+    points(pos, h);
+    control_file_head.nba_sign(1) = -1;
+    set_background_flags(1);
+    // the natural spline through the knots by the library's own routine
+    std::vector<float> kx = pos, ky = h;
+    if (pos.back() < 20.0f) {
+      kx.push_back(20.0f);
+      ky.push_back(h.back());
+    }
+    const int m = static_cast<int>(kx.size());
+    std::vector<float> y2(kx.size());
+    klvr_math_general::spline(rt::View1<const float>(kx.data(), m), rt::View1<const float>(ky.data(), m), m, 9.9e32f,
+                              9.9e32f, rt::View1<float>(y2.data(), m));
+    background_cycle(1);
+    bool curved = false;
+    for (int i = 1; i <= npts; ++i) {
+      const float x = txv(i, 1);
+      float want = h[0];
+      if (x > pos[0])
+        klvr_math_general::splint(rt::View1<const float>(kx.data(), m), rt::View1<const float>(ky.data(), m),
+                                  rt::View1<const float>(y2.data(), m), m, x, want);
+      EXPECT_NEAR(bk(i, 1), want, 1e-3f) << "point " << i;
+      // off the straight line between its neighbours
+      std::size_t j = 1;
+      while (j + 1 < kx.size() && kx[j] < x) ++j;
+      if (x > kx[0]) {
+        const float line = ky[j - 1] + (x - kx[j - 1]) * (ky[j] - ky[j - 1]) / (kx[j] - kx[j - 1]);
+        curved = curved || std::fabs(line - bk(i, 1)) > 1.0f;
+      }
+    }
+    EXPECT_TRUE(curved);
+    run_control.nref_par = 6;
+    for (int j = 0; j < 6; ++j) pattern_parameters.number(14 + j, 1) = j + 1;
+    pattern_control.job(1) = 2;
+    Background_Cursor cursor;
+    for (int i = 1; i <= npts; ++i) {
+      background_cycle(1);
+      for (int j = 1; j <= 6; ++j) deriv(j) = 0.0f;
+      point_tail(i, 1, txv(i, 1), 0.0f, cursor);
+      for (int j = 0; j < 6; ++j) {
+        EXPECT_NEAR(deriv(j + 1), central_difference(pattern_parameters.value(14 + j, 1), 1.0f, i), 2e-4)
+            << "point " << i << " height " << j + 1;
       }
     }
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -697,6 +698,62 @@ TEST_F(CyclesMicrostructure, ShiftConditionRowsAndAxisModels) {
   EXPECT_NEAR(v, 0.1f * std::sqrt(s2 / (1.0f - s2)) * 0.5f, 1e-7f);
   t::anisotropic_peak_shift(1, 11, 1, 1, 1, 1, 1, 0.3f, v, q2, t::reciprocal_quadratic_form(1, 1));
   EXPECT_EQ(v, 0.0f);
+}
+
+// Each shift row against its definition, n1 h + n2 k + n3 l = n4 n + n5 for
+// some integer n (searched over n), for every reflection of a box: the
+// first row that holds gives Fh times its parameter, whatever m is (the
+// l = 0 reflections of "l = 2n" among them), later rows tried when an
+// earlier one fails at m = 0.
+TEST_F(CyclesMicrostructure, ShiftRowsHoldAsTheirConditionReads) {
+  using Row = std::array<std::int32_t, 5>;
+  struct Case {
+    std::vector<Row> rows;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{{0, 0, 1, 2, 0}}, "l = 2n"},
+      {{{1, 1, 0, 3, 1}}, "h + k = 3n + 1"},
+      {{{1, 0, 0, 2, -1}}, "h = 2n - 1"},
+      {{{0, 0, 1, 0, 0}}, "l = 0"},
+      {{{0, 0, 1, 0, 2}}, "l = 2"},
+      {{{1, 0, 0, 2, 1}, {0, 1, 0, 1, 0}}, "h odd, else any k"},
+      {{{2, -1, 0, 4, 0}, {0, 0, 1, 2, 0}, {1, 1, 1, 2, 1}}, "three rows"},
+  };
+  auto holds = [](const Row& n, int h, int k, int l) {
+    const int m = n[0] * h + n[1] * k + n[2] * l;
+    for (int j = -60; j <= 60; ++j)
+      if (n[3] * j + n[4] == m) return true;
+    return false;
+  };
+  auto& ms = t::phase_model_state;
+  for (const Case& c : cases) {
+    // one condition stands with a void one (ModS -1 is the sine model)
+    ms.mods(1) = -std::max(2, static_cast<int>(c.rows.size()));
+    ms.shift_cond_n(1)[1] = {0, 0, 0, 0, 0};
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      ms.shift_cond_n(1)[r] = c.rows[r];
+      slot(64 + static_cast<int>(r)) = 0.5f + 0.25f * static_cast<float>(r);
+    }
+    for (int h = -4; h <= 4; ++h)
+      for (int k = -4; k <= 4; ++k)
+        for (int l = -4; l <= 4; ++l) {
+          if (h == 0 && k == 0 && l == 0) continue;
+          float want = 0.0f;
+          int entry = 0;
+          for (std::size_t r = 0; r < c.rows.size() && entry == 0; ++r)
+            if (holds(c.rows[r], h, k, l)) {
+              entry = static_cast<int>(r) + 1;
+              want = 0.02f * 0.3f / q_of(h, k, l) * slot(63 + entry);
+            }
+          Derivs d{};
+          float v = -1.0f;
+          shift(h, k, l, v, &d);
+          EXPECT_FLOAT_EQ(v, want) << c.what << " at " << h << ' ' << k << ' ' << l;
+          for (int e = 1; e <= 3; ++e)
+            EXPECT_EQ(d[static_cast<std::size_t>(e - 1)] != 0.0f, e == entry) << c.what << " at " << h << ' ' << k << ' ' << l;
+        }
+  }
 }
 
 }  // namespace

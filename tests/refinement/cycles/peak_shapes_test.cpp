@@ -253,6 +253,41 @@ TEST_F(CyclesPeakShapes, NumericalProfileInterpolatesAndEndsAtZero) {
   EXPECT_EQ(peak_state.dlog_dx, 0.0f);
 }
 
+// A table whose ends are not zero (a Lorentzian cut at t = -6 and 6): the
+// profile is 0 outside it on both sides and at its ends, never the first or
+// last interval continued.
+TEST_F(CyclesPeakShapes, NumericalProfileIsZeroOutsideTheTableOnBothSides) {
+  Numerical_Profile& t = numerical_profiles(1);
+  t.n_t = 25;
+  t.n_pos = 1;
+  t.t.clear();
+  t.values.clear();
+  for (int i = 0; i < t.n_t; ++i) {
+    const float x = -6.0f + 0.5f * float(i);
+    t.t.push_back(x);
+    t.values.push_back(0.63661975f / (1.0f + 4.0f * x * x));
+  }
+  t.positions = {40.0f};
+  peak_state.fwhm = 0.1f;
+  struct Probe {
+    float t;
+    bool inside;
+  };
+  for (const Probe pr : {Probe{-9.0f, false}, Probe{-6.3f, false}, Probe{-6.0f, false}, Probe{-5.9f, true},
+                         Probe{0.0f, true}, Probe{5.9f, true}, Probe{6.0f, false}, Probe{6.3f, false},
+                         Probe{40.0f, false}}) {
+    peak_state.delta = pr.t * 0.1f;
+    peak_state.dlog_dx = 7.0f;
+    const float v = profile_function_value(1, 8, pr.t * pr.t, 40.0f);
+    if (pr.inside) {
+      EXPECT_GT(v, 0.0f) << pr.t;
+    } else {
+      EXPECT_EQ(v, 0.0f) << pr.t;
+      EXPECT_EQ(peak_state.dlog_dx, 0.0f) << pr.t;
+    }
+  }
+}
+
 TEST_F(CyclesPeakShapes, AsymmetryFunctions) {
   float fa = 0, fb = 0;
   asymmetry_functions(0.7f, fa, fb);

@@ -58,26 +58,27 @@ class CyclesReflectionWindows : public ::testing::Test {
 
 TEST_F(CyclesReflectionWindows, WindowsAndExcludedRegions) {
   pattern_control.nex(1) = 3;
-  control_file_head.exc_low(1, 1) = 14.02f;  // points 41 .. 49
+  // a point is excluded when it lies inside a region, bounds included
+  control_file_head.exc_low(1, 1) = 14.02f;  // points 42 .. 49 (14.1 .. 14.8)
   control_file_head.exc_high(1, 1) = 14.83f;
-  control_file_head.exc_low(2, 1) = 19.52f;  // points 96 .. 100, reaching the end
+  control_file_head.exc_low(2, 1) = 19.52f;  // points 97 .. 100, reaching the end
   control_file_head.exc_high(2, 1) = 25.0f;
-  control_file_head.exc_low(3, 1) = 10.52f;  // after a region that reached the end: ignored
+  control_file_head.exc_low(3, 1) = 10.52f;  // points 7 .. 9, listed after the one reaching the end
   control_file_head.exc_high(3, 1) = 10.83f;
   order_point_reflections(1, 100);
   EXPECT_EQ(shown, "");
   const int mx = run_dimensions.maxreflx;
-  for (int i = 1; i <= 16; ++i) EXPECT_EQ(kr(i, 1), 0) << i;
+  for (int i = 1; i <= 16; ++i) EXPECT_EQ(kr(i, 1), i >= 7 && i <= 9 ? mx : 0) << i;
   for (int i = 17; i <= 19; ++i) EXPECT_EQ(kr(i, 1), 1 + mx * 1) << i;
   for (int i = 20; i <= 25; ++i) EXPECT_EQ(kr(i, 1), 1 + mx * 2) << i;
   // The first point whose range starts above reflection 1 is taken from 1.
   EXPECT_EQ(kr(26, 1), 1 + mx * 2);
   for (int i = 27; i <= 28; ++i) EXPECT_EQ(kr(i, 1), 2 + mx * 2) << i;
-  for (int i = 29; i <= 40; ++i) EXPECT_EQ(kr(i, 1), 0) << i;
-  for (int i = 41; i <= 49; ++i) EXPECT_EQ(kr(i, 1), mx) << i;
+  for (int i = 29; i <= 41; ++i) EXPECT_EQ(kr(i, 1), 0) << i;
+  for (int i = 42; i <= 49; ++i) EXPECT_EQ(kr(i, 1), mx) << i;
   for (int i = 50; i <= 55; ++i) EXPECT_EQ(kr(i, 1), 3 + mx * 3) << i;
-  for (int i = 6; i <= 9; ++i) EXPECT_EQ(kr(i, 1), 0) << i;
-  for (int i = 96; i <= 100; ++i) EXPECT_EQ(kr(i, 1), mx) << i;
+  EXPECT_EQ(kr(96, 1), 0);
+  for (int i = 97; i <= 100; ++i) EXPECT_EQ(kr(i, 1), mx) << i;
 }
 
 // Many reflections, in several blocks of windows, in no order of position,

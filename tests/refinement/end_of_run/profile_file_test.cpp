@@ -140,4 +140,30 @@ TEST_F(EndOfRunProfileFile, ValuesThatOutgrowTheirColumnsStayReadable) {
   for (const auto& l : plain) EXPECT_EQ(l.find('*'), std::string::npos) << l;
 }
 
+// An energy-dispersive pattern: every reflection's tick where its peak is,
+// E = REFS(j,2) + Zero + Dtt2/d^2, in the reflection rows of Prf 3 as in
+// the merged rows of Prf -3.
+TEST_F(EndOfRunProfileFile, EnergyTicksStandWhereTheirPeaksAre) {
+  for (const int prf : {3, -3}) {
+    eor_test::load_profile_fixture();
+    pattern_control.uni(1) = 2;
+    pattern_control.prf(1) = prf;
+    pattern_parameters.value(1, 1) = 0.02f;
+    pattern_blocks.dtt2_total(1) = 0.5f;
+    refs_at(1, 2, 1) = 21.25f;
+    refs_at(1, 4, 1) = 2.0f;
+    const float want = 21.25f + 0.02f + 0.5f / 4.0f;
+    bool seen = false;
+    for (const std::string& l : columns(prf == 3 ? "ed3.prf" : "edm3.prf")) {
+      const auto f = fields(l);
+      // the first reflection: its row (Prf 3) or the row that merges it
+      const std::size_t hkl = prf == 3 ? 6 : 7;
+      if (f.size() <= hkl || f[hkl].find('(') == std::string::npos || f[hkl] == "(hkl)" || seen) continue;
+      seen = true;
+      EXPECT_NEAR(std::stof(f[prf == 3 ? 0 : 5]), want, 1e-4f) << prf << ": " << l;
+    }
+    EXPECT_TRUE(seen) << prf;
+  }
+}
+
 }  // namespace

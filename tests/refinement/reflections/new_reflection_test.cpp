@@ -77,6 +77,19 @@ TEST_F(ReflectionsNewReflection, LayerOrderAndLayerBroadening) {
   EXPECT_FLOAT_EQ(refs_at(2, 3, 1), lorentz(2));
 }
 
+// A negative Lorentzian width is fixed at 1e-10 when the reflection is
+// made, as the cycles fix it, so that a reflection the cycles never reach
+// (beyond the last point's window) lists a finite width and mixing.
+TEST_F(ReflectionsNewReflection, NegativeLorentzianWidthIsFixedAsInTheCycles) {
+  phase_pattern_parameters.value(1, 16, 1) = -0.05f;  // Y: HL = Y / cos(theta) < 0
+  const int a = store(1, 0, 3);
+  ASSERT_GE(a, 1);
+  EXPECT_EQ(halfl(a, 1), 1.0e-10f);
+  EXPECT_TRUE(std::isfinite(refs_at(a, 1, 1))) << refs_at(a, 1, 1);
+  EXPECT_TRUE(std::isfinite(gam(a, 1)));
+  EXPECT_NEAR(refs_at(a, 1, 1), halfg(a, 1), 1e-6f * halfg(a, 1));
+}
+
 TEST_F(ReflectionsNewReflection, StartingIntensityOfProfileMatchingPhases) {
   phase_control.jbt(1) = 2;
   pattern_input.npts(1) = 20;

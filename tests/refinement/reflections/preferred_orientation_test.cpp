@@ -238,6 +238,35 @@ TEST_F(ReflectionsPreferredOrientation, NumericCasesOfTheModels) {
   EXPECT_NEAR(corr(1, 1), one_axis, 1e-6f);  // the March model with G2 = 0
 }
 
+// The exponential model averaged over the members of the form, as the
+// March model is: a cubic (2 0 0) with the axis [0 0 1] has four members
+// perpendicular to it and two along it, whichever member names the row
+// (an energy-dispersive pattern takes H alone).
+TEST_F(ReflectionsPreferredOrientation, ExponentialModelIsAveragedOverTheForm) {
+  reflections_test::set_phase(1, 4.0f, 4.0f, 4.0f, 90.0f, 90.0f, 90.0f, "P m -3 m");
+  g = phase_cells(1).GR;
+  phase_pattern_state.pr_q(1)(1) = g(3, 3);
+  phase_pattern_parameters.value(1, 2, 1) = 0.0f;
+  pattern_control.nor(1) = 0;
+  phase_pattern_parameters.value(1, 12, 1) = 0.3f;
+  phase_pattern_parameters.value(1, 13, 1) = 0.2f;
+  const double e90 = std::exp(0.3 * 2.4674011002723395);  // alpha = 90 degrees
+  const double want = 0.2 + 0.8 * (4.0 * e90 + 2.0) / 6.0;
+  for (const rt::Vec3<float> member : {rt::Vec3<float>(2.0f, 0.0f, 0.0f), rt::Vec3<float>(0.0f, 0.0f, 2.0f),
+                                       rt::Vec3<float>(0.0f, -2.0f, 0.0f)}) {
+    h = member;
+    for (const Kind kind : {Kind::cw, Kind::tof}) {
+      call(kind, 1, 1.0f, 0);
+      EXPECT_NEAR(corr(1, 1), want, 2e-6 * want) << h(1) << ' ' << h(2) << ' ' << h(3);
+    }
+  }
+  h = rt::Vec3<float>(2.0f, 0.0f, 0.0f);
+  call(Kind::ed, 1, 1.0f, 0);
+  EXPECT_NEAR(corr(1, 1), 0.2 + 0.8 * e90, 2e-6 * e90);
+  // and its derivatives as those of the average
+  check_derivatives(Kind::cw, 1, {phase_slot("Pref1", 12), phase_slot("Pref2", 13)});
+}
+
 TEST_F(ReflectionsPreferredOrientation, TimeOfFlightSeriesBelowTheLimit) {
   phase_pattern_parameters.value(1, 2, 1) = 0.0f;
   pattern_control.iabscor(1) = 1;

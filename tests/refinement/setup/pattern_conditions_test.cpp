@@ -218,7 +218,8 @@ TEST_F(SetupPatternConditions, RefinedWavelengthNeedsCodeAndValue) {
     t::pattern_parameters.code(9, 1) = c.code;
     t::set_up_pattern_points(1);
     EXPECT_EQ(t::pattern_control.lambda1(1), c.refined ? c.lambda : 1.5406f);
-    EXPECT_EQ(t::pattern_control.lambda2(1), c.refined ? c.lambda : 1.5444f);
+    // the doublet moves as a whole: Lambda2/Lambda1 kept
+    EXPECT_EQ(t::pattern_control.lambda2(1), c.refined ? c.lambda * (1.5444f / 1.5406f) : 1.5444f);
     const std::string out = text_of(7);
     EXPECT_EQ(out.find(" => Refined Wavelength:  1.540000    1.00") != std::string::npos, c.refined) << out;
   }
