@@ -115,8 +115,15 @@ void edition_fichier(std::string_view file) {
   }
   Program_Start s = editor_start(file);
   s.wait = false;
-  if (!process_hooks.start_program) return;
-  if (process_hooks.start_program(s) == -1) message_box(editor_refusal(s), message_caption);
+  if (process_hooks.start_program) {
+    if (process_hooks.start_program(s) == -1) message_box(editor_refusal(s), message_caption);
+    return;
+  }
+  // Without the argument-vector start (a caller that only spawns lines),
+  // the same words as a line, each in quotes.
+  std::string line = curvane::quoted(s.program);
+  for (const std::string& a : s.args) line += " " + curvane::quoted(a);
+  start(line);
 }
 
 void execute(int row, std::string_view program, const std::array<std::string, 3>& /*arguments*/,
