@@ -55,10 +55,23 @@ std::string i(int v, int w) {
   std::snprintf(buf, sizeof buf, "%*d", w, v);
   return buf;
 }
+// A value in (fW.D) with the decimals it needs past D (up to 10) for the
+// refinement program, which reads single precision, to read it back as
+// it is, and a blank before it where it fills its field: the digits typed
+// or read are written again.
+std::string kept(double v, int w, int d) {
+  std::string text;
+  for (int e = d; e <= 10; ++e) {
+    text = f(v, w, e);
+    if (static_cast<float>(std::strtod(text.c_str(), nullptr)) == static_cast<float>(v)) break;
+  }
+  if (static_cast<int>(text.size()) >= w && text.front() != ' ') text.insert(0, " ");
+  return text;
+}
 template <std::size_t N>
 std::string fs_of(const std::array<double, N>& v, int w, int d, std::size_t n = N) {
   std::string s;
-  for (std::size_t k = 0; k < n; ++k) s += f(v[k], w, d);
+  for (std::size_t k = 0; k < n; ++k) s += kept(v[k], w, d);
   return s;
 }
 
@@ -171,17 +184,20 @@ std::string irf_template_lines(const Irf_Fields& x, std::vector<std::string>& ou
       out.push_back("PROF " + i(code, 6) + "   " + fs_of(shapes, 12, 4));
     }
     keyword(x.wave, "!         Lambda_1    Lambda_2    Ratio", "WAVE " + fs_of(x.wavelengths, 12, 4));
+    // RKK and a GEOM SYNC value both give the polarisation, the later
+    // line holding: the order of the file read is kept.
+    keyword(x.rkk && x.rkk_first, "!     Polarization factor", "RKK " + kept(x.rkk_value, 12, 4));
     if (x.geom) {
       out.push_back("!   Geometry Type");
       if (x.geom_entry >= 1 && x.geom_entry <= 6) {
         const std::string word(irf_geom_words[static_cast<std::size_t>(x.geom_entry - 1)]);
         const bool valued = x.geom_entry == 3 || x.geom_entry == 4 || x.geom_entry == 6;
-        out.push_back("GEOM " + word + (valued ? " " + f(x.geom_value, 12, 4) : ""));
+        out.push_back("GEOM " + word + (valued ? " " + kept(x.geom_value, 12, 4) : ""));
       }
     }
     keyword(x.thrg, "!         Th_min       Step        Th_max", "THRG " + fs_of(x.range, 12, 4));
-    keyword(x.cthm, "!       Cos(TwoThetaMonochromator)^2", "CTHM " + f(x.cthm_value, 12, 4));
-    keyword(x.rkk, "!     Polarization factor", "RKK " + f(x.rkk_value, 12, 4));
+    keyword(x.cthm, "!       Cos(TwoThetaMonochromator)^2", "CTHM " + kept(x.cthm_value, 12, 4));
+    keyword(x.rkk && !x.rkk_first, "!     Polarization factor", "RKK " + kept(x.rkk_value, 12, 4));
     keyword(x.asym, "!         S_L         S_D", "ASYM " + fs_of(x.asymmetry, 12, 4));
     if (x.uvw) {
       out.push_back(ireso == -1 ? "!    U-inst      V-inst      W-inst      Eta-inst   X-inst"
@@ -190,10 +206,12 @@ std::string irf_template_lines(const Irf_Fields& x, std::vector<std::string>& ou
       for (int r = 0; r < rows; ++r) out.push_back(fs_of(x.uvw_values[static_cast<std::size_t>(r)], 12, 5));
     }
   } else if (time_of_flight(ireso)) {
-    keyword(x.twoth, "!     TwoThetaBank", "TWOTH " + f(x.twoth_value, 14, 5));
+    keyword(x.twoth, "!     TwoThetaBank", "TWOTH " + kept(x.twoth_value, 14, 5));
     keyword(x.tofrg, "!         Tof_min       Step        Tof_max", "TOFRG " + fs_of(x.tof_range, 12, 4));
-    keyword(x.d2tof, ireso == 5 ? "!      Dtt1_i         Dtt2_i" : "!      Dtt1_i",
-            "D2TOF " + fs_of(x.dtt, 14, 5, ireso == 5 ? 2 : 1));
+    const bool zero = ireso == 5 && x.d2tof_zero;
+    keyword(x.d2tof, ireso == 5 ? (zero ? "!      Dtt1_i         Dtt2_i        Zero_i" : "!      Dtt1_i         Dtt2_i")
+                                : "!      Dtt1_i",
+            "D2TOF " + fs_of(x.dtt, 14, 5, ireso == 5 ? 2 : 1) + (zero ? kept(x.zero_i, 14, 5) : ""));
     keyword(x.sigma, "!      Sig2_i        Sig1_i        Sig0_i", "SIGMA " + fs_of(x.sigmas, 14, 5));
     keyword(x.gamma, "!      Gamma2_i      Gamma1_i      Gamma0_i", "GAMMA " + fs_of(x.gammas, 14, 5));
     keyword(x.d2tot, "!      Dtt1t_i       Dtt2t_i       Xcross_i      Wcross_i", "D2TOT " + fs_of(x.dtt_t, 14, 5));
@@ -207,7 +225,7 @@ std::string irf_template_lines(const Irf_Fields& x, std::vector<std::string>& ou
     out.push_back("!     2-Theta     Gaussian-HW   Lorentzian-HW");
     for (int k = 0; k < n; ++k) {
       const auto& p = x.table[static_cast<std::size_t>(k)];
-      out.push_back(f(p[0], 15, 4) + f(p[1], 15, 6) + f(p[2], 15, 6));
+      out.push_back(kept(p[0], 15, 4) + kept(p[1], 15, 6) + kept(p[2], 15, 6));
     }
   }
 
@@ -235,7 +253,15 @@ std::string line_key(std::string_view line) {
   int count = 0;
   std::string key = adj.substr(0, 5);
   key = upper(key.substr(0, key.find(' ')));
-  if (std::isalpha(static_cast<unsigned char>(key[0]))) return key;
+  if (std::isalpha(static_cast<unsigned char>(key[0]))) {
+    // The numbers after the keyword count: a D2TOF line of three values
+    // is not carried by one of two.
+    std::string rest = adj.substr(std::min(adj.size(), adj.find(' ') == std::string::npos ? adj.size() : adj.find(' ')));
+    int numbers = 0;
+    for (const std::string& w : items(rest))
+      if (gui::real_of_text(w).has_value()) ++numbers;
+    return key + " " + std::to_string(numbers);
+  }
   su::getnum(adj, rt::View1<float>(v.data(), 10), rt::View1<int32_t>(iv.data(), 10), count);
   return "numbers " + std::to_string(count);
 }
@@ -270,6 +296,10 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
   if (!in) return in_file("The IRF file cannot be opened", file);
   std::string line;
   if (!std::getline(in, line)) return in_file("Error reading IRF File! ", file);
+  if (ireso < -1 || ireso > 6)
+    return "The resolution file is of IRESO " + std::to_string(ireso) +
+           (ireso == 8 ? " (a table of five columns)" : "") +
+           ", which this dialog does not edit: it is left as it is\r\n(" + file + ", line 1)";
   Irf_Fields x;
   x.title = rtrim(ltrim(line.substr(0, std::min(line.size(), line_width))));
   x.ireso = ireso;
@@ -310,6 +340,7 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
       x.wave = read_reals(at(5), x.wavelengths);
     } else if (key == "GEOM") {
       x.geom = true;
+      x.rkk_first = x.rkk;
       const std::string word = first_word(5);
       x.geom_entry = position_of(word, irf_geom_words);
       if (x.geom_entry == 3 || x.geom_entry == 6) read_real(at(11), x.geom_value);
@@ -319,10 +350,21 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
       x.cthm = read_real(at(5), x.cthm_value);
     } else if (key == "RKK") {
       x.rkk = read_real(at(4), x.rkk_value);
+      x.rkk_first = x.rkk && !x.geom;
     } else if (key == "ASYM") {
       x.asym = read_reals(at(5), x.asymmetry);
     } else if (key == "D2TOF") {
-      x.d2tof = read_reals(at(6), x.dtt, ireso == 5 ? 2 : 1);
+      // Three values (Dtt1, Dtt2, Zero) or two for IRESO 5, as the
+      // refinement program counts them.
+      std::array<double, 3> w{};
+      x.d2tof_zero = ireso == 5 && tessaro::count_words_with_separator(at(6)) == 3 && read_reals(at(6), w);
+      if (x.d2tof_zero) {
+        x.d2tof = true;
+        x.dtt = {w[0], w[1]};
+        x.zero_i = w[2];
+      } else {
+        x.d2tof = read_reals(at(6), x.dtt, ireso == 5 ? 2 : 1);
+      }
     } else if (key == "TWOTH") {
       x.twoth = read_real(at(6), x.twoth_value);
     } else if (key == "D2TOT") {
@@ -348,13 +390,35 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
       } else if (count == 3) {
         if (points_read == irf_max_points)
           return "The table holds at most " + std::to_string(irf_max_points) + " points\r\n(" + where + ")";
-        x.table[static_cast<std::size_t>(points_read++)] = {v[0], v[1], v[2]};
+        // The numbers as a list read takes them (to the last digit).
+        std::array<double, 3> row{};
+        if (!read_reals(adj, row)) row = {v[0], v[1], v[2]};
+        x.table[static_cast<std::size_t>(points_read++)] = row;
       } else if (count == 6) {
         if (x.uvw_rows == irf_max_uvw_rows)
           return "At most " + std::to_string(irf_max_uvw_rows) + " U-V-W rows are read\r\n(" + where + ")";
         auto& row = x.uvw_values[static_cast<std::size_t>(x.uvw_rows++)];
-        for (std::size_t k = 0; k < 6; ++k) row[k] = v[k];
+        if (!read_reals(adj, row))
+          for (std::size_t k = 0; k < 6; ++k) row[k] = v[k];
         x.uvw = true;
+        // A constant-wavelength file ends at its U V W row, and the line
+        // right after it when that is a second row: the refinement program
+        // reads no further.
+        if (constant_wavelength(ireso)) {
+          if (x.uvw_rows == 1 && std::getline(in, line)) {
+            if (line.size() > line_width) line.resize(line_width);
+            count = 0;
+            su::getnum(rtrim(ltrim(line)), rt::View1<float>(v.data(), 10), rt::View1<int32_t>(iv.data(), 10), count);
+            const std::string next = rtrim(ltrim(line));
+            if (count == 6 && !next.empty() && next[0] != '!' && next[0] != '#' &&
+                !std::isalpha(static_cast<unsigned char>(next[0]))) {
+              auto& second = x.uvw_values[static_cast<std::size_t>(x.uvw_rows++)];
+              if (!read_reals(next, second))
+                for (std::size_t k = 0; k < 6; ++k) second[k] = v[k];
+            }
+          }
+          break;
+        }
       }
     }
   }

@@ -39,6 +39,9 @@ struct Irf_Fields {
   double cthm_value = 0.0;
   bool rkk = false;
   double rkk_value = 0.0;
+  // The RKK line stood before the GEOM line (both give the polarisation,
+  // the later one holds): written in that order again.
+  bool rkk_first = false;
   bool asym = false;
   std::array<double, 2> asymmetry{};
   bool uvw = false;
@@ -51,6 +54,10 @@ struct Irf_Fields {
   std::array<double, 3> tof_range{};
   bool d2tof = false;
   std::array<double, 2> dtt{};
+  // The zero a D2TOF line of IRESO 5 may carry third, written back when
+  // it was read.
+  bool d2tof_zero = false;
+  double zero_i = 0.0;
   bool sigma = false;
   std::array<double, 3> sigmas{};
   bool gamma = false;
@@ -85,16 +92,21 @@ std::string irf_first_line(std::string_view title, int ireso);
 std::string irf_template_lines(const Irf_Fields& fields, std::vector<std::string>& out);
 // The lines of the file after its title (comments and blank lines aside)
 // that the lines to be written do not carry: a keyword line whose keyword
-// they hold no more of, a line of numbers whose count they hold no more
-// of. Empty when the file cannot be read.
+// with as many numbers they hold no more of, a line of numbers whose count
+// they hold no more of; and, for a constant-wavelength file, the lines
+// after its U V W rows, which the refinement program never reads. Empty
+// when the file cannot be read.
 std::vector<std::string> irf_lines_dropped(const std::string& file, const std::vector<std::string>& written);
 // Writes name + ".irf" (through a temporary name, then renamed). Empty on
 // success, else the message: a JOBT word of the other instrument kind, or
 // a file that cannot be created (naming it). Nothing is written then.
 std::string write_irf_template(const std::string& name, const Irf_Fields& fields);
 // Reads name + ".irf" for the given IRESO into fields (title and IRESO
-// included). Empty on success; else the message naming the file (and the
-// line where there is one), fields unchanged.
+// included), as the refinement program reads it: a constant-wavelength
+// file ends at its U V W row (and the row after it when that holds six
+// numbers too). Empty on success; else the message naming the file (and
+// the line where there is one), fields unchanged; a kind the dialog does
+// not edit (a five-column table, IRESO 8) is refused so.
 std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fields);
 
 // The kind announced by the first line of the file; 0, with the message

@@ -342,8 +342,23 @@ std::string file_name() {
   return name.substr(0, 255);
 }
 
-// The file the last Load read (name without extension).
-std::string loaded;
+// The file the last Load read (name without extension) and its fields;
+// the file a Load refused.
+std::string loaded, refused;
+Irf_Fields loaded_fields;
+
+// The fields shown, with what the dialog keeps of the file loaded beside
+// them: the order of its RKK and GEOM lines, the zero of its D2TOF line.
+Irf_Fields collect_to_save(const std::string& name) {
+  Irf_Fields x = collect();
+  if (name != loaded) return x;
+  x.rkk_first = loaded_fields.rkk_first;
+  if (x.ireso == loaded_fields.ireso) {
+    x.d2tof_zero = loaded_fields.d2tof_zero;
+    x.zero_i = loaded_fields.zero_i;
+  }
+  return x;
+}
 
 void load() {
   const std::string name = file_name();
@@ -352,22 +367,32 @@ void load() {
   // The kind the first line announces, else the kind the refinement
   // program reads the file as; a file that tells none is refused.
   const int kind = irf_pattern_kind(name + ".irf", std::nullopt, message);
-  if (kind == 0) return error_box(message);
+  if (kind == 0) {
+    refused = name;
+    return error_box(message);
+  }
   Irf_Fields x;
   message = read_irf_template(name, kind, x);
-  if (!message.empty()) return error_box(message);
+  if (!message.empty()) {
+    refused = name;
+    return error_box(message);
+  }
   switch_tabs(kind);
   show(x);
   loaded = name;
+  loaded_fields = x;
+  if (refused == name) refused.clear();
 }
 
 void save() {
   const std::string name = file_name();
   if (name.empty()) return error_box("You need introduce the name of the IRF file");
   std::vector<std::string> lines;
-  if (const std::string message = irf_template_lines(collect(), lines); !message.empty()) return error_box(message);
-  // The file loaded is replaced by a poorer one only when the user says so.
-  if (name == loaded) {
+  const Irf_Fields x = collect_to_save(name);
+  if (const std::string message = irf_template_lines(x, lines); !message.empty()) return error_box(message);
+  // The file loaded, or one a Load refused, is replaced by a poorer one
+  // only when the user says so.
+  if (name == loaded || name == refused) {
     const std::vector<std::string> dropped = irf_lines_dropped(name + ".irf", lines);
     if (!dropped.empty()) {
       std::string text = "Saving " + name + ".irf drops these lines of it:";
@@ -375,7 +400,7 @@ void save() {
       if (!question_box(text + "\r\nSave anyway?")) return;
     }
   }
-  if (const std::string message = write_irf_template(name, collect()); !message.empty()) error_box(message);
+  if (const std::string message = write_irf_template(name, x); !message.empty()) error_box(message);
 }
 
 void browse() {
@@ -390,6 +415,8 @@ void browse() {
 
 void edit_irf_template() {
   loaded.clear();
+  refused.clear();
+  loaded_fields = {};
   gui::dialog_load(tr::dialog_305);
   gui::dialog_tab_enable(tabs, page_tof, false);
   gui::dialog_tab_enable(tabs, page_table, false);

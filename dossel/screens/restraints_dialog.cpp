@@ -168,6 +168,8 @@ void show_phase_field(int page) {
   gui::dialog_put_integer(phase_field, std::max(state.phase, 1));
   if (state.phase >= 1)
     gui::dialog_put_string(res::dialog139::phase_name, rt::trim(tessaro::phase_texts.name(state.phase).view()));
+  // The phase's title in blue.
+  gui::dialog_put_text_colour(res::dialog139::phase_name, 0x0000ff);
 }
 
 void show_soft_pages() {

@@ -208,6 +208,10 @@ void dialog_enable(int id, bool on);
 bool dialog_enabled(int id);
 void dialog_put_background(int id, int rgb);
 int dialog_background(int id);  // -1 for the default
+// The colour of a control's text (a label's, a field's; 24-bit RRGGBB, -1
+// the default), as blue for a title shown.
+void dialog_put_text_colour(int id, int rgb);
+int dialog_text_colour(int id);  // -1 for the default
 inline constexpr int colour_yellow = 0xffff00;
 
 // Grids. Rows are set at run time; cells by column and row from 1. Writes

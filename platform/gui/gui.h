@@ -214,7 +214,9 @@ std::string convert_filter(std::string_view filter);
 // Lets the user pick an existing file (must_exist) or any name. Starts in
 // start_dir (blank: the current directory). Confirming makes the chosen
 // file's folder the current directory and returns the full path;
-// cancelling returns nothing.
+// cancelling returns nothing. A name chosen that is there but is no plain
+// file (a pipe, a device) is said in a box naming it, and the dialog comes
+// again (every open dialog of the layer does so).
 std::optional<std::string> select_open_file(std::string_view title, std::string_view start_dir, std::string_view filter,
                                             bool must_exist = true);
 

@@ -44,30 +44,38 @@ std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 struct Group_File {
   std::string path;
   bool used = false;
-  std::vector<std::string> lines;
+  std::vector<std::string> head, lines;
 };
 Group_File ref_file, irf_file, rst_file;
 // Where each file's last group started, so that a repeated fit replaces it.
 std::map<std::string, std::uintmax_t> group_start;
 
+// A fit's group: the file is made (with its head when new) only when the
+// fit ends with results, so that a fit that did not run leaves none.
 void open_group(Group_File& g, const std::string& path, const std::vector<std::string>& head) {
   g.path = path;
   g.used = true;
+  g.head = head;
   g.lines.clear();
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) return;
-  std::ofstream f(path);
-  if (!f) {
-    message_box("! Cannot create the file: " + path + " !", caption);
-    return;
-  }
-  for (const std::string& l : head) f << l << '\n';
+}
+
+void drop_group(Group_File& g) {
+  g.used = false;
+  g.lines.clear();
 }
 
 void commit_group(Group_File& g, bool replace_previous) {
   if (!g.used) return;
   g.used = false;
   std::error_code ec;
+  if (!std::filesystem::exists(g.path, ec)) {
+    std::ofstream made(g.path);
+    if (!made) {
+      message_box("! Cannot create the file: " + g.path + " !", caption);
+      return;
+    }
+    for (const std::string& l : g.head) made << l << '\n';
+  }
   const auto it = group_start.find(g.path);
   if (replace_previous && it != group_start.end()) {
     const std::uintmax_t size = std::filesystem::file_size(g.path, ec);
@@ -424,6 +432,12 @@ void cwl_profile_fitting(int& ierr) {
     commit_group(irf_file, again && create_IRF_file_previous_run);
     commit_group(rst_file, again);
   };
+  // A fit that stops without results writes none of them.
+  const auto drop_groups = [] {
+    drop_group(ref_file);
+    drop_group(irf_file);
+    drop_group(rst_file);
+  };
 
   // The listing's head.
   out_unit = open_fit_listing(stem + "_PF.OUT");
@@ -497,7 +511,7 @@ void cwl_profile_fitting(int& ierr) {
       if (log_file) write_log_file(" => The data file " + trimmed(fit_file_name) + " cannot be read");
       ierr = 1;
       close_out();
-      end_groups();
+      drop_groups();
       return;
     }
     num_file_on_screen = 1;
@@ -517,7 +531,7 @@ void cwl_profile_fitting(int& ierr) {
       }
       ierr = 1;
       close_out();
-      end_groups();
+      drop_groups();
       return;
     }
   }
@@ -527,7 +541,7 @@ void cwl_profile_fitting(int& ierr) {
     out(rt::fmt("(a,i9)", " => Not enough data points in the fitted range: ", n));
     ierr = 1;
     close_out();
-    end_groups();
+    drop_groups();
     return;
   }
   if (pts.zero_sigma > 0)
@@ -542,7 +556,7 @@ void cwl_profile_fitting(int& ierr) {
     out(" " + why);
     ierr = 1;
     close_out();
-    end_groups();
+    drop_groups();
     return;
   }
 
@@ -559,7 +573,7 @@ void cwl_profile_fitting(int& ierr) {
     if (log_file) write_log_file(" " + why);
     ierr = 1;
     close_out();
-    end_groups();
+    drop_groups();
     return;
   }
   // The widths and mixings of the final values (the last pass of the run
@@ -593,7 +607,7 @@ void cwl_profile_fitting(int& ierr) {
   } else {
     ierr = 1;
     close_out();
-    end_groups();
+    drop_groups();
   }
 }
 

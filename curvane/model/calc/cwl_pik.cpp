@@ -8,6 +8,7 @@
 #include "curvane/model/calc/calculation_hooks.h"
 #include "curvane/model/calc/cwl_engine.h"
 #include "curvane/model/calc/cwl_fit_state.h"
+#include "curvane/model/calc/peak_search.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
@@ -157,6 +158,46 @@ Pik_Read cwl_read_pik_block(Pik_Lines& in) {
   return Pik_Read::ok;
 }
 
+bool cwl_start_from_peak_search() {
+  const Peak_Fit_Start& s = peak_fit_start;
+  const int nba = static_cast<int>(s.bkg_x.size()), npk = s.npeak;
+  if (!s.set || nba < 2 || nba > cw::max_background || npk < 1 || npk > cw::max_peaks ||
+      static_cast<int>(s.parameters.size()) != 9 + nba + 4 * npk) {
+    message_box(" ! The peak search left no start values the fit can take !", caption);
+    return false;
+  }
+  cw::title = "Automatic peak search: " + std::string(rt::trim(data_file(num_file_on_screen >= 1 ? num_file_on_screen : 1).title));
+  cw::ain = std::min(s.range_min, s.bkg_x.front());
+  cw::afin = std::max(s.range_max, s.bkg_x.back());
+  cw::npeakx = npk;
+  cw::jobtyp = s.job;
+  cw::icont = 0;
+  cw::rla1 = s.lambda1;
+  cw::rla2 = s.lambda2;
+  cw::rla = s.ratio;
+  cw::n_ba = nba;
+  const auto take = [&](int k, const Fit_Parameter& p) {
+    cw::pv(k) = p.value;
+    cw::code(k) = p.code != 0 ? 1 : 0;
+  };
+  for (int k = 1; k <= 9; ++k) take(k, s.parameters[static_cast<std::size_t>(k - 1)]);
+  cw::set_asymmetry_switches();
+  for (int i = 1; i <= nba; ++i) {
+    cw::bac_pos(i) = s.bkg_x[static_cast<std::size_t>(i - 1)];
+    take(9 + i, s.parameters[static_cast<std::size_t>(8 + i)]);
+  }
+  for (int j = 1; j <= npk; ++j)
+    for (int m = 0; m < 4; ++m)
+      take(cw::peak_index(j) + m, s.parameters[static_cast<std::size_t>(9 + nba + 4 * (j - 1) + m)]);
+  if (cw::jobtyp == 2 || cw::jobtyp == 4) {
+    cw::pv(1) = 0.0f;
+    cw::code(1) = 0;
+  }
+  npeak = npk;
+  cw::vs.n_par = 4 * npk + nba + 9;
+  return true;
+}
+
 int cwl_pik_format(int itype) {
   switch (itype) {
     case 0: return 2;
@@ -274,6 +315,8 @@ void cwl_pekra_procedure(const std::string& mode) {
         return;
       }
     } else {
+      // The search's own start values, over its range of the data.
+      if (!cwl_start_from_peak_search()) return;
       if (cw::c.max_cycles == 0) cw::c.max_cycles = 20;
       cwl_profile_fitting(ierr);
     }

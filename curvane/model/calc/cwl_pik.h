@@ -45,6 +45,11 @@ enum class Pik_Read {
 // npeakx). Each failure shows its message, captioned "Curvane message:",
 // naming the file and the line; the state then keeps what was read.
 Pik_Read cwl_read_pik_block(Pik_Lines& in);
+// The fit's model from the start values the automatic peak search left
+// (its range, background points, global and peak parameters, the job and
+// wavelengths), as a block of an input file gives them; false, with the
+// box, when the search left none or more than the fit holds.
+bool cwl_start_from_peak_search();
 
 // The data-file format number of a fit-input itype; 0 when Curvane has none.
 int cwl_pik_format(int itype);

@@ -19,6 +19,11 @@ constexpr char not_identical[] = "! X values are not identical !";
 
 bool shown(int i) { return trace_pattern(i) != 0; }
 
+// Pattern i has sigmas of its own in a column of its own.
+bool own_sigma(int i) {
+  return sigma.allocated() && i >= sigma.lbound() && i <= sigma.ubound() && sigma(i) && i <= sigY.cols();
+}
+
 std::string cut(std::string text, std::size_t n) {
   if (text.size() > n) text.resize(n);
   return text;
@@ -37,6 +42,8 @@ void not_identical_failure(std::string_view caption) {
 struct Sum {
   int reference = 0, n = 0, k = 0;
   std::string titles;
+  bool with_sigma = true;    // every pattern summed has its sigmas
+  std::vector<double> variance;  // their squares summed, point by point
 };
 Sum point_sum() {
   Sum s;
@@ -49,10 +56,16 @@ Sum point_sum() {
   const int r = s.reference, out = Npat + 1;
   s.n = nombre_de_points(r);
   for (int j = 1; j <= s.n; ++j) Y(j, out) = 0.0f;
+  s.variance.assign(static_cast<std::size_t>(s.n), 0.0);
   for (int i = 1; i <= Npat; ++i) {
     if (!shown(i) || nombre_de_points(i) != s.n) continue;
+    const bool own = own_sigma(i);
+    s.with_sigma = s.with_sigma && own;
     for (int j = 1; j <= s.n; ++j)
-      if (std::fabs(X(j, i) - X(j, r)) < 0.005f) Y(j, out) += Y(j, i);
+      if (std::fabs(X(j, i) - X(j, r)) < 0.005f) {
+        Y(j, out) += Y(j, i);
+        if (own) s.variance[static_cast<std::size_t>(j - 1)] += static_cast<double>(sigY(j, i)) * sigY(j, i);
+      }
     ++s.k;
     s.titles += data_file(i).title + " \\ ";
   }
@@ -61,6 +74,17 @@ Sum point_sum() {
 
 void take_reference_abscissae(const Sum& s) {
   for (int j = 1; j <= s.n; ++j) X(j, Npat + 1) = X(j, s.reference);
+}
+
+// The sigmas of a result, each point's sum of squares times factor
+// squared under its root, when every pattern it came from had sigmas and
+// the arrays hold a column for it.
+void propagated_sigmas(const std::vector<double>& variance, float factor) {
+  const int out = Npat + 1;
+  if (!sigma.allocated() || out > sigma.ubound() || out > sigY.cols()) return;
+  for (std::size_t j = 0; j < variance.size(); ++j)
+    sigY(static_cast<int>(j) + 1, out) = static_cast<float>(std::sqrt(variance[j]) * factor);
+  sigma(out) = true;
 }
 
 }  // namespace
@@ -80,6 +104,7 @@ void addition() {
   if (s.k < 2) return not_identical_failure("Curvane message: Summed curve");
   take_reference_abscissae(s);
   store_supplementary_curve(s.n, "summed_curve", "! summed_curve of " + s.titles);
+  if (s.with_sigma) propagated_sigmas(s.variance, 1.0f);
 }
 
 void moyenne() {
@@ -89,6 +114,7 @@ void moyenne() {
   store_supplementary_curve(s.n, "averaged_curve", "! Average curve: " + s.titles);
   const float f = 1.0f / static_cast<float>(s.k);
   for (int j = 1; j <= s.n; ++j) Y(j, Npat + 1) *= f;
+  if (s.with_sigma) propagated_sigmas(s.variance, f);
   log_line(std::string(10, ' ') + std::string(rt::trim(sup_comment)));
 }
 
@@ -114,6 +140,11 @@ void soustraction(std::string_view mode) {
   }
   const int out = Npat + 1, na = nombre_de_points(a), nb = nombre_de_points(b), m = std::min(na, nb);
   int count = 0;
+  const bool with_sigma = own_sigma(a) && own_sigma(b);
+  std::vector<double> variance;
+  const auto squares = [&](int j, int k) {
+    if (with_sigma) variance.push_back(static_cast<double>(sigY(j, a)) * sigY(j, a) + static_cast<double>(sigY(k, b)) * sigY(k, b));
+  };
   for (int j = 1; j <= m; ++j) {
     const float s = j == 1 ? (na > 1 ? X(2, a) - X(1, a) : 0.0f) : X(j, a) - X(j - 1, a);
     const float t = std::fabs(0.25f * s);
@@ -121,6 +152,7 @@ void soustraction(std::string_view mode) {
       ++count;
       X(count, out) = X(j, a);
       Y(count, out) = Y(j, a) - Y(j, b);
+      squares(j, j);
       continue;
     }
     for (int k = count + 1; k <= nb; ++k)
@@ -128,6 +160,7 @@ void soustraction(std::string_view mode) {
         ++count;
         X(count, out) = X(k, b);
         Y(count, out) = Y(j, a) - Y(k, b);
+        squares(j, k);
         break;
       }
   }
@@ -136,6 +169,7 @@ void soustraction(std::string_view mode) {
     not_identical_failure("Curvane message: Difference curve");
   } else {
     store_supplementary_curve(count, "difference_curve", comment);
+    if (with_sigma) propagated_sigmas(variance, 1.0f);
   }
   log_line(std::string(10, ' ') + std::string(rt::trim(sup_comment)));
 }

@@ -67,19 +67,40 @@ X_Limits kept_limits(int n) {
   return l;
 }
 
-// The X edit of an XY file: F10.4, wider where an abscissa needs it (a
-// time of flight past 99,999.9999 microseconds): every X the readers take
+// The edit of a column of an XY file: the fewest decimals, from `least`
+// on, that give every value back to the last digits a float holds (an
+// abscissa of sin(theta)/lambda or of d keeps the digits that tell its
+// points apart, a normalised intensity its own), in a field at least ten
+// wide and wider where a value needs it (a time of flight past 99,999.9999
+// microseconds), a blank always before it: every value the readers take
 // is written whole.
-std::string x_edit(int n) {
+template <class Value>
+std::string column_edit(int points, Value value, int least) {
+  constexpr int most = 12;
   float low = 0.0f, high = 0.0f;
-  for (int i = 1; i <= nombre_de_points(n); ++i)
-    if (std::isfinite(X(i, n))) low = std::min(low, X(i, n)), high = std::max(high, X(i, n));
-  const auto holds = [](int width, float v) {
-    return rt::fmt("(F" + std::to_string(width) + ".4)", v).find('*') == std::string::npos;
+  int decimals = least;
+  for (int i = 1; i <= points; ++i) {
+    const float v = value(i);
+    if (!std::isfinite(v)) continue;
+    low = std::min(low, v), high = std::max(high, v);
+    while (decimals < most) {
+      const double scale = std::pow(10.0, decimals);
+      const double kept = std::round(static_cast<double>(v) * scale) / scale;
+      if (std::fabs(kept - v) <= 1.0e-6 * std::fabs(v)) break;
+      ++decimals;
+    }
+  }
+  const std::string point = "." + std::to_string(decimals) + ")";
+  const auto holds = [&](int width, float v) {
+    return rt::fmt("(F" + std::to_string(width) + point, v).find('*') == std::string::npos;
   };
-  int width = 10;
-  while (width < 45 && !(holds(width, low) && holds(width, high))) ++width;
-  return "F" + std::to_string(width) + ".4";
+  int width = std::max(10, decimals + 3);
+  while (width < 60 && !(holds(width - 1, low) && holds(width - 1, high))) ++width;
+  return "F" + std::to_string(width) + "." + std::to_string(decimals);
+}
+
+std::string x_edit(int n) {
+  return column_edit(nombre_de_points(n), [n](int i) { return X(i, n); }, 4);
 }
 
 }  // namespace
@@ -126,6 +147,11 @@ void save_as_xy_file(std::string_view origin, std::string_view mode, float facto
     name = *chosen;
   }
   if (!valid_pattern(n)) return;
+  // The difference's sigmas are its own (propagated from patterns 1 and
+  // 2), in a column of its own under its header; a time-of-flight pattern
+  // takes those of patterns 1 and 2 added in quadrature.
+  const bool own_sigma = flag(sigma, n) && n <= sigY.cols();
+  const bool with_sigma = substract ? own_sigma : flag(sigma, 1) && data_tof && flag(sigma, 2);
   std::vector<std::string> lines;
   if (header != 0) {
     if (substract) {
@@ -133,7 +159,7 @@ void save_as_xy_file(std::string_view origin, std::string_view mode, float facto
       lines.push_back("! File 2 : " + tr(data_file(2).name));
       lines.push_back("! File_1 - file_2 data");
       if (factor > eps) lines.push_back("! REM : data (and sigmas) have been multiplied by " + rt::fmt("(F10.4)", factor));
-      lines.push_back(flag(sigma, 1) && flag(sigma, 2) ? "!     X         Y        sig_Y" : "!     X         Y");
+      lines.push_back(with_sigma ? "!     X         Y        sig_Y" : "!     X         Y");
     } else {
       lines.push_back("! Initial file:   " + tr(data_file(n).name));
       lines.push_back("! Initial format: " + rt::fmt("(I3)", data_file(n).format));
@@ -149,9 +175,9 @@ void save_as_xy_file(std::string_view origin, std::string_view mode, float facto
   }
   const Y_Format yf = get_yformat(factor);
   const std::string sigma_format = "(1X,F15.5,2" + yf.text + ")";
-  const bool with_sigma = flag(sigma, 1) && data_tof && flag(sigma, 2);
   const X_Limits limits = cmd ? X_Limits{} : kept_limits(n);
-  const std::string xy_format = "(1X," + x_edit(n) + ",F10.0)";
+  const std::string y_edit = column_edit(nombre_de_points(n), [n, factor](int i) { return Y(i, n) * factor; }, 0);
+  const std::string xy_format = "(1X," + x_edit(n) + "," + y_edit + ")";
   npts = 0;
   for (int i = 1; i <= nombre_de_points(n); ++i) {
     const float x = X(i, n);
@@ -160,7 +186,7 @@ void save_as_xy_file(std::string_view origin, std::string_view mode, float facto
     ++npts;
     if (with_sigma) {
       const float s1 = sigma_of(i, 1), s2 = sigma_of(i, 2);
-      const float s = std::sqrt(s1 * s1 + s2 * s2);
+      const float s = substract ? sigma_of(i, n) : std::sqrt(s1 * s1 + s2 * s2);
       lines.push_back(rt::fmt(sigma_format, x, Y(i, n) * factor, s * factor));
     } else {
       lines.push_back(rt::fmt(xy_format, x, Y(i, n) * factor));
@@ -214,18 +240,17 @@ void save_as_instrm_0_file(std::string_view origin) {
                            caption, box_icon_exclamation);
   const Name_Directory nd = get_name_directory(data_file(n).name);
   if (cmd) {
-    // The step divides the range by m - 11: a pattern of 11 points or
-    // fewer has none.
-    if (m <= 11) {
+    // The pattern's own points at its own step: one point has no step.
+    if (m < 2) {
       info_box = message_box("! " + data_file(n).name + ": " + std::to_string(m) +
-                                 " points, too few for an INSTRM_0 file (12 at least) !",
+                                 " point, too few for an INSTRM_0 file (2 at least) !",
                              caption);
       return;
     }
     name = rt::file_code(current_file_name, rt::Dot::last) + "_INSTRM0.dat";
     Theta_ini = X(1, n);
     Theta_fin = X(m, n);
-    Theta_step = (Theta_fin - Theta_ini) / static_cast<float>(m - 11);
+    Theta_step = (Theta_fin - Theta_ini) / static_cast<float>(m - 1);
   } else {
     click_on_ok = false;
     if (export_hooks.dialog_box_2theta_limits) export_hooks.dialog_box_2theta_limits(header);

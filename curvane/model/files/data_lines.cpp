@@ -1,6 +1,7 @@
 #include "curvane/model/files/data_lines.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "curvane/model/files/lecture_fichier.h"
 #include "curvane/model/shell/curvane_params.h"
@@ -89,7 +90,13 @@ bool read_fields(std::string_view record, std::string_view fmt, const rt::InList
 bool open_data_file(const std::string& name) {
   rt::close_unit(data_unit);
   if (rt::open_old_readonly(data_unit, name) == 0) return true;
-  info_text = "! ERROR OPENING THE " + name + " FILE !";
+  // A name that is there but is no plain file (a pipe, a device) is said
+  // so: the reader does not wait on it.
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(name, ec);
+  const bool other = !ec && std::filesystem::exists(st) && !std::filesystem::is_regular_file(st);
+  info_text = "! ERROR OPENING THE " + name + " FILE" +
+              (other ? std::filesystem::is_directory(st) ? ": it is a folder" : ": it is not a plain file" : "") + " !";
   message_box(info_text, message_caption);
   Lecture_ok = false;
   return false;

@@ -51,35 +51,38 @@ integration_t calcul_integration(int& i1, int& i2) {
     (a >= 0.0f ? r.P : r.N) += a;
   }
 
-  // The deviation of the area: each point's deviation, with the
-  // background's variance interpolated between the limit points, weighted
-  // by its trapezoid weight (half of each interval it closes), added in
-  // quadrature.
+  // The deviation of the area: each point's deviation weighted by its
+  // trapezoid weight (half of each interval it closes), added in
+  // quadrature; the background is the one clicked, a fixed line that adds
+  // none.
   r.has_sigma = file_type.PEKRA;
   if (r.has_sigma) {
-    const float v1 = variance(i1, c), v2 = variance(i2, c);
-    auto v_background = [&](float x) { return r.slope_defined ? v1 + (x - x1) / (x2 - x1) * (v2 - v1) : v1; };
-    float sum = 0.0f;
+    double sum = 0.0;
     for (int i = i1; i <= i2; ++i) {
       const float left = i > i1 ? X(i, c) - X(i - 1, c) : 0.0f;
       const float right = i < i2 ? X(i + 1, c) - X(i, c) : 0.0f;
-      const float w = (left + right) / 2.0f;
-      sum += w * w * (variance(i, c) + v_background(X(i, c)));
+      const double w = (left + right) / 2.0;
+      sum += w * w * variance(i, c);
     }
-    r.sigma_A = std::sqrt(sum);
+    r.sigma_A = static_cast<float>(std::sqrt(sum));
   }
 
   float net = 0.0f, moment = 0.0f;
   r.M = -std::numeric_limits<float>::max();
+  float net_max = -std::numeric_limits<float>::max();
   for (int i = i1; i <= i2; ++i) {
     const float y = Y(i, c) - background(X(i, c));
     net += y;
     moment += y * X(i, c);
     r.M = std::max(r.M, Y(i, c));
+    net_max = std::max(net_max, y);
   }
   r.centroid_defined = net != 0.0f;
   r.C = r.centroid_defined ? moment / net : 0.0f;
-  r.beta = r.M != 0.0f ? r.A / r.M : 0.0f;
+  // The integral breadth: the net area over the net maximum (the peak
+  // above the background, as the area is).
+  r.M_net = net_max;
+  r.beta = r.M_net != 0.0f ? r.A / r.M_net : 0.0f;
 
   auto& l = r.lines;
   l.emplace_back(" ");
@@ -103,7 +106,7 @@ integration_t calcul_integration(int& i1, int& i2) {
   l.emplace_back(" ");
   l.push_back(labelled("   . Max. of intensity    = ", "(F12.2)", r.M));
   l.emplace_back(" ");
-  if (r.M != 0.0f)
+  if (r.M_net != 0.0f)
     l.push_back(labelled("   . Estimated integral breath = ", "(F8.4)", r.beta));
   else
     l.emplace_back("   . Estimated integral breath = ********");

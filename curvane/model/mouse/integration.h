@@ -18,7 +18,8 @@ struct integration_t {
   float C = 0.0f;
   bool centroid_defined = true;  // a net sum of zero leaves it undefined
   bool slope_defined = true;     // limits at one abscissa
-  float M = 0.0f, beta = 0.0f;
+  float M = 0.0f, beta = 0.0f;  // the greatest count; the net area over M_net
+  float M_net = 0.0f;            // the greatest count above the background
   std::vector<std::string> lines;  // the window's, from its first blank line
   std::string file_line;
 };

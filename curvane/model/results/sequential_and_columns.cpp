@@ -273,7 +273,19 @@ void lecture_fichier_xyy() {
   if (!read) return;
   const auto no_data = [&] { files_detail::refuse(name + " file contains no data !!", " => " + name + " file contains no data !!"); };
   if (lines.empty()) return no_data();
-  std::string head = std::string(rt::adjustl(lines[0]));
+  // The header is the first line; comment lines before it (Curvane's own
+  // export opens with its origin and the pattern's) are passed over to
+  // the first comment line that holds a TAB.
+  std::size_t header = 0;
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    const std::string l = rt::adjustl(lines[at]);
+    if (l.empty() || l[0] != '!') break;
+    if (get_tab_nb(l) > 0) {
+      header = at;
+      break;
+    }
+  }
+  std::string head = std::string(rt::adjustl(lines[header]));
   if (!head.empty() && head[0] == '!') head.erase(0, 1);
   const int n = get_tab_nb(head) + 1;
   if (n < 2) {
@@ -290,7 +302,7 @@ void lecture_fichier_xyy() {
   // The whole table read before anything loaded is touched.
   std::vector<Column_Pattern> pats;
   int k = 0, p = 0;
-  for (std::size_t at = 1; at < lines.size(); ++at) {
+  for (std::size_t at = header + 1; at < lines.size(); ++at) {
     const int line = static_cast<int>(at) + 1;
     if (rt::trim(lines[at]).empty()) continue;
     if (get_tab_nb(lines[at]) > n - 1) {

@@ -1,11 +1,13 @@
 #include "curvane/model/shell/process_helpers.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
+#include "platform/runtime/file_code.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -59,6 +61,46 @@ std::string program_command_line(int row, std::string_view program, std::string_
 
 bool editor_is_desktop_opener() { return rt::trim(my_editor) == "xdg-open"; }
 
+bool console_editor_name(std::string_view program) {
+  const std::string name(rt::file_name_part(rt::trim(program)));
+  for (const char* e : {"vi", "vim", "nvim", "nvi", "elvis", "view", "vis", "ex", "ed", "nano", "pico", "joe", "jed",
+                        "jove", "mcedit", "micro", "ne", "kak", "hx", "helix", "mg", "zile", "le", "dte", "tilde"})
+    if (name == e) return true;
+  return false;
+}
+
+Program_Start editor_start(std::string_view file) {
+  const std::string editor(rt::trim(my_editor));
+  std::vector<std::string> words;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(editor, ec)) words.push_back(editor);
+  else
+    words = rt::split_command_line(editor);
+  if (words.empty()) words.push_back(editor);
+  const char kind = kind_of(num_edit);
+  const bool console = kind == 'D' || console_editor_name(words.front());
+  Program_Start s;
+  s.editor = words.front();
+  if (console) {
+    s.program = terminal_program();
+    s.args.push_back("-e");
+    s.args.insert(s.args.end(), words.begin(), words.end());
+  } else {
+    s.program = words.front();
+    s.args.assign(words.begin() + 1, words.end());
+    s.wait = kind == 'W' && !editor_is_desktop_opener();
+  }
+  s.args.emplace_back(rt::trim(file));
+  return s;
+}
+
+std::string editor_refusal(const Program_Start& start) {
+  const bool terminal = start.program != start.editor;
+  return "! The editor \"" + start.editor + "\" cannot be started" +
+         (terminal ? " (through the terminal \"" + start.program + "\")" : std::string()) +
+         ": install it, or name another editor (VISUAL, EDITOR or curvane.set) !";
+}
+
 void edition_fichier(std::string_view file) {
   // The default editor is the desktop's opener, which a bare system may
   // lack: said by its name and package rather than as a start that failed.
@@ -71,7 +113,17 @@ void edition_fichier(std::string_view file) {
       return;
     }
   }
-  start(program_command_line(num_edit, my_editor, file));
+  Program_Start s = editor_start(file);
+  s.wait = false;
+  if (process_hooks.start_program) {
+    if (process_hooks.start_program(s) == -1) message_box(editor_refusal(s), message_caption);
+    return;
+  }
+  // Without the argument-vector start (a caller that only spawns lines),
+  // the same words as a line, each in quotes.
+  std::string line = curvane::quoted(s.program);
+  for (const std::string& a : s.args) line += " " + curvane::quoted(a);
+  start(line);
 }
 
 void execute(int row, std::string_view program, const std::array<std::string, 3>& /*arguments*/,

@@ -12,9 +12,17 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace curvane {
+
+struct Program_Start {
+  std::string program;
+  std::vector<std::string> args;
+  bool wait = false;
+  std::string editor;  // the editor's name, for the box when it cannot start
+};
 
 struct Process_Hooks {
   // Starts a command line, no wait, in the directory (current when
@@ -23,6 +31,8 @@ struct Process_Hooks {
   // The extension dialog "Enter files extension:": the pattern "*.ext",
   // nothing when not confirmed.
   std::function<std::optional<std::string>()> get_extension_box;
+  // Starts a program on its arguments (no shell); -1 when it cannot start.
+  std::function<int(const Program_Start& start)> start_program;
 };
 inline Process_Hooks process_hooks;
 
@@ -40,7 +50,21 @@ std::string calculator_program();
 // with "D".
 std::string program_command_line(int row, std::string_view program, std::string_view file = {});
 
-// The file opened in the editor of the settings (row num_edit).
+// The start of the editor of the settings on a file, as an argument
+// vector (no shell, the file one argument whatever it holds): the editor's
+// own words (a name that is an existing file is one word, else its line
+// split at blanks outside quotes), the file last. A console editor (its
+// row's kind "D", or a terminal editor by name: vi, nano, ...) runs in a
+// terminal window (terminal_program() -e ...); a windowed one of the
+// settings ("W") is waited for.
+Program_Start editor_start(std::string_view file);
+// A terminal editor by its program's name (its last path part).
+bool console_editor_name(std::string_view program);
+// The box of an editor that cannot start: "! The editor "name" cannot be
+// started (...) !".
+std::string editor_refusal(const Program_Start& start);
+// The file opened in the editor of the settings (row num_edit); an editor
+// that cannot start is said in a box naming it.
 void edition_fichier(std::string_view file);
 // Whether the editor of the settings is the desktop's opener (xdg-open,
 // the default when neither VISUAL nor EDITOR names one).

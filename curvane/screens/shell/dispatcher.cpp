@@ -64,6 +64,7 @@
 #include "panelo/windows.h"
 #include "panelo/boxes.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/system.h"
 
 namespace curvane {
 
@@ -583,6 +584,7 @@ void install_command_hooks() {
   process_hooks.spawn = [](std::string_view line, std::string_view directory) {
     panelo::spawn(line, {.directory = directory.empty() ? std::nullopt : std::optional<std::string_view>(directory)});
   };
+  process_hooks.start_program = [](const Program_Start& s) { return rt::execute_program(s.program, s.args, s.wait); };
   process_hooks.get_extension_box = []() -> std::optional<std::string> {
     std::string extension = "dat";
     get_extension_box(extension);

@@ -20,6 +20,7 @@
 #include "panelo/services.h"
 #include "platform/gui/documents.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 
 namespace curvane {
@@ -71,11 +72,11 @@ void help_document_command(int id) {
 
 void open_help_file(const std::string& file, bool in_editor) {
   if (in_editor && !editor_is_desktop_opener()) {
-    // An editor of the settings' own, waited for when windowed; one that
-    // cannot start is said by the layer's box.
-    const bool windowed = num_edit >= 1 && num_edit <= version.size() && !version(num_edit).empty() &&
-                          version(num_edit)[0] == 'W';
-    panelo::spawn("\"" + std::string(rt::trim(my_editor)) + "\" \"" + file + "\"", {.wait = windowed});
+    // An editor of the settings' own (a console one in a terminal window),
+    // waited for when windowed; one that cannot start is said in a box
+    // naming it, and Curvane goes on.
+    const Program_Start s = editor_start(file);
+    if (rt::execute_program(s.program, s.args, s.wait) == -1) message_box(editor_refusal(s), "Curvane message: ");
     return;
   }
   // The desktop's opener hands the file over or says why none takes it.

@@ -207,6 +207,11 @@ const nd::Numor_Sxtal_Type* shown_record();
 
 bool cut_instrument(std::string_view code);
 void Detector2D_ComputeCut();
+// The abscissa of each point of the cross section: the path's coordinate
+// that varies along it, x for a cut nearer the horizontal, y for one
+// nearer the vertical (a vertical cut has no x range), in the path's
+// order.
+std::vector<float> cut_abscissa();
 // The report lines of the last grid.
 inline std::vector<std::string> grid_report;
 // The grid's steps: axes and an empty grid of n cells from lo by step

@@ -102,6 +102,17 @@ void Detector2D_ComputeCut() {
   }
 }
 
+std::vector<float> cut_abscissa() {
+  const Frame_Viewer& v = frame_viewer;
+  std::vector<float> x(v.cut_path.size());
+  if (x.empty()) return x;
+  const auto& a = v.cut_path.front();
+  const auto& b = v.cut_path.back();
+  const std::size_t axis = std::fabs(b[0] - a[0]) >= std::fabs(b[1] - a[1]) ? 0 : 1;
+  for (std::size_t k = 0; k < x.size(); ++k) x[k] = v.cut_path[k][axis];
+  return x;
+}
+
 void hkl_grid_allocate(const std::array<double, 3>& lo, const std::array<double, 3>& step,
                        const std::array<long, 3>& n, std::vector<float>& hits) {
   Frame_Viewer& v = frame_viewer;

@@ -178,14 +178,17 @@ void Detector2D_DrawCut() {
     xmin = std::numeric_limits<float>::max();
     xmax = -xmin;
     float lo = 0.0f, hi = 0.0f;
+    // The profile along the line, against the coordinate that varies on
+    // it (a vertical cut against y).
+    const std::vector<float> along = cut_abscissa();
     for (int k = 1; k <= n; ++k) {
-      xmin = std::min(xmin, v.cut_path[static_cast<std::size_t>(k - 1)][0]);
-      xmax = std::max(xmax, v.cut_path[static_cast<std::size_t>(k - 1)][0]);
+      x(k) = k <= static_cast<int>(along.size()) ? along[static_cast<std::size_t>(k - 1)] : 0.0f;
+      xmin = std::min(xmin, x(k));
+      xmax = std::max(xmax, x(k));
       y(k) = v.cut_profile[static_cast<std::size_t>(k - 1)];
       lo = std::min(lo, y(k));
       hi = std::max(hi, y(k));
     }
-    for (int k = 1; k <= n; ++k) x(k) = xmin + (xmax - xmin) * static_cast<float>(k - 1) / static_cast<float>(n - 1);
     ymin = 0.9f * lo;
     ymax = 1.1f * hi;
     title = "Cross Section";

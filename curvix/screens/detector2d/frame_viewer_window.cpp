@@ -120,6 +120,9 @@ void choose_instrument_file() {
   nd::Read_Current_Instrm(*f);
   if (!nd::err_numor_data) {
     v.instrument_file = *f;
+    // With "Load instrument settings" the file is the instrument, whether
+    // the combo was chosen before it or after: its detector at once.
+    if (v.load_instrument_settings) Detector2D_AllocateImage();
     select_panel();
     gui::dialog_put_string(fv_ids::instrument_file, rt::trim(*f));
     return;

@@ -55,6 +55,17 @@ WindowRec* window(int handle) {
   return &it->second;
 }
 
+bool plain_file_chosen(QWidget* dialog, std::string_view title, const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::is_regular_file(st)) return true;
+  if (ec || !std::filesystem::exists(st)) return false;
+  const std::string text = path + "\nis not a plain file (a pipe, a device or a folder): it cannot be read.";
+  QMessageBox::warning(dialog, QString::fromUtf8(title.data(), static_cast<int>(title.size())),
+                       QString::fromStdString(text));
+  return false;
+}
+
 QWidget* parent_widget() {
   if (WindowRec* r = window(window_state().current)) return r->widget->window();
   if (WindowRec* r = window(0)) return r->widget;
@@ -533,11 +544,16 @@ std::optional<std::string> select_open_file(std::string_view title, std::string_
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   const std::string f = convert_filter(filter);
   if (!f.empty()) dlg.setNameFilter(QString::fromStdString(f));
-  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dlg.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
-  const std::string path = files.front().toStdString();
-  if (must_exist && !std::filesystem::is_regular_file(path)) return std::nullopt;
+  std::string path;
+  for (;;) {
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dlg.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    path = files.front().toStdString();
+    if (!must_exist || plain_file_chosen(&dlg, title, path)) break;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  }
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::current_path(folder, ec);

@@ -69,7 +69,11 @@ std::optional<FileChoice> choose_file_name(const FileDialogSetup& s) {
     c.path = files.front().toStdString();
     c.filter_index = filters.isEmpty() ? 1 : static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
     if (c.filter_index < 1) c.filter_index = 1;
-    if (s.must_exist && !std::filesystem::is_regular_file(c.path)) return std::nullopt;
+    if (s.must_exist && !plain_file_chosen(&dlg, s.title, c.path)) {
+      std::error_code ec;
+      if (std::filesystem::exists(c.path, ec)) continue;  // said: the dialog again
+      return std::nullopt;
+    }
     if (s.save && s.ask_overwrite && std::filesystem::exists(c.path)) {
       const QString name = QString::fromStdString(std::filesystem::path(c.path).filename().string());
       const auto answer = QMessageBox::question(parent_widget(), qs(s.title),

@@ -183,4 +183,21 @@ int dialog_background(int id) {
   return v.isValid() ? v.toInt() : -1;
 }
 
+void dialog_put_text_colour(int id, int rgb) {
+  QWidget* w = field(id);
+  if (!w) return;
+  QPalette p = w->palette();
+  const QPalette standard = QApplication::palette(w);
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+    p.setColor(role, rgb < 0 ? standard.color(role) : QColor::fromRgb(QRgb(rgb & 0xffffff)));
+  w->setPalette(p);
+  w->setProperty("klvr_text_colour", rgb < 0 ? QVariant() : QVariant(rgb & 0xffffff));
+}
+
+int dialog_text_colour(int id) {
+  QWidget* w = field(id);
+  const QVariant v = w ? w->property("klvr_text_colour") : QVariant();
+  return v.isValid() ? v.toInt() : -1;
+}
+
 }  // namespace gui

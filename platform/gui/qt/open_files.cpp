@@ -23,11 +23,18 @@ std::vector<std::string> select_open_files(std::string_view title, std::string_v
   dlg.setAcceptMode(QFileDialog::AcceptOpen);
   const std::string f = convert_filter(filter);
   if (!f.empty()) dlg.setNameFilter(QString::fromStdString(f));
-  if (dlg.exec() != QDialog::Accepted) return {};
   std::vector<std::string> paths;
-  for (const QString& s : dlg.selectedFiles()) {
-    const std::string path = s.toStdString();
-    if (std::filesystem::is_regular_file(path)) paths.push_back(path);
+  for (bool again = true; again;) {
+    if (dlg.exec() != QDialog::Accepted) return {};
+    paths.clear();
+    again = false;
+    for (const QString& s : dlg.selectedFiles()) {
+      const std::string path = s.toStdString();
+      std::error_code ec;
+      if (qt::plain_file_chosen(&dlg, title, path)) paths.push_back(path);
+      else if (std::filesystem::exists(path, ec))
+        again = true;  // said: the dialog again
+    }
   }
   if (paths.empty()) return {};
   std::error_code ec;

@@ -184,6 +184,11 @@ WindowRec* window(int handle);
 // a child window itself (panes.cpp).
 QWidget* content_of(int window);
 QWidget* parent_widget();  // the current window's widget, or the root
+// A name chosen in an open dialog: true for a plain file. A name that is
+// there but is no plain file (a pipe, a device: a reader would wait on it
+// or read without end) is said in a box over the dialog, naming it, and
+// the dialog is shown again; a name that is not there gives false alone.
+bool plain_file_chosen(QWidget* dialog, std::string_view title, const std::string& path);
 Surface* surface(int target);
 long long now_ms();
 // Moves the text appended since the last call into the views (before

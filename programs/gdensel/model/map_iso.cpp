@@ -171,12 +171,15 @@ void read_environment(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_
 }
 
 void rotate_mesh_by_view(Iso_View_Type& iso) {
+  // Row i of the view's rotation is where the rotations so far took the
+  // axis e_i (each drag turns the rows as it turns the vertices): a new
+  // mesh point p goes to the sum of p_i times row i, the view as it was.
   const auto r = iso.view_rotation;
   transform_all(
       iso,
       [&](std::array<float, 3> p) {
         std::array<float, 3> q{};
-        for (std::size_t i = 0; i < 3; ++i) q[i] = r[i][0] * p[0] + r[i][1] * p[1] + r[i][2] * p[2];
+        for (std::size_t i = 0; i < 3; ++i) q[i] = r[0][i] * p[0] + r[1][i] * p[1] + r[2][i] * p[2];
         return q;
       },
       false);

@@ -166,6 +166,10 @@ void fill_parameter_form() {
   gui::dialog_range_integer(f_n_atoms, 0, std::max(n, 100));
   gui::dialog_put_integer(f_n_atoms, n);
   gui::grid_rows(f_atoms, n <= 5 ? 5 : n);
+  // The rows past the file's atoms are empty, as New leaves them: a row of
+  // the file before would come back when the count is raised.
+  for (int r = n + 1; r <= gui::grid_row_count(f_atoms); ++r)
+    for (int c = 1; c <= 7; ++c) gui::grid_put_cell_string(f_atoms, c, r, "");
   if (n > 0) {
     gui::dialog_enable(f_atoms, true);
     for (int i = 1; i <= n; ++i) {

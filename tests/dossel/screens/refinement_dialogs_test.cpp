@@ -184,6 +184,22 @@ TEST_F(Refinement_Dialogs, ConstraintsEditorTiesTwoBiso) {
 TEST_F(Refinement_Dialogs, RestraintsEditorStoresTheChosenPhase) {
   on_next_modal([](Modal& m) {
     EXPECT_EQ(m.title(), "Restraints Information");
+    // The phase's title on the soft pages in blue.
+    for (int page : {297, 311, 312}) {
+      EXPECT_EQ(m.page(page).field_text(1254), "NaCl") << page;
+      gui::dialog_select(page);
+      EXPECT_EQ(gui::dialog_text_colour(1254), 0x0000ff) << page;
+    }
+    gui::dialog_select(139);
+    m.choose_tab(1508, 297);
+    int blue = 0;
+    const gui::Image shot = m.page(297).grab();
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        const unsigned c = shot.at(x, y);
+        blue += (c & 0xFF) > 150 && (c >> 8 & 0xFF) < 90 && (c >> 16 & 0xFF) < 90;
+      }
+    EXPECT_GT(blue, 15) << "the title drawn in blue";
     Modal limits = m.page(294);
     EXPECT_FALSE(limits.enabled(1215)) << "no limits yet";
     EXPECT_EQ(limits.background(1214), gui::colour_yellow);

@@ -360,7 +360,7 @@ TEST_F(Dossel, ResolutionFileRefusalsNameTheFileAndLine) {
     std::string expected;
   };
   for (const Case& c : {Case{"many", 4, "many.irf, line 63"}, Case{"count", 4, "count.irf, line 2"},
-                        Case{"rows", 1, "rows.irf, line 4"}, Case{"absent", 1, "absent.irf"},
+                        Case{"absent", 1, "absent.irf"},
                         Case{"empty", 1, "Error reading IRF File!"}}) {
     SCOPED_TRACE(c.name);
     Irf_Fields r;
@@ -369,6 +369,11 @@ TEST_F(Dossel, ResolutionFileRefusalsNameTheFileAndLine) {
     EXPECT_NE(message.find(c.expected), std::string::npos) << message;
     EXPECT_EQ(r.title, "untouched");
   }
+  // A third U V W row is past what the refinement program reads of a
+  // constant-wavelength file: the file loads with two.
+  Irf_Fields rows;
+  EXPECT_EQ(read_irf_template("rows", 1, rows), "");
+  EXPECT_EQ(rows.uvw_rows, 2);
   // Saving: a JOBT of the other instrument kind, a folder that is not there.
   Irf_Fields x = constant_wavelength(1);
   x.jobt_entry = 5;
@@ -817,6 +822,104 @@ TEST_F(Dossel, ResolutionDialogLoadsWhatTheRefinementReadsAndSavesNoLess) {
   EXPECT_NE(refused.find("\"Only a title\""), std::string::npos) << refused;
   EXPECT_NE(asked.find("S2ENRG 1.0 2.0 3.0"), std::string::npos) << asked;
   EXPECT_EQ(klvr_test::read_file("more.irf"), more);
+}
+
+// What the refinement program reads of a resolution file, after a state
+// of its own (a wavelength and a polarisation it has before the file).
+struct Read_Values {
+  float rpolarz, lambda1, u, v, w, zero, dtt1, dtt2;
+};
+Read_Values refinement_reading(const std::string& file, int res) {
+  pattern_control.lambda1(1) = 1.54056f;
+  pattern_control.rpolarz(1) = 0.5f;
+  auto& r = resolution_tables;
+  r.zero_i(1) = r.dtt1_i(1) = r.dtt2_i(1) = 0.0f;
+  r.u_inst(1)[0] = r.v_inst(1)[0] = r.w_inst(1)[0] = 0.0f;
+  read_as_the_refinement_does(file, res);
+  return {pattern_control.rpolarz(1), pattern_control.lambda1(1), r.u_inst(1)[0], r.v_inst(1)[0], r.w_inst(1)[0],
+          r.zero_i(1), r.dtt1_i(1), r.dtt2_i(1)};
+}
+
+// Load and Save with no edit: the refinement program reads the saved file
+// as it read the one loaded (the order of RKK and GEOM SYNC, a D2TOF line
+// of three values, every digit of WAVE and of the U V W row); a WAVE line
+// after the U V W row, which it never reads, is not shown, and the Save
+// names it before it goes; a five-column table (IRESO 8) is refused by
+// name, and a Save over it asks first.
+TEST_F(Dossel, ResolutionDialogSavesWhatTheRefinementReadAsItReadIt) {
+  ASSERT_TRUE(start(home_));
+  const std::string uvw = "0.001234 -0.000456 0.000078 0.0 0.012345 0.0\n";
+  struct Case {
+    const char* name;
+    int res;
+    std::string text;
+    bool asks;
+  } cases[] = {
+      {"order", 1, "Order ireso 1\nJOBT NEUT\nWAVE 0.412345 0.412345 0.0\nRKK 0.95\nGEOM SYNC 0.91\n" + uvw, false},
+      {"after", 1, "After ireso 1\nJOBT NEUT\n" + uvw + "WAVE 1.2 1.2 0.0\n", true},
+      {"zero", 5, "Zero ireso 5\nJOBT TOF\nTOFRG 2000.0 5.0 19000.0\nD2TOF 6000.0 -2.0 5.0\n", false},
+  };
+  std::vector<Read_Values> before;
+  for (const Case& c : cases) {
+    klvr_test::write_file(std::string(c.name) + ".irf", c.text);
+    klvr_test::write_file(std::string("was_") + c.name + ".irf", c.text);
+    before.push_back(refinement_reading(std::string("was_") + c.name + ".irf", c.res));
+  }
+  klvr_test::write_file("table8.irf", "Five columns ireso 8\n 2\n 10.0 0.1 0.2 0.01 0.02\n 20.0 0.1 0.2 0.01 0.02\n");
+  std::vector<std::string> boxes;
+  const auto box = [&boxes](const char* button) {
+    klvr_gui_test::on_next_modal([&boxes, button](Modal& m) {
+      boxes.push_back(m.text());
+      m.press(button);
+    });
+  };
+  bool wave_shown = true;
+  for (const Case& c : cases) {
+    const std::string name = c.name;
+    klvr_gui_test::on_next_modal([name](Modal& m) {
+      m.set_field_text(1460, name);
+      m.press_button(1459);
+    });
+    klvr_gui_test::on_next_modal([name, &wave_shown](Modal& m) {
+      if (name == "after") wave_shown = m.page(310).checked(1466);
+      m.press_button(1458);
+    });
+    if (c.asks) box("Yes");
+  }
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.set_field_text(1460, "table8");
+    m.press_button(1459);
+  });
+  box("OK");
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1458); });
+  box("No");
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1486); });
+  command(cmd_irf_template);
+  klvr_gui_test::expect_all_handled();
+
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_NE(boxes[0].find("WAVE 1.2 1.2 0.0"), std::string::npos) << boxes[0];
+  EXPECT_FALSE(wave_shown) << "the WAVE line after the U V W row is not what the refinement reads";
+  EXPECT_NE(boxes[1].find("table8.irf"), std::string::npos) << boxes[1];
+  EXPECT_NE(boxes[1].find("IRESO 8"), std::string::npos) << boxes[1];
+  EXPECT_NE(boxes[2].find("10.0 0.1 0.2 0.01 0.02"), std::string::npos) << boxes[2];
+  EXPECT_EQ(klvr_test::read_file("table8.irf"),
+            "Five columns ireso 8\n 2\n 10.0 0.1 0.2 0.01 0.02\n 20.0 0.1 0.2 0.01 0.02\n");
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.name);
+    const Read_Values a = before[k], b = refinement_reading(std::string(c.name) + ".irf", c.res);
+    EXPECT_EQ(a.rpolarz, b.rpolarz);
+    EXPECT_EQ(a.lambda1, b.lambda1);
+    EXPECT_EQ(a.u, b.u);
+    EXPECT_EQ(a.v, b.v);
+    EXPECT_EQ(a.w, b.w);
+    EXPECT_EQ(a.zero, b.zero);
+    EXPECT_EQ(a.dtt1, b.dtt1);
+    EXPECT_EQ(a.dtt2, b.dtt2);
+  }
+  EXPECT_EQ(before[0].rpolarz, 0.91f);
+  EXPECT_EQ(before[2].zero, 5.0f);
 }
 
 }  // namespace

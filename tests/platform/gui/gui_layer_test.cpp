@@ -7,6 +7,8 @@
 #include <QMenuBar>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -15,12 +17,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/gui/choosers.h"
 #include "platform/gui/dialogs.h"
+#include "platform/gui/open_files.h"
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
 #include "platform/gui/menu_help.h"
@@ -789,6 +794,54 @@ TEST_F(GuiLayer, ClosingOneOfTwoDialogs) {
   EXPECT_EQ(gui::dialog_current(), 0);
   EXPECT_EQ(gui::dialog_show_modal(), 0);
   EXPECT_EQ(gui::dialog_get_string(11), "");
+}
+
+// A named pipe chosen in an open dialog (the layer's, the chooser's and
+// the one of several files): said in a box naming it, the dialog again,
+// and the plain file chosen then is the one returned.
+TEST_F(GuiLayer, AChosenNameThatIsNoPlainFileIsSaidAndTheDialogComesAgain) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::current_path();
+  fs::create_directories("pipe_dir");
+  klvr_test::write_file("pipe_dir/x.dat", "1\n");
+  fs::remove("pipe_dir/p.dat");
+  ASSERT_EQ(::mkfifo("pipe_dir/p.dat", 0600), 0);
+  const std::vector<std::pair<const char*, std::function<std::vector<std::string>()>>> dialogs = {
+      {"the open dialog", [] {
+         const auto c = gui::select_open_file("Select data file", "", "Data files|*.dat|");
+         return c ? std::vector<std::string>{*c} : std::vector<std::string>{};
+       }},
+      {"the chooser", [] {
+         gui::FileDialogSetup s;
+         s.title = "Select data file";
+         s.filter = "Data files|*.dat|";
+         s.must_exist = true;
+         const auto c = gui::choose_file_name(s);
+         return c ? std::vector<std::string>{c->path} : std::vector<std::string>{};
+       }},
+      {"several files", [] { return gui::select_open_files("Select data file", "", "Data files|*.dat|"); }},
+  };
+  for (const auto& [what, open] : dialogs) {
+    SCOPED_TRACE(what);
+    fs::current_path(home);
+    std::string said;
+    klvr_gui_test::on_next_modal([&](Modal& m) { m.choose_file((home / "pipe_dir/p.dat").string()); });
+    klvr_gui_test::on_next_modal([&](Modal& m) {
+      said = m.text();
+      m.press("OK");
+    });
+    klvr_gui_test::on_next_modal([&](Modal& m) {
+      EXPECT_TRUE(m.is_file_dialog());
+      m.choose_file((home / "pipe_dir/x.dat").string());
+    });
+    const std::vector<std::string> chosen = open();
+    klvr_gui_test::expect_all_handled();
+    EXPECT_NE(said.find("p.dat"), std::string::npos) << said;
+    EXPECT_NE(said.find("is not a plain file"), std::string::npos) << said;
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(fs::path(chosen[0]).filename(), "x.dat");
+  }
+  fs::current_path(home);
 }
 
 TEST_F(GuiLayer, FileDialogOffersTheFilterAndChangesFolder) {

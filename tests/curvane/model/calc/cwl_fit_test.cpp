@@ -227,6 +227,8 @@ TEST_F(CwlFitTest, NoPointInRangeEndsWithAnError) {
   EXPECT_EQ(ierr, 1);
   EXPECT_TRUE(box_says("Not enough data points"));
   EXPECT_FALSE(fs::exists("scan_PF.PKR"));
+  // No result file from a fit that did not run.
+  for (const char* f : {"scan_PF.REF", "scan_PF.RST", "scan_PF.IRF"}) EXPECT_FALSE(fs::exists(f)) << f;
 }
 
 TEST(CwlAgreement, SumOfOrdinatesZeroIsUndefined) {

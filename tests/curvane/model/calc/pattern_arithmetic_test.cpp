@@ -200,3 +200,32 @@ TEST_F(PatternArithmetic, MultiplicationOfXLeavesHiddenPatterns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sigmas of a sum, an average and a difference: each point's sigmas
+// added in quadrature (the average's divided by the count); a result of a
+// pattern without sigmas has none.
+TEST_F(PatternArithmetic, SigmasPropagateThroughTheSumTheAverageAndTheDifference) {
+  const std::vector<float> x = CalcTest::grid(10.0f, 0.02f, 200);
+  load_patterns(2, x, true);
+  for (int i = 1; i <= 200; ++i) sigY(i, 1) = 3.0f, sigY(i, 2) = 4.0f;
+  struct Case {
+    const char* what;
+    void (*run)();
+    float sigma;
+  } cases[] = {{"sum", addition, 5.0f}, {"average", moyenne, 2.5f}, {"difference", [] { soustraction("CMD"); }, 5.0f}};
+  for (const Case& c : cases) {
+    c.run();
+    ASSERT_EQ(sup, 1) << c.what;
+    EXPECT_TRUE(sigma(3)) << c.what;
+    for (int j = 1; j <= nombre_de_points(3); ++j) ASSERT_FLOAT_EQ(sigY(j, 3), c.sigma) << c.what << " point " << j;
+  }
+  sigma(2) = false;
+  for (const Case& c : cases) {
+    c.run();
+    EXPECT_FALSE(sigma(3)) << c.what << ": no sigma from a pattern without one";
+  }
+}
+
+}  // namespace

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "curvane/model/calc/cwl_fit_state.h"
+#include "curvane/model/calc/cwl_pik.h"
 #include "curvane/model/calc/peak_search.h"
 #include "curvane/model/exports/exports.h"
 #include "curvane/model/plot/plot_state.h"
@@ -23,6 +25,7 @@
 namespace {
 
 using namespace curvane;
+namespace cw = curvane::cw_diffraction_pv;
 
 std::vector<std::string> file_lines(const std::string& name) {
   std::ifstream in(name);
@@ -141,6 +144,33 @@ TEST_F(PeakSearch, FindsTheTwentyKalpha1PeaksOfCopperDoublets) {
   EXPECT_EQ(intensity.name, "Intensity_1");
   EXPECT_EQ(intensity.code, 1);
   EXPECT_FLOAT_EQ(intensity.value, intensite_pic(1) - background_pic(1));
+}
+
+// Six peaks found over 20-80 degrees (3001 points), then the profile
+// fitting: it runs on the range's data from the search's start values,
+// writes its result files, and fits the intensities.
+TEST_F(PeakSearch, ProfileFittingAfterTheSearchRunsOnTheRangesData) {
+  const std::vector<double> x = steps(20.0, 0.02, 3001), at{25, 33, 41, 52, 63, 74},
+                            heights{800, 1200, 600, 1500, 900, 700};
+  load(x, gaussians(x, at, heights, 0.3));
+  peak_mode(1);
+  ASSERT_EQ(selected_points_number, 6) << (boxes.empty() ? "" : boxes.back().text);
+  boxes.clear();
+  cwl_pekra_procedure("");
+  for (const Recorded_Box& b : boxes) EXPECT_EQ(b.text.find("Not enough data points"), std::string::npos) << b.text;
+  ASSERT_TRUE(std::filesystem::exists("doublets_PF.OUT"));
+  ASSERT_TRUE(std::filesystem::exists("doublets_PF.REF"));
+  EXPECT_GT(std::filesystem::file_size("doublets_PF.REF"), 0u);
+  EXPECT_GE(cw::ain, 19.99f);
+  EXPECT_LE(cw::afin, 80.01f);
+  EXPECT_EQ(npeak, 6);
+  // The integrated intensities of unit-height peaks are proportional to
+  // the heights: their ratios as the heights'.
+  const float first = cw::pv(cw::peak_index(1) + 1);
+  ASSERT_GT(first, 0.0f);
+  for (int j = 2; j <= 6; ++j)
+    EXPECT_NEAR(cw::pv(cw::peak_index(j) + 1) / first, heights[static_cast<std::size_t>(j - 1)] / heights[0], 0.1)
+        << "peak " << j;
 }
 
 TEST_F(PeakSearch, SinglePeaksKeepBothComponentsAsScipyFindsThem) {

@@ -66,6 +66,9 @@ TEST_F(CurvaneExportsPatterns, NamesFromTheDataFile) {
 
 TEST_F(CurvaneExportsPatterns, XyFileAtFactorOneReadsBackAsFreeColumns) {
   two_patterns();
+  // Intensities that are not whole counts keep their digits.
+  const float fractional[] = {12.34f, 56.78f, -3.21f, 0.49f, 0.0517f, 0.95f};
+  for (int i = 1; i <= 6; ++i) Y(i + 2, 1) = fractional[i - 1];
   range_ini = 10.0f, range_fin = 22.0f;
   fs::create_directories("run.1");
   save_names = {std::string("run.1/first")};
@@ -83,9 +86,28 @@ TEST_F(CurvaneExportsPatterns, XyFileAtFactorOneReadsBackAsFreeColumns) {
   ASSERT_EQ(nombre_de_points(1), 25);
   for (int i = 1; i <= 25; ++i) {
     EXPECT_NEAR(X(i, 1), x[static_cast<std::size_t>(i - 1)], 5e-5f);
-    EXPECT_EQ(Y(i, 1), std::round(y[static_cast<std::size_t>(i - 1)])) << "F10.0 keeps the whole counts";
+    const float y0 = y[static_cast<std::size_t>(i - 1)];
+    EXPECT_NEAR(Y(i, 1), y0, 1e-6f * std::fabs(y0)) << "Y read back with its digits, point " << i;
   }
   EXPECT_EQ(files_in("run.1"), std::vector<std::string>{"first.XY"});
+}
+
+// An abscissa in sin(theta)/lambda on a fine step: every X written apart
+// and read back as it was.
+TEST_F(CurvaneExportsPatterns, XyFileKeepsTheDigitsOfAFineAbscissa) {
+  two_patterns();
+  for (int i = 1; i <= 25; ++i) X(i, 1) = 0.1f + 0.00002f * static_cast<float>(i - 1);
+  range_ini = 0.0f, range_fin = 1.0f;
+  save_names = {std::string("fine.XY")};
+  save_as_xy_file("", "", 1.0f);
+  std::vector<float> x(X.data() + 0, X.data() + 25);
+  fresh(15, 200);
+  ASSERT_TRUE(load("fine.XY", 1)) << all_boxes();
+  ASSERT_EQ(nombre_de_points(1), 25);
+  for (int i = 1; i <= 25; ++i) {
+    EXPECT_NEAR(X(i, 1), x[static_cast<std::size_t>(i - 1)], 1e-6f * x[static_cast<std::size_t>(i - 1)]) << i;
+    if (i > 1) EXPECT_GT(X(i, 1), X(i - 1, 1)) << "no two points at one X, point " << i;
+  }
 }
 
 TEST_F(CurvaneExportsPatterns, XyFileAtFactorHundredCarriesTheSigmas) {
@@ -159,7 +181,7 @@ TEST_F(CurvaneExportsPatterns, TheCommandFilesXyFileHoldsThePatternAsItStands) {
     save_as_xy_file("CMD", "", 1.0f);
     const std::vector<std::string> lines = klvr_test::read_lines("data/first_dat.XY");
     ASSERT_EQ(lines.size(), 7u + 25u) << c.change;
-    EXPECT_EQ(lines.back(), rt::fmt("(1X,F10.4,F10.0)", X(25, 1), Y(25, 1))) << c.change;
+    EXPECT_EQ(lines.back(), rt::fmt("(1X,F10.4,F10.2)", X(25, 1), Y(25, 1))) << c.change;
   }
 }
 
@@ -194,7 +216,7 @@ TEST_F(CurvaneExportsPatterns, AnUnwritableValueRefusesTheFile) {
     float x, y;
   };
   const Case cases[] = {{"an infinite count", 3, 11.0f, INFINITY},
-                        {"a count of 1e12 in F10.0", 7, 13.0f, 1.0e12f},
+                        {"a count below every field", 7, 13.0f, -INFINITY},
                         {"an X that is no number", 25, NAN, 5.0f}};
   for (const Case& c : cases) {
     two_patterns();
@@ -230,7 +252,7 @@ TEST_F(CurvaneExportsPatterns, XyFileOfALongTimeOfFlightBankReadsBackWhole) {
   save_as_xy_file("CMD", "", 1.0f);
   const auto lines = klvr_test::read_lines("data/first_dat.XY");
   ASSERT_GE(lines.size(), 25u);
-  EXPECT_EQ(lines.back(), rt::fmt("(1X,F11.4,F10.0)", 103816.0f, Y(25, 1)));
+  EXPECT_EQ(lines.back(), rt::fmt("(1X,F12.4,F10.2)", 103816.0f, Y(25, 1)));
   EXPECT_EQ(boxes.size(), 0u) << all_boxes();
   fresh(15, 200);
   ASSERT_TRUE(load("data/first_dat.XY", 1)) << all_boxes();
@@ -253,7 +275,18 @@ TEST_F(CurvaneExportsPatterns, DifferenceFileOfTheCommandFile) {
   EXPECT_EQ(lines[2], "! File_1 - file_2 data");
   EXPECT_EQ(lines[3], "! REM : data (and sigmas) have been multiplied by     2.5000");
   EXPECT_EQ(lines[4], "!     X         Y        sig_Y");
-  EXPECT_EQ(lines[6], rt::fmt("(1X,F10.4,F10.0)", 11.0f, Y(1, 3) * 2.5f));
+  EXPECT_EQ(lines[6], rt::fmt("(1X,F15.5,2F18.8)", 11.0f, Y(1, 3) * 2.5f, sigY(1, 3) * 2.5f))
+      << "the difference's own sigma under its header";
+  // A difference without sigmas has no sigma header.
+  sigma(3) = false;
+  save_as_xy_file("CMD", "SUBSTRACT", 2.5f);
+  const std::vector<std::string> bare = klvr_test::read_lines("first-second.xy");
+  ASSERT_EQ(bare.size(), 6u + 20u);
+  EXPECT_EQ(bare[4], "!     X         Y");
+  std::istringstream row(bare[6]);
+  std::vector<double> cells;
+  for (double v = 0; row >> v;) cells.push_back(v);
+  EXPECT_EQ(cells.size(), 2u) << bare[6];
 }
 
 TEST_F(CurvaneExportsPatterns, SupplementaryCurveFile) {
@@ -373,18 +406,29 @@ TEST_F(CurvaneExportsPatterns, FreeFormatOfTheCommandFile) {
   current_file_name = "data/run.1/first.dat";
   fs::create_directories("data/run.1");
   save_as_instrm_0_file("CMD");
-  // The step divides the range by m - 11: 25 points give 15.
-  EXPECT_EQ(npts, 15);
-  EXPECT_FLOAT_EQ(Theta_step, 12.0f / 14.0f);
+  // The pattern's own 25 points at its own step, 0.5 degrees.
+  EXPECT_EQ(npts, 25);
+  EXPECT_FLOAT_EQ(Theta_step, 0.5f);
   ASSERT_TRUE(fs::exists("data/run.1/first_INSTRM0.dat"));
   EXPECT_TRUE(boxes.empty());
-  // Eleven points leave no step: refused, naming the pattern.
-  nombre_de_points(1) = 11;
+  // Read back as format 2: the pattern's points, its counts.
+  std::vector<float> y;
+  for (int i = 1; i <= 25; ++i) y.push_back(Y(i, 1));
+  fresh(15, 200);
+  ASSERT_TRUE(load("data/run.1/first_INSTRM0.dat", 2)) << all_boxes();
+  ASSERT_EQ(nombre_de_points(1), 25);
+  for (int i = 1; i <= 25; ++i) {
+    EXPECT_NEAR(X(i, 1), 10.0f + 0.5f * static_cast<float>(i - 1), 1e-4f) << i;
+    EXPECT_EQ(Y(i, 1), std::round(y[static_cast<std::size_t>(i - 1)])) << i;
+  }
+  two_patterns();
+  // One point has no step: refused, naming the pattern.
+  nombre_de_points(1) = 1;
   current_file_name = "data/short.dat";
   save_as_instrm_0_file("CMD");
   EXPECT_FALSE(fs::exists("data/short_INSTRM0.dat"));
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "! data/first.dat: 11 points, too few for an INSTRM_0 file (12 at least) !");
+  EXPECT_EQ(boxes[0].text, "! data/first.dat: 1 point, too few for an INSTRM_0 file (2 at least) !");
 }
 
 // Knots whose X do not increase have no spline (a division by zero gave

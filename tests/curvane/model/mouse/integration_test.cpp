@@ -42,8 +42,9 @@ class CurvaneIntegration : public MouseModelTest {
 TEST_F(CurvaneIntegration, SumsEqualNumpysTrapezoids) {
   load_peak();
   // numpy (float32 data, float64 sums): points 6 ... 36, background 100 -> 120.
+  // The integral breadth is the area over the net maximum, 2100 - 110 at 32.
   constexpr double A = 972.6513017954786, P = 988.1656464238426, N = -15.514344628364295, C = 31.982983909086663,
-                   M = 2100.0, beta = 0.4631672865692755;
+                   M = 2100.0, beta = A / 1990.0;
   for (bool reversed : {false, true}) {
     int i1 = reversed ? 36 : 6, i2 = reversed ? 6 : 36;
     if (reversed)
@@ -59,7 +60,7 @@ TEST_F(CurvaneIntegration, SumsEqualNumpysTrapezoids) {
     EXPECT_NEAR(r.N, N, 1e-3);
     EXPECT_NEAR(r.C, C, 1e-5);
     EXPECT_FLOAT_EQ(r.M, M);
-    EXPECT_NEAR(r.beta, beta, 1e-6);
+    EXPECT_NEAR(r.beta, beta, 2e-5 * beta);
   }
 }
 
@@ -117,14 +118,14 @@ TEST_F(CurvaneIntegration, WindowLinesLogAndResultsLine) {
       " ",
       "   . Max. of intensity    =      2100.00",
       " ",
-      "   . Estimated integral breath =   0.4632",
+      "   . Estimated integral breath =   0.4888",
   };
   EXPECT_EQ(r.lines, expected);
   EXPECT_FALSE(r.has_sigma);  // no "+/-" line without the fit-data flag
   const std::vector<std::string> log = take_log();
   ASSERT_FALSE(log.empty());
   EXPECT_NE(log.front().find("INTEGRATION:"), std::string::npos);
-  EXPECT_NE(log.back().find("Estimated integral breath =   0.4632"), std::string::npos);
+  EXPECT_NE(log.back().find("Estimated integral breath =   0.4888"), std::string::npos);
   EXPECT_EQ(r.file_line,
             "     30.50     33.50     31.98    100.00    120.00         972.65         988.17         -15.51");
 
@@ -142,39 +143,46 @@ TEST_F(CurvaneIntegration, WindowLinesLogAndResultsLine) {
 }
 
 // The deviation of the area: the spread of A over Poisson draws of the
-// counts (the limit points held, so the background adds nothing) against
-// the value the routine gives once.
+// counts against the value the routine gives once, the background the
+// clicked line (fixed), with the limit points held or drawn too (their
+// sigmas then count as every point's, once).
 TEST_F(CurvaneIntegration, AreaDeviationIsTheSpreadOfPoissonDraws) {
   constexpr int n = 97;  // within the fixture's curve capacity
-  std::vector<float> x(n), truth(n);
-  for (int i = 0; i < n; ++i) {
-    x[i] = 20.0f + 0.04f * static_cast<float>(i);
-    truth[i] = static_cast<float>(100.0 + 2000.0 * std::exp(-std::pow(x[i] - 22.0, 2) / (2 * 0.09)));
-  }
-  Npat = 1;
-  set_curve(1, x, truth);
-  num_file_on_screen = 1;
-  file_type.PEKRA = true;
-  allocate_sigma_arrays();
-  for (int i = 1; i <= n; ++i) sigY(i, 1) = (i == 1 || i == n) ? 0.0f : std::sqrt(truth[static_cast<std::size_t>(i - 1)]);
-  limits(100.0f, 100.0f);
-  int i1 = 1, i2 = n;
-  const integration_t model = calcul_integration(i1, i2);
-  ASSERT_TRUE(model.has_sigma);
-  EXPECT_EQ(model.lines[8].substr(0, 27), "                        +/-");
+  for (const bool ends_drawn : {false, true}) {
+    SCOPED_TRACE(ends_drawn ? "ends drawn" : "ends held");
+    std::vector<float> x(n), truth(n);
+    for (int i = 0; i < n; ++i) {
+      x[i] = 20.0f + 0.04f * static_cast<float>(i);
+      truth[i] = static_cast<float>(100.0 + 2000.0 * std::exp(-std::pow(x[i] - 22.0, 2) / (2 * 0.09)));
+    }
+    Npat = 1;
+    set_curve(1, x, truth);
+    num_file_on_screen = 1;
+    file_type.PEKRA = true;
+    allocate_sigma_arrays();
+    for (int i = 1; i <= n; ++i)
+      sigY(i, 1) = !ends_drawn && (i == 1 || i == n) ? 0.0f : std::sqrt(truth[static_cast<std::size_t>(i - 1)]);
+    limits(100.0f, 100.0f);
+    int i1 = 1, i2 = n;
+    const integration_t model = calcul_integration(i1, i2);
+    ASSERT_TRUE(model.has_sigma);
+    EXPECT_EQ(model.lines[8].substr(0, 27), "                        +/-");
 
-  std::mt19937 random(133);
-  double sum = 0.0, sum2 = 0.0;
-  constexpr int draws = 2000;
-  for (int d = 0; d < draws; ++d) {
-    for (int i = 2; i < n; ++i)
-      Y(i, 1) = static_cast<float>(std::poisson_distribution<int>(truth[static_cast<std::size_t>(i - 1)])(random));
-    int j1 = 1, j2 = n;
-    const double a = calcul_integration(j1, j2).A;
-    sum += a, sum2 += a * a;
+    std::mt19937 random(133);
+    double sum = 0.0, sum2 = 0.0;
+    constexpr int draws = 2000;
+    const int first = ends_drawn ? 1 : 2, last = ends_drawn ? n : n - 1;
+    for (int d = 0; d < draws; ++d) {
+      for (int i = first; i <= last; ++i)
+        Y(i, 1) = static_cast<float>(std::poisson_distribution<int>(truth[static_cast<std::size_t>(i - 1)])(random));
+      limits(100.0f, 100.0f);
+      int j1 = 1, j2 = n;
+      const double a = calcul_integration(j1, j2).A;
+      sum += a, sum2 += a * a;
+    }
+    const double spread = std::sqrt(sum2 / draws - (sum / draws) * (sum / draws));
+    EXPECT_NEAR(model.sigma_A, spread, 0.05 * spread);
   }
-  const double spread = std::sqrt(sum2 / draws - (sum / draws) * (sum / draws));
-  EXPECT_NEAR(model.sigma_A, spread, 0.05 * spread);
 }
 
 // Two clicks at one height over data whose ends lie lower and higher: the

@@ -23,9 +23,15 @@ class CurvaneProcessHelpers : public CurvaneModelTest {
     std::string line, directory;
   };
   std::vector<Started> started;
+  std::vector<Program_Start> programs;  // the editors started, as argument vectors
+  int start_status = 0;
   void SetUp() override {
     CurvaneModelTest::SetUp();
     process_hooks = {};
+    process_hooks.start_program = [this](const Program_Start& s) {
+      programs.push_back(s);
+      return start_status;
+    };
     process_hooks.spawn = [this](std::string_view line, std::string_view dir) {
       started.push_back({std::string(line), std::string(dir)});
     };
@@ -55,9 +61,28 @@ TEST_F(CurvaneProcessHelpers, NamesAreQuotedAndConsoleProgramsRunInATerminal) {
                            "another editor in curvane.set !");
   boxes.clear();
   my_editor = "gedit  ";
-  edition_fichier("/data/my runs/nacl 2.dat   ");
-  ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0].line, "\"gedit\" \"/data/my runs/nacl 2.dat\"") << "a path with blanks is one word";
+  edition_fichier("/data/my \"runs\"/nacl 2.dat   ");
+  ASSERT_EQ(programs.size(), 1u);
+  EXPECT_EQ(programs[0].program, "gedit");
+  EXPECT_EQ(programs[0].args, std::vector<std::string>{"/data/my \"runs\"/nacl 2.dat"})
+      << "the file one argument, blanks and quotes and all";
+  // A console editor runs in a terminal window, its own words kept; one
+  // that cannot start is said by its name.
+  my_editor = "vi -R";
+  edition_fichier("a.dat");
+  ASSERT_EQ(programs.size(), 2u);
+  EXPECT_EQ(programs[1].program, terminal_program());
+  EXPECT_EQ(programs[1].args, (std::vector<std::string>{"-e", "vi", "-R", "a.dat"}));
+  EXPECT_TRUE(boxes.empty());
+  my_editor = "/nonexistent/myeditor";
+  start_status = -1;
+  edition_fichier("a.dat");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "! The editor \"/nonexistent/myeditor\" cannot be started: install it, or name another "
+                           "editor (VISUAL, EDITOR or curvane.set) !");
+  start_status = 0;
+  for (const char* name : {"vi", "/usr/bin/nano", "nvim"}) EXPECT_TRUE(console_editor_name(name)) << name;
+  for (const char* name : {"gedit", "kate", "emacs"}) EXPECT_FALSE(console_editor_name(name)) << name;
   struct Case {
     int row;
     const char* file;
@@ -70,9 +95,9 @@ TEST_F(CurvaneProcessHelpers, NamesAreQuotedAndConsoleProgramsRunInATerminal) {
 
   data_directory = "/data/my runs/";
   open_dos_window();
-  ASSERT_EQ(started.size(), 2u);
-  EXPECT_EQ(started[1].line, terminal_program());
-  EXPECT_EQ(started[1].directory, "/data/my runs");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].line, terminal_program());
+  EXPECT_EQ(started[0].directory, "/data/my runs");
 }
 
 TEST_F(CurvaneProcessHelpers, BufferFileOfAFolder) {
@@ -99,8 +124,9 @@ TEST_F(CurvaneProcessHelpers, BufferFileOfAFolder) {
   EXPECT_EQ(boxes[0].caption, "Curvane");
   EXPECT_EQ(boxes[1].text, "Edit buffer file ?");
   EXPECT_FALSE(fs::exists(dir / "data_raw.buf"));
-  ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0].line, "\"gedit\" \"" + (dir / "data_raw.buf").string() + "\"");
+  ASSERT_EQ(programs.size(), 1u);
+  EXPECT_EQ(programs[0].program, "gedit");
+  EXPECT_EQ(programs[0].args, std::vector<std::string>{(dir / "data_raw.buf").string()});
 
   // Not confirmed: nothing.
   process_hooks.get_extension_box = [] { return std::optional<std::string>(); };

@@ -11,8 +11,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <chrono>
+#include <vector>
 
 #include "curvane/model/dialogs/guides.h"
+#include "curvane/model/shell/process_helpers.h"
 #include "curvane/screens/dialogs/guide_windows.h"
 #include "panelo/windows.h"
 #include "platform/gui/gui.h"
@@ -128,6 +132,46 @@ TEST_F(CurvaneGuideWindowsScreen, TheEditorStartsOnTheGuide) {
   said.clear();
   edit_user_guide("no_such.inf");
   EXPECT_TRUE(said.ends_with("share/tessaro/html/index.md does not exist")) << said;
+}
+
+// A console editor (vi, as EDITOR names it from a desktop) opens in a
+// terminal window, the file one argument of its own; an editor that cannot
+// start is said in a box naming it, and Curvane goes on.
+TEST_F(CurvaneGuideWindowsScreen, AConsoleEditorOpensInATerminalAndAMissingOneIsSaid) {
+  const fs::path bin = scratch / "terminal_bin";
+  fs::create_directories(bin);
+  const fs::path record = scratch / "terminal_arguments.txt";
+  fs::remove(record);
+  for (const char* terminal : {"x-terminal-emulator", "xterm"}) {
+    std::ofstream script((bin / terminal).string());
+    script << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << ".part' && mv '" << record.string()
+           << ".part' '" << record.string() << "'\n";
+    script.close();
+    fs::permissions(bin / terminal, fs::perms::owner_all);
+  }
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  fs::create_directories(scratch / "cvq" / "docs");
+  const fs::path guide = scratch / "cvq" / "docs" / "curvane.new";
+  std::ofstream(guide.string()) << "news\n";
+  curvane_path_name = (scratch / "cvq").string();
+  num_edit = 1;
+  version(1) = "Windows version";  // the default row: the editor from EDITOR
+  my_editor = "vi";
+  said.clear();
+  edit_user_guide("curvane.new");
+  for (int k = 0; k < 100 && !fs::exists(record); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(read(record), "-e\nvi\n" + guide.string() + "\n");
+
+  my_editor = "/nonexistent/myeditor";
+  edit_user_guide("curvane.new");
+  EXPECT_NE(said.find("\"/nonexistent/myeditor\" cannot be started"), std::string::npos) << said;
+  // The model's start of the same editor: the file one argument, no shell.
+  const Program_Start start = editor_start("my \"guide\" file.txt");
+  EXPECT_EQ(start.program, "/nonexistent/myeditor");
+  EXPECT_EQ(start.args, std::vector<std::string>{"my \"guide\" file.txt"});
 }
 
 TEST_F(CurvaneGuideWindowsScreen, ApplicationsCancelKeepsAllOkWritesTheKeys) {

@@ -58,9 +58,28 @@ TEST(CurvaneExportsUser, MulticolumnFilesKeepEveryPointOfThePattern) {
     });
     klvr_gui_test::click_menu(menu);
   };
+  // File > open XYY multicolumns file on the file just written: the
+  // pattern as it was saved, every point.
+  std::vector<float> reopened_x, reopened_y;
+  int reopened = -1;
+  const auto reopen = [&] {
+    klvr_gui_test::on_next_modal([&](Modal& m) {
+      ASSERT_TRUE(m.is_file_dialog()) << m.text();
+      m.choose_file((dir / "pa.XYY").string());
+    });
+    klvr_gui_test::click_menu(109);
+  };
+  const auto take = [&] {
+    reopened = curvane::Lecture_ok ? curvane::Npat : 0;
+    for (int i = 1; reopened >= 1 && i <= curvane::nombre_de_points(1); ++i)
+      reopened_x.push_back(curvane::X(i, 1)), reopened_y.push_back(curvane::Y(i, 1));
+  };
   const int code = run_main({[&] { save(119, "Select X and Y columns to save:", dir / "pa.XYN"); },
-                             [&] { save(120, "Select Y columns to save:", dir / "pa.XYY"); },
-                             [] { quit_with_yes(); }});
+                             [&] { save(120, "Select Y columns to save:", dir / "pa.XYY"); }, reopen,
+                             [&] {
+                               take();
+                               quit_with_yes();
+                             }});
   unsetenv("CURVANE");
   unsetenv("TESSARO");
   EXPECT_EQ(code, 0);
@@ -80,6 +99,12 @@ TEST(CurvaneExportsUser, MulticolumnFilesKeepEveryPointOfThePattern) {
       rows += row.str();
     }
     EXPECT_EQ(rows, pa);
+  }
+  EXPECT_EQ(reopened, 1) << "Curvane opens its own XYY export";
+  ASSERT_EQ(reopened_x.size(), 10u);
+  for (std::size_t i = 0; i < 10; ++i) {
+    EXPECT_NEAR(reopened_x[i], 10.0 + 0.05 * static_cast<double>(i), 1e-5) << i;
+    EXPECT_EQ(reopened_y[i], 100.0f + 10.0f * static_cast<float>(i)) << i;
   }
 }
 

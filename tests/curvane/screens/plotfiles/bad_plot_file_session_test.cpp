@@ -6,6 +6,7 @@
 // END OF FILE line is gone, a file of mode 000 and a folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -116,6 +117,51 @@ TEST(CurvaneBadPlotFile, AFileThatCannotBeReadIsNamedWithTheReason) {
     EXPECT_EQ(s.boxes, std::vector<std::string>(c.folder ? 1 : 2, c.message)) << "from the command line, then the menu";
     EXPECT_EQ(s.patterns, 0) << "no plot";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A named pipe typed into File > Open pattern file: the open dialog says
+// it is no plain file, naming it, and comes again (Cancel there leaves the
+// start screen as it was), without waiting for a writer.
+TEST(CurvaneBadPlotFile, APipeChosenAsAPatternFileIsSaidByName) {
+  const fs::path dir = scratch_session("pipe_pattern_file");
+  fs::create_directories(dir / "program");
+  setenv("CURVANE", (dir / "program").c_str(), 1);
+  setenv("TESSARO", (dir / "program").c_str(), 1);
+  ASSERT_EQ(::mkfifo((dir / "pipe.dat").c_str(), 0600), 0);
+  curvane::install_plot_hooks();
+  rt::set_command_line({"curvane"});
+  panelo::reset_windows();
+  std::vector<std::string> boxes;
+  const int code = run_main({[&] {
+                               klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+                                 m.choose_radio(1028);
+                                 m.press_button(1);
+                               });
+                               klvr_gui_test::on_next_modal(
+                                   [&](klvr_gui_test::Modal& m) { m.choose_file((dir / "pipe.dat").string()); });
+                               klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+                                 boxes.push_back(m.text());
+                                 m.press("OK");
+                               });
+                               klvr_gui_test::on_next_modal([&](klvr_gui_test::Modal& m) {
+                                 EXPECT_TRUE(m.is_file_dialog()) << m.text();
+                                 m.cancel();
+                               });
+                               klvr_gui_test::click_menu(101);
+                             },
+                             [] { quit_with_yes(); }});
+  unsetenv("CURVANE");
+  unsetenv("TESSARO");
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("pipe.dat"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("is not a plain file"), std::string::npos) << boxes[0];
+  EXPECT_EQ(curvane::Npat, 0);
 }
 
 }  // namespace

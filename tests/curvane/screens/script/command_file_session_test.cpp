@@ -9,6 +9,7 @@
 
 #include <QApplication>
 
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -152,6 +153,56 @@ TEST(CurvaneCommandFile, BadInputIsSaidWithoutWaitingAndNothingIsWrittenAfterIt)
     }
     EXPECT_EQ(files_of(dir).size(), 3u) << "nothing beside run.cmd, nacl.dat and short.dat";
   }
+}
+
+// `FILE p.dat 2`, `SAVE_AS_INSTRM_0` and `SAVE_AS_XY` on 101 points at
+// 0.05 degree whose counts are not whole: the free format holds the 101
+// points at 0.05, the XY file every count with its digits.
+TEST(CurvaneCommandFile, TheExportsOfACommandFileKeepThePattern) {
+  const fs::path dir = example_folder("exports");
+  std::string data = "p\n 10.0 0.05 15.0\n";
+  std::vector<double> counts;
+  for (int i = 0; i < 101; ++i) {
+    counts.push_back(100.0 + 0.37 * i + (i % 7) * 0.01);
+    std::ostringstream c;
+    c.precision(8);
+    c << " " << counts.back();
+    data += c.str() + (i % 10 == 9 ? "\n" : "");
+  }
+  klvr_test::write_file(dir / "p.dat", data + "\n");
+  klvr_test::write_file(dir / "run.cmd", "FILE p.dat 2\nSAVE_AS_INSTRM_0\nSAVE_AS_XY\n");
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const klvr_test::ProcessResult child = klvr_test::run_process(CURVANE_EXE, {"run.cmd"});
+  ASSERT_EQ(child.status, 0) << child.err;
+  // The free format: its range line, then the counts.
+  const std::vector<std::string> free_lines = klvr_test::split_lines(klvr_test::read_file(dir / "p_INSTRM0.dat"));
+  double start = 0, step = 0, end = 0;
+  std::vector<int> written;
+  for (const std::string& l : free_lines) {
+    if (l.empty() || l[0] == '!') continue;
+    std::istringstream in(l);
+    if (step == 0) {
+      in >> start >> step >> end;
+      continue;
+    }
+    for (int v = 0; in >> v;) written.push_back(v);
+  }
+  EXPECT_NEAR(start, 10.0, 1e-6);
+  EXPECT_NEAR(step, 0.05, 1e-6) << "the pattern's own step";
+  EXPECT_NEAR(end, 15.0, 1e-5);
+  ASSERT_EQ(written.size(), 101u) << "the pattern's own points";
+  for (std::size_t i = 0; i < 101; ++i) EXPECT_EQ(written[i], static_cast<int>(std::floor(counts[i] + 0.5))) << i;
+  // The XY file: every count with its digits.
+  std::vector<double> y;
+  for (const std::string& l : klvr_test::split_lines(klvr_test::read_file(dir / "p_dat.XY"))) {
+    if (l.empty() || l[0] == '!') continue;
+    std::istringstream in(l);
+    double xv = 0, yv = 0;
+    in >> xv >> yv;
+    y.push_back(yv);
+  }
+  ASSERT_EQ(y.size(), 101u);
+  for (std::size_t i = 0; i < 101; ++i) EXPECT_NEAR(y[i], counts[i], 1e-5 * counts[i]) << i;
 }
 
 TEST(CurvaneCommandFile, APlotLineHandsThePlotToTheUser) {

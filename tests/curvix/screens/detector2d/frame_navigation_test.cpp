@@ -325,6 +325,43 @@ TEST_F(FrameNavigation, ToolbarChecksAndViews) {
   EXPECT_FLOAT_EQ(v.frame_image(5, 9), c);
 }
 
+// The cross section of a line dragged straight down through a spot, and
+// of one a little off vertical: the profile along the line, drawn against
+// y over the line's own length (a horizontal drag against x).
+TEST_F(FrameNavigation, CrossSectionOfAVerticalLineDrawsItsProfile) {
+  read_and_show(3, "spots", 1001, 1001);
+  crv::Frame_Viewer& v = crv::frame_viewer;
+  drain();
+  klvr_gui_test::click_toolbar(40181, v.win_2d);
+  drain();
+  struct Case {
+    const char* what;
+    float x0, y0, x1, y1;
+    float from, to;
+  } cases[] = {{"vertical", 8.06f, 2.0f, 8.06f, 15.0f, 2.0f, 15.0f},
+               {"0.4 pixel off vertical", 8.06f, 2.0f, 8.46f, 15.0f, 2.0f, 15.0f},
+               {"horizontal", 2.0f, 9.0f, 15.0f, 9.0f, 2.0f, 15.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    drag(c.x0, c.y0, c.x1, c.y1);
+    ASSERT_GT(v.win_cut, 0);
+    const std::vector<float> x = crv::cut_abscissa();
+    ASSERT_EQ(x.size(), v.cut_path.size());
+    EXPECT_NEAR(x.front(), c.from, 0.2f);
+    EXPECT_NEAR(x.back(), c.to, 0.2f);
+    const crv::Plot_Layout_Slot& s = v.plot_layout[2];
+    EXPECT_NEAR(s.plot[1] - s.plot[0], c.to - c.from, 0.4f) << "the abscissa spans the line";
+    // The curve: dark pixels well inside the frame, away from its edges
+    // and ticks.
+    const gui::Image shot = gui::grab(gui::window_drawing_area(v.win_cut));
+    int inked = 0;
+    for (int py = shot.height * 25 / 100; py < shot.height * 80 / 100; ++py)
+      for (int px = shot.width * 22 / 100; px < shot.width * 83 / 100; ++px)
+        inked += (shot.at(px, py) & 0xFFFFFF) == 0x000000;
+    EXPECT_GT(inked, 20) << "a curve in the plot";
+  }
+}
+
 TEST_F(FrameNavigation, RubberBandZoomAndRightButton) {
   read_and_show(3, "spots", 1001, 1003);
   crv::Frame_Viewer& v = crv::frame_viewer;

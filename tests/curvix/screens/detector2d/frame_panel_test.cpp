@@ -154,6 +154,29 @@ TEST_F(FramePanel, InstrumentEntriesAndTheListingProposed) {
   EXPECT_TRUE(v.instrument_chosen);
 }
 
+// "Load instrument settings" ticked, the combo chosen, then the instrument
+// file loaded by its Browse button: the file's detector is the one Read
+// takes, with no second choice of the combo.
+TEST_F(FramePanel, AnInstrumentFileLoadedAfterTheComboIsTheInstrument) {
+  nd::current_instrument = nd::Instrument_Setup_Type{};
+  panel().set_check(ids::load_settings, true);
+  ASSERT_TRUE(drain());
+  panel().choose_option(ids::instrument, 1);
+  ASSERT_TRUE(drain());
+  const crv::Frame_Viewer& v = crv::frame_viewer;
+  EXPECT_EQ(v.npix, 0) << "no instrument file yet";
+  const std::string file = klvr_test::source_path("tests/library/raw_data/data/full.instr").string();
+  klvr_gui_test::on_next_modal([file](klvr_gui_test::Modal& m) { m.choose_file(file); });
+  panel().press_button(ids::instrument_browse);
+  ASSERT_TRUE(drain());
+  EXPECT_TRUE(boxes.empty()) << boxes[0];
+  ASSERT_GT(nd::current_instrument.horiz_pxel, 0);
+  EXPECT_EQ(v.npx, nd::current_instrument.horiz_pxel);
+  EXPECT_EQ(v.npy, nd::current_instrument.vert_pxel);
+  EXPECT_EQ(v.npix, v.npx * v.npy);
+  EXPECT_EQ(panel().field_text(ids::instrument_file), file);
+}
+
 TEST_F(FramePanel, WholeSession) {
   // The spots numors in the data folder of instrument J2.
   const std::string data = root + "/data/J2";

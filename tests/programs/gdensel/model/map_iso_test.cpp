@@ -130,6 +130,30 @@ TEST(GdenselIso, DragsTurnAndZoom) {
     EXPECT_EQ(gdensel::iso_shade_colour(s.z, 0, 10), s.colour) << s.z;
 }
 
+// A drag of 11.25 degrees about y, then a new level: the new mesh stands
+// as the same drag leaves a fresh view at that level, vertex by vertex
+// (not turned the other way).
+TEST(GdenselIso, TheViewKeepsItsOrientationAcrossALevelChange) {
+  Fourier_Map_Type m = sphere_map(6, 16);
+  Iso_View_Type turned, fresh;
+  Map_View_Type tv, fv;
+  turned.iso_sigma = fresh.iso_sigma = 5;
+  gdensel::start_isosurface(turned, m, tv, "none.enl");
+  gdensel::iso_mouse_drag(turned, tv, (tv.x_max - tv.x_min) / 4, 0, 1);
+  gdensel::iso_mouse_drag(turned, tv, 0, (tv.y_max - tv.y_min) / 8, 1);
+  ASSERT_TRUE(gdensel::set_iso_level(turned, m, tv, 4));
+  fresh.iso_sigma = 4;
+  gdensel::start_isosurface(fresh, m, fv, "none.enl");
+  gdensel::iso_mouse_drag(fresh, fv, (fv.x_max - fv.x_min) / 4, 0, 1);
+  gdensel::iso_mouse_drag(fresh, fv, 0, (fv.y_max - fv.y_min) / 8, 1);
+  ASSERT_EQ(turned.mesh_count, fresh.mesh_count);
+  ASSERT_GT(turned.mesh_count, 10);
+  for (int i = 1; i <= fresh.mesh_count; ++i)
+    for (int c = 1; c <= 3; ++c) ASSERT_NEAR(turned.mesh(c, i), fresh.mesh(c, i), 1e-4f) << "vertex " << i << " axis " << c;
+  for (std::size_t r = 0; r < 3; ++r)
+    for (std::size_t c = 0; c < 3; ++c) EXPECT_NEAR(turned.view_rotation[r][c], fresh.view_rotation[r][c], 1e-6f);
+}
+
 class GdenselIsoFiles : public Scratch {};
 
 TEST_F(GdenselIsoFiles, LimitsRefuseARangeBelowAGridStep) {

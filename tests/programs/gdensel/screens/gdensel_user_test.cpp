@@ -6,6 +6,9 @@
 // shows; the built gdensel on that line stays up quietly.
 #include <gtest/gtest.h>
 
+#include <numbers>
+#include <sstream>
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -367,6 +370,52 @@ TEST_F(GdenselUser, TheIsosurfaceViewShowsTheAtomsAndHandsBackItsCommands) {
   ASSERT_TRUE(tool(40072));
   for (int id : {40038, 40030, 40003, 40043}) EXPECT_TRUE(gui::command_enabled(id)) << id;
   ASSERT_TRUE(tool(40033));
+}
+
+// The isosurface dragged 11.25 degrees with the left button, then a new
+// level by "Defining Levels on Maps": the new mesh stands as the view was
+// turned, each vertex p at p_x r_1 + p_y r_2 + p_z r_3 of the view's rows
+// (the images of the axes), not turned the other way.
+TEST_F(GdenselUser, TheIsosurfaceKeepsItsOrientationAcrossALevelChange) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(tool(40076));
+  const auto& f = gdensel_window::front_end();
+  gui::Message m;
+  m.type = gui::msg_mouse_down;
+  m.value1 = 1;
+  m.gx = 0.5f, m.gy = 0.5f;
+  ASSERT_TRUE(gdensel_window::gdensel_handle(m));
+  m.type = gui::msg_mouse_move;
+  m.gx = 0.75f;
+  ASSERT_TRUE(gdensel_window::gdensel_handle(m));
+  m.type = gui::msg_mouse_up;
+  ASSERT_TRUE(gdensel_window::gdensel_handle(m));
+  const auto rotation = f.iso.view_rotation;
+  EXPECT_NEAR(rotation[0][0], std::cos(11.25 * std::numbers::pi / 180), 1e-4) << "turned 11.25 degrees";
+  const float level = f.iso.iso_sigma * 0.9f;
+  drv::on_next_modal([level](drv::Modal& d) {
+    EXPECT_EQ(d.title(), "IsoSurface Level");
+    std::ostringstream t;
+    t << level;
+    d.set_field_text(1256, t.str());
+    d.press("OK");
+  });
+  ASSERT_TRUE(tool(40047));
+  ASSERT_NEAR(f.iso.iso_sigma, level, 1e-4);
+  EXPECT_EQ(f.iso.view_rotation, rotation) << "the view's rotation kept";
+  // The same mesh unturned, then turned as the view is.
+  gdensel::Iso_View_Type plain = f.iso;
+  gdensel::compute_isosurface(plain, f.map, false);
+  gdensel::centre_mesh(plain);
+  ASSERT_EQ(plain.mesh_count, f.iso.mesh_count);
+  ASSERT_GT(plain.mesh_count, 10);
+  for (int i = 1; i <= plain.mesh_count; ++i)
+    for (int c = 0; c < 3; ++c) {
+      const double want = plain.mesh(1, i) * rotation[0][static_cast<std::size_t>(c)] +
+                          plain.mesh(2, i) * rotation[1][static_cast<std::size_t>(c)] +
+                          plain.mesh(3, i) * rotation[2][static_cast<std::size_t>(c)];
+      ASSERT_NEAR(f.iso.mesh(c + 1, i), want, 1e-3) << "vertex " << i << " axis " << c + 1;
+    }
 }
 
 // The dialogs: levels changed after a typo, a cancelled change of units,

@@ -204,6 +204,31 @@ TEST_F(Simudif, SupercellFieldsFollowTheirCheckBox) {
   f.set_cell(f_atoms, 1, 3, "O1");
 }
 
+// A file of three atoms, then the example of two, and the count raised
+// to three: row 3 is empty, as after a fresh open, and Calculate stops at
+// it rather than diffracting the atom of the file before.
+TEST_F(Simudif, RowsPastTheFilesAtomsAreEmptyAfterAnOpen) {
+  std::string three = klvr_test::read_file(dir_ / "nacl.qzf");
+  three += "Atom O1        O         0.2500        0.2500        0.2500      0.5000    0.010000\n";
+  klvr_test::write_file(dir_ / "three.qzf", three);
+  choose(dir_ / "three.qzf");
+  ASSERT_TRUE(command(cmd_open));
+  klvr_gui_test::Modal f = form();
+  ASSERT_EQ(f.spin_value(f_n_atoms), 3);
+  EXPECT_EQ(f.cell_text(f_atoms, 1, 3), "O1");
+  open_example();
+  EXPECT_EQ(f.spin_value(f_n_atoms), 2);
+  f.set_spin(f_n_atoms, 3);
+  handle_pending();
+  for (int c = 1; c <= 7; ++c) EXPECT_EQ(f.cell_text(f_atoms, c, 3), "") << "column " << c;
+  std::string said;
+  answer(&said);
+  command(cmd_calculate);
+  EXPECT_NE(said, "") << "the empty row is refused";
+  for (int i = 1; i <= simudif::state().calc_atoms.n_atoms; ++i)
+    EXPECT_NE(simudif::state().calc_atoms.atoms(i).label.trimmed(), "O1");
+}
+
 // A file without a supercell opened after one with it: the form shows
 // none, so that Calculate and Save give what they give after a fresh
 // open of that file.
