@@ -77,7 +77,7 @@ void background_derivatives(int i, int p, float x, Background_Cursor& cursor) {
       float w[limits::ibacp + 1];
       const int count = spline_background_weights(p, x, w);
       for (int j = 1; j <= count; ++j)
-        if (w[j - 1] != 0.0f) add(height_number(p, j), w[j - 1]);
+        if (w[j - 1] != 0.0f) add(p, height_slot(p, j), w[j - 1]);
       return;
     }
     if (!cursor_step(i, p, x, cursor)) return;
