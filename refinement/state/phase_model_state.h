@@ -63,14 +63,16 @@ struct Phase_Model_State {
 inline Phase_Model_State phase_model_state;
 
 // The first of the three slots (D-HG^2, D-HL, Shift) of special reflection
-// j of phase p in pattern n: after the phase's further parameters
-// (isp_ref0) and the special reflections of the phases before it in the
-// pattern. The reader, the writer, the listing and the reflection lists
-// (ICOD) all place them here.
+// j of phase p in pattern n: after the phase's further parameters (its TLS
+// lines, isp_ref0, or its symmetry-mode amplitudes, further_last_slot) and
+// the special reflections of the phases before it in the pattern. The
+// reader, the writer, the listing and the reflection lists (ICOD) all
+// place them here.
 inline int special_reflection_slot(int p, int n, int j) {
   int prior = 0;
   for (int q = 1; q < p; ++q) prior += std::max(0, phase_state.nsp_ref(q)(n));
-  return phase_control.isp_ref0(p) + 3 * (prior + j - 1) + 1;
+  const int further = std::max(phase_control.isp_ref0(p), phase_state.further_last_slot(p));
+  return further + 3 * (prior + j - 1) + 1;
 }
 
 // Back to the starting state (called by init_global_state).

@@ -296,6 +296,21 @@ TEST_F(ControlFileSpecialReflections, SlotsFollowThePhasesBefore) {
             "   1   1   1    1       0.002      41.000     2.50000      51.000     3.50000      61.000");
 }
 
+// A phase described by symmetry modes keeps its amplitudes in the slots
+// after 97: its special reflections follow them (they had been read into
+// the first amplitudes' slots).
+TEST_F(ControlFileSpecialReflections, SlotsFollowTheModeAmplitudes) {
+  phase_state.nsp_ref(1)(1) = 1;
+  phase_control.furth(1) = 3;
+  phase_state.further_last_slot(1) = 100;
+  for (int k = 1; k <= 3; ++k) val(97 + k, 1, 1) = 0.1f * static_cast<float>(k);
+  ASSERT_EQ(read_fragment("   1   0   0    0  0.004 0 0.0 0 0.02 0\n", [] { read_special_reflection_lines(1, 1); }), 0)
+      << last_message();
+  for (int k = 1; k <= 3; ++k) EXPECT_FLOAT_EQ(val(97 + k, 1, 1), 0.1f * static_cast<float>(k));
+  EXPECT_FLOAT_EQ(val(101, 1, 1), 0.004f);
+  EXPECT_FLOAT_EQ(val(103, 1, 1), 0.02f);
+}
+
 TEST_F(ControlFileSpecialReflections, AFailedLineStaysAFailure) {
   // The status of a rejected line survives later reads of the block.
   phase_state.nsp_ref(1)(1) = 2;
