@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,60 @@ TEST(RigidBodyRefinement, RigidAndFreeRunsGiveTheSameContentAndDisplacements) {
 
 // A group whose labels change prefix stops the run with status 1 before any
 // output, and the control file stays as it was.
+// A search over the orientation angles of a group, whatever the limit
+// lines call them: the limits given in degrees are turned into radians in
+// both searches, so that the angles are drawn within them and written back
+// within them (in degrees) in the files of best solutions.
+TEST(RigidBodyRefinement, SearchedAnglesStayWithinTheirLimitsInBothSearches) {
+  const std::string dir = "tests/refinement/rigid_bodies/fixtures/";
+  const std::string pcr = klvr_test::read_file(klvr_test::source_path(dir + "ring_search.pcr"));
+  const std::string mc_lines = "! Nconfg   Nsolu  Num_Ref  Nscalef\n     500       3       0       1\n";
+  const std::string sa_lines =
+      "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random\n"
+      "   5.000   0.900   0.100        5        2        0       4711\n"
+      "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor\n      20       3       0       1       0\n"
+      "! ISwap     Var-Real/Imag\n       0       0\n";
+  ASSERT_NE(pcr.find(mc_lines), std::string::npos);
+  for (const int cry : {2, 3}) {
+    SCOPED_TRACE("Cry " + std::to_string(cry));
+    std::string text = pcr;
+    if (cry == 3) {
+      text.replace(text.find(mc_lines), mc_lines.size(), sa_lines);
+      text.replace(text.find("   1   0   0   2   2   0   0"), 28, "   1   0   0   2   3   0   0");
+    }
+    klvr_test::write_file("ring_search.pcr", text);
+    klvr_test::write_file("ring_search.int",
+                          klvr_test::read_file(klvr_test::source_path(dir + "ring_search.int")));
+    run_code("ring_search");
+    const std::string out = klvr_test::read_file("ring_search.out");
+    std::size_t warnings = 0;
+    for (std::size_t k = out.find("Angular parameters changed internally to radians"); k != std::string::npos;
+         k = out.find("Angular parameters changed internally to radians", k + 1))
+      ++warnings;
+    EXPECT_EQ(warnings, 2u);
+    int solutions = 0;
+    for (int j = 1; j <= 3; ++j) {
+      const std::string name = "ring_search.so" + std::to_string(j);
+      if (!std::filesystem::exists(name)) continue;
+      for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(name))) {
+        if (line.rfind("C1 ", 0) != 0) continue;
+        // THETA and PHI: the 7th and 8th numbers after the label and type.
+        std::istringstream in(line.substr(15));
+        std::vector<double> v;
+        for (double x; in >> x;) v.push_back(x);
+        ASSERT_GE(v.size(), 8u) << line;
+        EXPECT_GE(v[6], 0.0) << line;
+        EXPECT_LE(v[6], 180.0) << line;
+        EXPECT_GE(v[7], 0.0) << line;
+        EXPECT_LE(v[7], 360.0) << line;
+        ++solutions;
+      }
+    }
+    EXPECT_GE(solutions, 1);
+    for (int j = 1; j <= 9; ++j) std::filesystem::remove("ring_search.so" + std::to_string(j));
+  }
+}
+
 TEST(RigidBodyRefinement, BadGroupStopsTheRunAndLeavesTheControlFile) {
   const std::string dir = "tests/refinement/rigid_bodies/fixtures/";
   klvr_test::write_file("ring_true.pcr", klvr_test::read_file(klvr_test::source_path(dir + "ring_n_true.pcr")));

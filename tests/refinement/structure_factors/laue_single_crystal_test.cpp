@@ -272,6 +272,13 @@ TEST_F(LaueCorrections, ExtinctionModels) {
       expect_relative_derivative(
           phase_pattern_parameters.value(1, 13 + j, 1), 4 + j, [&] { return corr_at(x, s, lambda); }, 0.01f);
 
+  // A tensor that is not positive along H would raise the intensity, or
+  // leave no real factor: H gets no extinction.
+  const float neg[6] = {-800.0f, -600.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+  for (int j = 0; j < 6; ++j) phase_pattern_parameters.value(1, 13 + j, 1) = neg[j];
+  EXPECT_EQ(corr_at(x, s, lambda), 1.0f);
+  for (int j = 0; j < 6; ++j) phase_pattern_parameters.value(1, 13 + j, 1) = e[j];
+
   // s lambda beyond 1: the factor is fixed to 1 with the warning line.
   EXPECT_EQ(corr_at(x, 0.9f, 1.4f), 1.0f);
   EXPECT_TRUE(reflection_warning_pending);
