@@ -383,6 +383,13 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
       int count = 0;
       su::getnum(adj, rt::View1<float>(v.data(), 10), rt::View1<int32_t>(iv.data(), 10), count);
       const std::string where = file + ", line " + std::to_string(number_of_line);
+      // A keyword the dialog does not edit (S2ENRG, NPROF, ...) gives no
+      // number of the table or of the U V W rows.
+      if (std::isalpha(static_cast<unsigned char>(adj[0]))) continue;
+      // A constant-wavelength file's line that is no keyword is its U V W
+      // row: the refinement program refuses any other there.
+      if (constant_wavelength(ireso) && count != 6)
+        return "Six resolution parameters (U V W X Y Z) expected\r\n(" + where + ")";
       if (count == 1) {
         if (v[0] > irf_max_points)
           return "The table holds at most " + std::to_string(irf_max_points) + " points\r\n(" + where + ")";

@@ -353,6 +353,7 @@ TEST_F(Dossel, ResolutionFileRefusalsNameTheFileAndLine) {
   klvr_test::write_file("many.irf", sixty_one);
   klvr_test::write_file("count.irf", points_line);
   klvr_test::write_file("rows.irf", three_rows);
+  klvr_test::write_file("five.irf", "t ireso 1\nWAVE 1.54 1.54 0.0\n0.01 0.02 0.03 0.04 0.05\n");
   klvr_test::write_file("empty.irf", "");
   struct Case {
     const char* name;
@@ -360,7 +361,7 @@ TEST_F(Dossel, ResolutionFileRefusalsNameTheFileAndLine) {
     std::string expected;
   };
   for (const Case& c : {Case{"many", 4, "many.irf, line 63"}, Case{"count", 4, "count.irf, line 2"},
-                        Case{"absent", 1, "absent.irf"},
+                        Case{"absent", 1, "absent.irf"}, Case{"five", 1, "five.irf, line 3"},
                         Case{"empty", 1, "Error reading IRF File!"}}) {
     SCOPED_TRACE(c.name);
     Irf_Fields r;

@@ -108,4 +108,57 @@ TEST(CurvaneExportsUser, MulticolumnFilesKeepEveryPointOfThePattern) {
   }
 }
 
+// `curvane pn.xy 1` of normalised intensities (0.0517 to 0.95), then File
+// > save data as XY file, the range as proposed: every intensity written
+// with its digits (not rounded to whole counts).
+TEST(CurvaneExportsUser, AnXyFileKeepsTheDigitsOfNormalisedData) {
+  const fs::path dir = scratch_session("xy_digits");
+  fs::create_directories(dir / "program");
+  setenv("CURVANE", (dir / "program").c_str(), 1);
+  setenv("TESSARO", (dir / "program").c_str(), 1);
+  const std::vector<double> y{0.0517, 0.1234, 0.25, 0.4999, 0.95, 0.7071, 0.3333, 0.0625, 0.5, 0.0871};
+  std::string pn;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    std::ostringstream l;
+    l << 10.0 + 0.05 * static_cast<double>(i) << " " << y[i] << "\n";
+    pn += l.str();
+  }
+  write(dir / "pn.xy", pn);
+  rt::set_command_line({"curvane", "pn.xy", "1"});
+  curvane::install_plot_hooks();
+  panelo::reset_windows();
+  std::string box;
+  const int code = run_main({[&] {
+                               klvr_gui_test::on_next_modal([](Modal& m) {
+                                 EXPECT_EQ(m.title(), "Save data as XY file in a selected X range:");
+                                 m.press_button(1);
+                               });
+                               klvr_gui_test::on_next_modal([&](Modal& m) {
+                                 ASSERT_TRUE(m.is_file_dialog()) << m.text();
+                                 m.choose_file((dir / "pn_saved").string());
+                               });
+                               klvr_gui_test::on_next_modal([&](Modal& m) {
+                                 box = m.text();
+                                 m.press("OK");
+                               });
+                               klvr_gui_test::click_menu(121);
+                             },
+                             [] { quit_with_yes(); }});
+  unsetenv("CURVANE");
+  unsetenv("TESSARO");
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  EXPECT_NE(box.find("it contains    10 points"), std::string::npos) << box;
+  std::vector<double> read;
+  for (const std::string& l : klvr_test::split_lines(klvr_test::read_file(dir / "pn_saved.XY"))) {
+    if (l.empty() || l[0] == '!') continue;
+    std::istringstream in(l);
+    double x = 0, v = 0;
+    in >> x >> v;
+    read.push_back(v);
+  }
+  ASSERT_EQ(read.size(), y.size());
+  for (std::size_t i = 0; i < y.size(); ++i) EXPECT_NEAR(read[i], y[i], 1e-6) << i;
+}
+
 }  // namespace
