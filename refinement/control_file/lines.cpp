@@ -313,8 +313,9 @@ void read_background_points_and_regions() {
     const int nba = pc.nba(d);
     const bool points = (h.nba_sign(d) == 1 && nba >= 2) || (h.nba_sign(d) == -1 && nba >= 6);
     // Background points in increasing order (a spline through two heights
-    // at one abscissa has none), regions from their low bound to their high.
-    const bool splines = h.nba_sign(d) == -1;
+    // at one abscissa has none), regions from their low bound to their high:
+    // for a run (the editor reads a job whose points are still to be given).
+    const bool splines = h.nba_sign(d) == -1, checked = !control_file_editor_mode;
     auto value_text = [](float v) { return std::string(rt::trim(rt::adjustl(rt::fmt("(g14.6)", v)))); };
     if (points)
       for (int j = 1; j <= nba; ++j) {
@@ -322,7 +323,8 @@ void read_background_points_and_regions() {
                                            &pattern_parameters.code(13 + j, d))))
           return;
         if (std::abs(pattern_parameters.code(13 + j, d)) > 0.5f) h.background_refined(d) = true;
-        if (j >= 2 && (h.bkg_pos(j, d) < h.bkg_pos(j - 1, d) || (splines && h.bkg_pos(j, d) == h.bkg_pos(j - 1, d)))) {
+        if (checked && j >= 2 &&
+            (h.bkg_pos(j, d) < h.bkg_pos(j - 1, d) || (splines && h.bkg_pos(j, d) == h.bkg_pos(j - 1, d)))) {
           set_reader_message(100, {" " + of_pattern("The background point " + std::to_string(j), d) + " at " +
                                        value_text(h.bkg_pos(j, d)) + (splines ? " is not beyond" : " lies below") +
                                        " the point before it at " + value_text(h.bkg_pos(j - 1, d)),
@@ -332,7 +334,7 @@ void read_background_points_and_regions() {
       }
     for (int j = 1; j <= pc.nex(d); ++j) {
       if (!read_fields("ff", rt::InList(&h.exc_low(j, d), &h.exc_high(j, d)))) return;
-      if (h.exc_low(j, d) > h.exc_high(j, d)) {
+      if (checked && h.exc_low(j, d) > h.exc_high(j, d)) {
         set_reader_message(100, {" " + of_pattern("The excluded region " + std::to_string(j), d) + " runs backwards: " +
                                      value_text(h.exc_low(j, d)) + " to " + value_text(h.exc_high(j, d)),
                                  at_line(su::findfmt_line_count)});

@@ -231,16 +231,13 @@ void expect_summary_agrees_with_profile(const std::string& code, int n_refined) 
   ASSERT_FALSE(points.empty());
   double sum_dif = 0, sum_yo = 0, residual = 0, sum_wyo2 = 0;
   int n = 0;
-  const double first_x = points.front()[0];
   for (const auto& [x, yo, yc] : points) {
-    bool out = false, swept = true;
-    for (const auto& [lo, hi] : excluded) {
-      const bool inside = x >= lo - 1e-6 && x <= hi + 1e-6;
-      out = out || inside;
-      swept = swept && !(inside && hi > first_x + 1e-6);
-    }
-    if (swept) ++n;
+    // a point inside a region, bounds included, is out of the fit and of
+    // every sum, N among them
+    bool out = false;
+    for (const auto& [lo, hi] : excluded) out = out || (x >= lo - 1e-6 && x <= hi + 1e-6);
     if (out) continue;
+    ++n;
     const double w = 1.0 / (yo > 1e-5 ? yo : 1.0);
     sum_dif += std::abs(yo - yc);
     sum_yo += yo;
