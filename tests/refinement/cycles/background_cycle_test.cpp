@@ -252,6 +252,7 @@ TEST_F(CyclesBackground, SplineHeightsGiveTheSplineAndItsDerivatives) {
     EXPECT_TRUE(curved);
     run_control.nref_par = 6;
     for (int j = 0; j < 6; ++j) pattern_parameters.number(14 + j, 1) = j + 1;
+    klvr_test::unit_multipliers_where_numbered();
     pattern_control.job(1) = 2;
     Background_Cursor cursor;
     for (int i = 1; i <= npts; ++i) {
