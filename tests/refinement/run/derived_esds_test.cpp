@@ -6,6 +6,7 @@
 // and the value a limit fix leaves listed (the value before the fix was).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,8 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tof_example::Edits;
 using run_text::Values;
+using tof_example::Edits;
 using namespace nacl_runs;
 
 // Mat 3: the correlations and the covariance matrix listed.
@@ -28,7 +29,8 @@ const Edits listed = {{" 15  0.10", " 60  0.01"}, {"!Mat Pcr NLI Rpa Sym Sho\n  
 
 // The covariance matrix the listing prints, rows and columns from 1.
 std::vector<std::vector<double>> printed_covariance(const fs::path& out, int n) {
-  std::vector<std::vector<double>> c(static_cast<std::size_t>(n) + 1, std::vector<double>(static_cast<std::size_t>(n) + 1));
+  std::vector<std::vector<double>> c(static_cast<std::size_t>(n) + 1,
+                                     std::vector<double>(static_cast<std::size_t>(n) + 1));
   const std::vector<std::string> lines = klvr_test::split_lines(klvr_test::read_file(out));
   std::size_t at = 0;
   while (at < lines.size() && lines[at].find("Inverse of the LSQ matrix") == std::string::npos) ++at;
@@ -58,7 +60,8 @@ std::vector<std::pair<double, double>> fractions(const fs::path& out) {
 
 std::string second_phase(const std::string& pcr) {
   // KCl beside NaCl: its own scale (10) and cell (11).
-  const std::size_t from = pcr.find("!-------------------------------------------------------------------------------\n!  Data for PHASE");
+  const std::size_t from =
+      pcr.find("!-------------------------------------------------------------------------------\n!  Data for PHASE");
   const std::size_t to = pcr.find("! Limits for selected parameters");
   std::string ph = pcr.substr(from, to - from);
   const Edits kcl = {{"NaCl\n", "KCl\n"},
@@ -213,10 +216,11 @@ std::string joint_of(int k) {
   repeat("! Lambda1", "!\n!NCY");
   repeat("!     Thmin", "!\n! Excluded");
   repeat("! Excluded regions", "! \n!\n");
-  repeat("!  Zero    Code", "!-------------------------------------------------------------------------------\n!  Data for PHASE");
-  s = run_text::replace_once(s, "!Contributions (0/1) of this phase to the  1 patterns\n 1\n",
-                             "!Contributions (0/1) of this phase to the  " + std::to_string(k) + " patterns\n" +
-                                 contributions + "\n");
+  repeat("!  Zero    Code",
+         "!-------------------------------------------------------------------------------\n!  Data for PHASE");
+  s = run_text::replace_once(
+      s, "!Contributions (0/1) of this phase to the  1 patterns\n 1\n",
+      "!Contributions (0/1) of this phase to the  " + std::to_string(k) + " patterns\n" + contributions + "\n");
   repeat("!Irf Npr Jtyp", "!\nF m -3 m");
   repeat("!-------> Profile Parameters for Pattern #  1", "! Limits for selected");
   return s;
@@ -241,6 +245,190 @@ TEST(RunDerivedEsds, AJointRefinementListsTheEsdsOfItsJointFit) {
       EXPECT_LT(std::fabs(joint.at(name).value - v.value), 0.05 * v.sigma);
       EXPECT_NEAR(joint.at(name).sigma * std::sqrt(double(k)) / v.sigma, 1.0, 0.01);
     }
+  }
+}
+
+// The text with the n-th (from 1) occurrence of from replaced by to.
+std::string replace_nth(std::string s, const std::string& from, const std::string& to, int n) {
+  std::size_t at = std::string::npos;
+  for (int k = 0; k < n; ++k) at = s.find(from, at == std::string::npos ? 0 : at + 1);
+  EXPECT_NE(at, std::string::npos) << from << " #" << n;
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+std::string num(double v) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.9g", v);
+  return t;
+}
+
+// The NaCl model of one pattern: the parameters of the joint fit below.
+struct Model {
+  double scale, b0, eta, u, v, w, a, b_na, b_cl;
+};
+
+// The single-pattern control file of the model at wavelength lambda (one
+// line; 1.54056 keeps the example's doublet), nothing refined, one cycle:
+// its .prf holds the model's counts on the data's points.
+std::string model_pcr(const Model& m, const std::string& lambda_line, const std::string& data) {
+  std::string s = nacl({{" 15  0.10", "  1  0.10"},
+                        {"   1   0   0   0   0   0   1\n!Job", "   1   0   0   0   0   0   0\n!Job"},
+                        {"       9    !Number", "       0    !Number"},
+                        {"  1.0000       0.50000", " " + num(m.scale) + "  " + num(m.eta)},
+                        {"   0.020000  -0.010000   0.005000", " " + num(m.u) + " " + num(m.v) + " " + num(m.w)},
+                        {"   5.640000   5.640000   5.640000", " " + num(m.a) + " " + num(m.a) + " " + num(m.a)},
+                        {"0.00000  0.60000   0.02083", "0.00000  " + num(m.b_na) + "   0.02083"},
+                        {"0.50000  0.80000   0.02083", "0.50000  " + num(m.b_cl) + "   0.02083"},
+                        {"     100.000       0.000", " " + num(m.b0) + "       0.000"},
+                        {" 1.540560 1.544390  0.50000", lambda_line},
+                        {"nacl.dat\n", data + "\n"}});
+  return s;
+}
+
+struct Counts {
+  std::vector<double> obs, calc;
+};
+
+Counts model_counts(const fs::path& dir, const std::string& pcr) {
+  klvr_test::write_file(dir / "model.pcr", pcr);
+  const klvr_test::ProcessResult r = tof_example::run(dir, "model");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  Counts c;
+  for (const Prf_Point& pt : prf_points(dir / "model.prf")) {
+    c.obs.push_back(pt.obs);
+    c.calc.push_back(pt.calc);
+  }
+  return c;
+}
+
+// A Cu K-alpha pattern (the example's data) and one at 1.2 A (the program's
+// own counts of the model, rounded) refined together, each with its own
+// scale and background, the shape, cell and B shared: every esd the
+// listing gives against sqrt(diag((J^T W J)^-1) max(1, Chi2)), J the
+// numerical Jacobian of the two patterns' counts by the eight parameters at
+// the refined values, W the inverse variances of the counts (the issue's
+// case once listed each 1.41 to 1.45 times that).
+TEST(RunDerivedEsds, AJointRefinementOfTwoWavelengthsListsTheEsdsOfItsNumericalJacobian) {
+  const fs::path dir = tof_example::fresh_dir("joint_jacobian");
+  klvr_test::write_file(dir / "nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
+  const std::string cu = " 1.540560 1.544390  0.50000", short_line = " 1.200000 1.200000  0.00000";
+  // The second pattern's counts: the model at 1.2 A on flat counts.
+  {
+    std::string flat = "Flat counts\n  20.0000  0.0200  120.0000\n";
+    for (int i = 1; i <= 5001; ++i) flat += std::string("     100") + (i % 10 == 0 || i == 5001 ? "\n" : "");
+    klvr_test::write_file(dir / "short.dat", flat);
+    const Counts c = model_counts(
+        dir, model_pcr({0.004, 100.0, 0.5, 0.02, -0.01, 0.005, 5.6402, 0.7, 1.1}, short_line, "short.dat"));
+    ASSERT_EQ(c.calc.size(), 5001u);
+    std::string data = "Counts of the model at 1.2 A\n  20.0000  0.0200  120.0000\n";
+    for (std::size_t i = 0; i < c.calc.size(); ++i)
+      data += " " + std::to_string(std::lround(c.calc[i])) + ((i + 1) % 10 == 0 || i + 1 == c.calc.size() ? "\n" : "");
+    klvr_test::write_file(dir / "short.dat", data);
+  }
+  // The joint job: pattern 2 at 1.2 A on short.dat, its scale (10) and
+  // background (11) its own.
+  std::string joint = joint_of(2);
+  joint = replace_nth(joint, cu, short_line, 2);
+  joint = replace_nth(joint, "nacl.dat\n", "short.dat\n", 2);
+  joint = replace_nth(joint, "       21.00        0.00", "      111.00        0.00", 2);
+  joint = replace_nth(joint, "    11.00000    51.000", "   101.00000    51.000", 2);
+  // U, V and W fixed: the counts the .prf gives (six figures) leave their
+  // numerical derivatives, strongly correlated, too coarse to judge by.
+  for (int k = 1; k <= 2; ++k)
+    joint = replace_nth(joint, "     61.000     71.000     81.000", "      0.000      0.000      0.000", 1);
+  const Values v = refine(dir, "joint", joint);
+  ASSERT_EQ(v.size(), 8u);
+  const std::vector<std::string> names = {"Scale_ph1_pat1", "Bck_0_pat1",      "Biso_Na1_ph1",   "Biso_Cl1_ph1",
+                                          "EtaPV_ph1_pat1", "Cell_A_ph1_pat1", "Scale_ph1_pat2", "Bck_0_pat2"};
+  // The steps of the central differences.
+  const std::vector<double> steps = {1e-5, 1.0, 0.02, 0.02, 0.005, 2e-5, 1e-5, 1.0};
+  for (const std::string& n : names) ASSERT_TRUE(v.count(n)) << n;
+  const auto at = [&](const std::string& n) { return v.count(n) ? v.at(n).value : 0.0; };
+  // The model of pattern k at the refined values, parameter j moved by h.
+  const auto model_of = [&](int k, int j, double h) {
+    Model m{at(k == 1 ? "Scale_ph1_pat1" : "Scale_ph1_pat2"),
+            at(k == 1 ? "Bck_0_pat1" : "Bck_0_pat2"),
+            at("EtaPV_ph1_pat1"),
+            0.02,
+            -0.01,
+            0.005,
+            at("Cell_A_ph1_pat1"),
+            at("Biso_Na1_ph1"),
+            at("Biso_Cl1_ph1")};
+    const std::string& n = names[static_cast<std::size_t>(j)];
+    if (n == (k == 1 ? "Scale_ph1_pat1" : "Scale_ph1_pat2")) m.scale += h;
+    if (n == (k == 1 ? "Bck_0_pat1" : "Bck_0_pat2")) m.b0 += h;
+    if (n == "EtaPV_ph1_pat1") m.eta += h;
+    if (n == "Cell_A_ph1_pat1") m.a += h;
+    if (n == "Biso_Na1_ph1") m.b_na += h;
+    if (n == "Biso_Cl1_ph1") m.b_cl += h;
+    return m;
+  };
+  const int np = static_cast<int>(names.size());
+  std::vector<std::vector<double>> normal(static_cast<std::size_t>(np),
+                                          std::vector<double>(static_cast<std::size_t>(np)));
+  double residual = 0.0;
+  std::size_t points = 0;
+  for (int k = 1; k <= 2; ++k) {
+    const std::string& line = k == 1 ? cu : short_line;
+    const std::string data = k == 1 ? "nacl.dat" : "short.dat";
+    const Counts at_fit = model_counts(dir, model_pcr(model_of(k, 0, 0.0), line, data));
+    std::vector<std::vector<double>> jac(static_cast<std::size_t>(np));
+    for (int j = 0; j < np; ++j) {
+      const double h = steps[static_cast<std::size_t>(j)];
+      const Counts up = model_counts(dir, model_pcr(model_of(k, j, h), line, data));
+      const Counts down = model_counts(dir, model_pcr(model_of(k, j, -h), line, data));
+      ASSERT_EQ(up.calc.size(), at_fit.calc.size());
+      ASSERT_EQ(down.calc.size(), at_fit.calc.size());
+      auto& col = jac[static_cast<std::size_t>(j)];
+      col.resize(at_fit.calc.size());
+      for (std::size_t i = 0; i < col.size(); ++i) col[i] = (up.calc[i] - down.calc[i]) / (2.0 * h);
+    }
+    for (std::size_t i = 0; i < at_fit.calc.size(); ++i) {
+      const double w = 1.0 / std::max(at_fit.obs[i], 1.0);
+      const double r = at_fit.obs[i] - at_fit.calc[i];
+      residual += w * r * r;
+      ++points;
+      for (int a = 0; a < np; ++a)
+        for (int b = 0; b < np; ++b)
+          normal[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] +=
+              w * jac[static_cast<std::size_t>(a)][i] * jac[static_cast<std::size_t>(b)][i];
+    }
+  }
+  // The inverse by Gauss-Jordan elimination.
+  std::vector<std::vector<double>> inv(static_cast<std::size_t>(np), std::vector<double>(static_cast<std::size_t>(np)));
+  for (int a = 0; a < np; ++a) inv[static_cast<std::size_t>(a)][static_cast<std::size_t>(a)] = 1.0;
+  for (int c = 0; c < np; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < np; ++r)
+      if (std::fabs(normal[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) >
+          std::fabs(normal[static_cast<std::size_t>(pivot)][static_cast<std::size_t>(c)]))
+        pivot = r;
+    std::swap(normal[static_cast<std::size_t>(c)], normal[static_cast<std::size_t>(pivot)]);
+    std::swap(inv[static_cast<std::size_t>(c)], inv[static_cast<std::size_t>(pivot)]);
+    const double d = normal[static_cast<std::size_t>(c)][static_cast<std::size_t>(c)];
+    for (int b = 0; b < np; ++b) {
+      normal[static_cast<std::size_t>(c)][static_cast<std::size_t>(b)] /= d;
+      inv[static_cast<std::size_t>(c)][static_cast<std::size_t>(b)] /= d;
+    }
+    for (int r = 0; r < np; ++r) {
+      if (r == c) continue;
+      const double f = normal[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      for (int b = 0; b < np; ++b) {
+        normal[static_cast<std::size_t>(r)][static_cast<std::size_t>(b)] -=
+            f * normal[static_cast<std::size_t>(c)][static_cast<std::size_t>(b)];
+        inv[static_cast<std::size_t>(r)][static_cast<std::size_t>(b)] -=
+            f * inv[static_cast<std::size_t>(c)][static_cast<std::size_t>(b)];
+      }
+    }
+  }
+  const double chi2 = residual / static_cast<double>(points - static_cast<std::size_t>(np));
+  for (int j = 0; j < np; ++j) {
+    const std::string& n = names[static_cast<std::size_t>(j)];
+    SCOPED_TRACE(n);
+    const double esd = std::sqrt(inv[static_cast<std::size_t>(j)][static_cast<std::size_t>(j)] * std::max(1.0, chi2));
+    EXPECT_NEAR(v.at(n).sigma / esd, 1.0, 0.02) << v.at(n).sigma << " for " << esd << ", Chi2 " << chi2;
   }
 }
 

@@ -24,9 +24,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tof_example::Edits;
 using run_text::Value;
 using run_text::Values;
+using tof_example::Edits;
 using namespace nacl_runs;
 
 // To convergence.
@@ -153,8 +153,8 @@ TEST(RunMultipliers, ACodeNoParameterReachesIsRefusedByName) {
     Edits edits;
     std::vector<std::string> said;
   };
-  const Edits numbered_by_the_file = {
-      {"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   0"}};
+  const Edits numbered_by_the_file = {{"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1",
+                                       "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   0"}};
   const std::vector<Case> cases = {
       {"zero beyond the count",
        with(numbered_by_the_file, {{"  0.00000    0.0  0.00000", "  0.00000  101.0  0.00000"}}),
