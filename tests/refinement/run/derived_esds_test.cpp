@@ -302,133 +302,142 @@ Counts model_counts(const fs::path& dir, const std::string& pcr) {
   return c;
 }
 
-// A Cu K-alpha pattern (the example's data) and one at 1.2 A (the program's
-// own counts of the model, rounded) refined together, each with its own
-// scale and background, the shape, cell and B shared: every esd the
-// listing gives against sqrt(diag((J^T W J)^-1) max(1, Chi2)), J the
-// numerical Jacobian of the two patterns' counts by the eight parameters at
-// the refined values, W the inverse variances of the counts (the issue's
-// case once listed each 1.41 to 1.45 times that).
-TEST(RunDerivedEsds, AJointRefinementOfTwoWavelengthsListsTheEsdsOfItsNumericalJacobian) {
+// A Cu K-alpha pattern (the example's data) and one at 1.2 A, then also one
+// at 0.9 A (the program's own counts of the model, rounded), refined
+// together, each with its own scale and background, the shape, cell and B
+// shared: every esd the listing gives against sqrt(diag((J^T W J)^-1)
+// max(1, Chi2)), J the numerical Jacobian of the patterns' counts by the
+// parameters at the refined values, W the inverse variances of the counts
+// (two patterns once listed each esd 1.41 times that).
+TEST(RunDerivedEsds, JointRefinementsOfSeveralWavelengthsListTheEsdsOfTheirNumericalJacobian) {
   const fs::path dir = tof_example::fresh_dir("joint_jacobian");
   klvr_test::write_file(dir / "nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
-  const std::string cu = " 1.540560 1.544390  0.50000", short_line = " 1.200000 1.200000  0.00000";
-  // The second pattern's counts: the model at 1.2 A on flat counts.
-  {
+  const std::vector<std::string> lines = {" 1.540560 1.544390  0.50000", " 1.200000 1.200000  0.00000",
+                                          " 0.900000 0.900000  0.00000"};
+  const std::vector<std::string> data = {"nacl.dat", "short.dat", "shorter.dat"};
+  // The counts of the shorter wavelengths: the model on flat counts.
+  for (std::size_t k = 1; k < data.size(); ++k) {
     std::string flat = "Flat counts\n  20.0000  0.0200  120.0000\n";
     for (int i = 1; i <= 5001; ++i) flat += std::string("     100") + (i % 10 == 0 || i == 5001 ? "\n" : "");
-    klvr_test::write_file(dir / "short.dat", flat);
-    const Counts c = model_counts(
-        dir, model_pcr({0.004, 100.0, 0.5, 0.02, -0.01, 0.005, 5.6402, 0.7, 1.1}, short_line, "short.dat"));
+    klvr_test::write_file(dir / data[k], flat);
+    const Counts c =
+        model_counts(dir, model_pcr({0.004, 100.0, 0.5, 0.02, -0.01, 0.005, 5.6402, 0.7, 1.1}, lines[k], data[k]));
     ASSERT_EQ(c.calc.size(), 5001u);
-    std::string data = "Counts of the model at 1.2 A\n  20.0000  0.0200  120.0000\n";
+    std::string counts = "Counts of the model\n  20.0000  0.0200  120.0000\n";
     for (std::size_t i = 0; i < c.calc.size(); ++i)
-      data += " " + std::to_string(std::lround(c.calc[i])) + ((i + 1) % 10 == 0 || i + 1 == c.calc.size() ? "\n" : "");
-    klvr_test::write_file(dir / "short.dat", data);
+      counts +=
+          " " + std::to_string(std::lround(c.calc[i])) + ((i + 1) % 10 == 0 || i + 1 == c.calc.size() ? "\n" : "");
+    klvr_test::write_file(dir / data[k], counts);
   }
-  // The joint job: pattern 2 at 1.2 A on short.dat, its scale (10) and
-  // background (11) its own.
-  std::string joint = joint_of(2);
-  joint = replace_nth(joint, cu, short_line, 2);
-  joint = replace_nth(joint, "nacl.dat\n", "short.dat\n", 2);
-  joint = replace_nth(joint, "       21.00        0.00", "      111.00        0.00", 2);
-  joint = replace_nth(joint, "    11.00000    51.000", "   101.00000    51.000", 2);
-  // U, V and W fixed: the counts the .prf gives (six figures) leave their
-  // numerical derivatives, strongly correlated, too coarse to judge by.
-  for (int k = 1; k <= 2; ++k)
-    joint = replace_nth(joint, "     61.000     71.000     81.000", "      0.000      0.000      0.000", 1);
-  const Values v = refine(dir, "joint", joint);
-  ASSERT_EQ(v.size(), 8u);
-  const std::vector<std::string> names = {"Scale_ph1_pat1", "Bck_0_pat1",      "Biso_Na1_ph1",   "Biso_Cl1_ph1",
-                                          "EtaPV_ph1_pat1", "Cell_A_ph1_pat1", "Scale_ph1_pat2", "Bck_0_pat2"};
   // The steps of the central differences.
-  const std::vector<double> steps = {1e-5, 1.0, 0.02, 0.02, 0.005, 2e-5, 1e-5, 1.0};
-  for (const std::string& n : names) ASSERT_TRUE(v.count(n)) << n;
-  const auto at = [&](const std::string& n) { return v.count(n) ? v.at(n).value : 0.0; };
-  // The model of pattern k at the refined values, parameter j moved by h.
-  const auto model_of = [&](int k, int j, double h) {
-    Model m{at(k == 1 ? "Scale_ph1_pat1" : "Scale_ph1_pat2"),
-            at(k == 1 ? "Bck_0_pat1" : "Bck_0_pat2"),
-            at("EtaPV_ph1_pat1"),
-            0.02,
-            -0.01,
-            0.005,
-            at("Cell_A_ph1_pat1"),
-            at("Biso_Na1_ph1"),
-            at("Biso_Cl1_ph1")};
-    const std::string& n = names[static_cast<std::size_t>(j)];
-    if (n == (k == 1 ? "Scale_ph1_pat1" : "Scale_ph1_pat2")) m.scale += h;
-    if (n == (k == 1 ? "Bck_0_pat1" : "Bck_0_pat2")) m.b0 += h;
-    if (n == "EtaPV_ph1_pat1") m.eta += h;
-    if (n == "Cell_A_ph1_pat1") m.a += h;
-    if (n == "Biso_Na1_ph1") m.b_na += h;
-    if (n == "Biso_Cl1_ph1") m.b_cl += h;
-    return m;
-  };
-  const int np = static_cast<int>(names.size());
-  std::vector<std::vector<double>> normal(static_cast<std::size_t>(np),
-                                          std::vector<double>(static_cast<std::size_t>(np)));
-  double residual = 0.0;
-  std::size_t points = 0;
-  for (int k = 1; k <= 2; ++k) {
-    const std::string& line = k == 1 ? cu : short_line;
-    const std::string data = k == 1 ? "nacl.dat" : "short.dat";
-    const Counts at_fit = model_counts(dir, model_pcr(model_of(k, 0, 0.0), line, data));
-    std::vector<std::vector<double>> jac(static_cast<std::size_t>(np));
-    for (int j = 0; j < np; ++j) {
-      const double h = steps[static_cast<std::size_t>(j)];
-      const Counts up = model_counts(dir, model_pcr(model_of(k, j, h), line, data));
-      const Counts down = model_counts(dir, model_pcr(model_of(k, j, -h), line, data));
-      ASSERT_EQ(up.calc.size(), at_fit.calc.size());
-      ASSERT_EQ(down.calc.size(), at_fit.calc.size());
-      auto& col = jac[static_cast<std::size_t>(j)];
-      col.resize(at_fit.calc.size());
-      for (std::size_t i = 0; i < col.size(); ++i) col[i] = (up.calc[i] - down.calc[i]) / (2.0 * h);
+  const std::map<std::string, double> steps = {{"Scale", 1e-5},           {"Bck", 1.0},
+                                               {"Biso_Na1_ph1", 0.02},    {"Biso_Cl1_ph1", 0.02},
+                                               {"EtaPV_ph1_pat1", 0.005}, {"Cell_A_ph1_pat1", 2e-5}};
+  for (const int npatt : {2, 3}) {
+    SCOPED_TRACE(npatt);
+    // Pattern k at its wavelength on its data, its scale (number 8 + 2k)
+    // and background (9 + 2k) its own: the second of the first pattern's
+    // texts left is pattern k's.
+    std::string joint = joint_of(npatt);
+    for (int k = 2; k <= npatt; ++k) {
+      const auto uk = static_cast<std::size_t>(k - 1);
+      joint = replace_nth(joint, lines[0], lines[uk], 2);
+      joint = replace_nth(joint, "nacl.dat\n", data[uk] + "\n", 2);
+      joint = replace_nth(joint, "       21.00        0.00", code(9 + 2 * k, 1.0, 12) + "        0.00", 2);
+      joint = replace_nth(joint, "    11.00000    51.000", code(8 + 2 * k, 1.0, 12) + "    51.000", 2);
     }
-    for (std::size_t i = 0; i < at_fit.calc.size(); ++i) {
-      const double w = 1.0 / std::max(at_fit.obs[i], 1.0);
-      const double r = at_fit.obs[i] - at_fit.calc[i];
-      residual += w * r * r;
-      ++points;
-      for (int a = 0; a < np; ++a)
-        for (int b = 0; b < np; ++b)
-          normal[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] +=
-              w * jac[static_cast<std::size_t>(a)][i] * jac[static_cast<std::size_t>(b)][i];
+    // U, V and W fixed: the counts the .prf gives (six figures) leave their
+    // numerical derivatives, strongly correlated, too coarse to judge by.
+    for (int k = 1; k <= npatt; ++k)
+      joint = replace_nth(joint, "     61.000     71.000     81.000", "      0.000      0.000      0.000", 1);
+    const Values v = refine(dir, "joint", joint);
+    std::vector<std::string> names = {"Biso_Na1_ph1", "Biso_Cl1_ph1", "EtaPV_ph1_pat1", "Cell_A_ph1_pat1"};
+    for (int k = 1; k <= npatt; ++k) {
+      names.push_back("Scale_ph1_pat" + std::to_string(k));
+      names.push_back("Bck_0_pat" + std::to_string(k));
     }
-  }
-  // The inverse by Gauss-Jordan elimination.
-  std::vector<std::vector<double>> inv(static_cast<std::size_t>(np), std::vector<double>(static_cast<std::size_t>(np)));
-  for (int a = 0; a < np; ++a) inv[static_cast<std::size_t>(a)][static_cast<std::size_t>(a)] = 1.0;
-  for (int c = 0; c < np; ++c) {
-    int pivot = c;
-    for (int r = c + 1; r < np; ++r)
-      if (std::fabs(normal[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) >
-          std::fabs(normal[static_cast<std::size_t>(pivot)][static_cast<std::size_t>(c)]))
-        pivot = r;
-    std::swap(normal[static_cast<std::size_t>(c)], normal[static_cast<std::size_t>(pivot)]);
-    std::swap(inv[static_cast<std::size_t>(c)], inv[static_cast<std::size_t>(pivot)]);
-    const double d = normal[static_cast<std::size_t>(c)][static_cast<std::size_t>(c)];
-    for (int b = 0; b < np; ++b) {
-      normal[static_cast<std::size_t>(c)][static_cast<std::size_t>(b)] /= d;
-      inv[static_cast<std::size_t>(c)][static_cast<std::size_t>(b)] /= d;
-    }
-    for (int r = 0; r < np; ++r) {
-      if (r == c) continue;
-      const double f = normal[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-      for (int b = 0; b < np; ++b) {
-        normal[static_cast<std::size_t>(r)][static_cast<std::size_t>(b)] -=
-            f * normal[static_cast<std::size_t>(c)][static_cast<std::size_t>(b)];
-        inv[static_cast<std::size_t>(r)][static_cast<std::size_t>(b)] -=
-            f * inv[static_cast<std::size_t>(c)][static_cast<std::size_t>(b)];
+    ASSERT_EQ(v.size(), names.size());
+    for (const std::string& n : names) ASSERT_TRUE(v.count(n)) << n;
+    const auto step = [&](const std::string& n) {
+      return steps.count(n) ? steps.at(n) : steps.at(n.substr(0, n.find('_')));
+    };
+    // The model of pattern k at the refined values, parameter n moved by h.
+    const auto model_of = [&](int k, const std::string& n, double h) {
+      const std::string pat = std::to_string(k);
+      Model m{v.at("Scale_ph1_pat" + pat).value,
+              v.at("Bck_0_pat" + pat).value,
+              v.at("EtaPV_ph1_pat1").value,
+              0.02,
+              -0.01,
+              0.005,
+              v.at("Cell_A_ph1_pat1").value,
+              v.at("Biso_Na1_ph1").value,
+              v.at("Biso_Cl1_ph1").value};
+      if (n == "Scale_ph1_pat" + pat) m.scale += h;
+      if (n == "Bck_0_pat" + pat) m.b0 += h;
+      if (n == "EtaPV_ph1_pat1") m.eta += h;
+      if (n == "Cell_A_ph1_pat1") m.a += h;
+      if (n == "Biso_Na1_ph1") m.b_na += h;
+      if (n == "Biso_Cl1_ph1") m.b_cl += h;
+      return m;
+    };
+    const auto np = names.size();
+    std::vector<std::vector<double>> normal(np, std::vector<double>(np)), inv(np, std::vector<double>(np));
+    double residual = 0.0;
+    std::size_t points = 0;
+    for (int k = 1; k <= npatt; ++k) {
+      const auto uk = static_cast<std::size_t>(k - 1);
+      const Counts fit = model_counts(dir, model_pcr(model_of(k, "", 0.0), lines[uk], data[uk]));
+      std::vector<std::vector<double>> jac(np, std::vector<double>(fit.calc.size(), 0.0));
+      for (std::size_t j = 0; j < np; ++j) {
+        const std::string& n = names[j];
+        const std::string pat = n.substr(n.size() - 1);
+        // Another pattern's own scale or background moves nothing here.
+        if ((n.rfind("Scale", 0) == 0 || n.rfind("Bck_0", 0) == 0) && pat != std::to_string(k)) continue;
+        const double h = step(n);
+        const Counts up = model_counts(dir, model_pcr(model_of(k, n, h), lines[uk], data[uk]));
+        const Counts down = model_counts(dir, model_pcr(model_of(k, n, -h), lines[uk], data[uk]));
+        ASSERT_EQ(up.calc.size(), fit.calc.size());
+        ASSERT_EQ(down.calc.size(), fit.calc.size());
+        for (std::size_t i = 0; i < fit.calc.size(); ++i) jac[j][i] = (up.calc[i] - down.calc[i]) / (2.0 * h);
+      }
+      for (std::size_t i = 0; i < fit.calc.size(); ++i) {
+        const double w = 1.0 / std::max(fit.obs[i], 1.0);
+        const double r = fit.obs[i] - fit.calc[i];
+        residual += w * r * r;
+        ++points;
+        for (std::size_t a = 0; a < np; ++a)
+          for (std::size_t b = 0; b < np; ++b) normal[a][b] += w * jac[a][i] * jac[b][i];
       }
     }
-  }
-  const double chi2 = residual / static_cast<double>(points - static_cast<std::size_t>(np));
-  for (int j = 0; j < np; ++j) {
-    const std::string& n = names[static_cast<std::size_t>(j)];
-    SCOPED_TRACE(n);
-    const double esd = std::sqrt(inv[static_cast<std::size_t>(j)][static_cast<std::size_t>(j)] * std::max(1.0, chi2));
-    EXPECT_NEAR(v.at(n).sigma / esd, 1.0, 0.02) << v.at(n).sigma << " for " << esd << ", Chi2 " << chi2;
+    // The inverse by Gauss-Jordan elimination with partial pivoting.
+    for (std::size_t a = 0; a < np; ++a) inv[a][a] = 1.0;
+    for (std::size_t c = 0; c < np; ++c) {
+      std::size_t pivot = c;
+      for (std::size_t r = c + 1; r < np; ++r)
+        if (std::fabs(normal[r][c]) > std::fabs(normal[pivot][c])) pivot = r;
+      std::swap(normal[c], normal[pivot]);
+      std::swap(inv[c], inv[pivot]);
+      const double d = normal[c][c];
+      for (std::size_t b = 0; b < np; ++b) {
+        normal[c][b] /= d;
+        inv[c][b] /= d;
+      }
+      for (std::size_t r = 0; r < np; ++r) {
+        if (r == c) continue;
+        const double f = normal[r][c];
+        for (std::size_t b = 0; b < np; ++b) {
+          normal[r][b] -= f * normal[c][b];
+          inv[r][b] -= f * inv[c][b];
+        }
+      }
+    }
+    const double chi2 = residual / static_cast<double>(points - np);
+    for (std::size_t j = 0; j < np; ++j) {
+      SCOPED_TRACE(names[j]);
+      const double esd = std::sqrt(inv[j][j] * std::max(1.0, chi2));
+      EXPECT_NEAR(v.at(names[j]).sigma / esd, 1.0, 0.02) << v.at(names[j]).sigma << " for " << esd << ", Chi2 " << chi2;
+    }
   }
 }
 

@@ -37,13 +37,6 @@ Edits with(Edits e, const Edits& more) {
   return e;
 }
 
-// A code of number n and multiplier m in the field of `width` characters.
-std::string code(int n, double m, int width) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%*.2f", width, (m < 0 ? -1.0 : 1.0) * (10.0 * n + std::fabs(m)));
-  return text;
-}
-
 struct Kind {
   const char* name;  // the parameter's name in the listing
   // The code lines with the kind's code in place of {}, the field's width.

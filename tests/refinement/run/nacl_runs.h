@@ -32,6 +32,13 @@ inline run_text::Values refine(const fs::path& dir, const std::string& code, con
   return run_text::final_values(dir / (code + ".out"));
 }
 
+// A code of number n and multiplier m in the field of `width` characters.
+inline std::string code(int n, double m, int width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%*.2f", width, (m < 0 ? -1.0 : 1.0) * (10.0 * n + std::fabs(m)));
+  return text;
+}
+
 // The observed and calculated counts of every point of a profile file, as
 // it lists them (it divides its columns by ten until their maximum is below
 // a million).
