@@ -6,6 +6,7 @@
 // and the value a limit fix leaves listed (the value before the fix was).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,8 +20,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tof_example::Edits;
 using run_text::Values;
+using tof_example::Edits;
 using namespace nacl_runs;
 
 // Mat 3: the correlations and the covariance matrix listed.
@@ -28,7 +29,8 @@ const Edits listed = {{" 15  0.10", " 60  0.01"}, {"!Mat Pcr NLI Rpa Sym Sho\n  
 
 // The covariance matrix the listing prints, rows and columns from 1.
 std::vector<std::vector<double>> printed_covariance(const fs::path& out, int n) {
-  std::vector<std::vector<double>> c(static_cast<std::size_t>(n) + 1, std::vector<double>(static_cast<std::size_t>(n) + 1));
+  std::vector<std::vector<double>> c(static_cast<std::size_t>(n) + 1,
+                                     std::vector<double>(static_cast<std::size_t>(n) + 1));
   const std::vector<std::string> lines = klvr_test::split_lines(klvr_test::read_file(out));
   std::size_t at = 0;
   while (at < lines.size() && lines[at].find("Inverse of the LSQ matrix") == std::string::npos) ++at;
@@ -58,7 +60,8 @@ std::vector<std::pair<double, double>> fractions(const fs::path& out) {
 
 std::string second_phase(const std::string& pcr) {
   // KCl beside NaCl: its own scale (10) and cell (11).
-  const std::size_t from = pcr.find("!-------------------------------------------------------------------------------\n!  Data for PHASE");
+  const std::size_t from =
+      pcr.find("!-------------------------------------------------------------------------------\n!  Data for PHASE");
   const std::size_t to = pcr.find("! Limits for selected parameters");
   std::string ph = pcr.substr(from, to - from);
   const Edits kcl = {{"NaCl\n", "KCl\n"},
@@ -213,10 +216,11 @@ std::string joint_of(int k) {
   repeat("! Lambda1", "!\n!NCY");
   repeat("!     Thmin", "!\n! Excluded");
   repeat("! Excluded regions", "! \n!\n");
-  repeat("!  Zero    Code", "!-------------------------------------------------------------------------------\n!  Data for PHASE");
-  s = run_text::replace_once(s, "!Contributions (0/1) of this phase to the  1 patterns\n 1\n",
-                             "!Contributions (0/1) of this phase to the  " + std::to_string(k) + " patterns\n" +
-                                 contributions + "\n");
+  repeat("!  Zero    Code",
+         "!-------------------------------------------------------------------------------\n!  Data for PHASE");
+  s = run_text::replace_once(
+      s, "!Contributions (0/1) of this phase to the  1 patterns\n 1\n",
+      "!Contributions (0/1) of this phase to the  " + std::to_string(k) + " patterns\n" + contributions + "\n");
   repeat("!Irf Npr Jtyp", "!\nF m -3 m");
   repeat("!-------> Profile Parameters for Pattern #  1", "! Limits for selected");
   return s;
@@ -240,6 +244,199 @@ TEST(RunDerivedEsds, AJointRefinementListsTheEsdsOfItsJointFit) {
       ASSERT_TRUE(joint.count(name));
       EXPECT_LT(std::fabs(joint.at(name).value - v.value), 0.05 * v.sigma);
       EXPECT_NEAR(joint.at(name).sigma * std::sqrt(double(k)) / v.sigma, 1.0, 0.01);
+    }
+  }
+}
+
+// The text with the n-th (from 1) occurrence of from replaced by to.
+std::string replace_nth(std::string s, const std::string& from, const std::string& to, int n) {
+  std::size_t at = std::string::npos;
+  for (int k = 0; k < n; ++k) at = s.find(from, at == std::string::npos ? 0 : at + 1);
+  EXPECT_NE(at, std::string::npos) << from << " #" << n;
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+std::string num(double v) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.9g", v);
+  return t;
+}
+
+// The NaCl model of one pattern: the parameters of the joint fit below.
+struct Model {
+  double scale, b0, eta, u, v, w, a, b_na, b_cl;
+};
+
+// The single-pattern control file of the model at wavelength lambda (one
+// line; 1.54056 keeps the example's doublet), nothing refined, one cycle:
+// its .prf holds the model's counts on the data's points.
+std::string model_pcr(const Model& m, const std::string& lambda_line, const std::string& data) {
+  std::string s = nacl({{" 15  0.10", "  1  0.10"},
+                        {"   1   0   0   0   0   0   1\n!Job", "   1   0   0   0   0   0   0\n!Job"},
+                        {"       9    !Number", "       0    !Number"},
+                        {"  1.0000       0.50000", " " + num(m.scale) + "  " + num(m.eta)},
+                        {"   0.020000  -0.010000   0.005000", " " + num(m.u) + " " + num(m.v) + " " + num(m.w)},
+                        {"   5.640000   5.640000   5.640000", " " + num(m.a) + " " + num(m.a) + " " + num(m.a)},
+                        {"0.00000  0.60000   0.02083", "0.00000  " + num(m.b_na) + "   0.02083"},
+                        {"0.50000  0.80000   0.02083", "0.50000  " + num(m.b_cl) + "   0.02083"},
+                        {"     100.000       0.000", " " + num(m.b0) + "       0.000"},
+                        {" 1.540560 1.544390  0.50000", lambda_line},
+                        {"nacl.dat\n", data + "\n"}});
+  return s;
+}
+
+struct Counts {
+  std::vector<double> obs, calc;
+};
+
+Counts model_counts(const fs::path& dir, const std::string& pcr) {
+  klvr_test::write_file(dir / "model.pcr", pcr);
+  const klvr_test::ProcessResult r = tof_example::run(dir, "model");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  Counts c;
+  for (const Prf_Point& pt : prf_points(dir / "model.prf")) {
+    c.obs.push_back(pt.obs);
+    c.calc.push_back(pt.calc);
+  }
+  return c;
+}
+
+// A Cu K-alpha pattern (the example's data) and one at 1.2 A, then also one
+// at 0.9 A (the program's own counts of the model, rounded), refined
+// together, each with its own scale and background, the shape, cell and B
+// shared: every esd the listing gives against sqrt(diag((J^T W J)^-1)
+// max(1, Chi2)), J the numerical Jacobian of the patterns' counts by the
+// parameters at the refined values, W the inverse variances of the counts
+// (two patterns once listed each esd 1.41 times that).
+TEST(RunDerivedEsds, JointRefinementsOfSeveralWavelengthsListTheEsdsOfTheirNumericalJacobian) {
+  const fs::path dir = tof_example::fresh_dir("joint_jacobian");
+  klvr_test::write_file(dir / "nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
+  const std::vector<std::string> lines = {" 1.540560 1.544390  0.50000", " 1.200000 1.200000  0.00000",
+                                          " 0.900000 0.900000  0.00000"};
+  const std::vector<std::string> data = {"nacl.dat", "short.dat", "shorter.dat"};
+  // The counts of the shorter wavelengths: the model on flat counts.
+  for (std::size_t k = 1; k < data.size(); ++k) {
+    std::string flat = "Flat counts\n  20.0000  0.0200  120.0000\n";
+    for (int i = 1; i <= 5001; ++i) flat += std::string("     100") + (i % 10 == 0 || i == 5001 ? "\n" : "");
+    klvr_test::write_file(dir / data[k], flat);
+    const Counts c =
+        model_counts(dir, model_pcr({0.004, 100.0, 0.5, 0.02, -0.01, 0.005, 5.6402, 0.7, 1.1}, lines[k], data[k]));
+    ASSERT_EQ(c.calc.size(), 5001u);
+    std::string counts = "Counts of the model\n  20.0000  0.0200  120.0000\n";
+    for (std::size_t i = 0; i < c.calc.size(); ++i)
+      counts +=
+          " " + std::to_string(std::lround(c.calc[i])) + ((i + 1) % 10 == 0 || i + 1 == c.calc.size() ? "\n" : "");
+    klvr_test::write_file(dir / data[k], counts);
+  }
+  // The steps of the central differences.
+  const std::map<std::string, double> steps = {{"Scale", 1e-5},           {"Bck", 1.0},
+                                               {"Biso_Na1_ph1", 0.02},    {"Biso_Cl1_ph1", 0.02},
+                                               {"EtaPV_ph1_pat1", 0.005}, {"Cell_A_ph1_pat1", 2e-5}};
+  for (const int npatt : {2, 3}) {
+    SCOPED_TRACE(npatt);
+    // Pattern k at its wavelength on its data, its scale (number 8 + 2k)
+    // and background (9 + 2k) its own: the second of the first pattern's
+    // texts left is pattern k's.
+    std::string joint = joint_of(npatt);
+    for (int k = 2; k <= npatt; ++k) {
+      const auto uk = static_cast<std::size_t>(k - 1);
+      joint = replace_nth(joint, lines[0], lines[uk], 2);
+      joint = replace_nth(joint, "nacl.dat\n", data[uk] + "\n", 2);
+      joint = replace_nth(joint, "       21.00        0.00", code(9 + 2 * k, 1.0, 12) + "        0.00", 2);
+      joint = replace_nth(joint, "    11.00000    51.000", code(8 + 2 * k, 1.0, 12) + "    51.000", 2);
+    }
+    // U, V and W fixed: the counts the .prf gives (six figures) leave their
+    // numerical derivatives, strongly correlated, too coarse to judge by.
+    for (int k = 1; k <= npatt; ++k)
+      joint = replace_nth(joint, "     61.000     71.000     81.000", "      0.000      0.000      0.000", 1);
+    const Values v = refine(dir, "joint", joint);
+    std::vector<std::string> names = {"Biso_Na1_ph1", "Biso_Cl1_ph1", "EtaPV_ph1_pat1", "Cell_A_ph1_pat1"};
+    for (int k = 1; k <= npatt; ++k) {
+      names.push_back("Scale_ph1_pat" + std::to_string(k));
+      names.push_back("Bck_0_pat" + std::to_string(k));
+    }
+    ASSERT_EQ(v.size(), names.size());
+    for (const std::string& n : names) ASSERT_TRUE(v.count(n)) << n;
+    const auto step = [&](const std::string& n) {
+      return steps.count(n) ? steps.at(n) : steps.at(n.substr(0, n.find('_')));
+    };
+    // The model of pattern k at the refined values, parameter n moved by h.
+    const auto model_of = [&](int k, const std::string& n, double h) {
+      const std::string pat = std::to_string(k);
+      Model m{v.at("Scale_ph1_pat" + pat).value,
+              v.at("Bck_0_pat" + pat).value,
+              v.at("EtaPV_ph1_pat1").value,
+              0.02,
+              -0.01,
+              0.005,
+              v.at("Cell_A_ph1_pat1").value,
+              v.at("Biso_Na1_ph1").value,
+              v.at("Biso_Cl1_ph1").value};
+      if (n == "Scale_ph1_pat" + pat) m.scale += h;
+      if (n == "Bck_0_pat" + pat) m.b0 += h;
+      if (n == "EtaPV_ph1_pat1") m.eta += h;
+      if (n == "Cell_A_ph1_pat1") m.a += h;
+      if (n == "Biso_Na1_ph1") m.b_na += h;
+      if (n == "Biso_Cl1_ph1") m.b_cl += h;
+      return m;
+    };
+    const auto np = names.size();
+    std::vector<std::vector<double>> normal(np, std::vector<double>(np)), inv(np, std::vector<double>(np));
+    double residual = 0.0;
+    std::size_t points = 0;
+    for (int k = 1; k <= npatt; ++k) {
+      const auto uk = static_cast<std::size_t>(k - 1);
+      const Counts fit = model_counts(dir, model_pcr(model_of(k, "", 0.0), lines[uk], data[uk]));
+      std::vector<std::vector<double>> jac(np, std::vector<double>(fit.calc.size(), 0.0));
+      for (std::size_t j = 0; j < np; ++j) {
+        const std::string& n = names[j];
+        const std::string pat = n.substr(n.size() - 1);
+        // Another pattern's own scale or background moves nothing here.
+        if ((n.rfind("Scale", 0) == 0 || n.rfind("Bck_0", 0) == 0) && pat != std::to_string(k)) continue;
+        const double h = step(n);
+        const Counts up = model_counts(dir, model_pcr(model_of(k, n, h), lines[uk], data[uk]));
+        const Counts down = model_counts(dir, model_pcr(model_of(k, n, -h), lines[uk], data[uk]));
+        ASSERT_EQ(up.calc.size(), fit.calc.size());
+        ASSERT_EQ(down.calc.size(), fit.calc.size());
+        for (std::size_t i = 0; i < fit.calc.size(); ++i) jac[j][i] = (up.calc[i] - down.calc[i]) / (2.0 * h);
+      }
+      for (std::size_t i = 0; i < fit.calc.size(); ++i) {
+        const double w = 1.0 / std::max(fit.obs[i], 1.0);
+        const double r = fit.obs[i] - fit.calc[i];
+        residual += w * r * r;
+        ++points;
+        for (std::size_t a = 0; a < np; ++a)
+          for (std::size_t b = 0; b < np; ++b) normal[a][b] += w * jac[a][i] * jac[b][i];
+      }
+    }
+    // The inverse by Gauss-Jordan elimination with partial pivoting.
+    for (std::size_t a = 0; a < np; ++a) inv[a][a] = 1.0;
+    for (std::size_t c = 0; c < np; ++c) {
+      std::size_t pivot = c;
+      for (std::size_t r = c + 1; r < np; ++r)
+        if (std::fabs(normal[r][c]) > std::fabs(normal[pivot][c])) pivot = r;
+      std::swap(normal[c], normal[pivot]);
+      std::swap(inv[c], inv[pivot]);
+      const double d = normal[c][c];
+      for (std::size_t b = 0; b < np; ++b) {
+        normal[c][b] /= d;
+        inv[c][b] /= d;
+      }
+      for (std::size_t r = 0; r < np; ++r) {
+        if (r == c) continue;
+        const double f = normal[r][c];
+        for (std::size_t b = 0; b < np; ++b) {
+          normal[r][b] -= f * normal[c][b];
+          inv[r][b] -= f * inv[c][b];
+        }
+      }
+    }
+    const double chi2 = residual / static_cast<double>(points - np);
+    for (std::size_t j = 0; j < np; ++j) {
+      SCOPED_TRACE(names[j]);
+      const double esd = std::sqrt(inv[j][j] * std::max(1.0, chi2));
+      EXPECT_NEAR(v.at(names[j]).sigma / esd, 1.0, 0.02) << v.at(names[j]).sigma << " for " << esd << ", Chi2 " << chi2;
     }
   }
 }

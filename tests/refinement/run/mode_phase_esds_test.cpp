@@ -22,8 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tof_example::Edits;
 using run_text::Values;
+using tof_example::Edits;
 using namespace nacl_runs;
 
 // NaCl in P 1, every site whole, numbered by the file: the example's nine
@@ -51,24 +51,23 @@ double bracket_esd(const std::string& t) {
 TEST(RunModePhase, AModePhaseListsTheEsdsOfTheSameStructureRefinedAtomByAtom) {
   const fs::path dir = tof_example::fresh_dir("mode_phase");
   write_calculated_counts(dir, nacl(with(p1, {{"0.50000  0.50000  0.50000", "0.56000  0.50000  0.62000"}})));
-  const Values atoms = refine(
-      dir, "atoms",
-      nacl(with(p1, {{"0.50000  0.50000  0.50000", "0.55000  0.50000  0.60000"},
-                     {"                  0.00     0.00     0.00    41.00      0.00",
-                      "                111.00     0.00   100.50    41.00      0.00"}})));
-  const Values modes = refine(
-      dir, "modes",
-      nacl(with(p1, {{"!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   2   0   0   0   0   0   0",
-                      "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   2   0   0   6   0   0   1"},
-                     {"                  0.00     0.00     0.00    41.00      0.00\n",
-                      "                111.00     0.00     0.00    41.00      0.00\n"
-                      "! Polarisation Vectors of Symmetry Modes for each atom\n"
-                      "V_MODES    1\n"
-                      "! Nm  Atm     Irrep               Vx        Vy        Vz         Coeff\n"
-                      "   1  Cl1     GM4-            0.500000  0.000000  1.000000    1.000000\n"
-                      "! Amplitudes of Symmetry Modes\n"
-                      "A_MODES    1     1\n"
-                      "      GM4-_1              0.100000    100.500000\n"}})));
+  const Values atoms = refine(dir, "atoms",
+                              nacl(with(p1, {{"0.50000  0.50000  0.50000", "0.55000  0.50000  0.60000"},
+                                             {"                  0.00     0.00     0.00    41.00      0.00",
+                                              "                111.00     0.00   100.50    41.00      0.00"}})));
+  const Values modes =
+      refine(dir, "modes",
+             nacl(with(p1, {{"!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   2   0   0   0   0   0   0",
+                             "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   2   0   0   6   0   0   1"},
+                            {"                  0.00     0.00     0.00    41.00      0.00\n",
+                             "                111.00     0.00     0.00    41.00      0.00\n"
+                             "! Polarisation Vectors of Symmetry Modes for each atom\n"
+                             "V_MODES    1\n"
+                             "! Nm  Atm     Irrep               Vx        Vy        Vz         Coeff\n"
+                             "   1  Cl1     GM4-            0.500000  0.000000  1.000000    1.000000\n"
+                             "! Amplitudes of Symmetry Modes\n"
+                             "A_MODES    1     1\n"
+                             "      GM4-_1              0.100000    100.500000\n"}})));
   ASSERT_EQ(atoms.size(), 11u);
   ASSERT_EQ(modes.size(), 11u);
   for (const auto& [name, v] : atoms) {

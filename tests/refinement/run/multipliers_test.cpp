@@ -24,9 +24,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tof_example::Edits;
 using run_text::Value;
 using run_text::Values;
+using tof_example::Edits;
 using namespace nacl_runs;
 
 // To convergence.
@@ -35,13 +35,6 @@ const Edits converged = {{" 15  0.10", " 60  0.01"}};
 Edits with(Edits e, const Edits& more) {
   e.insert(e.end(), more.begin(), more.end());
   return e;
-}
-
-// A code of number n and multiplier m in the field of `width` characters.
-std::string code(int n, double m, int width) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%*.2f", width, (m < 0 ? -1.0 : 1.0) * (10.0 * n + std::fabs(m)));
-  return text;
 }
 
 struct Kind {
@@ -153,8 +146,8 @@ TEST(RunMultipliers, ACodeNoParameterReachesIsRefusedByName) {
     Edits edits;
     std::vector<std::string> said;
   };
-  const Edits numbered_by_the_file = {
-      {"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   0"}};
+  const Edits numbered_by_the_file = {{"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   1",
+                                       "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   0"}};
   const std::vector<Case> cases = {
       {"zero beyond the count",
        with(numbered_by_the_file, {{"  0.00000    0.0  0.00000", "  0.00000  101.0  0.00000"}}),

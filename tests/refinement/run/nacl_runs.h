@@ -32,10 +32,43 @@ inline run_text::Values refine(const fs::path& dir, const std::string& code, con
   return run_text::final_values(dir / (code + ".out"));
 }
 
+// A code of number n and multiplier m in the field of `width` characters.
+inline std::string code(int n, double m, int width) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%*.2f", width, (m < 0 ? -1.0 : 1.0) * (10.0 * n + std::fabs(m)));
+  return text;
+}
+
+// The observed and calculated counts of every point of a profile file, as
+// it lists them (it divides its columns by ten until their maximum is below
+// a million).
+struct Prf_Point {
+  double obs = 0.0, calc = 0.0;
+};
+inline std::vector<Prf_Point> prf_points(const fs::path& prf) {
+  std::vector<Prf_Point> points;
+  bool on = false;
+  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(prf))) {
+    if (line.rfind(" 2Theta", 0) == 0) {
+      on = true;
+      continue;
+    }
+    if (!on) continue;
+    std::vector<std::string> f;
+    std::stringstream in(line);
+    for (std::string item; std::getline(in, item, '\t');) f.push_back(item);
+    // The point rows end where the reflection rows (no counts) begin.
+    if (f.size() < 5 || f[1].find_first_not_of(' ') == std::string::npos) break;
+    points.push_back({std::stod(f[1]), std::stod(f[2])});
+  }
+  return points;
+}
+
 // The counts of the model pcr on flat counts, calculated by the program and
-// rounded (or made counts by `counts`), as the data file of the NaCl example (the calculation lists a
-// tenth of the model's counts: the scale and background refined from them
-// are a tenth of the model's).
+// rounded (or made counts by `counts`), as the data file of the NaCl example
+// (on flat counts of 100 the model's peaks pass a million, and the profile
+// file lists a tenth of its counts: the scale and background refined from
+// them are a tenth of the model's).
 inline std::vector<long> write_calculated_counts(const fs::path& dir, const std::string& pcr,
                                                  const std::function<long(double)>& counts = nullptr) {
   const std::string range = "  20.0000  0.0200  120.0000\n";
@@ -54,18 +87,9 @@ inline std::vector<long> write_calculated_counts(const fs::path& dir, const std:
   const klvr_test::ProcessResult r = tof_example::run(dir, "calc");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   std::vector<long> y;
-  bool on = false;
-  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(dir / "calc.prf"))) {
-    if (line.rfind(" 2Theta", 0) == 0) {
-      on = true;
-      continue;
-    }
-    if (!on || static_cast<int>(y.size()) == points) continue;
-    std::vector<std::string> f;
-    std::stringstream in(line);
-    for (std::string item; std::getline(in, item, '\t');) f.push_back(item);
-    if (f.size() < 3) break;
-    y.push_back(counts ? counts(std::stod(f[2])) : std::lround(std::stod(f[2])));
+  for (const Prf_Point& pt : prf_points(dir / "calc.prf")) {
+    if (static_cast<int>(y.size()) == points) break;
+    y.push_back(counts ? counts(pt.calc) : std::lround(pt.calc));
   }
   EXPECT_EQ(static_cast<int>(y.size()), points);
   std::string data = "Counts of the model\n" + range;
