@@ -1,7 +1,7 @@
 // The working step of Corpex: each molecule with a frame is placed at the
 // frame's origin with the frame's orientation and converted into its four
-// forms; each molecule without one is converted to Cartesian and Z-matrix
-// coordinates and listed only.
+// forms; each molecule without one is converted from the kind it was given
+// in to Cartesian and Z-matrix coordinates and listed only.
 #include <cmath>
 #include <string>
 
@@ -22,18 +22,6 @@ namespace cm = klvr_crystal_metrics;
 
 void list(const Molecule_Desc_Type& m) { mo::list_molecule(m, output_unit); }
 
-void without_frame(int k) {
-  Molecule_Desc_Type& mol = molecules(k);
-  rt::list_write(console_unit, rt::OutList(" => No XYZ_Frame instruction has been given for molecule #", k));
-  rt::list_write(console_unit, rt::OutList(" => Transformation to Z-matrix of molecule #", k));
-  mo::fractional_to_cartesian(mol, cell, &mol_cart);
-  mo::fractional_to_zmatrix(mol, cell, &mol_zmat);
-  mol_frac = mol;
-  list(mol_frac);
-  list(mol_cart);
-  list(mol_zmat);
-}
-
 // The error of molecule k, in the output file and on the console.
 void molecule_error(int k, const std::string& message) {
   const std::string head = rt::format_text("(a,i2)", rt::OutList(" => ERROR for Molecule #", k));
@@ -46,6 +34,55 @@ void molecule_error(int k, const std::string& message) {
   rt::write_record(console_unit, head);
   rt::write_record(console_unit, "    " + message);
   rt::write_record(console_unit, "");
+}
+
+// A molecule without a frame: its Cartesian and Z-matrix forms from the
+// kind it was given in, listed after it. A form whose conversion fails is
+// named in the ERROR lines and left out of the listing.
+void without_frame(int k) {
+  Molecule_Desc_Type& mol = molecules(k);
+  rt::list_write(console_unit, rt::OutList(" => No XYZ_Frame instruction has been given for molecule #", k));
+  rt::list_write(console_unit, rt::OutList(" => Transformation to Z-matrix of molecule #", k));
+  mol_frac = mol;
+  mo::init_err_molecules();
+  std::string failed;
+  auto converted = [&failed]() {
+    if (!mo::err_molecules) return true;
+    if (failed.empty()) failed = std::string(rt::trim(mo::err_molecules_mess));
+    mo::init_err_molecules();
+    return false;
+  };
+  bool cart_ok = true, zmat_ok = true;
+  switch (mol.coordinates_type[0]) {
+    case 'F':
+      mo::fractional_to_cartesian(mol, cell, &mol_cart);
+      cart_ok = converted();
+      mo::fractional_to_zmatrix(mol, cell, &mol_zmat);
+      zmat_ok = converted();
+      break;
+    case 'C':
+      mo::set_up_molecule(mol_cart, mol.n_atoms);
+      mol_cart = mol;
+      mo::cartesian_to_zmatrix(mol, &mol_zmat, &cell);
+      zmat_ok = converted();
+      break;
+    case 'S':
+      mo::spherical_to_cartesian(mol, &mol_cart);
+      cart_ok = converted();
+      mo::spherical_to_zmatrix(mol, &mol_zmat, &cell);
+      zmat_ok = converted();
+      break;
+    default:  // Z
+      mo::zmatrix_to_cartesian(mol, &mol_cart);
+      cart_ok = converted();
+      mo::set_up_molecule(mol_zmat, mol.n_atoms);
+      mol_zmat = mol;
+      break;
+  }
+  if (!failed.empty()) molecule_error(k, failed);
+  list(mol_frac);
+  if (cart_ok) list(mol_cart);
+  if (zmat_ok) list(mol_zmat);
 }
 
 // The output writes the points of a frame in F10.5 ("Input Points") and

@@ -1,6 +1,8 @@
 // The rigid-body blocks of two molecules against numpy and gemmi
 // (oracles/rigid_blocks.py): a benzene ring and a small non-planar chain in
-// fractional coordinates of a monoclinic cell, placed by XYZ_FRAME.
+// fractional coordinates of a monoclinic cell, placed by XYZ_FRAME. The
+// listings of molecules without a frame against numpy
+// (oracles/frameless_listing.py).
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -135,6 +137,49 @@ TEST(CorpexOracle, EveryRowCarriesItsOwnAtomsPosition) {
       EXPECT_EQ(rows, 3 * static_cast<int>(input.size()));
     }
   }
+}
+
+// Molecules in Cartesian, spherical and Z-matrix coordinates without a
+// frame are listed whole in their Cartesian and Z-matrix forms, with the
+// geometry of the input (they were listed as empty molecules: no name, no
+// atoms). A chain away from the origin with its bonds found by distance,
+// ammonia with its connectivity given.
+TEST(CorpexOracle, MoleculesWithoutAFrameKeepTheirGeometry) {
+  const std::string text =
+      "CELL 7.1 8.3 9.2 90 104 90\n"
+      "MOLE 6 chain C\n"
+      "C1 C 2.10 3.30 4.00 0 0 0 1.0 1.0\n"
+      "C2 C 3.62 3.30 4.00 0 0 0 1.0 1.0\n"
+      "O3 O 4.15 4.63 4.00 0 0 0 1.5 1.0\n"
+      "N4 N 1.55 2.55 5.18 0 0 0 1.2 1.0\n"
+      "C5 C 4.70 5.20 5.20 0 0 0 1.0 0.5\n"
+      "H6 H 1.70 4.20 3.40 0 0 0 2.0 1.0\n"
+      "MOLE 4 ammonia C\n"
+      "N1 N 0.0 0.0 0.0 0 0 0 1.0 1.0\n"
+      "H1 H 1.01 0.0 0.0 1 0 0 1.5 1.0\n"
+      "H2 H -0.337 0.952 0.0 1 2 0 1.5 1.0\n"
+      "H3 H -0.337 -0.476 0.825 1 2 3 1.5 1.0\n"
+      "MOLE 4 polar S\n"
+      "C1 C 0.0 0.0 0.0 0 0 0 1.0 1.0\n"
+      "C2 C 1.5 90.0 0.0 0 0 0 1.0 1.0\n"
+      "O3 O 1.4 60.0 120.0 0 0 0 1.0 1.0\n"
+      "N4 N 1.3 130.0 250.0 0 0 0 1.0 1.0\n"
+      "MOLE 5 zmat Z\n"
+      "C1 C 0.0 0.0 0.0 0 0 0 1.0 1.0\n"
+      "C2 C 1.52 0.0 0.0 1 0 0 1.0 1.0\n"
+      "O3 O 1.43 109.5 0.0 2 1 0 1.0 1.0\n"
+      "N4 N 1.47 110.0 60.0 1 2 3 1.0 1.0\n"
+      "H5 H 1.0 105.0 -120.0 3 2 1 1.0 1.0\n";
+  const auto dir = program_test::fresh_dir("frameless");
+  klvr_test::write_file(dir / "frameless.qzf", text);
+  const auto run = program_test::run_in(dir, CORPEX_EXE, {"frameless"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_EQ(run.out.find("ERROR"), std::string::npos) << run.out;
+  const auto checked = klvr_test::run_python("tests/programs/corpex/oracles/frameless_listing.py",
+                                             {"check", (dir / "frameless.qzf").string(), (dir / "frameless.rbdx").string()});
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+  // Listed only: no block.
+  EXPECT_EQ(klvr_test::read_file(dir / "frameless.rbdx").find("internal coordinates"), std::string::npos);
 }
 
 }  // namespace

@@ -153,6 +153,26 @@ TEST(CorpexProgram, FailedZmatrixLeavesItsBlockOut) {
   EXPECT_TRUE(contains(listing, "C1A_01"));  // whole in the listings
 }
 
+// Without a frame, a Cartesian molecule of two atoms has no Z-matrix: the
+// ERROR lines name it and its Z-matrix form is left out of the listing
+// (it was listed empty, without name or atoms); the next molecule is listed
+// whole.
+TEST(CorpexProgram, FramelessMoleculeWithoutZmatrixIsNamed) {
+  const std::string pair = "MOLE 2 pair C\nC1 C 0 0 0 0 0 0 1.0 1.0\nN1 N 1.2 0 0 1 0 0 1.0 1.0\n";
+  const auto dir = fresh_dir("frameless_pair");
+  write_file(dir / "p.qzf", "CELL 10 10 10 90 90 90\n" + pair + water());
+  const auto r = run_corpex(dir, {"p"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(" => ERROR for Molecule # 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("    Error in Cartesian_to_Zmatrix: You need at least three atoms"), std::string::npos) << r.out;
+  const auto listing = split_lines(read_file(dir / "p.rbdx"));
+  EXPECT_EQ(count(listing, " => ERROR for Molecule #"), 1);
+  EXPECT_EQ(count(listing, " =>  MOLECULE of name :  pair"), 2);
+  EXPECT_EQ(count(listing, " =>  MOLECULE of name :  water"), 3);
+  EXPECT_EQ(count(listing, " =>  MOLECULE of name :  "), 5);
+  EXPECT_EQ(count(listing, "            Type of Molecular description: Z-MATRIX"), 1);
+}
+
 // Frame points whose Cartesian form overflows (1e38 in a cell of 10 A)
 // give no orientation: the molecule is named and left out, the next one is
 // converted (the old run wrote NaN into the listing and the blocks).
