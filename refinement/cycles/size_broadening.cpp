@@ -91,20 +91,10 @@ bool filter_passes(int n, int t) {
   return n % std::abs(t) == 0;
 }
 
-// The integer condition of a size row: 0 no match, 1 match, -1 end of the
-// search (m = 0 with n4 != n5), with the size rows' sign condition.
-int row_condition(const std::array<std::int32_t, 5>& n, float h, float k, float l) {
-  const int m = nint(static_cast<float>(n[0]) * h + static_cast<float>(n[1]) * k + static_cast<float>(n[2]) * l);
-  if (m == 0) return n[3] == n[4] ? 1 : -1;
-  const int d = m - n[4];
-  if (n[3] == 0) return 0;
-  if (!(n[4] <= 0 || d >= 0)) return 0;
-  return d % n[3] == 0 ? 1 : 0;
-}
-
-// A shift row n1 h + n2 k + n3 l = n4 n + n5 holds for some integer n:
-// m - n5 a multiple of n4 (m = n5 when n4 = 0), m = 0 as any other m.
-bool shift_row_matches(const std::array<std::int32_t, 5>& n, float h, float k, float l) {
+// A condition row n1 h + n2 k + n3 l = n4 n + n5 holds for some integer n:
+// m - n5 a multiple of n4 (m = n5 when n4 = 0), m = 0 as any other m. The
+// size and the shift rows alike.
+bool condition_row_holds(const std::array<std::int32_t, 5>& n, float h, float k, float l) {
   const int m = nint(static_cast<float>(n[0]) * h + static_cast<float>(n[1]) * k + static_cast<float>(n[2]) * l);
   const int d = m - n[4];
   return n[3] == 0 ? d == 0 : d % n[3] == 0;
@@ -242,9 +232,7 @@ void anisotropic_size_broadening(int pattern, int reflection, int w, float h, fl
     for (int r = 1; r <= rows && r <= 10; ++r) {
       const auto& t = ms.size_cond_hkl(phase)[r - 1];
       if (!(filter_passes(nh, t[0]) && filter_passes(nk, t[1]) && filter_passes(nl, t[2]))) continue;
-      const int c = row_condition(ms.size_cond_n(phase)[r - 1], h, k, l);
-      if (c < 0) return;
-      if (c > 0) {
+      if (condition_row_holds(ms.size_cond_n(phase)[r - 1], h, k, l)) {
         value = fs * p(r);
         d.set(r, fs);
         return;
@@ -300,7 +288,7 @@ void anisotropic_peak_shift(int pattern, int reflection, int w, float h, float k
     }
     const float fh = shift_factor(pattern, x, q);
     for (int r = 1; r <= -mods - any; ++r) {
-      if (shift_row_matches(rows_n[r - 1], h, k, l)) {
+      if (condition_row_holds(rows_n[r - 1], h, k, l)) {
         value = fh * pp(phase, 63 + r, pattern);
         d.set(r, fh);
         return;

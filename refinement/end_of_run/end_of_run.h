@@ -38,6 +38,11 @@ void analyse_adp(int p, rt::View1<const float> beta);
 
 // ---- profile file (unit 17, opened by the driver) ----
 
+// Where reflection j (of phase `phase`) of pattern p stands on the
+// pattern's abscissa, with the zero and displacement terms: where the
+// cycles put its peak. The ticks of the profile file and the end-of-run
+// analysis both take it.
+float reflection_tick_position(int j, int p, int phase);
 // Prf = 3 and Prf = -3 (tab-separated columns); may switch Prf of the
 // pattern from -3 to 3 when it has more reflections than points.
 void write_prf_columns(int p, int nrefl, int nkv, float bmin, float ymax);

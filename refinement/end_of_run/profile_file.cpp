@@ -17,6 +17,37 @@
 #include "refinement/state/reflection_state.h"
 
 namespace tessaro {
+
+// Where reflection j of pattern p stands on the pattern's abscissa: where
+// the cycles put its peak. Time of flight with Npr 10 holds it whole in
+// REFS(j,2); the other time-of-flight rows add the zeros and Dtt2 d^2, an
+// energy Zero and Dtt2/d^2, a 2theta the zero and displacement terms of the
+// pattern and of the phase.
+float reflection_tick_position(int j, int p, int phase) {
+  const float r2 = refs_at(j, 2, p);
+  const int uni = pattern_control.uni(p);
+  const float zero = pattern_parameters.value(1, p);
+  if (uni == 1) {
+    if (pattern_control.npr(p) == 10) return r2;
+    const float d = refs_at(j, 4, p);
+    return r2 + zero + pattern_blocks.zero_i(p) + pattern_blocks.dtt2_total(p) * d * d;
+  }
+  if (uni == 2) {
+    const float d = refs_at(j, 4, p);
+    return r2 + zero + pattern_blocks.dtt2_total(p) / (d * d);
+  }
+  float zero_ph = 0.0f, sycos_ph = 0.0f, sysin_ph = 0.0f;
+  if (phase >= 1 && phase <= limits::npht) {
+    zero_ph = phase_pattern_parameters.value(phase, 95, p);
+    sycos_ph = phase_pattern_parameters.value(phase, 96, p);
+    sysin_ph = phase_pattern_parameters.value(phase, 97, p);
+  }
+  const float tt = r2 / 57.2958f;
+  const float c = reflection_patterns.displacement_model(p) == 1 ? std::cos(tt) : std::cos(0.5f * tt);
+  return r2 + (zero + zero_ph) + (pattern_parameters.value(2, p) + sycos_ph) * c +
+         (pattern_parameters.value(3, p) + sysin_ph) * std::sin(tt);
+}
+
 namespace {
 
 namespace of = output_fields;
@@ -95,30 +126,6 @@ bool excluded(int p, float x) {
   return false;
 }
 
-// Position of reflection j on the abscissa of the file, where the cycles
-// put its peak (an energy with Zero, as the merged and the reflection rows
-// alike show it).
-float reflection_position(int j, int p, int phase) {
-  const float r2 = refs_at(j, 2, p);
-  const int uni = pattern_control.uni(p);
-  const float zero = pattern_parameters.value(1, p);
-  if (uni == 1) {
-    if (pattern_control.npr(p) == 10) return r2;
-    const float d = refs_at(j, 4, p);
-    return r2 + zero + pattern_blocks.zero_i(p) + pattern_blocks.dtt2_total(p) * d * d;
-  }
-  if (uni == 2) {
-    const float d = refs_at(j, 4, p);
-    return r2 + zero + pattern_blocks.dtt2_total(p) / (d * d);
-  }
-  const float tt = r2 / 57.2958f;
-  const float th = tt * 0.5f;
-  const float c = reflection_patterns.displacement_model(p) == 1 ? std::cos(tt) : std::cos(th);
-  return r2 + (zero + phase_pattern_parameters.value(phase, 95, p)) +
-         (pattern_parameters.value(2, p) + phase_pattern_parameters.value(phase, 96, p)) * c +
-         (pattern_parameters.value(3, p) + phase_pattern_parameters.value(phase, 97, p)) * std::sin(tt);
-}
-
 // "\t(", h k l, ")\t", ivk and code; an index that does not fit I3 gets the
 // digits it needs after a blank.
 std::string index_fields(int j, int p, const Packed_Reflection& r) {
@@ -162,7 +169,7 @@ std::string point_row(int i, int p, const Column_Scale& s, float bmin) {
 
 std::string reflection_fields(int j, int p, const Column_Scale& s) {
   const Packed_Reflection r = unpack_reflection_word(irefs(j, p));
-  std::string row = of::f_wide(12, 4, reflection_position(j, p, r.phase), false);
+  std::string row = of::f_wide(12, 4, reflection_tick_position(j, p, r.phase), false);
   row += tab + of::i_wide(8, (1 - r.phase) * s.marker, false);
   return row + index_fields(j, p, r);
 }
@@ -220,7 +227,7 @@ void write_prf_columns(int p, int nrefl, int nkv, float bmin, float ymax) {
     const std::string blanks = tab + std::string(8, ' ');
     for (int j = 1; j <= nrefl; ++j) {
       const Packed_Reflection r = unpack_reflection_word(irefs(j, p));
-      std::string row = of::f_wide(12, 4, reflection_position(j, p, r.phase), false);
+      std::string row = of::f_wide(12, 4, reflection_tick_position(j, p, r.phase), false);
       row += blanks + blanks + blanks + blanks;
       row += tab + of::i_wide(8, (1 - r.phase) * s.marker, false) + index_fields(j, p, r);
       put(row);

@@ -67,31 +67,6 @@ int point_index(const Pattern_View& pv, float x) {
   return klvr_math_general::locate_r(rt::View1<const float>(&txv(1, pv.t), pv.npts), pv.npts, x);
 }
 
-// Position of reflection j (phase k) with the zero and displacement terms.
-float reflection_position(const Pattern_View& pv, int j, int k) {
-  const int t = pv.t;
-  const float r2 = refs_at(j, 2, t);
-  const float zero = pattern_parameters.value(1, t);
-  if (pv.uni == 1) {
-    const float d = refs_at(j, 4, t);
-    return r2 + zero + pattern_blocks.zero_i(t) + pattern_blocks.dtt2_total(t) * d * d;
-  }
-  if (pv.uni == 2) {
-    const float d = refs_at(j, 4, t);
-    return r2 + zero + pattern_blocks.dtt2_total(t) / (d * d);
-  }
-  float zero_ph = 0.0f, sycos_ph = 0.0f, sysin_ph = 0.0f;
-  if (k >= 1 && k <= limits::npht) {
-    zero_ph = phase_pattern_parameters.value(k, 95, t);
-    sycos_ph = phase_pattern_parameters.value(k, 96, t);
-    sysin_ph = phase_pattern_parameters.value(k, 97, t);
-  }
-  const float tt = r2 / 57.2958f;
-  const float c = reflection_patterns.displacement_model(t) == 1 ? std::cos(tt) : std::cos(0.5f * tt);
-  return r2 + zero + zero_ph + (pattern_parameters.value(2, t) + sycos_ph) * c +
-         (pattern_parameters.value(3, t) + sysin_ph) * std::sin(tt);
-}
-
 std::string f(int w, int d, float v) { return output_fields::f(w, d, v); }
 std::string i(int w, std::int64_t v) { return output_fields::i(w, v); }
 std::string f3(int w, int d, const std::array<float, 3>& v) { return f(w, d, v[0]) + f(w, d, v[1]) + f(w, d, v[2]); }
@@ -241,7 +216,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
   for (int j = 1; j <= nrefl; ++j) {
     const Packed_Reflection rj = unpack_reflection_word(irefs(j, t));
     const int k = rj.phase;
-    const float pos = reflection_position(pv, j, k);
+    const float pos = reflection_tick_position(j, t, k);
     const float h = refs_at(j, 1, t);
     bool skip = false;
     for (int e = 1; e <= nex && !skip; ++e)
@@ -269,7 +244,7 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
     for (int r = first_r; r <= last_r; ++r) {
       const Packed_Reflection rr = unpack_reflection_word(irefs(r, t));
       if (rr.code != 1) continue;
-      const float pr = reflection_position(pv, r, rr.phase);
+      const float pr = reflection_tick_position(r, t, rr.phase);
       for (std::size_t q = 0; q < 3; ++q) {
         const float half = levels[q] * h;
         if (!in_range(pr, pos - half, pos + half)) continue;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/symmetry/crystal_metrics.h"
@@ -53,6 +54,23 @@ float q_of(float h, float k, float l) {
 }
 
 float& slot(int s) { return t::phase_pattern_parameters.value(1, s, 1); }
+
+// A condition row n1 h + n2 k + n3 l = n4 n + n5, by a search over n.
+bool row_holds_by_search(const std::array<std::int32_t, 5>& n, int h, int k, int l) {
+  const int m = n[0] * h + n[1] * k + n[2] * l;
+  for (int j = -60; j <= 60; ++j)
+    if (n[3] * j + n[4] == m) return true;
+  return false;
+}
+
+// Every reflection of the box -4 .. 4 but 0 0 0.
+template <class F>
+void for_box_reflections(F f) {
+  for (int h = -4; h <= 4; ++h)
+    for (int k = -4; k <= 4; ++k)
+      for (int l = -4; l <= 4; ++l)
+        if (h != 0 || k != 0 || l != 0) f(h, k, l);
+}
 
 class CyclesMicrostructure : public ::testing::Test {
  protected:
@@ -647,7 +665,7 @@ TEST_F(CyclesMicrostructure, SizeConditionRows) {
       {1, 0, 2, fs * 1.0f, 1},  // row 1
       {1, 1, 3, fs * 2.0f, 2},  // row 1 filtered out (l odd); row 2 matches
       {1, 1, 2, 0.0f, 0},       // row 1 fails, row 2 fails, row 3 not tried
-      {1, -1, 4, 0.0f, 0},      // m = 0 with n4 != n5 ends the search
+      {1, -1, 4, 0.0f, 0},      // m = 0 is even, row 1 fails; l = 4 fails row 2
   };
   for (const auto& c : cases) {
     Derivs d;
@@ -720,12 +738,6 @@ TEST_F(CyclesMicrostructure, ShiftRowsHoldAsTheirConditionReads) {
       {{{1, 0, 0, 2, 1}, {0, 1, 0, 1, 0}}, "h odd, else any k"},
       {{{2, -1, 0, 4, 0}, {0, 0, 1, 2, 0}, {1, 1, 1, 2, 1}}, "three rows"},
   };
-  auto holds = [](const Row& n, int h, int k, int l) {
-    const int m = n[0] * h + n[1] * k + n[2] * l;
-    for (int j = -60; j <= 60; ++j)
-      if (n[3] * j + n[4] == m) return true;
-    return false;
-  };
   auto& ms = t::phase_model_state;
   for (const Case& c : cases) {
     // one condition stands with a void one (ModS -1 is the sine model)
@@ -735,24 +747,85 @@ TEST_F(CyclesMicrostructure, ShiftRowsHoldAsTheirConditionReads) {
       ms.shift_cond_n(1)[r] = c.rows[r];
       slot(64 + static_cast<int>(r)) = 0.5f + 0.25f * static_cast<float>(r);
     }
-    for (int h = -4; h <= 4; ++h)
-      for (int k = -4; k <= 4; ++k)
-        for (int l = -4; l <= 4; ++l) {
-          if (h == 0 && k == 0 && l == 0) continue;
-          float want = 0.0f;
-          int entry = 0;
-          for (std::size_t r = 0; r < c.rows.size() && entry == 0; ++r)
-            if (holds(c.rows[r], h, k, l)) {
-              entry = static_cast<int>(r) + 1;
-              want = 0.02f * 0.3f / q_of(h, k, l) * slot(63 + entry);
-            }
-          Derivs d{};
-          float v = -1.0f;
-          shift(h, k, l, v, &d);
-          EXPECT_FLOAT_EQ(v, want) << c.what << " at " << h << ' ' << k << ' ' << l;
-          for (int e = 1; e <= 3; ++e)
-            EXPECT_EQ(d[static_cast<std::size_t>(e - 1)] != 0.0f, e == entry) << c.what << " at " << h << ' ' << k << ' ' << l;
+    for_box_reflections([&](int h, int k, int l) {
+      float want = 0.0f;
+      int entry = 0;
+      for (std::size_t r = 0; r < c.rows.size() && entry == 0; ++r)
+        if (row_holds_by_search(c.rows[r], h, k, l)) {
+          entry = static_cast<int>(r) + 1;
+          want = 0.02f * 0.3f / q_of(h, k, l) * slot(63 + entry);
         }
+      Derivs d{};
+      float v = -1.0f;
+      shift(h, k, l, v, &d);
+      EXPECT_FLOAT_EQ(v, want) << c.what << " at " << h << ' ' << k << ' ' << l;
+      for (int e = 1; e <= 3; ++e)
+        EXPECT_EQ(d[static_cast<std::size_t>(e - 1)] != 0.0f, e == entry)
+            << c.what << " at " << h << ' ' << k << ' ' << l;
+    });
+  }
+}
+
+// Each size row against its definition, n1 h + n2 k + n3 l = n4 n + n5 for
+// some integer n (searched over n), behind its filter triplet, for every
+// reflection of a box: the first row that passes its filter and holds
+// gives Fs times its parameter, whatever m is (the l = 0 reflections of
+// "l = 2n", the negative indices of "h = 2n + 1"), later rows tried when an
+// earlier one fails at m = 0.
+TEST_F(CyclesMicrostructure, SizeRowsHoldAsTheirConditionReads) {
+  using Row = std::array<std::int32_t, 5>;
+  using Filter = std::array<std::int32_t, 3>;
+  struct Case {
+    std::vector<std::pair<Filter, Row>> rows;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{{{0, 0, 0}, {0, 0, 1, 2, 0}}}, "l = 2n"},
+      {{{{0, 0, 0}, {1, 0, 0, 2, 1}}}, "h = 2n + 1"},
+      {{{{0, 0, 0}, {1, 1, 0, 3, 1}}}, "h + k = 3n + 1"},
+      {{{{0, 0, 0}, {0, 0, 1, 0, 0}}}, "l = 0"},
+      {{{{0, 0, 0}, {0, 0, 1, 0, 2}}}, "l = 2"},
+      {{{{0, 0, -2}, {1, 1, 0, 2, 0}}, {{0, 0, 0}, {0, 0, 1, 2, 1}}}, "l even: h + k even, else l odd"},
+      {{{{2, 0, 0}, {0, 1, 1, 2, 0}}, {{0, 0, 0}, {1, 1, 1, 2, 1}}, {{0, 0, 0}, {0, 0, 1, 1, 0}}}, "three rows"},
+  };
+  auto passes = [](const Filter& t, int h, int k, int l) {
+    const int idx[3] = {h, k, l};
+    for (int i = 0; i < 3; ++i) {
+      if (t[i] > 0 && idx[i] != t[i]) return false;
+      if (t[i] < 0 && idx[i] % t[i] != 0) return false;
+    }
+    return true;
+  };
+  t::phase_control.str(1) = 0;
+  auto& ms = t::phase_model_state;
+  const float fs = 1.54056f * 0.036475625f;
+  for (const Case& c : cases) {
+    // one row stands with a void one (Size-Model -1 is the needle model)
+    t::phase_pattern_state.size_model(1) = -static_cast<int>(c.rows.size()) - 1;
+    ms.size_cond_any_count(1) = 1;
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      ms.size_cond_hkl(1)[r] = c.rows[r].first;
+      ms.size_cond_n(1)[r] = c.rows[r].second;
+      slot(51 + static_cast<int>(r)) = 0.5f + 0.25f * static_cast<float>(r);
+    }
+    ms.size_cond_hkl(1)[c.rows.size()] = {0, 0, 0};
+    ms.size_cond_n(1)[c.rows.size()] = {0, 0, 0, 1, 1};
+    for_box_reflections([&](int h, int k, int l) {
+      float want = 0.0f;
+      int entry = 0;
+      for (std::size_t r = 0; r < c.rows.size() && entry == 0; ++r)
+        if (passes(c.rows[r].first, h, k, l) && row_holds_by_search(c.rows[r].second, h, k, l)) {
+          entry = static_cast<int>(r) + 1;
+          want = fs * slot(50 + entry);
+        }
+      Derivs d{};
+      float v = -1.0f;
+      size(h, k, l, v, &d);
+      EXPECT_FLOAT_EQ(v, want) << c.what << " at " << h << ' ' << k << ' ' << l;
+      for (int e = 1; e <= 4; ++e)
+        EXPECT_EQ(d[static_cast<std::size_t>(e - 1)], e == entry ? fs : 0.0f)
+            << c.what << " at " << h << ' ' << k << ' ' << l;
+    });
   }
 }
 

@@ -254,6 +254,53 @@ void load_isolated(int n, float chi2) {
   reflection_phases.nrefl(1)(1) = n;
 }
 
+// Time of flight: three reflections at 5000, 6000 and 7000 us (FWHM 10,
+// d = 2 A), an excluded region 5030-5100 whose margin (Wdt x FWHM = 20)
+// reaches down to 5010, Zero 5 and Dtt2 2. With Npr 10 each peak stands
+// at REFS(j,2), the first one clear of the region; with Npr 9 at
+// REFS(j,2) + Zero + Dtt2 d^2 = 5013, inside it. The analysis counts the
+// reflections where their peaks are.
+TEST_F(EndOfRunAnalysis, TimeOfFlightReflectionsCountWhereTheirPeaksAre) {
+  struct Case {
+    int npr;
+    const char* positions;
+    int independent;
+  };
+  const Case cases[] = {
+      {10, "      5000.000      7000.000", 3},
+      {9, "      6000.000      7000.000", 2},
+  };
+  for (const Case& c : cases) {
+    load_isolated(0, 1.0f);
+    pattern_control.uni(1) = 1;
+    pattern_control.npr(1) = c.npr;
+    pattern_control.nex(1) = 1;
+    pattern_control.thmin(1) = 4000.0f;
+    pattern_control.step(1) = 200.0f;
+    control_file_head.exc_low(1, 1) = 5030.0f;
+    control_file_head.exc_high(1, 1) = 5100.0f;
+    pattern_parameters.value(1, 1) = 5.0f;
+    pattern_blocks.dtt2_total(1) = 2.0f;
+    pattern_blocks.dtt1_total(1) = 2500.0f;
+    for (int i = 1; i <= 20; ++i) txv(i, 1) = 4000.0f + 200.0f * static_cast<float>(i - 1);
+    for (int j = 1; j <= 3; ++j) {
+      irefs(j, 1) = eor_test::pack(1, 1, j, 0, 0);
+      refs_at(j, 1, 1) = 10.0f;
+      refs_at(j, 2, 1) = 4000.0f + 1000.0f * static_cast<float>(j);
+      refs_at(j, 4, 1) = 2.0f;
+    }
+    reflection_phases.nrefl(1)(1) = 3;
+    const auto sum = run_entry().first;
+    EXPECT_EQ(line_starting(sum, "    2theta(degrees)/T.O.F(microsecs)/Energy(KeV) => "),
+              std::string("    2theta(degrees)/T.O.F(microsecs)/Energy(KeV) => ") + c.positions)
+        << "Npr " << c.npr;
+    EXPECT_EQ(line_starting(sum, " => Total number of"),
+              " => Total number of \"independent\" reflections: " + std::string(5, ' ') +
+                  std::to_string(c.independent))
+        << "Npr " << c.npr;
+  }
+}
+
 std::vector<std::string> verdict(int n, float chi2, float bragg, bool orientation = false) {
   load_isolated(n, chi2);
   if (orientation) {
