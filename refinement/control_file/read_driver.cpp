@@ -354,7 +354,7 @@ void read_sections(std::optional<int> run_option) {
     return;
   }
   if (rc.cry >= 1) h.int_flag(1) = true;
-  if (rc.cry == 3 && !editor) allocate_annealing_arrays();
+  if (std::abs(rc.cry) == 3 && !editor) allocate_annealing_arrays();
   read_weighting_lines();
   if (failed()) return;
   if (!single) {

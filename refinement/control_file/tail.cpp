@@ -327,12 +327,13 @@ void write_limits(int unit) {
 void write_search_settings(int unit) {
   const auto& rc = run_control;
   auto& t = tail_state;
-  if (rc.cry == 2) {
+  const int search = std::abs(rc.cry);
+  if (search == 2) {
     write_rec(unit, "! Nconfg   Nsolu  Num_Ref  Nscalef");
     write_rec(unit, Pcr_Line().i(8, t.ncyclm).i(8, t.nsolu).i(8, rc.num_ref).i(8, t.nscalef).str());
     return;
   }
-  if (rc.cry != 3) return;
+  if (search != 3) return;
   const float accept = t.accept_negative ? -t.accept : t.accept;
   Pcr_Line l;
   l.f(8, 3, t.t_ini).f(8, 3, t.anneal).f(8, 3, accept).i(9, t.num_temps).i(9, t.num_th_cyc).i(9, t.init_conf);
@@ -408,12 +409,15 @@ bool wants_plot_range(int d) { return run_control.rpa == 2 || std::abs(pattern_c
 void read_control_file_tail() {
   auto& rc = run_control;
   if (!read_limits()) return;
-  if (rc.cry == 2) {
+  // The grid forms (Cry -2 and -3) run the same searches on the same
+  // settings lines.
+  const int search = std::abs(rc.cry);
+  if (search == 2) {
     rc.nref_par = highest_limited_parameter();
     auto& t = tail_state;
     if (!read_fields("iiii", rt::InList(&t.ncyclm, &t.nsolu, &rc.num_ref, &t.nscalef))) return;
     if (!search_counts_fit("Nconfg")) return;
-  } else if (rc.cry == 3) {
+  } else if (search == 3) {
     rc.nref_par = highest_limited_parameter();
     if (!read_annealing_settings()) return;
   }

@@ -299,7 +299,7 @@ void prepare_run() {
     return;
   }
   flag_phases_without_atom_codes();
-  if (run_control.cry == 2 || run_control.cry == 3) {
+  if (std::abs(run_control.cry) == 2 || std::abs(run_control.cry) == 3) {
     check_search_limits_place_atoms();
     if (klvr_string_utilities::findfmt_status != 0) return;
   }

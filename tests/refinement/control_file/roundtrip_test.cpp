@@ -56,6 +56,7 @@ TEST_F(ControlFileRoundTrip, WrittenLinesOfTheHead) {
     const char* written;  // a line the written file holds
     std::string from2{}, to2{};
     std::string from3{}, to3{};
+    std::string appended{};  // at the end of the file
   };
   const C cases[] = {
       {"Rpa -3 is written -2", "0 0 1 0 1 0 0 0 0 3 0 0 0", "0 0 1 0 1 0 0 0 0 3 0 -3 0", "   0   1   0  -2   0   0"},
@@ -71,14 +72,16 @@ TEST_F(ControlFileRoundTrip, WrittenLinesOfTheHead) {
        // nor excluded regions and pattern blocks
        "0 20\n!\n9 !Number of refined parameters\n! Zero Code SyCos Code SySin Code Lambda Code MORE\n"
        "0.01 11.0 0 0 0 0 0 0 0\n! Background coefficients\n100 0 0 0 0 0\n21 0 0 0 0 0\n",
-       "!\n9 !Number of refined parameters\n"},
+       "!\n9 !Number of refined parameters\n",
+       // and the grid search's settings line closes the file
+       "! Nconfg   Nsolu  Num_Ref  Nscalef\n     100       3       0       1\n"},
       {"the Chi2 comment survives", "! a minimal file", "! Current global Chi2 (Bragg contrib.) = 7.5",
        "! Current global Chi2 (Bragg contrib.) =      7.500    "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string first =
-        rewritten("nacl", replaced(replaced(replaced(hand, c.from, c.to), c.from2, c.to2), c.from3, c.to3));
+        rewritten("nacl", replaced(replaced(replaced(hand, c.from, c.to), c.from2, c.to2), c.from3, c.to3) + c.appended);
     const auto lines = klvr_test::split_lines(first);
     EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(c.written)), lines.end()) << first;
     EXPECT_EQ(rewritten("nacl", first), first);

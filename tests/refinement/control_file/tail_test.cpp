@@ -82,6 +82,69 @@ TEST_F(ControlFileTail, AnnealingTailReadsBackAsWritten) {
   EXPECT_EQ(t.real_imag_coefficients[1], 4);
 }
 
+// The grid forms of the searches (Cry -2 and -3) read and write the
+// settings lines of Cry 2 and 3; the lines after them stay in place.
+TEST_F(ControlFileTail, GridFormsReadTheSettingsOfTheirSearch) {
+  const std::string restraint =
+      "!  Set of  1 linear restraints:\n"
+      "!  Identifier, number of coeff., value, sigma / List of coeff & Parameters \n"
+      "R1        1        0.500000        0.010000          -> Current calculated value:         0.000000\n"
+      "  1.0000  3\n";
+  struct Case {
+    int cry;
+    std::string text;
+    int ncyclm;
+  };
+  const Case cases[] = {
+      {-2,
+       "! Limits for selected parameters :\n"
+       "   3      0.0000      1.0000      0.0500   1  X_Fe1               \n"
+       "! Nconfg   Nsolu  Num_Ref  Nscalef\n"
+       "     500       4      30       1\n",
+       500},
+      {-3,
+       "! Limits for selected parameters (+ steps & BoundCond for SA):\n"
+       "   3      0.0000      1.0000      0.0500   1  X_Fe1               \n"
+       "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random\n"
+       "   5.000   0.900   0.500       80       30        1        12345\n"
+       "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor\n"
+       "     200       4      30       1       2\n"
+       "! ISwap     Var-Real/Imag\n"
+       "       0       0\n",
+       200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cry);
+    SetUp();
+    run_control.cry = c.cry;
+    run_control.nre = 1;
+    run_control.nli = 1;
+    run_control.nref_par = 7;
+    round_trip(c.text + restraint);
+    EXPECT_EQ(tail_state.ncyclm, c.ncyclm);
+    EXPECT_EQ(tail_state.nsolu, 4);
+    EXPECT_EQ(run_control.num_ref, 30);
+    EXPECT_EQ(run_control.nref_par, 3);  // the highest limited parameter
+    EXPECT_EQ(tail_state.restraints[0].param[0], 3);
+  }
+  // Their settings are refused as those of Cry 2 and 3.
+  SetUp();
+  run_control.cry = -2;
+  run_control.nre = 1;
+  EXPECT_NE(read("   1 0 1 0.1 1 X\n 0 3 0 1\n"), 0);
+  EXPECT_EQ(last_message(), rt::trim(at_line(2)));
+  EXPECT_NE(messages().find("Nconfg =           0: a search needs at least one configuration"), std::string::npos)
+      << messages();
+  SetUp();
+  run_control.cry = -3;
+  run_control.nre = 1;
+  EXPECT_NE(read("   1 0 1 0.1 1 X\n -20 0.9 0.5 10 3 0 7\n 100 3 0 1 0\n 0 0\n"), 0);
+  EXPECT_EQ(last_message(), rt::trim(at_line(2)));
+  EXPECT_NE(messages().find("T_ini = -20.000: the starting temperature of the annealing must be above 0"),
+            std::string::npos)
+      << messages();
+}
+
 TEST_F(ControlFileTail, AnnealingOnProfilePointsReadsTheSprFile) {
   run_control.cry = 3;
   pattern_control.ipr(1) = -1;
@@ -134,8 +197,10 @@ TEST_F(ControlFileTail, LimitLinesComeBackWholeForEveryRun) {
       {1, "! Limits for selected parameters :\n", ""},
       {2, "! Limits for selected parameters :\n",
        "! Nconfg   Nsolu  Num_Ref  Nscalef\n     100       2       0       1\n"},
-      {-2, "! Limits for selected parameters :\n", ""},
+      {-2, "! Limits for selected parameters :\n",
+       "! Nconfg   Nsolu  Num_Ref  Nscalef\n     100       2       0       1\n"},
       {3, "! Limits for selected parameters (+ steps & BoundCond for SA):\n", annealing},
+      {-3, "! Limits for selected parameters (+ steps & BoundCond for SA):\n", annealing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cry);

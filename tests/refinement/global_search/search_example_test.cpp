@@ -174,5 +174,84 @@ TEST(SearchExample, CoordinateLimitsBeyondAHundredCellsAreRefusedAtTheirLine) {
   }
 }
 
+// The grid forms of the searches (Cry -2 and -3) run on the settings
+// lines of their search, as Cry 2 and 3 do: the search uses them, the
+// rewritten control file keeps them, and settings the search cannot use
+// are refused at their line by name, limits that would place an atom
+// beyond single precision among them.
+TEST(SearchExample, GridFormsSearchOnTheSettingsOfTheirLines) {
+  const std::string monte_carlo = "! Nconfg   Nsolu  Num_Ref  Nscalef\n  100000       3       0       1\n";
+  const std::string annealing =
+      "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random\n"
+      "   8.000   0.900   0.010        6        2        0         4711\n"
+      "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor\n"
+      "      20       3       0       1       0\n"
+      "! ISwap     Var-Real/Imag\n"
+      "       0       0\n";
+  struct Case {
+    const char* what;
+    int cry;
+    std::string settings;
+    const char* listed;   // in the listing of a search that ran
+    const char* refusal;  // empty: the search runs
+    int line;             // of the refused setting
+    std::string limit = "   1      0.0000      0.5000";  // the start of the X_Pb1 limit line
+  };
+  const Case cases[] = {
+      {"grid Monte Carlo", -2, "! Nconfg   Nsolu  Num_Ref  Nscalef\n     300       3       0       1\n",
+       " Sol#: 3 RF2=", "", 0},
+      {"grid annealing", -3, annealing, " => NT:  1 Temp:  8.00 (%Acc):", "", 0},
+      {"grid Monte Carlo, Nconfg 0", -2, "! Nconfg   Nsolu  Num_Ref  Nscalef\n       0       3       0       1\n", "",
+       " Nconfg =           0: a search needs at least one configuration", 68},
+      {"grid annealing, Anneal 0", -3,
+       "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random\n"
+       "   8.000   0.000   0.010        6        2        0         4711\n"
+       "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor\n      20       3       0       1       0\n"
+       "! ISwap     Var-Real/Imag\n       0       0\n",
+       "", " Anneal = 0.000: the factor of each next temperature must be above 0 and at most 1", 68},
+      {"grid annealing, limits beyond 100 cells", -3, annealing, "", "would place the x of atom Pb1 beyond 100 cells",
+       64, "   1  -9999.0000      0.5000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    search_test::copy_search_example();
+    std::string text = klvr_test::read_file("pbso4.pcr");
+    const std::string job = "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   3   2   0   0\n";
+    ASSERT_NE(text.find(job), std::string::npos);
+    text.replace(text.find(job), job.size(),
+                 "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   3" + rt::fmt("(i4)", c.cry) + "   0   0\n");
+    ASSERT_NE(text.find(monte_carlo), std::string::npos);
+    text.replace(text.find(monte_carlo), monte_carlo.size(), c.settings);
+    text.replace(text.find("   1      0.0000      0.5000"), c.limit.size(), c.limit);
+    klvr_test::write_file("pbso4.pcr", text);
+    for (const char* f : {"pbso4.so1", "pbso4.out"}) std::remove(f);
+    std::string said;
+    const bool ran = search_test::run_job("pbso4", said, 4711);
+    const std::string out = klvr_test::read_file("pbso4.out");
+    if (*c.refusal != '\0') {
+      EXPECT_FALSE(ran);
+      EXPECT_EQ(klvr_test::read_file("pbso4.pcr"), text);
+      EXPECT_TRUE(klvr_test::read_file("pbso4.so1").empty());
+      EXPECT_NE(out.find(c.refusal), std::string::npos) << out.substr(out.size() > 600 ? out.size() - 600 : 0);
+      EXPECT_NE(out.find(" Line" + rt::fmt("(i6)", c.line) + ": "), std::string::npos)
+          << out.substr(out.size() > 600 ? out.size() - 600 : 0);
+      continue;
+    }
+    ASSERT_TRUE(ran) << said;
+    EXPECT_NE(out.find(c.listed), std::string::npos) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_EQ(out.find("No trial configuration could be ranked"), std::string::npos);
+    EXPECT_EQ(out.find("NaN"), std::string::npos);
+    // Solutions ranked by their cost, solution 1 the best.
+    const auto so1 = klvr_test::read_lines("pbso4.so1");
+    EXPECT_EQ(atom_position(so1, "Pb1").size(), 3u);
+    // The rewritten file keeps the settings lines, Num_Ref clamped to the
+    // 141 reflections searched, and ends with the plot-range lines.
+    const std::string pcr = klvr_test::read_file("pbso4.pcr");
+    std::string kept = c.settings;
+    kept.replace(kept.find("       0       1"), 16, "     141       1");
+    EXPECT_NE(pcr.find(kept + "!  2Th1/TOF1    2Th2/TOF2  Pattern # 1\n"), std::string::npos) << pcr;
+  }
+}
+
 }  // namespace
 }  // namespace tessaro
