@@ -40,8 +40,9 @@ void analyse_adp(int p, rt::View1<const float> beta);
 
 // Where reflection j (of phase `phase`) of pattern p stands on the
 // pattern's abscissa, with the zero and displacement terms: where the
-// cycles put its peak. The ticks of the profile file and the end-of-run
-// analysis both take it.
+// cycles put its peak. Every file and window that ticks a reflection
+// (the profile file, the end-of-run analysis, the plot files, the files of
+// the plotting programs, the profile-point file, the live plot) takes it.
 float reflection_tick_position(int j, int p, int phase);
 // Prf = 3 and Prf = -3 (tab-separated columns); may switch Prf of the
 // pattern from -3 to 3 when it has more reflections than points.

@@ -127,16 +127,6 @@ int point_index(int u, float x) {
 
 // ---- reflections of the plot files ----
 
-// Position of reflection j: the uncorrected 2theta with the zero and the
-// two displacement terms of the pattern.
-float plot_position(int j, int u) {
-  const float r2 = refs_at(j, 2, u);
-  const float tt = r2 / 57.2958f;
-  const float c = reflection_patterns.displacement_model(u) != 0 ? std::cos(tt) : std::cos(0.5f * tt);
-  return r2 + pattern_parameters.value(1, u) + pattern_parameters.value(2, u) * c +
-         pattern_parameters.value(3, u) * std::sin(tt);
-}
-
 int excluded_count(int u) { return std::clamp(pattern_control.nex(u), 0, limits::iexcl); }
 
 bool inside_excluded(int u, float x) {
@@ -195,7 +185,7 @@ void write_index_ticks(int unit, int u, int nrefl, float ymax, bool height_of_pr
       const auto unit_height = whole(static_cast<double>(0.0625f * ymax), false);
       if (unit_height) height = -*unit_height * (r.phase - 1);
     }
-    std::string line = of::f_wide(14, 4, plot_position(j, u), true) + int_field(8, height) + " (";
+    std::string line = of::f_wide(14, 4, reflection_tick_position(j, u, r.phase), true) + int_field(8, height) + " (";
     for (int v : {r.h, r.k, r.l}) line += index_field(v);
     line += ") " + index_field(ihkl(j, u));
     rt::write_record(unit, line);
@@ -466,10 +456,12 @@ void write_pl_files_code4(int u, int nrefl, float bmin, float ymax) {
     }
   }
   for (int j = 1; j <= nrefl; ++j) {
-    if (tick_excluded(u, refs_at(j, 2, u))) continue;
+    const int phase = unpack_reflection_word(irefs(j, u)).phase;
+    const float x = reflection_tick_position(j, u, phase);
+    if (tick_excluded(u, x)) continue;
     // One tick level per phase, from 9 for phase 1 downwards.
-    const std::int32_t level = 10 - unpack_reflection_word(irefs(j, u)).phase;
-    rt::list_write(units.pl2, rt::OutList(plot_position(j, u), level, 0.8f));
+    const std::int32_t level = 10 - phase;
+    rt::list_write(units.pl2, rt::OutList(x, level, 0.8f));
   }
   close_plot_files(units);
 }

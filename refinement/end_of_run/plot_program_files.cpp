@@ -124,10 +124,9 @@ void write_igor_file(int p, int nrefl, int nph, int npts) {
   if (names.size() > 240) names.resize(240);
 
   std::vector<std::vector<float>> ticks(label.size());
-  const float zero = pattern_parameters.value(1, p);
   for (int j = 1; j <= nrefl; ++j) {
     const int ph = phase_of(irefs(j, p));
-    if (ph >= 1 && ph <= nph) ticks[ph - 1].push_back(refs_at(j, 2, p) + zero);
+    if (ph >= 1 && ph <= nph) ticks[ph - 1].push_back(reflection_tick_position(j, p, ph));
   }
 
   put(u, "IGOR");
@@ -566,29 +565,10 @@ void write_grace_project(int n, int m, float t, int npts) {
   put(u, "@target G0.S3");
   put(u, "@type xy");
   const std::optional<std::int64_t> e16 = trunc_real(t / 16.0f);
-  const float zero = pattern_parameters.value(1, n);
   for (int j = 1; j <= m; ++j) {
-    const float r2 = refs_at(j, 2, n);
-    float s = 0.0f, z = 0.0f;
-    if (uni == 1) {
-      if (pattern_control.npr(n) != 10) {
-        const float dj = refs_at(j, 4, n);
-        s = pattern_blocks.dtt2_total(n) * dj * dj;
-        z = zero + pattern_blocks.zero_i(n);
-      }
-    } else if (uni == 2) {
-      const float dj = refs_at(j, 4, n);
-      s = pattern_blocks.dtt2_total(n) / (dj * dj);
-    } else {
-      const float a = r2 / 57.2958f;
-      const float sycos = pattern_parameters.value(2, n), sysin = pattern_parameters.value(3, n);
-      s = reflection_patterns.displacement_model(n) != 0 ? sycos * std::cos(a) + sysin * std::sin(a)
-                                                         : sycos * std::cos(r2 * 0.5f / 57.2958f) + sysin * std::sin(a);
-      z = zero;
-    }
-    const float x = (r2 + s) + z;
-    if (excluded(n, x)) continue;
     const int p = phase_of(irefs(j, n));
+    const float x = reflection_tick_position(j, n, p);
+    if (excluded(n, x)) continue;
     const auto yv = e16 ? std::optional<std::int64_t>(*e16 * (1 - p)) : std::nullopt;
     put(u, of::f_wide(12, x_decimals, x, true) + int_field(10, yv, true));
   }

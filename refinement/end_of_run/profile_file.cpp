@@ -19,16 +19,17 @@
 namespace tessaro {
 
 // Where reflection j of pattern p stands on the pattern's abscissa: where
-// the cycles put its peak. Time of flight with Npr 10 holds it whole in
-// REFS(j,2); the other time-of-flight rows add the zeros and Dtt2 d^2, an
-// energy Zero and Dtt2/d^2, a 2theta the zero and displacement terms of the
-// pattern and of the phase.
+// the cycles put its peak. Time of flight with Npr 10 (the phase's, as the
+// cycles take it) holds it whole in REFS(j,2); the other time-of-flight
+// rows add the zeros and Dtt2 d^2, an energy Zero and Dtt2/d^2, a 2theta
+// the zero and displacement terms of the pattern and of the phase.
 float reflection_tick_position(int j, int p, int phase) {
   const float r2 = refs_at(j, 2, p);
   const int uni = pattern_control.uni(p);
   const float zero = pattern_parameters.value(1, p);
+  const bool own_phase = phase >= 1 && phase <= limits::npht;
   if (uni == 1) {
-    if (pattern_control.npr(p) == 10) return r2;
+    if ((own_phase ? phase_npr(phase, p) : pattern_control.npr(p)) == 10) return r2;
     const float d = refs_at(j, 4, p);
     return r2 + zero + pattern_blocks.zero_i(p) + pattern_blocks.dtt2_total(p) * d * d;
   }
@@ -37,13 +38,13 @@ float reflection_tick_position(int j, int p, int phase) {
     return r2 + zero + pattern_blocks.dtt2_total(p) / (d * d);
   }
   float zero_ph = 0.0f, sycos_ph = 0.0f, sysin_ph = 0.0f;
-  if (phase >= 1 && phase <= limits::npht) {
+  if (own_phase) {
     zero_ph = phase_pattern_parameters.value(phase, 95, p);
     sycos_ph = phase_pattern_parameters.value(phase, 96, p);
     sysin_ph = phase_pattern_parameters.value(phase, 97, p);
   }
   const float tt = r2 / 57.2958f;
-  const float c = reflection_patterns.displacement_model(p) == 1 ? std::cos(tt) : std::cos(0.5f * tt);
+  const float c = reflection_patterns.displacement_model(p) != 0 ? std::cos(tt) : std::cos(0.5f * tt);
   return r2 + (zero + zero_ph) + (pattern_parameters.value(2, p) + sycos_ph) * c +
          (pattern_parameters.value(3, p) + sysin_ph) * std::sin(tt);
 }

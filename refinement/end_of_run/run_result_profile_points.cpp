@@ -30,25 +30,6 @@ constexpr float rad = 57.2958f;
 
 float pp(int p, int slot, int u) { return phase_pattern_parameters.value(p, slot, u); }
 
-// Corrected position of reflection r of phase p used for the point choice
-// and the 2theta peak.
-float corrected_position(int u, int p, int r) {
-  const float pos = refs_at(r, 2, u);
-  const int uni = pattern_control.uni(u);
-  if (uni == 0) {
-    const float tt = pos / rad;
-    const float c = reflection_patterns.displacement_model(u) == 1 ? std::cos(tt) : std::cos(0.5f * tt);
-    const float s = (pattern_parameters.value(3, u) + pp(p, 97, u)) * std::sin(tt) + pp(p, 95, u) +
-                    (pattern_parameters.value(2, u) + pp(p, 96, u)) * c;
-    return pos + pattern_parameters.value(1, u) + s;
-  }
-  if (uni == 1 && phase_npr(p, u) != 10) {
-    const float d = refs_at(r, 4, u);
-    return pos + pattern_parameters.value(1, u) + pattern_blocks.dtt2_total(u) * d * d;
-  }
-  return pos;
-}
-
 bool excluded(int u, float x) {
   for (int e = 1; e <= pattern_control.nex(u); ++e)
     if (control_file_head.exc_low(e, u) <= x && x <= control_file_head.exc_high(e, u)) return true;
@@ -62,7 +43,8 @@ float contribution(int u, int p, int r, int i) {
   const float lfac = refs_at(r, 3, u), d = refs_at(r, 4, u);
   const float alpha = refs_at(r, 5, u), beta = refs_at(r, 6, u);
   if (pattern_control.uni(u) == 0) {
-    const float pos = corrected_position(u, p, r);
+    // The peak where the profile file ticks it.
+    const float pos = reflection_tick_position(r, u, p);
     const float delta = txv(i, u) - pos;
     Peak_State& ps = peak_state;
     ps.iph = p;
@@ -144,7 +126,8 @@ void write_profile_point_file(int u, int npts) {
       const Packed_Reflection word = unpack_reflection_word(irefs(r, u));
       if (word.phase != p || word.code != 1) continue;
       running[static_cast<std::size_t>(r)] = ++counter;
-      const float pos = corrected_position(u, p, r);
+      // The point nearest the reflection's tick.
+      const float pos = reflection_tick_position(r, u, p);
       if (pos > pattern_control.thmax(u) || excluded(u, pos)) continue;
       int i = 0;
       if (pattern_input.const_step(u) == 1) {

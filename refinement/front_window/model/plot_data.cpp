@@ -96,10 +96,11 @@ std::vector<Plot_Mark> live_plot_marks(int p) {
   for (int k = 1; k <= limits::npht; ++k) total += reflection_phases.nrefl(k)(p);
   total = std::min(total, irefs.rows());
   for (int j = 1; j <= total; ++j) {
-    const float xr = refs_at(j, 2, p);
+    // Each mark where the profile file ticks the reflection, at its peak.
+    const int phase = unpack_reflection_word(irefs(j, p)).phase;
+    const float xr = reflection_tick_position(j, p, phase);
     if (!(z.x_min < xr && xr < z.x_max)) continue;
-    const float phase = static_cast<float>(unpack_reflection_word(irefs(j, p)).phase);
-    const float top = z.y_min - phase * h;
+    const float top = z.y_min - static_cast<float>(phase) * h;
     marks.push_back({xr, top, top - 2.0f * h});
   }
   return marks;

@@ -6,12 +6,15 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/runtime/units.h"
+#include "refinement/end_of_run/end_of_run.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
@@ -125,6 +128,58 @@ inline void load_profile_fixture() {
   }
 }
 
+// A reflection whose tick every file must put where its peak is. Each case
+// turns reflection 1 of the fixture (phase 1, at 11.2, d 2) into one
+// abscissa's with the corrections named; peak is where the cycles centre
+// its profile, by the position law in double precision.
+struct Tick_Case {
+  const char* what;
+  int uni, pattern_npr, phase_npr;
+  double peak;
+};
+
+inline const std::vector<Tick_Case>& tick_cases() {
+  static const double rad = 3.14159265358979 / 180.0;
+  static const std::vector<Tick_Case> cases{
+      // E = E(d) + Zero + Dtt2/d^2
+      {"energy with Zero 0.2 and Dtt2 0.5", 2, 0, 0, 11.2 + 0.2 + 0.5 / 4.0},
+      // 2theta + zero terms + (SyCos) cos theta + (SySin) sin 2theta, the
+      // pattern's (0.012, -0.003, 0.001) and the phase's (0.05, 0.03, -0.02)
+      {"2theta with the phase's zero and displacement", 0, 0, 0,
+       11.2 + 0.062 + 0.027 * std::cos(5.6 * rad) - 0.019 * std::sin(11.2 * rad)},
+      // Npr 10: the position law whole in the stored position, no zero_i
+      {"time of flight Npr 10 with Zero 0.3 and zero_i 0.2", 1, 10, 0, 11.2},
+      // t + Zero + zero_i + Dtt2 d^2
+      {"time of flight Npr 9 with Zero 0.3 and zero_i 0.2", 1, 9, 0, 11.2 + 0.3 + 0.2 + 0.5 * 4.0},
+      // the cycles take the phase's Npr 10 in a pattern of Npr 9
+      {"time of flight, the phase's Npr 10 in a pattern of Npr 9", 1, 9, 10, 11.2},
+  };
+  return cases;
+}
+
+// The profile fixture with reflection 1 as case c (reflections 2 to 9 as
+// they were).
+inline void load_tick_case(const Tick_Case& c) {
+  using namespace tessaro;
+  load_profile_fixture();
+  pattern_control.uni(1) = c.uni;
+  pattern_control.npr(1) = c.pattern_npr;
+  phase_state.npr(1)(1) = c.phase_npr;
+  if (c.uni == 0) {
+    phase_pattern_parameters.value(1, 95, 1) = 0.05f;
+    phase_pattern_parameters.value(1, 96, 1) = 0.03f;
+    phase_pattern_parameters.value(1, 97, 1) = -0.02f;
+  } else {
+    pattern_parameters.value(1, 1) = c.uni == 2 ? 0.2f : 0.3f;
+    pattern_parameters.value(2, 1) = 0.0f;
+    pattern_parameters.value(3, 1) = 0.0f;
+    pattern_blocks.zero_i(1) = 0.2f;
+    pattern_blocks.dtt2_total(1) = 0.5f;
+  }
+  refs_at(1, 2, 1) = 11.2f;
+  refs_at(1, 4, 1) = 2.0f;
+}
+
 // ymax and bmin of the fixture as the driver finds them.
 inline constexpr float fixture_ymax = 980.5f, fixture_bmin = 100.0f;
 
@@ -138,6 +193,22 @@ std::vector<std::string> written(const std::string& name, F&& writer) {
   writer();
   rt::close_unit(17);
   return klvr_test::read_lines(name);
+}
+
+// The tick of reflection 1 in the profile file of pattern 1 (Prf 3, the
+// row after the heading and the npts points' rows).
+inline double prf_tick_of_first(int npts = 10, int nrefl = 9) {
+  using namespace tessaro;
+  const int prf = pattern_control.prf(1);
+  pattern_control.prf(1) = 3;
+  const auto lines =
+      written("tick_case.prf", [nrefl] { write_prf_columns(1, nrefl, 1, fixture_bmin, fixture_ymax); });
+  pattern_control.prf(1) = prf;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    if (lines[i].find("\tPosr\t") != std::string::npos)
+      return std::stod(lines.at(i + 1 + static_cast<std::size_t>(npts)));
+  ADD_FAILURE() << "no heading in the profile file";
+  return 0.0;
 }
 
 }  // namespace eor_test

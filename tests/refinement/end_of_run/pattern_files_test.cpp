@@ -516,7 +516,13 @@ TEST_F(EndOfRunPatternFiles, PlotFileNumbersReadBack) {
     const Packed_Reflection r = unpack_reflection_word(irefs(j, 1));
     const auto v = numbers(lines[static_cast<std::size_t>(j - 1)]);
     ASSERT_EQ(v.size(), 6u);
-    EXPECT_NEAR(v[0], refs_at(j, 2, 1), 0.02);
+    // Where the peak is: the zero and displacement terms of the pattern,
+    // and phase 2's own zero (0.01) and cos theta term (0.002).
+    const double r2 = refs_at(j, 2, 1), rad = 3.14159265358979 / 180.0;
+    const double own = r.phase == 2 ? 1.0 : 0.0;
+    const double peak = r2 + 0.012 + 0.01 * own + (-0.003 + 0.002 * own) * std::cos(0.5 * r2 * rad) +
+                        0.001 * std::sin(r2 * rad);
+    EXPECT_NEAR(v[0], peak, 5.1e-5);
     EXPECT_EQ(v[1], -61.0 * (r.phase - 1));
     EXPECT_EQ(v[2], r.h);
     EXPECT_EQ(v[3], r.k);
@@ -561,6 +567,34 @@ TEST_F(EndOfRunPatternFiles, PlotFilesOfCodeFour) {
   EXPECT_FALSE(rt::file_exists("eorfix.pl1"));
   EXPECT_FALSE(rt::file_exists("eorfix.pl2"));
   EXPECT_EQ(y(7, 1), 300.25f);
+}
+
+// Every abscissa and its corrections: reflection 1's tick in the plot
+// files of codes 4, 5 and 6 stands where the profile file ticks it and
+// where the cycles centre its peak.
+TEST_F(EndOfRunPatternFiles, PlotFileTicksStandWhereThePeaksAre) {
+  struct Writer {
+    int code;
+    void (*write)(int, int, float, float);
+  };
+  const Writer writers[] = {{4, write_pl_files_code4}, {5, write_pl_files_code5}, {6, write_pl_files_code6}};
+  for (const eor_test::Tick_Case& c : eor_test::tick_cases()) {
+    for (const Writer& w : writers) {
+      SCOPED_TRACE(std::string(c.what) + ", code " + std::to_string(w.code));
+      eor_test::load_tick_case(c);
+      run_identity.file_code = rt::ftext(512, "eorfix");
+      run_identity.data_file_name(1) = rt::ftext(512, "eorfix_data");
+      suffix_mode = false;
+      const double prf = eor_test::prf_tick_of_first();
+      EXPECT_NEAR(prf, c.peak, 5.1e-5);
+      w.write(1, 9, eor_test::fixture_bmin, eor_test::fixture_ymax);
+      const auto ticks = klvr_test::read_lines("eorfix.pl2");
+      ASSERT_FALSE(ticks.empty());
+      const double x = numbers(ticks[0]).at(0);
+      EXPECT_NEAR(x, c.peak, 5.1e-5) << ticks[0];
+      EXPECT_NEAR(x, prf, 1.0e-4) << ticks[0];
+    }
+  }
 }
 
 TEST_F(EndOfRunPatternFiles, PlotFileNamesCarryThePatternInRunsOfSeveral) {

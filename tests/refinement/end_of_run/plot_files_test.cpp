@@ -166,7 +166,7 @@ TEST_F(EndOfRunPlotGrace, BraggMarkersByAbscissaAndPhase) {
   const std::vector<Case> cases{
       {"tof", 1, 9, 1, 0, 1000.0f, 2.0f, 980.5f, "    1006.000         0"},
       {"tof, stored positions", 1, 10, 2, 0, 1000.0f, 2.0f, 980.5f, "    1000.000       -61"},
-      {"energy, no zero", 2, 0, 1, 0, 20.0f, 1.0f, 980.5f, "    20.50000         0"},
+      {"energy, with the zero", 2, 0, 1, 0, 20.0f, 1.0f, 980.5f, "    23.50000         0"},
       {"2theta, cos theta", 0, 0, 9, 0, 60.0f, 1.0f, 980.5f, "    63.08660      -488"},
       {"2theta, cos 2theta", 0, 0, 1, 1, 60.0f, 1.0f, 980.5f, "    63.05000         0"},
       {"below 16 all at 0", 0, 0, 3, 0, 60.0f, 1.0f, 15.0f, "    63.08660         0"},
@@ -285,7 +285,7 @@ TEST_F(EndOfRunPlotIgor, NoPointInRangeDrawsEverythingAtZero) {
   const auto lines = igor();
   const auto tik = section(lines, "WAVES     Phase1, tik1", "END");
   ASSERT_EQ(tik.size(), 6u);
-  EXPECT_EQ(tik[1], "      11.212          0");
+  EXPECT_EQ(tik[1], "      11.209          0");
   // lo = max(Thmin, 13.0), hi = min(Thmax, 13.6), at height 0.
   EXPECT_EQ(section(lines, "WAVES Excrg1, excl1", "END")[1], "       50.00          0");
   EXPECT_EQ(line_starting(lines, "X Modify offset(tik2)"), "X Modify offset(tik2)={0,     0}");
@@ -314,6 +314,39 @@ TEST_F(EndOfRunPlotIgor, TitleBeginningWithComm) {
   EXPECT_EQ(line_starting(igor(), "X | Title"), "X | Title of data set: ");
   control_file_head.title = rt::ftext(150, "Comm kept");
   EXPECT_EQ(line_starting(igor(), "X | Title"), "X | Title of data set: Comm kept");
+}
+
+// ---------------------------------------------------------------------------
+// Ticks where the peaks are
+// ---------------------------------------------------------------------------
+
+// Every abscissa and its corrections: reflection 1's tick in the Grace
+// project (set S3) and in the IGOR file (wave tik1) stands where the
+// profile file ticks it and where the cycles centre its peak, within half
+// the last decimal each file writes.
+TEST(EndOfRunPlotTicks, GraceAndIgorTickEachReflectionWhereItsPeakIs) {
+  for (const eor_test::Tick_Case& c : eor_test::tick_cases()) {
+    SCOPED_TRACE(c.what);
+    eor_test::load_tick_case(c);
+    run_identity.file_code = rt::ftext(512, "fixt");
+    phase_texts.name(1) = "NaCl";
+    phase_texts.name(2) = "Magnetic phase of the fixture";
+    const double prf = eor_test::prf_tick_of_first();
+    EXPECT_NEAR(prf, c.peak, 5.1e-5);
+
+    write_grace_project(1, 9, eor_test::fixture_ymax, 10);
+    const auto s3 = section(klvr_test::read_lines("fixt.agr"), "@target G0.S3", "");
+    ASSERT_GE(s3.size(), 2u);
+    const double grace_half = c.uni == 1 ? 5.1e-4 : 5.1e-6;
+    EXPECT_NEAR(std::stod(s3[1]), c.peak, grace_half) << s3[1];
+    EXPECT_NEAR(std::stod(s3[1]), prf, grace_half + 5.0e-5) << s3[1];
+
+    const auto igor = eor_test::written("fixt.itx", [] { write_igor_file(1, 9, 2, 10); });
+    const auto tik1 = section(igor, "WAVES     Phase1, tik1", "END");
+    ASSERT_GE(tik1.size(), 2u);
+    EXPECT_NEAR(std::stod(tik1[1]), c.peak, 5.1e-4) << tik1[1];
+    EXPECT_NEAR(std::stod(tik1[1]), prf, 5.6e-4) << tik1[1];
+  }
 }
 
 // ---------------------------------------------------------------------------

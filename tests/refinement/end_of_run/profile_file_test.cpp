@@ -167,3 +167,16 @@ TEST_F(EndOfRunProfileFile, EnergyTicksStandWhereTheirPeaksAre) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every abscissa and its corrections, time of flight with the phase's own
+// Npr as the cycles take it: reflection 1's row where its peak is.
+TEST(EndOfRunProfileFileTicks, EveryAbscissaTicksWhereThePeakIs) {
+  for (const eor_test::Tick_Case& c : eor_test::tick_cases()) {
+    eor_test::load_tick_case(c);
+    EXPECT_NEAR(eor_test::prf_tick_of_first(), c.peak, 5.1e-5) << c.what;
+  }
+}
+
+}  // namespace

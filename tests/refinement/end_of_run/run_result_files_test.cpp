@@ -464,6 +464,61 @@ TEST(RunResultSpr, FewPointsAndReflectionsOutsideThePattern) {
   EXPECT_EQ(klvr_test::read_lines("profile_points.spr")[1], "     0     0     0");
 }
 
+// Every abscissa and its corrections: the file takes the point nearest
+// reflection 1's peak, where the profile file ticks it (reflection 2 at 22
+// gives the second point; an energy-dispersive file stops after its count
+// line, which counts reflection 1 only when its peak is inside the pattern).
+TEST(RunResultSpr, PointsNearestThePeaksWhereTheProfileFileTicksThem) {
+  const double rad = 3.14159265358979 / 180.0;
+  struct Case {
+    const char* what;
+    int uni, pattern_npr, phase_npr;
+    float r2;
+    double peak;
+  };
+  const Case cases[] = {
+      {"energy with Zero 0.25 and Dtt2 0.5, below the first point uncorrected", 2, 0, 0, 19.8f, 19.8 + 0.25 + 0.125},
+      {"2theta with the phase's zero and displacement", 0, 0, 0, 20.9f,
+       20.9 + 0.12 + 0.03 * std::cos(10.45 * rad) - 0.02 * std::sin(20.9 * rad)},
+      {"time of flight Npr 9 with Zero 0.3 and zero_i 0.2", 1, 9, 0, 20.9f, 20.9 + 0.3 + 0.2 + 0.5 * 4.0},
+      {"time of flight Npr 10 with Zero 0.3 and zero_i 0.2", 1, 10, 0, 20.9f, 20.9},
+      {"time of flight, the phase's Npr 10 in a pattern of Npr 9", 1, 9, 10, 20.9f, 20.9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    spr_run();
+    pattern_control.uni(1) = c.uni;
+    pattern_control.npr(1) = c.pattern_npr;
+    phase_state.npr(1)(1) = c.phase_npr;
+    phase_pattern_parameters.value(1, 95, 1) = 0.1f;
+    phase_pattern_parameters.value(1, 96, 1) = 0.03f;
+    phase_pattern_parameters.value(1, 97, 1) = -0.02f;
+    if (c.uni != 0) {
+      pattern_parameters.value(1, 1) = c.uni == 2 ? 0.25f : 0.3f;
+      pattern_blocks.zero_i(1) = 0.2f;
+      pattern_blocks.dtt2_total(1) = 0.5f;
+    }
+    reflection_phases.nrefl(1)(1) = 2;
+    refs_at(1, 2, 1) = c.r2;
+    refs_at(1, 4, 1) = 2.0f;
+    refs_at(2, 2, 1) = 22.0f;
+    refs_at(2, 4, 1) = 2.0f;
+    pattern_control.nex(1) = 0;
+    for (int i = 1; i <= 20; ++i) kr(i, 1) = 1 + eor_test::maxreflx * 2;
+    const double prf = eor_test::prf_tick_of_first(20, 2);
+    EXPECT_NEAR(prf, c.peak, 5.1e-5);
+    const int nearest = static_cast<int>(std::lround((c.peak - 20.0) / 0.25)) + 1;
+    ASSERT_EQ(static_cast<int>(std::lround((prf - 20.0) / 0.25)) + 1, nearest);
+    write_profile_point_file(1, 20);
+    const auto lines = klvr_test::read_lines("profile_points.spr");
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, 6), "     1") << lines[1];
+    if (c.uni == 2) continue;
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(std::stoi(lines[4].substr(6, 6)), nearest) << lines[4];
+  }
+}
+
 }  // namespace
 
 // ---- refined structure and distance run ----

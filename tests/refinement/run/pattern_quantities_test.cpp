@@ -3,7 +3,8 @@
 // data, a = 5.6402, lambda 1.54056/1.54439, Ratio 0.5), edited per case:
 // every reflection's tick of the profile file on Bragg's law with gemmi's d
 // for its own wavelength, a refined wavelength that moves the doublet as a
-// whole, and the wavelength set-ups the run refuses or says it cannot use.
+// whole, the wavelength set-ups the run refuses or says it cannot use, and
+// the ticks of every file at the maxima of the calculated peaks.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -233,6 +234,98 @@ TEST(PatternWavelengths, ShiftConditionsMoveTheirReflectionsOnBothLines) {
   };
   expect_ticks_on_bragg(t, 5.6402, 1.54056, 1.54439, 0.0, 2e-3, shv);
   EXPECT_GE(moved, 20);
+}
+
+// The numbers that open each line of a file from the line after `head`
+// (from the first line when it is empty) up to the line starting with
+// `stop`.
+std::vector<double> leading_numbers(const std::string& text, const std::string& head, const std::string& stop) {
+  std::vector<double> v;
+  bool in = head.empty();
+  for (const std::string& l : klvr_test::split_lines(text)) {
+    if (in && !stop.empty() && l.rfind(stop, 0) == 0) break;
+    if (in) {
+      std::istringstream f(l);
+      double x = 0;
+      if (f >> x) v.push_back(x);
+    }
+    if (!head.empty() && l == head) in = true;
+  }
+  return v;
+}
+
+// The maximum of the calculated profile of the profile file (Prf 3) near
+// x: the vertex of the parabola through the highest point within 0.2
+// degrees and its two neighbours.
+double calculated_maximum(const std::string& prf, double x) {
+  std::vector<std::pair<double, double>> pts;
+  for (const std::string& l : klvr_test::split_lines(prf)) {
+    if (l.find('(') != std::string::npos || l.find('\t') == std::string::npos) continue;
+    std::istringstream f(l);
+    double t = 0, yo = 0, ycal = 0;
+    if (f >> t >> yo >> ycal) pts.emplace_back(t, ycal);
+  }
+  std::size_t m = 0;
+  for (std::size_t i = 1; i + 1 < pts.size(); ++i)
+    if (std::fabs(pts[i].first - x) < 0.2 && (m == 0 || pts[i].second > pts[m].second)) m = i;
+  if (m == 0) return 0.0;
+  const double y0 = pts[m - 1].second, y1 = pts[m].second, y2 = pts[m + 1].second;
+  const double step = pts[m + 1].first - pts[m].first;
+  return pts[m].first + 0.5 * step * (y0 - y2) / (y0 - 2.0 * y1 + y2);
+}
+
+// A pattern calculated with the phase's own zero and displacement terms
+// (Zero_ph 0.1, SyCos_ph 0.05, SySin_ph -0.04; one line, no asymmetry):
+// every reflection's tick in the profile file stands at the maximum of its
+// calculated peak, and the IGOR file (Prf 2), the plot file (Prf 5) and the
+// Grace project (Prf 7) tick each where the profile file does.
+TEST(PatternWavelengths, EveryFileTicksEachReflectionAtItsCalculatedPeak) {
+  const Edits phase_shift = {
+      {"   0   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
+       "   2   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1"},
+      {" 1.540560 1.544390  0.50000", " 1.540560 1.540560  0.00000"},
+      {"   0   5    0      0      0", "   0   5    0      0      1"},
+      {"     0.00     0.00     0.00     0.00     0.00     0.00\n! Limits",
+       "     0.00     0.00     0.00     0.00     0.00     0.00\n"
+       "!      Zero_ph      SyCos_ph      SySin_ph\n"
+       "   0.100000   0.050000  -0.040000\n"
+       "     0.00     0.00     0.00\n"
+       "! Limits"}};
+  const std::string prf_line = "   0   0   1   0   4   0   3   0   5   0   0  !-> Patt#: 1";
+  auto with_prf = [&](const char* code) {
+    std::string line = prf_line;
+    line[27] = code[0];
+    return with(phase_shift, {{prf_line, line}});
+  };
+  const Job_Run r = run_example("ticks_prf3", with_prf("3"));
+  ASSERT_EQ(r.status, 0) << r.screen;
+  const auto t = ticks(r.prf);
+  ASSERT_GT(t.size(), 10u);
+  for (const Tick& k : t) {
+    if (k.pos > 100.0) continue;  // the peaks above overlap their neighbours
+    EXPECT_NEAR(calculated_maximum(r.prf, k.pos), k.pos, 2e-3) << k.h << ' ' << k.k << ' ' << k.l;
+  }
+  struct File {
+    const char* code;
+    const char* name;
+    std::string head, stop;
+    double half;  // half the last decimal written
+  };
+  const File files[] = {{"2", "nacl.prf", "WAVES     Phase1, tik1", "END", 5e-4},
+                        {"5", "nacl.pl2", "", "", 5e-5},
+                        {"7", "nacl.agr", "@type xy", "", 5e-6}};
+  for (const File& f : files) {
+    SCOPED_TRACE(f.name);
+    const Job_Run o = run_example(std::string("ticks_prf") + f.code, with_prf(f.code));
+    ASSERT_EQ(o.status, 0) << o.screen;
+    std::string text = klvr_test::read_file((o.dir / f.name).string());
+    // The Grace project's reflections are its last set.
+    if (f.code[0] == '7') text = text.substr(text.find("@target G0.S3"));
+    const std::vector<double> x = leading_numbers(text, f.head, f.stop);
+    ASSERT_EQ(x.size(), t.size());
+    for (std::size_t j = 0; j < t.size(); ++j)
+      EXPECT_NEAR(x[j], t[j].pos, f.half + 5e-5) << t[j].h << ' ' << t[j].k << ' ' << t[j].l;
+  }
 }
 
 // A doublet whose second line cannot be used: a Lambda2 below zero is

@@ -106,9 +106,15 @@ contains
     ll = [1, 0, 0, 0, 0, 1, 0, 2, -3]
     ivk = [0, 1, 0, 0, 1, 0, 0, 0, 1]
     r2 = [11.2, 11.9, 12.6, 13.3, 13.8, 14.1, 14.4, 14.7, 15.0]
+    ! Each tick where the peak is: the pattern's zero and displacement
+    ! terms, and phase 2's own zero (0.01) and cos theta term (0.002).
     do j = 1, nrefl
       tt = r2(j) / 57.2958
-      pos(j) = r2(j) + zr + sycos * cos(0.5 * tt) + sysin * sin(tt)
+      if (ph(j) == 2) then
+        pos(j) = r2(j) + (zr + 0.01) + (sycos + 0.002) * cos(0.5 * tt) + sysin * sin(tt)
+      else
+        pos(j) = r2(j) + zr + sycos * cos(0.5 * tt) + sysin * sin(tt)
+      end if
     end do
 
     ! Calculated pattern, constant step (ymax below 1000: three decimals).
@@ -190,7 +196,7 @@ contains
     close(21)
     open(22, file='pl_code4.pl2', status='replace')
     do j = 1, nrefl
-      if (int(10.0 * exl) < int(10.0 * r2(j)) .and. int(10.0 * r2(j)) < int(10.0 * exh)) cycle
+      if (int(10.0 * exl) < int(10.0 * pos(j)) .and. int(10.0 * pos(j)) < int(10.0 * exh)) cycle
       write(22, *) pos(j), 10 - ph(j), 0.8
     end do
     close(22)

@@ -491,6 +491,8 @@ module plot_fixture
   real :: txv(npts), yo(npts), yc(npts), r2(nrefl)
   integer :: phase(nrefl), hh(nrefl), kk(nrefl), ll(nrefl)
   real, parameter :: zero = 0.012, sycos = -0.003, sysin = 0.001
+  ! Phase 2's own zero and cos theta term.
+  real, parameter :: zero_ph2 = 0.01, sycos_ph2 = 0.002
   real, parameter :: exc_low = 13.0, exc_high = 13.6
   real, parameter :: t = 980.5
 contains
@@ -504,6 +506,20 @@ contains
     phase = (/1, 2, 1, 1, 2, 1, 2, 1, 2/)
     r2 = (/11.2, 11.9, 12.6, 13.3, 13.8, 14.1, 14.4, 14.7, 15.0/)
   end subroutine
+  ! Where reflection j's peak is: the zero and displacement terms of the
+  ! pattern and of its phase.
+  real function tick(j)
+    integer, intent(in) :: j
+    real :: a, zp, cp
+    zp = 0.0
+    cp = 0.0
+    if (phase(j) == 2) then
+      zp = zero_ph2
+      cp = sycos_ph2
+    end if
+    a = r2(j) / 57.2958
+    tick = r2(j) + (zero + zp) + (sycos + cp) * cos(0.5 * a) + sysin * sin(a)
+  end function
   logical function excluded(x)
     real, intent(in) :: x
     excluded = exc_low <= x .and. x <= exc_high
@@ -570,9 +586,7 @@ contains
     write(u, '(a)') '@type xy'
     e16 = int(t / 16.0)
     do j = 1, nrefl
-      a = r2(j) / 57.2958
-      s = sycos * cos(r2(j) * 0.5 / 57.2958) + sysin * sin(a)
-      x = (r2(j) + s) + zero
+      x = tick(j)
       if (excluded(x)) cycle
       write(u, '(f12.5,i10)') x, e16 * (1 - phase(j))
     end do
@@ -606,7 +620,7 @@ contains
       write(u, '(a,i1,a,i1)') 'WAVES     Phase', k, ', tik', k
       write(u, '(a)') 'BEGIN'
       do j = 1, nrefl
-        if (phase(j) == k) write(u, '(f12.3,1x,i10)') r2(j) + zero, -h
+        if (phase(j) == k) write(u, '(f12.3,1x,i10)') tick(j), -h
       end do
       write(u, '(a)') 'END'
     end do

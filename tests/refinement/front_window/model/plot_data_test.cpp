@@ -7,15 +7,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
 #include "refinement/cycles/agreement.h"
+#include "refinement/end_of_run/end_of_run.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
+#include "refinement/state/phase_pattern_state.h"
+#include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
 #include "tests/refinement/front_window/model/small_pattern.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -137,6 +144,82 @@ TEST_F(PlotData, MarksOfEachPhaseInTheirOwnRowInsideTheBox) {
       EXPECT_FLOAT_EQ(m.y_bottom, z.y_min - (phase + 2.0f) * h);
     }
   }
+}
+
+// The reflection row of the profile file (Prf 3): its tick, after the
+// heading and the points' rows.
+double profile_file_tick(int nrefl) {
+  using namespace tessaro;
+  pattern_control.prf(1) = 3;
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  o.action = rt::OpenAction::write;
+  EXPECT_EQ(rt::open_unit(17, "marks.prf", o), 0);
+  write_prf_columns(1, nrefl, 1, 60.0f, 110.0f);
+  rt::close_unit(17);
+  const std::vector<std::string> lines = klvr_test::read_lines("marks.prf");
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("\tPosr\t") != std::string::npos)
+      return std::stod(lines.at(i + 1 + static_cast<std::size_t>(live_plot_test::points)));
+  ADD_FAILURE() << "no heading in the profile file";
+  return 0.0;
+}
+
+// Every abscissa and its corrections: the mark of a reflection (at 20,
+// d 2) stands where the profile file ticks it and where the cycles centre
+// its peak.
+TEST_F(PlotData, MarksStandWhereThePeaksAre) {
+  using namespace tessaro;
+  const double rad = 3.14159265358979 / 180.0;
+  struct Case {
+    const char* what;
+    int uni, pattern_npr, phase_npr;
+    double peak;
+  };
+  const Case cases[] = {
+      {"energy with Zero 0.2 and Dtt2 0.5", 2, 0, 0, 20.0 + 0.2 + 0.125},
+      {"2theta with the phase's zero and displacement", 0, 0, 0,
+       20.0 + 0.062 + 0.027 * std::cos(10.0 * rad) - 0.019 * std::sin(20.0 * rad)},
+      {"time of flight Npr 10 with Zero 0.3 and zero_i 0.2", 1, 10, 0, 20.0},
+      {"time of flight Npr 9 with Zero 0.3 and zero_i 0.2", 1, 9, 0, 20.0 + 0.3 + 0.2 + 2.0},
+      {"time of flight, the phase's Npr 10 in a pattern of Npr 9", 1, 9, 10, 20.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_pattern(1);
+    ihkl = rt::Array2<std::int32_t>(32, limits::npatt);  // read by the profile file
+    pattern_parameters.clear();
+    phase_pattern_parameters.clear();
+    pattern_control.uni(1) = c.uni;
+    pattern_control.npr(1) = c.pattern_npr;
+    phase_state.npr(1)(1) = c.phase_npr;
+    if (c.uni == 0) {
+      pattern_parameters.value(1, 1) = 0.012f;
+      pattern_parameters.value(2, 1) = -0.003f;
+      pattern_parameters.value(3, 1) = 0.001f;
+      phase_pattern_parameters.value(1, 95, 1) = 0.05f;
+      phase_pattern_parameters.value(1, 96, 1) = 0.03f;
+      phase_pattern_parameters.value(1, 97, 1) = -0.02f;
+    } else {
+      pattern_parameters.value(1, 1) = c.uni == 2 ? 0.2f : 0.3f;
+    }
+    pattern_blocks.zero_i(1) = c.uni == 1 ? 0.2f : 0.0f;
+    pattern_blocks.dtt2_total(1) = c.uni == 0 ? 0.0f : 0.5f;
+    refs_at(1, 2, 1) = 20.0f;
+    refs_at(1, 4, 1) = 2.0f;
+    live_plot_ranges();
+    const std::vector<Plot_Mark> marks = live_plot_marks(1);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_NEAR(marks[0].x, c.peak, 2.0e-5);
+    EXPECT_NEAR(marks[0].x, profile_file_tick(1), 6.0e-5);
+  }
+  pattern_control.uni(1) = 0;
+  pattern_control.npr(1) = 0;
+  phase_state.npr(1)(1) = 0;
+  pattern_parameters.clear();
+  phase_pattern_parameters.clear();
+  pattern_blocks.zero_i(1) = 0.0f;
+  pattern_blocks.dtt2_total(1) = 0.0f;
 }
 
 TEST_F(PlotData, ExcludedRegionsCutToTheBox) {
