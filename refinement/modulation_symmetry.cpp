@@ -62,11 +62,9 @@ bool phases_given_are(int p, int s, int v, float phase) {
   return true;
 }
 
-}  // namespace
-
-bool lattice_vector(const double d[3], const klvr_crystallographic_symmetry::Spg_Type& g) {
+bool lattice_vector_within(const double d[3], const klvr_crystallographic_symmetry::Spg_Type& g, double tolerance) {
   for (int i = 0; i < 3; ++i)
-    if (std::fabs(d[i] - std::round(d[i])) > 1.0e-4) return false;
+    if (std::fabs(d[i] - std::round(d[i])) > tolerance) return false;
   const int nc = std::clamp(g.centring_count, 1, static_cast<int>(g.centring_vectors.size()));
   for (int c = 0; c < nc; ++c) {
     const auto& t = g.centring_vectors[static_cast<std::size_t>(c)];
@@ -74,6 +72,18 @@ bool lattice_vector(const double d[3], const klvr_crystallographic_symmetry::Spg
     if (std::fabs(x - std::round(x)) > 1.0e-3) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool lattice_vector(const double d[3], const klvr_crystallographic_symmetry::Spg_Type& g) {
+  return lattice_vector_within(d, g, 1.0e-4);
+}
+
+bool equals_opposite(const rt::Vec3<float>& k, const klvr_crystallographic_symmetry::Spg_Type& g) {
+  const double twice[3] = {2.0 * static_cast<double>(k(1)), 2.0 * static_cast<double>(k(2)),
+                           2.0 * static_cast<double>(k(3))};
+  return lattice_vector_within(twice, g, 1.0e-5);
 }
 
 bool operators_carry_phases(int p) {
@@ -121,8 +131,7 @@ Operator_Phase symbol_operator_phase(int p, int s, const rt::Vec3<float>& k) {
   const auto& t = phase_state.rot_trans(p)[static_cast<std::size_t>(s - 1)];
   const double needed = fraction(kp[0] * t[0] + kp[1] * t[1] + kp[2] * t[2]);
   out.needed = integral(needed) ? 0.0f : static_cast<float>(needed);
-  const double twice[3] = {2.0 * kv[0], 2.0 * kv[1], 2.0 * kv[2]};
-  out.kept = !reciprocal_lattice_vector(p, twice) || integral(2.0 * needed);
+  out.kept = !equals_opposite(k, phase_space_groups(p)) || integral(2.0 * needed);
   if (out.kept) out.phase = out.needed;
   return out;
 }

@@ -37,6 +37,15 @@ namespace tessaro {
 // with an integral product with every centring translation.
 bool lattice_vector(const double d[3], const klvr_crystallographic_symmetry::Spg_Type& g);
 
+// Whether k equals its opposite: 2k a vector of the reciprocal lattice of
+// the group's centring, each component within 1e-5 of an integer (k within
+// 5e-6 of such a point, closer than the file's five decimals). The one
+// test of the run: the reflection list merges the satellites of such a k
+// with the images of their opposites, and the kernels sum both halves of
+// its waves on each; a k off that point by more has two satellites, of
+// other intensities, however close they stand.
+bool equals_opposite(const rt::Vec3<float>& k, const klvr_crystallographic_symmetry::Spg_Type& g);
+
 // The signed reference rotation of operator s of phase p (its code); the
 // zero matrix for a code beyond the 36 reference rotations.
 rt::Mat3<std::int32_t> phase_operator_rotation(int p, int s);

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "library/math/string_utilities.h"
-#include "library/reflections/kvector_group.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_sections.h"
+#include "refinement/modulation_symmetry.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_model_state.h"
@@ -667,11 +667,9 @@ void read_phase_propagation_vectors(int p) {
   if (nvk <= 0 || std::abs(ph.jbt(p)) != 1) return;
 
   bool on = false;
-  const std::string letter(phase_space_groups(p).lattice_letter.view());
-  for (int i = 1; i <= nvk && !on; ++i) {
-    const klvr_kvector_group::Vec3f k{pv.value(1, i, p), pv.value(2, i, p), pv.value(3, i, p)};
-    on = !klvr_kvector_group::kvector_minus_equiv(k, letter);
-  }
+  for (int i = 1; i <= nvk && !on; ++i)
+    on = !equals_opposite(rt::Vec3<float>(pv.value(1, i, p), pv.value(2, i, p), pv.value(3, i, p)),
+                          phase_space_groups(p));
   if (on) {
     std::string line;
     if (read_raw_line(line, 512, false) != 0) {

@@ -200,17 +200,28 @@ struct Vector_Orbits {
   Vector_Orbits(const rt::Vec3<float>& kv, const std::vector<Mat3i>& laue, const ks::Spg_Type& g) {
     for (int i = 0; i < 3; ++i) k[i] = static_cast<double>(kv(i + 1));
     const double twice[3] = {2.0 * k[0], 2.0 * k[1], 2.0 * k[2]};
-    minus_equiv = lattice_vector(twice, g);
+    minus_equiv = equals_opposite(kv, g);
     twice_k = rounded(twice);
     for (const Mat3i& r : laue) {
       double kr[3];
       for (int j = 1; j <= 3; ++j) kr[j - 1] = k[0] * r(1, j) + k[1] * r(2, j) + k[2] * r(3, j);
+      // k R is k or -k up to a vector of the lattice; near a k equal to its
+      // opposite but off it both may pass the looser test, and R then takes
+      // k to the nearer of the two.
+      int eps_of_r = 0;
+      double off = 0.0;
+      Vec3i shift;
       for (int eps : {1, -1}) {
         const double d[3] = {kr[0] - eps * k[0], kr[1] - eps * k[1], kr[2] - eps * k[2]};
         if (!lattice_vector(d, g)) continue;
-        elements.push_back({r, eps, rounded(d)});
-        break;
+        double e = 0.0;
+        for (double c : d) e = std::max(e, std::fabs(c - std::round(c)));
+        if (eps_of_r != 0 && (minus_equiv || e >= off)) continue;
+        eps_of_r = eps;
+        off = e;
+        shift = rounded(d);
       }
+      if (eps_of_r != 0) elements.push_back({r, eps_of_r, shift});
     }
   }
 

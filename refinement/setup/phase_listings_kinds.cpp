@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "library/reflections/kvector_group.h"
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/format.h"
 #include "refinement/modulation_symmetry.h"
@@ -202,13 +201,12 @@ void list_propagation_vectors(int p) {
   const int nvk = std::min(phase_control.nvk(p), limits::n_eq);
   if (nvk <= 0) return;
   const auto& spg = phase_space_groups(p);
-  const std::string letter(spg.lattice_letter.view());
   auto& equiv = k_equiv_minus_k(p);
   std::vector<bool> used(static_cast<std::size_t>(nvk) + 1, true);
   for (int i = 1; i <= nvk; ++i) {
     const klvr_crystallographic_symmetry::Vec3f k(
         propagation_vectors.value(1, i, p), propagation_vectors.value(2, i, p), propagation_vectors.value(3, i, p));
-    equiv[static_cast<std::size_t>(i)] = klvr_kvector_group::kvector_minus_equiv(k, letter) ? 1 : 0;
+    equiv[static_cast<std::size_t>(i)] = equals_opposite(k, spg) ? 1 : 0;
   }
   if (nvk_negative(p) == 'Y')
     for (int i = nvk / 2 + 1; i <= nvk; ++i)
@@ -220,12 +218,7 @@ void list_propagation_vectors(int p) {
   // refinement of it would end at a model that a run from its own file
   // does not reproduce.
   for (int i = 1; i <= nvk; ++i) {
-    // The reflection list merges a satellite with the image of its opposite
-    // within 1e-4 of a vector of the lattice.
-    const double twice[3] = {2.0 * propagation_vectors.value(1, i, p), 2.0 * propagation_vectors.value(2, i, p),
-                             2.0 * propagation_vectors.value(3, i, p)};
-    const bool merged = equiv[static_cast<std::size_t>(i)] == 1 || lattice_vector(twice, spg);
-    if (!merged || !used[static_cast<std::size_t>(i)]) continue;
+    if (equiv[static_cast<std::size_t>(i)] != 1 || !used[static_cast<std::size_t>(i)]) continue;
     bool refined = false;
     for (int c = 1; c <= 3; ++c) refined = refined || propagation_vectors.number(c, i, p) != 0;
     if (!refined) continue;

@@ -284,11 +284,14 @@ struct Verdict {
   int broken = -1;
 };
 
-Verdict compare(const Case& c, const Listing& l) {
+// The moment oracle's supercell: the fractions of k with denominators up
+// to `denominator`.
+Verdict compare(const Case& c, const Listing& l, int denominator = 100) {
   const bool waves = c.jbt == 15;
-  const auto res =
-      waves ? klvr_test::run_python("tests/refinement/run/oracles/modulated_shells.py", {}, wave_case(c, l))
-            : klvr_test::run_python("tests/refinement/run/oracles/magnetic_shells.py", {}, moment_case(c, l));
+  const auto res = waves ? klvr_test::run_python("tests/refinement/run/oracles/modulated_shells.py", {}, wave_case(c, l))
+                         : klvr_test::run_python("tests/refinement/run/oracles/magnetic_shells.py", {},
+                                                 "{\"denominator\":" + std::to_string(denominator) + "," +
+                                                     moment_case(c, l).substr(1));
   EXPECT_EQ(res.status, 0) << res.err;
   Verdict v;
   std::istringstream in(res.out);
@@ -411,6 +414,31 @@ TEST(MagneticTableSymbol, ModulationsAlongScrewsAndGlidesGiveTheIntensitiesOfThe
       }
     }
     EXPECT_GT(both, 10);
+  }
+}
+
+// A vector at, or within a few 1e-5 of, its own opposite (k = (1/2 0 0),
+// reversed by the screw of P 1 21 1): the reflection list and the kernels
+// take one decision on k = -k, so each run's shells equal the moments
+// written out over a supercell that makes k commensurate as given (0.49997
+// over 100000 cells: two satellites, k and -k, a few 1e-5 apart, each of
+// the intensity of a k off 1/2; at 1/2 one, of both halves of the wave).
+TEST(MagneticTableSymbol, AVectorByItsOppositeIsOneOrTwoSatellitesAsItIsOrIsNotThere) {
+  int n = 0;
+  for (double kx : {0.49997, 0.49999, 0.5, 0.5003}) {
+    const Case c{"P 1 21 1, k = (kx 0 0), symbol", &p21, 10, Way::symbol, {kx, 0.0, 0.0}, {0.0, 0.0}};
+    SCOPED_TRACE(kx);
+    const std::string out = magnetic_run::run_listing("opposite" + std::to_string(++n), control_file(c));
+    Listing l = magnetic_run::listed(out, scale);
+    ASSERT_GT(l.rows.size(), 10u);
+    // H1 H2 H3 are listed to four decimals, which cannot tell 0.49997 from
+    // 0.50003: a satellite is h k l + k.
+    for (auto& [key, r] : l.rows)
+      r.first = {std::get<0>(key) + (std::get<3>(key) == 1 ? kx : 0.0), double(std::get<1>(key)),
+                 double(std::get<2>(key))};
+    const Verdict v = compare(c, l, 100000);
+    EXPECT_GT(v.shells, 10);
+    EXPECT_EQ(v.wrong, 0) << v.wrong << " of " << v.shells << " shells differ";
   }
 }
 

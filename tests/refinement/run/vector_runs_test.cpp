@@ -233,11 +233,11 @@ TEST(VectorRuns, ARefinedVectorCarriesWhatTheSetUpFormedFromIt) {
 
   // At k = 1/2 itself the intensities do not change with k to first order:
   // refining it is refused by name, and the file stays as it was.
-  // The same within the 1e-4 the reflection list merges a satellite with
-  // the image of its opposite by.
+  // The same within the 5e-6 of it by which the reflection list and the
+  // kernels take a vector for its opposite.
   const fs::path dir = fresh_dir("vector_at_half");
   klvr_test::write_file(dir / "half.dat", data_file("flat", std::vector<long>(points, 100)));
-  for (double kx : {0.5, 0.49997}) {
+  for (double kx : {0.5, 0.499997}) {
     SCOPED_TRACE(kx);
     Moment_Model at_half = start_a;
     at_half.k = {kx, 0.0, 0.0};

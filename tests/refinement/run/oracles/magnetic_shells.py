@@ -48,7 +48,11 @@ that reverse k and vectors equal to their opposites:
       Mom [cos(Phic) n + sin(Phic) (e_theta cos X + e_phi sin X)],
       X = 2 pi (k.(x + l) + phase),
     n the axis (Phi, Theta) and e_theta, e_phi its spherical unit vectors;
-  "main": true counts the main reflections (Q = G) as well.
+  "main": true counts the main reflections (Q = G) as well;
+  "denominator": the largest denominator of the fractions the supercell is
+    built from (100 when absent): 100000 makes a k given to five decimals
+    commensurate with it as given (0.49997 over 100000 cells, where 100
+    would take it for 1/2).
 
 Prints one line per shell, "d listed oracle count", the shells of either
 side, with 0 where one side has none. Then "centric <0|1|-1>" (1 when the
@@ -177,7 +181,7 @@ def main():
     ncell = [1, 1, 1]
     for k in vectors:
         for c in range(3):
-            ncell[c] = math.lcm(ncell[c], Fraction(k[c]).limit_denominator(100).denominator)
+            ncell[c] = math.lcm(ncell[c], Fraction(k[c]).limit_denominator(case.get("denominator", 100)).denominator)
     cells = [np.array([i, j, l], dtype=float) for i in range(ncell[0]) for j in range(ncell[1]) for l in range(ncell[2])]
     n_cells = len(cells)
 
