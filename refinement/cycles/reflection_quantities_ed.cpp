@@ -46,10 +46,12 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   const rt::Vec3<float>& x = r.x;
   const float s2 = r.s2;
 
-  // The position relation of energy: E = dtt1 / d.
+  // The position relation of energy: E = dtt1 / d, with the pattern's
+  // constants in effect (the control file's plus the resolution file's), as
+  // the reflection lists place the reflection.
   if (!(s2 > 0.0f)) return;
   const float s = std::sqrt(s2);
-  const float dtt1 = pattern_parameters.value(2, p), dtt2 = pattern_parameters.value(3, p);
+  const float dtt1 = pattern_blocks.dtt1_total(p), dtt2 = pattern_blocks.dtt2_total(p);
   const float eb = dtt1 * s;
   tann(slot) = eb;
 

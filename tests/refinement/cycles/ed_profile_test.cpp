@@ -2,7 +2,8 @@
 // of the calculated profile against central differences of the profile
 // itself, per profile code and parameter kind (one reflection of a
 // profile-matched cubic phase, 200 of a = 5.64 A, near 35 keV, and a
-// satellite of it), and the width and phase-type paths.
+// satellite of it), the position with the resolution file's constants, and
+// the width and phase-type paths.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,6 +74,7 @@ class CyclesEdProfile : public ::testing::Test {
     pattern_parameters.value(1, 1) = 0.05f;   // Zero
     pattern_parameters.value(2, 1) = 100.0f;  // Dtt1: E = Dtt1 / d
     pattern_parameters.value(3, 1) = 0.5f;    // Dtt2
+    pattern_blocks.dtt1_total(1) = 100.0f;    // with no resolution file's share
     pattern_blocks.dtt2_total(1) = 0.5f;
     irefs(1, 1) = (9 << 24) | (130 << 16) | (128 << 8) | 128;  // 2 0 0, phase 1
     refs_at(1, 3, 1) = 1.0f;
@@ -91,7 +93,7 @@ class CyclesEdProfile : public ::testing::Test {
       case v_width: return pp(4);
       case w_width: return pp(5);
       case zero: return pattern_parameters.value(1, 1);
-      case dtt1: return pattern_parameters.value(2, 1);
+      case dtt1: return pattern_blocks.dtt1_total(1);
       case dtt2: return pattern_blocks.dtt2_total(1);
       case eta0: return pp(17);
       case x_width: return pp(15);
@@ -184,6 +186,19 @@ TEST_F(CyclesEdProfile, SatelliteDerivativesMatchCentralDifferences) {
       expect_central_differences(k_x, propagation_vectors.value(1, 1, 1), 2e-4, k_x);
     }
   }
+}
+
+// The Bragg energy takes the pattern's Dtt1 in effect, the control file's
+// plus the resolution file's, as the reflection lists place the reflection:
+// 200 of a = 5.64 A at (95 + 5) * 2 / 5.64 keV.
+TEST_F(CyclesEdProfile, PositionTakesTheResolutionFilesDtt1) {
+  phase_state.npr(1)(1) = 5;
+  pattern_parameters.value(2, 1) = 95.0f;
+  pattern_blocks.dtt1_i(1) = 5.0f;
+  pattern_blocks.dtt1_total(1) = 100.0f;
+  bool gn = false, ln = false;
+  reflection_quantities_ed(1, 1, gn, ln);
+  EXPECT_NEAR(refs_at(1, 2, 1), 100.0f * 2.0f / 5.64f, 1e-4);
 }
 
 // Negative widths are replaced and flagged; the Gaussian line names
