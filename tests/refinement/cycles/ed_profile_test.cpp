@@ -2,8 +2,9 @@
 // of the calculated profile against central differences of the profile
 // itself, per profile code and parameter kind (one reflection of a
 // profile-matched cubic phase, 200 of a = 5.64 A, near 35 keV, and a
-// satellite of it), the position with the resolution file's constants, and
-// the width and phase-type paths.
+// satellite of it, and a special reflection with its own widths and shift),
+// the position with the resolution file's constants, and the width and
+// phase-type paths.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,8 +41,15 @@ enum Param {
   x_width,
   y_width,
   xi,
-  n_params = xi
+  n_params = xi,
+  // A special reflection's D-HG^2, D-HL and Shift (refined beyond the
+  // others).
+  sp_g,
+  sp_l,
+  sp_pos,
 };
+
+constexpr int special_slot = 200;
 
 class CyclesEdProfile : public ::testing::Test {
  protected:
@@ -99,6 +107,9 @@ class CyclesEdProfile : public ::testing::Test {
       case x_width: return pp(15);
       case y_width: return pp(16);
       case xi: return pp(33);
+      case sp_g: return pp(special_slot);
+      case sp_l: return pp(special_slot + 1);
+      case sp_pos: return pp(special_slot + 2);
     }
     return pp(1);
   }
@@ -185,6 +196,29 @@ TEST_F(CyclesEdProfile, SatelliteDerivativesMatchCentralDifferences) {
       SCOPED_TRACE("propagation vector");
       expect_central_differences(k_x, propagation_vectors.value(1, 1, 1), 2e-4, k_x);
     }
+  }
+}
+
+// A special reflection's own Gaussian width (squared), Lorentzian width
+// (code 7) and shift move its peak, each with its derivative.
+TEST_F(CyclesEdProfile, SpecialReflectionDerivativesMatchCentralDifferences) {
+  const std::vector<Rule_Case> cases = {
+      {5, sp_g, 2e-3}, {5, sp_pos, 2e-3}, {0, sp_g, 2e-3},   {0, sp_pos, 2e-3},
+      {7, sp_g, 2e-3}, {7, sp_l, 2e-3},   {7, sp_pos, 2e-3},
+  };
+  for (const Rule_Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + " parameter " + std::to_string(c.k));
+    phase_state.npr(1)(1) = c.code;
+    spec_ref(1, 1) = 1;
+    icod(1, 1) = special_slot;
+    pp(special_slot) = 0.002f;
+    pp(special_slot + 1) = 0.01f;
+    pp(special_slot + 2) = 0.05f;
+    number_parameters();
+    run_control.nref_par = sp_pos;
+    for (int j = 0; j < 3; ++j) phase_pattern_parameters.number(1, special_slot + j, 1) = sp_g + j;
+    klvr_test::unit_multipliers_where_numbered();
+    expect_central_differences(c.k, parameter(c.k), c.step, sp_pos);
   }
 }
 
