@@ -1,6 +1,6 @@
 // The energy-dispersive point sum: symmetric peaks (no asymmetry, no split
-// or three-component shape, no special reflections), the calculated
-// intensity and the derivatives of the profile, closed by the point tail.
+// or three-component shape), the calculated intensity and the derivatives
+// of the profile, closed by the point tail.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -48,6 +48,7 @@ void profile_sum_ed(int& i, int p, float x) {
     if (phase < 1 || phase > limits::npht) continue;
     ps.iph = phase;
     const int s = (k % maxoverl) + 1;
+    const int c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
     const bool size_off = phase_pattern_state.size_model(phase) == 0 && phase_control.str(phase) < 2;
     const int n = phase_npr(phase, p);
     const float ek = refs_at(k, 2, p), h = refs_at(k, 1, p), d = refs_at(k, 4, p);
@@ -67,7 +68,7 @@ void profile_sum_ed(int& i, int p, float x) {
     yc += ff(k, p) * ck * corr(k, p);
     if (!derivatives) continue;
     if (n == 7) {
-      tch_derivative_rules(p, k, s, 0, ck, omega, 0.0f, 0.0f, 1.0f, size_off);
+      tch_derivative_rules(p, k, s, c, ck, omega, 0.0f, 0.0f, 1.0f, size_off);
       continue;
     }
     const float g = ps.dlog_dx;
@@ -90,6 +91,13 @@ void profile_sum_ed(int& i, int p, float x) {
       const float de = omega > 0.0f ? pv_normalised_deta(xx) / (h * omega) : 0.0f;
       r.slot(17, de);
       r.slot(15, de);
+    }
+    // A special reflection's own Gaussian width and position; its
+    // Lorentzian width enters code 7 alone.
+    if (c != 0) {
+      r.slot(c, wf);
+      r.slot(c + 1, 0.0f);
+      r.slot(c + 2, pf);
     }
     r.apply(ck);
   }

@@ -1,6 +1,8 @@
 // Everything the energy-dispersive point sum needs of one reflection:
 // position in energy, widths, squared structure factor and the derivative
-// row (non-magnetic phase types only).
+// row (non-magnetic phase types only). A special reflection adds its own
+// Gaussian (squared) and Lorentzian widths and position shift, as at
+// constant wavelength and in time of flight.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -46,10 +48,12 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   const rt::Vec3<float>& x = r.x;
   const float s2 = r.s2;
 
-  // The position relation of energy: E = dtt1 / d.
+  // The position relation of energy: E = dtt1 / d, with the pattern's
+  // constants in effect (the control file's plus the resolution file's), as
+  // the reflection lists place the reflection.
   if (!(s2 > 0.0f)) return;
   const float s = std::sqrt(s2);
-  const float dtt1 = pattern_parameters.value(2, p), dtt2 = pattern_parameters.value(3, p);
+  const float dtt1 = pattern_blocks.dtt1_total(p), dtt2 = pattern_blocks.dtt2_total(p);
   const float eb = dtt1 * s;
   tann(slot) = eb;
 
@@ -65,14 +69,14 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
     xp = xi * std::sqrt(std::fabs(d2)) + row.value(15);
     yp = fs + row.value(16);
   }
-  refs_at(i, 2, p) = shift + eb;
+  refs_at(i, 2, p) = r.dpos + shift + eb;
   refs_at(i, 4, p) = 1.0f / s;
   const float pos = refs_at(i, 2, p);
   follow_lorentz_factor(i, p, r, 1.0f / s, 0.0f, 0.0f, pos);
   follow_instrumental_values(p, w, i, eb, 0.0f, 0.0f, 1.0f, 1.0f / s);
 
   const float u = row.value(3), v = row.value(4), wv = row.value(5), ig = row.value(34);
-  const float g2 = ggi(i, p) + wv + ig + v * eb + (u + dp) * eb * eb;
+  const float g2 = r.dg + ggi(i, p) + wv + ig + v * eb + (u + dp) * eb * eb;
   if (g2 < 0.0f) {
     halfg(i, p) = 1.0e-10f;
     gauss_negative = true;
@@ -82,7 +86,7 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   }
   float h = halfg(i, p);
   if (npr == 7) {
-    const float hl = xp * eb + cci(i, p) + yp;
+    const float hl = r.dlw + xp * eb + cci(i, p) + yp;
     if (hl < 0.0f) {
       halfl(i, p) = 1.0e-10f;
       lorentz_negative = true;
@@ -122,6 +126,11 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
   const float cp = c;
   const float scale = row.value(1);
   if (scale != 0.0f) row.slot(1, cp / scale);
+  if (r.special) {
+    row.slot(r.code, cp);
+    row.slot(r.code + 1, cp);
+    row.slot(r.code + 2, cp);
+  }
   if (shift_model(phase) != 0) {
     for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer(k));
     for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer(k));

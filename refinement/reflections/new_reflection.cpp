@@ -270,9 +270,9 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
         refs_at(rr, 5, n) = 0.0f;
         refs_at(rr, 6, n) = 0.0f;
       } else if (uni == 2) {
-        const float hg2 = w + gausiz + (((1.0f - xi) * (1.0f - xi) * g + u) * energy + v) * energy;
+        const float hg2 = own_g2 + w + gausiz + (((1.0f - xi) * (1.0f - xi) * g + u) * energy + v) * energy;
         halfg(rr, n) = safe_sqrt(ggi(rr, n) + hg2);
-        const float hl = lorentz_width_fixed(ls + yy + cci(rr, n) + energy * (xi * sqg + xx));
+        const float hl = lorentz_width_fixed(own_l + ls + yy + cci(rr, n) + energy * (xi * sqg + xx));
         halfl(rr, n) = hl;
         float h, eta;
         tch(halfg(rr, n), hl, h, eta);
@@ -322,7 +322,9 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
           refs_at(rr, 6, n) = beti(rr, n) + 1.0f / b0;
         }
       } else if (uni == 2) {
-        refs_at(rr, 1, n) = safe_sqrt(ls + gausiz + w + ((g + u) * energy + v) * energy);
+        // With the resolution file's Gaussian width and a special reflection's
+        // own width, as the cycle's width takes them.
+        refs_at(rr, 1, n) = safe_sqrt(own_g2 + ggi(rr, n) + ls + gausiz + w + ((g + u) * energy + v) * energy);
       } else {
         refs_at(rr, 1, n) = other_width_q();
       }

@@ -2,7 +2,9 @@
 // of the calculated profile against central differences of the profile
 // itself, per profile code and parameter kind (one reflection of a
 // profile-matched cubic phase, 200 of a = 5.64 A, near 35 keV, and a
-// satellite of it), and the width and phase-type paths.
+// satellite of it, and a special reflection with its own widths and shift),
+// the position with the resolution file's constants, and the width and
+// phase-type paths.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,8 +41,15 @@ enum Param {
   x_width,
   y_width,
   xi,
-  n_params = xi
+  n_params = xi,
+  // A special reflection's D-HG^2, D-HL and Shift (refined beyond the
+  // others).
+  sp_g,
+  sp_l,
+  sp_pos,
 };
+
+constexpr int special_slot = 200;
 
 class CyclesEdProfile : public ::testing::Test {
  protected:
@@ -73,6 +82,7 @@ class CyclesEdProfile : public ::testing::Test {
     pattern_parameters.value(1, 1) = 0.05f;   // Zero
     pattern_parameters.value(2, 1) = 100.0f;  // Dtt1: E = Dtt1 / d
     pattern_parameters.value(3, 1) = 0.5f;    // Dtt2
+    pattern_blocks.dtt1_total(1) = 100.0f;    // with no resolution file's share
     pattern_blocks.dtt2_total(1) = 0.5f;
     irefs(1, 1) = (9 << 24) | (130 << 16) | (128 << 8) | 128;  // 2 0 0, phase 1
     refs_at(1, 3, 1) = 1.0f;
@@ -91,12 +101,15 @@ class CyclesEdProfile : public ::testing::Test {
       case v_width: return pp(4);
       case w_width: return pp(5);
       case zero: return pattern_parameters.value(1, 1);
-      case dtt1: return pattern_parameters.value(2, 1);
+      case dtt1: return pattern_blocks.dtt1_total(1);
       case dtt2: return pattern_blocks.dtt2_total(1);
       case eta0: return pp(17);
       case x_width: return pp(15);
       case y_width: return pp(16);
       case xi: return pp(33);
+      case sp_g: return pp(special_slot);
+      case sp_l: return pp(special_slot + 1);
+      case sp_pos: return pp(special_slot + 2);
     }
     return pp(1);
   }
@@ -184,6 +197,42 @@ TEST_F(CyclesEdProfile, SatelliteDerivativesMatchCentralDifferences) {
       expect_central_differences(k_x, propagation_vectors.value(1, 1, 1), 2e-4, k_x);
     }
   }
+}
+
+// A special reflection's own Gaussian width (squared), Lorentzian width
+// (code 7) and shift move its peak, each with its derivative.
+TEST_F(CyclesEdProfile, SpecialReflectionDerivativesMatchCentralDifferences) {
+  const std::vector<Rule_Case> cases = {
+      {5, sp_g, 2e-3}, {5, sp_pos, 2e-3}, {0, sp_g, 2e-3},   {0, sp_pos, 2e-3},
+      {7, sp_g, 2e-3}, {7, sp_l, 2e-3},   {7, sp_pos, 2e-3},
+  };
+  for (const Rule_Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + " parameter " + std::to_string(c.k));
+    phase_state.npr(1)(1) = c.code;
+    spec_ref(1, 1) = 1;
+    icod(1, 1) = special_slot;
+    pp(special_slot) = 0.002f;
+    pp(special_slot + 1) = 0.01f;
+    pp(special_slot + 2) = 0.05f;
+    number_parameters();
+    run_control.nref_par = sp_pos;
+    for (int j = 0; j < 3; ++j) phase_pattern_parameters.number(1, special_slot + j, 1) = sp_g + j;
+    klvr_test::unit_multipliers_where_numbered();
+    expect_central_differences(c.k, parameter(c.k), c.step, sp_pos);
+  }
+}
+
+// The Bragg energy takes the pattern's Dtt1 in effect, the control file's
+// plus the resolution file's, as the reflection lists place the reflection:
+// 200 of a = 5.64 A at (95 + 5) * 2 / 5.64 keV.
+TEST_F(CyclesEdProfile, PositionTakesTheResolutionFilesDtt1) {
+  phase_state.npr(1)(1) = 5;
+  pattern_parameters.value(2, 1) = 95.0f;
+  pattern_blocks.dtt1_i(1) = 5.0f;
+  pattern_blocks.dtt1_total(1) = 100.0f;
+  bool gn = false, ln = false;
+  reflection_quantities_ed(1, 1, gn, ln);
+  EXPECT_NEAR(refs_at(1, 2, 1), 100.0f * 2.0f / 5.64f, 1e-4);
 }
 
 // Negative widths are replaced and flagged; the Gaussian line names

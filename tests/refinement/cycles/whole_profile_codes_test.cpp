@@ -343,4 +343,35 @@ TEST(CyclesWholeProfileEnergyDispersive, CalculatedProfileMatchesTheIndependentT
       got, oracle_profile("caf2_x_ed.pcr"), [](double) { return 1e-4; }, [](double e) { return 2e-7 * e; });
 }
 
+// An energy-dispersive job whose resolution file (Res 1) holds a share of
+// Dtt1: the reflections are placed with the sum of the two in the cycle as
+// in the lists, so the profile is that of the same Dtt1 in the control file
+// alone.
+TEST(CyclesWholeProfileEnergyDispersive, ResolutionFileDtt1AddsToTheControlFile) {
+  const std::string text = klvr_test::read_file(klvr_test::source_path(fixtures + "caf2_x_ed.pcr"));
+  const auto job = [&](const std::string& code, const char* dtt1, const char* irf_dtt1) {
+    std::string t =
+        replace_line_after(text, "!Job Npr", "   2   5   0   0   2   0   0   0   1   0   2   0   0   0  !-> Patt#: 1");
+    t = replace_line_after(t, "!File names", code + ".dat");
+    t = insert_after(t, "!File names", 1, "!\n!  Resolution file for Pattern#   1\n" + code + ".irf\n");
+    t = replace_line_after(
+        t, "!    Zero",
+        std::string("   0.02000    0.00  ") + dtt1 + "    0.00   0.05000    0.00    10.000    0.00   0");
+    klvr_test::write_file(code + ".pcr", t);
+    klvr_test::write_file(code + ".irf", std::string("Energy dispersive\nS2ENRG ") + irf_dtt1 +
+                                             " 0.0 0.0\nTWOTH 10.0\n0.0 0.0 0.0 0.0 0.0 0.0\n");
+    write_flat_data(code + ".dat", 10.0, 0.02, 90.0);
+    run_control_file(code);
+    return program_profile();
+  };
+  const std::vector<Point> split = job("ed_split", "70.00000", "1.12795");
+  const std::vector<Point> whole = job("ed_whole", "71.12795", "0.0");
+  ASSERT_EQ(split.size(), whole.size());
+  double top = 0.0;
+  for (const Point& q : whole) top = std::max(top, q.calculated - q.background);
+  ASSERT_GT(top, 1.0) << "the job with Dtt1 in the control file shows peaks";
+  for (std::size_t i = 0; i < whole.size(); ++i)
+    EXPECT_NEAR(split[i].calculated, whole[i].calculated, 1e-4 * whole[i].calculated) << "at " << whole[i].x;
+}
+
 }  // namespace

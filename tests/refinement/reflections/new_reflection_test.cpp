@@ -131,6 +131,40 @@ TEST_F(ReflectionsNewReflection, IndividuallyTreatedReflectionsGetTheirOwnSlots)
   EXPECT_NEAR(refs_at(a, 2, 1) - refs_at(c, 2, 1), 0.05f, 1e-5f);
 }
 
+// In an energy-dispersive pattern too (E = Dtt1 / d): a special
+// reflection's own Gaussian width (squared), Lorentzian width (code 7) and
+// shift enter the set-up's widths and position, as the cycle's take them.
+TEST_F(ReflectionsNewReflection, EnergyDispersiveSpecialReflectionsTakeTheirOwnTerms) {
+  pattern_control.uni(1) = 2;
+  pattern_blocks.dtt1_total(1) = 100.0f;
+  ctx.x_lo = 1.0f;
+  ctx.x_hi = 200.0f;
+  reflections_test::set_special_reflections(1, 1, {{1, 0, 0, 0}});
+  phase_control.isp_ref0(1) = 97;
+  phase_pattern_parameters.value(1, 98, 1) = 0.03f;   // D-HG^2
+  phase_pattern_parameters.value(1, 99, 1) = 0.02f;   // D-HL
+  phase_pattern_parameters.value(1, 100, 1) = 0.05f;  // Shift
+  for (int code : {7, 5}) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    phase_state.npr(1)(1) = code;
+    r = 0;
+    phase_state.nsp_ref(1)(1) = 1;
+    const int a = store(1, 0, 0);
+    phase_state.nsp_ref(1)(1) = 0;
+    const int c = store(1, 0, 0);
+    ASSERT_EQ(spec_ref(a, 1), 1);
+    ASSERT_EQ(icod(a, 1), 98);
+    EXPECT_NEAR(refs_at(a, 2, 1), 25.0f + 0.05f, 1e-4f);
+    EXPECT_NEAR(refs_at(a, 2, 1) - refs_at(c, 2, 1), 0.05f, 1e-5f);
+    if (code == 7) {
+      EXPECT_NEAR(halfg(a, 1) * halfg(a, 1) - halfg(c, 1) * halfg(c, 1), 0.03f, 1e-6f);
+      EXPECT_NEAR(halfl(a, 1) - halfl(c, 1), 0.02f, 1e-6f);
+    } else {
+      EXPECT_NEAR(refs_at(a, 1, 1) * refs_at(a, 1, 1) - refs_at(c, 1, 1) * refs_at(c, 1, 1), 0.03f, 1e-6f);
+    }
+  }
+}
+
 TEST_F(ReflectionsNewReflection, DroppedComponentsAndDoublets) {
   ctx.x_hi = 20.0f;
   EXPECT_EQ(store(1, 0, 0), 0);  // 2theta 21.6 beyond the window
