@@ -76,9 +76,12 @@ range_result_t xy_range_closed(bool ok, const std::array<std::string, 2>& fields
   click_on_ok = false;
   if (!ok || !read_fields(fields, {&Theta_ini, &Theta_fin})) return r;
   r.choice = header ? 1 : 0;
+  // The fields show four decimals: a start as the dialog shows the data's
+  // first X (0.1023 for 0.102345) is that X, not one below it.
+  const bool shown_as_first = f10_4(Theta_ini) == f10_4(Xmini);
   if (Theta_ini > Theta_fin)
     r.message = "!! 2theta_min > 2theta_max !!";
-  else if (Theta_ini < Xmini)
+  else if (Theta_ini < Xmini && !shown_as_first)
     r.message = " !! 2theta_min < " + f10_4(Xmini) + "      !!";
   else if (Theta_ini > Xmaxi)
     r.message = " !! 2theta_min > " + f10_4(Xmaxi) + "      !!";

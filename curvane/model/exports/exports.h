@@ -117,6 +117,19 @@ struct Y_Format {
   std::string text = "F18.8";
 };
 Y_Format get_yformat(float factor);
+// The edit of a column of values 1 to `points` that an export writes
+// (every X, Y and sigma column of the XY, supplementary, multicolumn and
+// single-scan files): the fewest decimals, from `least` on, that give
+// every value back to the last digits a float holds (an abscissa of
+// sin(theta)/lambda or of d keeps the digits that tell its points apart,
+// a normalised intensity its own), in a field at least `narrowest` wide
+// and wider where a value needs it (a time of flight past 99,999.9999
+// microseconds), a blank always before it: every value the readers take
+// is written whole. The text "Fw.d"; values that are not finite are not
+// looked at.
+std::string column_edit(int points, const std::function<float(int)>& value, int least, int narrowest = 10);
+// The width w of an edit "Fw.d".
+int edit_width(std::string_view edit);
 void save_as_xy_file(std::string_view origin, std::string_view mode, float factor);
 void save_as_sup_file(int n);
 void save_as_instrm_0_file(std::string_view origin);

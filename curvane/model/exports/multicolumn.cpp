@@ -2,6 +2,8 @@
 // row per point index, optional X and Y columns per pattern, fillers where
 // a pattern has no value) and the XYY file (one X column and a column per
 // selected pattern, tab-separated, the points of each pattern in turn).
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +23,21 @@ namespace {
 
 using namespace exports_text;
 
-const std::string filler = " " + std::string(15, '0');
 constexpr char tab = '\t';
 
-std::string f15(float v) { return rt::fmt("(F15.5)", v); }
+// A column of the files: its values in fifteen columns, with five
+// decimals or the more that keep their digits (a fine abscissa, a
+// normalised intensity), wider where a value needs it; a point a pattern
+// does not have is a filler of zeros as wide.
+struct Column {
+  std::string format = "(F15.5)";
+  int width = 15;
+  Column() = default;
+  explicit Column(const std::string& edit) : format("(" + edit + ")"), width(edit_width(edit)) {}
+  std::string cell(float v) const { return rt::fmt(format, v); }
+  std::string filler() const { return " " + std::string(static_cast<std::size_t>(width), '0'); }
+};
+Column column_of(int points, const std::function<float(int)>& value) { return Column(column_edit(points, value, 5, 15)); }
 // A point is written when it lies in the plot's X range, its ends
 // included: the first and last points of a whole pattern stand on them.
 bool in_plot_range(float x) { return first_X <= x && x <= last_X; }
@@ -166,6 +179,17 @@ void save_as_multi_file() {
     }
   }
   lines.push_back(trimmed_line(title));
+  // Each pattern's columns over the points they write.
+  constexpr float none = std::numeric_limits<float>::quiet_NaN();
+  std::vector<Column> x_column, y_column, sigma_column;
+  for (int k = 1; k <= m; ++k) {
+    const int points = nombre_de_points(k);
+    x_column.push_back(column_of(points, [k](int i) { return X(i, k); }));
+    y_column.push_back(column_of(points, [k](int i) { return in_plot_range(X(i, k)) ? Y(i, k) : none; }));
+    sigma_column.push_back(with_sigma[static_cast<std::size_t>(k - 1)]
+                               ? column_of(points, [k](int i) { return in_plot_range(X(i, k)) ? sigma_at(i, k) : none; })
+                               : Column());
+  }
   for (int i = 1;; ++i) {
     int shorter = 0;
     for (int k = 1; k <= m; ++k)
@@ -177,18 +201,19 @@ void save_as_multi_file() {
       const std::size_t at = static_cast<std::size_t>(k - 1);
       const bool has = nombre_de_points(k) >= i;
       if (save_x[at]) {
-        std::string cell = filler;
-        if (has) cell = " " + f15(X(i, k)), ++counted;
+        std::string cell = x_column[at].filler();
+        if (has) cell = " " + x_column[at].cell(X(i, k)), ++counted;
         line = trimmed_line(line) + cell;
       }
       if (save_y[at]) {
         std::string cell;
         if (has && in_plot_range(X(i, k))) {
-          cell = " " + f15(Y(i, k));
+          cell = " " + y_column[at].cell(Y(i, k));
           ++counted;
-          if (with_sigma[at]) cell += " " + f15(sigma_at(i, k)), ++counted;
+          if (with_sigma[at]) cell += " " + sigma_column[at].cell(sigma_at(i, k)), ++counted;
         } else {
-          cell = with_sigma[at] ? filler + filler : filler;
+          cell = y_column[at].filler();
+          if (with_sigma[at]) cell += sigma_column[at].filler();
         }
         line = trimmed_line(line) + cell;
       }
@@ -235,16 +260,32 @@ void save_as_xyy_file() {
   lines.push_back("!" + std::string(15 - legend.size(), ' ') + legend + trimmed_line(cells));
   const int s = static_cast<int>(index_pat.size());
   const std::string empty_cell = tab + std::string(15, ' ');
+  // One X column for every pattern written, a Y and a sigma column each,
+  // over the points they write.
+  constexpr float none = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> xs;
+  for (int p : index_pat)
+    for (int i = 1; i <= nombre_de_points(p); ++i)
+      if (in_plot_range(X(i, p))) xs.push_back(X(i, p));
+  const Column x_column = column_of(static_cast<int>(xs.size()), [&xs](int i) { return xs[static_cast<std::size_t>(i - 1)]; });
+  std::vector<Column> y_column, sigma_column;
+  for (std::size_t j = 0; j < index_pat.size(); ++j) {
+    const int p = index_pat[j];
+    y_column.push_back(column_of(nombre_de_points(p), [p](int i) { return in_plot_range(X(i, p)) ? Y(i, p) : none; }));
+    sigma_column.push_back(
+        kept[j] ? column_of(nombre_de_points(p), [p](int i) { return in_plot_range(X(i, p)) ? sigma_at(i, p) : none; })
+                : Column());
+  }
   for (int j = 1; j <= s; ++j) {
     const int p = index_pat[static_cast<std::size_t>(j - 1)];
     for (int i = 1; i <= nombre_de_points(p); ++i) {
       const float x = X(i, p);
       if (!in_plot_range(x)) continue;
       std::vector<std::string> row(static_cast<std::size_t>(ncol), empty_cell);
-      row[0] = " " + f15(x);
+      row[0] = " " + x_column.cell(x);
       const std::size_t at = static_cast<std::size_t>(column[static_cast<std::size_t>(j - 1)]);
-      row[at] = tab + f15(Y(i, p));
-      if (kept[static_cast<std::size_t>(j - 1)]) row[at + 1] = tab + f15(sigma_at(i, p));
+      row[at] = tab + y_column[static_cast<std::size_t>(j - 1)].cell(Y(i, p));
+      if (kept[static_cast<std::size_t>(j - 1)]) row[at + 1] = tab + sigma_column[static_cast<std::size_t>(j - 1)].cell(sigma_at(i, p));
       std::string line;
       for (const std::string& c : row) line += c;
       lines.push_back(line);

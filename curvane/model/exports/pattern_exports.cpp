@@ -4,6 +4,7 @@
 // file each with their buffer file.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -67,15 +68,13 @@ X_Limits kept_limits(int n) {
   return l;
 }
 
-// The edit of a column of an XY file: the fewest decimals, from `least`
-// on, that give every value back to the last digits a float holds (an
-// abscissa of sin(theta)/lambda or of d keeps the digits that tell its
-// points apart, a normalised intensity its own), in a field at least ten
-// wide and wider where a value needs it (a time of flight past 99,999.9999
-// microseconds), a blank always before it: every value the readers take
-// is written whole.
-template <class Value>
-std::string column_edit(int points, Value value, int least) {
+std::string x_edit(int n) {
+  return column_edit(nombre_de_points(n), [n](int i) { return X(i, n); }, 4);
+}
+
+}  // namespace
+
+std::string column_edit(int points, const std::function<float(int)>& value, int least, int narrowest) {
   constexpr int most = 12;
   float low = 0.0f, high = 0.0f;
   int decimals = least;
@@ -94,16 +93,12 @@ std::string column_edit(int points, Value value, int least) {
   const auto holds = [&](int width, float v) {
     return rt::fmt("(F" + std::to_string(width) + point, v).find('*') == std::string::npos;
   };
-  int width = std::max(10, decimals + 3);
+  int width = std::max(narrowest, decimals + 3);
   while (width < 60 && !(holds(width - 1, low) && holds(width - 1, high))) ++width;
   return "F" + std::to_string(width) + "." + std::to_string(decimals);
 }
 
-std::string x_edit(int n) {
-  return column_edit(nombre_de_points(n), [n](int i) { return X(i, n); }, 4);
-}
-
-}  // namespace
+int edit_width(std::string_view edit) { return std::stoi(std::string(edit.substr(1, edit.find('.') - 1))); }
 
 std::string base_and_extension(std::string_view name) {
   const int dot = rt::file_name_dot(name, rt::Dot::last);
@@ -173,8 +168,11 @@ void save_as_xy_file(std::string_view origin, std::string_view mode, float facto
     }
     lines.push_back("!" + dashes(80));
   }
+  // With sigmas, Y and sigma in the factor's field and X in fifteen
+  // columns, with five decimals or the more that keep its digits.
   const Y_Format yf = get_yformat(factor);
-  const std::string sigma_format = "(1X,F15.5,2" + yf.text + ")";
+  const std::string sigma_format =
+      "(1X," + column_edit(nombre_de_points(n), [n](int i) { return X(i, n); }, 5, 15) + ",2" + yf.text + ")";
   const X_Limits limits = cmd ? X_Limits{} : kept_limits(n);
   const std::string y_edit = column_edit(nombre_de_points(n), [n, factor](int i) { return Y(i, n) * factor; }, 0);
   const std::string xy_format = "(1X," + x_edit(n) + "," + y_edit + ")";
@@ -213,8 +211,13 @@ void save_as_sup_file(int n) {
   std::vector<std::string> lines{comment, "!", "!  Saved as Sup. File in Curvane",
                                  "!  Saved in Directory:" + tr(data_directory), "!  File:" + fichier_reduit,
                                  "!" + dashes(80)};
-  for (int i = 1; i <= nombre_de_points(n); ++i) {
-    lines.push_back(rt::fmt("(10X,2(2X,F15.5))", X(i, n), Y(i, n)));
+  // X and Y in fifteen columns each, with five decimals or the more that
+  // keep their digits.
+  const int m = nombre_de_points(n);
+  const std::string format = "(10X,2X," + column_edit(m, [n](int i) { return X(i, n); }, 5, 15) + ",2X," +
+                             column_edit(m, [n](int i) { return Y(i, n); }, 5, 15) + ")";
+  for (int i = 1; i <= m; ++i) {
+    lines.push_back(rt::fmt(format, X(i, n), Y(i, n)));
     if (!export_line_written(name, lines.back(), i)) return;
   }
   if (!write_export_file(name, lines)) return;
@@ -355,9 +358,16 @@ void save_as_single_scans() {
     if (warm) lines.push_back("! TEMPERATURE        " + rt::fmt("(F7.2)", temperature(k)));
     lines.push_back("! NUMBER OF DATA:    " + rt::fmt("(I6)", nombre_de_points(k)));
     lines.push_back("! ");
-    // The counting sigma of a count (none below zero).
-    for (int i = 1; i <= nombre_de_points(k); ++i) {
-      lines.push_back(rt::fmt("(1X,3F15.5)", X(i, k), Y(i, k), std::sqrt(std::max(Y(i, k), 0.0f))));
+    // The counting sigma of a count (none below zero); X, Y and sigma in
+    // fifteen columns each, with five decimals or the more that keep
+    // their digits.
+    const int m = nombre_de_points(k);
+    const auto counting_sigma = [k](int i) { return std::sqrt(std::max(Y(i, k), 0.0f)); };
+    const std::string format = "(1X," + column_edit(m, [k](int i) { return X(i, k); }, 5, 15) + "," +
+                               column_edit(m, [k](int i) { return Y(i, k); }, 5, 15) + "," +
+                               column_edit(m, counting_sigma, 5, 15) + ")";
+    for (int i = 1; i <= m; ++i) {
+      lines.push_back(rt::fmt(format, X(i, k), Y(i, k), counting_sigma(i)));
       if (!export_line_written(nd.dir + scan, lines.back(), i)) return;
     }
     if (!write_export_file(nd.dir + scan, lines)) return;

@@ -52,6 +52,9 @@ TEST_F(CurvaneRangeDialogs, RangeChecks) {
       {"reversed", false, {"50", "40", "0.02"}, "!! 2theta_min > 2theta_max !!"},
       {"a start beyond the data", true, {"95", "96", ""}, " !! 2theta_min >    90.0000      !!"},
       {"an empty start reads 0.0", false, {"", "90", "0.02"}, " !! 2theta_min <    10.000000    !!"},
+      // The X-Y dialog's four decimals: a start shown as the first X is it.
+      {"a start of 9.99996, shown as the first X", true, {"9.99996", "90", ""}, ""},
+      {"a start of 9.99994, below it as shown", true, {"9.99994", "90", ""}, " !! 2theta_min <    10.0000      !!"},
   };
   for (const Case& c : cases) {
     const range_result_t r = c.xy ? xy_range_closed(true, {c.typed[0], c.typed[1]}, true)
@@ -73,6 +76,15 @@ TEST_F(CurvaneRangeDialogs, RangeChecks) {
   EXPECT_EQ(xy_range_opening().labels[1], "2Theta_max (90.0000 deg.) :");
   legend_X.text = "Q";
   EXPECT_EQ(xy_range_opening().labels[0], "X_min (10.0000 :");
+  // A fine abscissa (sin(theta)/lambda from 0.102345): the start as
+  // proposed, shown 0.1023, is taken.
+  Xmini = 0.102345f, Xmaxi = 0.106245f;
+  Theta_ini = Theta_fin = 0.0f;
+  const step_range_opening_t fine = xy_range_opening();
+  EXPECT_EQ(fine.fields[0], "0.1023");
+  const range_result_t proposed = xy_range_closed(true, {fine.fields[0], fine.fields[1]}, true);
+  EXPECT_EQ(proposed.message, "");
+  EXPECT_TRUE(click_on_ok);
 }
 
 TEST_F(CurvaneRangeDialogs, FortyFivePointsInThreeColumns) {

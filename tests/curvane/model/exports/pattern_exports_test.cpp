@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -545,6 +548,70 @@ TEST_F(CurvaneExportsPatterns, FileThatCannotBeWrittenLeavesNothing) {
   save_as_single_scans();
   EXPECT_TRUE(proposed.empty());
   EXPECT_FALSE(fs::exists("none.XY"));
+}
+
+// A pattern of sin(theta)/lambda 0.0001 apart and normalised intensities
+// 0.0517 to 0.95 (six significant digits, as a reader gives them): the
+// supplementary curve's file, the single scans and the time-of-flight XY
+// file with its sigmas, each read back through the X,Y reader, give every
+// X and Y to the float and the sigmas to single precision's digits.
+TEST_F(CurvaneExportsPatterns, EveryExportOfAFinePatternReadsBackAsItWas) {
+  const auto read_as = [](const char* edit, double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, edit, v);
+    return std::strtof(text, nullptr);
+  };
+  const auto fine = [&] {
+    fresh(15, 200);
+    sigma_arrays = true;
+    allocate_sigma_arrays();
+    two_patterns();
+    for (int p = 1; p <= 2; ++p)
+      for (int i = 1; i <= 30; ++i) {
+        const double t = static_cast<double>(i - 1) / 29.0;
+        X(i, p) = read_as("%.6f", 0.102345 + 0.0001 * (i - 1));
+        Y(i, p) = read_as("%.6g", 0.0517 + (0.95 - 0.0517) * std::pow(t, 1.3) * (p == 1 ? 1.0 : 0.9));
+        sigY(i, p) = read_as("%.6g", 0.00731 + 0.0001234 * i);
+        nombre_de_points(p) = 30;
+      }
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> save;
+    std::string file;
+    std::function<float(int)> sigma;  // none: no sigma column
+  } cases[] = {
+      {"the supplementary curve's file", [this] { save_names = {std::string("sup")}, save_sup_command(); }, "sup.XY", {}},
+      {"the second single scan", [] { save_as_single_scans(); }, "data/first_s2.dat",
+       [](int i) { return std::sqrt(Y(i, 2)); }},
+      {"the time-of-flight XY file",
+       [] {
+         data_2theta = false, data_tof = true;
+         save_as_xy_file("CMD", "", 1.0f);
+       },
+       "data/first_dat.XY", [](int i) { return std::sqrt(sigY(i, 1) * sigY(i, 1) + sigY(i, 2) * sigY(i, 2)); }},
+  };
+  fs::create_directories("data");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fine();
+    const int p = c.file == "data/first_s2.dat" ? 2 : 1;
+    std::vector<float> x, y, sigma;
+    for (int i = 1; i <= 30; ++i) {
+      x.push_back(X(i, p)), y.push_back(Y(i, p));
+      if (c.sigma) sigma.push_back(c.sigma(i));
+    }
+    c.save();
+    fresh(15, 200);
+    ASSERT_TRUE(load(c.file, 1)) << all_boxes();
+    ASSERT_EQ(nombre_de_points(1), 30);
+    for (int i = 1; i <= 30; ++i) {
+      const std::size_t k = static_cast<std::size_t>(i - 1);
+      EXPECT_EQ(X(i, 1), x[k]) << "X of point " << i;
+      EXPECT_EQ(Y(i, 1), y[k]) << "Y of point " << i;
+      if (c.sigma) EXPECT_NEAR(sigY(i, 1), sigma[k], 1e-6f * sigma[k]) << "sigma of point " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -15,6 +17,26 @@
 namespace {
 
 using namespace curvane_test;
+
+// A File menu's export by the user's hands: its columns or range dialog
+// with OK (none for the Sup file), the file chosen, the box that says it
+// kept.
+void save_by_menu(int menu, const char* title, const fs::path& file, std::vector<std::string>& boxes) {
+  if (title)
+    klvr_gui_test::on_next_modal([title](Modal& m) {
+      EXPECT_EQ(m.title(), title);
+      m.press_button(1);
+    });
+  klvr_gui_test::on_next_modal([file](Modal& m) {
+    ASSERT_TRUE(m.is_file_dialog()) << m.text();
+    m.choose_file(file.string());
+  });
+  klvr_gui_test::on_next_modal([&boxes](Modal& m) {
+    boxes.push_back(m.text());
+    m.press("OK");
+  });
+  klvr_gui_test::click_menu(menu);
+}
 
 TEST(CurvaneExportsUser, XyFileAndBitmapOfNacl) { xy_file_and_bitmap_of_nacl("user_exports"); }
 
@@ -43,21 +65,7 @@ TEST(CurvaneExportsUser, MulticolumnFilesKeepEveryPointOfThePattern) {
   curvane::install_plot_hooks();
   panelo::reset_windows();
   std::vector<std::string> boxes;
-  const auto save = [&](int menu, const std::string& title, const fs::path& file) {
-    klvr_gui_test::on_next_modal([title](Modal& m) {
-      EXPECT_EQ(m.title(), title);
-      m.press("OK");
-    });
-    klvr_gui_test::on_next_modal([file](Modal& m) {
-      ASSERT_TRUE(m.is_file_dialog()) << m.text();
-      m.choose_file(file.string());
-    });
-    klvr_gui_test::on_next_modal([&](Modal& m) {
-      boxes.push_back(m.text());
-      m.press("OK");
-    });
-    klvr_gui_test::click_menu(menu);
-  };
+  const auto save = [&](int menu, const char* title, const fs::path& file) { save_by_menu(menu, title, file, boxes); };
   // File > open XYY multicolumns file on the file just written: the
   // pattern as it was saved, every point.
   std::vector<float> reopened_x, reopened_y;
@@ -159,6 +167,96 @@ TEST(CurvaneExportsUser, AnXyFileKeepsTheDigitsOfNormalisedData) {
   }
   ASSERT_EQ(read.size(), y.size());
   for (std::size_t i = 0; i < y.size(); ++i) EXPECT_NEAR(read[i], y[i], 1e-6) << i;
+}
+
+// `curvane pf.xy 1`: an abscissa in sin(theta)/lambda 0.0001 apart and
+// normalised intensities 0.0517 to 0.95, six significant digits each. By
+// the menus, save Sup file, save data as multicolumns file, as XYY file
+// and as XY file, each as proposed; then each file opened again in
+// Curvane (File > open pattern file, X,Y data, a pattern added, and File >
+// open XYY multicolumns file): the pattern as it was, every X and Y to the
+// float.
+TEST(CurvaneExportsUser, EveryExportOfAFinePatternReadsBackAsItWas) {
+  const fs::path dir = scratch_session("fine_exports");
+  fs::create_directories(dir / "program");
+  setenv("CURVANE", (dir / "program").c_str(), 1);
+  setenv("TESSARO", (dir / "program").c_str(), 1);
+  constexpr int points = 40;
+  std::string pf;
+  for (int i = 0; i < points; ++i) {
+    char line[64];
+    const double y = 0.0517 + (0.95 - 0.0517) * std::pow(static_cast<double>(i) / (points - 1), 1.3);
+    std::snprintf(line, sizeof line, "%.6f %.6g\n", 0.102345 + 0.0001 * i, y);
+    pf += line;
+  }
+  write(dir / "pf.xy", pf);
+  // The range dialog offers the range of an XY export before; this
+  // session has none.
+  curvane::Theta_ini = curvane::Theta_fin = 0.0f;
+  rt::set_command_line({"curvane", "pf.xy", "1"});
+  curvane::install_plot_hooks();
+  panelo::reset_windows();
+  std::vector<std::string> boxes;
+  const auto save = [&](int menu, const char* title, const fs::path& file) { save_by_menu(menu, title, file, boxes); };
+  const auto open_xy = [&](const fs::path& file) {
+    klvr_gui_test::on_next_modal([](Modal& m) {
+      m.choose_radio(1027);  // "X,Y data + INSTRM=10"
+      m.press_button(1);
+    });
+    klvr_gui_test::on_next_modal([file](Modal& m) {
+      ASSERT_TRUE(m.is_file_dialog()) << m.text();
+      m.choose_file(file.string());
+    });
+    klvr_gui_test::click_menu(101);
+  };
+  const auto open_xyy = [&](const fs::path& file) {
+    klvr_gui_test::on_next_modal([file](Modal& m) {
+      ASSERT_TRUE(m.is_file_dialog()) << m.text();
+      m.choose_file(file.string());
+    });
+    klvr_gui_test::click_menu(109);
+  };
+  using Pattern = std::vector<std::pair<float, float>>;
+  const auto shown = [] {
+    Pattern p;
+    const int n = curvane::Npat;  // the file opened last
+    for (int i = 1; curvane::Lecture_ok && n >= 1 && i <= curvane::nombre_de_points(n); ++i)
+      p.emplace_back(curvane::X(i, n), curvane::Y(i, n));
+    return p;
+  };
+  Pattern loaded;
+  std::vector<std::pair<std::string, Pattern>> read;
+  const char* files[] = {"pf_sup.XY", "pf.XYN", "pf.XYY", "pf_saved.XY"};
+  const int code = run_main({[&] {
+                               loaded = shown();
+                               save(117, nullptr, dir / "pf_sup");
+                             },
+                             [&] { save(119, "Select X and Y columns to save:", dir / "pf.XYN"); },
+                             [&] { save(120, "Select Y columns to save:", dir / "pf.XYY"); },
+                             [&] { save(121, "Save data as XY file in a selected X range:", dir / "pf_saved"); },
+                             [&] { open_xy(dir / files[0]); }, [&] { read.emplace_back(files[0], shown()); },
+                             [&] { open_xy(dir / files[1]); }, [&] { read.emplace_back(files[1], shown()); },
+                             [&] { open_xyy(dir / files[2]); }, [&] { read.emplace_back(files[2], shown()); },
+                             [&] { open_xy(dir / files[3]); },
+                             [&] {
+                               read.emplace_back(files[3], shown());
+                               quit_with_yes();
+                             }});
+  unsetenv("CURVANE");
+  unsetenv("TESSARO");
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  EXPECT_EQ(boxes.size(), 4u);
+  ASSERT_EQ(loaded.size(), static_cast<std::size_t>(points));
+  ASSERT_EQ(read.size(), 4u);
+  for (const auto& [file, pattern] : read) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(pattern.size(), loaded.size());
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+      EXPECT_EQ(pattern[i].first, loaded[i].first) << "X of point " << i + 1;
+      EXPECT_EQ(pattern[i].second, loaded[i].second) << "Y of point " << i + 1;
+    }
+  }
 }
 
 }  // namespace
