@@ -78,10 +78,9 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
   const int npts = pattern_input.npts(ip + 1);
   float step = pc.step(ip + 1);
   if (npts > 1 && txv.allocated()) step = (txv(npts, n) - txv(1, n)) / static_cast<float>(npts - 1);
-  int r0 = 0, special_offset = 0;
+  int r0 = 0;
   for (int f = 0; f < ph; ++f) {
     r0 += rph.nrefl(f + 1)(ip + 1);
-    special_offset += special_reflection_count(f + 1, n);
   }
   int r = r0;
 
@@ -204,7 +203,6 @@ void read_reflection_file(int pattern, int max_reflx, int phase) {
   ctx.density = uni == 0 ? 0.877298176f * vol * step / (lam1 * lam1 * lam1) : 12.5663706f * vol * step / dtt1;
   ctx.weight = 1.0f;
   ctx.max_reflx = cap;
-  ctx.special_offset = special_offset;
   ctx.from_file = true;
   const float scale = phase_pattern_parameters.value(p, 1, n);
   while (in.next(rec)) {

@@ -280,11 +280,10 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   const int cap = std::min(max_reflx, irefs.rows());
 
   // Offsets.
-  int r0 = 0, special_offset = 0;
+  int r0 = 0;
   const int atom_offset = atoms_before(p);
   for (int f = 0; f < ph; ++f) {
     r0 += rph.nrefl(f + 1)(ip + 1);
-    special_offset += special_reflection_count(f + 1, n);
   }
   int r = r0;
 
@@ -451,7 +450,6 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   ctx.weight = weight;
   ctx.max_reflx = cap;
   ctx.atom_offset = atom_offset;
-  ctx.special_offset = special_offset;
   ctx.stored = &stored;
 
   auto kvec = [&](int j) {

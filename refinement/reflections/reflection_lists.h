@@ -92,7 +92,6 @@ struct New_Reflection_Context {
   float weight = 1.0f;   // intensity weight w
   int max_reflx = 0;
   int atom_offset = 0;
-  int special_offset = 0;  // individually treated reflections of the phases before
   // Stored vectors while the phase has propagation vectors.
   std::vector<rt::Vec3<float>>* stored = nullptr;
   // A reflection read from a file: components outside the window are
