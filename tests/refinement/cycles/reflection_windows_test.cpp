@@ -215,9 +215,9 @@ TEST_F(CyclesReflectionWindows, TimeOfFlightWindowStandsOnThePeak) {
   for (const Case& c : cases) {
     SetUp();
     pattern_control.uni(1) = 1;
-    pattern_parameters.value(1, 1) = 0.35f;    // Zero
-    pattern_blocks.zero_i(1) = 0.2f;           // the resolution file's zero
-    pattern_blocks.dtt2_total(1) = 0.2f;       // times d^2 = 2.25
+    pattern_parameters.value(1, 1) = 0.35f;  // Zero
+    pattern_blocks.zero_i(1) = 0.2f;         // the resolution file's zero
+    pattern_blocks.dtt2_total(1) = 0.2f;     // times d^2 = 2.25
     phase_state.npr(1)(1) = c.phase_npr;
     pattern_control.npr(1) = c.pattern_npr;
     reflection_phases.nrefl(1)(1) = 1;
