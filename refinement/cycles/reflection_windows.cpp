@@ -143,7 +143,9 @@ void reflection_windows(int p, int m, int nref, Reflection_Windows& w) {
     const float h = refs_at(n, 1, p), x = refs_at(n, 2, p), q = refs_at(n, 4, p);
     float s = 0.0f, left = h * wdt, right = h * wdt;
     if (uni == 1) {
-      s = zero + d2_zero_p + d2_total_p * q * q;
+      // With Npr 10 the stored position is the whole peak position (the
+      // zeros and Dtt2 d^2 are in it), as the time-of-flight sum takes it.
+      if (npr != 10) s = zero + d2_zero_p + d2_total_p * q * q;
       if (npr != 7) {
         // A rise or decay constant of zero is a tail without end: the
         // window then reaches the pattern's ends.

@@ -194,6 +194,47 @@ TEST_F(CyclesReflectionWindows, TimeOfFlightTailWithoutEnd) {
   EXPECT_EQ(last(100), 1);
 }
 
+// Time of flight with Zero, the resolution file's zero and Dtt2 d^2 making
+// a shift of 1.0 (ten steps): with Npr 10, the phase's own or the
+// pattern's, the stored position is the whole peak position and the window
+// stands on it; with Npr 9 the window is shifted from the stored position
+// to the peak. Either way the window of a peak at 12.03 holds points
+// 17 .. 25 and no other.
+TEST_F(CyclesReflectionWindows, TimeOfFlightWindowStandsOnThePeak) {
+  struct Case {
+    const char* name;
+    int phase_npr, pattern_npr;
+    float stored;
+  };
+  const Case cases[] = {
+      {"phase Npr 10", 10, 9, 12.03f},
+      {"pattern Npr 10", 0, 10, 12.03f},
+      {"phase Npr 9", 9, 10, 11.03f},
+      {"pattern Npr 9", 0, 9, 11.03f},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    pattern_control.uni(1) = 1;
+    pattern_parameters.value(1, 1) = 0.35f;  // Zero
+    pattern_blocks.zero_i(1) = 0.2f;         // the resolution file's zero
+    pattern_blocks.dtt2_total(1) = 0.2f;     // times d^2 = 2.25
+    phase_state.npr(1)(1) = c.phase_npr;
+    pattern_control.npr(1) = c.pattern_npr;
+    reflection_phases.nrefl(1)(1) = 1;
+    refs_at(1, 2, 1) = c.stored;
+    refs_at(1, 4, 1) = 1.5f;
+    refs_at(1, 5, 1) = 1000.0f;
+    refs_at(1, 6, 1) = 1000.0f;
+    ASSERT_NO_THROW(order_point_reflections(1, 100)) << c.name << ": " << shown;
+    for (int i = 1; i <= 100; ++i) {
+      const bool inside = i >= 17 && i <= 25;
+      EXPECT_EQ(first(i), inside ? 1 : 0) << c.name << ", point " << i;
+      EXPECT_EQ(last(i), inside ? 1 : 0) << c.name << ", point " << i;
+    }
+    TearDown();
+  }
+}
+
 // Between orderings the windows follow the peaks: KR stays untouched while
 // every window covers the points it covered (a width changed within a
 // step), and is made anew, as an ordering makes it but without its

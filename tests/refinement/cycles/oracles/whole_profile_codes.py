@@ -65,8 +65,8 @@ Time of flight (Uni 1), d the d-spacing, T = 2 sin(bank / 2):
   every point sums all reflections from the first to the last whose window
   [peak - Wdt (H + ln 4 / alpha), peak + Wdt (H + ln 4 / beta)] covers it
   (ends to the nearest point), H there the reflection's own, and the
-  window centred on Dtt1 d + Zero + Dtt2 d^2 (code 10: on its peak plus Zero
-  + Dtt2 d^2).
+  window centred on the peak (Dtt1 d + Zero + Dtt2 d^2; code 10: on its
+  peak, the stored position).
 
 Energy dispersive (Uni 2), E_k = Dtt1 / d:
 
@@ -479,10 +479,10 @@ def profile_tof(m, x):
         ya = c41 * lam + c42
         absorption = 1 - ya * (1 - 2 * ya / 3) if ya <= 0.001 else (1 - math.exp(-2 * ya)) / (2 * ya)
         inten = m["scale"] * f2 * mult * 0.5 * d ** 4 * bank * math.exp(-2 * m["bov"] / (4 * d * d)) * absorption
-        # The windows are centred on the stored position plus the zero and the
-        # quadratic term, also where the stored position holds them already
-        # (code 10), and laid from the reflection's own widths.
-        centre = stored + m["zero"] + m["dtt2"] * d * d
+        # The windows are centred on the peak, where the stored position
+        # holds it whole (code 10) as where it lacks the zero and the
+        # quadratic term, and laid from the reflection's own widths.
+        centre = pos
         lo = centre - m["wdt"] * (h + 1.3862944 / alpha)
         hi = centre + m["wdt"] * (h + 1.3862944 / beta)
         peaks.append((stored, pos, lo, hi, h, eta, alpha, beta, gam > 0.001, inten, d))
