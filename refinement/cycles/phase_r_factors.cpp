@@ -88,7 +88,7 @@ Peak_Window peak_window(int k, int phi, int n, const Pattern_Terms& t) {
     }
   } else if (t.uni == 2) {
     const float tof_d = 1.0f / refs_at(k, 4, p);
-    r.x_peak = xk + t.zero + d2_total(p) * tof_d * tof_d;
+    r.x_peak = xk + t.zero + d2_zero(p) + d2_total(p) * tof_d * tof_d;
   }
   return r;
 }

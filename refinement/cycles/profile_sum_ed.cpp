@@ -41,7 +41,8 @@ void profile_sum_ed(int& i, int p, float x) {
   const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
   const int maxoverl = run_dimensions.maxoverl;
   const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
-  const float zero = pattern_parameters.value(1, p);
+  // The refined zero with the resolution file's.
+  const float zero = pattern_parameters.value(1, p) + d2_zero(p);
   const float d2_total_p = d2_total(p);
   for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
     const int phase = phase_of(irefs(k, p));

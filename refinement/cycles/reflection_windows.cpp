@@ -153,7 +153,7 @@ void reflection_windows(int p, int m, int nref, Reflection_Windows& w) {
         right = wdt * (h + rt::quotient(1.3862944f, refs_at(n, 6, p)));
       }
     } else if (uni == 2) {
-      s = zero + d2_total_p / (q * q);
+      s = zero + d2_zero_p + d2_total_p / (q * q);
     } else {
       const float phzero = phase_pattern_parameters.value(phase, 95, p);
       const float phcos = phase_pattern_parameters.value(phase, 96, p);

@@ -276,7 +276,7 @@ float reflection_contribution(int j, int res, int ph, float x, float fsq) {
     if (n != 10) x_peak = xk + zero + d2_zero(res) + d2_total(res) * d * d;
   } else if (uni == 2) {
     ps.tof_d = 1.0f / refs_at(j, 4, res);
-    x_peak = xk + zero + d2_total(res) * ps.tof_d * ps.tof_d;
+    x_peak = xk + zero + d2_zero(res) + d2_total(res) * ps.tof_d * ps.tof_d;
   } else {
     const bool cos2 = reflection_patterns.displacement_model(res) != 0;
     const float c1 = cos2 ? std::cos(xk * rad) : std::cos(0.5f * xk * rad);

@@ -95,7 +95,7 @@ float phase_at_point(int i, int p, int k) {
       ps.asym_on = false;
       const float dinv = 1.0f / refs_at(j, 4, p);
       ps.tof_d = dinv;
-      shift = d2_total(p) * dinv * dinv;
+      shift = d2_total(p) * dinv * dinv + d2_zero(p);
     }
     const float peak = zero + pos + shift;
     ps.x_point = x;

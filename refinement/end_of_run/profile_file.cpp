@@ -21,7 +21,7 @@ namespace tessaro {
 // Where reflection j of pattern p stands on the pattern's abscissa: where
 // the cycles put its peak. Time of flight with Npr 10 (the phase's, as the
 // cycles take it) holds it whole in REFS(j,2); the other time-of-flight
-// rows add the zeros and Dtt2 d^2, an energy Zero and Dtt2/d^2, a 2theta
+// rows add the zeros and Dtt2 d^2, an energy the zeros and Dtt2/d^2, a 2theta
 // the zero and displacement terms of the pattern and of the phase.
 float reflection_tick_position(int j, int p, int phase) {
   const float r2 = refs_at(j, 2, p);
@@ -35,7 +35,7 @@ float reflection_tick_position(int j, int p, int phase) {
   }
   if (uni == 2) {
     const float d = refs_at(j, 4, p);
-    return r2 + zero + pattern_blocks.dtt2_total(p) / (d * d);
+    return r2 + zero + pattern_blocks.zero_i(p) + pattern_blocks.dtt2_total(p) / (d * d);
   }
   float zero_ph = 0.0f, sycos_ph = 0.0f, sysin_ph = 0.0f;
   if (own_phase) {

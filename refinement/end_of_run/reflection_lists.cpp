@@ -527,7 +527,7 @@ void final_reflection_list(int u, int p, float zero) {
     } else if (uni == 1) {
       s = npr == 10 ? -zero : pattern_blocks.dtt2_total(u) * x.d * x.d;
     } else if (uni == 2) {
-      s = pattern_blocks.dtt2_total(u) / (x.d * x.d);
+      s = pattern_blocks.dtt2_total(u) / (x.d * x.d) + pattern_blocks.zero_i(u);
     }
     const float xc = x.pos + s + zero;
     ps.x_peak = xc;

@@ -323,8 +323,9 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
         }
       } else if (uni == 2) {
         // With the resolution file's Gaussian width and a special reflection's
-        // own width, as the cycle's width takes them.
-        refs_at(rr, 1, n) = safe_sqrt(own_g2 + ggi(rr, n) + ls + gausiz + w + ((g + u) * energy + v) * energy);
+        // own width, as the cycle's width takes them; the size term (Ls)
+        // belongs to the Lorentzian width of code 7 alone.
+        refs_at(rr, 1, n) = safe_sqrt(own_g2 + ggi(rr, n) + gausiz + w + ((g + u) * energy + v) * energy);
       } else {
         refs_at(rr, 1, n) = other_width_q();
       }

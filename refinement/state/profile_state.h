@@ -102,8 +102,14 @@ inline bool lambda2_uvw(int p) { return control_file_head.ratio_negative(p) == 1
 // Quadratic position coefficient of a time-of-flight or energy pattern: the
 // control file's Dtt2 plus the resolution file's.
 inline float d2_total(int p) { return pattern_blocks.dtt2_total(p); }
-// The resolution file's zero of a time-of-flight pattern, added to Zero.
-inline float d2_zero(int p) { return pattern_control.uni(p) == 1 ? pattern_blocks.zero_i(p) : 0.0f; }
+// The resolution file's zero of a time-of-flight or energy pattern, added to
+// Zero: the instrument's zero is part of the position (En = Zero + Zero_i +
+// Dtt1 s + Dtt2 s^2, and its time-of-flight twin), as the reflection lists'
+// window and the profile file's header take it.
+inline float d2_zero(int p) {
+  const int uni = pattern_control.uni(p);
+  return uni == 1 || uni == 2 ? pattern_blocks.zero_i(p) : 0.0f;
+}
 // hkl-dependent shift model of a phase (0: none).
 inline int shift_model(int phase) { return phase_model_state.mods(phase); }
 // The shift coefficients in slots 64-84 move the peak: every model but

@@ -16,10 +16,12 @@
 
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "refinement/end_of_run/end_of_run.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/run/run_refinement.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
+#include "refinement/state/reflection_state.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
 
@@ -343,25 +345,34 @@ TEST(CyclesWholeProfileEnergyDispersive, CalculatedProfileMatchesTheIndependentT
       got, oracle_profile("caf2_x_ed.pcr"), [](double) { return 1e-4; }, [](double e) { return 2e-7 * e; });
 }
 
+// Runs the energy-dispersive fixture as job `code` with a resolution file
+// (Res 1) whose S2ENRG line holds `s2enrg` (StE1, StE2, Zero): `job_line`
+// the Job line, `prf` the Prf code, `zero` and `dtt1` the control file's.
+void run_ed_with_resolution_file(const std::string& code, const std::string& job_line, int prf,
+                                 const std::string& zero, const std::string& dtt1, const std::string& s2enrg) {
+  const std::string text = klvr_test::read_file(klvr_test::source_path(fixtures + "caf2_x_ed.pcr"));
+  std::string t = replace_line_after(text, "!Job Npr", job_line);
+  t = replace_line_after(t, "!Ipr Ppl",
+                         "   0   0   0   0   0   0   " + std::to_string(prf) + "   0   0   0   0  !-> Patt#: 1");
+  t = replace_line_after(t, "!File names", code + ".dat");
+  t = insert_after(t, "!File names", 1, "!\n!  Resolution file for Pattern#   1\n" + code + ".irf\n");
+  t = replace_line_after(t, "!    Zero",
+                         "   " + zero + "    0.00  " + dtt1 + "    0.00   0.05000    0.00    10.000    0.00   0");
+  klvr_test::write_file(code + ".pcr", t);
+  klvr_test::write_file(code + ".irf",
+                        "Energy dispersive\nS2ENRG " + s2enrg + "\nTWOTH 10.0\n0.0 0.0 0.0 0.0 0.0 0.0\n");
+  write_flat_data(code + ".dat", 10.0, 0.02, 90.0);
+  run_control_file(code);
+}
+
 // An energy-dispersive job whose resolution file (Res 1) holds a share of
 // Dtt1: the reflections are placed with the sum of the two in the cycle as
 // in the lists, so the profile is that of the same Dtt1 in the control file
 // alone.
 TEST(CyclesWholeProfileEnergyDispersive, ResolutionFileDtt1AddsToTheControlFile) {
-  const std::string text = klvr_test::read_file(klvr_test::source_path(fixtures + "caf2_x_ed.pcr"));
   const auto job = [&](const std::string& code, const char* dtt1, const char* irf_dtt1) {
-    std::string t =
-        replace_line_after(text, "!Job Npr", "   2   5   0   0   2   0   0   0   1   0   2   0   0   0  !-> Patt#: 1");
-    t = replace_line_after(t, "!File names", code + ".dat");
-    t = insert_after(t, "!File names", 1, "!\n!  Resolution file for Pattern#   1\n" + code + ".irf\n");
-    t = replace_line_after(
-        t, "!    Zero",
-        std::string("   0.02000    0.00  ") + dtt1 + "    0.00   0.05000    0.00    10.000    0.00   0");
-    klvr_test::write_file(code + ".pcr", t);
-    klvr_test::write_file(code + ".irf", std::string("Energy dispersive\nS2ENRG ") + irf_dtt1 +
-                                             " 0.0 0.0\nTWOTH 10.0\n0.0 0.0 0.0 0.0 0.0 0.0\n");
-    write_flat_data(code + ".dat", 10.0, 0.02, 90.0);
-    run_control_file(code);
+    run_ed_with_resolution_file(code, "   2   5   0   0   2   0   0   0   1   0   2   0   0   0  !-> Patt#: 1", 0,
+                                "0.02000", dtt1, std::string(irf_dtt1) + " 0.0 0.0");
     return program_profile();
   };
   const std::vector<Point> split = job("ed_split", "70.00000", "1.12795");
@@ -372,6 +383,63 @@ TEST(CyclesWholeProfileEnergyDispersive, ResolutionFileDtt1AddsToTheControlFile)
   ASSERT_GT(top, 1.0) << "the job with Dtt1 in the control file shows peaks";
   for (std::size_t i = 0; i < whole.size(); ++i)
     EXPECT_NEAR(split[i].calculated, whole[i].calculated, 1e-4 * whole[i].calculated) << "at " << whole[i].x;
+}
+
+// The resolution file's zero (the third S2ENRG value) belongs to the
+// position as the control file's Zero does: a job whose zero is split
+// between the two files gives the profile, the ticks of the profile file
+// and the listed reflections (their observed intensities taken over the
+// peaks' windows) of the same zero in the control file alone.
+TEST(CyclesWholeProfileEnergyDispersive, ResolutionFileZeroAddsToTheControlFile) {
+  struct Result {
+    std::vector<Point> profile;
+    std::vector<float> ticks;
+    std::vector<std::string> prf, listed;
+  };
+  // A refinement job (Job 0, nothing refined) so that the list's observed
+  // intensities come from the counts under each peak's window.
+  const auto job = [&](const std::string& code, const char* zero, const char* irf_zero) {
+    run_ed_with_resolution_file(code, "   0   5   0   0   2   0   0   0   1   0   2   0   0   0  !-> Patt#: 1", 3, zero,
+                                "71.12795", std::string("0.0 0.0 ") + irf_zero);
+    Result r;
+    r.profile = program_profile();
+    for (int j = 1; j <= reflection_phases.nrefl(1)(1); ++j) r.ticks.push_back(reflection_tick_position(j, 1, 1));
+    r.prf = klvr_test::read_lines(code + ".prf");
+    // The reflection lines of the listing: the positions, widths and
+    // intensities of the final list.
+    bool in_list = false;
+    for (const std::string& l : klvr_test::read_lines(code + ".out")) {
+      if (l.find("Hw") != std::string::npos && l.find("Icalc") != std::string::npos) in_list = true;
+      else if (in_list && l.find("-----") != std::string::npos) in_list = false;
+      else if (in_list) r.listed.push_back(l);
+    }
+    return r;
+  };
+  const Result split = job("ed_zsplit", "0.02000", "0.03");
+  const Result whole = job("ed_zwhole", "0.05000", "0.0");
+  ASSERT_EQ(split.profile.size(), whole.profile.size());
+  double top = 0.0;
+  for (const Point& q : whole.profile) top = std::max(top, q.calculated - q.background);
+  ASSERT_GT(top, 1.0) << "the job with the zero in the control file shows peaks";
+  for (std::size_t i = 0; i < whole.profile.size(); ++i)
+    EXPECT_NEAR(split.profile[i].calculated, whole.profile[i].calculated, 1e-4 * whole.profile[i].calculated)
+        << "at " << whole.profile[i].x;
+  ASSERT_FALSE(whole.ticks.empty());
+  ASSERT_EQ(split.ticks.size(), whole.ticks.size());
+  for (std::size_t j = 0; j < whole.ticks.size(); ++j) EXPECT_NEAR(split.ticks[j], whole.ticks[j], 1e-4) << j;
+  ASSERT_EQ(split.prf.size(), whole.prf.size());
+  for (std::size_t i = 1; i < whole.prf.size(); ++i) EXPECT_EQ(split.prf[i], whole.prf[i]) << "line " << i + 1;
+  // The listed values, to the last digit but one (the two zeros' sums
+  // differ in the last bit).
+  ASSERT_GT(whole.listed.size(), 10u);
+  ASSERT_EQ(split.listed.size(), whole.listed.size());
+  for (std::size_t i = 0; i < whole.listed.size(); ++i) {
+    std::istringstream a(split.listed[i]), b(whole.listed[i]);
+    for (double x, y; b >> y;) {
+      ASSERT_TRUE(static_cast<bool>(a >> x)) << whole.listed[i];
+      EXPECT_NEAR(x, y, 2e-3 + 1e-5 * std::fabs(y)) << whole.listed[i];
+    }
+  }
 }
 
 }  // namespace

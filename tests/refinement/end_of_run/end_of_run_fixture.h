@@ -141,8 +141,8 @@ struct Tick_Case {
 inline const std::vector<Tick_Case>& tick_cases() {
   static const double rad = 3.14159265358979 / 180.0;
   static const std::vector<Tick_Case> cases{
-      // E = E(d) + Zero + Dtt2/d^2
-      {"energy with Zero 0.2 and Dtt2 0.5", 2, 0, 0, 11.2 + 0.2 + 0.5 / 4.0},
+      // E = E(d) + Zero + zero_i + Dtt2/d^2
+      {"energy with Zero 0.2, zero_i 0.2 and Dtt2 0.5", 2, 0, 0, 11.2 + 0.2 + 0.2 + 0.5 / 4.0},
       // 2theta + zero terms + (SyCos) cos theta + (SySin) sin 2theta, the
       // pattern's (0.012, -0.003, 0.001) and the phase's (0.05, 0.03, -0.02)
       {"2theta with the phase's zero and displacement", 0, 0, 0,

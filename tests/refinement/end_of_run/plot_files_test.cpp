@@ -166,7 +166,7 @@ TEST_F(EndOfRunPlotGrace, BraggMarkersByAbscissaAndPhase) {
   const std::vector<Case> cases{
       {"tof", 1, 9, 1, 0, 1000.0f, 2.0f, 980.5f, "    1006.000         0"},
       {"tof, stored positions", 1, 10, 2, 0, 1000.0f, 2.0f, 980.5f, "    1000.000       -61"},
-      {"energy, with the zero", 2, 0, 1, 0, 20.0f, 1.0f, 980.5f, "    23.50000         0"},
+      {"energy, with the zeros", 2, 0, 1, 0, 20.0f, 1.0f, 980.5f, "    24.50000         0"},
       {"2theta, cos theta", 0, 0, 9, 0, 60.0f, 1.0f, 980.5f, "    63.08660      -488"},
       {"2theta, cos 2theta", 0, 0, 1, 1, 60.0f, 1.0f, 980.5f, "    63.05000         0"},
       {"below 16 all at 0", 0, 0, 3, 0, 60.0f, 1.0f, 15.0f, "    63.08660         0"},

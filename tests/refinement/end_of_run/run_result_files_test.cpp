@@ -477,7 +477,8 @@ TEST(RunResultSpr, PointsNearestThePeaksWhereTheProfileFileTicksThem) {
     double peak;
   };
   const Case cases[] = {
-      {"energy with Zero 0.25 and Dtt2 0.5, below the first point uncorrected", 2, 0, 0, 19.8f, 19.8 + 0.25 + 0.125},
+      {"energy with Zero 0.25, zero_i 0.2 and Dtt2 0.5, below the first point uncorrected", 2, 0, 0, 19.8f,
+       19.8 + 0.25 + 0.2 + 0.125},
       {"2theta with the phase's zero and displacement", 0, 0, 0, 20.9f,
        20.9 + 0.12 + 0.03 * std::cos(10.45 * rad) - 0.02 * std::sin(20.9 * rad)},
       {"time of flight Npr 9 with Zero 0.3 and zero_i 0.2", 1, 9, 0, 20.9f, 20.9 + 0.3 + 0.2 + 0.5 * 4.0},

@@ -165,6 +165,40 @@ TEST_F(ReflectionsNewReflection, EnergyDispersiveSpecialReflectionsTakeTheirOwnT
   }
 }
 
+// An energy-dispersive width is formed as the cycle forms it: the size
+// term (Ls) enters the Lorentzian width of code 7 and no width of the other
+// codes, whose H^2 = W + GauSiz + V E + U E^2.
+void size_term(int, int, int, float, float, float, int, float& result, float) { result = 0.04f; }
+TEST_F(ReflectionsNewReflection, EnergyDispersiveWidthsTakeTheSizeTermAsTheCycleDoes) {
+  pattern_control.uni(1) = 2;
+  pattern_blocks.dtt1_total(1) = 100.0f;
+  ctx.x_lo = 1.0f;
+  ctx.x_hi = 200.0f;
+  phase_pattern_parameters.value(1, 3, 1) = 2.0e-5f;  // U
+  phase_pattern_parameters.value(1, 4, 1) = 1.0e-3f;  // V
+  phase_pattern_parameters.value(1, 15, 1) = 0.0f;    // X
+  phase_pattern_parameters.value(1, 16, 1) = 0.1f;    // Y
+  phase_pattern_parameters.value(1, 34, 1) = 0.02f;   // GauSiz
+  reflection_hooks.strain_broadening_model = size_term;
+  const float e = 25.0f;  // 1 0 0 of a = 4 A: E = 100 / 4
+  const float h2 = 0.01f + 0.02f + 1.0e-3f * e + 2.0e-5f * e * e;
+  for (int code : {5, 1, 7}) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    phase_state.npr(1)(1) = code;
+    r = 0;
+    const int a = store(1, 0, 0);
+    ASSERT_EQ(a, 1);
+    ASSERT_NEAR(refs_at(a, 2, 1), e, 1e-4f);
+    if (code == 7) {
+      EXPECT_NEAR(halfg(a, 1) * halfg(a, 1), h2, 1e-6f);
+      EXPECT_NEAR(halfl(a, 1), 0.04f + 0.1f, 1e-6f);
+    } else {
+      EXPECT_NEAR(refs_at(a, 1, 1) * refs_at(a, 1, 1), h2, 1e-6f);
+    }
+  }
+  reflection_hooks.strain_broadening_model = reflections_test::strain_model_zero;
+}
+
 TEST_F(ReflectionsNewReflection, DroppedComponentsAndDoublets) {
   ctx.x_hi = 20.0f;
   EXPECT_EQ(store(1, 0, 0), 0);  // 2theta 21.6 beyond the window
