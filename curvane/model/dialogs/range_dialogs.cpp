@@ -28,6 +28,16 @@ bool read_fields(const std::array<std::string, N>& fields, const std::array<floa
 
 int previous_initial = 1, previous_final = 2;
 
+// The first failing check of an X-Y range (empty: the range is taken).
+// The fields show four decimals: a start as the dialog shows the data's
+// first or last X (0.1023 for 0.102345) is that X, not one beyond it.
+std::string xy_range_refusal(float ini, float fin) {
+  if (ini > fin) return "!! 2theta_min > 2theta_max !!";
+  if (ini < Xmini && f10_4(ini) != f10_4(Xmini)) return " !! 2theta_min < " + f10_4(Xmini) + "      !!";
+  if (ini > Xmaxi && f10_4(ini) != f10_4(Xmaxi)) return " !! 2theta_min > " + f10_4(Xmaxi) + "      !!";
+  return {};
+}
+
 }  // namespace
 
 step_range_opening_t step_range_opening() {
@@ -61,7 +71,13 @@ range_result_t step_range_closed(bool ok, const std::array<std::string, 3>& fiel
 }
 
 step_range_opening_t xy_range_opening() {
-  if (Theta_ini < eps && Theta_fin < eps) Theta_ini = Xmini, Theta_fin = Xmaxi;
+  // The range of the previous export is offered again as long as the
+  // dialog takes it, as shown, for the data on screen; a range kept from
+  // another pattern (or refused when it was typed) gives way to the data's
+  // own range.
+  const auto as_shown = [](float v) { return read_real_field(trimmed(f10_4(v))).value_or(v); };
+  if ((Theta_ini < eps && Theta_fin < eps) || !xy_range_refusal(as_shown(Theta_ini), as_shown(Theta_fin)).empty())
+    Theta_ini = Xmini, Theta_fin = Xmaxi;
   const bool two_theta = legend_X.text == legend_2theta;
   step_range_opening_t o;
   o.labels = {two_theta ? "2Theta_min (" + trimmed(f10_4(Xmini)) + " deg.) :" : "X_min (" + trimmed(f10_4(Xmini)) + " :",
@@ -76,17 +92,8 @@ range_result_t xy_range_closed(bool ok, const std::array<std::string, 2>& fields
   click_on_ok = false;
   if (!ok || !read_fields(fields, {&Theta_ini, &Theta_fin})) return r;
   r.choice = header ? 1 : 0;
-  // The fields show four decimals: a start as the dialog shows the data's
-  // first X (0.1023 for 0.102345) is that X, not one below it.
-  const bool shown_as_first = f10_4(Theta_ini) == f10_4(Xmini);
-  if (Theta_ini > Theta_fin)
-    r.message = "!! 2theta_min > 2theta_max !!";
-  else if (Theta_ini < Xmini && !shown_as_first)
-    r.message = " !! 2theta_min < " + f10_4(Xmini) + "      !!";
-  else if (Theta_ini > Xmaxi)
-    r.message = " !! 2theta_min > " + f10_4(Xmaxi) + "      !!";
-  else
-    click_on_ok = true;
+  r.message = xy_range_refusal(Theta_ini, Theta_fin);
+  click_on_ok = r.message.empty();
   return r;
 }
 

@@ -33,7 +33,9 @@ struct range_result_t {
 range_result_t step_range_closed(bool ok, const std::array<std::string, 3>& fields, bool refinement_layout);
 
 // The X-Y export: its labels and fields, and the checks (the end of the
-// range unchecked); the header choice comes back.
+// range unchecked); the header choice comes back. The fields offer the
+// previous export's range while the checks take it, as shown, for the data
+// on screen, else the data's own range.
 step_range_opening_t xy_range_opening();
 range_result_t xy_range_closed(bool ok, const std::array<std::string, 2>& fields, bool header);
 

@@ -87,6 +87,35 @@ TEST_F(CurvaneRangeDialogs, RangeChecks) {
   EXPECT_TRUE(click_on_ok);
 }
 
+// The X-Y dialog's proposal after an export: the range kept from it while
+// the dialog takes it for the data shown, else the data's own range; each
+// proposal is taken as it stands.
+TEST_F(CurvaneRangeDialogs, XyProposesARangeItTakes) {
+  struct Case {
+    const char* what;
+    float kept_ini, kept_fin, xmin, xmax;
+    std::array<std::string, 2> proposed;
+  } cases[] = {
+      {"a range inside the data", 20.0f, 30.0f, 10.0f, 90.0f, {"20.0000", "30.0000"}},
+      {"an end beyond the data", 20.0f, 200.0f, 10.0f, 90.0f, {"20.0000", "200.0000"}},
+      {"a start below the data", 5.0f, 20.0f, 10.0f, 90.0f, {"10.0000", "90.0000"}},
+      {"another pattern's range", 10.0f, 20.0f, 0.10f, 0.11f, {"0.1000", "0.1100"}},
+      {"a reversed range refused when typed", 50.0f, 40.0f, 10.0f, 90.0f, {"10.0000", "90.0000"}},
+      {"a start shown as the first X", 0.1023f, 0.104f, 0.102345f, 0.106245f, {"0.1023", "0.1040"}},
+      {"one point, shown rounded up", 0.0f, 0.0f, 0.10237f, 0.10237f, {"0.1024", "0.1024"}},
+  };
+  for (const Case& c : cases) {
+    Theta_ini = c.kept_ini, Theta_fin = c.kept_fin;
+    Xmini = c.xmin, Xmaxi = c.xmax;
+    const step_range_opening_t o = xy_range_opening();
+    EXPECT_EQ(o.fields[0], c.proposed[0]) << c.what;
+    EXPECT_EQ(o.fields[1], c.proposed[1]) << c.what;
+    const range_result_t r = xy_range_closed(true, {o.fields[0], o.fields[1]}, true);
+    EXPECT_EQ(r.message, "") << c.what;
+    EXPECT_TRUE(click_on_ok) << c.what;
+  }
+}
+
 TEST_F(CurvaneRangeDialogs, FortyFivePointsInThreeColumns) {
   for (int i = 1; i <= 40; ++i) H_ref(i).hkl = "(" + std::to_string(i) + " 0 0)";
   const fit_points_layout_t l = fit_points_layout(45);

@@ -259,4 +259,67 @@ TEST(CurvaneExportsUser, EveryExportOfAFinePatternReadsBackAsItWas) {
   }
 }
 
+// `curvane pa.xy 1` (2theta 10 to 20), File > save data as XY file with the
+// range as proposed; then File > Reset, File > open pattern file pb.xy (a
+// sin(theta)/lambda from 0.1000 to 0.1100) and File > save data as XY file
+// again as proposed: the range kept from pa.xy lies outside pb.xy, so the
+// dialog proposes pb.xy's own and takes it; pb's file holds every point.
+TEST(CurvaneExportsUser, TheNextPatternsXyExportTakesTheRangeItProposes) {
+  const fs::path dir = scratch_session("xy_next_range");
+  fs::create_directories(dir / "program");
+  setenv("CURVANE", (dir / "program").c_str(), 1);
+  setenv("TESSARO", (dir / "program").c_str(), 1);
+  std::string pa, pb;
+  for (int i = 0; i <= 10; ++i) pa += std::to_string(10 + i) + ".0 " + std::to_string(100 + 10 * i) + "\n";
+  constexpr int pb_points = 21;
+  for (int i = 0; i < pb_points; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.4f %d\n", 0.1 + 0.0005 * i, 50 + 3 * i);
+    pb += line;
+  }
+  write(dir / "pa.xy", pa);
+  write(dir / "pb.xy", pb);
+  curvane::Theta_ini = curvane::Theta_fin = 0.0f;  // no XY export before in this process
+  rt::set_command_line({"curvane", "pa.xy", "1"});
+  curvane::install_plot_hooks();
+  panelo::reset_windows();
+  std::vector<std::string> boxes;
+  const char* title = "Save data as XY file in a selected X range:";
+  const int code = run_main({[&] { save_by_menu(121, title, dir / "pa_saved", boxes); },
+                             [&] { klvr_gui_test::click_menu(127); },
+                             [&] {
+                               klvr_gui_test::on_next_modal([](Modal& m) {
+                                 m.choose_radio(1027);  // "X,Y data + INSTRM=10"
+                                 m.press_button(1);
+                               });
+                               klvr_gui_test::on_next_modal([&](Modal& m) {
+                                 ASSERT_TRUE(m.is_file_dialog()) << m.text();
+                                 m.choose_file((dir / "pb.xy").string());
+                               });
+                               klvr_gui_test::click_menu(101);
+                             },
+                             [&] { save_by_menu(121, title, dir / "pb_saved", boxes); },
+                             [] { quit_with_yes(); }});
+  unsetenv("CURVANE");
+  unsetenv("TESSARO");
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[0].find("it contains    11 points"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[1].find("it contains    21 points"), std::string::npos) << boxes[1];
+  std::vector<std::pair<double, double>> read;
+  for (const std::string& l : klvr_test::split_lines(klvr_test::read_file(dir / "pb_saved.XY"))) {
+    if (l.empty() || l[0] == '!') continue;
+    std::istringstream in(l);
+    double x = 0, y = 0;
+    in >> x >> y;
+    read.emplace_back(x, y);
+  }
+  ASSERT_EQ(read.size(), static_cast<std::size_t>(pb_points));
+  for (int i = 0; i < pb_points; ++i) {
+    EXPECT_NEAR(read[i].first, 0.1 + 0.0005 * i, 1e-6) << i;
+    EXPECT_EQ(read[i].second, 50 + 3 * i) << i;
+  }
+}
+
 }  // namespace
