@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/refinement/run/invariance_runs.h"
 #include "tests/refinement/run/magnetic_run.h"
 #include "tests/refinement/run/run_text.h"
 #include "tests/support/files.h"
@@ -132,19 +133,7 @@ std::vector<long> calculated_counts(const fs::path& dir, const std::string& pcr)
   const klvr_test::ProcessResult r = run(dir, "calc", pcr);
   EXPECT_EQ(r.status, 0) << r.out;
   std::vector<long> y;
-  bool on = false;
-  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(dir / "calc.prf"))) {
-    if (line.rfind(" 2Theta", 0) == 0) {
-      on = true;
-      continue;
-    }
-    if (!on || static_cast<int>(y.size()) == points) continue;
-    std::vector<std::string> f;
-    std::stringstream in(line);
-    for (std::string item; std::getline(in, item, '\t');) f.push_back(item);
-    if (f.size() < 3) break;
-    y.push_back(std::lround(std::stod(f[2])));
-  }
+  for (const double v : invariance_runs::calculated_counts(dir / "calc.prf", points)) y.push_back(std::lround(v));
   EXPECT_EQ(static_cast<int>(y.size()), points);
   return y;
 }
