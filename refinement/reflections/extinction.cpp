@@ -12,6 +12,7 @@
 #include "platform/runtime/ftext.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
+#include "refinement/state/chain_multipliers.h"
 
 namespace tessaro {
 
@@ -34,8 +35,11 @@ void cluster_lp_absorption(int job, float c1, float c2, float mur, float s2, flo
 
 namespace {
 
-void set_derivative(int number, float value) {
-  if (number > 0 && number <= deriv.size()) deriv(number) = value;
+// The derivative by the extinction parameter in slot s of the phase, times
+// that quantity's multiplier, into the row of its parameter.
+void set_derivative(int phase, int slot, int pattern, float value) {
+  const int number = phase_pattern_parameters.number(phase, slot, pattern);
+  if (number > 0 && number <= deriv.size()) deriv(number) = slot_multiplier(phase, slot, pattern) * value;
 }
 
 void impossible_angle(const rt::Vec3<float>& hkl) {
@@ -79,7 +83,7 @@ void extinction_correction(int pattern, int i, int phase, const rt::Vec3<float>&
       const float x1 = pp.value(phase, 13, pattern);
       const float t = 1.0f / std::sqrt(1.0f + x1 * u);
       corr(i, pattern) = y0 * t;
-      set_derivative(pp.number(phase, 13, pattern), f * y0 * (-0.5f * u * t * t * t));
+      set_derivative(phase, 13, pattern, f * y0 * (-0.5f * u * t * t * t));
       return;
     }
     const float c = (jtyp == 0 || jtyp == 2) ? 1.0e-6f : 0.001f;
@@ -91,7 +95,7 @@ void extinction_correction(int pattern, int i, int phase, const rt::Vec3<float>&
     const float t = 1.0f / std::sqrt(1.0f + q * u);
     corr(i, pattern) = y0 * t;
     const float d = -0.5f * u * t * t * t;
-    for (int e = 0; e < 6; ++e) set_derivative(pp.number(phase, 13 + e, pattern), f * y0 * g[e] * d);
+    for (int e = 0; e < 6; ++e) set_derivative(phase, 13 + e, pattern, f * y0 * g[e] * d);
     return;
   }
   if (model == 2 || model == 3) {
@@ -132,8 +136,8 @@ void extinction_correction(int pattern, int i, int phase, const rt::Vec3<float>&
     const float daphi_da = gm == 0.0f && a != 0.0f ? 0.0f : phi * (1.0f - a * phi * t_term);
     const float dx_dr = pre * daphi_da * 1.5f / v;
     const float dx_dg = pre * dphi_dg;
-    set_derivative(n1, f * y0 * dy_dx * dx_dr);
-    set_derivative(n2, f * y0 * dy_dx * dx_dg);
+    set_derivative(phase, 13, pattern, f * y0 * dy_dx * dx_dr);
+    set_derivative(phase, 14, pattern, f * y0 * dy_dx * dx_dg);
     return;
   }
   corr(i, pattern) = y0;

@@ -34,10 +34,19 @@ class ReflectionsExtinction : public ::testing::Test {
     for (const auto& [slot, v] : params) {
       phase_pattern_parameters.value(1, slot, 1) = v;
       phase_pattern_parameters.number(1, slot, 1) = ++n;
+      phase_pattern_parameters.code(1, slot, 1) = 1.0f;
     }
     deriv.fill(0.0f);
     value();
     std::vector<float> got(deriv.vec().begin(), deriv.vec().begin() + n);
+    // A quantity coded with the multiplier -2 moves by -2 per step of its
+    // parameter: its derivative is -2 times the one by the quantity.
+    for (const auto& [slot, v] : params) phase_pattern_parameters.code(1, slot, 1) = -2.0f;
+    deriv.fill(0.0f);
+    value();
+    for (int j = 0; j < n; ++j)
+      EXPECT_FLOAT_EQ(deriv(j + 1), -2.0f * got[static_cast<std::size_t>(j)]) << "model " << model << " row " << j + 1;
+    for (const auto& [slot, v] : params) phase_pattern_parameters.code(1, slot, 1) = 0.0f;
     n = 0;
     for (const auto& [slot, v] : params) {
       float& p = phase_pattern_parameters.value(1, slot, 1);
@@ -76,6 +85,8 @@ TEST_F(ReflectionsExtinction, ZeroMosaicParametersGiveTheirLimits) {
     phase_pattern_parameters.value(1, 14, 1) = 0.3f;
     phase_pattern_parameters.number(1, 13, 1) = 1;
     phase_pattern_parameters.number(1, 14, 1) = 2;
+    phase_pattern_parameters.code(1, 13, 1) = 1.0f;
+    phase_pattern_parameters.code(1, 14, 1) = 1.0f;
     deriv.fill(0.0f);
     EXPECT_FLOAT_EQ(value(), ff(1, 1));  // y = 1
     const float d0 = deriv(1);
