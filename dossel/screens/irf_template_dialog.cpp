@@ -343,8 +343,9 @@ std::string file_name() {
 }
 
 // The file the last Load read (name without extension) and its fields;
-// the file a Load refused.
-std::string loaded, refused;
+// the file a Load refused; the file the form stands for, the one it was
+// loaded from or last saved to (blank for a form typed from nothing).
+std::string loaded, refused, shown;
 Irf_Fields loaded_fields;
 
 // The fields shown, with what the dialog keeps of the file loaded beside
@@ -360,6 +361,17 @@ Irf_Fields collect_to_save(const std::string& name) {
   return x;
 }
 
+// A refused Load leaves every field as it was, and the name field goes
+// back to the file those fields stand for: a Save then cannot write them
+// over the file refused.
+void refuse_load(const std::string& name, const std::string& message) {
+  refused = name;
+  gui::dialog_select(dialog);
+  gui::dialog_put_string(field_name, shown);
+  error_box(message + "\r\nThe form keeps " +
+            (shown.empty() ? "the fields it had" : "the fields of " + shown + ".irf"));
+}
+
 void load() {
   const std::string name = file_name();
   if (name.empty()) return error_box("You need introduce the name of the IRF file");
@@ -367,19 +379,13 @@ void load() {
   // The kind the first line announces, else the kind the refinement
   // program reads the file as; a file that tells none is refused.
   const int kind = irf_pattern_kind(name + ".irf", std::nullopt, message);
-  if (kind == 0) {
-    refused = name;
-    return error_box(message);
-  }
+  if (kind == 0) return refuse_load(name, message);
   Irf_Fields x;
   message = read_irf_template(name, kind, x);
-  if (!message.empty()) {
-    refused = name;
-    return error_box(message);
-  }
+  if (!message.empty()) return refuse_load(name, message);
   switch_tabs(kind);
   show(x);
-  loaded = name;
+  loaded = shown = name;
   loaded_fields = x;
   if (refused == name) refused.clear();
 }
@@ -390,17 +396,23 @@ void save() {
   std::vector<std::string> lines;
   const Irf_Fields x = collect_to_save(name);
   if (const std::string message = irf_template_lines(x, lines); !message.empty()) return error_box(message);
-  // The file loaded, or one a Load refused, is replaced by a poorer one
-  // only when the user says so.
+  // The file loaded is replaced by a poorer one only when the user says
+  // so; a file a Load refused, which the form does not show, always asks.
   if (name == loaded || name == refused) {
     const std::vector<std::string> dropped = irf_lines_dropped(name + ".irf", lines);
-    if (!dropped.empty()) {
-      std::string text = "Saving " + name + ".irf drops these lines of it:";
-      for (const std::string& l : dropped) text += "\r\n" + l;
-      if (!question_box(text + "\r\nSave anyway?")) return;
-    }
+    std::string text;
+    if (name == refused)
+      text = name +
+             ".irf is not the file the form shows (its Load was refused): Save writes the form's fields over it" +
+             (dropped.empty() ? std::string(".") : ", and drops these lines of it:");
+    else if (!dropped.empty())
+      text = "Saving " + name + ".irf drops these lines of it:";
+    for (const std::string& l : dropped) text += "\r\n" + l;
+    if (!text.empty() && !question_box(text + "\r\nSave anyway?")) return;
   }
-  if (const std::string message = write_irf_template(name, x); !message.empty()) error_box(message);
+  if (const std::string message = write_irf_template(name, x); !message.empty()) return error_box(message);
+  shown = name;
+  if (refused == name) refused.clear();
 }
 
 void browse() {
@@ -416,6 +428,7 @@ void browse() {
 void edit_irf_template() {
   loaded.clear();
   refused.clear();
+  shown.clear();
   loaded_fields = {};
   gui::dialog_load(tr::dialog_305);
   gui::dialog_tab_enable(tabs, page_tof, false);

@@ -360,9 +360,9 @@ TEST_F(Dossel, ResolutionFileRefusalsNameTheFileAndLine) {
     int ireso;
     std::string expected;
   };
-  for (const Case& c : {Case{"many", 4, "many.irf, line 63"}, Case{"count", 4, "count.irf, line 2"},
-                        Case{"absent", 1, "absent.irf"}, Case{"five", 1, "five.irf, line 3"},
-                        Case{"empty", 1, "Error reading IRF File!"}}) {
+  for (const Case& c :
+       {Case{"many", 4, "many.irf, line 63"}, Case{"count", 4, "count.irf, line 2"}, Case{"absent", 1, "absent.irf"},
+        Case{"five", 1, "five.irf, line 3"}, Case{"empty", 1, "Error reading IRF File!"}}) {
     SCOPED_TRACE(c.name);
     Irf_Fields r;
     r.title = "untouched";
@@ -448,7 +448,8 @@ TEST_F(Dossel, TemplateChoicesIntoTheModel) {
         EXPECT_EQ(out.message, "Instrumental Resolution File is neccesary...");
       } else {
         EXPECT_NE(out.message.find("(" + file + ")"), std::string::npos) << out.message;
-        const std::vector<std::string> lines = fs::exists(file) ? klvr_test::read_lines(file) : std::vector<std::string>{};
+        const std::vector<std::string> lines =
+            fs::exists(file) ? klvr_test::read_lines(file) : std::vector<std::string>{};
         if (!lines.empty()) EXPECT_NE(out.message.find("\"" + lines[0] + "\""), std::string::npos) << out.message;
       }
       continue;
@@ -837,8 +838,14 @@ Read_Values refinement_reading(const std::string& file, int res) {
   r.zero_i(1) = r.dtt1_i(1) = r.dtt2_i(1) = 0.0f;
   r.u_inst(1)[0] = r.v_inst(1)[0] = r.w_inst(1)[0] = 0.0f;
   read_as_the_refinement_does(file, res);
-  return {pattern_control.rpolarz(1), pattern_control.lambda1(1), r.u_inst(1)[0], r.v_inst(1)[0], r.w_inst(1)[0],
-          r.zero_i(1), r.dtt1_i(1), r.dtt2_i(1)};
+  return {pattern_control.rpolarz(1),
+          pattern_control.lambda1(1),
+          r.u_inst(1)[0],
+          r.v_inst(1)[0],
+          r.w_inst(1)[0],
+          r.zero_i(1),
+          r.dtt1_i(1),
+          r.dtt2_i(1)};
 }
 
 // Load and Save with no edit: the refinement program reads the saved file
@@ -892,7 +899,10 @@ TEST_F(Dossel, ResolutionDialogSavesWhatTheRefinementReadAsItReadIt) {
     m.press_button(1459);
   });
   box("OK");
-  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1458); });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.set_field_text(1460, "table8");
+    m.press_button(1458);
+  });
   box("No");
   klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1486); });
   command(cmd_irf_template);
@@ -921,6 +931,69 @@ TEST_F(Dossel, ResolutionDialogSavesWhatTheRefinementReadAsItReadIt) {
   }
   EXPECT_EQ(before[0].rpolarz, 0.91f);
   EXPECT_EQ(before[2].zero, 5.0f);
+}
+
+// A refused Load leaves the form standing for the file it showed: the name
+// field goes back to that file, so Save rewrites it and never the file
+// refused; a Save typed over the refused file asks first, also when it
+// would drop none of its lines.
+TEST_F(Dossel, ResolutionDialogAfterARefusedLoadSavesNoOtherFilesFields) {
+  ASSERT_TRUE(start(home_));
+  const std::string uvw = "0.020 -0.010 0.005 0.000 0.010 0.000\n";
+  struct Case {
+    const char* shown;
+    std::string shown_text;
+    const char* refused;
+    std::string refused_text;
+  } cases[] = {
+      {"lab", "Lab ireso 1\nJOBT XRAY\nWAVE 1.5406 1.5444 0.5\n" + uvw, "table8",
+       "Five columns ireso 8\n 2\n 10.0 0.1 0.2 0.01 0.02\n 20.0 0.1 0.2 0.01 0.02\n"},
+      // Six numbers in both: the refused file loses no line to the form.
+      {"tiny", "Tiny ireso 1\n" + uvw, "nine", "Nine ireso 9\n0.5 0.5 0.5 0.5 0.5 0.5\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    klvr_test::write_file(std::string(c.shown) + ".irf", c.shown_text);
+    klvr_test::write_file(std::string(c.refused) + ".irf", c.refused_text);
+    const Read_Values before = refinement_reading(std::string(c.shown) + ".irf", 1);
+    const std::string shown = c.shown, refused = c.refused;
+    std::string refusal, asked, name_after;
+    klvr_gui_test::on_next_modal([shown](Modal& m) {
+      m.set_field_text(1460, shown);
+      m.press_button(1459);
+    });
+    klvr_gui_test::on_next_modal([refused](Modal& m) {
+      m.set_field_text(1460, refused);
+      m.press_button(1459);
+    });
+    answer(&refusal, "OK");
+    klvr_gui_test::on_next_modal([&name_after](Modal& m) {
+      name_after = m.field_text(1460);
+      m.press_button(1458);
+    });
+    klvr_gui_test::on_next_modal([refused](Modal& m) {
+      m.set_field_text(1460, refused);
+      m.press_button(1458);
+    });
+    answer(&asked, "No");
+    klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1486); });
+    command(cmd_irf_template);
+    klvr_gui_test::expect_all_handled();
+
+    EXPECT_NE(refusal.find(refused + ".irf"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("The form keeps the fields of " + shown + ".irf"), std::string::npos) << refusal;
+    EXPECT_EQ(name_after, shown) << "the name of the file the form shows";
+    EXPECT_NE(asked.find(refused + ".irf is not the file the form shows"), std::string::npos) << asked;
+    EXPECT_EQ(klvr_test::read_file(refused + ".irf"), c.refused_text);
+    // The file the form shows, saved: both readers take what they took.
+    Irf_Fields read;
+    ASSERT_EQ(read_irf_template(shown, 1, read), "");
+    EXPECT_TRUE(read.uvw);
+    const Read_Values after = refinement_reading(shown + ".irf", 1);
+    EXPECT_EQ(after.lambda1, before.lambda1);
+    EXPECT_EQ(after.u, before.u);
+    EXPECT_EQ(after.w, before.w);
+  }
 }
 
 }  // namespace
