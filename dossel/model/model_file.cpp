@@ -44,6 +44,14 @@ std::map<const float*, int> refined_numbers() {
 // stay as given.
 std::map<const float*, int> numbers_read;
 
+// The reader counts no refined parameter in a file of a calculation (a
+// pattern of Job 2 or 3, whose run refines nothing), whatever its codes.
+bool count_dropped_by_the_job() {
+  for (int d = 1; d <= run_dimensions.npatt; ++d)
+    if (const int job = std::abs(pattern_control.job(d)); job > 1 && job != 4) return true;
+  return false;
+}
+
 bool unticking_left_a_hole() {
   const std::map<const float*, int> now = refined_numbers();
   std::set<int> held;
@@ -159,6 +167,10 @@ std::string read_model_file(const std::string& code) {
   number_refined_parameters();
   compose_codewords();
   numbers_read = refined_numbers();
+  // The model keeps the highest parameter number its codes use, which a
+  // Save writes, so that the file refines as numbered once its job does.
+  if (!run_control.aut && run_control.nref_par == 0 && count_dropped_by_the_job())
+    for (const auto& [code, n] : numbers_read) run_control.nref_par = std::max(run_control.nref_par, n);
   return {};
 }
 

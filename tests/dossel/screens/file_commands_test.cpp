@@ -4,12 +4,14 @@
 // propagation vectors survive; bad files, cancelled dialogs, edits after a
 // first Save and changes made by another program.
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "library/math/string_utilities.h"
 #include "refinement/control_file/control_file.h"
+#include "tests/dossel/model/numbering_support.h"
 #include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
@@ -56,7 +58,8 @@ std::string pcr_value(const std::vector<std::string>& lines) {
 // The lines with the Pcr value and the W_PAT line of the user's file: the
 // editor keeps both as the user wrote them, where the refinement's rewrite
 // writes Pcr 1 and the weights scaled to add up to 1.
-std::vector<std::string> with_users_pcr_and_weights(std::vector<std::string> lines, const std::vector<std::string>& user) {
+std::vector<std::string> with_users_pcr_and_weights(std::vector<std::string> lines,
+                                                    const std::vector<std::string>& user) {
   const auto [line, column] = pcr_place(lines);
   if (const std::string pcr = pcr_value(user); line != 0 && !pcr.empty())
     lines[line].replace(column, 4, std::string(4 - std::min<std::size_t>(pcr.size(), 4), ' ') + pcr);
@@ -160,9 +163,9 @@ TEST_F(Dossel, ExitCloseAndReloadAskBeforeAnEditIsLost) {
     const char* name;
     int command;  // 0 the title bar's close button
     const char* button;
-    bool ends;         // the program ends
-    bool file_edited;  // the file holds the edit afterwards
-    bool model_edited; // the model holds it
+    bool ends;          // the program ends
+    bool file_edited;   // the file holds the edit afterwards
+    bool model_edited;  // the model holds it
   };
   const Case cases[] = {
       {"Exit, Yes", cmd_exit, "Yes", true, true, true},
@@ -195,7 +198,8 @@ TEST_F(Dossel, ExitCloseAndReloadAskBeforeAnEditIsLost) {
       klvr_gui_test::request_close();
     EXPECT_EQ(handle_pending(), !c.ends);
     EXPECT_EQ(text, "The model was changed.\nSave the changes?");
-    EXPECT_EQ(klvr_test::read_lines(dir / "nacl.pcr").at(0), c.file_edited ? "NaCl, edited" : "NaCl, simulated Cu K-alpha data");
+    EXPECT_EQ(klvr_test::read_lines(dir / "nacl.pcr").at(0),
+              c.file_edited ? "NaCl, edited" : "NaCl, simulated Cu K-alpha data");
     EXPECT_EQ(std::string(rt::trim(tessaro::control_file_head.title)),
               c.model_edited ? "NaCl, edited" : "NaCl, simulated Cu K-alpha data");
     dossel::dossel_end();
@@ -210,6 +214,50 @@ TEST_F(Dossel, ExitCloseAndReloadAskBeforeAnEditIsLost) {
 }  // namespace
 
 namespace {
+
+// A calculation (Job 2 or 3) refines nothing, and the reader counts no
+// refined parameter in it; File > Save with no edit writes the count as
+// the highest parameter number the codes use (NaCl's reach 9), so that the
+// file refines when its job is set back to a refinement.
+TEST_F(Dossel, SaveOfACalculationCountsTheRefinedParameters) {
+  std::string nacl = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr"));
+  const auto replace = [](std::string& text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  // Numbered by hand (Aut 0).
+  replace(nacl, "   1   0   0   0   0   0   1\n!Job", "   1   0   0   0   0   0   0\n!Job");
+  const std::string job_line = "   0   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1";
+  for (const char* job : {"   2", "   3", "  -3"}) {
+    SCOPED_TRACE(job);
+    const fs::path dir = home_ / ("job" + std::string(job).substr(std::string(job).find_first_not_of(' ')));
+    fs::create_directories(dir);
+    std::string text = nacl;
+    replace(text, job_line, std::string(job) + job_line.substr(4));
+    klvr_test::write_file(dir / "nacl.pcr", text);
+    fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), dir / "nacl.dat");
+    if (session.has_model) dossel_end();
+    session = Editor_Session{};
+    ASSERT_TRUE(start(dir, {"nacl"}));
+    command(cmd_save);
+    EXPECT_TRUE(dossel_test::count_on_its_line(dir / "nacl.pcr", 9)) << klvr_test::read_file(dir / "nacl.pcr");
+#ifdef TESSARUN_PROGRAM
+    if (std::string(job) != "   2") continue;
+    // The saved file as a refinement again refines as NaCl's own file.
+    text = klvr_test::read_file(dir / "nacl.pcr");
+    replace(text, std::string(job) + "   5", "   0   5");
+    klvr_test::write_file(dir / "refined.pcr", text);
+    fs::copy_file(klvr_test::source_path("examples/nacl/nacl.pcr"), dir / "original.pcr");
+    ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}), 0);
+    ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"refined"}), 0);
+    ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"original"}), 0);
+    const double a = dossel_test::cell_a(dir / "original.pcr");
+    EXPECT_GT(std::fabs(a - 5.64), 1e-4) << "NaCl's cell is refined";
+    EXPECT_NEAR(dossel_test::cell_a(dir / "refined.pcr"), a, 1e-6);
+#endif
+  }
+}
 
 // The editor computes no agreement: the R_Bragg of the phase's heading is
 // saved as it was read.
