@@ -118,10 +118,17 @@ struct Vector_Row {
   tessaro::Pol_Vector v;
   bool defined = true;
 };
+// The flags a mode's "QVX Output" cell takes, as the control file's reader
+// takes them on the A_MODES line.
+inline constexpr int qvx_lowest = -2, qvx_highest = 2;
 struct Mode_Row {
   std::string label;
   Grid_Value amplitude;
   int qvx = 0;
+  // The QVX Output cell held a whole number, and its name for a refusal
+  // ("Mode #3, column QVX Output").
+  bool qvx_defined = true;
+  std::string qvx_cell;
 };
 struct Symmetry_Mode_Atoms {
   Nuclear_Atoms atoms;  // sash stays empty: the dialog has no SASH grid

@@ -63,8 +63,13 @@ std::string store_symmetry_mode_atoms(int phase, const Symmetry_Mode_Atoms& g) {
     return naming_cell("Some cells are undefined (II)", u);
   for (const Vector_Row& v : g.vectors)
     if (!v.defined) return "Some cells are undefined (III)";
-  for (const Mode_Row& m : g.modes)
+  for (const Mode_Row& m : g.modes) {
     if (!m.amplitude.defined) return naming_cell("Some cells are undefined (IV)", m.amplitude);
+    if (!m.qvx_defined) return naming_cell("Some cells are undefined (IV)", m.qvx_cell);
+    if (m.qvx < qvx_lowest || m.qvx > qvx_highest)
+      return naming_cell("QVX Output takes " + std::to_string(qvx_lowest) + " to " + std::to_string(qvx_highest),
+                         m.qvx_cell);
+  }
   // The reader sizes the vector table by the first phase and takes no later
   // mode phase with more vectors than the one before it.
   const int nv = static_cast<int>(g.vectors.size());

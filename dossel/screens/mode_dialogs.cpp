@@ -71,8 +71,10 @@ std::vector<Mode_Row> read_mode_rows(const std::vector<Mode_Row>& stored) {
     Mode_Row m = r <= static_cast<int>(stored.size()) ? stored[static_cast<std::size_t>(r - 1)] : Mode_Row{};
     m.label = rt::trim(gui::grid_get_cell_string(grid_modes, 1, r));
     m.amplitude = ad::get_value(grid_modes, 2, r, m.amplitude.code);
-    m.qvx = gui::grid_get_cell_integer(grid_modes, 4, r);
     gui::take_no_value();
+    m.qvx = gui::grid_get_cell_integer(grid_modes, 4, r);
+    m.qvx_defined = !gui::take_no_value();
+    m.qvx_cell = grid_cell_name(grid_modes, 4, r);
     out.push_back(m);
   }
   return out;

@@ -22,6 +22,22 @@ void press_ok() {
 void press_cancel() {
   then([](Modal& m) { m.press_button(gui::dialog_cancel); });
 }
+// The next dialog edited and confirmed; its refusal's box (the text kept),
+// then Cancel on the dialog, which stays on the screen.
+void refused_then_cancelled(std::function<void(Modal&)> edit, std::string* message) {
+  then([edit = std::move(edit)](Modal& m) {
+    edit(m);
+    m.press_button(gui::dialog_ok);
+  });
+  then([message](Modal& m) {
+    *message = m.text();
+    m.press("OK");
+  });
+  then([](Modal& m) {
+    EXPECT_TRUE(m.visible());
+    m.press_button(gui::dialog_cancel);
+  });
+}
 
 TEST_F(Atom_Grids, EveryDialogConfirmedWithoutAChangeKeepsTheFile) {
   const char* files[] = {"atoms_nuclear_sash.pcr", "atoms_rigid_groups.pcr", "atoms_symmetry_modes.pcr",
@@ -146,22 +162,54 @@ TEST_F(Atom_Grids, AnUndefinedCellKeepsTheDialogOpenAndIsNamed) {
     const std::string before = saved("before.pcr");
     std::string message;
     if (!c.typed) then([](Modal& m) { m.set_spin(1356, 3); });
-    then([&c](Modal& m) {
-      if (c.typed) m.set_cell(1353, 3, c.row, c.typed);
-      else
-        m.set_cell(1353, 1, 3, "O5");  // its X cell stays empty
-      m.press_button(gui::dialog_ok);
-    });
-    answer(&message, "OK");
-    then([](Modal& m) {
-      EXPECT_TRUE(m.visible());
-      m.press_button(gui::dialog_cancel);
-    });
+    refused_then_cancelled(
+        [&c](Modal& m) {
+          if (c.typed) m.set_cell(1353, 3, c.row, c.typed);
+          else
+            m.set_cell(1353, 1, 3, "O5");  // its X cell stays empty
+        },
+        &message);
     open_atom_grid(1);
     EXPECT_EQ(message, c.message);
     EXPECT_EQ(saved("after.pcr"), before);
     dossel::dossel_end();
   }
+}
+
+// A mode's "QVX Output" takes the flags the control file's reader takes,
+// -2 to 2: a word, a blank or another number is refused by its cell, the
+// dialog stays and nothing is stored; a flag typed is saved and read back.
+TEST_F(Atom_Grids, QvxOutputCellsTakeTheFlagsTheFileTakes) {
+  open("atoms_symmetry_modes.pcr");
+  const std::string before = saved("before.pcr");
+  const std::string cell = ": Mode #3, column QVX Output";
+  const std::pair<const char*, std::string> refused[] = {
+      {"ab", "Some cells are undefined (IV)" + cell},  {"", "Some cells are undefined (IV)" + cell},
+      {"1.5", "Some cells are undefined (IV)" + cell}, {"5", "QVX Output takes -2 to 2" + cell},
+      {"-3", "QVX Output takes -2 to 2" + cell},
+  };
+  for (const auto& [typed, expected] : refused) {
+    SCOPED_TRACE(typed);
+    std::string message;
+    refused_then_cancelled(
+        [typed](Modal& m) {
+          EXPECT_EQ(m.cell_text(1066, 4, 3), "0");
+          m.set_cell(1066, 4, 3, typed);
+        },
+        &message);
+    open_atom_grid(1);
+    EXPECT_EQ(message, expected);
+    EXPECT_EQ(saved("after.pcr"), before);
+  }
+  then([](Modal& m) {
+    m.set_cell(1066, 4, 3, "-2");
+    m.press_button(gui::dialog_ok);
+  });
+  open_atom_grid(1);
+  reopen("flags.pcr");
+  EXPECT_EQ(ts::atom_state.amplitude_flag(1, 1), 1);
+  EXPECT_EQ(ts::atom_state.amplitude_flag(1, 2), -1);
+  EXPECT_EQ(ts::atom_state.amplitude_flag(1, 3), -2);
 }
 
 TEST_F(Atom_Grids, TooManyPropagationVectorsNameTheField) {
