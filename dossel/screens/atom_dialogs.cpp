@@ -102,6 +102,8 @@ void Atoms_Part::lay_out_thermal() {
   if (n == 0) return;
   gui::grid_rows(thermal_, n);
   const bool only_betas = counts_.form_factor == 0;
+  // The betas take the first 14 columns; the form factors all 28.
+  gui::grid_columns_shown(thermal_, only_betas ? 14 : 28);
   for (int c = 1; c <= 28; c += 2) {
     const int k = (c - 1) / 2;
     std::string header = "F" + std::to_string(k + 1);

@@ -251,10 +251,13 @@ class Magnetic_Dialog {
     }
   }
 
-  // Betas only: 14 columns headed B11 to B23; form factors: all 28.
+  // Betas only: 14 columns headed B11 to B23, columns 13 and 14 blank and
+  // read-only, the others out of sight; form factors: all 28.
   void lay_out_thermal(const Secondary& g, const std::vector<int>& owners) {
     bool form = false, betas = false;
     for (int r : owners) (n_t_of_row(r) == 4 ? form : betas) = true;
+    const int shown = form ? 28 : 14;
+    gui::grid_columns_shown(g.grid, shown);
     static constexpr const char* b[6] = {"B11", "B22", "B33", "B12", "B13", "B23"};
     for (int k = 0; k < 14; ++k) {
       std::string header = "F" + std::to_string(k + 1);
@@ -267,7 +270,7 @@ class Magnetic_Dialog {
       for (int c = 1; c <= 28; ++c)
         gui::grid_state_cell(g.grid, c, static_cast<int>(i) + 1,
                              (c + 1) / 2 <= used ? gui::CellState::enabled
-                             : form              ? gui::CellState::read_only
+                             : c <= shown        ? gui::CellState::read_only
                                                  : gui::CellState::disabled);
     }
   }

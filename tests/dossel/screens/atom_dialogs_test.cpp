@@ -4,6 +4,8 @@
 // a count the model cannot hold keeps the dialog open with its message.
 #include <algorithm>
 
+#include <QTableWidget>
+
 #include "dossel/screens/atom_dialog_frame.h"
 #include "dossel/screens/atom_dialogs_internal.h"
 #include "platform/gui/dialogs.h"
@@ -210,6 +212,65 @@ TEST_F(Atom_Grids, QvxOutputCellsTakeTheFlagsTheFileTakes) {
   EXPECT_EQ(ts::atom_state.amplitude_flag(1, 1), 1);
   EXPECT_EQ(ts::atom_state.amplitude_flag(1, 2), -1);
   EXPECT_EQ(ts::atom_state.amplitude_flag(1, 3), -2);
+}
+
+// The columns of a grid of the dialog on the screen that are in sight.
+int columns_in_sight(int grid) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* t = top->findChild<QTableWidget*>(QString::number(grid))) {
+      int n = 0;
+      for (int c = 0; c < t->columnCount(); ++c) n += t->isColumnHidden(c) ? 0 : 1;
+      return n;
+    }
+  ADD_FAILURE() << "no grid " << grid;
+  return 0;
+}
+
+// The thermal grid shows 14 columns (B11 to B23 and a blank pair) while no
+// atom of it has a form factor, and all 28 with one; the thermal grid of
+// the displacement-wave dialog holds betas only.
+TEST_F(Atom_Grids, ThermalGridsShowTheColumnsOfTheirAtoms) {
+  struct Case {
+    const char* file;
+    int atoms, option_column, thermal;
+    int before;
+    std::vector<std::pair<int, int>> choices;  // row, thermal-factor option
+    int after;
+  } cases[] = {
+      {"atoms_two_phases.pcr", 1353, 13, 1354, 28, {{1, 2}, {2, 1}}, 14},  // S1's form factor taken away
+      {"magnetic_jbt10_cw.pcr", 1362, 15, 1364, 14, {{1, 5}}, 28},         // O1 given one
+      {"magnetic_jbt15_cw.pcr", 1365, 15, 1367, 14, {{3, 5}, {1, 4}}, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (session.has_model) dossel::dossel_end();
+    open(c.file);
+    int before = 0, after = 0;
+    std::string b23, blank = "-";
+    then([&](Modal& m) {
+      before = columns_in_sight(c.thermal);
+      if (c.before == 14) {
+        b23 = gui::grid_column_header(c.thermal, 11);
+        blank = gui::grid_column_header(c.thermal, 13);
+      }
+      m.choose_cell_option(c.atoms, c.option_column, c.choices[0].first, c.choices[0].second);
+    });
+    for (std::size_t k = 1; k < c.choices.size(); ++k)
+      then([&c, k](Modal& m) {
+        m.choose_cell_option(c.atoms, c.option_column, c.choices[k].first, c.choices[k].second);
+      });
+    then([&](Modal& m) {
+      after = columns_in_sight(c.thermal);
+      m.press_button(gui::dialog_cancel);
+    });
+    open_atom_grid(1);
+    EXPECT_EQ(before, c.before);
+    EXPECT_EQ(after, c.after);
+    if (c.before == 14) {
+      EXPECT_EQ(b23, "B23");
+      EXPECT_EQ(blank, "");
+    }
+  }
 }
 
 TEST_F(Atom_Grids, TooManyPropagationVectorsNameTheField) {
