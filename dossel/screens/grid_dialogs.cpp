@@ -105,6 +105,46 @@ void refine_grid_places(const std::vector<Grid_Place>& places, bool refine, std:
   gui::dialog_select(number);
 }
 
+int read_rule_rows(int grid, const std::vector<Grid_Place>& places,
+                   const std::function<void(int rule, const std::array<int, 5>& n)>& store, std::string& unread) {
+  struct Rule {
+    std::array<int, 5> n{};
+    double value = 0.0;
+  };
+  std::vector<Rule> rules;
+  for (int r = 1; r <= static_cast<int>(places.size()); ++r) {
+    bool empty = true;
+    for (int c = 1; c <= 6 && empty; ++c)
+      empty = gui::grid_get_cell_string(grid, c, r).find_first_not_of(' ') == std::string::npos;
+    if (empty) break;
+    Rule rule;
+    for (int c = 1; c <= 6; ++c) {
+      gui::take_no_value();
+      bool read = true;
+      if (c <= 5) {
+        rule.n[static_cast<std::size_t>(c - 1)] = gui::grid_get_cell_integer(grid, c, r);
+        read = !gui::take_no_value();
+      } else {
+        rule.value = gui::grid_get_cell_real(grid, c, r);
+        read = !gui::take_no_value() && single_real(rule.value);
+      }
+      if (!read) {
+        unread = grid_cell_name(grid, c, r);
+        return -1;
+      }
+    }
+    rules.push_back(rule);
+  }
+  for (int r = 1; r <= static_cast<int>(rules.size()); ++r) {
+    const Rule& rule = rules[static_cast<std::size_t>(r - 1)];
+    const Grid_Place& place = places[static_cast<std::size_t>(r - 1)];
+    store(r, rule.n);
+    *place.value = static_cast<float>(rule.value);
+    read_refine_checkbox(grid, 7, r, *place.code);
+  }
+  return static_cast<int>(rules.size());
+}
+
 void load_grid_dialog(const gui::DialogDecl& decl, const std::string& caption) {
   gui::dialog_load(gui::DialogDecl{decl.number, caption, decl.controls});
 }

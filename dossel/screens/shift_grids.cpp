@@ -113,25 +113,15 @@ void enable_shift_fields(bool on) {
   gui::dialog_select(shift_dialog);
 }
 
-// The rule rows read from row 1 up to the first with an undefined cell.
-int read_shift_rules(int phase, int pattern) {
+// The rule rows read from row 1 up to the first empty one; -1, the cell
+// named in unread, for a row that does not read.
+int read_shift_rules(int phase, int pattern, std::string& unread) {
   gui::dialog_select(rules_page);
-  const std::vector<Grid_Place> shifts = shift_model_places(phase, pattern, -model_limits::shift_conditions);
-  int complete = 0;
-  for (int r = 1; r <= static_cast<int>(shifts.size()); ++r) {
-    std::array<int, 5> n{};
-    gui::take_no_value();
-    for (int k = 0; k < 5; ++k) n[static_cast<std::size_t>(k)] = gui::grid_get_cell_integer(rules_grid, k + 1, r);
-    const double shift = gui::grid_get_cell_real(rules_grid, 6, r);
-    if (gui::take_no_value()) break;
-    const Grid_Place& place = shifts[static_cast<std::size_t>(r - 1)];
-    store_shift_rule(phase, r, n);
-    *place.value = static_cast<float>(shift);
-    read_refine_checkbox(rules_grid, 7, r, *place.code);
-    complete = r;
-  }
+  const int read = read_rule_rows(
+      rules_grid, shift_model_places(phase, pattern, -model_limits::shift_conditions),
+      [phase](int r, const std::array<int, 5>& n) { store_shift_rule(phase, r, n); }, unread);
   gui::dialog_select(shift_dialog);
-  return complete;
+  return read;
 }
 
 }  // namespace
@@ -220,9 +210,9 @@ void edit_hkl_shifts(int phase, int pattern) {
       if (!read_grid_places(shift_parameter_places(phase, pattern), -1, shift_dialog, nullptr, &unread))
         return refuse("Some cells are undefined", unread);
       if (shown == rules_page) {
-        if (const std::string refused = store_shift_rule_count(phase, read_shift_rules(phase, pattern));
-            !refused.empty())
-          return refuse(refused);
+        const int read = read_shift_rules(phase, pattern, unread);
+        if (read < 0) return refuse("Some cells are undefined", unread);
+        if (const std::string refused = store_shift_rule_count(phase, read); !refused.empty()) return refuse(refused);
       } else if (shown == general_page) {
         const auto places = general_places();
         gui::dialog_select(general_page);

@@ -304,22 +304,13 @@ void edit_size_strain_parameters(int phase, int pattern) {
       }
     } else if (size_choice == 3) {
       gui::dialog_select(rules);
-      const std::vector<Grid_Place> shifts = size_rule_places(phase, pattern);
-      int complete = 0;
-      for (int r = 1; r <= static_cast<int>(shifts.size()); ++r) {
-        std::array<int, 5> n{};
-        gui::take_no_value();
-        for (int k = 0; k < 5; ++k) n[static_cast<std::size_t>(k)] = gui::grid_get_cell_integer(rule_grid, k + 1, r);
-        const double sz = gui::grid_get_cell_real(rule_grid, 6, r);
-        if (gui::take_no_value()) break;
-        const Grid_Place& place = shifts[static_cast<std::size_t>(r - 1)];
-        store_size_rule(phase, r, n);
-        *place.value = static_cast<float>(sz);
-        read_refine_checkbox(rule_grid, 7, r, *place.code);
-        complete = r;
-      }
+      const int read = read_rule_rows(
+          rule_grid, size_rule_places(phase, pattern),
+          [phase](int r, const std::array<int, 5>& n) { store_size_rule(phase, r, n); }, unread);
       gui::dialog_select(dialog);
-      if (const std::string refused = store_size_rule_count(phase, complete); !refused.empty()) {
+      if (read < 0) return refuse("Some cells are undefined");
+      if (const std::string refused = store_size_rule_count(phase, read); !refused.empty()) {
+        unread.clear();
         return refuse(refused);
       }
     } else {

@@ -8,8 +8,8 @@
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
-#include "tests/dossel/screens/grids_fixture.h"
 #include "tests/dossel/model/numbering_support.h"
+#include "tests/dossel/screens/grids_fixture.h"
 
 namespace {
 
@@ -318,10 +318,11 @@ TEST_F(GridDialogs, ShiftClassChangeRelabelsAndOkReadsUnderTheNewLabels) {
   EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 70, 1), d2_020) << "D4_400 is coefficient 7";
 }
 
-TEST_F(GridDialogs, ShiftRulesStopAtTheFirstIncompleteRow) {
+// The shift page out of use: everything but the box is off, and OK
+// changes nothing.
+TEST_F(GridDialogs, ShiftsNotInUseStayOff) {
   ASSERT_TRUE(start(home_));
   open(job("examples/nacl/nacl.pcr", "nacl"));
-  // Not in use: everything but the box is out of use, OK changes nothing.
   klvr_gui_test::on_next_modal([](Modal& m) {
     EXPECT_FALSE(m.checked(1386));
     EXPECT_FALSE(m.enabled(1259));
@@ -330,26 +331,6 @@ TEST_F(GridDialogs, ShiftRulesStopAtTheFirstIncompleteRow) {
   });
   edit_hkl_shifts(1, 1);
   EXPECT_EQ(tessaro::phase_control.sol(1), 0);
-  tessaro::phase_control.sol(1) = 1;
-  tessaro::phase_model_state.mods(1) = -3;
-  for (int r = 0; r < 3; ++r) tessaro::phase_model_state.shift_cond_n(1)[static_cast<std::size_t>(r)] = {1, 0, 0, 2, r};
-  std::string text;
-  klvr_gui_test::on_next_modal([](Modal& m) {
-    EXPECT_EQ(m.tab(1204), 207);
-    Modal rules = m.page(207);
-    EXPECT_EQ(rules.cell_text(1277, 4, 2), "2");
-    rules.set_cell(1277, 6, 3, "");
-  });
-  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
-  edit_hkl_shifts(1, 1);
-  EXPECT_EQ(tessaro::phase_model_state.mods(1), -2);
-  // One complete row is not enough.
-  klvr_gui_test::on_next_modal([](Modal& m) { m.page(207).set_cell(1277, 1, 2, ""); });
-  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
-  expect_error(&text);
-  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
-  edit_hkl_shifts(1, 1);
-  EXPECT_EQ(text, "Insufficient number of relations");
 }
 
 TEST_F(GridDialogs, FurtherParametersFollowTheirCount) {
@@ -445,30 +426,113 @@ TEST_F(GridDialogs, SizeStrainShowsTheLaueClassesOfTheModel) {
   EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 18, 1), 0.5f);
 }
 
-TEST_F(GridDialogs, SizeRulesCountTheCompleteRows) {
+// The rules of the size page and of the shift page, each opened on two
+// rules with a third typed: an empty row ends the list; a row with a cell
+// filled that does not read (a word, a blank among typed cells) is refused
+// by its row and column and nothing is stored; fewer than two rules are
+// refused. The rules stored are saved, read back by the editor's reader and
+// run by the refinement program.
+TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
+  namespace ts = tessaro;
+  struct Page {
+    const char* name;
+    int page, grid;
+    const char* value_column;
+    const char* too_few;
+    void (*prepare)();
+    void (*edit)();
+    int (*rules)();
+    const std::array<int, 5>& (*indices)(int rule);
+    float (*value)(int rule);
+  } pages[] = {
+      {"size", 265, 1387, "Sz", "Incorrect number of rules",
+       [] {
+         ts::phase_pattern_state.size_model(1) = -2;
+         for (int r = 0; r < 2; ++r)
+           ts::phase_model_state.size_cond_n(1)[static_cast<std::size_t>(r)] = {1, 0, 0, 2, r};
+       },
+       [] { edit_size_strain_parameters(1, 1); }, [] { return -ts::phase_pattern_state.size_model(1); },
+       [](int r) -> const std::array<int, 5>& {
+         return ts::phase_model_state.size_cond_n(1)[static_cast<std::size_t>(r - 1)];
+       },
+       [](int r) { return phase_pattern_parameters.value(1, 50 + r, 1); }},
+      {"shift", 207, 1277, "Shift", "Insufficient number of relations",
+       [] {
+         ts::phase_control.sol(1) = 1;
+         ts::phase_control.more(1) = 1;
+         ts::phase_model_state.mods(1) = -2;
+         for (int r = 0; r < 2; ++r)
+           ts::phase_model_state.shift_cond_n(1)[static_cast<std::size_t>(r)] = {1, 0, 0, 2, r};
+       },
+       [] { edit_hkl_shifts(1, 1); }, [] { return -ts::phase_model_state.mods(1); },
+       [](int r) -> const std::array<int, 5>& {
+         return ts::phase_model_state.shift_cond_n(1)[static_cast<std::size_t>(r - 1)];
+       },
+       [](int r) { return phase_pattern_parameters.value(1, 63 + r, 1); }},
+  };
+  struct Case {
+    int row;
+    std::vector<std::string> cells;  // columns 1 to 6 of the row
+    std::string refused;             // the cell named; empty when stored
+  } cases[] = {
+      {3, {"a", "0", "0", "2", "0", "0.03"}, "row 3, column n1"},
+      {3, {"1", "w", "0", "2", "0", "0.03"}, "row 3, column n2"},
+      {3, {"1", "0", "0", "2", "0", ""}, "row 3, column "},
+      {3, {"1", "0", "0", "2", "0", "0.0x"}, "row 3, column "},
+      {3, {"", "", "", "", "", ""}, ""},  // an empty row: the two rules stay
+      {3, {"1", "1", "0", "2", "0", "0.03"}, ""},
+  };
   ASSERT_TRUE(start(home_));
-  open(job("examples/nacl/nacl.pcr", "nacl"));
-  std::string text;
-  klvr_gui_test::on_next_modal([](Modal& m) { m.page(134).choose_option(1255, 3); });
-  klvr_gui_test::on_next_modal([](Modal& m) {
-    Modal rules = m.page(265);
-    rules.set_cell(1387, 1, 1, "1");
-    for (int r = 1; r <= 3; ++r)
-      for (int c = 2; c <= 6; ++c) rules.set_cell(1387, c, r, r == 3 && c == 6 ? "0.1" : "0");
-    m.press_button(gui::dialog_ok);
-  });
-  expect_error(&text);  // row 1 lacks nothing, rows 2 and 3 lack n1
-  klvr_gui_test::on_next_modal([](Modal& m) {
-    Modal rules = m.page(265);
-    rules.set_cell(1387, 1, 2, "0");
-    rules.set_cell(1387, 1, 3, "2");
-    m.press_button(gui::dialog_ok);
-  });
-  edit_size_strain_parameters(1, 1);
-  EXPECT_EQ(text, "Incorrect number of rules");
-  EXPECT_EQ(tessaro::phase_pattern_state.size_model(1), -3);
-  EXPECT_EQ(tessaro::phase_model_state.size_cond_n(1)[2][0], 2);
-  EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 53, 1), 0.1f);
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.name);
+    const fs::path file = job("examples/nacl/nacl.pcr", std::string("rules_") + p.name);
+    open(file);
+    p.prepare();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.cells[0] + " " + c.cells[1] + " ... " + c.cells[5]);
+      klvr_gui_test::on_next_modal([&p, &c](Modal& m) {
+        Modal rules = m.page(p.page);
+        for (int col = 1; col <= 6; ++col)
+          rules.set_cell(p.grid, col, c.row, c.cells[static_cast<std::size_t>(col - 1)]);
+        m.press_button(gui::dialog_ok);
+      });
+      std::string text;
+      if (!c.refused.empty()) {
+        expect_error(&text);
+        klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+      }
+      p.edit();
+      klvr_gui_test::expect_all_handled();
+      if (!c.refused.empty()) {
+        const std::string cell = c.refused + (c.refused.back() == ' ' ? p.value_column : "");
+        EXPECT_EQ(text, "Some cells are undefined: " + cell);
+        EXPECT_EQ(p.rules(), 2) << "nothing stored";
+      }
+    }
+    EXPECT_EQ(p.rules(), 3);
+    EXPECT_EQ(p.indices(3), (std::array<int, 5>{1, 1, 0, 2, 0}));
+    EXPECT_FLOAT_EQ(p.value(3), 0.03f);
+    // Fewer than two rules: row 2 emptied ends the list after row 1.
+    std::string text;
+    klvr_gui_test::on_next_modal([&p](Modal& m) {
+      Modal rules = m.page(p.page);
+      for (int col = 1; col <= 6; ++col) rules.set_cell(p.grid, col, 2, "");
+      m.press_button(gui::dialog_ok);
+    });
+    expect_error(&text);
+    klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+    p.edit();
+    EXPECT_EQ(text, p.too_few);
+    EXPECT_EQ(p.rules(), 3);
+
+    const fs::path saved = file.parent_path() / "rules.pcr";
+    save_as(saved);
+    open(saved);
+    EXPECT_EQ(p.rules(), 3);
+    EXPECT_EQ(p.indices(3), (std::array<int, 5>{1, 1, 0, 2, 0}));
+    EXPECT_FLOAT_EQ(p.value(3), 0.03f);
+    run(saved);
+  }
 }
 
 // ---- OK without a change
