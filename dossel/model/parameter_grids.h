@@ -220,6 +220,10 @@ void store_shift_use(int phase, bool in_use);
 void store_shift_rule(int phase, int rule, const std::array<int, 5>& n);
 std::string store_shift_rule_count(int phase, int complete);
 void store_shift_model(int phase, int mods);
+// The ModS the axis page stores for the model it was opened on: the axis
+// model keeps its sign (1 Shift1 cos, -1 Shift1 sin); any other model
+// becomes -1.
+int shift_axis_model(int mods);
 
 // ---- size and strain (dialog 198)
 

@@ -130,4 +130,6 @@ std::string store_shift_rule_count(int phase, int complete) {
 
 void store_shift_model(int phase, int mods) { phase_model_state.mods(phase) = mods; }
 
+int shift_axis_model(int mods) { return mods == 1 ? 1 : -1; }
+
 }  // namespace dossel

@@ -220,7 +220,7 @@ void edit_hkl_shifts(int phase, int pattern) {
         if (!read_grid_places(places, -1, shift_dialog, shift_page, &unread))
           return refuse("Some Cells are undefined", unread);
       } else {
-        store_shift_model(phase, -1);
+        store_shift_model(phase, shift_axis_model(s.mods));
         if (!read_grid_places(shift_model_places(phase, pattern, -1), -1, shift_dialog, shift_page, &unread))
           return refuse("Some cells are undefined in axis vector", unread);
       }

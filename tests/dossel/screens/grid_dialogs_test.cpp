@@ -2,6 +2,7 @@
 // what OK stores, the refusals, and runs of the refinement program on the
 // files saved after an edit.
 #include <cmath>
+#include <sstream>
 
 #include "dossel/screens/grid_screens.h"
 #include "refinement/state/atom_state.h"
@@ -331,6 +332,66 @@ TEST_F(GridDialogs, ShiftsNotInUseStayOff) {
   });
   edit_hkl_shifts(1, 1);
   EXPECT_EQ(tessaro::phase_control.sol(1), 0);
+}
+
+// The calculated counts of a profile file written by the refinement.
+std::vector<double> calculated_counts(const fs::path& prf) {
+  std::vector<double> y;
+  bool table = false;
+  for (const std::string& line : klvr_test::read_lines(prf)) {
+    if (table) {
+      std::istringstream in(line);
+      double x = 0.0, obs = 0.0, cal = 0.0;
+      if (in >> x >> obs >> cal) y.push_back(cal);
+    }
+    table = table || line.find("Ycal") != std::string::npos;
+  }
+  return y;
+}
+
+// A phase of each axis model (1 Shift1 cos, -1 Shift1 sin), saved and read
+// again: OK on the axis page without an edit keeps its model, and the
+// refinement program calculates the profile of the file as it was (the
+// two models' profiles differ).
+TEST_F(GridDialogs, AxisShiftModelKeepsItsSignThroughAnUneditedOk) {
+  namespace ts = tessaro;
+  ASSERT_TRUE(start(home_));
+  const fs::path file = job("examples/nacl/nacl.pcr", "axis");
+  open(file);
+  ts::phase_control.sol(1) = 1;
+  ts::phase_control.more(1) = 1;
+  ts::phase_pattern_state.shift_axis(1) = {1.0f, 1.0f, 1.0f};
+  phase_pattern_parameters.value(1, 38, 1) = 0.05f;
+  std::vector<std::vector<double>> profiles;
+  for (const int mods : {1, -1}) {
+    SCOPED_TRACE(mods);
+    ts::phase_model_state.mods(1) = mods;
+    const std::string name = mods == 1 ? "cos" : "sin";
+    save_as(file.parent_path() / (name + ".pcr"));
+    open(file.parent_path() / (name + ".pcr"));
+    ASSERT_EQ(ts::phase_model_state.mods(1), mods);
+    klvr_gui_test::on_next_modal([](Modal& m) {
+      EXPECT_EQ(m.tab(1204), 130);
+      m.press_button(gui::dialog_ok);
+    });
+    edit_hkl_shifts(1, 1);
+    EXPECT_EQ(ts::phase_model_state.mods(1), mods);
+    save_as(file.parent_path() / (name + "_ok.pcr"));
+    open(file.parent_path() / (name + "_ok.pcr"));
+    EXPECT_EQ(ts::phase_model_state.mods(1), mods);
+    run(file.parent_path() / (name + ".pcr"));
+    run(file.parent_path() / (name + "_ok.pcr"));
+    const std::vector<double> read = calculated_counts(file.parent_path() / (name + ".prf"));
+    const std::vector<double> after_ok = calculated_counts(file.parent_path() / (name + "_ok.prf"));
+    ASSERT_FALSE(read.empty());
+    ASSERT_EQ(after_ok.size(), read.size());
+    for (std::size_t k = 0; k < read.size(); ++k) ASSERT_NEAR(after_ok[k], read[k], 1e-3 * (1.0 + read[k])) << k;
+    profiles.push_back(read);
+  }
+  double largest = 0.0;
+  for (std::size_t k = 0; k < profiles[0].size() && k < profiles[1].size(); ++k)
+    largest = std::max(largest, std::fabs(profiles[0][k] - profiles[1][k]));
+  EXPECT_GT(largest, 1.0) << "the cosine and the sine model calculate other profiles";
 }
 
 TEST_F(GridDialogs, FurtherParametersFollowTheirCount) {
