@@ -3,6 +3,7 @@
 // and the companions each keyword box enables.
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -397,11 +398,14 @@ void save() {
   const Irf_Fields x = collect_to_save(name);
   if (const std::string message = irf_template_lines(x, lines); !message.empty()) return error_box(message);
   // The file loaded is replaced by a poorer one only when the user says
-  // so; a file a Load refused, which the form does not show, always asks.
-  if (name == loaded || name == refused) {
+  // so; a file a Load refused, which the form does not show, always asks
+  // (one that is not there, as after a Load of a name mistyped, does not).
+  std::error_code ec;
+  const bool over_refused = name == refused && std::filesystem::exists(name + ".irf", ec);
+  if (name == loaded || over_refused) {
     const std::vector<std::string> dropped = irf_lines_dropped(name + ".irf", lines);
     std::string text;
-    if (name == refused)
+    if (over_refused)
       text = name +
              ".irf is not the file the form shows (its Load was refused): Save writes the form's fields over it" +
              (dropped.empty() ? std::string(".") : ", and drops these lines of it:");

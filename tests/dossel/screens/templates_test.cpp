@@ -756,6 +756,12 @@ TEST_F(Dossel, ResolutionDialogSavesAndLoadsEveryField) {
   answer(&missing, "OK");
   klvr_gui_test::on_next_modal([](Modal& m) {
     EXPECT_EQ(m.page(308).spin_value(1493), 7) << "a failed Load changes no field";
+    EXPECT_EQ(m.field_text(1460), "table") << "the file the form shows";
+    // The name mistyped into Load, now typed for Save: a new file, no question.
+    m.set_field_text(1460, "absent");
+    m.press_button(1458);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
     m.set_field_text(1460, "");
     m.press_button(1458);
   });
@@ -765,6 +771,7 @@ TEST_F(Dossel, ResolutionDialogSavesAndLoadsEveryField) {
   command(cmd_irf_template);
   EXPECT_NE(missing.find("absent.irf"), std::string::npos) << missing;
   EXPECT_EQ(blank, "You need introduce the name of the IRF file");
+  EXPECT_EQ(klvr_test::read_file("absent.irf"), klvr_test::read_file("table.irf"));
 }
 
 // Load takes a file whose first line announces no kind as the kind the
