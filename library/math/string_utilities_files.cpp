@@ -162,8 +162,9 @@ void number_lines(std::string_view filename, int& n, std::optional<std::string_v
   disconnect(u, before);
 }
 
-void reading_lines(std::string_view filename, int n, rt::View1<std::string> lines) {
+void reading_lines(std::string_view filename, int n, rt::View1<std::string> lines, std::vector<int32_t>* cut_lines) {
   init_err_string();
+  if (cut_lines != nullptr) cut_lines->clear();
   const std::string_view name = rt::trim(filename);
   if (!rt::file_exists(name)) {
     set_error("Not exist the file");
@@ -181,6 +182,7 @@ void reading_lines(std::string_view filename, int n, rt::View1<std::string> line
   for (; i <= m; ++i) {
     if (rt::read_record(u, rec) != 0) break;
     rt::assign(lines(i), rec);
+    if (cut_lines != nullptr && rt::len_trim(rec) > static_cast<int>(lines(i).size())) cut_lines->push_back(i);
   }
   // A file shorter than asked for: the lines it does not have are blank.
   for (; i <= m; ++i) lines(i).assign(lines(i).size(), ' ');

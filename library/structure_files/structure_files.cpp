@@ -1,5 +1,6 @@
 // The error state of the structure-file module and the loading of a file
 // into lines held in memory.
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,23 @@ std::string detail::at_line_of_file(int32_t line) {
   std::string text = " at line " + std::string(rt::trim(rt::adjustl(rt::fmt("(i12)", line))));
   if (rt::len_trim(detail::reading_file_name) > 0) text += " of " + std::string(rt::trim(detail::reading_file_name));
   return text;
+}
+
+bool detail::values_cut(rt::View1<const std::string> lines, int32_t line) {
+  if (!std::binary_search(cut_lines.begin(), cut_lines.end(), line)) return false;
+  if (line < 1 || line > lines.size()) return false;
+  return lines(line).find_first_of("#!") == std::string::npos;
+}
+
+void detail::refuse_cut_line(int32_t line) {
+  rt::set_error(structure_files_error, structure_files_message,
+                "The line is longer than the " + std::to_string(working_line_length) +
+                    " characters the reader takes (its values past column " + std::to_string(working_line_length) +
+                    " would be lost)" + at_line_of_file(line));
+}
+
+void detail::blank_tabs(rt::View1<std::string> lines) {
+  for (int32_t i = 1; i <= lines.size(); ++i) std::replace(lines(i).begin(), lines(i).end(), '\t', ' ');
 }
 
 void init_err_structure_files() { rt::clear_error(structure_files_error, structure_files_message); }

@@ -5,7 +5,11 @@
 //
 // Files are held in memory as lines. The readers receive the working lines:
 // texts of 132 characters, one per line of the file, a longer line cut after
-// column 132. File_Lines_Type holds 256-character lines.
+// column 132. File_Lines_Type holds 256-character lines. A line of a keyword
+// file or of a CIF atom loop whose values went past column 132 is refused
+// with the file and the line (its values there would be lost); a cut title,
+// comment or atom information text is kept as cut. Tabs in a CIF file are
+// white space, read as blanks.
 //
 // Error state: structure_files_error / structure_files_message (150
 // characters). init_err_structure_files clears it; so do the entry points
@@ -179,6 +183,18 @@ namespace detail {
 inline std::string reading_file_name;
 // " at line n", followed by " of <file>" while a file is being read.
 std::string at_line_of_file(int32_t line);
+// The lines of the file read_structure_file is reading that were cut after
+// the working length (their text went on past column 132), in order; empty
+// otherwise.
+inline std::vector<int32_t> cut_lines;
+// Line `line` of the file being read was cut; its values past column 132
+// count unless the working line holds a comment ("#" or "!") before them.
+bool values_cut(rt::View1<const std::string> lines, int32_t line);
+// Sets the error of a line whose values were cut, naming the file and line.
+void refuse_cut_line(int32_t line);
+// Every tab of the lines turned into a blank (CIF counts tabs as white
+// space).
+void blank_tabs(rt::View1<std::string> lines);
 }  // namespace detail
 
 // --- CIF, SHELX and blank-CIF forms ---
@@ -278,12 +294,21 @@ struct Cif_Value {
   std::string text;
   int32_t line = 0;
 };
+// The last row of a loop when the loop's values are no whole number of
+// rows: the line of its first value and the values it holds of the names.
+struct Cif_Cut_Row {
+  int32_t line = 0;  // 0: every row is whole
+  int32_t values = 0;
+  int32_t names = 0;
+};
 // The values of the first of the items (names compared without regard to
 // case) that the lines first_line..last_line hold, read by the CIF syntax:
 // every value of its column when it is looped (values in quotes or not,
-// several on a line or over several lines), else its one value.
+// several on a line or over several lines), else its one value. A loop
+// whose last row is cut short still gives the column's values; cut_row,
+// when given, tells of it.
 std::vector<Cif_Value> cif_item_values(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
-                                       std::initializer_list<std::string_view> items);
+                                       std::initializer_list<std::string_view> items, Cif_Cut_Row* cut_row = nullptr);
 // The two groups hold the same operators (translations modulo 1).
 bool same_operators(const Spg_Type& a, const Spg_Type& b);
 // The operator texts name as many distinct operators as the group holds:

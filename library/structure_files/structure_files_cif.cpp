@@ -88,13 +88,15 @@ bool value_std(std::string_view word, float& v, float& s) {
 }
 
 // The number of an atom row's column: "?" and "." (unknown) give 0 when
-// allowed; any other word that is no finite number is refused, naming the
-// atom, the item, the word and the line.
+// allowed, and are refused where they are not (a coordinate "." had been
+// read as 0); any other word that is no finite number is refused, naming
+// the atom, the item, the word and the line.
 bool row_number(std::string_view word, std::string_view item, std::string_view label, int line, bool unknown_allowed,
                 float& v, float& s) {
   v = s = 0.0f;
-  if (unknown_allowed && (word == "?" || word == ".")) return true;
-  if (value_std(word, v, s) && std::isfinite(v) && std::isfinite(s)) return true;
+  const bool unknown = word == "?" || word == ".";
+  if (unknown && unknown_allowed) return true;
+  if (!unknown && value_std(word, v, s) && std::isfinite(v) && std::isfinite(s)) return true;
   v = s = 0.0f;
   fail("The " + std::string(item) + " of atom " + std::string(label) + " is no number (" + std::string(word) + ")" +
        detail::at_line_of_file(line));
@@ -151,23 +153,32 @@ int find_header_group(rt::View1<const std::string> lines, int from, int last,
 
 enum class RowStep { atom, end, error };
 
-// Steps 5a-5d: the next complete row from line on. On `atom`, words hold
-// the row; line is the last line taken.
-RowStep next_row(rt::View1<const std::string> lines, int& line, int last, int n_columns,
+// The next complete row from line on (a row is complete when it holds a
+// word for every column, over as many lines as it takes). On `atom`, words
+// hold the row and line is the last line taken. A row that the end of the
+// loop (or of the lines) leaves short of its values is refused, as is a row
+// line whose values went past the working length: the reader had dropped
+// them without a word.
+RowStep next_row(rt::View1<const std::string> lines, int& line, int last, int n_columns, std::string_view loop,
                  std::array<std::string, max_row_words>& words, int& count) {
   std::string row;
+  int row_line = 0;
+  count = 0;
   for (; line <= last; ++line) {
-    const std::string_view piece = rt::trim(lines(line));
+    const std::string piece(rt::trim(rt::adjustl(lines(line))));
+    if (!piece.empty() && piece[0] == '#') continue;
     if (row.empty()) {
-      row = rt::trim(rt::adjustl(piece));
-    } else {
-      row = std::string(rt::trim(row)) + " " + std::string(rt::trim(rt::adjustl(piece)));
+      if (!piece.empty() && piece[0] == '?') continue;
+      if (piece.empty() || detail::ends_loop(piece)) return RowStep::end;
+      row_line = line;
+    } else if (detail::ends_loop(piece)) {
+      break;
     }
-    if (!row.empty() && (row[0] == '#' || row[0] == '?')) {
-      row.clear();
-      continue;
+    if (detail::values_cut(lines, line)) {
+      detail::refuse_cut_line(line);
+      return RowStep::error;
     }
-    if (row.empty() || detail::ends_loop(row)) return RowStep::end;
+    row = row.empty() ? piece : row + " " + piece;
     for (auto& w : words) w.assign(row_word_length, ' ');
     count = 0;
     su::getword(row, rt::View1<std::string>(words.data(), max_row_words), count);
@@ -178,7 +189,10 @@ RowStep next_row(rt::View1<const std::string> lines, int& line, int last, int n_
     if (count < n_columns) continue;
     return RowStep::atom;
   }
-  return RowStep::end;
+  if (row.empty()) return RowStep::end;
+  fail("The last row of the " + std::string(loop) + " is incomplete (" + std::to_string(count) + " of its " +
+       std::to_string(n_columns) + " values)" + detail::at_line_of_file(row_line));
+  return RowStep::error;
 }
 
 }  // namespace
@@ -238,7 +252,7 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
   std::array<std::string, max_row_words> words;
   int count = 0;
   for (;;) {
-    const RowStep step = next_row(lines, line, last, n_columns, words, count);
+    const RowStep step = next_row(lines, line, last, n_columns, "atom-site loop", words, count);
     if (step == RowStep::error) return;
     if (step == RowStep::end) break;
     auto word = [&](int k) -> std::string_view { return rt::trim(words[static_cast<std::size_t>(k - 1)]); };
@@ -274,6 +288,13 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
       a.u_equivalent = u;
       a.b_iso = eight_pi2 * u;
       a.b_iso_sigma = eight_pi2 * us;
+      // A U whose B (8 pi^2 U) is no finite number (U 1e38) is refused:
+      // the B had been written as Infinity.
+      if (!std::isfinite(a.b_iso) || !std::isfinite(a.b_iso_sigma)) {
+        fail("The _atom_site_U_iso_or_equiv of atom " + std::string(label) + " gives a B that is no finite number (" +
+             std::string(word(col_u)) + ")" + detail::at_line_of_file(line));
+        return;
+      }
     } else if (col_b > 0) {
       // Only B given: U = B / (8 pi^2).
       float b = 0.0f, bs = 0.0f;
@@ -285,6 +306,10 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
     a.aniso_kind = "u_ij";
     work.push_back(a);
     ++line;
+  }
+  if (work.empty()) {
+    fail("The atom-site loop" + detail::at_line_of_file(site_start) + " gives no atom");
+    return;
   }
 
   // The anisotropic loop.
@@ -335,7 +360,7 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
     line = hline;
     if (complete) {
       for (;;) {
-        const RowStep step = next_row(lines, line, last, n_acol, words, count);
+        const RowStep step = next_row(lines, line, last, n_acol, "anisotropic loop", words, count);
         if (step == RowStep::error) return;
         if (step == RowStep::end) break;
         auto word = [&](int k) -> std::string_view { return rt::trim(words[static_cast<std::size_t>(k - 1)]); };
@@ -343,11 +368,19 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
         for (auto& a : work) {
           if (rt::eq_padded(a.label.view(), lab)) {
             for (int i = 0; i < 6; ++i) {
+              // A word, or a U whose B is no finite number, is refused as
+              // in the atom-site loop; "?" and "." are unknown (0).
+              const auto k = static_cast<std::size_t>(i);
               float v = 0.0f, s = 0.0f;
-              value_std(word(col[static_cast<std::size_t>(i + 1)]), v, s);
+              if (!row_number(word(col[k + 1]), as_b ? b_names[k] : u_names[k], lab, line, true, v, s)) return;
               if (as_b) {
                 v /= eight_pi2;
                 s /= eight_pi2;
+              } else if (!std::isfinite(eight_pi2 * v) || !std::isfinite(eight_pi2 * s)) {
+                fail("The " + std::string(u_names[k]) + " of atom " + std::string(lab) +
+                     " gives a B that is no finite number (" + std::string(word(col[k + 1])) + ")" +
+                     detail::at_line_of_file(line));
+                return;
               }
               a.aniso[static_cast<std::size_t>(i)] = v;
               a.aniso_sigma[static_cast<std::size_t>(i)] = s;
@@ -377,6 +410,16 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
   al::free_atom_site_list(atoms);
   atoms.n_atoms = 0;
   n_lines = std::min(n_lines, lines.size());
+  // Tabs are white space in CIF: lines that hold one are read from a copy
+  // with blanks for them (the item readers and the rows split at blanks).
+  for (int i = 1; i <= n_lines; ++i) {
+    if (lines(i).find('\t') == std::string::npos) continue;
+    std::vector<std::string> copy(static_cast<std::size_t>(n_lines));
+    for (int j = 1; j <= n_lines; ++j) copy[static_cast<std::size_t>(j - 1)] = lines(j);
+    detail::blank_tabs(rt::View1<std::string>(copy.data(), n_lines));
+    cif_read_structure(rt::View1<const std::string>(copy.data(), n_lines), n_lines, cell, spg, atoms, frame, phase);
+    return;
+  }
 
   // Data blocks: the first header that is not the global block, and every
   // header from it on.
@@ -500,6 +543,14 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
     if (rt::trim(a.thermal_kind.view()) == "aniso") {
       a.aniso = cm::convert_u_betas(a.aniso, cell);
       a.aniso_kind = "beta";
+      if (!std::all_of(a.aniso.begin(), a.aniso.end(), [](float b) { return std::isfinite(b); })) {
+        std::string text = "The anisotropic displacements of atom " + std::string(a.label.trimmed()) +
+                           " give betas that are no finite numbers";
+        if (rt::len_trim(detail::reading_file_name) > 0)
+          text += " in " + std::string(rt::trim(detail::reading_file_name));
+        fail(text);
+        return;
+      }
     } else {
       a.b_iso = eight_pi2 * a.u_equivalent;
     }

@@ -406,7 +406,8 @@ bool ends_values(const Cif_Token& t) {
 }  // namespace
 
 std::vector<Cif_Value> cif_item_values(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
-                                       std::initializer_list<std::string_view> items) {
+                                       std::initializer_list<std::string_view> items, Cif_Cut_Row* cut_row) {
+  if (cut_row != nullptr) *cut_row = Cif_Cut_Row{};
   const std::vector<Cif_Token> tok = cif_tokens(lines, first_line, last_line);
   auto wanted = [&](const Cif_Token& t) {
     if (!is_name(t)) return false;
@@ -432,6 +433,9 @@ std::vector<Cif_Value> cif_item_values(rt::View1<const std::string> lines, int32
       while (j < n && !ends_values(tok[j])) ++j;
       if (found && n_names > 0) {
         for (std::size_t k = first_value + column; k < j; k += n_names) out.push_back({tok[k].text, tok[k].line});
+        const std::size_t left = (j - first_value) % n_names;
+        if (cut_row != nullptr && left != 0)
+          *cut_row = {tok[j - left].line, static_cast<int32_t>(left), static_cast<int32_t>(n_names)};
         return out;
       }
       i = j;

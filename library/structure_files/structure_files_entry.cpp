@@ -34,25 +34,28 @@ void read_structure_file(std::string_view file_name, Cell_Type& cell, Spg_Type& 
     rt::set_error(structure_files_error, structure_files_message, "The file " + name + " contains nothing");
     return;
   }
+  std::string key = "   ";
+  if (mode.has_value()) key = su::l_case(rt::ftext(3, *mode));
   rt::Array1<std::string> lines;
   try {
     lines.resize(n, std::string(working_line_length, ' '));
-    su::reading_lines(name, n, lines.view());
+    su::reading_lines(name, n, lines.view(), &detail::cut_lines);
+    if (key == "cif") detail::blank_tabs(lines.view());
     if (file_lines != nullptr) {
       file_lines->lines.resize(n, std::string(file_line_length, ' '));
       for (int i = 1; i <= n; ++i) rt::assign(file_lines->lines(i), lines(i));
       file_lines->n_lines = n;
     }
   } catch (const std::bad_alloc&) {
+    detail::cut_lines.clear();
     rt::set_error(structure_files_error, structure_files_message, "Not enough memory for the lines of " + name);
     return;
   } catch (const std::length_error&) {
+    detail::cut_lines.clear();
     rt::set_error(structure_files_error, structure_files_message, "Not enough memory for the lines of " + name);
     return;
   }
 
-  std::string key = "   ";
-  if (mode.has_value()) key = su::l_case(rt::ftext(3, *mode));
   const rt::View1<const std::string> view = lines.view();
   detail::reading_file_name = name;
   if (key == "cif") {
@@ -68,6 +71,7 @@ void read_structure_file(std::string_view file_name, Cell_Type& cell, Spg_Type& 
   // recovered from.
   if (!cs::symm_error) cs::init_err_symm();
   detail::reading_file_name.clear();
+  detail::cut_lines.clear();
 }
 
 }  // namespace klvr_structure_files

@@ -485,6 +485,16 @@ void read_qzf_structure(rt::View1<const std::string> lines, int32_t n_lines, Cel
 
   const int first = qzf_phase_table[static_cast<std::size_t>(k - 1)];
   const int last = qzf_phase_table[static_cast<std::size_t>(k)];
+  // A line cut after the working length had lost the values past it (the
+  // Biso of an atom read as 0, a keyword's last values): refused, but for
+  // a title or a text behind a comment mark.
+  for (const int cut : detail::cut_lines) {
+    if (cut < first || cut > last || head_upper(rt::adjustl(lines(cut)), 4) == "TITL") continue;
+    if (detail::values_cut(lines, cut)) {
+      detail::refuse_cut_line(cut);
+      return;
+    }
+  }
   if (job != nullptr) read_job_description(lines, first, last, *job);
 
   init_err_structure_files();

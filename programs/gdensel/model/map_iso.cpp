@@ -247,12 +247,18 @@ std::string set_iso_limits(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_
   compute_isosurface(iso, map, true);
   centre_mesh(iso);
   extent_without_margin(iso, view);
+  // The new mesh stands as the view was turned (it had been drawn unturned,
+  // and the next level change turned it again).
+  rotate_mesh_by_view(iso);
   return {};
 }
 
 void reset_iso(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Type& view) {
   reset_view_flags(view);
   iso.iso_limited = false;
+  // The view as it opened, unturned: the rotation goes with the mesh drawn
+  // unturned, so that a later level change does not turn it again.
+  iso.view_rotation = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
   if (iso.environment_loaded) recentre_environment(iso, map, view);
   compute_isosurface(iso, map, false);
   centre_mesh(iso);

@@ -60,15 +60,18 @@ void rotate_mesh_by_view(Iso_View_Type& iso);
 // and framed, rotation the identity.
 void start_isosurface(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Type& view,
                       const std::string& environment_file);
-// "IsoSurface Level": false (nothing done) when sigma is within 1e-4.
+// "IsoSurface Level": the mesh at the new level, turned as the view is;
+// false (nothing done) when sigma is within 1e-4.
 bool set_iso_level(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Type& view, float sigma);
 // "IsoSurface Limits": the mesh within range angstrom around the
-// fractional centre; a negative range is taken as its size. A range below
-// the largest grid step of the map (least_iso_range) is refused: the
-// message, nothing changed; "" when accepted.
+// fractional centre, turned as the view is; a negative range is taken as
+// its size. A range below the largest grid step of the map
+// (least_iso_range) is refused: the message, nothing changed; "" when
+// accepted.
 float least_iso_range(const Fourier_Map_Type& map);
 std::string set_iso_limits(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Type& view,
                            const std::array<float, 3>& centre, float range);
+// Reset: the mesh over the cell, framed, the view's rotation the identity.
 void reset_iso(Iso_View_Type& iso, const Fourier_Map_Type& map, Map_View_Type& view);
 
 // A drag of (dx, dy) drawing units with the button: turns (1) about y and

@@ -26,9 +26,13 @@ std::string field(int id, std::size_t n) {
 }
 
 // A grid of one text column: n rows labelled by the prefix and the texts.
+// The rows beyond them are blanked: the grid keeps its cells, and a count
+// raised after New (or after a file of fewer rows) had shown the previous
+// job's rows and written them into the new job.
 void fill_grid(int grid, std::string_view prefix, const std::vector<std::string>& texts, int empty_rows) {
   grid_rows_for_count(grid, prefix, int(texts.size()), empty_rows);
-  for (std::size_t r = 1; r <= texts.size(); ++r) gui::grid_put_cell_string(grid, 1, int(r), texts[r - 1]);
+  for (int r = 1; r <= gui::grid_row_count(grid); ++r)
+    gui::grid_put_cell_string(grid, 1, r, std::size_t(r) <= texts.size() ? texts[std::size_t(r) - 1] : std::string());
 }
 
 // The first n rows of a grid; false when one of them is blank.

@@ -97,7 +97,8 @@ Box unreadable_line(const std::string& file, std::size_t line, std::string_view 
 // values read as the CIF syntax has them (blank-separated, in any columns,
 // over any lines); an unknown F squared ("?" or ".") leaves its reflection
 // out, a row of indices 0 0 0 ends the list. A value that is no number is
-// refused with its line; so is a loop that gives no reflection.
+// refused with its line, as is a loop whose values are no whole number of
+// rows; so is a loop that gives no reflection.
 Box read_cif_reflections(const std::vector<std::string>& lines, const std::string& file, std::vector<Reflection>& refl,
                          float& imax) {
   namespace sd = klvr_structure_files::detail;
@@ -107,11 +108,18 @@ Box read_cif_reflections(const std::vector<std::string>& lines, const std::strin
                                                             "_refln_F_squared_meas", "_refln_F_squared_sigma"};
   std::array<std::vector<sd::Cif_Value>, 5> columns;
   std::size_t rows = std::numeric_limits<std::size_t>::max();
+  const std::string name(rt::trim(file));
   for (std::size_t c = 0; c < names.size(); ++c) {
-    columns[c] = sd::cif_item_values(all, 1, n_lines, {names[c]});
+    // A loop whose last row is cut short would give each column its own
+    // number of values (the shortest had set the reflections read).
+    sd::Cif_Cut_Row cut;
+    columns[c] = sd::cif_item_values(all, 1, n_lines, {names[c]}, &cut);
+    if (cut.line > 0)
+      return {Box::Kind::error, "The last row of the reflection loop at line " + std::to_string(cut.line) +
+                                    " of file " + name + " is incomplete (" + std::to_string(cut.values) + " of its " +
+                                    std::to_string(cut.names) + " values)"};
     rows = std::min(rows, columns[c].size());
   }
-  const std::string name(rt::trim(file));
   auto unreadable = [&](const sd::Cif_Value& v, std::string_view item) {
     return Box{Box::Kind::error, "The value " + v.text + " of " + std::string(item) + " at line " +
                                      std::to_string(v.line) + " of file " + name + " is no number"};

@@ -184,6 +184,14 @@ class Stop_Noted_In_Log {
 }  // namespace
 
 void sequential_mode(std::string& command_line) {
+  // The temperature file of "-temp" is this series' own: a series without
+  // it reads none, and so does a normal run after the series (which had
+  // been stopped, the program with it, on a pattern the file does not
+  // name).
+  struct Temperature_File_Of_The_Series {
+    Temperature_File_Of_The_Series() { use_temperature_file = false; }
+    ~Temperature_File_Of_The_Series() { use_temperature_file = false; }
+  } const temperature_file_of_the_series;
   rt::assign(run_identity.file_code, "");
   rt::assign(run_identity.data_file_ext(1), "");
   sequence_counter = 0;

@@ -2,6 +2,7 @@
 // locators of data blocks and control-file phases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -192,6 +193,13 @@ Read read_cif(const std::string& text, std::optional<int> phase = std::nullopt) 
   return r;
 }
 
+// The structure of a CIF file through the entry point.
+Read read_cif_file(const std::string& name, sf::File_Lines_Type* lines = nullptr) {
+  Read r;
+  sf::read_structure_file(name, r.cell, r.spg, r.atoms, "CIF", std::nullopt, nullptr, lines);
+  return r;
+}
+
 const char* const small_block =
     "_cell_length_a 5.0\n_cell_length_b 5.0\n_cell_length_c 5.0\n_symmetry_space_group_name_H-M 'P 1'\n"
     "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
@@ -374,6 +382,15 @@ TEST(StructureFilesCifRead, AWordInAnAtomRowIsRefusedAtItsLine) {
       {"O1 0.1 0.2 0.3 inf 0.01", "The _atom_site_occupancy of atom O1 is no number (inf) at line 14"},
       {"O1 0.1 0.2 0.3 1e999 0.01", "The _atom_site_occupancy of atom O1 is no number (1e999) at line 14"},
       {"O1 0.1 0.2 0.3 1 abc", "The _atom_site_U_iso_or_equiv of atom O1 is no number (abc) at line 14"},
+      // "." is an unknown value, never a coordinate (rutile's O1 y had been
+      // read as 0, Ti with four bonds of 1.40 A).
+      {"O1 0.30 . 0 1 0.01", "The _atom_site_fract_y of atom O1 is no number (.) at line 14"},
+      {"O1 . 0.30 0 1 0.01", "The _atom_site_fract_x of atom O1 is no number (.) at line 14"},
+      // A finite U whose B is not: B had been written as Infinity.
+      {"O1 0.1 0.2 0.3 1 1e38",
+       "The _atom_site_U_iso_or_equiv of atom O1 gives a B that is no finite number (1e38) at line 14"},
+      {"O1 0.1 0.2 0.3 1 3.4e38(4)",
+       "The _atom_site_U_iso_or_equiv of atom O1 gives a B that is no finite number (3.4e38(4)) at line 14"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
@@ -386,6 +403,122 @@ TEST(StructureFilesCifRead, AWordInAnAtomRowIsRefusedAtItsLine) {
   ASSERT_EQ(r.atoms.n_atoms, 2);
   EXPECT_FLOAT_EQ(r.atoms.atoms(2).occupancy, 1.0f);
   EXPECT_FLOAT_EQ(r.atoms.atoms(2).b_iso, 0.0f);
+
+  // The anisotropic loop under the same rules, in the U and the B form.
+  const std::string aniso_u =
+      "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+      "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n";
+  const std::string aniso_b =
+      "loop_\n_atom_site_aniso_label\n_atom_site_aniso_B_11\n_atom_site_aniso_B_22\n_atom_site_aniso_B_33\n"
+      "_atom_site_aniso_B_12\n_atom_site_aniso_B_13\n_atom_site_aniso_B_23\n";
+  const Case aniso[] = {
+      {"Ti1 0.01 abc 0.01 0 0 0", "The _atom_site_aniso_U_22 of atom Ti1 is no number (abc) at line 22"},
+      {"Ti1 0.01 0.01 0.01 nan 0 0", "The _atom_site_aniso_U_12 of atom Ti1 is no number (nan) at line 22"},
+      {"Ti1 0.01 0.01 1e38 0 0 0",
+       "The _atom_site_aniso_U_33 of atom Ti1 gives a B that is no finite number (1e38) at line 22"},
+  };
+  for (const Case& c : aniso) {
+    SCOPED_TRACE(c.row);
+    read_cif(head + aniso_u + c.row + "\n");
+    EXPECT_TRUE(sf::structure_files_error);
+    EXPECT_EQ(rt::trim(sf::structure_files_message), c.message);
+  }
+  read_cif(head + aniso_b + "Ti1 0.8 0.8 word 0 0 0\n");
+  EXPECT_EQ(rt::trim(sf::structure_files_message),
+            "The _atom_site_aniso_B_33 of atom Ti1 is no number (word) at line 22");
+  // Finite U that no beta holds on a cell of 0.01 A.
+  const Read tiny = read_cif(
+      "data_t\n_cell_length_a 0.01\n_cell_length_b 0.01\n_cell_length_c 0.01\n"
+      "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\nTi1 0 0 0\n" +
+      aniso_u + "Ti1 3e36 3e36 3e36 0 0 0\n");
+  EXPECT_EQ(rt::trim(sf::structure_files_message),
+            "The anisotropic displacements of atom Ti1 give betas that are no finite numbers");
+  EXPECT_EQ(tiny.atoms.n_atoms, 1);
+}
+
+// A row that the end of its loop leaves short of values is refused at the
+// line it begins on (it had been dropped without a word), in either loop,
+// whatever ends the loop; a row wrapped over lines, with a comment line
+// inside it, is one row. A loop of names without a row gives no atom.
+TEST(StructureFilesCifRead, RowsCutShortAndLoopsWithoutRows) {
+  const std::string head =
+      "data_r\n_cell_length_a 4.6\n_cell_length_b 4.6\n_cell_length_c 2.96\n"
+      "_symmetry_space_group_name_H-M 'P 42/m n m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+      "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+      "_atom_site_occupancy\nTi1 Ti 0 0 0 0.006 1\n";
+  const std::string aniso =
+      "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+      "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n";
+  struct Case {
+    std::string tail, message;
+  };
+  const Case cases[] = {
+      {"O1 O 0.3048 0.30\n", "The last row of the atom-site loop is incomplete (4 of its 7 values) at line 15"},
+      {"O1 O 0.3048\n 0.30\n\n", "The last row of the atom-site loop is incomplete (4 of its 7 values) at line 15"},
+      {"O1 O 0.3048 0.3048\n" + aniso + "Ti1 0.01 0.01 0.01 0 0 0\n",
+       "The last row of the atom-site loop is incomplete (4 of its 7 values) at line 15"},
+      {"O1 O 0.3048 0.3048 0 0.007 1\n" + aniso + "Ti1 0.01 0.01 0.01 0 0 0\nO1 0.01 0.01\n",
+       "The last row of the anisotropic loop is incomplete (3 of its 7 values) at line 25"},
+      {"O1 O 0.3048 0.3048\n# a comment inside the row\n 0 0.007 1\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    const Read r = read_cif(head + c.tail);
+    EXPECT_EQ(rt::trim(sf::structure_files_message), c.message);
+    if (c.message.empty()) {
+      ASSERT_EQ(r.atoms.n_atoms, 2);
+      EXPECT_FLOAT_EQ(r.atoms.atoms(2).occupancy, 0.25f);  // 4f of the 16 general sites
+      EXPECT_NEAR(r.atoms.atoms(2).b_iso, 0.007f * 78.95683f, 1e-5);
+    } else {
+      EXPECT_TRUE(sf::structure_files_error);
+    }
+  }
+
+  klvr_test::write_file("names_only.cif",
+                        "data_n\n_cell_length_a 4\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
+                        "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nloop_\n_refln_index_h\n1\n");
+  const Read names_only = read_cif_file("names_only.cif");
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), "The atom-site loop at line 5 of names_only.cif gives no atom");
+  EXPECT_EQ(names_only.atoms.n_atoms, 0);
+}
+
+// Tabs are white space in CIF: a file whose items and rows are separated
+// by tabs reads as the same file with blanks, through the entry point (the
+// lines handed back hold blanks) and from lines handed in.
+TEST(StructureFilesCifRead, TabsAreWhiteSpace) {
+  const std::string blanks =
+      "data_t\n_cell_length_a 5.6402\n_cell_length_b 5.6402\n_cell_length_c 5.6402\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+      "_symmetry_space_group_name_H-M 'F m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+      "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+      "Na1 Na+ 0 0 0 0.0100\nCl1 Cl- 0.5 0.5 0.5 0.0120\n";
+  std::string tabs = blanks;
+  std::replace(tabs.begin(), tabs.end(), ' ', '\t');
+  tabs.replace(tabs.find("'F\tm\t-3\tm'"), 10, "'F m -3 m'");  // quoted: its blanks are its own
+  tabs.replace(tabs.find("Cl1"), 0, "\t");                     // a row that begins with a tab
+  ASSERT_NE(tabs.find("Na1\tNa+\t0"), std::string::npos);
+  klvr_test::write_file("tabs.cif", tabs);
+  sf::File_Lines_Type lines;
+  const Read file = read_cif_file("tabs.cif", &lines);
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  const Read plain = read_cif(blanks);
+  const Read direct = read_cif(tabs);
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  for (const sf::Atom_Site_List_Type* list : {&file.atoms, &direct.atoms}) {
+    ASSERT_EQ(list->n_atoms, 2);
+    for (int i = 1; i <= 2; ++i) {
+      EXPECT_EQ(list->atoms(i).label.view(), plain.atoms.atoms(i).label.view());
+      EXPECT_EQ(list->atoms(i).coords, plain.atoms.atoms(i).coords);
+      EXPECT_FLOAT_EQ(list->atoms(i).b_iso, plain.atoms.atoms(i).b_iso);
+      EXPECT_FLOAT_EQ(list->atoms(i).charge, plain.atoms.atoms(i).charge);
+    }
+  }
+  EXPECT_FLOAT_EQ(file.cell.lengths(1), 5.6402f);
+  EXPECT_EQ(file.spg.multiplicity, 192);
+  EXPECT_EQ(direct.spg.multiplicity, 192);
+  EXPECT_EQ(lines.lines(2).find('\t'), std::string::npos);
 }
 
 TEST(StructureFilesCifLocate, BlocksPhasesAndExtensions) {

@@ -83,20 +83,55 @@ TEST(StructureFilesEntry, ModeChoosesTheReader) {
   EXPECT_EQ(s.job.n_phases, 0);
 }
 
-TEST(StructureFilesEntry, LongLinesAreCutAfterColumn132) {
-  std::string text = "TITLE long lines\ncell 4 4 4 90 90 90\nspgr P 1\n";
-  const std::string atom = "ATOM C1 C 0.1 0.2 0.3" + std::string(111, ' ') + "0.9 0.8";  // 0.9 in column 133
-  text += atom + "\n" + std::string(200, 'x') + "\n";
-  klvr_test::write_file("long.qzf", text);
+// The working lines end at column 132. A line whose values go on past it
+// is refused with the file and the line (the atom's Biso had been read as
+// 0, the last row of a CIF loop dropped); a title, a comment line or the
+// information text of an atom cut there is kept as cut.
+TEST(StructureFilesEntry, LinesPastColumn132AreRefusedWhereTheyHoldValues) {
+  const std::string head = "TITLE long lines\ncell 4 4 4 90 90 90\nspgr P 1\n";
+  const std::string padded = "ATOM C1 C 0.1 0.2 0.3" + std::string(111, ' ') + "0.9 0.8";  // 0.9 in column 133
+  const std::string refusal =
+      "The line is longer than the 132 characters the reader takes (its values past column 132 would be lost) at "
+      "line 4 of long.qzf";
+  const std::string cif_head =
+      "data_c\n_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 4\n_symmetry_space_group_name_H-M 'P 1'\n"
+      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+      "_atom_site_U_iso_or_equiv\nC1 0.1 0.2 0.3 0.01\n";
+  struct Case {
+    std::string name, text, message;  // message empty: read
+  };
+  const Case cases[] = {
+      {"long.qzf", head + padded + "\n", refusal},
+      {"long.qzf", head + std::string(200, 'x') + "\n", refusal},
+      {"long.qzf",
+       head + "Atom C1 C 0.1 0.2 0.3 0.9 0.8 # " + std::string(150, 'i') + "\n! " + std::string(200, '-') + "\nTITLE " +
+           std::string(140, 't') + "\n",
+       ""},
+      {"long.cif", cif_head + "O1 0.4 0.5 0.6" + std::string(118, ' ') + "0.02\n",
+       "The line is longer than the 132 characters the reader takes (its values past column 132 would be lost) at "
+       "line 13 of long.cif"},
+      {"long.cif", cif_head + "_publ_section_title '" + std::string(150, 't') + "'\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    klvr_test::write_file(c.name, c.text);
+    Outputs o;
+    sf::read_structure_file(c.name, o.cell, o.spg, o.atoms, c.name.ends_with(".cif") ? "CIF" : "QZF", std::nullopt,
+                            nullptr, &o.lines);
+    EXPECT_EQ(message(), c.message);
+    EXPECT_TRUE(sf::detail::cut_lines.empty());
+    if (!c.message.empty()) continue;
+    ASSERT_EQ(o.atoms.n_atoms, 1);
+    EXPECT_GT(o.lines.n_lines, 4);
+    EXPECT_EQ(o.lines.lines(4).size(), 256u);
+    EXPECT_EQ(rt::len_trim(o.lines.lines(o.lines.n_lines)), 132);  // the copy is cut as the working lines
+  }
+  // The first file's Biso read whole once it stands inside the columns.
+  klvr_test::write_file("short.qzf", head + "ATOM C1 C 0.1 0.2 0.3 0.9 0.8\n");
   Outputs o;
-  sf::read_structure_file("long.qzf", o.cell, o.spg, o.atoms, std::nullopt, std::nullopt, nullptr, &o.lines);
-  ASSERT_FALSE(sf::structure_files_error) << message();
+  sf::read_structure_file("short.qzf", o.cell, o.spg, o.atoms);
   ASSERT_EQ(o.atoms.n_atoms, 1);
-  EXPECT_EQ(o.atoms.atoms(1).b_iso, 0.0f);
-  ASSERT_EQ(o.lines.n_lines, 5);
-  EXPECT_EQ(o.lines.lines(5).size(), 256u);
-  EXPECT_EQ(o.lines.lines(5), std::string(132, 'x') + std::string(124, ' '));
-  EXPECT_EQ(o.lines.lines(4), rt::ftext(256, atom.substr(0, 132)));
+  EXPECT_FLOAT_EQ(o.atoms.atoms(1).b_iso, 0.9f);
 }
 
 TEST(StructureFilesEntry, EntryClearsAnEarlierError) {

@@ -185,28 +185,37 @@ TEST(ValsumProgram, CifInputListsDistancesAndWritesAQzfFile) {
 // The sums of cubic SrTiO3 (a = 3.905 A) by hand from the published
 // parameters (Sr-O R0 = 2.118, Ti-O R0 = 1.815, b = 0.37): 12 exp((2.118 -
 // a/sqrt 2)/0.37) = 2.110 for Sr, 6 exp((1.815 - a/2)/0.37) = 4.137 for Ti.
+// The same file with its items and rows separated by tabs, which CIF counts
+// as white space, gives the same sums (it had been refused as "The number
+// of different species was zero on Table_d0").
 TEST(ValsumProgram, CifChargesGiveTheSums) {
-  const auto dir = program_test::fresh_dir("cif_charges");
-  write_file(dir / "sto.cif",
-             "data_sto\n_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n"
-             "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-             "_symmetry_space_group_name_H-M 'P m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
-             "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
-             "Sr1 Sr2+ 0 0 0 0.01\nTi1 Ti4+ 0.5 0.5 0.5 0.01\nO1 O2- 0.5 0.5 0 0.01\n");
-  const auto r = program_test::run_in(dir, VALSUM_EXE, {"sto"});
-  ASSERT_EQ(r.status, 0) << r.out;
-  const auto listing = read_lines(dir / "sto.bvs");
-  EXPECT_FALSE(contains(listing, " => Bond-Valence calculations imposible: ionic charges must be provided!"));
-  std::vector<float> sums;
-  for (const auto& l : listing)
-    if (l.rfind("                                         Sums:", 0) == 0) sums.push_back(std::stof(l.substr(46)));
-  ASSERT_EQ(sums.size(), 3u);
-  EXPECT_NEAR(sums[0], 2.110f, 0.002f);
-  EXPECT_NEAR(sums[1], 4.137f, 0.002f);
-  // The QZF file made from it carries the charges.
-  const auto qzf = read_file(dir / "QZF_file.qzf");
-  EXPECT_NE(qzf.find("          0.00    2.00   #"), std::string::npos) << qzf;
-  EXPECT_NE(qzf.find("          0.00   -2.00   #"), std::string::npos) << qzf;
+  for (const char separator : {' ', '\t'}) {
+    SCOPED_TRACE(separator == ' ' ? "blanks" : "tabs");
+    const auto dir = program_test::fresh_dir("cif_charges");
+    std::string text =
+        "data_sto\n_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n"
+        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+        "_symmetry_space_group_name_H-M 'P m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+        "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+        "Sr1 Sr2+ 0 0 0 0.01\nTi1 Ti4+ 0.5 0.5 0.5 0.01\nO1 O2- 0.5 0.5 0 0.01\n";
+    std::replace(text.begin(), text.end(), ' ', separator);
+    if (separator != ' ') text.replace(text.find("'P\tm\t-3\tm'"), 10, "'P m -3 m'");
+    write_file(dir / "sto.cif", text);
+    const auto r = program_test::run_in(dir, VALSUM_EXE, {"sto"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto listing = read_lines(dir / "sto.bvs");
+    EXPECT_FALSE(contains(listing, " => Bond-Valence calculations imposible: ionic charges must be provided!"));
+    std::vector<float> sums;
+    for (const auto& l : listing)
+      if (l.rfind("                                         Sums:", 0) == 0) sums.push_back(std::stof(l.substr(46)));
+    ASSERT_EQ(sums.size(), 3u);
+    EXPECT_NEAR(sums[0], 2.110f, 0.002f);
+    EXPECT_NEAR(sums[1], 4.137f, 0.002f);
+    // The QZF file made from it carries the charges.
+    const auto qzf = read_file(dir / "QZF_file.qzf");
+    EXPECT_NE(qzf.find("          0.00    2.00   #"), std::string::npos) << qzf;
+    EXPECT_NE(qzf.find("          0.00   -2.00   #"), std::string::npos) << qzf;
+  }
 }
 
 TEST(ValsumProgram, OptionsAndTheirOutputs) {
@@ -481,6 +490,43 @@ TEST(ValsumProgram, EndsInError) {
        salt_structure + "Atom Na1 Na+1 0 0 0 1.0\n",
        {" => The atom label Na1 is given twice (line 6): every atom needs a label of its own",
         "    in the file: repeated.qzf"},
+       false},
+      // A coordinate ".", a U whose B is infinite, a loop that gives no
+      // atom, a last row cut short and lines whose values go past column
+      // 132: each had been read at status 0 (a coordinate 0, Biso
+      // "Infinity" in the listing and in QZF_file.qzf, the last row or
+      // the last values dropped).
+      {"dotcif",
+       "dotcif.cif",
+       salt_cif(true).substr(0, salt_cif(true).find("Cl1")) + "Cl1 Cl 0.5 . 0.5 0.0100 1\n",
+       {"The _atom_site_fract_y of atom Cl1 is no number (.) at line 18 of dotcif.cif"},
+       false},
+      {"infb",
+       "infb.cif",
+       salt_cif(true).substr(0, salt_cif(true).find("Cl1")) + "Cl1 Cl 0.5 0.5 0.5 1e38 1\n",
+       {"The _atom_site_U_iso_or_equiv of atom Cl1 gives a B that is no finite number (1e38) at line 18 of infb.cif"},
+       false},
+      {"noatom",
+       "noatom.cif",
+       salt_cif(true).substr(0, salt_cif(true).find("Na1")) + "loop_\n_atom_type_symbol\nNa\n",
+       {"The atom-site loop at line 10 of noatom.cif gives no atom"},
+       false},
+      {"cutrow",
+       "cutrow.cif",
+       salt_cif(true) + "O1 O 0.3048 0.30\n",
+       {"The last row of the atom-site loop is incomplete (4 of its 7 values) at line 19 of cutrow.cif"},
+       false},
+      {"longcif",
+       "longcif.cif",
+       salt_cif(true) + "K1 K 0.25 0.25 0.25" + std::string(120, ' ') + "0.0100 1\n",
+       {"The line is longer than the 132 characters the reader takes (its values past column 132 would be lost) "
+        "at line 19 of longcif.cif"},
+       false},
+      {"longqzf",
+       "longqzf.qzf",
+       salt_structure + "Atom K1 K+1 0.25 0.25 0.25" + std::string(110, ' ') + "1.0\n",
+       {"The line is longer than the 132 characters the reader takes (its values past column 132 would be lost) "
+        "at line 6 of longqzf.qzf"},
        false},
       {"repeatedcif",
        "repeatedcif.cif",

@@ -92,16 +92,19 @@ class WindowedProgram : public ::testing::Test {
   }
 
   // Replaces the engine's run by one that records the job it was given.
+  // temperature: the temperature file the run reads, blank for none.
   struct Run_Record {
     std::string code, data, ext;
     std::int32_t run_mode = 0;
+    std::string temperature;
   };
   std::vector<Run_Record> runs_;
   void record_runs() {
     tessaro::set_window_run([this](std::int32_t, std::optional<std::int32_t>) {
       runs_.push_back({std::string(rt::trim(tessaro::run_identity.file_code)),
                        std::string(rt::trim(tessaro::run_identity.data_file_name(1))),
-                       std::string(rt::trim(tessaro::run_identity.data_file_ext(1))), tessaro::screen_state.run_mode});
+                       std::string(rt::trim(tessaro::run_identity.data_file_ext(1))), tessaro::screen_state.run_mode,
+                       tessaro::use_temperature_file ? std::string(rt::trim(tessaro::temperature_file)) : ""});
     });
   }
 

@@ -189,8 +189,8 @@ TEST_F(WindowedSequence, OptionLettersCounterAndTemperatureFile) {
   tessaro::sequential_mode(line);
   ASSERT_EQ(runs_.size(), 1u);
   EXPECT_EQ(tessaro::sequence_counter, 6);  // the preset count goes on
-  EXPECT_TRUE(tessaro::use_temperature_file);
-  EXPECT_EQ(std::string(rt::trim(tessaro::temperature_file)), "temps.dat");
+  EXPECT_EQ(runs_[0].temperature, "temps.dat");
+  EXPECT_FALSE(tessaro::use_temperature_file);  // the series' own
   EXPECT_TRUE(tessaro::write_calc_file);
   // PRF and MIC/STR/SIZ kept, HKL and DIS not; listing and summary gone.
   EXPECT_EQ(klvr_test::read_file(home_ / "pat1.prf"), "x.prf");
@@ -217,10 +217,46 @@ TEST_F(WindowedSequence, TemperatureFileWhereverItStands) {
     runs_.clear();
     std::string line = given;
     tessaro::sequential_mode(line);
-    EXPECT_EQ(runs_.size(), 1u);
-    EXPECT_TRUE(tessaro::use_temperature_file);
-    EXPECT_EQ(std::string(rt::trim(tessaro::temperature_file)), "temps.txt");
+    ASSERT_EQ(runs_.size(), 1u);
+    EXPECT_EQ(runs_[0].temperature, "temps.txt");
   }
+  // The next series without "-temp" reads no temperature file (it had
+  // read the one before's, skipping every pattern it does not name).
+  runs_.clear();
+  std::string line = "x pat 1 1 ynnnn";
+  tessaro::sequential_mode(line);
+  ASSERT_EQ(runs_.size(), 1u);
+  EXPECT_EQ(runs_[0].temperature, "");
+}
+
+// A normal run loaded after a series with a temperature file reads no
+// temperature file it was not given, and the window stays in use: the
+// NaCl job of another folder (no temps.txt there, its pattern nacl.dat not
+// named in it) had stopped with " => The temperature of nacl.dat cannot be
+// read from temps.txt", and the box's OK had ended the program.
+TEST_F(WindowedSequence, ANormalRunAfterASeriesReadsNoTemperatureFile) {
+  const fs::path dir = series();
+  klvr_test::write_file(dir / "temps.txt", "pat1.dat TSAMP 10.0\npat2.dat TSAMP 20.0\npat3.dat TSAMP 30.0\n");
+  ASSERT_TRUE(start(dir, {"seq", "nacl", "pat.dat", "1", "3", "ynnnn", "-temp", "temps.txt"}));
+  EXPECT_NE(pane().find(" => Number of processed files:       3"), std::string::npos) << pane();
+  // The series' runs took their temperatures (the results file's PARVAL).
+  EXPECT_NE(klvr_test::read_file(dir / "nacl.seq").find("     30.0000"), std::string::npos);
+  const fs::path normal = nacl_copy("normal");
+  klvr_gui_test::click_menu(tessaro::menu_normal);
+  const int boxes = klvr_gui_test::modals_handled();
+  klvr_gui_test::on_next_modal([&](Modal& m) { m.choose_file((normal / "nacl.pcr").string()); });
+  klvr_gui_test::click_menu(tessaro::menu_load);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_EQ(klvr_gui_test::modals_handled(), boxes + 1);  // the file dialog, no stop box
+  const std::string listing = klvr_test::read_file(normal / "nacl.out");
+  EXPECT_NE(listing.find(" => DAT file code: nacl.dat"), std::string::npos) << listing.substr(0, 2000);
+  EXPECT_EQ(listing.find(" => Trying to read temperature in the external file"), std::string::npos);
+  EXPECT_EQ(pane().find("cannot be read from temps.txt"), std::string::npos) << pane();
+  // Still in use: the job runs again from the menu.
+  fs::remove(normal / "nacl.out");
+  klvr_gui_test::click_menu(tessaro::menu_run);
+  ASSERT_TRUE(handle_pending());
+  EXPECT_TRUE(fs::exists(normal / "nacl.out"));
 }
 
 // The control file as the user gave it is kept once: a later run of the

@@ -51,6 +51,39 @@ namespace drv = klvr_gui_test;
 
 using GdenselUser = gdensel_test::Gdensel_Session;
 
+// A drag on the isosurface with the left button, from the middle of the
+// pane to (gx, gy).
+void drag_isosurface(float gx, float gy) {
+  gui::Message m;
+  m.type = gui::msg_mouse_down;
+  m.value1 = 1;
+  m.gx = 0.5f, m.gy = 0.5f;
+  ASSERT_TRUE(gdensel_window::gdensel_handle(m));
+  m.type = gui::msg_mouse_move;
+  m.gx = gx, m.gy = gy;
+  ASSERT_TRUE(gdensel_window::gdensel_handle(m));
+  m.type = gui::msg_mouse_up;
+  ASSERT_TRUE(gdensel_window::gdensel_handle(m));
+}
+
+// The mesh on show is the same mesh built unturned (over the limits when
+// limited) and turned as the rows of r say: each vertex p at p_x r_1 +
+// p_y r_2 + p_z r_3 (the images of the axes).
+void expect_mesh_turned(bool limited, const std::array<std::array<float, 3>, 3>& r) {
+  const auto& f = gdensel_window::front_end();
+  gdensel::Iso_View_Type plain = f.iso;
+  gdensel::compute_isosurface(plain, f.map, limited);
+  gdensel::centre_mesh(plain);
+  ASSERT_EQ(plain.mesh_count, f.iso.mesh_count);
+  ASSERT_GT(plain.mesh_count, 10);
+  for (int i = 1; i <= plain.mesh_count; ++i)
+    for (int c = 0; c < 3; ++c) {
+      const auto k = static_cast<std::size_t>(c);
+      const double want = plain.mesh(1, i) * r[0][k] + plain.mesh(2, i) * r[1][k] + plain.mesh(3, i) * r[2][k];
+      ASSERT_NEAR(f.iso.mesh(c + 1, i), want, 1e-3) << "vertex " << i << " axis " << c + 1;
+    }
+}
+
 TEST_F(GdenselUser, TheReadmeLineRunsFourierAndShowsItsListing) {
   ASSERT_TRUE(start({"nacl.inp"}));
   ASSERT_TRUE(fs::exists(work() / "nacl.bin"));
@@ -380,16 +413,7 @@ TEST_F(GdenselUser, TheIsosurfaceKeepsItsOrientationAcrossALevelChange) {
   ASSERT_TRUE(start({"nacl.inp"}));
   ASSERT_TRUE(tool(40076));
   const auto& f = gdensel_window::front_end();
-  gui::Message m;
-  m.type = gui::msg_mouse_down;
-  m.value1 = 1;
-  m.gx = 0.5f, m.gy = 0.5f;
-  ASSERT_TRUE(gdensel_window::gdensel_handle(m));
-  m.type = gui::msg_mouse_move;
-  m.gx = 0.75f;
-  ASSERT_TRUE(gdensel_window::gdensel_handle(m));
-  m.type = gui::msg_mouse_up;
-  ASSERT_TRUE(gdensel_window::gdensel_handle(m));
+  drag_isosurface(0.75f, 0.5f);
   const auto rotation = f.iso.view_rotation;
   EXPECT_NEAR(rotation[0][0], std::cos(11.25 * std::numbers::pi / 180), 1e-4) << "turned 11.25 degrees";
   const float level = f.iso.iso_sigma * 0.9f;
@@ -403,19 +427,58 @@ TEST_F(GdenselUser, TheIsosurfaceKeepsItsOrientationAcrossALevelChange) {
   ASSERT_TRUE(tool(40047));
   ASSERT_NEAR(f.iso.iso_sigma, level, 1e-4);
   EXPECT_EQ(f.iso.view_rotation, rotation) << "the view's rotation kept";
-  // The same mesh unturned, then turned as the view is.
-  gdensel::Iso_View_Type plain = f.iso;
-  gdensel::compute_isosurface(plain, f.map, false);
-  gdensel::centre_mesh(plain);
-  ASSERT_EQ(plain.mesh_count, f.iso.mesh_count);
-  ASSERT_GT(plain.mesh_count, 10);
-  for (int i = 1; i <= plain.mesh_count; ++i)
-    for (int c = 0; c < 3; ++c) {
-      const double want = plain.mesh(1, i) * rotation[0][static_cast<std::size_t>(c)] +
-                          plain.mesh(2, i) * rotation[1][static_cast<std::size_t>(c)] +
-                          plain.mesh(3, i) * rotation[2][static_cast<std::size_t>(c)];
-      ASSERT_NEAR(f.iso.mesh(c + 1, i), want, 1e-3) << "vertex " << i << " axis " << c + 1;
-    }
+  expect_mesh_turned(false, rotation);
+}
+
+// Every change that rebuilds the mesh after a drag keeps the view's
+// orientation: "IsoSurface Limits" (its mesh had been drawn unturned, and
+// the next level change turned it again), then a level; Reset shows the
+// view unturned and a level after it stays unturned.
+TEST_F(GdenselUser, TheIsosurfaceLimitsKeepTheOrientationAndResetUnturnsIt) {
+  ASSERT_TRUE(start({"nacl.inp"}));
+  ASSERT_TRUE(tool(40076));
+  const auto& f = gdensel_window::front_end();
+  drag_isosurface(0.75f, 0.8f);
+  const auto rotation = f.iso.view_rotation;
+  ASSERT_LT(rotation[0][0], 0.99f) << "turned";
+  ASSERT_LT(rotation[1][1], 0.99f) << "turned about x too";
+  const auto expect_turned = [](bool limited, const std::array<std::array<float, 3>, 3>& r, const char* step) {
+    SCOPED_TRACE(step);
+    expect_mesh_turned(limited, r);
+  };
+  drv::on_next_modal([](drv::Modal& d) {
+    EXPECT_EQ(d.title(), "IsoSurface Limits");
+    d.set_field_text(1260, "4.0");
+    d.press("OK");
+  });
+  ASSERT_TRUE(tool(40035));
+  ASSERT_TRUE(f.iso.iso_limited);
+  EXPECT_EQ(f.iso.view_rotation, rotation);
+  expect_turned(true, rotation, "limits");
+
+  const float level = f.iso.iso_sigma * 0.9f;
+  drv::on_next_modal([level](drv::Modal& d) {
+    std::ostringstream t;
+    t << level;
+    d.set_field_text(1256, t.str());
+    d.press("OK");
+  });
+  ASSERT_TRUE(tool(40047));
+  EXPECT_EQ(f.iso.view_rotation, rotation);
+  expect_turned(false, rotation, "level after the limits");
+
+  ASSERT_TRUE(tool(40044));
+  const std::array<std::array<float, 3>, 3> unturned{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  EXPECT_EQ(f.iso.view_rotation, unturned);
+  expect_turned(false, unturned, "reset");
+  drv::on_next_modal([level](drv::Modal& d) {
+    std::ostringstream t;
+    t << level * 0.9f;
+    d.set_field_text(1256, t.str());
+    d.press("OK");
+  });
+  ASSERT_TRUE(tool(40047));
+  expect_turned(false, unturned, "level after the reset");
 }
 
 // The dialogs: levels changed after a typo, a cancelled change of units,

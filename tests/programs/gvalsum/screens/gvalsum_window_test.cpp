@@ -137,6 +137,48 @@ TEST_F(Gvalsum, NewClearsTheParametersAndTheMapBox) {
   EXPECT_NE(shown, "none");
 }
 
+// New starts a job of its own: a count raised afterwards gives empty rows
+// in both grids (they had shown the previous job's atoms, which Save then
+// wrote into the new job).
+TEST_F(Gvalsum, NewStartsAJobWithEmptyRows) {
+  klvr_test::write_file(dir_ / "bvp.qzf",
+                        "Title p\nCell 3.905 3.905 3.905 90 90 90\nSpgr P m -3 m\nAtom Sr1 Sr+2 0 0 0 0.5\n"
+                        "Atom Ti1 Ti+4 0.5 0.5 0.5 0.4\nBVPARM SR+2 O-2 2.118 0.37\nBVPARM TI+4 O-2 1.815 0.37\n");
+  start({"srtio3.qzf"});
+  klvr_gui_test::Modal f = form();
+  ASSERT_EQ(f.spin_value(f_n_atoms), 3);
+  ASSERT_TRUE(command(cmd_new));
+  EXPECT_EQ(f.spin_value(f_n_atoms), 0);
+  f.set_spin(f_n_atoms, 3);
+  handle_pending();
+  for (int r = 1; r <= 3; ++r) EXPECT_EQ(f.cell_text(f_atoms, 1, r), "") << "row " << r;
+  // The new job's own row is the only one written.
+  f.set_spin(f_n_atoms, 1);
+  handle_pending();
+  f.set_cell(f_atoms, 1, 1, "O1 O-2 0.5 0.5 0.0 0.6");
+  f.set_field_text(f_code, "fresh");
+  f.set_field_text(f_group, "P m -3 m");
+  f.set_field_text(f_cell, "3.905 3.905 3.905 90 90 90");
+  ASSERT_TRUE(command(cmd_save));
+  const std::string written = klvr_test::read_file(dir_ / "fresh.qzf");
+  EXPECT_NE(written.find("Atom O1 O-2 0.5 0.5 0.0 0.6"), std::string::npos) << written;
+  EXPECT_EQ(written.find("Sr1"), std::string::npos) << written;
+
+  // Two atoms and two pairs, then New: the pairs' grid too starts empty.
+  gvalsum::gvalsum_end();
+  start({"bvp.qzf"});
+  f = form();
+  ASSERT_EQ(f.spin_value(f_n_bv), 2);
+  ASSERT_TRUE(command(cmd_new));
+  f.set_spin(f_n_bv, 2);
+  f.set_spin(f_n_atoms, 2);
+  handle_pending();
+  for (int r = 1; r <= 2; ++r) {
+    EXPECT_EQ(f.cell_text(f_bv, 1, r), "") << "row " << r;
+    EXPECT_EQ(f.cell_text(f_atoms, 1, r), "") << "row " << r;
+  }
+}
+
 TEST_F(Gvalsum, ResultFilesMissingAndSaveAsCancelled) {
   start({"srtio3.qzf"});
   std::string text, title;

@@ -276,7 +276,8 @@ TEST(SievraReaders, EndRulesOfTheFourKinds) {
 // A reflection that cannot be read is refused with the file and its line,
 // whatever the kind (the reading had stopped there without a word, 100 of
 // 2,258 reflections kept); a CIF whose loop yields nothing says so (it
-// had ended the program with "Too few GOOD reflections!").
+// had ended the program with "Too few GOOD reflections!"), as does one
+// whose values are no whole number of rows.
 TEST(SievraReaders, AnUnreadableReflectionIsRefusedAtItsLine) {
   std::string many;
   for (int i = 0; i < 150; ++i) many += shelx(1 + i % 5, i / 5 % 4, i / 20, 500, 5);
@@ -305,6 +306,12 @@ TEST(SievraReaders, AnUnreadableReflectionIsRefusedAtItsLine) {
        "The value abc of _refln_F_squared_meas at line 9 of file word.cif is no number"},
       {"index.cif", cif_head + "1 1 1.5 100 1\n", 2, false,
        "The value 1.5 of _refln_index_l at line 8 of file index.cif is no number"},
+      // A last row cut short: each column had kept its own values, the
+      // shortest setting the count (567 good reflections for 568).
+      {"cut.cif", cif_head + free_form + "7 1 1 500\n", 2, false,
+       "The last row of the reflection loop at line 14 of file cut.cif is incomplete (4 of its 5 values)"},
+      {"cutnext.cif", cif_head + free_form + "7 1\n1\n_cell_length_a 5\n", 2, false,
+       "The last row of the reflection loop at line 14 of file cutnext.cif is incomplete (3 of its 5 values)"},
       {"empty.cif", "data_x\n_cell_length_a 5\n", 2, false,
        "The file empty.cif holds no reflection loop that can be read (_refln_index_h, _refln_index_k, "
        "_refln_index_l, _refln_F_squared_meas, _refln_F_squared_sigma)"},
