@@ -297,8 +297,8 @@ TEST_F(ControlFilePhaseHeader, RefusalsNameTheirLine) {
        "Name\n   0   0   0 0.0 0.0 1.0   0   0   0   0   0  0.0   0   0   1\n   0   0   0   0   0   0  1 0 0 0 0 -1 0 "
        "0\n",
        " A negative number of special reflections Nsp_Ref:          -1. Phase:   1", "   0   0   0   0"},
-      {"negative Nsp_Ref of pattern 2", replaced(multi, "   2   5    1      0      0", "   2   5    1     -1      0"), "",
-       "   2   5    1     -1"},
+      {"negative Nsp_Ref of pattern 2", replaced(multi, "   2   5    1      0      0", "   2   5    1     -1      0"),
+       "", "   2   5    1     -1"},
       {"too many cations",
        "Name\n   0   0   0 0.0 0.0 1.0   0   0   0   0   0  0.0   0   0   1\n   0   3   0   0   0   0  1 0 0 0 0 0 0 "
        "0\n"

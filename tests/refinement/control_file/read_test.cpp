@@ -396,7 +396,8 @@ TEST_F(ControlFileRead, BadInputNamesItsLine) {
        replaced(ok, base.job, "   0   7  17   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0"), 100, 4,
        "          Number of phases:           17"},
       {"Nph negative",
-       replaced(ok, base.job, "   0   7  -1   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0"), 100, 4, ""},
+       replaced(ok, base.job, "   0   7  -1   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0"), 100, 4,
+       ""},
       {"Nph above the phases held, two patterns",
        replaced(multi, "   1   0   0   0   0   0   0\n", "  17   0   0   0   0   0   0\n"), 100, 5, ""},
       {"refined count above MaxPARAM", replaced(ok, "       0    !Number", "99999999    !Number"), 100, 18,
@@ -423,8 +424,9 @@ TEST_F(ControlFileRead, BadInputNamesItsLine) {
   }
   // The limits themselves still read.
   EXPECT_EQ(read_pcr(replaced(ok, "       0    !Number", "     500    !Number")), 0) << messages();
-  EXPECT_EQ(read_pcr(replaced(ok, base.job, "   0   7  16   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0")),
-            0)
+  EXPECT_EQ(
+      read_pcr(replaced(ok, base.job, "   0   7  16   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0")),
+      0)
       << messages();
 }
 
