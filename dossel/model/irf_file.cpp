@@ -308,8 +308,12 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
     if (line.size() > line_width) line.resize(line_width);
     const std::string adj = rtrim(ltrim(line));
     if (adj.empty() || adj[0] == '!' || adj[0] == '#') continue;
-    std::string key = adj.substr(0, 5);
-    key = upper(key.substr(0, key.find(' ')));
+    // The keyword in any case, as the refinement program takes it.
+    const std::string key(tessaro::resolution_line_keyword(adj));
+    const std::string where = file + ", line " + std::to_string(number_of_line);
+    // A keyword line whose values do not read is refused, as the refinement
+    // program refuses it: never a value passed over.
+    bool values_read = true;
     const auto at = [&](std::size_t c) { return from_column(adj, c); };
     const auto first_word = [&](std::size_t c) {
       const auto w = items(at(c));
@@ -324,7 +328,8 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
       }
     } else if (key == "PROF") {
       std::array<double, 4> w{};  // the profile's integer and the three shapes
-      if (read_reals(at(5), w) && w[0] == std::floor(w[0])) {
+      values_read = read_reals(at(5), w) && w[0] == std::floor(w[0]);
+      if (values_read) {
         x.prof = true;
         x.prof_entry = 0;
         for (std::size_t k = 0; k < irf_profile_codes.size(); ++k)
@@ -332,27 +337,27 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
         x.shapes = {w[1], w[2], w[3]};
       }
     } else if (key == "THRG") {
-      x.thrg = read_reals(at(5), x.range);
+      values_read = x.thrg = read_reals(at(5), x.range);
     } else if (key == "TOFRG") {
-      x.tofrg = read_reals(at(6), x.range);
+      values_read = x.tofrg = read_reals(at(6), x.range);
       if (x.tofrg) x.tof_range = x.range;
     } else if (key == "WAVE") {
-      x.wave = read_reals(at(5), x.wavelengths);
+      values_read = x.wave = read_reals(at(5), x.wavelengths);
     } else if (key == "GEOM") {
       x.geom = true;
       x.rkk_first = x.rkk;
       const std::string word = first_word(5);
       x.geom_entry = position_of(word, irf_geom_words);
-      if (x.geom_entry == 3 || x.geom_entry == 6) read_real(at(11), x.geom_value);
-      else if (x.geom_entry == 4)
-        read_real(at(10), x.geom_value);
+      const std::size_t value_column = x.geom_entry == 3 || x.geom_entry == 6 ? 11 : x.geom_entry == 4 ? 10 : 0;
+      if (value_column != 0 && !ltrim(at(value_column)).empty())
+        values_read = read_real(at(value_column), x.geom_value);
     } else if (key == "CTHM") {
-      x.cthm = read_real(at(5), x.cthm_value);
+      values_read = x.cthm = read_real(at(5), x.cthm_value);
     } else if (key == "RKK") {
-      x.rkk = read_real(at(4), x.rkk_value);
+      values_read = x.rkk = read_real(at(4), x.rkk_value);
       x.rkk_first = x.rkk && !x.geom;
     } else if (key == "ASYM") {
-      x.asym = read_reals(at(5), x.asymmetry);
+      values_read = x.asym = read_reals(at(5), x.asymmetry);
     } else if (key == "D2TOF") {
       // Three values (Dtt1, Dtt2, Zero) or two for IRESO 5, as the
       // refinement program counts them.
@@ -363,26 +368,25 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
         x.dtt = {w[0], w[1]};
         x.zero_i = w[2];
       } else {
-        x.d2tof = read_reals(at(6), x.dtt, ireso == 5 ? 2 : 1);
+        values_read = x.d2tof = read_reals(at(6), x.dtt, ireso == 5 ? 2 : 1);
       }
     } else if (key == "TWOTH") {
-      x.twoth = read_real(at(6), x.twoth_value);
+      values_read = x.twoth = read_real(at(6), x.twoth_value);
     } else if (key == "D2TOT") {
-      x.d2tot = read_reals(at(6), x.dtt_t);
+      values_read = x.d2tot = read_reals(at(6), x.dtt_t);
     } else if (key == "SIGMA") {
-      x.sigma = read_reals(at(6), x.sigmas);
+      values_read = x.sigma = read_reals(at(6), x.sigmas);
     } else if (key == "GAMMA") {
-      x.gamma = read_reals(at(6), x.gammas);
+      values_read = x.gamma = read_reals(at(6), x.gammas);
     } else if (key == "ALFBE") {
-      x.alfbe = read_reals(at(6), x.alpha_beta);
+      values_read = x.alfbe = read_reals(at(6), x.alpha_beta);
     } else if (key == "ALFBT") {
-      x.alfbt = read_reals(at(6), x.alpha_beta_t);
+      values_read = x.alfbt = read_reals(at(6), x.alpha_beta_t);
     } else {
       std::array<float, 10> v{};
       std::array<int32_t, 10> iv{};
       int count = 0;
       su::getnum(adj, rt::View1<float>(v.data(), 10), rt::View1<int32_t>(iv.data(), 10), count);
-      const std::string where = file + ", line " + std::to_string(number_of_line);
       // A keyword the dialog does not edit (S2ENRG, NPROF, ...) gives no
       // number of the table or of the U V W rows.
       if (std::isalpha(static_cast<unsigned char>(adj[0]))) continue;
@@ -428,6 +432,7 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
         }
       }
     }
+    if (!values_read) return "The values of the " + key + " line cannot be read\r\n(" + where + ")";
   }
   fields = x;
   return {};

@@ -67,6 +67,10 @@ void scan_for_frame(int k) {
 // The refusal of a cell line whose values are no lattice (empty when none).
 std::string cell_refusal;
 
+// Every CELL line is read; one that gives no lattice (no six finite
+// numbers, an edge the listing cannot hold, edges and angles that close
+// no cell) ends the reading with its refusal, and the cell of the lines
+// before it is not kept: the run stops on it.
 void read_cell() {
   rt::rewind_unit(input_unit);
   std::string line;
@@ -74,25 +78,33 @@ void read_cell() {
   for (int n = 1; rt::read_record(input_unit, line) == 0; ++n) {
     if (lowered(line).rfind("cel", 0) != 0) continue;
     const std::string text = std::string(rt::adjustl(line));
+    const std::string where = " (file " + std::string(rt::trim(input_file)) + ", line " + std::to_string(n) + ")";
     float c[6]{};
     const rt::InList items(&c[0], &c[1], &c[2], &c[3], &c[4], &c[5]);
-    if (text.size() < 5 || rt::list_read(text.substr(4), items) != 0 || !rt::all_finite(items)) continue;
-    const std::string where = " (file " + std::string(rt::trim(input_file)) + ", line " + std::to_string(n) + ")";
+    if (text.size() < 5 || rt::list_read(text.substr(4), items) != 0 || !rt::all_finite(items)) {
+      cell_refusal = " => The CELL line does not hold six finite numbers (a b c alpha beta gamma)" + where;
+      break;
+    }
     const std::string unlisted = cm::unlisted_cell_edge_text(cm::Vec3f(c[0], c[1], c[2]), where);
     if (!unlisted.empty()) {
       cell_refusal = " =>" + unlisted;
-      cell_given = false;
       break;
     }
-    cm::set_crystal_cell(cm::Vec3f(c[0], c[1], c[2]), cm::Vec3f(c[3], c[4], c[5]), cell, "A");
-    if (cm::crys_error) break;
-    if (!cm::cell_is_sound(cell)) {
-      cell_refusal = " =>" + cm::unsound_cell_text(cell, where);
-      cell_given = false;
+    cm::Cell_Type read{};
+    cm::set_crystal_cell(cm::Vec3f(c[0], c[1], c[2]), cm::Vec3f(c[3], c[4], c[5]), read, "A");
+    if (cm::crys_error || !cm::cell_is_sound(read)) {
+      // The values as the line gives them (an angle of 0 stands for 90 in
+      // the cell built).
+      read.lengths = cm::Vec3f(c[0], c[1], c[2]);
+      read.angles = cm::Vec3f(c[3], c[4], c[5]);
+      cell_refusal = " =>" + cm::unsound_cell_text(read, where);
+      cm::init_err_crys();
       break;
     }
+    cell = read;
     cell_given = true;
   }
+  if (!cell_refusal.empty()) cell_given = false;
 }
 
 int stop_with(std::string_view text) {
@@ -181,14 +193,6 @@ int corpex_main() {
     rt::write_record(console_unit, " => The input file " + in + " cannot be opened");
     return stop_with(" => No molecule is loaded!... program interrupted!");
   }
-  rt::OpenOptions o;
-  o.status = rt::OpenStatus::replace;
-  o.action = rt::OpenAction::write;
-  if (rt::open_unit(output_unit, out, o) != 0) {
-    rt::write_record(console_unit, " => The output file " + out + " cannot be created");
-    rt::close_unit(input_unit);
-    return 1;
-  }
   read_molecule_input();
   rt::close_unit(input_unit);
   if (!input_refusal.empty()) return stop_with(input_refusal);
@@ -197,6 +201,15 @@ int corpex_main() {
   // fractional form: the run ends here without one.
   if (!cell_refusal.empty()) return stop_with(cell_refusal);
   if (!cell_given) return stop_with(" => No cell given! ... program interrupted!");
+  // The output file is replaced only once the input is known good: a run
+  // refused leaves the previous one as it was.
+  rt::OpenOptions o;
+  o.status = rt::OpenStatus::replace;
+  o.action = rt::OpenAction::write;
+  if (rt::open_unit(output_unit, out, o) != 0) {
+    rt::write_record(console_unit, " => The output file " + out + " cannot be created");
+    return 1;
+  }
 
   const std::string dashes = "  " + std::string(70, '-');
   const std::string banner[] = {dashes, "  PROGRAM CORPEX: Conversion of molecules to rigid bodies for Tessaro", dashes,

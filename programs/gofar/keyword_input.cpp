@@ -255,7 +255,8 @@ void formula_from_atoms(int32_t g, std::string& formula) {
 int32_t replicate_cell_atoms(const std::vector<Cell_Atom>& unit_cell, const std::array<int32_t, 3>& mult,
                              Cell_Atom_List& atoms) {
   atoms.atoms.clear();
-  atoms.atoms.reserve(unit_cell.size() * static_cast<std::size_t>(mult[0] * mult[1] * mult[2]));
+  atoms.atoms.reserve(unit_cell.size() * static_cast<std::size_t>(mult[0]) * static_cast<std::size_t>(mult[1]) *
+                      static_cast<std::size_t>(mult[2]));
   const float f1 = 1.0f / float(mult[0]), f2 = 1.0f / float(mult[1]), f3 = 1.0f / float(mult[2]);
   for (int32_t i1 = 0; i1 < mult[0]; ++i1)
     for (int32_t i2 = 0; i2 < mult[1]; ++i2)
@@ -481,6 +482,16 @@ void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cel
       }
     }
     cs::set_spacegroup("P 1", st.p1_group);
+    // The atoms of the super-cell, each with its label, sized before they
+    // are made: a super-cell too large is refused at its SUPCEL line.
+    const auto& m3 = st.cell_multipliers;
+    const float cells = float(m3[0]) * float(m3[1]) * float(m3[2]);
+    refuse_unless_memory(rt::bytes_for({int64_t(images.size()), m3[0], m3[1], m3[2]}, sizeof(Cell_Atom) + 32),
+                         "The SUPCEL super-cell of " + std::to_string(m3[0]) + " x " + std::to_string(m3[1]) + " x " +
+                             std::to_string(m3[2]) + " cells (" +
+                             std::string(rt::trim(rt::adjustl(rt::fmt("(es12.4)", cells * float(images.size()))))) +
+                             " atoms)",
+                         "SUPCEL");
     replicate_cell_atoms(images, st.cell_multipliers, cell_atoms);
     if (list_atoms) {
       rt::write_record(st.lun, " => List of atoms positions generated in the super-cell");

@@ -56,6 +56,64 @@ bool room_for_domain(std::string_view item) {
 
 enum class Item_Read { next, end_of_block, failed };
 
+// The line of the block (counted from its first) being read, and per
+// domain the line that gave it and whether it was a rotation.
+int32_t item_line = 0;
+std::array<int32_t, max_domains> domain_line{};
+std::array<bool, max_domains> domain_by_rotation{};
+
+void note_domain(int n, bool rotation) {
+  domain_line[static_cast<std::size_t>(n - 1)] = item_line;
+  domain_by_rotation[static_cast<std::size_t>(n - 1)] = rotation;
+}
+
+// No matrix of its rows' lengths: a zero row, or rows in one plane (a
+// relative tolerance, so that a law in any unit of length is judged alike).
+bool singular(const Mat3f& m) {
+  float norms = 1.0f;
+  for (int i = 1; i <= 3; ++i) norms *= std::sqrt(m(i, 1) * m(i, 1) + m(i, 2) * m(i, 2) + m(i, 3) * m(i, 3));
+  return !(std::fabs(klvr_math_3d::determ_a_r(m)) > 1.0e-6f * norms);
+}
+
+// The domains of the block read whole, against its type: a law of
+// matrices (types 1 to 3) takes each from a TWIN_mat line that is no
+// singular matrix (for type 3 its rows are the directions of a, b and c,
+// none zero and not in one plane); a law of rotations (type 4) takes a
+// TWIN_rot line with an axis for each domain after the first. The first
+// domain that fails is refused: its message, and its line and item.
+bool domains_hold(int32_t& line, std::string& item) {
+  const int first = twin.type == 4 ? 2 : 1;
+  for (int n = first; n <= twin.domain_count; ++n) {
+    const auto k = static_cast<std::size_t>(n - 1);
+    line = domain_line[k];
+    item = domain_by_rotation[k] ? "TWIN_rot" : "TWIN_mat";
+    const std::string domain = rt::fmt("(i0)", n);
+    const std::string type = "(TWIN_typ=" + rt::fmt("(i0)", twin.type) + ")";
+    if (twin.type <= 3 && domain_by_rotation[k]) {
+      error_box_console(" => A law of matrices " + type + " takes no rotation: domain " + domain +
+                        " is given by TWIN_rot, where TWIN_mat is needed");
+      return false;
+    }
+    if (twin.type == 4 && !domain_by_rotation[k]) {
+      error_box_console(" => A law of rotations " + type + " takes no matrix: domain " + domain +
+                        " is given by TWIN_mat, where TWIN_rot is needed");
+      return false;
+    }
+    if (twin.type <= 3 && singular(twin.direct[k])) {
+      error_box_console(twin.type == 3 ? " => The directions of a, b and c of domain " + domain +
+                                             " are zero or in one plane " + type
+                                       : " => The matrix of domain " + domain + " is singular " + type);
+      return false;
+    }
+    const Vec3f& a = twin.axis[k];
+    if (twin.type == 4 && !(a(1) * a(1) + a(2) * a(2) + a(3) * a(3) > 0.0f)) {
+      error_box_console(" => The rotation axis of domain " + domain + " is zero " + type);
+      return false;
+    }
+  }
+  return true;
+}
+
 // One line of the block applied to the record.
 Item_Read read_twin_item(const std::string& line) {
   const std::string_view item = rt::sub(line, 1, 8);
@@ -81,6 +139,7 @@ Item_Read read_twin_item(const std::string& line) {
   } else if (item == "TWIN_rot") {
     if (!room_for_domain(item)) return Item_Read::failed;
     const int n = ++twin.domain_count;
+    note_domain(n, true);
     float u = 0, v = 0, w = 0, ang = 0;
     const rt::InList items(&u, &v, &w, &ang);
     if (rt::list_read(value, items) != 0 || !rt::all_finite(items)) return unreadable();
@@ -90,6 +149,7 @@ Item_Read read_twin_item(const std::string& line) {
   } else if (item == "TWIN_mat") {
     if (!room_for_domain(item)) return Item_Read::failed;
     const int n = ++twin.domain_count;
+    note_domain(n, false);
     if (!read_matrix(value, twin.direct[n - 1])) return unreadable();
   } else if (item == "TWIN_ubm") {
     twin.ub_given = true;
@@ -119,7 +179,18 @@ void read_twin_law(int unit, int32_t* lines_read, std::string* failed_item) {
     const std::string line = rt::adjustl(rt::ftext(132, raw));
     if (line[0] == '!' || line[0] == '#') continue;
     item = rt::sub(line, 1, 8);
+    item_line = lines;
     state = read_twin_item(line);
+  }
+  // A block read to its end holds the domains its type needs, or is
+  // refused at the line of the first that fails.
+  int32_t failed_line = 0;
+  std::string failed_domain_item;
+  if (state != Item_Read::failed && twin.type >= 1 && twin.type <= 4 &&
+      !domains_hold(failed_line, failed_domain_item)) {
+    state = Item_Read::failed;
+    lines = failed_line;
+    item = failed_domain_item;
   }
   twin.read_flag = state != Item_Read::failed;
   if (lines_read) *lines_read = lines;

@@ -51,8 +51,11 @@ inline Twin_Law_Type twin{};
 // "TWIN_end" (or the end of the file). A failing item writes its message
 // through the console error routine and returns with read_flag false.
 // lines_read, when given, receives the number of lines taken from the
-// unit (the failing one last); failed_item the 8 characters of the item
-// that failed (empty when the block was read).
+// unit up to the failing one; failed_item the 8 characters of the item
+// that failed (empty when the block was read). A block read whole whose
+// domains its type cannot take (a singular matrix, a zero direction or
+// axis, a rotation in a law of matrices or a matrix in a law of rotations)
+// fails at the line of the first such domain.
 void read_twin_law(int unit, int32_t* lines_read = nullptr, std::string* failed_item = nullptr);
 
 // Report of the law on the unit and the final domain matrices; nothing when

@@ -62,6 +62,16 @@ int read_name_line(std::string& line, int len) {
 
 std::string at_line(int line) { return " => Please check your input file at line: " + rt::fmt("(i6)", line) + " !"; }
 
+// The phase count of the Nph line against the phases the program holds.
+bool check_phase_count(int line) {
+  const int nph = run_control.nph;
+  if (nph >= 0 && nph <= limits::npht) return true;
+  set_reader_message(100, {"          Number of phases: " + rt::fmt("(i12)", nph),
+                           "  Maximum number of phases: " + rt::fmt("(i6)", limits::npht),
+                           " Wrong number of phases Nph", at_line(line)});
+  return false;
+}
+
 void read_weighting_of(int d, float first_default) {
   auto& h = control_file_head;
   std::string line;
@@ -184,6 +194,7 @@ void read_job_lines() {
                                 &pc.uni(1), &pc.cor(1), &opt, &aut)))
       return;
     job_lines(1) = su::findfmt_line_count;
+    if (!check_phase_count(job_lines(1))) return;
     if (opt == 1) rc.opt = 1;
     if (aut == 1) rc.aut = true;
     if (pc.uni(1) == 10 && rc.cry == 0) rc.cry = 1;
@@ -192,6 +203,7 @@ void read_job_lines() {
     return;
   }
   if (!read_fields("iiiiiii", rt::InList(&rc.nph, &rc.dum, &rc.ias, &rc.nre, &rc.cry, &opt, &aut))) return;
+  if (!check_phase_count(su::findfmt_line_count)) return;
   if (opt == 1) rc.opt = 1;
   if (aut == 1) rc.aut = true;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {

@@ -370,6 +370,14 @@ void read_scattering_entries() {
 void read_refined_count() {
   auto& rc = run_control;
   if (!read_fields("i", rt::InList(&rc.nref_par))) return;
+  // No code can pass MaxPARAM, and the listing of the refined parameters
+  // takes one line per declared one.
+  if (rc.nref_par > run_dimensions.maxparam) {
+    set_reader_message(100, {"          Number of refined parameters: " + rt::fmt("(i12)", rc.nref_par),
+                             "  Maximum number of parameters (MaxPARAM): " + rt::fmt("(i12)", run_dimensions.maxparam),
+                             " Too many refined parameters", at_line(su::findfmt_line_count)});
+    return;
+  }
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
     const int job = std::abs(pattern_control.job(d));
     if (job > 1 && job != 4) rc.nref_par = 0;

@@ -378,6 +378,10 @@ bool phase_pattern_codes_fit(int p, int i, int line_no) {
   if (npr < 0 || npr > 13)
     return refuse(phase_text(" Unknown profile function Npr (0 to 13):", npr, "(i0)") + phase_text(". Phase: ", p, "(i3)"),
                   line_no);
+  if (phase_state.nsp_ref(p)(i) < 0)
+    return refuse(phase_text(" A negative number of special reflections Nsp_Ref:", phase_state.nsp_ref(p)(i), "(i12)") +
+                      phase_text(". Phase: ", p, "(i3)"),
+                  line_no);
   if (phase_state.nsp_ref(p)(i) > limits::mpar / 3)
     return refuse(phase_text(" Too many special reflections Nsp_Ref (at most ", limits::mpar / 3, "(i0)") +
                       phase_text("). Phase: ", p, "(i3)"),

@@ -16,6 +16,7 @@
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/profile_state.h"
+#include "refinement/structure_factors/structure_factor_magnetic.h"
 
 namespace tessaro {
 
@@ -43,9 +44,9 @@ struct Slots {
   }
 };
 
-// -k of vector v is taken as equivalent to k when the phase's vectors were
-// completed by their opposites.
-bool minus_k_equivalent(int p) { return nvk_negative(p) == 'Y'; }
+// The phase's vectors were completed by their opposites (which then fill
+// the second half of the list).
+bool minus_k_added(int p) { return nvk_negative(p) == 'Y'; }
 
 constexpr int fraction_slots[] = {2,  3,  4,  5,  12, 20, 21, 22, 23, 24, 25, 26,
                                   27, 28, 29, 30, 31, 32, 33, 34, 36, 37, 38};
@@ -264,8 +265,9 @@ void list_profile_parameters(int k, int p, bool lo, bool ls) {
     // 7. Propagation vectors.
     bool first = true;
     for (int v = 1; v <= nvk; ++v) {
-      const bool equivalent = minus_k_equivalent(p);
-      if (!(v <= nvk / 2 || !equivalent)) continue;
+      if (!(v <= nvk / 2 || !minus_k_added(p))) continue;
+      // The note gives the vector's own k = -k flag, the one the kernels use.
+      const bool equivalent = sf::mag::minus_k_equivalent(p, v);
       if (first) {
         out("(/a)",
             rt::OutList(std::string(35, ' ') + "Kx     dKx     sKx       Ky     dKy     sKy       Kz     dKz     sKz"));
@@ -304,9 +306,9 @@ void list_profile_parameters(int k, int p, bool lo, bool ls) {
     if (nvk != 0) {
       sum("(/a/)", rt::OutList(" => Propagation vectors [K]:"));
       for (int v = 1; v <= nvk; ++v) {
-        const char* note = jbt == 5                ? " "
-                           : minus_k_equivalent(p) ? " K equivalent to -K "
-                                                   : "K non-equivalent to -K (1/2 * Fourier_C)";
+        const char* note = jbt == 5                            ? " "
+                           : sf::mag::minus_k_equivalent(p, v) ? " K equivalent to -K "
+                                                               : "K non-equivalent to -K (1/2 * Fourier_C)";
         const float kx = propagation_vectors.value(1, v, p), ky = propagation_vectors.value(2, v, p),
                     kz = propagation_vectors.value(3, v, p);
         const auto& sg = st.kvec_sigma[v - 1];

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/field_limits.h"
@@ -64,8 +65,6 @@ bool next_line(std::string& adj, std::string* raw = nullptr) {
   adj = rt::adjustl(line);
   return true;
 }
-
-bool starts(std::string_view s, std::string_view key) { return s.substr(0, key.size()) == key; }
 
 std::string_view from_column(std::string_view s, std::size_t col) {
   return col - 1 < s.size() ? s.substr(col - 1) : std::string_view(" ");
@@ -153,13 +152,49 @@ std::string first_word(std::string_view text) {
   return a.substr(0, e);
 }
 
-// The word begins with key in capitals or in lower case.
+char upper_char(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
+std::string upper_text(std::string_view s) {
+  std::string u(s);
+  for (char& ch : u) ch = upper_char(ch);
+  return u;
+}
+
+// The word begins with key (in capitals), whatever the case of its letters.
 bool word_is(std::string_view word, std::string_view upper) {
-  if (starts(word, upper)) return true;
-  std::string lower(upper);
-  for (char& ch : lower)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return starts(word, lower);
+  if (word.size() < upper.size()) return false;
+  for (std::size_t i = 0; i < upper.size(); ++i)
+    if (upper_char(word[i]) != upper[i]) return false;
+  return true;
+}
+
+// The keywords of each kind of file, as resolution_line_keyword gives them.
+bool one_of(std::string_view key, std::initializer_list<std::string_view> keys) {
+  return !key.empty() && std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// The keywords only a time-of-flight file has.
+bool time_of_flight_only_keyword(std::string_view adj) {
+  return one_of(resolution_line_keyword(adj),
+                {"ZD2TOF", "D2TOF", "TOFRG", "D2TOT", "ZD2TOT", "SIGMA", "GAMMA", "ALFBE", "ALFBT",
+                 "LIST_SIG_GAM_ALF_BET_SHIFT", "LIST_SIG_GAM_ALF_BET", "LISTALFBET", "LIST_SHIFT", "LISTSIGGAM"});
+}
+
+bool time_of_flight_keyword(std::string_view adj) {
+  return one_of(resolution_line_keyword(adj), {"JOBT", "NPROF", "PROF", "TWOTH"}) || time_of_flight_only_keyword(adj);
+}
+
+// The keywords constant_wavelength_mode takes; any other line is its
+// parameter line.
+bool constant_wavelength_keyword(std::string_view adj) {
+  return one_of(resolution_line_keyword(adj),
+                {"JOBT", "WAVE", "THRG", "ENRG", "S2ENRG", "TWOTH", "CTHM", "RKK", "GEOM", "PROF", "ASYM"});
+}
+
+// The values of a keyword line: n finite numbers, or the line is refused.
+void keyword_reals(std::string_view text, float* v, int n, std::string_view keyword) {
+  if (!reals(text, v, n))
+    input_error(rt::fmt("(i0)", n) + (n == 1 ? " number" : " numbers") + " expected after " + std::string(keyword));
 }
 
 void jobt_constant_wavelength(int k, std::string_view word) {
@@ -185,16 +220,14 @@ void jobt_time_of_flight(int k, std::string_view word) {
 }
 
 // The number after the GEOM word, read from the column after the word
-// where it first stands on the line (lower case looked for first).
+// where it first stands on the line (in any case). None when nothing
+// follows the word; anything else there is to be a number.
 bool geom_number(std::string_view adj, std::string_view upper, float& v) {
-  std::string lower(upper);
-  for (char& ch : lower) ch = static_cast<char>(ch - 'A' + 'a');
-  int i = rt::index(adj, lower);
-  if (i == 0) i = rt::index(adj, upper);
+  const int i = rt::index(upper_text(adj), upper);
   if (i == 0) return false;
-  float x = 0;
-  if (!reals(from_column(adj, static_cast<std::size_t>(i) + upper.size()), &x, 1)) return false;
-  v = x;
+  const std::string_view rest = from_column(adj, static_cast<std::size_t>(i) + upper.size());
+  if (rt::len_trim(rest) == 0) return false;
+  keyword_reals(rest, &v, 1, "GEOM " + std::string(upper));
   return true;
 }
 
@@ -244,27 +277,25 @@ void check_wave(const float* v) {
 }
 
 bool wave_line(int k, std::string_view adj) {
-  if (!starts(adj, "WAVE")) return false;
+  if (resolution_line_keyword(adj) != "WAVE") return false;
   float v[3];
-  if (reals(from_column(adj, 5), v, 3)) {
-    check_wave(v);
-    auto& pc = pattern_control;
-    pc.lambda1(k + 1) = v[0];
-    pc.lambda2(k + 1) = v[1];
-    pc.ratio_pair(k + 1) = {1.0f, v[2]};
-    resolution_tables.given_wave(k + 1) = true;
-  }
+  keyword_reals(from_column(adj, 5), v, 3, "WAVE");
+  check_wave(v);
+  auto& pc = pattern_control;
+  pc.lambda1(k + 1) = v[0];
+  pc.lambda2(k + 1) = v[1];
+  pc.ratio_pair(k + 1) = {1.0f, v[2]};
+  resolution_tables.given_wave(k + 1) = true;
   return true;
 }
 
 bool s2enrg_line(int k, std::string_view adj) {
-  if (!starts(adj, "S2ENRG")) return false;
+  if (resolution_line_keyword(adj) != "S2ENRG") return false;
   float v[3];
-  if (reals(from_column(adj, 7), v, 3)) {
-    resolution_tables.dtt1_i(k + 1) = v[0];
-    resolution_tables.dtt2_i(k + 1) = v[1];
-    resolution_tables.zero_i(k + 1) = v[2];
-  }
+  keyword_reals(from_column(adj, 7), v, 3, "S2ENRG");
+  resolution_tables.dtt1_i(k + 1) = v[0];
+  resolution_tables.dtt2_i(k + 1) = v[1];
+  resolution_tables.zero_i(k + 1) = v[2];
   return true;
 }
 
@@ -289,49 +320,49 @@ void constant_wavelength_mode(int k) {
     if (adj[0] == '!' || adj[0] == '#') continue;
     file_gave = true;
     float v[6];
-    if (starts(adj, "JOBT")) {
+    const std::string_view key = constant_wavelength_keyword(adj) ? resolution_line_keyword(adj) : "";
+    if (key == "JOBT") {
       jobt_constant_wavelength(k, first_word(from_column(adj, 5)));
     } else if (wave_line(k, adj)) {
-    } else if (starts(adj, "THRG") || starts(adj, "ENRG")) {
-      if (reals(from_column(adj, 5), v, 3)) set_range(k, v);
+    } else if (key == "THRG" || key == "ENRG") {
+      keyword_reals(from_column(adj, 5), v, 3, key);
+      set_range(k, v);
     } else if (s2enrg_line(k, adj)) {
-    } else if (starts(adj, "TWOTH")) {
-      if (reals(from_column(adj, 6), v, 1)) r.twothetabank(kk + 1) = v[0];
-    } else if (starts(adj, "CTHM")) {
-      if (reals(from_column(adj, 5), v, 1)) {
-        pc.cthm(kk + 1) = v[0];
-        r.given_cthm(kk + 1) = true;
-      }
-    } else if (starts(adj, "RKK")) {
-      if (reals(from_column(adj, 4), v, 1)) {
-        pc.rpolarz(kk + 1) = v[0];
-        r.given_rkk(kk + 1) = true;
-      }
-    } else if (starts(adj, "GEOM")) {
+    } else if (key == "TWOTH") {
+      keyword_reals(from_column(adj, 6), v, 1, key);
+      r.twothetabank(kk + 1) = v[0];
+    } else if (key == "CTHM") {
+      keyword_reals(from_column(adj, 5), v, 1, key);
+      pc.cthm(kk + 1) = v[0];
+      r.given_cthm(kk + 1) = true;
+    } else if (key == "RKK") {
+      keyword_reals(from_column(adj, 4), v, 1, key);
+      pc.rpolarz(kk + 1) = v[0];
+      r.given_rkk(kk + 1) = true;
+    } else if (key == "GEOM") {
       geom(k, adj);
-    } else if (starts(adj, "PROF")) {
+    } else if (key == "PROF") {
       std::int32_t n = INT_MIN;
       float s[3] = {unset, unset, unset};
       const bool read = rt::list_read(from_column(adj, 5), rt::InList(&n, &s[0], &s[1], &s[2])) == 0;
       for (const float x : s)
         if (read && std::isinf(x)) input_error("A value that is not a finite number");
-      if (read && n != INT_MIN && !std::isnan(s[0]) && !std::isnan(s[1]) && !std::isnan(s[2])) {
-        pc.npr(kk + 1) = n;
-        if (n != 7) {
-          for (int ph = 1; ph <= run_control.nph && ph <= limits::npht; ++ph) {
-            phase_pattern_parameters.value(ph, slots::shape1, k + 1) = s[0];
-            phase_pattern_parameters.value(ph, slots::x, k + 1) = s[1];
-            phase_pattern_parameters.value(ph, slots::y, k + 1) = s[2];
-          }
+      if (!read || n == INT_MIN || std::isnan(s[0]) || std::isnan(s[1]) || std::isnan(s[2]))
+        input_error("The profile code and 3 numbers expected after PROF");
+      pc.npr(kk + 1) = n;
+      if (n != 7) {
+        for (int ph = 1; ph <= run_control.nph && ph <= limits::npht; ++ph) {
+          phase_pattern_parameters.value(ph, slots::shape1, k + 1) = s[0];
+          phase_pattern_parameters.value(ph, slots::x, k + 1) = s[1];
+          phase_pattern_parameters.value(ph, slots::y, k + 1) = s[2];
         }
       }
-    } else if (starts(adj, "ASYM")) {
-      if (reals(from_column(adj, 5), v, 2)) {
-        r.tab_count(kk + 1) = 1;
-        r.tab_sl[kk][0] = v[0];
-        r.tab_dl[kk][0] = v[1];
-        r.given_asym(kk + 1) = true;
-      }
+    } else if (key == "ASYM") {
+      keyword_reals(from_column(adj, 5), v, 2, key);
+      r.tab_count(kk + 1) = 1;
+      r.tab_sl[kk][0] = v[0];
+      r.tab_dl[kk][0] = v[1];
+      r.given_asym(kk + 1) = true;
     } else {
       // The parameter line of the first wavelength, and perhaps the second.
       if (!reals(adj, v, 6)) input_error("Six resolution parameters (U V W X Y Z) expected");
@@ -361,7 +392,7 @@ void echo(std::string_view text) {
   if (h.pcr_echo && h.echo_unit > 0) rt::write_record(h.echo_unit, rt::trim(text));
 }
 
-// The row count of a table keyword (nullopt when it cannot be read);
+// The row count of a table keyword (false when it cannot be read);
 // counts beyond the table are refused.
 bool table_count(int k, std::string_view text, std::int32_t& n) {
   if (!integer(text, n)) return false;
@@ -459,32 +490,19 @@ bool free_table(std::int32_t n, const std::vector<std::array<float, resolution_t
 // The coefficients of a time-of-flight keyword line, each listed in F14.5
 // by the resolution listing: one it would write as stars is refused.
 bool listed_reals(std::string_view text, float* v, int n, std::string_view keyword) {
-  if (!reals(text, v, n)) return false;
+  keyword_reals(text, v, n, keyword);
   for (int i = 0; i < n; ++i) check_listed(v[i], "A value of " + std::string(keyword), 14, 5);
   return true;
 }
 
-// The keywords only a time-of-flight file has.
-bool time_of_flight_only_keyword(std::string_view adj) {
-  for (std::string_view key : {"ZD2TOF", "D2TOF", "TOFRG", "D2TOT", "ZD2TOT", "SIGMA", "GAMMA", "ALFBE", "ALFBT",
-                               "LIST_SIG_GAM_ALF_BET", "LISTALFBET", "LIST_SHIFT", "LISTSIGGAM"})
-    if (starts(adj, key)) return true;
-  return false;
-}
-
-bool time_of_flight_keyword(std::string_view adj) {
-  for (std::string_view key : {"JOBT", "NPROF", "PROF", "TWOTH"})
-    if (starts(adj, key)) return true;
-  return time_of_flight_only_keyword(adj);
-}
-
-// The keywords constant_wavelength_mode takes; any other line is its
-// parameter line.
-bool constant_wavelength_keyword(std::string_view adj) {
-  for (std::string_view key :
-       {"JOBT", "WAVE", "THRG", "ENRG", "S2ENRG", "TWOTH", "CTHM", "RKK", "GEOM", "PROF", "ASYM"})
-    if (starts(adj, key)) return true;
-  return false;
+// The row count of a table keyword, refused when it is no integer (the
+// table would not be read, nor its rows). The word NPOINTS stands there in
+// the table file a run writes, until its rows are counted in: the table is
+// then not read, as before the count is put in (false).
+bool table_count_of(int k, std::string_view text, std::string_view keyword, std::int32_t& n) {
+  if (table_count(k, text, n)) return true;
+  if (word_is(first_word(text), "NPOINTS")) return false;
+  input_error("The number of table rows (an integer) expected after " + std::string(keyword));
 }
 
 void time_of_flight_mode(int k) {
@@ -492,113 +510,93 @@ void time_of_flight_mode(int k) {
   auto& r = resolution_tables;
   const auto kk = static_cast<std::size_t>(k);
   const int res = pc.res(kk + 1);
+  // The keywords that give coefficients only, read after the keyword and a
+  // blank, each value to its place.
+  const std::pair<std::string_view, std::vector<float*>> coefficient_lines[] = {
+      {"D2TOT", {&r.dtt1t_i(kk + 1), &r.dtt2t_i(kk + 1), &r.xcross_i(kk + 1), &r.wcross_i(kk + 1)}},
+      {"ZD2TOT",
+       {&r.zerot_i(kk + 1), &r.dtt1t_i(kk + 1), &r.dtt2t_i(kk + 1), &r.xcross_i(kk + 1), &r.wcross_i(kk + 1)}},
+      {"TWOTH", {&r.twothetabank(kk + 1)}},
+      {"SIGMA", {&r.sig2_i(kk + 1), &r.sig1_i(kk + 1), &r.sig0_i(kk + 1)}},
+      {"GAMMA", {&r.gamma2_i(kk + 1), &r.gamma1_i(kk + 1), &r.gamma0_i(kk + 1)}},
+      {"ALFBE", {&r.alpha0_i(kk + 1), &r.beta0_i(kk + 1), &r.alpha1_i(kk + 1), &r.beta1_i(kk + 1)}},
+      {"ALFBT", {&r.alpha0t_i(kk + 1), &r.beta0t_i(kk + 1), &r.alpha1t_i(kk + 1), &r.beta1t_i(kk + 1)}},
+  };
+  const auto coefficient_line = [&coefficient_lines](std::string_view key) {
+    for (const auto& line : coefficient_lines)
+      if (line.first == key) return &line;
+    return static_cast<const std::pair<std::string_view, std::vector<float*>>*>(nullptr);
+  };
   std::string adj;
   while (next_line(adj)) {
     if (rt::len_trim(adj) == 0 || adj[0] == '!' || adj[0] == '#') continue;
-    if (starts(adj, "END")) return;
+    const std::string_view key = resolution_line_keyword(adj);
+    if (key == "END") return;
     file_gave = file_gave || time_of_flight_keyword(adj);
     float v[6];
     std::int32_t n = 0;
-    if (starts(adj, "JOBT")) {
+    if (key == "JOBT") {
       jobt_time_of_flight(k, first_word(from_column(adj, 5)));
-    } else if (starts(adj, "NPROF") || starts(adj, "PROF")) {
-      if (integer(from_column(adj, 6), n)) pc.npr(kk + 1) = n;
-    } else if (starts(adj, "ZD2TOF")) {
-      if (res == 5 && listed_reals(from_column(adj, 7), v, 3, "ZD2TOF")) {
+    } else if (key == "NPROF" || key == "PROF") {
+      if (!integer(from_column(adj, 6), n))
+        input_error("The profile code (an integer) expected after " + std::string(key));
+      pc.npr(kk + 1) = n;
+    } else if (key == "ZD2TOF") {
+      if (res == 5 && listed_reals(from_column(adj, 7), v, 3, key)) {
         r.zero_i(kk + 1) = v[0];
         r.dtt1_i(kk + 1) = v[1];
         r.dtt2_i(kk + 1) = v[2];
-      } else if (res == 6 && listed_reals(from_column(adj, 7), v, 2, "ZD2TOF")) {
+      } else if (res == 6 && listed_reals(from_column(adj, 7), v, 2, key)) {
         r.zero_i(kk + 1) = v[0];
         r.dtt1_i(kk + 1) = v[1];
         r.dtt2_i(kk + 1) = 0.0f;
       }
-    } else if (starts(adj, "D2TOF")) {
+    } else if (key == "D2TOF") {
       if (res == 5) {
         const std::string_view rest = from_column(adj, 6);
         if (count_words_with_separator(rest) == 3) {
-          if (listed_reals(rest, v, 3, "D2TOF")) {
-            r.dtt1_i(kk + 1) = v[0];
-            r.dtt2_i(kk + 1) = v[1];
-            r.zero_i(kk + 1) = v[2];
-          }
-        } else if (listed_reals(rest, v, 2, "D2TOF")) {
+          listed_reals(rest, v, 3, key);
+          r.dtt1_i(kk + 1) = v[0];
+          r.dtt2_i(kk + 1) = v[1];
+          r.zero_i(kk + 1) = v[2];
+        } else {
+          listed_reals(rest, v, 2, key);
           r.dtt1_i(kk + 1) = v[0];
           r.dtt2_i(kk + 1) = v[1];
         }
-      } else if (res == 6 && listed_reals(from_column(adj, 6), v, 1, "D2TOF")) {
+      } else if (res == 6 && listed_reals(from_column(adj, 6), v, 1, key)) {
         pc.npr(kk + 1) = 10;
         r.dtt1_i(kk + 1) = v[0];
       }
-    } else if (starts(adj, "TOFRG")) {
-      if (reals(from_column(adj, 6), v, 3)) {
-        set_range(k, v);
-        r.tof_range_min(kk + 1) = v[0];
-        r.tof_range_max(kk + 1) = v[2];
-      }
-    } else if (starts(adj, "D2TOT")) {
-      if (listed_reals(from_column(adj, 6), v, 4, "D2TOT")) {
-        r.dtt1t_i(kk + 1) = v[0];
-        r.dtt2t_i(kk + 1) = v[1];
-        r.xcross_i(kk + 1) = v[2];
-        r.wcross_i(kk + 1) = v[3];
-      }
-    } else if (starts(adj, "ZD2TOT")) {
-      if (listed_reals(from_column(adj, 7), v, 5, "ZD2TOT")) {
-        r.zerot_i(kk + 1) = v[0];
-        r.dtt1t_i(kk + 1) = v[1];
-        r.dtt2t_i(kk + 1) = v[2];
-        r.xcross_i(kk + 1) = v[3];
-        r.wcross_i(kk + 1) = v[4];
-      }
-    } else if (starts(adj, "TWOTH")) {
-      if (listed_reals(from_column(adj, 6), v, 1, "TWOTH")) r.twothetabank(kk + 1) = v[0];
-    } else if (starts(adj, "SIGMA")) {
-      if (listed_reals(from_column(adj, 6), v, 3, "SIGMA")) {
-        r.sig2_i(kk + 1) = v[0];
-        r.sig1_i(kk + 1) = v[1];
-        r.sig0_i(kk + 1) = v[2];
-      }
-    } else if (starts(adj, "GAMMA")) {
-      if (listed_reals(from_column(adj, 6), v, 3, "GAMMA")) {
-        r.gamma2_i(kk + 1) = v[0];
-        r.gamma1_i(kk + 1) = v[1];
-        r.gamma0_i(kk + 1) = v[2];
-      }
-    } else if (starts(adj, "ALFBE")) {
-      if (listed_reals(from_column(adj, 6), v, 4, "ALFBE")) {
-        r.alpha0_i(kk + 1) = v[0];
-        r.beta0_i(kk + 1) = v[1];
-        r.alpha1_i(kk + 1) = v[2];
-        r.beta1_i(kk + 1) = v[3];
-      }
-    } else if (starts(adj, "ALFBT")) {
-      if (listed_reals(from_column(adj, 6), v, 4, "ALFBT")) {
-        r.alpha0t_i(kk + 1) = v[0];
-        r.beta0t_i(kk + 1) = v[1];
-        r.alpha1t_i(kk + 1) = v[2];
-        r.beta1t_i(kk + 1) = v[3];
-      }
-    } else if (starts(adj, "LIST_SIG_GAM_ALF_BET_SHIFT")) {
-      if (table_count(k, from_column(adj, 27), n)) {
+    } else if (key == "TOFRG") {
+      keyword_reals(from_column(adj, 6), v, 3, key);
+      set_range(k, v);
+      r.tof_range_min(kk + 1) = v[0];
+      r.tof_range_max(kk + 1) = v[2];
+    } else if (const auto* line = coefficient_line(key)) {
+      const int count = static_cast<int>(line->second.size());
+      listed_reals(from_column(adj, key.size() + 1), v, count, key);
+      for (int i = 0; i < count; ++i) *line->second[static_cast<std::size_t>(i)] = v[i];
+    } else if (key == "LIST_SIG_GAM_ALF_BET_SHIFT") {
+      if (table_count_of(k, from_column(adj, 27), key, n)) {
         echo(adj);
         line_table(k, n, true);
       }
-    } else if (starts(adj, "LIST_SIG_GAM_ALF_BET")) {
-      if (table_count(k, from_column(adj, 21), n)) {
+    } else if (key == "LIST_SIG_GAM_ALF_BET") {
+      if (table_count_of(k, from_column(adj, 21), key, n)) {
         echo(adj);
         line_table(k, n, false);
       }
-    } else if (starts(adj, "LISTALFBET")) {
-      if (table_count(k, from_column(adj, 11), n) &&
+    } else if (key == "LISTALFBET") {
+      if (table_count_of(k, from_column(adj, 11), key, n) &&
           free_table(n, {&r.tab_x[kk], &r.tab_alpha[kk], &r.tab_beta[kk]}, {&tof_d, &tof_alpha, &tof_beta}))
         r.given_alf_bet(kk + 1) = true;
-    } else if (starts(adj, "LIST_SHIFT")) {
-      if (table_count(k, from_column(adj, 11), n) &&
+    } else if (key == "LIST_SHIFT") {
+      if (table_count_of(k, from_column(adj, 11), key, n) &&
           free_table(n, {&r.tab_x[kk], &r.tab_shift[kk]}, {&tof_d, &tof_shift}))
         r.given_shift(kk + 1) = true;
-    } else if (starts(adj, "LISTSIGGAM")) {
-      if (table_count(k, from_column(adj, 11), n) &&
+    } else if (key == "LISTSIGGAM") {
+      if (table_count_of(k, from_column(adj, 11), key, n) &&
           free_table(n, {&r.tab_x[kk], &r.tab_hg[kk], &r.tab_hl[kk]}, {&tof_d, &tof_sigma2, &tof_gamma}))
         r.given_sig_gam(kk + 1) = true;
     }
@@ -755,7 +753,8 @@ int resolution_file_kind(const std::string& file, bool time_of_flight) {
     std::int32_t profile = 0;
     for (const std::string& a : lines) {
       keyword = keyword || time_of_flight_only_keyword(a);
-      if (starts(a, "NPROF") || starts(a, "PROF")) integer(from_column(a, 6), profile);
+      const std::string_view key = resolution_line_keyword(a);
+      if (key == "NPROF" || key == "PROF") integer(from_column(a, 6), profile);
     }
     return keyword ? (profile == 10 ? 6 : 5) : 0;
   }
@@ -773,6 +772,43 @@ int resolution_file_kind(const std::string& file, bool time_of_flight) {
     return 1;
   }
   return 0;
+}
+
+std::string_view resolution_line_keyword(std::string_view line) {
+  // Longer keywords first where one begins another.
+  static constexpr std::string_view keywords[] = {"LIST_SIG_GAM_ALF_BET_SHIFT",
+                                                  "LIST_SIG_GAM_ALF_BET",
+                                                  "LISTALFBET",
+                                                  "LIST_SHIFT",
+                                                  "LISTSIGGAM",
+                                                  "ZD2TOF",
+                                                  "ZD2TOT",
+                                                  "D2TOF",
+                                                  "D2TOT",
+                                                  "TOFRG",
+                                                  "S2ENRG",
+                                                  "NPROF",
+                                                  "TWOTH",
+                                                  "SIGMA",
+                                                  "GAMMA",
+                                                  "ALFBE",
+                                                  "ALFBT",
+                                                  "JOBT",
+                                                  "WAVE",
+                                                  "THRG",
+                                                  "ENRG",
+                                                  "CTHM",
+                                                  "GEOM",
+                                                  "PROF",
+                                                  "ASYM",
+                                                  "RKK",
+                                                  "END"};
+  const std::size_t first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::string_view text = line.substr(first);
+  for (std::string_view key : keywords)
+    if (word_is(text, key)) return key;
+  return {};
 }
 
 void read_resolution_file(int d) { read_with(d, false); }

@@ -55,6 +55,11 @@ int resolution_jobt_word(std::string_view word);
 // constant-wavelength file) holds U V W X Y Z. 0 when neither, or when the
 // file cannot be read.
 int resolution_file_kind(const std::string& file, bool time_of_flight);
+// The keyword a line of a resolution file begins with (after its blanks),
+// whatever the case of its letters, in capitals: the longest keyword of the
+// format that begins the line ("GAMMA" for "gamma 0.5 0.6 0.7"); empty when
+// none does. Both the reader and the editor take a line's keyword so.
+std::string_view resolution_line_keyword(std::string_view line);
 // Words of text separated by sep (blank when absent).
 int count_words_with_separator(std::string_view text, std::optional<char> sep = std::nullopt);
 

@@ -103,12 +103,26 @@ TEST_F(DosselIrfFreeFormat, KeywordValuesInAnyFreeForm) {
   ASSERT_EQ(write_irf_template("back", x), "");
   const std::vector<std::string> lines = klvr_test::read_lines(home_ / "back.irf");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "CTHM       0.8000"), lines.end());
-  // Too few values, or one that is no number, leave the keyword not found.
-  klvr_test::write_file(home_ / "short.irf", "short ireso 1\nWAVE 1.5 1.5\nCTHM x\nRKK\n");
-  ASSERT_EQ(read_irf_template("short", 1, x), "");
-  EXPECT_FALSE(x.wave);
-  EXPECT_FALSE(x.cthm);
-  EXPECT_FALSE(x.rkk);
+  // Too few values, or one that is no number, refuse the file at that line
+  // (the refinement program refuses it so), the fields left as they were.
+  const struct {
+    const char* line;
+    const char* message;
+  } refused[] = {
+      {"WAVE 1.5 1.5", "The values of the WAVE line cannot be read\r\n"},
+      {"CTHM x", "The values of the CTHM line cannot be read\r\n"},
+      {"rkk", "The values of the RKK line cannot be read\r\n"},
+      {"D2TOF nan 0", "The values of the D2TOF line cannot be read\r\n"},
+      {"gamma 0.5 abc 0.7", "The values of the GAMMA line cannot be read\r\n"},
+      {"GEOM SYNC nan", "The values of the GEOM line cannot be read\r\n"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.line);
+    klvr_test::write_file(home_ / "short.irf", "short ireso 1\n! a comment\n" + std::string(c.line) + "\n");
+    EXPECT_EQ(read_irf_template("short", 1, x), c.message + std::string("(short.irf, line 3)"));
+    EXPECT_TRUE(x.cthm);
+    EXPECT_DOUBLE_EQ(x.cthm_value, 0.8);
+  }
 }
 
 }  // namespace

@@ -339,10 +339,9 @@ TEST_F(Dossel, ResolutionFileReaderTakesKeysInAnyCase) {
   EXPECT_EQ(r.geom_entry, 4);
   EXPECT_DOUBLE_EQ(r.geom_value, 3.5);
   EXPECT_DOUBLE_EQ(r.rkk_value, 0.7);
-  // A keyword line whose values cannot be read counts as not found.
-  klvr_test::write_file("bad.irf", "t ireso 1\nTHRG 1 x 3\n");
-  ASSERT_EQ(read_irf_template("bad", 1, r), "");
-  EXPECT_FALSE(r.thrg);
+  // A keyword line whose values cannot be read is refused at its line.
+  klvr_test::write_file("bad.irf", "t ireso 1\nthrg 1 x 3\n");
+  EXPECT_EQ(read_irf_template("bad", 1, r), "The values of the THRG line cannot be read\r\n(bad.irf, line 2)");
 }
 
 TEST_F(Dossel, ResolutionFileRefusalsNameTheFileAndLine) {
@@ -873,6 +872,10 @@ TEST_F(Dossel, ResolutionDialogSavesWhatTheRefinementReadAsItReadIt) {
       {"order", 1, "Order ireso 1\nJOBT NEUT\nWAVE 0.412345 0.412345 0.0\nRKK 0.95\nGEOM SYNC 0.91\n" + uvw, false},
       {"after", 1, "After ireso 1\nJOBT NEUT\n" + uvw + "WAVE 1.2 1.2 0.0\n", true},
       {"zero", 5, "Zero ireso 5\nJOBT TOF\nTOFRG 2000.0 5.0 19000.0\nD2TOF 6000.0 -2.0 5.0\n", false},
+      // Keywords in lower case mean to both programs what they mean in
+      // capitals.
+      {"lower", 1, "Lower ireso 1\njobt neut\nwave 0.412345 0.412345 0.0\nrkk 0.95\n" + uvw, false},
+      {"lowtof", 5, "Low ireso 5\njobt tof\ntofrg 2000.0 5.0 19000.0\nd2tof 6000.0 -2.0 5.0\n", false},
   };
   std::vector<Read_Values> before;
   for (const Case& c : cases) {
@@ -938,6 +941,9 @@ TEST_F(Dossel, ResolutionDialogSavesWhatTheRefinementReadAsItReadIt) {
   }
   EXPECT_EQ(before[0].rpolarz, 0.91f);
   EXPECT_EQ(before[2].zero, 5.0f);
+  EXPECT_EQ(before[3].lambda1, 0.412345f);
+  EXPECT_EQ(before[3].rpolarz, 0.95f);
+  EXPECT_EQ(before[4].zero, 5.0f);
 }
 
 // A refused Load leaves the form standing for the file it showed: the name

@@ -263,16 +263,33 @@ TEST(CorpexProgram, NoCellAndNoMolecule) {
   };
   for (const Case& c : std::vector<Case>{
            {water() + cubic_frame, "  => No cell given! ... program interrupted!"},
-           // A cell of NaN or Inf is none (it reached the blocks).
-           {"CELL 10 10 Inf 90 90 90\n" + water() + cubic_frame, "  => No cell given! ... program interrupted!"},
+           // A CELL line that holds no six finite numbers, or no lattice,
+           // is refused at its line, after a good one too (whose cell is
+           // not kept: the run stops there).
+           {"CELL 10 10 Inf 90 90 90\n" + water() + cubic_frame,
+            "  => The CELL line does not hold six finite numbers (a b c alpha beta gamma) (file b.qzf, line 1)"},
+           {"CELL 8 9 nan 90 90 90\n" + water() + cubic_frame,
+            "  => The CELL line does not hold six finite numbers (a b c alpha beta gamma) (file b.qzf, line 1)"},
+           {"CELL 8 9 10 90 90\n" + water() + cubic_frame, "  => The CELL line does not hold six finite numbers"},
+           {"CELL 8 9 10 90 90 90\nCELL 0 0 0 90 90 90\n" + water() + cubic_frame,
+            "  => The cell    0.0000    0.0000    0.0000   90.000   90.000   90.000 (file b.qzf, line 2) is no cell"},
+           {"CELL 0 0 0 90 90 90\n" + water() + cubic_frame,
+            "  => The cell    0.0000    0.0000    0.0000   90.000   90.000   90.000 (file b.qzf, line 1) is no cell"},
+           {"CELL 8 9 10 180 90 90\n" + water() + cubic_frame,
+            "  => The cell    8.0000    9.0000   10.0000  180.000   90.000   90.000 (file b.qzf, line 1)"},
+           {"CELL 8 9 10 120 120 120\n" + water() + cubic_frame,
+            "  => The cell    8.0000    9.0000   10.0000  120.000  120.000  120.000 (file b.qzf, line 1)"},
+           {"CELL 8 9 10 0 0 0\n" + water() + cubic_frame,
+            "  => The cell    8.0000    9.0000   10.0000    0.000    0.000    0.000 (file b.qzf, line 1)"},
            {"CELL 10 10 10 90 90 90\n", "  Error in read_molecule: "},
            // Values that are no lattice (a negative edge, an angle beyond
            // 180 degrees) are refused at their line.
            {water() + "CELL -10 10 10 90 90 90\n" + cubic_frame,
             "  => The cell  -10.0000   10.0000   10.0000   90.000   90.000   90.000 (file b.qzf, line 5) is no cell: "
             "the edges must be above zero and the angles strictly between 0 and 180 degrees"},
-           {"CELL 10 10 10 90 200 90\n" + water() + cubic_frame, "  => The cell   10.0000   10.0000   10.0000   "
-                                                                  "90.000  200.000   90.000 (file b.qzf, line 1)"},
+           {"CELL 10 10 10 90 200 90\n" + water() + cubic_frame,
+            "  => The cell   10.0000   10.0000   10.0000   "
+            "90.000  200.000   90.000 (file b.qzf, line 1)"},
            // A coordinate beyond single precision (it reached the
            // blocks as Infinity).
            {"CELL 10 10 10 90 90 90\nMOLE 1 big C\nO1 O 1e39 0.0 0.0 0 0 0 1.0 1.0\n" + cubic_frame,
@@ -290,11 +307,12 @@ TEST(CorpexProgram, NoCellAndNoMolecule) {
             "line 9 of b.qzf"}}) {
     const auto dir = fresh_dir("bad");
     write_file(dir / "b.qzf", c.text);
+    write_file(dir / "b.rbdx", "the previous run\n");
     const auto r = run_corpex(dir, {"b"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-    // Nothing is written into the output file.
-    EXPECT_EQ(read_file(dir / "b.rbdx"), "");
+    // The output file of the previous run is left as it was.
+    EXPECT_EQ(read_file(dir / "b.rbdx"), "the previous run\n");
   }
 }
 

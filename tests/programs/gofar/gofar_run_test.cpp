@@ -229,6 +229,26 @@ TEST(GofarRun, PairTablesBeyondTheMemoryAreRefused) {
   fs::remove_all(dir);
 }
 
+// A super-cell whose atoms need more memory than there is: refused at its
+// SUPCEL line, as the PDF_R grid is (the allocation failure had named
+// neither file, line nor keyword).
+TEST(GofarRun, SuperCellBeyondTheMemoryIsRefusedAtItsLine) {
+  const std::string nacl = read_file(fixture("nacl.qzf"));
+  for (const char* supcel : {"SUPCEL 1000 1000 1000 N", "SUPCEL 2147483647 1 1"}) {
+    SCOPED_TRACE(supcel);
+    const fs::path dir = fresh_dir("big_cell");
+    write_file(dir / "big.qzf", nacl + supcel + "\n");
+    const auto r = program_test::run_limited(dir, GOFAR_EXE, {"big"}, "text:\n", 1024, 60);
+    EXPECT_FALSE(r.signalled) << r.output;
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_TRUE(has(r.output, "cells (8.0000E+09 atoms) (file big.qzf, line 7) needs ") ||
+                has(r.output, "cells (1.7180E+10 atoms) (file big.qzf, line 7) needs "))
+        << r.output;
+    EXPECT_TRUE(has(r.output, "Error: The SUPCEL super-cell of ")) << r.output;
+    fs::remove_all(dir);
+  }
+}
+
 TEST(GofarRun, NaclFilesMatchTheGoldens) {
   const fs::path dir = fresh_dir("golden");
   write_file(dir / "nacl.qzf", read_file(fixture("nacl.qzf")));

@@ -368,6 +368,32 @@ TEST(ReduxaRunTwin, BadBlocksAndTheTwinVariant) {
        " => Error reading the values of TWIN in file t.red, line 6: the TWIN block (TWIN_typ=2) gives no TWIN_mat"},
       {"no_mat3", "TWIN_typ 3\n", nullptr,
        " => Error reading the values of TWIN in file t.red, line 6: the TWIN block (TWIN_typ=3) gives no TWIN_mat"},
+      // Domains the type cannot take, refused at their line (a direction of
+      // no length had given NaN matrices, a zero matrix a domain of
+      // indices 0 0 0, at status 0).
+      {"typ3_rot", "TWIN_typ 3\nTWIN_rot 0 0 1 90\nTWIN_end\n",
+       " => Message Error:  => A law of matrices (TWIN_typ=3) takes no rotation: domain 1 is given by TWIN_rot, where "
+       "TWIN_mat is needed",
+       " => Error reading the values of TWIN_rot in file t.red, line 8: the TWIN block is refused"},
+      {"typ3_zero", "TWIN_typ 3\nTWIN_mat 0 0 0 0 0 0 0 0 0\nTWIN_mat 0 1 0 1 0 0 0 0 1\nTWIN_end\n",
+       " => Message Error:  => The directions of a, b and c of domain 1 are zero or in one plane (TWIN_typ=3)",
+       " => Error reading the values of TWIN_mat in file t.red, line 8: the TWIN block is refused"},
+      {"typ3_plane", "TWIN_typ 3\nTWIN_mat 1 0 0 0 1 0 0 0 1\n! the second\nTWIN_mat 1 0 0 0 1 0 1 1 0\nTWIN_end\n",
+       " => Message Error:  => The directions of a, b and c of domain 2 are zero or in one plane (TWIN_typ=3)",
+       " => Error reading the values of TWIN_mat in file t.red, line 10: the TWIN block is refused"},
+      {"typ1_zero", "TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 0 0 0 0 0 0 0 0 0\nTWIN_end\n",
+       " => Message Error:  => The matrix of domain 2 is singular (TWIN_typ=1)",
+       " => Error reading the values of TWIN_mat in file t.red, line 9: the TWIN block is refused"},
+      {"typ2_singular", "TWIN_typ 2\nTWIN_mat 2 0 0 0 2 0 0 0 0\nTWIN_end\n",
+       " => Message Error:  => The matrix of domain 1 is singular (TWIN_typ=2)",
+       " => Error reading the values of TWIN_mat in file t.red, line 8: the TWIN block is refused"},
+      {"typ4_axis", "TWIN_typ 4\nTWIN_rot 0 0 0 90\nTWIN_end\n",
+       " => Message Error:  => The rotation axis of domain 2 is zero (TWIN_typ=4)",
+       " => Error reading the values of TWIN_rot in file t.red, line 8: the TWIN block is refused"},
+      {"typ4_mat", "TWIN_typ 4\nTWIN_mat 0 1 0 1 0 0 0 0 1\nTWIN_end\n",
+       " => Message Error:  => A law of rotations (TWIN_typ=4) takes no matrix: domain 2 is given by TWIN_mat, where "
+       "TWIN_rot is needed",
+       " => Error reading the values of TWIN_mat in file t.red, line 8: the TWIN block is refused"},
   };
   const std::string previous = "the intensity file of the run before\n";
   for (const Case& c : bad) {

@@ -291,6 +291,14 @@ TEST_F(ControlFilePhaseHeader, RefusalsNameTheirLine) {
        "Name\n   0   0   0 0.0 0.0 1.0   0   0   0   0   0  0.0   0   0   1\n   0   0   0   0   0   0  1 0 0 0 0 0 0 "
        "25\n",
        "", "   0   0   0   0"},
+      // A negative count would read no reflection and lose the lines of
+      // those the file holds when it is written back.
+      {"negative Nsp_Ref",
+       "Name\n   0   0   0 0.0 0.0 1.0   0   0   0   0   0  0.0   0   0   1\n   0   0   0   0   0   0  1 0 0 0 0 -1 0 "
+       "0\n",
+       " A negative number of special reflections Nsp_Ref:          -1. Phase:   1", "   0   0   0   0"},
+      {"negative Nsp_Ref of pattern 2", replaced(multi, "   2   5    1      0      0", "   2   5    1     -1      0"),
+       "", "   2   5    1     -1"},
       {"too many cations",
        "Name\n   0   0   0 0.0 0.0 1.0   0   0   0   0   0  0.0   0   0   1\n   0   3   0   0   0   0  1 0 0 0 0 0 0 "
        "0\n"
@@ -336,6 +344,7 @@ TEST_F(ControlFilePhaseHeader, RefusalsNameTheirLine) {
     SCOPED_TRACE(c.what);
     fresh_state();
     if (std::string(c.what) == "calculation without atoms") pattern_control.job(1) = 2;
+    if (std::string(c.what) == "negative Nsp_Ref of pattern 2") two_patterns();
     ASSERT_EQ(read(c.text), 100) << last_message();
     if (!c.message.empty()) {
       EXPECT_EQ(message(0), rt::trim(c.message));

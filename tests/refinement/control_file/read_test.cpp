@@ -390,6 +390,19 @@ TEST_F(ControlFileRead, BadInputNamesItsLine) {
       {"bad cycle line after VARY/FIX", replaced(vf.text(), base.cycle, " 1.5 0.1"), 3, 16, ""},
       {"bad background point", replaced(ok, "     120.0000       100.0000", "     120.0000       1e"), 0, 16, ""},
       {"refined count real", replaced(ok, "       0    !Number", "     0.5    !Number"), 3, 18, ""},
+      // The fixed limits of the phases and of the parameters (MaxPARAM),
+      // at the line that declares the count.
+      {"Nph above the phases held",
+       replaced(ok, base.job, "   0   7  17   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0"), 100, 4,
+       "          Number of phases:           17"},
+      {"Nph negative",
+       replaced(ok, base.job, "   0   7  -1   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0"), 100, 4,
+       ""},
+      {"Nph above the phases held, two patterns",
+       replaced(multi, "   1   0   0   0   0   0   0\n", "  17   0   0   0   0   0   0\n"), 100, 5, ""},
+      {"refined count above MaxPARAM", replaced(ok, "       0    !Number", "99999999    !Number"), 100, 18,
+       "          Number of refined parameters:     99999999"},
+      {"refined count MaxPARAM + 1", replaced(ok, "       0    !Number", "     501    !Number"), 100, 18, ""},
       {"end of file in the points", ok.substr(0, ok.find("     120.0000")), -1, 16, ""},
   };
   for (const auto& c : cases) {
@@ -409,6 +422,12 @@ TEST_F(ControlFileRead, BadInputNamesItsLine) {
       EXPECT_EQ(m.substr(0, m.find('\n')), c.first) << m;
     }
   }
+  // The limits themselves still read.
+  EXPECT_EQ(read_pcr(replaced(ok, "       0    !Number", "     500    !Number")), 0) << messages();
+  EXPECT_EQ(
+      read_pcr(replaced(ok, base.job, "   0   7  16   2   0   0   0   0   0   0   0   0   0   0   0   0   0   0   0")),
+      0)
+      << messages();
 }
 
 // A value of the head or the pattern lines that its listing field cannot

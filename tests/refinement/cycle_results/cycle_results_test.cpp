@@ -28,6 +28,7 @@
 #include "refinement/state/phase_setup_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
+#include "refinement/structure_factors/kernel_contract.h"
 #include "tests/refinement/cycle_results/cycle_results_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
@@ -616,6 +617,47 @@ TEST_F(CycleResults, PropagationVectorSigmaCarriesTheMultiplier) {
   EXPECT_TRUE(contains(out, " => Propagation Vector  1 [K]=  0.5100  0.0100  0.0010   0.0000  0.0000  0.0000 ")) << out;
   EXPECT_TRUE(contains(listing(8, "job.sum"),
                        "\n    1   0.51000   0.00000   0.00000 ->K non-equivalent to -K (1/2 * Fourier_C)"));
+}
+
+// The note of a propagation vector is its own k = -k flag (set by the run
+// set-up and used by the kernels), whether or not the list was completed
+// by the opposites: (1/2 1/2 1/2) is its own opposite, (0.1 0 0) is not.
+TEST_F(CycleResults, PropagationVectorNoteIsTheVectorsOwnFlag) {
+  struct Case {
+    const char* name;
+    float kx;
+    char added;
+    int flag;
+    const char* out_note;
+    const char* sum_note;
+  };
+  const Case cases[] = {
+      {"half, given", 0.5f, 'N', 1, "  0.0000  -> K equivalent to -K ", "   0.50000 -> K equivalent to -K "},
+      {"general, completed by -k", 0.1f, 'Y', 0, "  0.0000  -> K non-equivalent to -K (1/2 * Fourier_C)",
+       "   0.00000 ->K non-equivalent to -K (1/2 * Fourier_C)"},
+  };
+  std::size_t out_seen = 0, sum_seen = 0;  // both cases write into the same files
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t::phase_control.nvk(1) = c.added == 'Y' ? 2 : 1;
+    t::nvk_negative(1) = c.added;
+    t::k_equiv_minus_k = {};
+    for (int v = 1; v <= t::phase_control.nvk(1); ++v) {
+      const float sign = v == 1 ? 1.0f : -1.0f;
+      t::propagation_vectors.value(1, v, 1) = sign * c.kx;
+      t::propagation_vectors.value(2, v, 1) = sign * (c.kx == 0.5f ? 0.5f : 0.0f);
+      t::propagation_vectors.value(3, v, 1) = sign * (c.kx == 0.5f ? 0.5f : 0.0f);
+      t::k_equiv_minus_k(1)[static_cast<std::size_t>(v)] = c.flag;
+    }
+    one_pair(5, 0);
+    const std::string out = listing(7, "job.out").substr(out_seen);
+    out_seen += out.size();
+    EXPECT_TRUE(contains(out, c.out_note)) << out;
+    EXPECT_FALSE(contains(out, " => Propagation Vector  2")) << out;
+    const std::string sum = listing(8, "job.sum").substr(sum_seen);
+    sum_seen += sum.size();
+    EXPECT_TRUE(contains(sum, c.sum_note)) << sum;
+  }
 }
 
 // Integrated intensities: every scale factor stays positive, reported by

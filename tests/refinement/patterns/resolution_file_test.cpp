@@ -99,7 +99,7 @@ TEST_F(PatternsResolutionFile, JobWords) {
   };
   const Case cases[] = {
       {"NEUT", 0, 3, 3, 1},  {"neutrons", 0, 0, 1, 1}, {"XRC", 0, 0, 2, 2},    {"XR", 0, 2, 2, 0},
-      {"xray", 0, 1, 0, 0},  {"NEUC", 0, 0, 3, 3},     {"Neut", 0, 0, 0, 0},   {"TOF", 1, -3, -3, -1},
+      {"xray", 0, 1, 0, 0},  {"NEUC", 0, 0, 3, 3},     {"Neut", 0, 0, 1, 1},   {"TOF", 1, -3, -3, -1},
       {"tof", 1, 0, -1, -1}, {"TOFC", 1, 0, -3, -3},   {"XRC", 1, -1, -1, -1},
   };
   for (const Case& c : cases) {
@@ -163,15 +163,6 @@ TEST_F(PatternsResolutionFile, ConstantWavelengthLineCases) {
   EXPECT_FLOAT_EQ(r().u_inst(1)[1], 1.0f);
   EXPECT_FLOAT_EQ(r().z_inst(1)[1], 6.0f);
 
-  // A keyword whose values cannot be read changes nothing.
-  start(1, 100);
-  t::pattern_control.lambda1(1) = 1.1f;
-  irf_text(1, "title\nWAVE 1.5 x 0.5\nCTHM\n1 2 3 4 5 6\n", 1);
-  ASSERT_EQ(read_irf(1), std::nullopt);
-  EXPECT_FLOAT_EQ(t::pattern_control.lambda1(1), 1.1f);
-  EXPECT_FALSE(r().given_wave(1));
-  EXPECT_FALSE(r().given_cthm(1));
-
   // End of file before any parameter line: the parameters are kept.
   start(1, 100);
   t::resolution_tables.w_inst(1)[0] = 0.5f;
@@ -210,6 +201,61 @@ TEST_F(PatternsResolutionFile, TimeOfFlightKeywordsAndTable) {
   EXPECT_TRUE(t::phase_pattern_state.irf_sig_gam_list(1));
 }
 
+// A keyword is read whatever the case of its letters, as the editor reads
+// it: the file in lower or mixed case gives what it gives in capitals.
+TEST_F(PatternsResolutionFile, KeywordsInAnyCase) {
+  const std::string cw =
+      "t\njobt neut\nWave 1.5 1.6 0.5\nthrg 5 0.02 120\ncthm 0.8\nrkk 0.9\nGeom Sync 0.7\nprof 5 0.1 0.2 0.3\n"
+      "asym 0.02 0.03\n1 2 3 4 5 6\n";
+  t::run_control.nph = 1;
+  irf_text(1, cw, 1);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  const auto& pc = t::pattern_control;
+  EXPECT_EQ(pc.job(1), 1);
+  EXPECT_FLOAT_EQ(pc.lambda2(1), 1.6f);
+  EXPECT_FLOAT_EQ(pc.thmax(1), 120.0f);
+  EXPECT_TRUE(r().given_cthm(1));
+  EXPECT_EQ(pc.ilo(1), 3);
+  EXPECT_FLOAT_EQ(pc.rpolarz(1), 0.7f);  // the GEOM line comes after RKK
+  EXPECT_EQ(pc.npr(1), 5);
+  EXPECT_FLOAT_EQ(t::phase_pattern_parameters.value(1, t::slots::y, 1), 0.3f);
+  EXPECT_FLOAT_EQ(r().tab_dl[0][0], 0.03f);
+  EXPECT_FLOAT_EQ(r().u_inst(1)[0], 1.0f);
+
+  start(1, 100);
+  irf_text(1,
+           "t\njobt tof\ntofrg 5000 5 20000\nzd2tof -5 7476.9 -1.5\ntwoth 145\nsigma 1 2 3\ngamma 0.5 0.6 0.7\n"
+           "AlfBe 1 2 3 4\nalfbt 5 6 7 8\nd2tot 1 2 3 4\nnprof 9\nlist_shift 1\n1 -0.5\nend\nSIGMA 9 9 9\n",
+           5, 1, 0);
+  ASSERT_EQ(read_irf(1), std::nullopt);
+  EXPECT_EQ(pc.job(1), -1);
+  EXPECT_FLOAT_EQ(r().tof_range_max(1), 20000.0f);
+  EXPECT_FLOAT_EQ(r().zero_i(1), -5.0f);
+  EXPECT_FLOAT_EQ(r().twothetabank(1), 145.0f);
+  EXPECT_FLOAT_EQ(r().sig2_i(1), 1.0f);  // reading ended at "end"
+  EXPECT_FLOAT_EQ(r().gamma2_i(1), 0.5f);
+  EXPECT_FLOAT_EQ(r().gamma0_i(1), 0.7f);
+  EXPECT_FLOAT_EQ(r().beta1_i(1), 4.0f);
+  EXPECT_FLOAT_EQ(r().beta1t_i(1), 8.0f);
+  EXPECT_FLOAT_EQ(r().wcross_i(1), 4.0f);
+  EXPECT_EQ(pc.npr(1), 9);
+  EXPECT_TRUE(r().given_shift(1));
+  EXPECT_FLOAT_EQ(r().tab_shift[0][0], -0.5f);
+  // The kind of a file that announces none is found by the same keywords.
+  EXPECT_EQ(t::resolution_file_kind("res1.irf", true), 5);
+
+  for (const auto& [line, key] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"  d2tof 1 2", "D2TOF"},
+           {"D2tot 1 2 3 4", "D2TOT"},
+           {"list_sig_gam_alf_bet_shift 3", "LIST_SIG_GAM_ALF_BET_SHIFT"},
+           {"List_Sig_Gam_Alf_Bet 3", "LIST_SIG_GAM_ALF_BET"},
+           {"s2enrg 1 2 3", "S2ENRG"},
+           {"Enrg 1 2 3", "ENRG"},
+           {"0.1 0.2 0.3 0 0 0", ""},
+           {"", ""}})
+    EXPECT_EQ(t::resolution_line_keyword(line), key) << line;
+}
+
 TEST_F(PatternsResolutionFile, TimeOfFlightConversionLines) {
   struct Case {
     const char* line;
@@ -218,9 +264,11 @@ TEST_F(PatternsResolutionFile, TimeOfFlightConversionLines) {
     int npr;
   };
   const Case cases[] = {
-      {"ZD2TOF -3.0 7000.0", 6, -3.0f, 7000.0f, 0.0f, 4}, {"ZD2TOF -3.0 7000.0", 5, 9.0f, 9.0f, 9.0f, 4},
-      {"ZD2TOF -3.0 7000.0 1.0", 1, 9.0f, 9.0f, 9.0f, 4}, {"D2TOF 7000.0 -2.0 -3.0", 5, -3.0f, 7000.0f, -2.0f, 4},
-      {"D2TOF 7000.0 -2.0", 5, 9.0f, 7000.0f, -2.0f, 4},  {"D2TOF 7000.0", 6, 9.0f, 7000.0f, 9.0f, 10},
+      {"ZD2TOF -3.0 7000.0", 6, -3.0f, 7000.0f, 0.0f, 4},
+      {"ZD2TOF -3.0 7000.0 1.0", 1, 9.0f, 9.0f, 9.0f, 4},
+      {"D2TOF 7000.0 -2.0 -3.0", 5, -3.0f, 7000.0f, -2.0f, 4},
+      {"D2TOF 7000.0 -2.0", 5, 9.0f, 7000.0f, -2.0f, 4},
+      {"D2TOF 7000.0", 6, 9.0f, 7000.0f, 9.0f, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.line) + " res " + std::to_string(c.res));
@@ -257,8 +305,8 @@ TEST_F(PatternsResolutionFile, TimeOfFlightTableCases) {
   EXPECT_FLOAT_EQ(r().tab_beta[0][1], 0.4f);
   EXPECT_FLOAT_EQ(r().tab_hg[0][0], 5.0f);
 
-  // A count that is not a number: the keyword line is ignored, and so are
-  // the rows after it.
+  // The word NPOINTS where the count goes, as the table file a run writes
+  // has it until its rows are counted in: the table is not read.
   start(1, 100);
   irf_text(1,
            "t\nLIST_SIG_GAM_ALF_BET_SHIFT    NPOINTS <- Put here the number of points by editing NPOINTS below\n"
@@ -417,14 +465,47 @@ TEST_F(PatternsResolutionFile, InputErrorsNameTheFileAndLine) {
       // Wavelengths outside their range or beyond the listing's F8.5, in
       // both modes that read a WAVE line.
       {"zero wavelength", "t\nWAVE 0 1 0\n1 2 3 4 5 6\n", 1, 0, "The wavelength Lambda1 not above zero", 2},
-      {"negative second wavelength", "t\nWAVE 1.54 -1.54 0.5\n1 2 3 4 5 6\n", 1, 0,
-       "The wavelength Lambda2 below zero", 2},
+      {"negative second wavelength", "t\nWAVE 1.54 -1.54 0.5\n1 2 3 4 5 6\n", 1, 0, "The wavelength Lambda2 below zero",
+       2},
       {"wavelength beyond F8.5", "t\nWAVE 1E+38 1.54 0.5\n1 2 3 4 5 6\n", 1, 0,
        "The wavelength Lambda1 beyond 99.99999", 2},
       {"second wavelength of a table beyond F8.5", "t\nWAVE 1.54 100 0.5\n2\n20 0.1 0.02\n40 0.2 0.04\n", 4, 0,
        "The wavelength Lambda2 beyond 99.99999", 2},
       {"ratio beyond F8.4", "t\nWAVE 1.54 1.54 -2147483648\n1 2 3 4 5 6\n", 1, 0,
        "The Alpha2/Alpha1 ratio beyond 999.9999", 2},
+      // A keyword's values that are no finite numbers, or too few of them:
+      // the line is refused, never passed over.
+      {"D2TOF nan", "t\nD2TOF nan 0\n", 5, 1, "2 numbers expected after D2TOF", 2},
+      {"D2TOF abc", "t\nD2TOF abc 0\n", 5, 1, "2 numbers expected after D2TOF", 2},
+      {"ZD2TOF nan", "t\nZD2TOF 0 nan 0\n", 5, 1, "3 numbers expected after ZD2TOF", 2},
+      {"ZD2TOF of two values, IRESO 5", "t\nZD2TOF -3.0 7000.0\n", 5, 1, "3 numbers expected after ZD2TOF", 2},
+      {"TWOTH nan, time of flight", "t\nTWOTH nan\n", 5, 1, "1 number expected after TWOTH", 2},
+      {"TWOTH nan, constant wavelength", "t\nTWOTH nan\n1 2 3 4 5 6\n", 1, 0, "1 number expected after TWOTH", 2},
+      {"TOFRG short", "t\nTOFRG 5000 5\n", 5, 1, "3 numbers expected after TOFRG", 2},
+      {"SIGMA word", "t\nSIGMA 1 two 3\n", 5, 1, "3 numbers expected after SIGMA", 2},
+      {"GAMMA nan, lower case", "t\ngamma 0.5 nan 0.7\n", 5, 1, "3 numbers expected after GAMMA", 2},
+      {"ALFBE nan", "t\nALFBE 1 2 3 nan\n", 5, 1, "4 numbers expected after ALFBE", 2},
+      {"ALFBT nan", "t\nALFBT nan 2 3 4\n", 5, 1, "4 numbers expected after ALFBT", 2},
+      {"D2TOT nan", "t\nD2TOT 1 2 nan 4\n", 5, 1, "4 numbers expected after D2TOT", 2},
+      {"ZD2TOT nan", "t\nZD2TOT 0 1 2 3 nan\n", 6, 1, "5 numbers expected after ZD2TOT", 2},
+      {"NPROF word", "t\nNPROF nine\n", 5, 1, "The profile code (an integer) expected after NPROF", 2},
+      {"table count a word", "t\nLIST_SIG_GAM_ALF_BET_SHIFT    abc\n1 2 3 4 5 6\n", 5, 1,
+       "The number of table rows (an integer) expected after LIST_SIG_GAM_ALF_BET_SHIFT", 2},
+      {"LISTSIGGAM count nan", "t\nLISTSIGGAM nan\n", 5, 1, "The number of table rows", 2},
+      {"WAVE word", "t\nWAVE 1.5 x 0.5\n1 2 3 4 5 6\n", 1, 0, "3 numbers expected after WAVE", 2},
+      {"WAVE nan in a table file", "t\nWAVE nan 1.5 0.5\n2\n20 0.1 0.02\n40 0.2 0.04\n", 4, 0,
+       "3 numbers expected after WAVE", 2},
+      {"CTHM without its value", "t\nCTHM\n1 2 3 4 5 6\n", 1, 0, "1 number expected after CTHM", 2},
+      {"RKK nan", "t\nRKK nan\n1 2 3 4 5 6\n", 1, 0, "1 number expected after RKK", 2},
+      {"THRG nan", "t\nTHRG 5 nan 120\n1 2 3 4 5 6\n", 1, 0, "3 numbers expected after THRG", 2},
+      {"ENRG word", "t\nENRG 5 abc 120\n1 2 3 4 5 6\n", 1, 0, "3 numbers expected after ENRG", 2},
+      {"S2ENRG nan", "t\nS2ENRG 1 nan 3\n1 2 3 4 5 6\n", 1, 0, "3 numbers expected after S2ENRG", 2},
+      {"ASYM nan", "t\nASYM nan 0.03\n1 2 3 4 5 6\n", 1, 0, "2 numbers expected after ASYM", 2},
+      {"PROF nan", "t\nPROF 5 0.1 nan 0.3\n1 2 3 4 5 6\n", 1, 0, "The profile code and 3 numbers expected after PROF",
+       2},
+      {"GEOM SYNC nan", "t\nGEOM SYNC nan\n1 2 3 4 5 6\n", 1, 0, "1 number expected after GEOM SYNC", 2},
+      {"lower-case keyword, its values unread", "t\nwave 1.5 1.5\n1 2 3 4 5 6\n", 1, 0, "3 numbers expected after WAVE",
+       2},
       // Files that give nothing: a title cut short, or comments only.
       {"time of flight, a title only", "CaF2 TOF", 5, 1, "No resolution keyword", 1},
       {"time of flight, comments only", "t\n! nothing\n\n", 5, 1, "No resolution keyword", 3},
