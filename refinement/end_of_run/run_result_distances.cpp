@@ -116,7 +116,7 @@ bool write_qzf(int p, const std::string& base) {
     put(q, "RESTRAINTS ");
   }
   rt::write_formatted(q, "(a,2f8.4)",
-                      rt::OutList("DMAX ", phase_parameters.max_dst_dist(p), phase_parameters.max_dst_angle(p)));
+                      rt::OutList("DMAX ", phase_state.max_dst_dist(p), phase_state.max_dst_angles(p)));
   rt::write_formatted(q, "(a,f8.4)", rt::OutList("TOL  ", phase_state.tolerance(p)));
   rt::close_unit(q);
   return true;
@@ -212,7 +212,8 @@ void write_structure_and_distances(int p) {
     if (bv_failed()) return;
   }
 
-  const float dmax = phase_parameters.max_dst_dist(p), dangl = phase_parameters.max_dst_angle(p);
+  // The limits of the phase's bond-valence line in the control file.
+  const float dmax = phase_state.max_dst_dist(p), dangl = phase_state.max_dst_angles(p);
   da::init_err_geometry();
   if (phase_control.jdi(p) != 4) {
     int restraints = -1;

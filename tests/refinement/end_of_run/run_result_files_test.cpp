@@ -539,8 +539,12 @@ void rock_salt(int p, bool bvs, const char* symbol = "F m -3 m") {
   phase_control.jdi(p) = 3;
   phase_texts.name(p) = "Rock salt";
   phase_state.sg_symbol(p) = symbol;
-  phase_parameters.max_dst_dist(p) = 3.2f;
-  phase_parameters.max_dst_angle(p) = 3.0f;
+  // The limits of the phase's bond-valence line; the run's reset values
+  // (2.5, 0) stay where the reset left them.
+  phase_state.max_dst_dist(p) = 3.2f;
+  phase_state.max_dst_angles(p) = 3.0f;
+  phase_parameters.max_dst_dist(p) = 2.5f;
+  phase_parameters.max_dst_angle(p) = 0.0f;
   phase_state.tolerance(p) = 20.0f;
   auto& cell = phase_cells(p);
   for (int i = 1; i <= 3; ++i) {
@@ -611,6 +615,8 @@ TEST(RunResultDistances, FilesOfABondValencePhase) {
   EXPECT_NE(dis.find("         SpGR  F m -3 m"), std::string::npos);
   EXPECT_NE(dis.find(" => PARVAL (Numfile/Temperature): "), std::string::npos);
   EXPECT_EQ(dis.find("finished in error"), std::string::npos);
+  // The limits of the control file in the listing too (not the reset 2.5).
+  EXPECT_NE(dis.find("    Distances less than  3.2000  to atom: Na1si "), std::string::npos);
   // Six chlorine neighbours at a/2 around sodium, and the other way round.
   const auto bvs = klvr_test::read_lines("abc_3_sum.bvs");
   ASSERT_GE(bvs.size(), 5u);
