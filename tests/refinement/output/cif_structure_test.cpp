@@ -15,6 +15,7 @@
 
 #include "platform/runtime/units.h"
 #include "refinement/output/cif_reports.h"
+#include "refinement/state/tail_state.h"
 #include "tests/refinement/output/cif_fixture.h"
 #include "tests/refinement/output/cif_oracle.h"
 #include "tests/support/files.h"
@@ -51,6 +52,23 @@ const std::vector<Variant>& variants() {
       {"electrons.cif",
        [] {
          for (int p = 1; p <= 2; ++p) phase_control.job_phase(p)(1) = 4;
+       }},
+      // Neutron single-crystal jobs: the intensity files were measured at
+      // 0.84 and 0.92 A, the calculation's line gives 0.71 A; the control
+      // file's pattern keeps 1.5406.
+      {"crystal_neutron.cif",
+       [] {
+         neutrons();
+         run_control.cry = 1;
+         for (int p = 1; p <= 2; ++p) phase_control.irf(p)(1) = 4;
+         reflection_phases.lambda(1)(1) = 0.84f;
+         reflection_phases.lambda(2)(1) = 0.92f;
+       }},
+      {"crystal_calculation.cif",
+       [] {
+         neutrons();
+         run_control.cry = 4;
+         tail_state.lambda = 0.71f;
        }},
   };
   return v;
@@ -232,6 +250,11 @@ TEST(OutputCifStructure, RadiationAndPatternLinesByKind) {
         "_computing_data_reduction            'REDUXA (KLVR-v.1)'", "_refine_ls_number_reflns             ?"},
        {"_pd_meas_number_of_points         5501"}},
       {5, {"_diffrn_radiation_type           'Electrons' ", wavelength}, {}},
+      {6,
+       {"_diffrn_radiation_wavelength           0.84000", "_diffrn_radiation_wavelength           0.92000",
+        "# 6. CRYSTAL DATA"},
+       {wavelength}},
+      {7, {"_diffrn_radiation_wavelength           0.71000"}, {wavelength}},
   };
   for (const Case& c : cases) {
     const Variant& v = variants()[c.variant];
