@@ -249,7 +249,12 @@ void powder_refinement(const Report& r, int p) {
 
 // ---- atoms ----
 
-float atom_sigma(int a, int slot) { return refined_sigma(atom_parameters.number(a, slot)); }
+// Each quantity's own deviation: that of its parameter times its own
+// multiplier (a y of 2x, a beta12 of half beta11, a B coded on another
+// atom's parameter).
+float atom_sigma(int a, int slot) {
+  return output_fields::quantity_sigma(atom_parameters.number(a, slot), atom_parameters.code(a, slot));
+}
 
 bool rigid_body_phase(int p) { return std::abs(phase_control.jbt(p)) == 4; }
 
@@ -306,10 +311,8 @@ void atoms(const Report& r, int p, int first, int nat) {
     const int nt = atom_texts.n_t[ia];
     if (nt == 0 || (rigid_body_phase(p) && !anisotropic(p, a))) {
       adp = "Uiso";
-      const int k = atom_parameters.number(a, slots::atom_biso);
-      const bool refined = k > 0 && valx.allocated() && k <= valx.ubound();
-      const float b = refined ? valx(k) : atom_parameters.value(a, slots::atom_biso);
-      append(number_text(b / eight_pi2, refined ? refined_sigma(k) / eight_pi2 : 0.0f));
+      append(number_text(atom_parameters.value(a, slots::atom_biso) / eight_pi2,
+                         atom_sigma(a, slots::atom_biso) / eight_pi2));
     } else if (anisotropic(p, a)) {
       adp = "Uani";
       any_aniso = true;

@@ -627,6 +627,35 @@ TEST(RunResultDistances, FilesOfABondValencePhase) {
   EXPECT_NEAR(std::stod(bvs[3].substr(62, 10)), expected_sum, 0.002);
 }
 
+// Quantities tied to one parameter with different multipliers keep their
+// own su, |m| times their parameter's: Cl's B on Na's B parameter (su 0.03)
+// with multiplier 2, the two occupancies on one parameter (su 0.0004) with
+// 1 and -1.
+TEST(RunResultDistances, TiedQuantitiesKeepTheirOwnSuInTheQzfFile) {
+  distance_run::rock_salt(1, false);
+  run_control.nref_par = 2;
+  svalx = rt::Array1<float>(2, 0.0f);
+  svalx(1) = 0.03f;
+  svalx(2) = 0.0004f;
+  rjac = rt::Array2<float>(2, 2, 0.0f);
+  rjac(1, 1) = 0.03f * 0.03f;
+  rjac(2, 2) = 0.0004f * 0.0004f;
+  const auto code = [](int a, int slot, int n, float m) {
+    atom_parameters.number(a, slot) = n;
+    atom_parameters.code(a, slot) = m;
+  };
+  code(1, 4, 1, 1.0f);
+  code(2, 4, 1, 2.0f);
+  code(1, 5, 2, 1.0f);
+  code(2, 5, 2, -1.0f);
+  write_structure_and_distances(1);
+  const auto qzf = klvr_test::read_lines("abc_1.qzf");
+  ASSERT_GE(qzf.size(), 10u);
+  EXPECT_EQ(qzf[8], "Atom Na1sit NA     0.00000       0.00000       0.00000       1.20(3)       0.0208(4)");
+  EXPECT_EQ(qzf[9], "Atom Cl     CL     0.50000       0.50000       0.50000       0.95(6)       0.0208(4)");
+  rjac = rt::Array2<float>();
+}
+
 TEST(RunResultDistances, NamesOfPhaseTwelveAndTheBondValenceOnlyRun) {
   distance_run::rock_salt(12, false);
   EXPECT_EQ(structure_file_base(12), "abc_12");
