@@ -18,6 +18,7 @@
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/magnetic_viewer.h"
 #include "refinement/end_of_run/output_fields.h"
+#include "refinement/end_of_run/run_result_files.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/refinement_codes.h"
@@ -393,14 +394,10 @@ void write_mode_structures(int p, int nat) {
   put(qzf, "!");
   put(8, "");
   put(7, "");
-  put(qzf, "!   Valsum instructions ");
-  if (phase_control.jdi(p) != 4) {
-    put(qzf, "DISTANCE ");
-    put(qzf, "RESTRAINTS ");
+  if (qzf > 0) {
+    write_valsum_instructions(qzf, p);
+    rt::close_unit(qzf);
   }
-  put(qzf, "DMAX " + of::f(8, 4, phase_state.max_dst_dist(p)) + of::f(8, 4, phase_state.max_dst_angles(p)));
-  put(qzf, "TOL  " + of::f(8, 4, phase_state.tolerance(p)));
-  if (qzf > 0) rt::close_unit(qzf);
 }
 
 }  // namespace tessaro

@@ -112,13 +112,7 @@ bool write_qzf(int p, const std::string& base) {
     }
     put(q, "!");
   }
-  put(q, "!   Valsum instructions ");
-  if (phase_control.jdi(p) != 4) {
-    put(q, "DISTANCE ");
-    put(q, "RESTRAINTS ");
-  }
-  rt::write_formatted(q, "(a,2f8.4)", rt::OutList("DMAX ", phase_state.max_dst_dist(p), phase_state.max_dst_angles(p)));
-  rt::write_formatted(q, "(a,f8.4)", rt::OutList("TOL  ", phase_state.tolerance(p)));
+  write_valsum_instructions(q, p);
   rt::close_unit(q);
   return true;
 }
@@ -147,6 +141,17 @@ void dis_header(int d, const sf::File_Lines_Type& lines) {
 }
 
 }  // namespace
+
+void write_valsum_instructions(int q, int p) {
+  using output_fields::f_wide;
+  put(q, "!   Valsum instructions ");
+  if (phase_control.jdi(p) != 4) {
+    put(q, "DISTANCE ");
+    put(q, "RESTRAINTS ");
+  }
+  put(q, "DMAX " + f_wide(8, 4, phase_state.max_dst_dist(p), true) + f_wide(8, 4, phase_state.max_dst_angles(p), true));
+  put(q, "TOL  " + f_wide(8, 4, phase_state.tolerance(p), true));
+}
 
 std::string structure_file_base(int p) { return trimmed(run_identity.file_code) + "_" + std::to_string(p); }
 std::string restraints_file_base(int p) { return "KLVR_Restraints_" + std::to_string(p); }

@@ -656,6 +656,17 @@ TEST(RunResultDistances, TiedQuantitiesKeepTheirOwnSuInTheQzfFile) {
   rjac = rt::Array2<float>();
 }
 
+// An angle limit of 100 fills its F8.4 field: a blank keeps the two limits
+// apart for the programs that read the file back.
+TEST(RunResultDistances, LimitsThatFillTheirFieldsStayApart) {
+  distance_run::rock_salt(1, false);
+  phase_state.max_dst_dist(1) = 3.5f;
+  phase_state.max_dst_angles(1) = 100.0f;
+  write_structure_and_distances(1);
+  const auto qzf = klvr_test::read_lines("abc_1.qzf");
+  EXPECT_EQ(std::count(qzf.begin(), qzf.end(), "DMAX   3.5000 100.0000"), 1);
+}
+
 TEST(RunResultDistances, NamesOfPhaseTwelveAndTheBondValenceOnlyRun) {
   distance_run::rock_salt(12, false);
   EXPECT_EQ(structure_file_base(12), "abc_12");
