@@ -70,6 +70,11 @@ inline R_Factor_Sums r_factor_sums;
 // sums of (u, p). zero is the pattern's refined zero.
 void final_reflection_list(int u, int p, float zero);
 
+// True when a peak at x lies within the measured range of pattern u
+// (Thmin .. Thmax, bounds included): only such a reflection counts in the
+// phase's agreement figures.
+bool peak_in_measured_range(int u, float x);
+
 // Width of the interval of point i of pattern u used to weigh the profile:
 // TXV(i+1) - TXV(i); the last point of the pattern takes the width of the
 // interval before it (a pattern of one point takes its step).

@@ -18,6 +18,7 @@
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/magnetic_viewer.h"
 #include "refinement/end_of_run/output_fields.h"
+#include "refinement/end_of_run/run_result_files.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/refinement_codes.h"
@@ -39,7 +40,8 @@ void put(int unit, std::string_view r) {
 }
 std::string trimmed(std::string_view t) { return std::string(rt::trim(t)); }
 
-float sigma_of(int n) { return output_fields::refined_sigma(n); }
+// The deviation of a quantity of number n with its own multiplier.
+float sigma_of(int n, float code) { return output_fields::quantity_sigma(n, code); }
 std::string setnum(float value, float sigma) { return output_fields::value_with_sigma(value, sigma); }
 using output_fields::at_column;
 
@@ -68,7 +70,10 @@ struct Phase_Modes {
     if (m < 1 || m > nmodes) return 0;
     return phase_pattern_parameters.number(p, first_amplitude_slot + m, 1);
   }
-  float sigma(int m) const { return sigma_of(number(m)); }
+  float sigma(int m) const {
+    if (m < 1 || m > nmodes) return 0.0f;
+    return sigma_of(number(m), phase_pattern_parameters.code(p, first_amplitude_slot + m, 1));
+  }
   int selector(int m) const { return m >= 1 && m <= nmodes ? atom_state.amplitude_flag(p, m) : 0; }
   std::string label(int m) const { return trimmed(atom_state.amplitude_name_at(p, m).view()); }
 };
@@ -310,8 +315,9 @@ void complete_structure(const Phase_Modes& pm, int qzf) {
           at_column(record, static_cast<std::size_t>(19 + 14 * (c - 1)), setnum(v, mode_coordinate_sigma(p, k, c)));
     }
     for (int s = 4; s <= 5; ++s)
-      record = at_column(record, static_cast<std::size_t>(s == 4 ? 61 : 75),
-                         setnum(atom_parameters.value(k, s), sigma_of(atom_parameters.number(k, s))));
+      record = at_column(
+          record, static_cast<std::size_t>(s == 4 ? 61 : 75),
+          setnum(atom_parameters.value(k, s), sigma_of(atom_parameters.number(k, s), atom_parameters.code(k, s))));
     put(qzf, trimmed(record));
     put(8, "     " + trimmed(record));
     record = at_column(record, 88, displacements(d, distance(pm, d)));
@@ -388,14 +394,10 @@ void write_mode_structures(int p, int nat) {
   put(qzf, "!");
   put(8, "");
   put(7, "");
-  put(qzf, "!   Valsum instructions ");
-  if (phase_control.jdi(p) != 4) {
-    put(qzf, "DISTANCE ");
-    put(qzf, "RESTRAINTS ");
+  if (qzf > 0) {
+    write_valsum_instructions(qzf, p);
+    rt::close_unit(qzf);
   }
-  put(qzf, "DMAX " + of::f(8, 4, phase_state.max_dst_dist(p)) + of::f(8, 4, phase_state.max_dst_angles(p)));
-  put(qzf, "TOL  " + of::f(8, 4, phase_state.tolerance(p)));
-  if (qzf > 0) rt::close_unit(qzf);
 }
 
 }  // namespace tessaro

@@ -1,10 +1,14 @@
 #include "refinement/end_of_run/output_fields.h"
 
+#include <cmath>
+
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/refinement_codes.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro::output_fields {
 namespace {
@@ -56,6 +60,14 @@ std::string f_fewer_decimals(int w, int d, float v) {
 float refined_sigma(int n) {
   if (n <= 0 || !svalx.allocated() || n > svalx.ubound()) return 0.0f;
   return svalx(n);
+}
+
+float quantity_sigma(int n, float code) {
+  if (n <= 0) return 0.0f;
+  const bool covariance = n <= run_control.nref_par && n <= rjac.rows() && n <= rjac.cols();
+  const float c = covariance ? rjac(n, n) : 0.0f;
+  if (c == 0.0f) return refined_sigma(n);
+  return std::fabs(multiplier_of_code(code)) * std::sqrt(std::fabs(c));
 }
 
 std::string value_with_sigma(float value, float sigma) {

@@ -26,6 +26,14 @@ std::string f_fewer_decimals(int w, int d, float v);
 
 // The standard deviation of refinement number n (0 when not refined).
 float refined_sigma(int n);
+// The standard deviation of one quantity refined as number n, its code
+// giving the multiplier m (the codeword, or the multiplier while the codes
+// are decoded): |m| sqrt|C(n, n)| of the final covariance, as the cycle's
+// listing and summary give it, so that quantities tied to one parameter
+// with different multipliers each keep their own. Without a covariance for
+// n (a search that fills only the recorded values) the recorded deviation
+// of n. 0 when n is not refined.
+float quantity_sigma(int n, float code);
 // A value with its standard deviation in brackets, as the structure files
 // write it ("5.6402(1)").
 std::string value_with_sigma(float value, float sigma);

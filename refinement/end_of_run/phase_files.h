@@ -58,6 +58,11 @@ std::string code();
 bool open_or_stop(int nopf, int pattern, int phase);
 // a b c alpha beta gamma of phase p in pattern u with (6f10.4).
 std::string cell_6f10(int p, int u);
+// The wavelength the data of phase p in pattern u were measured and refined
+// at: for integrated intensities the intensity file's (a calculation's is
+// the control file's single-crystal line), for a profile the pattern's
+// Lambda1.
+float data_wavelength(int p, int u);
 }  // namespace phase_files
 
 }  // namespace tessaro

@@ -222,7 +222,10 @@ void write_refinement_analysis(int t, int nph, int npar, rt::View1<const float> 
     for (int e = 1; e <= nex && !skip; ++e)
       skip = in_range(pos, control_file_head.exc_low(e, t) - range_factor * h,
                       control_file_head.exc_high(e, t) + range_factor * h);
-    if (skip || rj.code != 1) continue;
+    // A peak outside the measured range is not a reflection of the
+    // pattern: the final list leaves it out of the phase's Chi2, and so
+    // does the count of effective reflections its degrees of freedom use.
+    if (skip || rj.code != 1 || !peak_in_measured_range(t, pos)) continue;
     fwhm_sum += h;
     ++counted;
     if (first_j == 0) first_j = j;

@@ -401,6 +401,8 @@ void listing_row(int c, const Row_Layout& layout, int npr, int nvk, const Reflec
 
 }  // namespace
 
+bool peak_in_measured_range(int u, float x) { return pattern_control.thmin(u) <= x && x <= pattern_control.thmax(u); }
+
 float point_width(int i, int u) {
   const int npts = pattern_input.npts(u);
   if (npts < 2) return pattern_control.step(u);
@@ -620,12 +622,18 @@ void final_reflection_list(int u, int p, float zero) {
       }
       const float di = x.iobs - x.icalc;
       x.sigma = std::sqrt(b_sum * b_sum * di * di + v_sum * x.icalc * x.icalc);
-      sum_io += x.iobs;
-      sum_di += std::fabs(di);
-      if (x.sigma > 1.0e-6f) sum_chi += (di / x.sigma) * (di / x.sigma);
-      if (moduli) {
-        sum_fo += std::fabs(x.fo);
-        sum_df += std::fabs(std::fabs(x.fo) - std::fabs(x.fc));
+      // A peak below the measured range has only its tail in the pattern:
+      // its share of the counts measures no intensity (its sigma may be
+      // near 0), so it is listed but takes no part in the phase's sums, as
+      // a peak above the range takes none.
+      if (peak_in_measured_range(u, xc)) {
+        sum_io += x.iobs;
+        sum_di += std::fabs(di);
+        if (x.sigma > 1.0e-6f) sum_chi += (di / x.sigma) * (di / x.sigma);
+        if (moduli) {
+          sum_fo += std::fabs(x.fo);
+          sum_df += std::fabs(std::fabs(x.fo) - std::fabs(x.fc));
+        }
       }
     } else {
       x.icalc = x.iobs = scale * x.lfac * x.f2 * x.corr;

@@ -38,7 +38,10 @@ namespace sf = klvr_structure_files;
 std::string trimmed(std::string_view t) { return std::string(rt::trim(t)); }
 void put(int unit, std::string_view r) { rt::write_record(unit, r); }
 
-float sigma_of(int n) { return output_fields::refined_sigma(n); }
+// The deviation of slot s of atom k, its own multiplier applied.
+float atom_sigma(int k, int s) {
+  return output_fields::quantity_sigma(atom_parameters.number(k, s), atom_parameters.code(k, s));
+}
 std::string setnum(float value, float sigma) { return output_fields::value_with_sigma(value, sigma); }
 using output_fields::at_column;
 int open_free_unit(const std::string& name) { return output_fields::open_on_free_unit(name); }
@@ -104,20 +107,12 @@ bool write_qzf(int p, const std::string& base) {
       std::string record = "Atom " + std::string(atom_texts.label[k - 1].view()) + " " + species_of(p, k);
       const std::size_t columns[] = {19, 33, 47, 61, 75};
       for (int s = 1; s <= 5; ++s)
-        record = at_column(record, columns[s - 1],
-                           setnum(atom_parameters.value(k, s), sigma_of(atom_parameters.number(k, s))));
+        record = at_column(record, columns[s - 1], setnum(atom_parameters.value(k, s), atom_sigma(k, s)));
       put(q, trimmed(record));
     }
     put(q, "!");
   }
-  put(q, "!   Valsum instructions ");
-  if (phase_control.jdi(p) != 4) {
-    put(q, "DISTANCE ");
-    put(q, "RESTRAINTS ");
-  }
-  rt::write_formatted(q, "(a,2f8.4)",
-                      rt::OutList("DMAX ", phase_parameters.max_dst_dist(p), phase_parameters.max_dst_angle(p)));
-  rt::write_formatted(q, "(a,f8.4)", rt::OutList("TOL  ", phase_state.tolerance(p)));
+  write_valsum_instructions(q, p);
   rt::close_unit(q);
   return true;
 }
@@ -146,6 +141,17 @@ void dis_header(int d, const sf::File_Lines_Type& lines) {
 }
 
 }  // namespace
+
+void write_valsum_instructions(int q, int p) {
+  using output_fields::f_wide;
+  put(q, "!   Valsum instructions ");
+  if (phase_control.jdi(p) != 4) {
+    put(q, "DISTANCE ");
+    put(q, "RESTRAINTS ");
+  }
+  put(q, "DMAX " + f_wide(8, 4, phase_state.max_dst_dist(p), true) + f_wide(8, 4, phase_state.max_dst_angles(p), true));
+  put(q, "TOL  " + f_wide(8, 4, phase_state.tolerance(p), true));
+}
 
 std::string structure_file_base(int p) { return trimmed(run_identity.file_code) + "_" + std::to_string(p); }
 std::string restraints_file_base(int p) { return "KLVR_Restraints_" + std::to_string(p); }
@@ -212,7 +218,8 @@ void write_structure_and_distances(int p) {
     if (bv_failed()) return;
   }
 
-  const float dmax = phase_parameters.max_dst_dist(p), dangl = phase_parameters.max_dst_angle(p);
+  // The limits of the phase's bond-valence line in the control file.
+  const float dmax = phase_state.max_dst_dist(p), dangl = phase_state.max_dst_angles(p);
   da::init_err_geometry();
   if (phase_control.jdi(p) != 4) {
     int restraints = -1;

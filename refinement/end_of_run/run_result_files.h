@@ -66,6 +66,11 @@ void write_profile_point_file(int u, int npts);
 // files, and KLVR_Restraints_<p>, that of its restraints file.
 std::string structure_file_base(int p);
 std::string restraints_file_base(int p);
+// The closing records of a phase's qzf file on unit q: the distance and
+// restraint requests (unless Jdi is 4), DMAX with the limits of the phase's
+// bond-valence line and TOL. A limit that fills its F8.4 field (an angle of
+// 100) keeps a blank before it, so the two values read back apart.
+void write_valsum_instructions(int q, int p);
 // The qzf file of phase p (a symmetry-mode phase uses the one already
 // written), read back and run through the distance, restraint and
 // bond-valence routines of the library.

@@ -21,9 +21,11 @@
 #include "platform/runtime/units.h"
 #include "refinement/cycles/microstructure.h"
 #include "refinement/cycles/pseudo_voigt.h"
+#include "refinement/end_of_run/output_fields.h"
 #include "refinement/end_of_run/phase_files.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/chain_multipliers.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_pattern_state.h"
 
@@ -37,9 +39,10 @@ constexpr float sqrt_pi_ln2 = 2.1289341f;
 
 float pp(int k, int slot, int p) { return phase_pattern_parameters.value(k, slot, p); }
 int number(int k, int slot, int p) { return phase_pattern_parameters.number(k, slot, p); }
+// The deviation of the quantity itself: its parameter's times its own
+// multiplier.
 float sigma(int k, int slot, int p) {
-  const int m = number(k, slot, p);
-  return m != 0 ? svalx(m) : 0.0f;
+  return output_fields::quantity_sigma(number(k, slot, p), slot_multiplier(k, slot, p));
 }
 std::string label(int k, int slot, int p) {
   const int m = number(k, slot, p);

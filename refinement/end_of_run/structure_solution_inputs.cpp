@@ -20,7 +20,6 @@
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
 #include "refinement/state/scattering_state.h"
-#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 namespace {
@@ -131,10 +130,7 @@ void write_shelx_file(int u) {
   if (!open_or_stop(17, 0, 1)) return;
   const auto put = [](const std::string& r) { rt::write_record(ins_unit, r); };
   put("TITL " + run_title());
-  const bool sx = std::abs(phase_control.irf(1)(u)) == 4 || run_control.cry == 4;
-  const float lambda =
-      !sx ? pattern_control.lambda1(u) : (run_control.cry == 4 ? tail_state.lambda : reflection_phases.lambda(1)(u));
-  put("CELL " + rt::fmt("(f8.4)", lambda) + cell_6f10(1, u));
+  put("CELL " + rt::fmt("(f8.4)", data_wavelength(1, u)) + cell_6f10(1, u));
   put("ZERR " + rt::fmt("(i4,6f10.4)", 1, 0.001f, 0.001f, 0.001f, 0.0f, 0.0f, 0.0f));
   klvr_crystallographic_symmetry::latsym(phase_state.sg_symbol(1).view());
   static constexpr int latt[8] = {1, 5, 6, 7, 2, 3, 4, 1};

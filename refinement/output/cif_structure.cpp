@@ -18,6 +18,7 @@
 #include "refinement/cycles/agreement.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
+#include "refinement/end_of_run/phase_files.h"
 #include "refinement/output/cif_reports.h"
 #include "refinement/output/cif_template.h"
 #include "refinement/output/cif_units.h"
@@ -150,11 +151,22 @@ void cell(const Report& r, int p) {
 
 // ---- radiation, measurement, refinement ----
 
+// The wavelength the report's data were measured and refined at: a
+// single-crystal report's is that of the phase's intensity file (the
+// control file's pattern line is not read for it); a list without one
+// wavelength (Laue data) keeps the pattern's.
+float report_wavelength(const Report& r, int p) {
+  if (r.single && p > 0) {
+    const float lambda = phase_files::data_wavelength(p, r.n);
+    if (lambda > 0.0f) return lambda;
+  }
+  return pattern_control.lambda1(r.n);
+}
+
 void radiation(const Report& r, int p) {
   const int jtyp = p > 0 ? phase_control.job_phase(p)(r.n) : pattern_control.job(r.n);
   const int uni = pattern_control.uni(r.n);
-  const std::string wavelength =
-      "_diffrn_radiation_wavelength      " + rt::fmt("(f12.5)", pattern_control.lambda1(r.n));
+  const std::string wavelength = "_diffrn_radiation_wavelength      " + rt::fmt("(f12.5)", report_wavelength(r, p));
   if (jtyp == 4) {
     r.write("_diffrn_source                   'Electron Microscope' ");
     r.write("_diffrn_radiation_type           'Electrons' ");
@@ -237,7 +249,12 @@ void powder_refinement(const Report& r, int p) {
 
 // ---- atoms ----
 
-float atom_sigma(int a, int slot) { return refined_sigma(atom_parameters.number(a, slot)); }
+// Each quantity's own deviation: that of its parameter times its own
+// multiplier (a y of 2x, a beta12 of half beta11, a B coded on another
+// atom's parameter).
+float atom_sigma(int a, int slot) {
+  return output_fields::quantity_sigma(atom_parameters.number(a, slot), atom_parameters.code(a, slot));
+}
 
 bool rigid_body_phase(int p) { return std::abs(phase_control.jbt(p)) == 4; }
 
@@ -294,10 +311,8 @@ void atoms(const Report& r, int p, int first, int nat) {
     const int nt = atom_texts.n_t[ia];
     if (nt == 0 || (rigid_body_phase(p) && !anisotropic(p, a))) {
       adp = "Uiso";
-      const int k = atom_parameters.number(a, slots::atom_biso);
-      const bool refined = k > 0 && valx.allocated() && k <= valx.ubound();
-      const float b = refined ? valx(k) : atom_parameters.value(a, slots::atom_biso);
-      append(number_text(b / eight_pi2, refined ? refined_sigma(k) / eight_pi2 : 0.0f));
+      append(number_text(atom_parameters.value(a, slots::atom_biso) / eight_pi2,
+                         atom_sigma(a, slots::atom_biso) / eight_pi2));
     } else if (anisotropic(p, a)) {
       adp = "Uani";
       any_aniso = true;

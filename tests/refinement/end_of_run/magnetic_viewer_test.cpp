@@ -553,10 +553,17 @@ TEST(EndOfRunModeStructures, NamesDeviationsAndValsumRecords) {
   phase_control.jdi(12) = 4;
   svalx(1) = 0.02f;
   // The covariance of the refined amplitude (multiplier 1), which the
-  // deviations are propagated through.
-  run_control.nref_par = 1;
-  rjac = rt::Array2<float>(1, 1, 0.02f * 0.02f);
+  // deviations are propagated through; O1's B is tied to Ti1's parameter 2
+  // (su 0.01) with multiplier 2 and shows twice its deviation.
+  run_control.nref_par = 2;
+  rjac = rt::Array2<float>(2, 2, 0.0f);
+  rjac(1, 1) = 0.02f * 0.02f;
+  rjac(2, 2) = 0.01f * 0.01f;
   phase_pattern_parameters.code(12, 98, 1) = 1.0f;
+  for (int a : {1, 2}) {
+    atom_parameters.number(a, 4) = 2;
+    atom_parameters.code(a, 4) = static_cast<float>(a);
+  }
   atom_state.pol_vector(2, 12).nm = 1;  // O1 moves along x and z by mode 1
   open_listings();
   write_mode_structures(12, 2);
@@ -571,6 +578,11 @@ TEST(EndOfRunModeStructures, NamesDeviationsAndValsumRecords) {
   EXPECT_EQ(ti.substr(46, rt::len_trim(text)), rt::trim(text)) << ti;
   klvr_string_utilities::setnum_std(0.5f + 0.1f * 0.5f, 0.5f * 0.02f, text);
   EXPECT_EQ(qzf[8].substr(18, rt::len_trim(text)), rt::trim(text)) << qzf[8];
+  for (const auto& [line, b, su] : {std::tuple{7, 0.5f, 0.01f}, std::tuple{8, 0.8f, 0.02f}}) {
+    klvr_string_utilities::setnum_std(b, su, text);
+    EXPECT_EQ(qzf[static_cast<std::size_t>(line)].substr(60, rt::len_trim(text)), rt::trim(text)) << qzf[line];
+  }
+  rjac = rt::Array2<float>();
 }
 
 TEST(EndOfRunModeStructures, IrrepsCountEachModeOnce) {

@@ -80,6 +80,7 @@ void load_golden_fixture() {
   pattern_control.nex(1) = 1;
   pattern_control.thmin(1) = 10.0f;
   pattern_control.step(1) = 0.5f;
+  pattern_control.thmax(1) = 17.5f;
   pattern_control.lambda1(1) = 1.5406f;
   pattern_control.wdt(1) = 2.0f;
   pattern_control.job(1) = 1;
@@ -235,6 +236,7 @@ void load_isolated(int n, float chi2) {
   run_control.nph = 1;
   pattern_control.thmin(1) = 10.0f;
   pattern_control.step(1) = 0.5f;
+  pattern_control.thmax(1) = 19.5f;
   pattern_control.lambda1(1) = 1.5406f;
   pattern_control.wdt(1) = 2.0f;
   phase_control.ph_contr(1)(1) = 1;
@@ -277,6 +279,7 @@ TEST_F(EndOfRunAnalysis, TimeOfFlightReflectionsCountWhereTheirPeaksAre) {
     pattern_control.nex(1) = 1;
     pattern_control.thmin(1) = 4000.0f;
     pattern_control.step(1) = 200.0f;
+    pattern_control.thmax(1) = 7800.0f;
     control_file_head.exc_low(1, 1) = 5030.0f;
     control_file_head.exc_high(1, 1) = 5100.0f;
     pattern_parameters.value(1, 1) = 5.0f;
@@ -295,10 +298,22 @@ TEST_F(EndOfRunAnalysis, TimeOfFlightReflectionsCountWhereTheirPeaksAre) {
               std::string("    2theta(degrees)/T.O.F(microsecs)/Energy(KeV) => ") + c.positions)
         << "Npr " << c.npr;
     EXPECT_EQ(line_starting(sum, " => Total number of"),
-              " => Total number of \"independent\" reflections: " + std::string(5, ' ') +
-                  std::to_string(c.independent))
+              " => Total number of \"independent\" reflections: " + std::string(5, ' ') + std::to_string(c.independent))
         << "Npr " << c.npr;
   }
+}
+
+// Peaks below Thmin and above Thmax are no reflections of the pattern: the
+// phase counts only the one in range, and its effective number (the
+// degrees of freedom of its Chi2 and SCOR) is that of one reflection.
+TEST_F(EndOfRunAnalysis, PeaksOutsideTheMeasuredRangeAreNotCounted) {
+  load_isolated(3, 1.0f);
+  refs_at(1, 2, 1) = 9.9f;
+  refs_at(3, 2, 1) = 19.6f;
+  const auto sum = run_entry().first;
+  EXPECT_EQ(line_starting(sum, " => Total number of"), " => Total number of \"independent\" reflections:      1");
+  EXPECT_EQ(line_starting(sum, "    2theta(degrees)/T.O.F(microsecs)/Energy(KeV) => "),
+            "    2theta(degrees)/T.O.F(microsecs)/Energy(KeV) =>         12.500        12.500");
 }
 
 std::vector<std::string> verdict(int n, float chi2, float bragg, bool orientation = false) {

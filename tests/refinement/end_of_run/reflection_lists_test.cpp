@@ -5,7 +5,10 @@
 // calculated profile is built from the same reflections.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -211,6 +214,64 @@ TEST(EndOfRunReflectionList, WhichReflectionsAreListedAndCounted) {
     }
     // Ioc = 0 still sums: the same R as with Ioc = 1.
     EXPECT_NEAR(r_factor_sums.bragg(1)(1), 100.0f * 0.1f / 1.1f, 0.05f) << c.ioc;
+  }
+}
+
+// A peak just below the measured range reaches the first points with its
+// tail only, where the counts are three times the calculated ones: its
+// share of them is a small fraction of its profile, its sigma a small
+// fraction of its difference. It is listed, but the phase's sums (Bragg R,
+// Chi2 of the intensities, sum of Iobs, RF) are those of the reflection in
+// range alone, in 2theta and in time of flight; a peak above the range is
+// not listed either.
+TEST(EndOfRunReflectionList, PeaksOutsideTheMeasuredRangeTakeNoPartInTheSums) {
+  const auto counts = [](float x) { return x < 20.5f ? 3.0f : 1.1f; };
+  struct Case {
+    const char* name;
+    std::function<void()> geometry;
+    std::size_t position_word;  // the word of the row that holds the position (Icalc, Iobs follow)
+  };
+  const auto tof = [] {
+    pattern_control.uni(1) = 1;
+    pattern_control.npr(1) = 9;
+    for (int r = 1; r <= 3; ++r) {
+      refs_at(r, 5, 1) = 50.0f;
+      refs_at(r, 6, 1) = 50.0f;
+      halfg(r, 1) = (fwhm / 2.3548f) * (fwhm / 2.3548f);
+    }
+  };
+  const std::vector<Case> cases{{"2theta", [] {}, 8}, {"time of flight", tof, 7}};
+  // Position, Icalc and Iobs of the listed rows.
+  const auto listed = [](const std::vector<std::string>& lines, std::size_t at) {
+    std::vector<std::array<float, 3>> rows;
+    for (const auto& l : lines) {
+      std::istringstream in(l);
+      std::vector<std::string> w;
+      for (std::string t; in >> t;) w.push_back(t);
+      if (w.size() > at + 2 && std::isdigit(static_cast<unsigned char>(w[0][0])) &&
+          l.find("Pattern#") == std::string::npos)
+        rows.push_back({std::stof(w[at]), std::stof(w[at + 1]), std::stof(w[at + 2])});
+    }
+    return rows;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load({{22.0f, 100.0f}}, counts);
+    c.geometry();
+    run_list();
+    const float bragg = r_factor_sums.bragg(1)(1), chi2 = r_factor_sums.second(1)(1);
+    const float io = r_factor_sums.sum_iobs(1)(1), rf = r_factor_sums.rf(1)(1);
+    ASSERT_GT(chi2, 0.0f);
+    load({{19.6f, 100.0f}, {22.0f, 100.0f}, {30.2f, 100.0f}}, counts);
+    c.geometry();
+    const auto rows = listed(run_list(), c.position_word);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_FLOAT_EQ(rows[0][0], 19.6f);
+    EXPECT_GT(rows[0][2], 1.5f * rows[0][1]);
+    EXPECT_FLOAT_EQ(r_factor_sums.second(1)(1), chi2);
+    EXPECT_FLOAT_EQ(r_factor_sums.bragg(1)(1), bragg);
+    EXPECT_FLOAT_EQ(r_factor_sums.sum_iobs(1)(1), io);
+    EXPECT_FLOAT_EQ(r_factor_sums.rf(1)(1), rf);
   }
 }
 

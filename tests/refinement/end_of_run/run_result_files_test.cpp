@@ -539,8 +539,12 @@ void rock_salt(int p, bool bvs, const char* symbol = "F m -3 m") {
   phase_control.jdi(p) = 3;
   phase_texts.name(p) = "Rock salt";
   phase_state.sg_symbol(p) = symbol;
-  phase_parameters.max_dst_dist(p) = 3.2f;
-  phase_parameters.max_dst_angle(p) = 3.0f;
+  // The limits of the phase's bond-valence line; the run's reset values
+  // (2.5, 0) stay where the reset left them.
+  phase_state.max_dst_dist(p) = 3.2f;
+  phase_state.max_dst_angles(p) = 3.0f;
+  phase_parameters.max_dst_dist(p) = 2.5f;
+  phase_parameters.max_dst_angle(p) = 0.0f;
   phase_state.tolerance(p) = 20.0f;
   auto& cell = phase_cells(p);
   for (int i = 1; i <= 3; ++i) {
@@ -611,6 +615,8 @@ TEST(RunResultDistances, FilesOfABondValencePhase) {
   EXPECT_NE(dis.find("         SpGR  F m -3 m"), std::string::npos);
   EXPECT_NE(dis.find(" => PARVAL (Numfile/Temperature): "), std::string::npos);
   EXPECT_EQ(dis.find("finished in error"), std::string::npos);
+  // The limits of the control file in the listing too (not the reset 2.5).
+  EXPECT_NE(dis.find("    Distances less than  3.2000  to atom: Na1si "), std::string::npos);
   // Six chlorine neighbours at a/2 around sodium, and the other way round.
   const auto bvs = klvr_test::read_lines("abc_3_sum.bvs");
   ASSERT_GE(bvs.size(), 5u);
@@ -619,6 +625,46 @@ TEST(RunResultDistances, FilesOfABondValencePhase) {
   // The sum from the published Na-Cl parameters (d0 = 2.15, b = 0.37).
   const double expected_sum = 6.0 * std::exp((2.15 - 5.6402 / 2.0) / 0.37);
   EXPECT_NEAR(std::stod(bvs[3].substr(62, 10)), expected_sum, 0.002);
+}
+
+// Quantities tied to one parameter with different multipliers keep their
+// own su, |m| times their parameter's: Cl's B on Na's B parameter (su 0.03)
+// with multiplier 2, the two occupancies on one parameter (su 0.0004) with
+// 1 and -1.
+TEST(RunResultDistances, TiedQuantitiesKeepTheirOwnSuInTheQzfFile) {
+  distance_run::rock_salt(1, false);
+  run_control.nref_par = 2;
+  svalx = rt::Array1<float>(2, 0.0f);
+  svalx(1) = 0.03f;
+  svalx(2) = 0.0004f;
+  rjac = rt::Array2<float>(2, 2, 0.0f);
+  rjac(1, 1) = 0.03f * 0.03f;
+  rjac(2, 2) = 0.0004f * 0.0004f;
+  const auto code = [](int a, int slot, int n, float m) {
+    atom_parameters.number(a, slot) = n;
+    atom_parameters.code(a, slot) = m;
+  };
+  code(1, 4, 1, 1.0f);
+  code(2, 4, 1, 2.0f);
+  code(1, 5, 2, 1.0f);
+  code(2, 5, 2, -1.0f);
+  write_structure_and_distances(1);
+  const auto qzf = klvr_test::read_lines("abc_1.qzf");
+  ASSERT_GE(qzf.size(), 10u);
+  EXPECT_EQ(qzf[8], "Atom Na1sit NA     0.00000       0.00000       0.00000       1.20(3)       0.0208(4)");
+  EXPECT_EQ(qzf[9], "Atom Cl     CL     0.50000       0.50000       0.50000       0.95(6)       0.0208(4)");
+  rjac = rt::Array2<float>();
+}
+
+// An angle limit of 100 fills its F8.4 field: a blank keeps the two limits
+// apart for the programs that read the file back.
+TEST(RunResultDistances, LimitsThatFillTheirFieldsStayApart) {
+  distance_run::rock_salt(1, false);
+  phase_state.max_dst_dist(1) = 3.5f;
+  phase_state.max_dst_angles(1) = 100.0f;
+  write_structure_and_distances(1);
+  const auto qzf = klvr_test::read_lines("abc_1.qzf");
+  EXPECT_EQ(std::count(qzf.begin(), qzf.end(), "DMAX   3.5000 100.0000"), 1);
 }
 
 TEST(RunResultDistances, NamesOfPhaseTwelveAndTheBondValenceOnlyRun) {

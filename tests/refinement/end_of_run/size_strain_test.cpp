@@ -164,10 +164,18 @@ TEST_F(SizeStrain, MapFileLayout) {
   EXPECT_EQ(bin.substr(at + 600, expected.size()), std::string(expected.begin(), expected.end()));
 }
 
+// Coefficients 2 and 3 on parameter 2 (su 0.0125) with multipliers 1 and
+// 0.5: each shows its own deviation and the parameter's name.
 TEST_F(SizeStrain, RefinedParametersShowTheirDeviationAndName) {
   load_phase(1, 5.0f, 5.0f);
-  phase_pattern_parameters.value(1, 52, 1) = 0.25f;
-  phase_pattern_parameters.number(1, 52, 1) = 2;
+  run_control.nref_par = 2;
+  rjac = rt::Array2<float>(2, 2, 0.0f);
+  rjac(2, 2) = 0.0125f * 0.0125f;
+  for (int s : {52, 53}) {
+    phase_pattern_parameters.value(1, s, 1) = s == 52 ? 0.25f : 0.125f;
+    phase_pattern_parameters.number(1, s, 1) = 2;
+    phase_pattern_parameters.code(1, s, 1) = s == 52 ? 1.0f : 0.5f;
+  }
   svalx(2) = 0.0125f;
   nampar(2) = "Size2_ph1";
   write_size_file(1, 1);
@@ -175,6 +183,8 @@ TEST_F(SizeStrain, RefinedParametersShowTheirDeviationAndName) {
   ASSERT_GT(lines.size(), 11u);
   EXPECT_EQ(lines[9], "             P( 1)  :     0.000000   +/-    0.000000                        ");
   EXPECT_EQ(lines[10], "             P( 2)  :     0.250000   +/-    0.012500    Size2_ph1           ");
+  EXPECT_EQ(lines[11], "             P( 3)  :     0.125000   +/-    0.006250    Size2_ph1           ");
+  rjac = rt::Array2<float>();
 }
 
 TEST_F(SizeStrain, NamesCarryTheTwoDigitPhaseNumber) {

@@ -118,7 +118,7 @@ inline void load_structure_model() {
   phase_pattern_parameters.number(2, slots::cell_c, 1) = 4;
   phase_pattern_parameters.number(2, slots::cell_gamma, 1) = 5;
   const std::array<float, 6> none{};
-  set_atom(1, {"Na1", "NA", 0, 1, 4, {0.0f, 0.0f, 0.0f}, 0.6f, 4.0f / 192.0f, none, {0, 0, 0, 6, 0, 0}});
+  set_atom(1, {"Na1", "NA", 0, 1, 4, {0.0f, 0.0f, 0.0f}, 0.61f, 4.0f / 192.0f, none, {0, 0, 0, 6, 0, 0}});
   set_atom(2, {"Cl1",
                "CL",
                2,

@@ -215,4 +215,42 @@ TEST(OutputCifRuns, XrayPnmaReportsTheRefinedModel) {
   expect_points_match_profile("xcif", "pnma_x");
 }
 
+// A single-crystal job (the flipping ratios of examples/flipping, measured
+// at 0.84 A as the intensity file's header says, while the control file
+// keeps the pattern line's 1.54056): its report gives the wavelength of its
+// data, read back by gemmi.
+TEST(OutputCifRuns, SingleCrystalReportGivesTheWavelengthOfItsData) {
+  std::string pcr = klvr_test::read_file(klvr_test::source_path("examples/flipping/feal.pcr"));
+  const std::string rpa = "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0";
+  ASSERT_NE(pcr.find(rpa), std::string::npos);
+  pcr.replace(pcr.find(rpa), rpa.size(), "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0  -1");
+  klvr_test::write_file("fcif.pcr", pcr);
+  const std::string data = klvr_test::read_file(klvr_test::source_path("examples/flipping/feal.int"));
+  klvr_test::write_file("feal.int", data);
+  run_identity.file_code = rt::ftext(512, "fcif");
+  install_run_modules();
+  run_refinement(0);
+  rt::close_all_units();
+  // The header's wavelength: the first number of the line after "! Lambda".
+  const std::vector<std::string> lines = klvr_test::split_lines(data);
+  const auto head =
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("! Lambda", 0) == 0; });
+  ASSERT_TRUE(head != lines.end() && head + 1 != lines.end());
+  const double measured = std::stod(*(head + 1));
+  const klvr_test::ProcessResult r = klvr_test::run_python_code(
+      "import sys, gemmi\n"
+      "for b in gemmi.cif.read(sys.argv[1]):\n"
+      "    v = b.find_value('_diffrn_radiation_wavelength')\n"
+      "    if v is not None: print(b.name, gemmi.cif.as_number(v))\n",
+      {"fcif.cif"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> blocks = klvr_test::split_lines(r.out);
+  ASSERT_EQ(blocks.size(), 1u) << r.out;
+  std::istringstream in(blocks[0]);
+  std::string block;
+  double wavelength = 0.0;
+  in >> block >> wavelength;
+  EXPECT_NEAR(wavelength, measured, 5e-6) << blocks[0];
+}
+
 }  // namespace

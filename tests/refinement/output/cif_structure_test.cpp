@@ -15,6 +15,7 @@
 
 #include "platform/runtime/units.h"
 #include "refinement/output/cif_reports.h"
+#include "refinement/state/tail_state.h"
 #include "tests/refinement/output/cif_fixture.h"
 #include "tests/refinement/output/cif_oracle.h"
 #include "tests/support/files.h"
@@ -51,6 +52,23 @@ const std::vector<Variant>& variants() {
       {"electrons.cif",
        [] {
          for (int p = 1; p <= 2; ++p) phase_control.job_phase(p)(1) = 4;
+       }},
+      // Neutron single-crystal jobs: the intensity files were measured at
+      // 0.84 and 0.92 A, the calculation's line gives 0.71 A; the control
+      // file's pattern keeps 1.5406.
+      {"crystal_neutron.cif",
+       [] {
+         neutrons();
+         run_control.cry = 1;
+         for (int p = 1; p <= 2; ++p) phase_control.irf(p)(1) = 4;
+         reflection_phases.lambda(1)(1) = 0.84f;
+         reflection_phases.lambda(2)(1) = 0.92f;
+       }},
+      {"crystal_calculation.cif",
+       [] {
+         neutrons();
+         run_control.cry = 4;
+         tail_state.lambda = 0.71f;
        }},
   };
   return v;
@@ -202,6 +220,41 @@ TEST(OutputCifStructure, CoordinatesOfAModePhaseTakeTheSuOfTheirModes) {
   EXPECT_TRUE(has_line(lines, " Na1  0.000(5)  0.00000  0.000(10)  0.0077(3)  1.00000 Uiso NA  "));
 }
 
+// Quantities tied to one parameter with different multipliers: each row
+// gives the quantity's own value and |m| times its parameter's su, as the
+// listing does. Na2 on (x, 2x, 0), y with multiplier 2 of x's parameter
+// (su 0.0007); Cl1 with beta22 = beta11 and beta12 = beta11 / 2 (su of the
+// parameter 0.0002); Cl2's B coded on Na1's B parameter (0.61 +- 0.02)
+// with multiplier -1; Na2's occupancy with multiplier 0.5 (su 0.004).
+TEST(OutputCifStructure, TiedQuantitiesKeepTheirOwnValueAndSu) {
+  cif_test::load_structure_model();
+  rjac = rt::Array2<float>(9, 9, 0.0f);
+  for (int k = 1; k <= 9; ++k) rjac(k, k) = svalx(k) * svalx(k);
+  const auto code = [](int a, int slot, int n, float m) {
+    atom_parameters.number(a, slot) = n;
+    atom_parameters.code(a, slot) = m;
+  };
+  atom_parameters.value(5, 2) = 0.667f;
+  code(5, 1, 9, 1.0f);
+  code(5, 2, 9, 2.0f);
+  code(5, slots::atom_occ, 8, 0.5f);
+  atom_parameters.value(2, slots::atom_beta11 + 3) = 0.00215f;
+  code(2, slots::atom_beta11, 7, 1.0f);
+  code(2, slots::atom_beta11 + 1, 7, 1.0f);
+  code(2, slots::atom_beta11 + 3, 7, 0.5f);
+  code(1, slots::atom_biso, 6, 1.0f);
+  code(4, slots::atom_biso, 6, -1.0f);
+  write_cif_structure("tied.cif", 2, 1);
+  const std::vector<std::string> lines = klvr_test::read_lines("tied.cif");
+  EXPECT_TRUE(has_line(lines, " Na2  0.3335(7)  0.6670(14)  0.00000  0.01140  0.960(12) Uiso NA  "));
+  EXPECT_TRUE(has_line(lines, " Cl2  0.33333  0.66667  0.25000  0.0152(3)  1.00000 Uiso CL  "));
+  EXPECT_TRUE(has_line(lines, " Na1  0.00000  0.00000  0.00000  0.0077(3)  1.00000 Uiso NA  "));
+  // U = beta a^2 / (2 pi^2) for the cubic cell: U11 = U22 0.00693 with su
+  // 0.00032, U12 0.00346 with su 0.00016.
+  EXPECT_TRUE(has_line(lines, " Cl1     0.0069(3)  0.0069(3)  0.00693  0.00346(16)  0.00000  0.00000  CL  "));
+  cif_test::checked({"tied.cif"});
+}
+
 TEST(OutputCifStructure, RadiationAndPatternLinesByKind) {
   struct Case {
     std::size_t variant;
@@ -232,6 +285,11 @@ TEST(OutputCifStructure, RadiationAndPatternLinesByKind) {
         "_computing_data_reduction            'REDUXA (KLVR-v.1)'", "_refine_ls_number_reflns             ?"},
        {"_pd_meas_number_of_points         5501"}},
       {5, {"_diffrn_radiation_type           'Electrons' ", wavelength}, {}},
+      {6,
+       {"_diffrn_radiation_wavelength           0.84000", "_diffrn_radiation_wavelength           0.92000",
+        "# 6. CRYSTAL DATA"},
+       {wavelength}},
+      {7, {"_diffrn_radiation_wavelength           0.71000"}, {wavelength}},
   };
   for (const Case& c : cases) {
     const Variant& v = variants()[c.variant];

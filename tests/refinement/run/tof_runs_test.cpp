@@ -171,21 +171,25 @@ TEST(TofRuns, TheTablesGammaAndThePhasesGammaGiveOnePattern) {
   EXPECT_EQ(differ, 0);
 }
 
+// The example's data and its control file with the edits, refined in dir.
+klvr_test::ProcessResult refine_example(const fs::path& dir, const Edits& edits) {
+  klvr_test::write_file(dir / "caf2_tof.dat",
+                        klvr_test::read_file(klvr_test::source_path("examples/tof/caf2_tof.dat")));
+  klvr_test::write_file(dir / "caf2_tof.pcr", control_file(edits));
+  return run(dir, "caf2_tof");
+}
+
 TEST(TofRuns, AShiftPutBackEveryCycleDoesNotHoldTheRunFromConvergence) {
   // Sig-1 refined from -1 with peaks far too broad (Sig-0 200): every
   // cycle's shift takes it further below zero, and without a resolution
   // file every cycle puts it back; the other parameters converge.
   const fs::path dir = fresh_dir("held_sig1");
-  klvr_test::write_file(dir / "caf2_tof.dat",
-                        klvr_test::read_file(klvr_test::source_path("examples/tof/caf2_tof.dat")));
-  klvr_test::write_file(
-      dir / "caf2_tof.pcr",
-      control_file({{"       3    !Number", "       4    !Number"},
-                    {"      2.000     20.000      1.000      0.000      0.000      0.300      0.000   0\n"
-                     "       0.00       0.00",
-                     "      2.000     -1.000    200.000      0.000      0.000      0.300      0.000   0\n"
-                     "       0.00      41.00"}}));
-  const klvr_test::ProcessResult r = run(dir, "caf2_tof");
+  const klvr_test::ProcessResult r =
+      refine_example(dir, {{"       3    !Number", "       4    !Number"},
+                           {"      2.000     20.000      1.000      0.000      0.000      0.300      0.000   0\n"
+                            "       0.00       0.00",
+                            "      2.000     -1.000    200.000      0.000      0.000      0.300      0.000   0\n"
+                            "       0.00      41.00"}});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const std::string out = klvr_test::read_file(dir / "caf2_tof.out");
   EXPECT_NE(out.find(" WARNING, Gaussian sigma-1 < 0, fixed to previous value: Multiplier divided by 2"),
@@ -236,6 +240,34 @@ TEST(TofRuns, TheShippedExampleHoldsTheTailsOfItsPeaks) {
     }
   }
   EXPECT_LT(worst, 0.25) << "a step of " << worst << " standard deviations at " << at << " microseconds";
+}
+
+// The example refined with the analysis of the refinement (Ana 1): its
+// reflection list holds peaks below TOF-min whose tails alone reach the
+// pattern, with deviations near 0. They take no part in the phase's Chi2
+// of the integrated intensities, its degrees of freedom or its SCOR, which
+// the summary gives as numbers (they had been asterisks).
+TEST(TofRuns, PeaksBelowTheRangeTakeNoPartInTheIntensityChi2) {
+  const fs::path dir = fresh_dir("analysis");
+  const klvr_test::ProcessResult r =
+      refine_example(dir, {{"   0   0   1   0   4   0   3   0   5   0   0", "   0   0   1   0   4   0   3   0   5   0   1"}});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::vector<std::string> sum = klvr_test::read_lines(dir / "caf2_tof.sum");
+  const auto line = [&](const std::string& head) {
+    for (const std::string& l : sum)
+      if (l.find(head) != std::string::npos) return l;
+    return std::string();
+  };
+  for (const std::string head : {" Chi2 based on integrated intensities:", "    SCOR(p=1,1/2,1/4) = "}) {
+    const std::string l = line(head);
+    ASSERT_FALSE(l.empty()) << head;
+    EXPECT_EQ(l.find('*'), std::string::npos) << l;
+    std::istringstream in(l.substr(l.find(head) + head.size()));
+    double v = 0.0;
+    ASSERT_TRUE(in >> v) << l;
+    EXPECT_GT(v, 0.1) << l;
+    EXPECT_LT(v, 10.0) << l;
+  }
 }
 
 }  // namespace
