@@ -46,7 +46,9 @@ inline Values final_values(const std::filesystem::path& out) {
     std::istringstream in(line.substr(colon + 3));
     std::string name;
     in >> name;
-    v[name] = {std::stod(line.substr(colon + 3 + name.size() + 1, pm)), std::stod(line.substr(pm + 5))};
+    // The value follows the name, however far the name is indented.
+    const std::size_t after = line.find(name, colon + 3) + name.size();
+    v[name] = {std::stod(line.substr(after, pm - after)), std::stod(line.substr(pm + 5))};
   }
   return v;
 }
