@@ -10,6 +10,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
+#include "refinement/state/chain_multipliers.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_setup_state.h"
 #include "refinement/state/reflection_state.h"
@@ -459,7 +460,7 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
   if (scale_slot != 0 && sigma > static_cast<T>(1.0e-4)) {
     const int n = phase_pattern_parameters.number(phase, scale_slot, p);
     if (n != 0)
-      add_derivative<T>(n, multiplier_sign<T>(phase_pattern_parameters.code(phase, scale_slot, p)) *
+      add_derivative<T>(n, multiplier_sign<T>(slot_multiplier(phase, scale_slot, p)) *
                                (fm_r / sigma * dr_r + fm_i / sigma * dr_i));
   }
   // Extinction parameters.
@@ -472,7 +473,7 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
       const int n = phase_pattern_parameters.number(phase, 12 + k, p);
       if (n == 0) continue;
       const auto kk = static_cast<std::size_t>(k - 1);
-      add_derivative<T>(n, multiplier_sign<T>(phase_pattern_parameters.code(phase, 12 + k, p)) *
+      add_derivative<T>(n, multiplier_sign<T>(slot_multiplier(phase, 12 + k, p)) *
                                (dr_y[0] * g1[kk] + dr_y[1] * g2[kk] + dr_y[2] * g3[kk]));
     }
   }
