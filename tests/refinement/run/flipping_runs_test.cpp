@@ -25,7 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using run_text::Value;
 using run_text::Values;
 using tof_example::Edits;
 
@@ -99,6 +98,10 @@ struct Description {
 // B2 FeAl (a = 2.909) in the cell of twice its edge: iron on the points
 // of the small cell's lattice, aluminium at the small cells' centres. The
 // iron labels all begin "Fe0", the neutral atom's <j0>.
+// The occupancy of one site of the general position as the control files
+// write it (1/48 to five decimals), the same in every description.
+const double q48 = 0.02083;
+
 std::vector<Site> in_p1() {
   std::vector<Site> sites;
   const char* fe[] = {"Fe00", "Fe01", "Fe02", "Fe03", "Fe04", "Fe05", "Fe06", "Fe07"};
@@ -106,12 +109,11 @@ std::vector<Site> in_p1() {
   for (const bool iron : {true, false})
     for (int n = 0; n < 8; ++n) {
       const double x = 0.5 * (n & 1), y = 0.5 * ((n >> 1) & 1), z = 0.5 * ((n >> 2) & 1), o = iron ? 0.0 : 0.25;
-      sites.push_back({iron ? fe[n] : al[n], iron, x + o, y + o, z + o, 1});
+      sites.push_back({iron ? fe[n] : al[n], iron, x + o, y + o, z + o, 48 * q48});
     }
   return sites;
 }
 
-const double q48 = 1.0 / 48.0;
 const std::vector<Description> doubled = {
     {"P 1", "P 1", in_p1()},
     {"P m -3 m: Fe 1a 3c 3d 1b, Al 8g",
@@ -262,16 +264,11 @@ TEST(FlippingRuns, EveryDescriptionAndMultiplierEndsAtTheSameMomentAndExtinction
       EXPECT_GT(v.sigma, 0.0) << name;
       EXPECT_NEAR(v.value, name == "FF1_Fe00" ? 1.8 : m.truth[0], 5 * v.sigma) << name;
     }
-    for (std::size_t k = 1; k < ends.size(); ++k) {
-      SCOPED_TRACE(k < doubled.size() ? doubled[k].name : "F m -3 m, multiplier");
-      ASSERT_EQ(ends[k].size(), first.size());
-      for (const auto& [name, v] : first) {
-        ASSERT_TRUE(ends[k].count(name)) << name;
-        const Value& w = ends[k].at(name);
-        EXPECT_NEAR(w.value, v.value, 0.01 * v.sigma + 1e-5 * std::abs(v.value)) << name;
-        EXPECT_NEAR(w.sigma, v.sigma, 0.01 * v.sigma) << name;
-      }
-    }
+    std::vector<std::string> names;
+    for (const Description& d : doubled) names.push_back(d.name);
+    names.push_back("F m -3 m, multiplier 0.5");
+    names.push_back("F m -3 m, multiplier -2");
+    run_text::expect_same_ends(ends, names);
   }
 }
 
