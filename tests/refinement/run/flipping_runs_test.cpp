@@ -95,13 +95,11 @@ struct Description {
   std::vector<Site> sites;
 };
 
+constexpr double q48 = nacl_runs::general_site;
+
 // B2 FeAl (a = 2.909) in the cell of twice its edge: iron on the points
 // of the small cell's lattice, aluminium at the small cells' centres. The
 // iron labels all begin "Fe0", the neutral atom's <j0>.
-// The occupancy of one site of the general position as the control files
-// write it (1/48 to five decimals), the same in every description.
-const double q48 = 0.02083;
-
 std::vector<Site> in_p1() {
   std::vector<Site> sites;
   const char* fe[] = {"Fe00", "Fe01", "Fe02", "Fe03", "Fe04", "Fe05", "Fe06", "Fe07"};

@@ -81,9 +81,7 @@ struct Description {
   std::vector<Site> sites;
 };
 
-// The occupancy of one site of the general position as the control files
-// write it (1/48 to five decimals), the same in every description.
-const double q48 = 0.02083;
+constexpr double q48 = nacl_runs::general_site;
 const std::vector<Description> descriptions = {
     {"F m -3 m", "F m -3 m", {{"Na1", 0, 0, 0, q48}, {"Cl1", 0.5, 0.5, 0.5, q48}}},
     {"P m -3 m",
