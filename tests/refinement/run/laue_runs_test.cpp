@@ -29,7 +29,9 @@ constexpr double b_na = 0.363, b_cl = 0.9577, edge = 5.64;
 
 // h k l F2 sigma u1 d u2 nu lambda u4 u5 records, sin(theta)/lambda below
 // the job's 0.8.
-std::string observations() {
+// With `instrument` the intensities carry the factors of a job whose
+// spectrum or detector model is on: 4 d^2 / lambda^2 and 1 / cos(nu).
+std::string observations(bool instrument = false) {
   std::string t = "NaCl, isotropic extinction E = 30, scale 700\n";
   int k = 0;
   char line[200];
@@ -44,9 +46,11 @@ std::string observations() {
         if (s * lambda >= 0.95) lambda = 0.9 / s;
         const double f = 4 * (h % 2 == 0 ? b_na + b_cl : b_na - b_cl);
         const double q = f * f * 0.001 * lambda * lambda * lambda / std::sin(2 * std::asin(s * lambda));
-        const double i = 700 * f * f / std::sqrt(1 + 30 * q) * (1 + 0.01 * std::sin(1.3 * k));
+        const int nu = 10 + k % 20;
+        const double factor = instrument ? 4 * d * d / (lambda * lambda) / std::cos(nu * 3.14159265358979 / 180) : 1.0;
+        const double i = 700 * factor * f * f / std::sqrt(1 + 30 * q) * (1 + 0.01 * std::sin(1.3 * k));
         std::snprintf(line, sizeof line, "%d %d %d %.4f %.4f 0.1 %.5f 0.2 %d %.5f 0.4 0.5\n", h, kk, l, i, 0.01 * i, d,
-                      10 + k % 20, lambda);
+                      nu, lambda);
         t += line;
       }
   return t;
@@ -161,6 +165,31 @@ TEST(LaueRuns, EveryDescriptionAndMultiplierEndsAtTheSameScaleAndExtinction) {
     names.push_back("F m -3 m, multiplier -2");
     run_text::expect_same_ends(ends, names);
   }
+}
+
+// A Chebyshev spectrum of no coefficients with the detector efficiency of
+// twelve zero coefficients (Det_Eff 1) is the job with the plain
+// 1 / cos(nu) (Det_Eff 0): the same ends. (The series once replaced the
+// factor instead of multiplying it.)
+TEST(LaueRuns, DetectorEfficiencyOfZeroCoefficientsIsTheCosineFactor) {
+  const fs::path dir = tof_example::fresh_dir("laue_efficiency");
+  klvr_test::write_file(dir / "nacl_eff.dat", observations(true));
+  klvr_test::write_file(dir / "nacl.dat", observations());  // named, not read
+  std::vector<Values> ends;
+  for (const int det : {0, 1}) {
+    SCOPED_TRACE("Det_Eff " + std::to_string(det));
+    std::string pcr = job(descriptions[0], 1, 20.0, code(1, 1), code(2, 1));
+    std::string blocks = "        0.70000        2.60000        1.60000\n";
+    for (int line = 0; line < 10 + 2 * det; ++line)
+      blocks += "     0.00000     0.00000     0.00000     0.00000     0.00000     0.00000\n";
+    pcr = run_text::replace_once(pcr, "         1         0         0         0",
+                                 "         1         1         0         " + std::to_string(det));
+    pcr = run_text::replace_once(pcr, "     nacl.dat\n!NCY", "     nacl_eff.dat\n" + blocks + "!NCY");
+    ends.push_back(nacl_runs::refine(dir, "run" + std::to_string(det), pcr));
+    ASSERT_EQ(ends.back().size(), 2u);
+    EXPECT_NEAR(ends.back().at("Scale1_ph1_pat1").value, 700.0, 0.05 * 700);
+  }
+  run_text::expect_same_ends(ends, {"Det_Eff 0", "Det_Eff 1"});
 }
 
 }  // namespace
