@@ -192,4 +192,30 @@ TEST(LaueRuns, DetectorEfficiencyOfZeroCoefficientsIsTheCosineFactor) {
   run_text::expect_same_ends(ends, {"Det_Eff 0", "Det_Eff 1"});
 }
 
+// Twin fractions cannot be told apart by Laue data, whose reflections all
+// belong to domain 1: refining one is refused at the set-up, naming it,
+// instead of a run that ends at a fraction and a scale of any size.
+TEST(LaueRuns, TwinFractionsAreRefusedByName) {
+  const fs::path dir = tof_example::fresh_dir("laue_twins");
+  klvr_test::write_file(dir / "nacl.dat", observations());
+  std::string pcr = job(descriptions[0], 1, 20.0, code(1, 1), code(2, 1));
+  const Edits twins = {{"          0.0000   0   0\n",
+                        "          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n"
+                        "   0   0   0   0   0   0   2\n"},
+                       {"       2    !Number", "       3    !Number"},
+                       {"   600.0       0.000", "   600.0       0.400"},
+                       {"        0.00        0.00        0.00        0.00        0.00\n!  Extinction",
+                        "       31.00        0.00        0.00        0.00        0.00\n!  Extinction"}};
+  for (const auto& [from, to] : twins) pcr = run_text::replace_once(pcr, from, to);
+  klvr_test::write_file(dir / "twins.pcr", pcr);
+  const klvr_test::ProcessResult r = tof_example::run(dir, "twins");
+  EXPECT_NE(r.status, 0);
+  const std::string text =
+      " Twin fractions of phase 1 cannot be refined from the Laue data of pattern 1, whose reflections carry no "
+      "domain: fix the codes of ";
+  EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
+  EXPECT_NE(klvr_test::read_file(dir / "twins.out").find(" =>" + text), std::string::npos);
+  EXPECT_EQ(klvr_test::read_file(dir / "twins.out").find("Convergence reached"), std::string::npos);
+}
+
 }  // namespace
