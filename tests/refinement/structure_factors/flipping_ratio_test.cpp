@@ -437,30 +437,33 @@ TEST_F(FlippingRatio, ExtinctionOfEveryModelOnTheWholeStructureFactorsInBothSett
   };
 
   // The same crystal in P -1 (Cen 2), by both its operators (Cen 1), body
-  // centred (Cen 2, Ncent 2) and by all four operators of that cell with
-  // Cen 1: extinction and the listed structure factors are those of the
-  // whole cell in every setting.
+  // and C centred (Cen 2, Ncent 2) and by all four operators of those cells
+  // with Cen 1: extinction and the listed structure factors are those of
+  // the whole cell in every setting.
   struct Setting {
     const char* name;
     std::vector<std::string> ops;
     int cen, ncent;
     double lat;
+    std::array<int, 3> centring;  // the indices whose sum is even where the lattice lets H through
   };
   const Setting settings[] = {
-      {"P -1, Cen 2", {"x,y,z"}, 2, 1, 1},
-      {"P -1, Cen 1", {"x,y,z", "-x,-y,-z"}, 1, 1, 1},
-      {"I -1, Cen 2", {"x,y,z"}, 2, 2, 2},
-      {"I -1, Cen 1", {"x,y,z", "-x,-y,-z", "x+1/2,y+1/2,z+1/2", "-x+1/2,-y+1/2,-z+1/2"}, 1, 1, 2},
+      {"P -1, Cen 2", {"x,y,z"}, 2, 1, 1, {0, 0, 0}},
+      {"P -1, Cen 1", {"x,y,z", "-x,-y,-z"}, 1, 1, 1, {0, 0, 0}},
+      {"I -1, Cen 2", {"x,y,z"}, 2, 2, 2, {1, 1, 1}},
+      {"I -1, Cen 1", {"x,y,z", "-x,-y,-z", "x+1/2,y+1/2,z+1/2", "-x+1/2,-y+1/2,-z+1/2"}, 1, 1, 2, {1, 1, 1}},
+      {"C -1, Cen 2", {"x,y,z"}, 2, 2, 2, {1, 1, 0}},
+      {"C -1, Cen 1", {"x,y,z", "-x,-y,-z", "x+1/2,y+1/2,z", "-x+1/2,-y+1/2,-z"}, 1, 1, 2, {1, 1, 0}},
   };
   for (const Model& m : models) {
     t::phase_pattern_state.ext_model(1) = m.model;
     for (int k = 0; k < 6; ++k) pp(13 + k) = m.ext[static_cast<std::size_t>(k)];
     for (const Refl& r : refls) {
-      const bool odd = std::lround(r.h(1) + r.h(2) + r.h(3)) % 2 != 0;
       const std::string what = "model " + std::to_string(m.model) + " at " + std::to_string(int(r.h(1))) + " " +
                                std::to_string(int(r.h(2))) + " " + std::to_string(int(r.h(3)));
       for (const Setting& st : settings) {
-        if (st.lat == 2 && odd) continue;  // absent in the centred cell
+        const long sum = std::lround(st.centring[0] * r.h(1) + st.centring[1] * r.h(2) + st.centring[2] * r.h(3));
+        if (sum % 2 != 0) continue;  // absent in the centred cell
         const double want = expected(m, r, st.lat);
         set_operators(1, st.ops, st.cen, st.ncent);
         // Float coordinates and form-factor coefficients: 2e-5.
