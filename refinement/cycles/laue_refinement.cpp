@@ -375,20 +375,27 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
         float value = 0.0f;
         laue_reflection_intensity(p, r, phase, nsym, nat, offset, cen, hkl, x, s2, value, kv);
         ff(r, p) = value;
-        const float fc = dt.f[static_cast<std::size_t>(c)];
-        scale = s1 * fc;
+        // A phase without domains beside a twinned one keeps the scale of
+        // its code, as the agreement factors take it.
+        const float fc = nd == 0 ? 1.0f : dt.f[static_cast<std::size_t>(c)];
+        scale = nd == 0 ? scale_of_code(phase, c, p) : s1 * fc;
         const float lambda = phase_control.job_phase(phase)(p) == -1 ? refs_at(r, 5, p) : lambda_phase;
         need_routine(laue_hooks.extinction_correction, "extinction_correction")(p, r, phase, x, s2, lambda);
         for (int j = 1; j <= n; ++j) deriv(j) *= scale;
-        if (n1 >= 1 && n1 <= n) deriv(n1) = m1 * fc * value;
-        if (c == nd) {
-          for (int j = 1; j <= nd - 1; ++j) {
-            const int nj = dt.n[static_cast<std::size_t>(j)];
-            if (nj >= 1 && nj <= n) deriv(nj) -= dt.m[static_cast<std::size_t>(j)] * s1 * value;
-          }
+        if (nd == 0) {
+          const int ns = scale_number(phase, c, p);
+          if (ns >= 1 && ns <= n) deriv(ns) = scale_multiplier(phase, c, p) * value;
         } else {
-          const int nc = dt.n[static_cast<std::size_t>(c)];
-          if (nc >= 1 && nc <= n) deriv(nc) += dt.m[static_cast<std::size_t>(c)] * s1 * value;
+          if (n1 >= 1 && n1 <= n) deriv(n1) = m1 * fc * value;
+          if (c == nd) {
+            for (int j = 1; j <= nd - 1; ++j) {
+              const int nj = dt.n[static_cast<std::size_t>(j)];
+              if (nj >= 1 && nj <= n) deriv(nj) -= dt.m[static_cast<std::size_t>(j)] * s1 * value;
+            }
+          } else {
+            const int nc = dt.n[static_cast<std::size_t>(c)];
+            if (nc >= 1 && nc <= n) deriv(nc) += dt.m[static_cast<std::size_t>(c)] * s1 * value;
+          }
         }
         for (int j = 1; j <= n; ++j) gs.g(j) += deriv(j) * corr(r, p);
       }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -466,6 +467,32 @@ TEST_F(LaueRefinement, DomainsCloseTheirSumAtTheLastDomain) {
     EXPECT_NEAR(vx(1), m * (100.0 - ical) / v * 0.77 * f40, 1e-4 * std::abs(vx(1))) << m;
     EXPECT_NEAR(vx(2), m * (100.0 - ical) / v * (-0.05 * f40), 1e-4 * std::abs(vx(2))) << m;
   }
+}
+
+// A phase without domains in a job whose other phase has them goes through
+// the domain routine: it keeps the scale of its code, and its normal
+// equations are those of a single domain (they once took Sc2 for it).
+TEST_F(LaueRefinement, PhaseWithoutDomainsKeepsItsScaleInTheDomainRoutine) {
+  phase_control.n_domains(1) = 0;
+  pattern_blocks.inc_spect(1) = 0;
+  place();
+  phase_pattern_parameters.value(1, laue_scale_slot(2), 1) = 0.3f;
+  phase_pattern_parameters.number(1, 1, 1) = 1;
+  phase_pattern_parameters.code(1, 1, 1) = -2.0f;
+  run_control.nref_par = 1;
+  laue_hooks.extinction_correction = [](int p, int i, int, const rt::Vec3<float>&, float, float) { corr(i, p) = 1.0f; };
+  std::array<double, 2> b{}, a{};
+  for (int k = 0; k < 2; ++k) {
+    vx(1) = 0.0f;
+    rjac(1, 1) = 0.0f;
+    phase_control.n_domains(1) = 1 - k;
+    laue_intensities_normal_matrix_domains(1, 1);
+    b[static_cast<std::size_t>(k)] = vx(1);
+    a[static_cast<std::size_t>(k)] = rjac(1, 1);
+  }
+  ASSERT_NE(a[0], 0.0);
+  EXPECT_NEAR(b[1], b[0], 1e-4 * std::abs(b[0]));
+  EXPECT_NEAR(a[1], a[0], 1e-4 * a[0]);
 }
 
 TEST_F(LaueRefinement, EntryPartsAreStoredUnderTheObservation) {
