@@ -15,6 +15,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
+#include "refinement/state/chain_multipliers.h"
 #include "refinement/state/cycle_state.h"
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_state.h"
@@ -99,7 +100,7 @@ float magnetic_part(int p, int r, int phi, int nsym, int nat, int offset, int ce
     const float i2 = call_magnetic(kind, p, r, phi, nsym, nat, offset, cen, h, s2, other, form);
     const float c = phase_pattern_parameters.value(phi, 39, p);
     const int n = phase_pattern_parameters.number(phi, 39, p);
-    if (n != 0 && !form.value_only) add_deriv(n, i2 - i1);
+    if (n != 0 && !form.value_only) add_deriv(n, slot_multiplier(phi, 39, p) * (i2 - i1));
     return (1.0f - c) * i1 + c * i2;
   }
   const Magdom_Type& md = magdom(set);
@@ -132,14 +133,14 @@ float magnetic_part(int p, int r, int phi, int nsym, int nat, int offset, int ce
       const float last = dv.id(nd);
       for (int d = 1; d < nd; ++d) {
         const int n = real_number(md.number[d - 1][0]);
-        if (n != 0) add_deriv(n, dv.id(d) - last);
+        if (n != 0) add_deriv(n, md.code[d - 1][0] * (dv.id(d) - last));
       }
     } else {
       const float last = dv.jd(nd);
       for (int d = 1; d <= nd; ++d) {
         const int n1 = real_number(md.number[d - 1][0]), n2 = real_number(md.number[d - 1][1]);
-        if (n1 != 0) add_deriv(n1, dv.id(d) - last);
-        if (n2 != 0) add_deriv(n2, dv.jd(d) - last);
+        if (n1 != 0) add_deriv(n1, md.code[d - 1][0] * (dv.id(d) - last));
+        if (n2 != 0) add_deriv(n2, md.code[d - 1][1] * (dv.jd(d) - last));
       }
     }
   }
@@ -261,7 +262,7 @@ void calculated_intensity(int p, int r, int phi, int nsym, int nat, int offset, 
           const float i2 = call_magnetic(Magnetic_Kernel::general, p, r, phi, nsym, nat, offset, cen, h, s2, other);
           const float c = phase_pattern_parameters.value(phi, 39, p);
           const int n = phase_pattern_parameters.number(phi, 39, p);
-          if (n != 0) add_deriv(n, i2 - i1);
+          if (n != 0) add_deriv(n, slot_multiplier(phi, 39, p) * (i2 - i1));
           part = (1.0f - c) * i1 + c * i2;
         } else {
           part = call_magnetic(Magnetic_Kernel::general, p, r, phi, nsym, nat, offset, cen, h, s2, {});

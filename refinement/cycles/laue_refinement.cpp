@@ -23,6 +23,7 @@
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
+#include "refinement/state/chain_multipliers.h"
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_setup_state.h"
@@ -59,18 +60,25 @@ int scale_number(int phase, int code, int p) {
   const int slot = laue_scale_slot(code);
   return slot == 0 ? 0 : phase_pattern_parameters.number(phase, slot, p);
 }
+float scale_multiplier(int phase, int code, int p) {
+  const int slot = laue_scale_slot(code);
+  return slot == 0 ? 0.0f : slot_multiplier(phase, slot, p);
+}
 
 // Domain populations f[0 .. 24] of a phase with d domains: f[k] the scale
-// slot of code k + 1, the last one closing the sum to 1.
+// slot of code k + 1, the last one closing the sum to 1; n and m the
+// parameter numbers and multipliers of those slots.
 struct Domain_Table {
   std::array<float, limits::max_domains + 1> f{};
   std::array<int, limits::max_domains + 1> n{};
+  std::array<float, limits::max_domains + 1> m{};
 };
 Domain_Table domain_table(int phase, int p, int d) {
   Domain_Table t;
   for (int k = 1; k <= limits::max_domains - 1; ++k) {
     t.f[static_cast<std::size_t>(k)] = scale_of_code(phase, k + 1, p);
     t.n[static_cast<std::size_t>(k)] = scale_number(phase, k + 1, p);
+    t.m[static_cast<std::size_t>(k)] = scale_multiplier(phase, k + 1, p);
   }
   d = std::clamp(d, 0, limits::max_domains);
   float sum = 0.0f;
@@ -315,7 +323,7 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
           if (row >= 1 && row <= bk.rows()) bk(row, p) = mag(a);
         }
         const int ns = scale_number(phase, code, p);
-        if (ns >= 1 && ns <= n) deriv(ns) = scale >= 1.0e-15f ? 1.0f / scale : 0.0f;
+        if (ns >= 1 && ns <= n) deriv(ns) = scale >= 1.0e-15f ? scale_multiplier(phase, code, p) / scale : 0.0f;
         for (int j = 1; j <= n; ++j) gs.g(j) += ical * deriv(j);
       }
       gs.sc += ical;
@@ -342,6 +350,7 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
     auto& pp = phase_pattern_parameters;
     const float s1 = pp.value(phase, 1, p);
     const int n1 = pp.number(phase, 1, p);
+    const float m1 = slot_multiplier(phase, 1, p);
     const float lambda_phase = reflection_phases.lambda(phase)(p);
     const float qa = pp.value(phase, 6, p), qb = pp.value(phase, 7, p), qc = pp.value(phase, 8, p),
                 qd = pp.value(phase, 9, p), qe = pp.value(phase, 10, p), qf = pp.value(phase, 11, p);
@@ -366,20 +375,27 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
         float value = 0.0f;
         laue_reflection_intensity(p, r, phase, nsym, nat, offset, cen, hkl, x, s2, value, kv);
         ff(r, p) = value;
-        const float fc = dt.f[static_cast<std::size_t>(c)];
-        scale = s1 * fc;
+        // A phase without domains beside a twinned one keeps the scale of
+        // its code, as the agreement factors take it.
+        const float fc = nd == 0 ? 1.0f : dt.f[static_cast<std::size_t>(c)];
+        scale = nd == 0 ? scale_of_code(phase, c, p) : s1 * fc;
         const float lambda = phase_control.job_phase(phase)(p) == -1 ? refs_at(r, 5, p) : lambda_phase;
         need_routine(laue_hooks.extinction_correction, "extinction_correction")(p, r, phase, x, s2, lambda);
         for (int j = 1; j <= n; ++j) deriv(j) *= scale;
-        if (n1 >= 1 && n1 <= n) deriv(n1) = fc * value;
-        if (c == nd) {
-          for (int j = 1; j <= nd - 1; ++j) {
-            const int nj = dt.n[static_cast<std::size_t>(j)];
-            if (nj >= 1 && nj <= n) deriv(nj) -= s1 * value;
-          }
+        if (nd == 0) {
+          const int ns = scale_number(phase, c, p);
+          if (ns >= 1 && ns <= n) deriv(ns) = scale_multiplier(phase, c, p) * value;
         } else {
-          const int nc = dt.n[static_cast<std::size_t>(c)];
-          if (nc >= 1 && nc <= n) deriv(nc) += s1 * value;
+          if (n1 >= 1 && n1 <= n) deriv(n1) = m1 * fc * value;
+          if (c == nd) {
+            for (int j = 1; j <= nd - 1; ++j) {
+              const int nj = dt.n[static_cast<std::size_t>(j)];
+              if (nj >= 1 && nj <= n) deriv(nj) -= dt.m[static_cast<std::size_t>(j)] * s1 * value;
+            }
+          } else {
+            const int nc = dt.n[static_cast<std::size_t>(c)];
+            if (nc >= 1 && nc <= n) deriv(nc) += dt.m[static_cast<std::size_t>(c)] * s1 * value;
+          }
         }
         for (int j = 1; j <= n; ++j) gs.g(j) += deriv(j) * corr(r, p);
       }

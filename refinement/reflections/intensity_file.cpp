@@ -610,10 +610,14 @@ void read_intensity_file(int pattern, int phase) {
           const float s2t = std::sin(2.0f * th);
           refs_at(j, 1, n) = s2t != 0.0f && vol > 0.0f ? 2000.0f * lambda * lambda * lambda / (vol * vol * s2t) : 0.0f;
           const float x = std::cos(2.0f * th);
-          if (iext == 1) {
+          // The header asks for the geometry; the mosaic type of a
+          // Becker-Coppens model is the one its Ext-Model names.
+          const int model = phase_pattern_state.ext_model(p);
+          const int type = model == 2 ? 1 : model == 3 ? 2 : iext;
+          if (type == 1) {
             refs_at(j, 2, n) = bc_a_gaussian(x);
             refs_at(j, 3, n) = bc_b_gaussian(x);
-          } else if (iext == 2) {
+          } else if (type == 2) {
             refs_at(j, 2, n) = bc_a_lorentzian(x);
             refs_at(j, 3, n) = bc_b_lorentzian(x);
           }

@@ -1,6 +1,7 @@
 // The tail of the run set-up: the varied parameters with their names and
 // starting values, the end line, the check that every refined parameter is
 // carried by some quantity, the zero-count fix and the calculation modes.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
+#include "refinement/structure_factors/laue_single_crystal.h"
 
 namespace tessaro {
 
@@ -160,6 +162,38 @@ void check_normal_matrix_holes() {
     put(out, "(a,i3,a)", rt::OutList(" => Hole in the matrix!, element ", k, "in the Normal matrix is missing"));
   }
   if (hole) stop_warning_box(" Hole(s) in the Normal Matrix ", 1);
+}
+
+void check_laue_twin_fractions() {
+  const int n_par = run_control.nref_par;
+  if (n_par <= 0) return;
+  for (int n = 1; n <= run_dimensions.npatt; ++n) {
+    if (pattern_control.uni(n) != 10) continue;
+    for (int p = 1; p <= run_control.nph; ++p) {
+      const int nd = std::min(phase_control.n_domains(p), limits::max_domains);
+      if (nd < 2 || phase_control.ph_contr(p)(n) == 0) continue;
+      // A Laue file gives no domain for its reflections: every one is read
+      // as domain 1, so the fractions only scale the whole pattern with
+      // the phase's scale, and a refinement of them would end at numbers
+      // the data do not hold.
+      std::string names;
+      for (int k = 1; k < nd; ++k) {
+        const int number = phase_pattern_parameters.number(p, laue_scale_slot(k + 1), n);
+        if (number < 1 || number > n_par) continue;
+        std::string name = number <= nampar.ubound() ? std::string(rt::trim(nampar(number).view())) : std::string();
+        if (name.empty()) name = rt::fmt("(a,i0,a,i0,a,i0)", "Dom_x", k, "_ph", p, "_pat", n);
+        names += (names.empty() ? "" : ", ") + name;
+      }
+      if (names.empty()) continue;
+      const std::string text = rt::fmt("(a,i0,a,i0,a)", " Twin fractions of phase ", p,
+                                       " cannot be refined from the Laue data of pattern ", n,
+                                       ", whose reflections carry no domain: fix the codes of ") +
+                               names;
+      put(out, "(a)", rt::OutList(" =>" + text));
+      stop_warning_box(text, 1);
+      return;
+    }
+  }
 }
 
 void fix_zero_counts() {

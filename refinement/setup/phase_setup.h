@@ -70,6 +70,9 @@ void write_end_of_preliminary();
 // Stops with " Hole(s) in the Normal Matrix " when a refined parameter
 // number is carried by no quantity.
 void check_normal_matrix_holes();
+// Stops naming the twin fractions refined from a Laue pattern, whose
+// reflections all belong to domain 1.
+void check_laue_twin_fractions();
 // Points of zero variance get Y = 1 and VAR = 1E6, one line each.
 void fix_zero_counts();
 // The calculation mode of each pattern and its listing.

@@ -308,7 +308,10 @@ void prepare_run() {
   list_varied_parameters();
   write_end_of_preliminary();
   if (any_calculation_pattern()) return;
-  if (std::abs(run_control.cry) < 2) check_normal_matrix_holes();
+  if (std::abs(run_control.cry) < 2) {
+    check_normal_matrix_holes();
+    check_laue_twin_fractions();
+  }
   if (run_control.cry == 0) fix_zero_counts();
   for (int p = 1; p <= npatt(); ++p) check_pattern_reflections(p);
   close_run();

@@ -12,6 +12,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/chain_multipliers.h"
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
@@ -26,9 +27,17 @@ namespace mg = klvr_math_general;
 
 constexpr float tiny_factor = 1.0e-10f;
 
-// Assigns v to the derivative of parameter number n (0: nothing).
-void set_derivative(int n, float v) {
-  if (n >= 1 && deriv.allocated() && n <= deriv.size()) deriv(n) = v;
+// Assigns m v to the derivative of parameter number n (0: nothing): v is
+// the derivative by the quantity, m its multiplier.
+void set_derivative(int n, float m, float v) {
+  if (n >= 1 && deriv.allocated() && n <= deriv.size()) deriv(n) = m * v;
+}
+// The same for pattern slot s of pattern p and for slot s of a phase.
+void set_pattern_derivative(int s, int p, float v) {
+  set_derivative(pattern_parameters.number(s, p), global_multiplier(s, p), v);
+}
+void set_phase_derivative(int phase, int s, int p, float v) {
+  set_derivative(phase_pattern_parameters.number(phase, s, p), slot_multiplier(phase, s, p), v);
 }
 
 // v / factor, 0 for a factor below 1e-10.
@@ -76,7 +85,7 @@ float incident_spectrum(int p, float lambda) {
     for (int k = 1; k <= n; ++k) {
       const float t = chebyshev(k, z) - chebyshev(k, z0);
       s += pp.value(40 + k, p) * t;
-      set_derivative(pp.number(40 + k, p), -t);
+      set_pattern_derivative(40 + k, p, -t);
     }
     return std::exp(-s);
   }
@@ -103,8 +112,8 @@ float incident_spectrum(int p, float lambda) {
     const float u = lk != lj ? (lambda - lj) / (lk - lj) : 0.0f;
     const float vj = pp.value(40 + jj, p), vk = pp.value(41 + jj, p);
     const float phi = vj + (vk - vj) * u;
-    set_derivative(pp.number(40 + jj, p), relative(1.0f - u, phi));
-    set_derivative(pp.number(41 + jj, p), relative(u, phi));
+    set_pattern_derivative(40 + jj, p, relative(1.0f - u, phi));
+    set_pattern_derivative(41 + jj, p, relative(u, phi));
     return phi;
   }
   return 1.0f;
@@ -120,14 +129,16 @@ float detector_efficiency(int p, int i, float lambda) {
   if (det != 1) return 1.0f;
   auto& pp = pattern_parameters;
   const float z = reduced_wavelength(p, lambda), z0 = reduced_wavelength(p, pattern_blocks.lambda_norm(p));
+  // The series multiplies the factor of Det_Eff 0, which it is with every
+  // coefficient 0: e = (1 + sum e_k dT_k) / cos(nu).
   float t[12];
-  float e = 1.0f;
+  float series = 1.0f;
   for (int k = 1; k <= 12; ++k) {
     t[k - 1] = chebyshev(k, z) - chebyshev(k, z0);
-    e += pp.value(k, p) * t[k - 1] / cosnu;
+    series += pp.value(k, p) * t[k - 1];
   }
-  for (int k = 1; k <= 12; ++k) set_derivative(pp.number(k, p), relative(t[k - 1] / cosnu, e));
-  return e;
+  for (int k = 1; k <= 12; ++k) set_pattern_derivative(k, p, relative(t[k - 1], series));
+  return series / cosnu;
 }
 
 }  // namespace
@@ -161,7 +172,7 @@ void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& 
       const float y = 1.0f / std::sqrt(1.0f + e * q);
       by = b * y;
       if (entry) cl.extinction(m) = y;
-      set_derivative(ppp.number(phase, 13, p), -0.5f * q * y * y);
+      set_phase_derivative(phase, 13, p, -0.5f * q * y * y);
     }
   } else if (model == 4) {
     if (std::abs(sl) > 1.0f) {
@@ -180,7 +191,7 @@ void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& 
     const float y = 1.0f / std::sqrt(1.0f + q * std::max(e, 0.0f));
     by = b * y;
     if (entry) cl.extinction(m) = y;
-    for (int n = 0; n < 6; ++n) set_derivative(ppp.number(phase, 13 + n, p), -0.5f * q * y * y * mono[n]);
+    for (int n = 0; n < 6; ++n) set_phase_derivative(phase, 13 + n, p, -0.5f * q * y * y * mono[n]);
   }
   corr(i, p) = by;
   if (entry)

@@ -12,6 +12,7 @@
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
+#include "refinement/state/chain_multipliers.h"
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
@@ -61,9 +62,10 @@ float weighted_kernel(const Call& c, const Magnetic_Options& opt, float w) {
   return v;
 }
 
-void add_population_derivative(float number, float v) {
+// v is the derivative by the population, m its multiplier.
+void add_population_derivative(float number, float m, float v) {
   const int n = static_cast<int>(number);
-  if (n >= 1 && n <= row_length()) deriv(n) += v;
+  if (n >= 1 && n <= row_length()) deriv(n) += m * v;
 }
 
 // The magnetic part c_M of the observation (kv: the kernels' vector).
@@ -81,7 +83,7 @@ float magnetic_part(const Call& c, int kv) {
     const float minus = weighted_kernel(c, other, f);
     if (population_derivatives())
       add_population_derivative(static_cast<float>(phase_pattern_parameters.number(c.phase, chiral_fraction_slot, c.p)),
-                                minus - plus);
+                                slot_multiplier(c.phase, chiral_fraction_slot, c.p), minus - plus);
     return (1.0f - f) * plus + f * minus;
   }
   const Magdom_Type& md = magdom(set);
@@ -115,11 +117,12 @@ float magnetic_part(const Call& c, int kv) {
   }
   if (population_derivatives() && nd >= 1) {
     if (!chiral) {
-      for (int d = 1; d < nd; ++d) add_population_derivative(md.number[d - 1][0], cd[d - 1] - cd[nd - 1]);
+      for (int d = 1; d < nd; ++d)
+        add_population_derivative(md.number[d - 1][0], md.code[d - 1][0], cd[d - 1] - cd[nd - 1]);
     } else {
       for (int d = 1; d <= nd; ++d) {
-        add_population_derivative(md.number[d - 1][0], cd[d - 1] - cc[nd - 1]);
-        add_population_derivative(md.number[d - 1][1], cc[d - 1] - cc[nd - 1]);
+        add_population_derivative(md.number[d - 1][0], md.code[d - 1][0], cd[d - 1] - cc[nd - 1]);
+        add_population_derivative(md.number[d - 1][1], md.code[d - 1][1], cc[d - 1] - cc[nd - 1]);
       }
     }
   }

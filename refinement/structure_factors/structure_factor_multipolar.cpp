@@ -10,6 +10,7 @@
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
+#include "refinement/state/chain_multipliers.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_setup_state.h"
 #include "refinement/state/reflection_state.h"
@@ -366,20 +367,24 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
       }
     }
   }
+  // The sums run over the stored operators only: the whole structure
+  // factors of the cell are Ncent Cen times them, whatever the setting.
+  const T whole = centring_amplitude<T>(phase);
+  // A nuclear structure factor read from the file is that of the whole
+  // cell; it is set against the sums on their footing.
   if (from_file) {
-    fn_r = static_cast<T>(refs_at(i, 5, p));
-    fn_i = static_cast<T>(refs_at(i, 6, p));
+    fn_r = static_cast<T>(refs_at(i, 5, p)) / whole;
+    fn_i = static_cast<T>(refs_at(i, 6, p)) / whole;
   }
   fm_r *= sigma;
   fm_i *= sigma;
 
   const T fm2 = fm_r * fm_r + fm_i * fm_i;
-  const T cen_r = static_cast<T>(cen);
   bk(run_dimensions.maxpoint - run_dimensions.maxreflx + i, p) = static_cast<float>(fm2);
-  ggi(i, p) = static_cast<float>(cen_r * fn_r);
-  cci(i, p) = static_cast<float>(cen_r * fn_i);
-  asfa(i, p) = static_cast<float>(cen_r * fm_r);
-  bsfa(i, p) = static_cast<float>(cen_r * fm_i);
+  ggi(i, p) = static_cast<float>(whole * fn_r);
+  cci(i, p) = static_cast<float>(whole * fn_i);
+  asfa(i, p) = static_cast<float>(whole * fm_r);
+  bsfa(i, p) = static_cast<float>(whole * fm_i);
 
   const T q2 = static_cast<T>(gam(i, p));
   const T pp = static_cast<T>(tail_state.polarp), pm = static_cast<T>(tail_state.polarm);
@@ -400,11 +405,11 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
   } else {
     T y1 = T(1), y2 = T(1), y3 = T(1);
     // Extinction is driven by the intensities of the whole structure
-    // factors; a centrosymmetric phase summed over half its operators holds
-    // F / Cen here, and the derivatives by FM come back to that half.
-    polarised_extinction<T>(p, i, phase, h, s2, cen_r * fn_r, cen_r * fn_i, cen_r * fm_r, cen_r * fm_i, y1, y2, y3,
-                            g1, g2, g3, gf);
-    for (T& g : gf) g *= cen_r;
+    // factors; the sums hold F / (Ncent Cen), and the derivatives by FM come
+    // back to them.
+    polarised_extinction<T>(p, i, phase, h, s2, whole * fn_r, whole * fn_i, whole * fm_r, whole * fm_i, y1, y2, y3, g1,
+                            g2, g3, gf);
+    for (T& g : gf) g *= whole;
     const T l = fn2 + q2 * q2 * fm2;
     const T kk = q2 * (T(1) - q2) * fm2;
     const T ap = (y1 * (T(1) + pp) - y2 * (T(1) - pp)) / T(2), bp = (y1 * (T(1) + pp) + y2 * (T(1) - pp)) / T(2);
@@ -455,7 +460,7 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
   if (scale_slot != 0 && sigma > static_cast<T>(1.0e-4)) {
     const int n = phase_pattern_parameters.number(phase, scale_slot, p);
     if (n != 0)
-      add_derivative<T>(n, multiplier_sign<T>(phase_pattern_parameters.code(phase, scale_slot, p)) *
+      add_derivative<T>(n, multiplier_sign<T>(slot_multiplier(phase, scale_slot, p)) *
                                (fm_r / sigma * dr_r + fm_i / sigma * dr_i));
   }
   // Extinction parameters.
@@ -468,7 +473,7 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
       const int n = phase_pattern_parameters.number(phase, 12 + k, p);
       if (n == 0) continue;
       const auto kk = static_cast<std::size_t>(k - 1);
-      add_derivative<T>(n, multiplier_sign<T>(phase_pattern_parameters.code(phase, 12 + k, p)) *
+      add_derivative<T>(n, multiplier_sign<T>(slot_multiplier(phase, 12 + k, p)) *
                                (dr_y[0] * g1[kk] + dr_y[1] * g2[kk] + dr_y[2] * g3[kk]));
     }
   }

@@ -203,6 +203,7 @@ TEST_F(CyclesIntensityKernel, ChiralDomainDerivatives) {
   magdom(1).pop[1] = {0.3f, 0.2f};
   magdom(1).number[0] = {1.0f, 2.0f};
   magdom(1).number[1] = {3.0f, 0.0f};
+  magdom(1).code[0] = magdom(1).code[1] = {1.0f, 1.0f};
   phase_state.magdom_extra[0].dmat[1] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   atom_parameters.value(1, 9) = 0.5f;  // an imaginary part: the chiralities differ
   run_control.nref_par = 4;
@@ -226,6 +227,15 @@ TEST_F(CyclesIntensityKernel, ChiralDomainDerivatives) {
   EXPECT_FLOAT_EQ(deriv(2), jd[0] - jd[1]);
   EXPECT_FLOAT_EQ(deriv(3), id[1] - jd[1]);
   EXPECT_EQ(deriv(4), 0.0f);
+  // Populations coded with multiplier m: m times their derivatives.
+  for (const float m : {0.5f, -2.0f}) {
+    magdom(1).code[0] = magdom(1).code[1] = {m, m};
+    for (int j = 1; j <= 4; ++j) deriv(j) = 0.0f;
+    value(r);
+    EXPECT_FLOAT_EQ(deriv(1), m * (id[0] - jd[1])) << m;
+    EXPECT_FLOAT_EQ(deriv(2), m * (jd[0] - jd[1])) << m;
+    EXPECT_FLOAT_EQ(deriv(3), m * (id[1] - jd[1])) << m;
+  }
 }
 
 // ---------------------------------------------------------------------------

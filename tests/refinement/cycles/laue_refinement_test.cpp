@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -123,7 +124,9 @@ class LaueRefinement : public ::testing::Test {
     atom_parameters.number(2, 5) = ++n;
     atom_parameters.code(2, 5) = 1.0f;
     phase_pattern_parameters.number(1, 1, 1) = ++n;
+    phase_pattern_parameters.code(1, 1, 1) = 1.0f;
     pattern_parameters.number(41, 1) = ++n;
+    pattern_parameters.code(41, 1) = 1.0f;
     run_control.nref_par = n;
   }
 
@@ -197,7 +200,6 @@ std::vector<double> solve(int n) {
 TEST_F(LaueRefinement, NormalEquationsAgreeWithLeastSquaresOnTheJacobian) {
   place();
   refine_all();
-  laue_intensities_normal_matrix(1, nparam);
 
   // The oracle sees what a correct refinement uses: matched, coded, strong
   // observations in visiting order.
@@ -231,20 +233,35 @@ TEST_F(LaueRefinement, NormalEquationsAgreeWithLeastSquaresOnTheJacobian) {
     }
   }
   ASSERT_EQ(want.size(), static_cast<std::size_t>(nparam * (nparam + 1) / 2 + 2 * nparam));
-  for (int i = 1; i <= nparam; ++i) {
-    const double bi = want["b" + std::to_string(i)];
-    EXPECT_NEAR(vx(i), bi, 2e-3 * std::abs(bi) + 1e-4) << "b " << i;
-    for (int j = i; j <= nparam; ++j) {
-      const double aij = want["A" + std::to_string(i) + "," + std::to_string(j)];
-      const double scale = std::sqrt(want["A" + std::to_string(i) + "," + std::to_string(i)] *
-                                     want["A" + std::to_string(j) + "," + std::to_string(j)]);
-      EXPECT_NEAR(rjac(i, j), aij, 2e-3 * std::abs(aij) + 1e-5 * scale) << "A " << i << "," << j;
+  // The scale and the spectrum coefficient coded with multiplier m: their
+  // columns of the Jacobian are m times those of the quantities, their
+  // shifts 1/m times.
+  for (const float m : {1.0f, 0.5f, -2.0f}) {
+    SCOPED_TRACE(m);
+    phase_pattern_parameters.code(1, 1, 1) = m;
+    pattern_parameters.code(41, 1) = m;
+    const auto mult = [&](int i) { return i >= 6 ? double(m) : 1.0; };
+    for (int i = 1; i <= nparam; ++i) {
+      vx(i) = 0.0f;
+      for (int j = 1; j <= nparam; ++j) rjac(i, j) = 0.0f;
     }
-  }
-  const std::vector<double> x = solve(nparam);
-  for (int i = 1; i <= nparam; ++i) {
-    const double s = want["shift" + std::to_string(i)];
-    EXPECT_NEAR(x[static_cast<std::size_t>(i - 1)], s, 5e-3 * std::abs(s) + 1e-6) << "shift " << i;
+    laue_intensities_normal_matrix(1, nparam);
+    for (int i = 1; i <= nparam; ++i) {
+      const double bi = want["b" + std::to_string(i)] * mult(i);
+      EXPECT_NEAR(vx(i), bi, 2e-3 * std::abs(bi) + 1e-4) << "b " << i;
+      for (int j = i; j <= nparam; ++j) {
+        const double aij = want["A" + std::to_string(i) + "," + std::to_string(j)] * mult(i) * mult(j);
+        const double scale = std::sqrt(want["A" + std::to_string(i) + "," + std::to_string(i)] *
+                                       want["A" + std::to_string(j) + "," + std::to_string(j)]) *
+                             std::abs(mult(i) * mult(j));
+        EXPECT_NEAR(rjac(i, j), aij, 2e-3 * std::abs(aij) + 1e-5 * scale) << "A " << i << "," << j;
+      }
+    }
+    const std::vector<double> x = solve(nparam);
+    for (int i = 1; i <= nparam; ++i) {
+      const double s = want["shift" + std::to_string(i)] / mult(i);
+      EXPECT_NEAR(x[static_cast<std::size_t>(i - 1)], s, 5e-3 * std::abs(s) + 1e-6) << "shift " << i;
+    }
   }
 
   // The lower triangle is left to the solver; unmatched observations keep
@@ -413,6 +430,7 @@ TEST_F(LaueRefinement, DomainsCloseTheirSumAtTheLastDomain) {
   }
   phase_pattern_parameters.number(1, 1, 1) = 1;
   phase_pattern_parameters.number(1, laue_scale_slot(2), 1) = 2;
+  phase_pattern_parameters.code(1, 1, 1) = phase_pattern_parameters.code(1, laue_scale_slot(2), 1) = 1.0f;
   run_control.nref_par = 2;
   icod(40, 1) = 24;
   icod(37, 1) = 1;
@@ -441,6 +459,40 @@ TEST_F(LaueRefinement, DomainsCloseTheirSumAtTheLastDomain) {
   EXPECT_NEAR(vx(1), (100.0 - ical) / v * 0.77 * f40, 1e-4 * std::abs(vx(1)));
   EXPECT_NEAR(vx(2), (100.0 - ical) / v * (-0.05 * f40), 1e-4 * std::abs(vx(2)));
   EXPECT_GT(f37, 0.0f);
+  // The scale and the population coded with multiplier m: m times.
+  for (const float m : {0.5f, -2.0f}) {
+    phase_pattern_parameters.code(1, 1, 1) = phase_pattern_parameters.code(1, laue_scale_slot(2), 1) = m;
+    vx(1) = vx(2) = 0.0f;
+    laue_intensities_normal_matrix_domains(1, 2);
+    EXPECT_NEAR(vx(1), m * (100.0 - ical) / v * 0.77 * f40, 1e-4 * std::abs(vx(1))) << m;
+    EXPECT_NEAR(vx(2), m * (100.0 - ical) / v * (-0.05 * f40), 1e-4 * std::abs(vx(2))) << m;
+  }
+}
+
+// A phase without domains in a job whose other phase has them goes through
+// the domain routine: it keeps the scale of its code, and its normal
+// equations are those of a single domain (they once took Sc2 for it).
+TEST_F(LaueRefinement, PhaseWithoutDomainsKeepsItsScaleInTheDomainRoutine) {
+  phase_control.n_domains(1) = 0;
+  pattern_blocks.inc_spect(1) = 0;
+  place();
+  phase_pattern_parameters.value(1, laue_scale_slot(2), 1) = 0.3f;
+  phase_pattern_parameters.number(1, 1, 1) = 1;
+  phase_pattern_parameters.code(1, 1, 1) = -2.0f;
+  run_control.nref_par = 1;
+  laue_hooks.extinction_correction = [](int p, int i, int, const rt::Vec3<float>&, float, float) { corr(i, p) = 1.0f; };
+  std::array<double, 2> b{}, a{};
+  for (int k = 0; k < 2; ++k) {
+    vx(1) = 0.0f;
+    rjac(1, 1) = 0.0f;
+    phase_control.n_domains(1) = 1 - k;
+    laue_intensities_normal_matrix_domains(1, 1);
+    b[static_cast<std::size_t>(k)] = vx(1);
+    a[static_cast<std::size_t>(k)] = rjac(1, 1);
+  }
+  ASSERT_NE(a[0], 0.0);
+  EXPECT_NEAR(b[1], b[0], 1e-4 * std::abs(b[0]));
+  EXPECT_NEAR(a[1], a[0], 1e-4 * a[0]);
 }
 
 TEST_F(LaueRefinement, EntryPartsAreStoredUnderTheObservation) {

@@ -246,6 +246,29 @@ TEST_F(ReflectionsIntensityFile, BeckerCoppensWithoutGeometryIsSaid) {
   }
 }
 
+// The header's extinction flag asks for each record's geometry; the mosaic
+// type of the A and B columns is the one Ext-Model names (2 Gaussian, 3
+// Lorentzian) whatever the flag, and the flag's own type otherwise.
+TEST_F(ReflectionsIntensityFile, BeckerCoppensMosaicTypeIsTheModelsNotTheHeaders) {
+  struct Case {
+    int model, iext;
+    bool gaussian;
+  };
+  for (const Case& c : {Case{2, 1, true}, Case{2, 2, true}, Case{3, 1, false}, Case{3, 2, false},
+                        Case{1, 1, true}, Case{1, 2, false}}) {
+    SCOPED_TRACE("model " + std::to_string(c.model) + ", iext " + std::to_string(c.iext));
+    start();
+    phase_pattern_state.ext_model(1) = c.model;
+    read("t\n(3i4,2f10.2,i4,3f8.2)\n 0.84 0 0 0.0 0.0 0 " + std::to_string(c.iext) +
+         "\n   1   1   0     10.00      1.00   1    0.00    0.00    0.00\n");
+    const int j = row_of(1);
+    const float x = std::cos(2.0f * std::asin(0.84f * refs_at(j, 4, 1)));
+    EXPECT_GT(refs_at(j, 1, 1), 0.0f);
+    EXPECT_FLOAT_EQ(refs_at(j, 2, 1), c.gaussian ? bc_a_gaussian(x) : bc_a_lorentzian(x));
+    EXPECT_FLOAT_EQ(refs_at(j, 3, 1), c.gaussian ? bc_b_gaussian(x) : bc_b_lorentzian(x));
+  }
+}
+
 TEST_F(ReflectionsIntensityFile, FlippingRatiosWithMatrixAndNuclearFactors) {
   // UB by rows in the file, stored by columns; q^2 from UB (h k l).
   read(

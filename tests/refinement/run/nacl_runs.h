@@ -32,6 +32,11 @@ inline run_text::Values refine(const fs::path& dir, const std::string& code, con
   return run_text::final_values(dir / (code + ".out"));
 }
 
+// The occupancy of one site of a cubic group's general position (48 of
+// them) as control files write it, 1/48 to five decimals: every description
+// of one crystal takes its occupancies from it.
+constexpr double general_site = 0.02083;
+
 // A code of number n and multiplier m in the field of `width` characters.
 inline std::string code(int n, double m, int width) {
   char text[32];

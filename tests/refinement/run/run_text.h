@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/files.h"
 
@@ -46,9 +48,28 @@ inline Values final_values(const std::filesystem::path& out) {
     std::istringstream in(line.substr(colon + 3));
     std::string name;
     in >> name;
-    v[name] = {std::stod(line.substr(colon + 3 + name.size() + 1, pm)), std::stod(line.substr(pm + 5))};
+    // The value follows the name, however far the name is indented.
+    const std::size_t after = line.find(name, colon + 3) + name.size();
+    v[name] = {std::stod(line.substr(after, pm - after)), std::stod(line.substr(pm + 5))};
   }
   return v;
+}
+
+// Every run after the first ends at the first run's values and standard
+// deviations (within 1 % of each esd); names[k] tells run k in a failure.
+inline void expect_same_ends(const std::vector<Values>& ends, const std::vector<std::string>& names) {
+  if (ends.empty()) return;
+  const Values& first = ends.front();
+  for (std::size_t k = 1; k < ends.size(); ++k) {
+    SCOPED_TRACE(k < names.size() ? names[k] : std::to_string(k));
+    ASSERT_EQ(ends[k].size(), first.size());
+    for (const auto& [name, v] : first) {
+      ASSERT_TRUE(ends[k].count(name)) << name;
+      const Value& w = ends[k].at(name);
+      EXPECT_NEAR(w.value, v.value, 0.01 * v.sigma + 1e-5 * std::abs(v.value)) << name;
+      EXPECT_NEAR(w.sigma, v.sigma, 0.01 * v.sigma) << name;
+    }
+  }
 }
 
 }  // namespace run_text

@@ -3,6 +3,7 @@
 // of the normal matrix, zero counts and the calculation modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,39 @@ TEST(SetupClosingHoles, MissingNumbersListedThenStop) {
   ASSERT_EQ(s2_test::screen.size(), 3u);
   EXPECT_TRUE(s2_test::screen[0].find("Hole in the matrix!, missing element:") != std::string::npos);
   EXPECT_EQ(s2_test::screen[2], " Hole(s) in the Normal Matrix ");
+}
+
+// A Laue file gives no domain for its reflections (all are read as domain
+// 1): refining twin fractions from it is refused at set-up, naming them;
+// fixed fractions, or fractions of integrated intensities that carry their
+// domains, are left to run.
+TEST(SetupClosingLaue, TwinFractionsOfALauePatternAreRefusedByName) {
+  struct Case {
+    int uni, domains;
+    bool refined, refused;
+  };
+  for (const Case& c : {Case{10, 3, true, true}, Case{10, 3, false, false}, Case{10, 1, true, false},
+                        Case{0, 3, true, false}}) {
+    SCOPED_TRACE("uni " + std::to_string(c.uni) + ", domains " + std::to_string(c.domains));
+    nacl_refined();
+    pattern_control.uni(1) = c.uni;
+    phase_control.n_domains(1) = c.domains;
+    if (c.refined) {
+      phase_pattern_parameters.number(1, 3, 1) = 4;  // the second fraction (Sc3)
+      run_control.nref_par = 4;
+    }
+    if (!c.refused) {
+      EXPECT_NO_THROW(check_laue_twin_fractions());
+      EXPECT_TRUE(finish().empty());
+      continue;
+    }
+    EXPECT_THROW(check_laue_twin_fractions(), rt::ProgramStopped);
+    const std::string text =
+        " Twin fractions of phase 1 cannot be refined from the Laue data of pattern 1, whose reflections carry no "
+        "domain: fix the codes of Dom_x2_ph1_pat1";
+    EXPECT_EQ(finish(), std::vector<std::string>{" =>" + text});
+    EXPECT_EQ(s2_test::screen, std::vector<std::string>{text});
+  }
 }
 
 TEST(SetupClosingZeroCounts, VarianceAtOrBelowTheLimit) {

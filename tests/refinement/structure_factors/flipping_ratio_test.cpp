@@ -418,11 +418,12 @@ TEST_F(FlippingRatio, ExtinctionOfEveryModelOnTheWholeStructureFactorsInBothSett
       default: return 1.0;
     }
   };
-  const auto expected = [&](const Model& m, const Refl& r) {
+  // lat: the centring copies of the atom pair in the cell (1 in P, 2 in I).
+  const auto expected = [&](const Model& m, const Refl& r, double lat) {
     double fn = 0, fm = 0;
     for (const Atom* a : {&fe, &al}) {
       const double phi = 2 * M_PI * (r.h(1) * a->x + r.h(2) * a->y + r.h(3) * a->z);
-      const double w = a->occ * std::exp(-a->biso * r.s2) * 2 * std::cos(phi);  // the atom and its image
+      const double w = lat * a->occ * std::exp(-a->biso * r.s2) * 2 * std::cos(phi);  // the atom and its image
       fn += (a == &fe ? 0.4 : -0.37) * w;
       if (a == &fe) fm += 1.2 * 0.2696 * (0.3 * std::exp(-4 * r.s2) + 1.0) * w;
     }
@@ -435,22 +436,88 @@ TEST_F(FlippingRatio, ExtinctionOfEveryModelOnTheWholeStructureFactorsInBothSett
     return ip / im;
   };
 
+  // The same crystal in P -1 (Cen 2), by both its operators (Cen 1), body
+  // and C centred (Cen 2, Ncent 2) and by all four operators of those cells
+  // with Cen 1: extinction and the listed structure factors are those of
+  // the whole cell in every setting.
+  struct Setting {
+    const char* name;
+    std::vector<std::string> ops;
+    int cen, ncent;
+    double lat;
+    std::array<int, 3> centring;  // the indices whose sum is even where the lattice lets H through
+  };
+  const Setting settings[] = {
+      {"P -1, Cen 2", {"x,y,z"}, 2, 1, 1, {0, 0, 0}},
+      {"P -1, Cen 1", {"x,y,z", "-x,-y,-z"}, 1, 1, 1, {0, 0, 0}},
+      {"I -1, Cen 2", {"x,y,z"}, 2, 2, 2, {1, 1, 1}},
+      {"I -1, Cen 1", {"x,y,z", "-x,-y,-z", "x+1/2,y+1/2,z+1/2", "-x+1/2,-y+1/2,-z+1/2"}, 1, 1, 2, {1, 1, 1}},
+      {"C -1, Cen 2", {"x,y,z"}, 2, 2, 2, {1, 1, 0}},
+      {"C -1, Cen 1", {"x,y,z", "-x,-y,-z", "x+1/2,y+1/2,z", "-x+1/2,-y+1/2,-z"}, 1, 1, 2, {1, 1, 0}},
+  };
   for (const Model& m : models) {
     t::phase_pattern_state.ext_model(1) = m.model;
     for (int k = 0; k < 6; ++k) pp(13 + k) = m.ext[static_cast<std::size_t>(k)];
     for (const Refl& r : refls) {
-      const double want = expected(m, r);
-      set_operators(1, {"x,y,z"}, 2);
-      const double centric = ratio<double>(1, r.h, r.s2, 2, 2);
-      set_operators(1, {"x,y,z", "-x,-y,-z"}, 1);
-      const double acentric = ratio<double>(1, r.h, r.s2, 2, 1);
       const std::string what = "model " + std::to_string(m.model) + " at " + std::to_string(int(r.h(1))) + " " +
                                std::to_string(int(r.h(2))) + " " + std::to_string(int(r.h(3)));
-      // Float coordinates and form-factor coefficients: 2e-5.
-      EXPECT_NEAR(centric, want, 2e-5 * want) << what << ", Cen 2";
-      EXPECT_NEAR(acentric, want, 2e-5 * want) << what << ", Cen 1";
-      if (m.model != 0) EXPECT_GT(std::abs(want - expected(Model{0, {}}, r)), 1e-3 * want) << what;
+      for (const Setting& st : settings) {
+        const long sum = std::lround(st.centring[0] * r.h(1) + st.centring[1] * r.h(2) + st.centring[2] * r.h(3));
+        if (sum % 2 != 0) continue;  // absent in the centred cell
+        const double want = expected(m, r, st.lat);
+        set_operators(1, st.ops, st.cen, st.ncent);
+        // Float coordinates and form-factor coefficients: 2e-5.
+        EXPECT_NEAR(ratio<double>(1, r.h, r.s2, 2, st.cen), want, 2e-5 * want) << what << ", " << st.name;
+        // Nucl(A) and Mag(A) of the whole cell.
+        double fn = 0, fm = 0;
+        for (const Atom* a : {&fe, &al}) {
+          const double phi = 2 * M_PI * (r.h(1) * a->x + r.h(2) * a->y + r.h(3) * a->z);
+          const double w = st.lat * a->occ * std::exp(-a->biso * r.s2) * 2 * std::cos(phi);
+          fn += (a == &fe ? 0.4 : -0.37) * w;
+          if (a == &fe) fm += 1.2 * 0.2696 * (0.3 * std::exp(-4 * r.s2) + 1.0) * w;
+        }
+        EXPECT_NEAR(t::ggi(1, 1), fn, 2e-5 * std::abs(fn) + 1e-6) << what << ", " << st.name;
+        EXPECT_NEAR(t::asfa(1, 1), fm, 2e-5 * std::abs(fm) + 1e-6) << what << ", " << st.name;
+      }
+      if (m.model != 0) {
+        const double want = expected(m, r, 1);
+        EXPECT_GT(std::abs(want - expected(Model{0, {}}, r, 1)), 1e-3 * want) << what;
+      }
     }
+  }
+}
+
+// A nuclear structure factor read from the file is that of the whole cell,
+// the value the listing shows as Nucl(A): set against the magnetic sums of
+// the stored operators, it gives the ratio of the crystal whatever the
+// setting (the file value of P -1 in the centred descriptions too).
+TEST_F(FlippingRatio, NuclearStructureFactorOfTheFileIsThatOfTheWholeCell) {
+  set_magnetic_species(1.0f);
+  set_length(2, 0.4);
+  const Atom fe{-2, 0.1, 0.2, 0.3, 0.3};
+  set_mpol(1, fe, {1.0f, 0.0f, 0.0f, 0.0f});
+  pp(1) = 1.2f;
+  t::tail_state.polarp = 0.95f;
+  t::tail_state.polarm = 0.9f;
+  t::phase_pattern_state.ext_model(1) = 1;
+  pp(13) = 1000.0f;
+  const rt::Vec3<double> h(1, 2, -1);
+  const double s2 = 0.05;
+  // The ratio with the nuclear part computed, per setting, then from the
+  // file holding the listed Nucl(A).
+  struct Setting {
+    std::vector<std::string> ops;
+    int cen, ncent;
+  };
+  for (const Setting& st : {Setting{{"x,y,z", "-x,-y,-z"}, 1, 1}, Setting{{"x,y,z"}, 2, 1}, Setting{{"x,y,z"}, 2, 2},
+                            Setting{{"x,y,z", "x+1/2,y+1/2,z+1/2"}, 2, 1}}) {
+    set_operators(1, st.ops, st.cen, st.ncent);
+    t::reflection_phases.nuclear_given(1)(1) = false;
+    const double computed = ratio<double>(1, h, s2, 1, st.cen);
+    const float listed = t::ggi(1, 1);
+    nuclear_from_file(1, listed, 0.0f);
+    EXPECT_NEAR(ratio<double>(1, h, s2, 1, st.cen), computed, 1e-6 * computed) << st.cen << " " << st.ncent;
+    EXPECT_FLOAT_EQ(t::ggi(1, 1), listed);
   }
 }
 
@@ -808,6 +875,7 @@ class DensityImages : public FlippingRatio {
   // FM of the program, full (ASFA, BSFA hold Cen x the summed FM).
   template <class T>
   static std::array<double, 2> fm(const rt::Vec3<double>& h, int nat = 1) {
+
     ratio<T>(1, h, s2_of(h), nat, t::phase_control.cen(1));
     return {t::asfa(1, 1), t::bsfa(1, 1)};
   }
@@ -872,7 +940,6 @@ TEST_F(DensityImages, EveryKindAgainstItsDensityTransformInEveryGroup) {
         EXPECT_NEAR(f[1], d[1], 20 * tol) << what << " float";
         lo = std::min(lo, std::hypot(d[0], d[1]));
         hi = std::max(hi, std::hypot(d[0], d[1]));
-
       }
       // Equivalent reflections are equal.
       EXPECT_NEAR(lo, hi, tol) << what << ": |FM| of the equivalents";

@@ -217,11 +217,9 @@ class LaueCorrections : public LaueRun {
     return corr(5, 1);
   }
   // Central difference of ln CORR with respect to the value v, against the
-  // relative derivative the routine assigns to parameter n.
-  static void expect_relative_derivative(float& v, int n, const std::function<float()>& run, float h) {
-    deriv.fill(0.0f);
-    run();
-    const double analytic = deriv(n);
+  // relative derivative the routine assigns to parameter n: m times it when
+  // the quantity is coded with multiplier m (its code after the numbering).
+  static void expect_relative_derivative(float& v, float& code, int n, const std::function<float()>& run, float h) {
     const float v0 = v;
     v = v0 + h;
     const double up = std::log(static_cast<double>(run()));
@@ -229,7 +227,13 @@ class LaueCorrections : public LaueRun {
     const double dn = std::log(static_cast<double>(run()));
     v = v0;
     const double numeric = (up - dn) / (2.0 * h);
-    EXPECT_NEAR(analytic, numeric, 2e-3 * std::abs(numeric) + 1e-6) << "parameter " << n;
+    for (const float m : {1.0f, 0.5f, -2.0f}) {
+      code = m;
+      deriv.fill(0.0f);
+      run();
+      EXPECT_NEAR(deriv(n), m * numeric, 2e-3 * std::abs(m * numeric) + 1e-6) << "parameter " << n << ", code " << m;
+    }
+    code = 1.0f;
   }
 };
 
@@ -246,7 +250,8 @@ TEST_F(LaueCorrections, ExtinctionModels) {
   EXPECT_NEAR(corr_at(x, s, lambda), 1.0 / std::sqrt(1.0 + 0.35 * q1), 2e-6);
   EXPECT_NEAR(laue_correction_list.extinction(2), 1.0 / std::sqrt(1.0 + 0.35 * q1), 2e-6);
   expect_relative_derivative(
-      phase_pattern_parameters.value(1, 13, 1), 3, [&] { return corr_at(x, s, lambda); }, 0.01f);
+      phase_pattern_parameters.value(1, 13, 1), phase_pattern_parameters.code(1, 13, 1), 3,
+      [&] { return corr_at(x, s, lambda); }, 0.01f);
   // A negative isotropic value is replaced in the parameter itself.
   phase_pattern_parameters.value(1, 13, 1) = -2.0f;
   corr_at(x, s, lambda);
@@ -270,7 +275,8 @@ TEST_F(LaueCorrections, ExtinctionModels) {
   for (int j = 0; j < 6; ++j)
     if (j != 2 && j != 4 && j != 5)
       expect_relative_derivative(
-          phase_pattern_parameters.value(1, 13 + j, 1), 4 + j, [&] { return corr_at(x, s, lambda); }, 0.01f);
+          phase_pattern_parameters.value(1, 13 + j, 1), phase_pattern_parameters.code(1, 13 + j, 1), 4 + j,
+          [&] { return corr_at(x, s, lambda); }, 0.01f);
 
   // A tensor that is not positive along H would raise the intensity, or
   // leave no real factor: H gets no extinction.
@@ -308,7 +314,8 @@ TEST_F(LaueCorrections, ChebyshevSpectrumIsOneAtTheReferenceWavelength) {
   EXPECT_NEAR(corr_at(x, 0.125f, 2.15f), 2.5 * std::exp(-sum), 1e-5);
   for (int k = 0; k < 4; ++k)
     expect_relative_derivative(
-        pattern_parameters.value(41 + k, 1), 11 + k, [&] { return corr_at(x, 0.125f, 2.15f); }, 0.01f);
+        pattern_parameters.value(41 + k, 1), pattern_parameters.code(41 + k, 1), 11 + k,
+        [&] { return corr_at(x, 0.125f, 2.15f); }, 0.01f);
   // A zero coefficient ends the series.
   pattern_parameters.value(42, 1) = 0.0f;
   EXPECT_NEAR(corr_at(x, 0.125f, 2.15f), 2.5 * std::exp(-0.7 * (std::cos(std::acos(z)) - std::cos(std::acos(z0)))),
@@ -335,9 +342,11 @@ TEST_F(LaueCorrections, TabulatedSpectrumAndHistogram) {
     EXPECT_NEAR(laue_correction_list.flux(2), c.flux, 1e-6f) << c.lambda;
   }
   expect_relative_derivative(
-      pattern_parameters.value(42, 1), 2, [&] { return corr_at(x, 0.125f, 1.25f); }, 0.05f);
+      pattern_parameters.value(42, 1), pattern_parameters.code(42, 1), 2, [&] { return corr_at(x, 0.125f, 1.25f); },
+      0.05f);
   expect_relative_derivative(
-      pattern_parameters.value(41, 1), 1, [&] { return corr_at(x, 0.125f, 1.25f); }, 0.05f);
+      pattern_parameters.value(41, 1), pattern_parameters.code(41, 1), 1, [&] { return corr_at(x, 0.125f, 1.25f); },
+      0.05f);
   // Outside the table: the message line and a spectrum factor of 1.
   std::vector<std::string> out = screen_lines([&] { EXPECT_NEAR(corr_at(x, 0.125f, 3.4f), 2.5f, 1e-6f); });
   ASSERT_EQ(out.size(), 1u);
@@ -359,7 +368,18 @@ TEST_F(LaueCorrections, DetectorEfficiency) {
   pattern_blocks.abs_model(1) = 1;  // a model code on: the base is REFS row 3
   EXPECT_NEAR(corr_at(x, 0.125f, 1.9f), 2.5 / cosnu, 1e-5);
   EXPECT_NEAR(laue_correction_list.absorption(2), 1.0f, 0.0f);
+  // The series with every coefficient 0 is the factor of Det_Eff 0, at
+  // every detector angle.
   pattern_blocks.det_eff(1) = 1;
+  for (const float nu : {0.0f, 20.0f, 65.0f}) {
+    beti(5, 1) = nu;
+    pattern_blocks.det_eff(1) = 0;
+    const float base = corr_at(x, 0.125f, 1.9f);
+    pattern_blocks.det_eff(1) = 1;
+    EXPECT_FLOAT_EQ(corr_at(x, 0.125f, 1.9f), base) << nu;
+  }
+  beti(5, 1) = 20.0f;
+  // Otherwise (1 + sum e_k (T_k(z) - T_k(z0))) / cos(nu).
   for (int k = 1; k <= 12; ++k) {
     pattern_parameters.value(k, 1) = 0.05f * static_cast<float>(k % 4) - 0.04f;
     pattern_parameters.number(k, 1) = k;
@@ -368,12 +388,14 @@ TEST_F(LaueCorrections, DetectorEfficiency) {
   const double z = (1.9 - 2.0) / 1.2, z0 = (1.6 - 2.0) / 1.2;
   double eps = 1.0;
   for (int k = 1; k <= 12; ++k)
-    eps += pattern_parameters.value(k, 1) * (std::cos(k * std::acos(z)) - std::cos(k * std::acos(z0))) / cosnu;
+    eps += pattern_parameters.value(k, 1) * (std::cos(k * std::acos(z)) - std::cos(k * std::acos(z0)));
+  eps /= cosnu;
   EXPECT_NEAR(corr_at(x, 0.125f, 1.9f), 2.5 * eps, 1e-5);
   EXPECT_NEAR(laue_correction_list.efficiency(2), eps, 1e-6);
   for (int k : {1, 5, 12})
     expect_relative_derivative(
-        pattern_parameters.value(k, 1), k, [&] { return corr_at(x, 0.125f, 1.9f); }, 0.01f);
+        pattern_parameters.value(k, 1), pattern_parameters.code(k, 1), k, [&] { return corr_at(x, 0.125f, 1.9f); },
+        0.01f);
 }
 
 // ---------------------------------------------------------------------------
@@ -385,6 +407,10 @@ class LaueMagnetic : public LaueRun {
   void SetUp() override {
     LaueRun::SetUp();
     cubic_phase(1, 5.0f);
+    // No domain set left by another test.
+    phase_control.magdom_index(1) = 0;
+    magdom(1) = Magdom_Type{};
+    phase_model_state.chiral_fraction_on(1) = false;
     phase_control.jbt(1) = 1;
     phase_control.magmat(1) = 1;
     phase_control.nsym(1) = 2;
@@ -430,6 +456,7 @@ class LaueMagnetic : public LaueRun {
     magdom(1).pop[1] = {p2, 0.15f};
     magdom(1).number[0] = {4.0f, chiral ? 6.0f : 0.0f};
     magdom(1).number[1] = {5.0f, chiral ? 7.0f : 0.0f};
+    magdom(1).code[0] = magdom(1).code[1] = {1.0f, 1.0f};
     phase_state.magdom_extra[0].dmat[0] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
     phase_state.magdom_extra[0].dmat[1] = {-1, 0, 0, 0, -1, 0, 0, 0, 1};
     run_control.nref_par = chiral ? 7 : 5;
@@ -483,6 +510,16 @@ TEST_F(LaueMagnetic, DomainsSumTheirPopulationsAndWeighTheirDerivatives) {
       EXPECT_NEAR(row[3], c1 - c2m, 1e-4f * std::abs(c1) + 1e-5f);
       EXPECT_NEAR(row[4], c2 - c2m, 1e-4f * std::abs(c1) + 1e-5f);
     }
+    // Populations coded with multiplier m: m times their derivatives.
+    two_domains(0.3f, 0.7f, chiral);
+    for (const float m : {0.5f, -2.0f}) {
+      magdom(1).code[0] = magdom(1).code[1] = {m, m};
+      deriv.fill(0.0f);
+      intensity(hkl);
+      for (int k = 3; k <= (chiral ? 6 : 3); ++k)
+        EXPECT_NEAR(deriv(k + 1), m * row[static_cast<std::size_t>(k)], 1e-5f * std::abs(f2))
+            << "parameter " << k + 1 << ", code " << m << (chiral ? " chiral" : "");
+    }
   }
 }
 
@@ -507,6 +544,14 @@ TEST_F(LaueMagnetic, ChiralityMixWeighsValueAndDerivatives) {
   phase_pattern_parameters.value(1, 39, 1) = 0.3f;
   phase_pattern_parameters.number(1, 39, 1) = 4;
   run_control.nref_par = 4;
+  // The fraction coded with multiplier m: m times its derivative.
+  for (const float m : {0.5f, -2.0f}) {
+    phase_pattern_parameters.code(1, 39, 1) = m;
+    deriv.fill(0.0f);
+    intensity(hkl);
+    EXPECT_NEAR(deriv(4), m * (minus - plus), 1e-5f * std::abs(plus)) << m;
+  }
+  phase_pattern_parameters.code(1, 39, 1) = 1.0f;
   deriv.fill(0.0f);
   const float f2 = intensity(hkl);
   EXPECT_NEAR(f2, 0.7f * plus + 0.3f * minus, 1e-5f * f2);
