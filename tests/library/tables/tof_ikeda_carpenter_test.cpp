@@ -88,15 +88,16 @@ TEST(TofIkedaCarpenter, AgreesWithReferenceIncludingAsymptoticTail) {
   }
 }
 
-TEST(TofIkedaCarpenter, AsymptoticFormJoinsErfcAtTwentySeven) {
-  // y_beta = (beta sigma^2 - dt)/(sqrt(2) sigma) crosses 27 at dt0
+TEST(TofIkedaCarpenter, ContinuousWhereErfcUnderflows) {
+  // y_beta = (beta sigma^2 - dt)/(sqrt(2) sigma) crosses 27 at dt0, where
+  // erfc(y) alone is subnormal
   const Params c = cases[0];
   const double s2 = 0.18033688011112042 * c[4] * c[4];
   const double l = std::sqrt(2.0 * s2);
   const float dt0 = float(c[3] * s2 - 27.0 * l);
   Params lo = c, hi = c;
-  lo[0] = std::nextafter(dt0, 1e9f);   // y just below 27: erfc
-  hi[0] = std::nextafter(dt0, -1e9f);  // y at or above 27: asymptotic form
+  lo[0] = std::nextafter(dt0, 1e9f);   // y just below 27
+  hi[0] = std::nextafter(dt0, -1e9f);  // y at or above 27
   tp::Tof_Derivatives_Type d;
   Params mid = c;
   mid[0] = dt0;
@@ -250,7 +251,7 @@ TEST(TofIkedaCarpenter, DerivativesMatchExactFunction) {
 
 // A fast pulse on a wide Gaussian (alpha sigma near 42): up to dt = 90 every
 // fast rate has y = (x sigma^2 - dt)/(sqrt(2) sigma) of 27 or more, where
-// the value takes the asymptotic form of erfc and erfc'(y) alone underflows.
+// the value takes the scaled erfc and erfc'(y) alone underflows.
 // The derivatives there against the reference with the exact function.
 TEST(TofIkedaCarpenter, DerivativesInTheAsymptoticRegion) {
   using F = float tp::Tof_Derivatives_Type::*;
