@@ -154,11 +154,10 @@ TEST(TofIkedaCarpenter, TinyGaussianKeepsOnlyNormalisationDerivative) {
 // of the value itself (steps h and 2h; h = 1e-3 of each parameter, of H for
 // Delta, 1e-2 for beta whose derivative is small beside the value's
 // rounding, 1e-3 for eta); tolerance 1e-2 of the largest |derivative| over
-// the profile plus 1e-3 relative. The analytic derivatives use the exact
-// derivative of erfc while the value uses its approximation, and the four
-// terms cancel by a factor of some hundreds, so the two differ by up to a
-// few 1e-3 of the peak slope; the next test checks the derivatives against
-// the exact function to 1e-3. (Measured: up to 7e-3 for the H derivative.)
+// the profile plus 1e-3 relative: the differences of the single-precision
+// value, whose four terms cancel by a factor of some hundreds, are the
+// coarser side; the next test checks the derivatives against the exact
+// function to 1e-3.
 TEST(TofIkedaCarpenter, DerivativesMatchCentralDifferences) {
   using F = float tp::Tof_Derivatives_Type::*;
   const std::vector<std::pair<int, F>> checks = {
