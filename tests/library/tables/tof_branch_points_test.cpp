@@ -108,10 +108,12 @@ const Scan scans[] = {
      2,
      6.9f,
      7.1f},
-    {"IC alpha, Lorentzian, alpha 8",
+    // the same on the narrower width of the Lorentzian case: y through
+    // 27 at alpha 8
+    {"IC alpha, Lorentzian, y through 27 at alpha 8",
      Shape::ikeda,
      true,
-     {0, 1.1145f, 8.0f, 1 / 30.f, ic_h, 0.3f, 30, 1.41f},
+     {0, 1.1145f, 8.0f, 1 / 30.f, 11.24f, 0.3f, 30, 1.41f},
      2,
      7.9f,
      8.1f},
