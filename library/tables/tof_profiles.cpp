@@ -501,6 +501,16 @@ double exp_erfc_of(double u, double y, double dt_over_l) {
   return std::exp(-dt_over_l * dt_over_l) * Erfcx(y);
 }
 
+// exp(u)*erfc'(y) = -c exp(u - y^2) with c = 2/sqrt(pi) as given.
+template <double C>
+double exp_erfc_deriv_of(double u, double y, double dt_over_l) {
+  if (y < scaled_erfc_from) return detail::exp_times(u, -C * std::exp(-y * y));
+  return -C * std::exp(-dt_over_l * dt_over_l);
+}
+
+// 2/sqrt(pi) to the rounding of double, the slope of the full erfc.
+constexpr double two_over_sqrt_pi_full = 1.1283791670955126;
+
 }  // namespace
 
 namespace detail {
@@ -512,8 +522,11 @@ double exp_erfc_full(double u, double y, double dt_over_l) {
 }
 
 double exp_erfc_deriv(double u, double y, double dt_over_l) {
-  if (y < scaled_erfc_from) return exp_times(u, derfccp(y));
-  return -two_over_sqrt_pi * std::exp(-dt_over_l * dt_over_l);
+  return exp_erfc_deriv_of<two_over_sqrt_pi>(u, y, dt_over_l);
+}
+
+double exp_erfc_deriv_full(double u, double y, double dt_over_l) {
+  return exp_erfc_deriv_of<two_over_sqrt_pi_full>(u, y, dt_over_l);
 }
 
 }  // namespace detail

@@ -75,6 +75,10 @@ double exp_erfc_deriv(double u, double y, double dt_over_l);
 // of such terms that cancel (their sum far below each term), where the
 // relative 1e-7 of derfcc would be multiplied by the cancellation.
 double exp_erfc_full(double u, double y, double dt_over_l);
+// exp(u)*erfc'(y) with the slope of that erfc (2/sqrt(pi) to the rounding
+// of double, where derfccp holds 13 digits): the derivatives of such sums
+// cancel further still.
+double exp_erfc_deriv_full(double u, double y, double dt_over_l);
 }  // namespace detail
 
 }  // namespace klvr_tof_profiles

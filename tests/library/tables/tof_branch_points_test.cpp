@@ -46,7 +46,7 @@ float shape_value(Shape s, const Params& p, tp::Tof_Derivatives_Type* d = nullpt
 // derivatives with respect to every parameter in the order of Params.
 std::vector<std::vector<double>> reference(Shape s, bool lor, bool deriv, const std::vector<Params>& cases) {
   std::ostringstream in;
-  in.precision(9);
+  in.precision(17);  // the float itself: the derivatives cancel to far below the value
   for (const Params& p : cases) {
     in << shape_name(s) << ' ' << (lor ? 1 : 0) << ' ' << (deriv ? 1 : 0);
     for (float v : p) in << ' ' << v;
@@ -220,38 +220,47 @@ TEST(TofBranchPoints, IkedaCarpenterAtEqualRates) {
                                                     {4, &tp::Tof_Derivatives_Type::d_fwhm},
                                                     {5, &tp::Tof_Derivatives_Type::d_eta},
                                                     {6, &tp::Tof_Derivatives_Type::d_kappa}}};
-  const float alpha = 1 / 30.f;
-  for (const bool lor : {false, true}) {
-    LorentzSwitch sw(lor);
-    for (const float k : {0.95f, 1.0f, 1.05f}) {
-      for (const int ulps : {0, 1, -1}) {
-        float beta = static_cast<float>(double(k) * double(alpha));
-        for (int u = 0; u < std::abs(ulps); ++u) beta = std::nextafter(beta, ulps > 0 ? 1.0f : 0.0f);
-        std::vector<Params> cases;
-        for (float dt = -150.0f; dt <= 450.0f; dt += 25.0f)
-          cases.push_back({dt, 2.0f, alpha, beta, 40.0f, 0.4f, 30, 0.8f});
-        const auto ref = reference(Shape::ikeda, lor, true, cases);
-        double top = 0, maxd[6] = {0, 0, 0, 0, 0, 0};
-        for (const auto& r : ref) {
-          ASSERT_EQ(r.size(), 9u);
-          top = std::max(top, std::fabs(r[0]));
-          for (std::size_t f = 0; f < fields.size(); ++f)
-            maxd[f] = std::max(maxd[f], std::fabs(r[static_cast<std::size_t>(fields[f].first) + 1]));
-        }
-        for (std::size_t i = 0; i < cases.size(); ++i) {
-          tp::Tof_Derivatives_Type d;
-          const float om = shape_value(Shape::ikeda, cases[i], &d);
-          const std::string at = "k " + std::to_string(k) + " ulps " + std::to_string(ulps) + " dt " +
-                                 std::to_string(cases[i][0]) + " lor " + std::to_string(lor);
-          ASSERT_TRUE(std::isfinite(om)) << at;
-          EXPECT_NEAR(om, ref[i][0], 2e-6 * top) << at;
-          for (std::size_t f = 0; f < fields.size(); ++f) {
-            if (!lor && fields[f].first == 5) continue;  // no eta without the Lorentzian
-            const double want = ref[i][static_cast<std::size_t>(fields[f].first) + 1];
-            EXPECT_NEAR(d.*fields[f].second, want, 1e-4 * maxd[f]) << at << " field " << fields[f].first;
+  // the Alph0 = Beta0 = 30 on a broad Gaussian (alpha sigma 0.6),
+  // a fast pulse on the width (alpha sigma/sqrt(2) = 27), and a
+  // long tail (beta dt up to 30)
+  struct Rates {
+    float alpha, h, dt_from, dt_to, dt_step;
+  };
+  for (const Rates& g : {Rates{1 / 30.f, 40.0f, -150.0f, 450.0f, 25.0f}, Rates{7.04f, 12.775f, -20.0f, 30.0f, 2.5f},
+                         Rates{0.2f, 15.0f, -40.0f, 150.0f, 10.0f}})
+    for (const bool lor : {false, true}) {
+      LorentzSwitch sw(lor);
+      const float alpha = g.alpha;
+      for (const float k : {0.95f, 1.0f, 1.05f}) {
+        for (const int ulps : {0, 1, -1}) {
+          float beta = static_cast<float>(double(k) * double(alpha));
+          for (int u = 0; u < std::abs(ulps); ++u) beta = std::nextafter(beta, ulps > 0 ? 100.0f : 0.0f);
+          std::vector<Params> cases;
+          for (float dt = g.dt_from; dt <= g.dt_to; dt += g.dt_step)
+            cases.push_back({dt, 2.0f, alpha, beta, g.h, 0.4f, 30, 0.8f});
+          const auto ref = reference(Shape::ikeda, lor, true, cases);
+          double top = 0, maxd[6] = {0, 0, 0, 0, 0, 0};
+          for (const auto& r : ref) {
+            ASSERT_EQ(r.size(), 9u);
+            top = std::max(top, std::fabs(r[0]));
+            for (std::size_t f = 0; f < fields.size(); ++f)
+              maxd[f] = std::max(maxd[f], std::fabs(r[static_cast<std::size_t>(fields[f].first) + 1]));
+          }
+          for (std::size_t i = 0; i < cases.size(); ++i) {
+            tp::Tof_Derivatives_Type d;
+            const float om = shape_value(Shape::ikeda, cases[i], &d);
+            const std::string at = "alpha " + std::to_string(alpha) + " k " + std::to_string(k) + " ulps " +
+                                   std::to_string(ulps) + " dt " + std::to_string(cases[i][0]) + " lor " +
+                                   std::to_string(lor);
+            ASSERT_TRUE(std::isfinite(om)) << at;
+            EXPECT_NEAR(om, ref[i][0], 2e-6 * top) << at;
+            for (std::size_t f = 0; f < fields.size(); ++f) {
+              if (!lor && fields[f].first == 5) continue;  // no eta without the Lorentzian
+              const double want = ref[i][static_cast<std::size_t>(fields[f].first) + 1];
+              EXPECT_NEAR(d.*fields[f].second, want, 1e-4 * maxd[f]) << at << " field " << fields[f].first;
+            }
           }
         }
       }
     }
-  }
 }
