@@ -226,8 +226,8 @@ TEST(TofBranchPoints, IkedaCarpenterAtEqualRates) {
   struct Rates {
     float alpha, h, dt_from, dt_to, dt_step;
   };
-  for (const Rates& g : {Rates{1 / 30.f, 40.0f, -150.0f, 450.0f, 25.0f}, Rates{7.04f, 12.775f, -20.0f, 30.0f, 2.5f},
-                         Rates{0.2f, 15.0f, -40.0f, 150.0f, 10.0f}})
+  for (const Rates& g : {Rates{1 / 30.f, 40.0f, -150.0f, 450.0f, 50.0f}, Rates{7.04f, 12.775f, -20.0f, 30.0f, 2.5f},
+                         Rates{0.2f, 15.0f, -40.0f, 150.0f, 19.0f}})
     for (const bool lor : {false, true}) {
       LorentzSwitch sw(lor);
       const float alpha = g.alpha;

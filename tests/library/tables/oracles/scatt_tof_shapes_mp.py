@@ -16,7 +16,9 @@ of exp(-x t) at alpha with step 0.05 alpha, plus R times the same difference
 of the fast decay convoluted with the slow one, beta (exp(-beta t) -
 exp(-x t))/(x - beta); normalised to unit area. Where beta meets one of the
 fast rates the convolution has a removable pole: beta is moved off it by
-1e-30 of itself, far below the printed digits.
+1e-20 of itself, far below the printed digits (and leaving 40 digits to the
+differences of the derivatives). The derivatives of the Ikeda-Carpenter
+shape with respect to d and s, which no caller refines, are printed as 0.
 """
 import sys
 
@@ -71,7 +73,7 @@ def ikeda(lor, dt, d, a, b, h, eta, kappa, s):
     weights = [1, -2, 1]
     for x in rates:
         if abs(b - x) < mp.mpf("1e-40") * x:
-            b = b * (1 + mp.mpf("1e-30"))
+            b = b * (1 + mp.mpf("1e-20"))
     # the terms as areas: exp(-x t) has area 1/x
     e = {x: decay(x, dt, s2, h, eta, lor) / x for x in rates + [b]}
     fast = sum(w * e[x] for w, x in zip(weights, rates))
@@ -95,6 +97,9 @@ for line in sys.stdin:
     out = [shape(lor, *p)]
     if deriv:
         for i in range(len(p)):
+            if f[0] == "ikeda" and i in (1, 7):
+                out.append(mp.mpf(0))
+                continue
             hstep = mp.mpf("1e-15") * max(abs(p[i]), 1)
             up = list(p)
             dn = list(p)
