@@ -17,13 +17,13 @@ namespace {
 // The rational part of the approximation after its constant term.
 template <class T>
 T erfc_tail(T t) {
-  return t * (T(1.00002368) +
-              t * (T(0.37409196) +
-                   t * (T(0.09678418) +
-                        t * (T(-0.18628806) +
-                             t * (T(0.27886807) +
-                                  t * (T(-1.13520398) +
-                                       t * (T(1.48851587) + t * (T(-0.82215223) + t * T(0.17087277)))))))));
+  return t *
+         (T(1.00002368) +
+          t * (T(0.37409196) +
+               t * (T(0.09678418) +
+                    t * (T(-0.18628806) +
+                         t * (T(0.27886807) + t * (T(-1.13520398) +
+                                                   t * (T(1.48851587) + t * (T(-0.82215223) + t * T(0.17087277)))))))));
 }
 
 template <class T>
@@ -131,10 +131,10 @@ constexpr Series_Factors series_factors = [] {
 }();
 
 std::complex<double> e1_series(std::complex<double> z) {
-  const double wr = -z.real(), wi = -z.imag();   // w = -z
+  const double wr = -z.real(), wi = -z.imag();              // w = -z
   const double qr = wr * wr - wi * wi, qi = 2.0 * wr * wi;  // w^2
-  double ar = wr, ai = wi;                // t(m), m odd
-  double br = 0.5 * qr, bi = 0.5 * qi;   // t(m + 1)
+  double ar = wr, ai = wi;                                  // t(m), m odd
+  double br = 0.5 * qr, bi = 0.5 * qi;                      // t(m + 1)
   double sr = ar + 0.5 * br, si = ai + 0.5 * bi;
   for (int m = 1; m + 3 <= series_terms; m += 2) {
     const double fa = series_factors.step[m], fb = series_factors.step[m + 1];
@@ -205,7 +205,7 @@ constexpr int asym_min_modulus = 40, asym_table_end = 1024;
 constexpr int asym_max_blocks = 10;
 struct Asymptotic_Counts {
   unsigned char blocks[asym_table_end - asym_min_modulus];  // at floor |z|, the sum of 4 blocks terms
-  double coef[4 * asym_max_blocks];                          // (-1)^k k!
+  double coef[4 * asym_max_blocks];                         // (-1)^k k!
 };
 constexpr Asymptotic_Counts asymptotic_counts = [] {
   Asymptotic_Counts c{};
@@ -312,9 +312,9 @@ std::complex<double> expi_e1_direct(std::complex<double> z, Expi_E1_Form* form =
 // at most 1/(1 - 0.56/0.8).
 constexpr int band_k_lo = -80, band_k_hi = 128;  // Re z0 = k/2
 constexpr int band_columns = band_k_hi - band_k_lo + 1;
-constexpr int band_rows = 33;                    // Im z0 = j
-constexpr int band_cut_rows = 4;                 // rows of F in the left half-plane
-constexpr double band_min_centre = 2.0;          // |z0| below: the direct forms
+constexpr int band_rows = 33;                      // Im z0 = j
+constexpr int band_cut_rows = 4;                   // rows of F in the left half-plane
+constexpr double band_min_centre = 2.0;            // |z0| below: the direct forms
 constexpr double band_reach = 0.5590169943749474;  // |(0.25, 0.5)|, the farthest a point lies from its centre
 constexpr int band_circle_points = 64;
 constexpr int band_max_terms = 40;
@@ -475,23 +475,66 @@ double exp_times(double u, double g) {
 
 namespace {
 
-// exp(u)*erfc(y) and exp(u)*erfc'(y) of a Gaussian convolution, where
-// u - y^2 = -(dt/l)^2 whatever the rate. Far up the rising edge of a fast
-// rate under a broad Gaussian (y past some 26.5) erfc(y) is below the
-// smallest double while the product is not: there the product is formed as
-// exp(-(dt/l)^2) times the scaled function exp(y^2)*erfc(y); below it as
-// exp(u) times erfc(y), the exponential split.
+// Far up the rising edge of a fast rate under a broad Gaussian (y past
+// some 26.5) erfc(y) is below the smallest double while the product is not.
 constexpr double scaled_erfc_from = 25.0;
 
-double exp_erfc(double u, double y, double dt_over_l) {
-  if (y < scaled_erfc_from) return detail::exp_times(u, derfcc(y));
-  return std::exp(-dt_over_l * dt_over_l) * erfcx_approx(y);
+// exp(y^2)*erfc(y) for y >= 25 to the rounding of double: the asymptotic
+// series (1/(y sqrt(pi))) sum (-1)^n (2n-1)!!/(2y^2)^n, whose term n = 8 is
+// below 1e-19 of the sum there.
+double erfcx_asymptotic(double y) {
+  const double w = 1.0 / (2.0 * y * y);
+  double s = 1.0, t = 1.0;
+  for (int n = 1; n <= 8; ++n) {
+    t *= -(2 * n - 1) * w;
+    s += t;
+  }
+  return s / (1.7724538509055160 * y);
+}
+
+double erfc_full(double y) { return std::erfc(y); }
+
+// exp(u)*erfc(y) by the erfc and the scaled function of one approximation.
+template <double (*Erfc)(double), double (*Erfcx)(double)>
+double exp_erfc_of(double u, double y, double dt_over_l) {
+  if (y < scaled_erfc_from) return detail::exp_times(u, Erfc(y));
+  return std::exp(-dt_over_l * dt_over_l) * Erfcx(y);
+}
+
+// exp(u)*erfc'(y) = -c exp(u - y^2) with c = 2/sqrt(pi) as given.
+template <double C>
+double exp_erfc_deriv_of(double u, double y, double dt_over_l) {
+  if (y < scaled_erfc_from) return detail::exp_times(u, -C * std::exp(-y * y));
+  return -C * std::exp(-dt_over_l * dt_over_l);
+}
+
+// 2/sqrt(pi) to the rounding of double, the slope of the full erfc.
+constexpr double two_over_sqrt_pi_full = 1.1283791670955126;
+
+}  // namespace
+
+namespace detail {
+
+double exp_erfc(double u, double y, double dt_over_l) { return exp_erfc_of<derfcc, erfcx_approx>(u, y, dt_over_l); }
+
+double exp_erfc_full(double u, double y, double dt_over_l) {
+  return exp_erfc_of<erfc_full, erfcx_asymptotic>(u, y, dt_over_l);
 }
 
 double exp_erfc_deriv(double u, double y, double dt_over_l) {
-  if (y < scaled_erfc_from) return detail::exp_times(u, derfccp(y));
-  return -two_over_sqrt_pi * std::exp(-dt_over_l * dt_over_l);
+  return exp_erfc_deriv_of<two_over_sqrt_pi>(u, y, dt_over_l);
 }
+
+double exp_erfc_deriv_full(double u, double y, double dt_over_l) {
+  return exp_erfc_deriv_of<two_over_sqrt_pi_full>(u, y, dt_over_l);
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::exp_erfc;
+using detail::exp_erfc_deriv;
 
 // The Gaussian convolution and what its derivatives need.
 struct GaussPart {

@@ -63,6 +63,22 @@ double exp_times(double u, double g);
 // exp(u + log|g|) past u = 1500, where the product is 0 or beyond double).
 inline constexpr int max_exp_split = 1000000;
 int exp_split_count(double u);
+// exp(u)*erfc(y) and exp(u)*erfc'(y) of a Gaussian convolution of an
+// exponential decay, where u - y^2 = -(dt/l)^2 whatever the rate: from
+// y = 25 on as exp(-(dt/l)^2) times the scaled function exp(y^2)*erfc(y),
+// where erfc(y) alone would lose its digits to subnormals; below it as
+// exp(u) times erfc(y), the exponential split. The two forms are the same
+// approximation of erfc, so that the product is smooth across the switch.
+double exp_erfc(double u, double y, double dt_over_l);
+double exp_erfc_deriv(double u, double y, double dt_over_l);
+// exp(u)*erfc(y) as exp_erfc, with erfc to the rounding of double, for sums
+// of such terms that cancel (their sum far below each term), where the
+// relative 1e-7 of derfcc would be multiplied by the cancellation.
+double exp_erfc_full(double u, double y, double dt_over_l);
+// exp(u)*erfc'(y) with the slope of that erfc (2/sqrt(pi) to the rounding
+// of double, where derfccp holds 13 digits): the derivatives of such sums
+// cancel further still.
+double exp_erfc_deriv_full(double u, double y, double dt_over_l);
 }  // namespace detail
 
 }  // namespace klvr_tof_profiles

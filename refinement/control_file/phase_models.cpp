@@ -175,9 +175,11 @@ std::vector<Strain_Group> strain_harmonics(int model) {
               {"!       Y43-                                             (Strain)", 22, 1, 14}};
     case 7:
     case 9:
-    case 10:
       return {{"!       Y00           Y20           Y40           Y43-  (Strain)", 18, 4, 14},
               {"!       Y60           Y63-          Y66+                (Strain)", 22, 3, 14}};
+    case 10:
+      return {{"!       Y00           Y20           Y40           Y43+  (Strain)", 18, 4, 14},
+              {"!       Y60           Y63+          Y66+                (Strain)", 22, 3, 14}};
     case 11:
       return {{"!       Y00           Y20           Y40           Y60     (Strain)", 18, 4, 14},
               {"!       Y66+          Y66-                                (Strain)", 22, 2, 14}};
@@ -652,9 +654,7 @@ void read_phase_propagation_vectors(int p) {
     }
     if (!(std::fabs(k[0]) <= max_kvector_component && std::fabs(k[1]) <= max_kvector_component &&
           std::fabs(k[2]) <= max_kvector_component)) {
-      reader_error_at_line(100,
-                           " Propagation vector" + rt::fmt("(i3)", i) +
-                               " has a component beyond 100",
+      reader_error_at_line(100, " Propagation vector" + rt::fmt("(i3)", i) + " has a component beyond 100",
                            su::findfmt_line_count);
       return;
     }

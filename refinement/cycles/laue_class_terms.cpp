@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "library/math/math_3d.h"
 #include "library/symmetry/crystal_metrics.h"
 #include "refinement/cycles/microstructure.h"
 #include "refinement/state/global_state.h"
@@ -14,11 +15,48 @@ namespace tessaro {
 
 namespace microstructure_harmonics {
 
+// The harmonics' frame is x along a, z along c* whatever frame the phase's
+// cell record holds (the set-up forms it with x along a*, the cycle's
+// results with x along a): the harmonics of -3m1 and -31m, unlike those of
+// every other class, tell the two apart.
 Unit_Vector cartesian_unit_vector(int phase, float h, float k, float l, float q) {
   const auto& cell = phase_cells(phase);
-  const auto c = klvr_crystal_metrics::cart_vector("r", rt::Vec3<float>(h, k, l), cell);
+  const rt::Vec3<float> v(h, k, l);
+  const char frame = cell.frame_code.view().empty() ? ' ' : cell.frame_code.view()[0];
+  rt::Vec3<float> c;
+  if (frame == 'A' || frame == 'a') {
+    c = klvr_crystal_metrics::cart_vector("r", v, cell);
+  } else {
+    rt::Mat3<float> along_a;
+    klvr_crystal_metrics::get_cryst_orthog_matrix(cell.lengths, cell.angles, along_a, "A");
+    c = klvr_math_3d::mat3_vec(along_a, klvr_math_3d::mat3_vec(cell.GR, v));
+  }
   const float s = std::sqrt(q);
   return Unit_Vector{c(1) / s, c(2) / s, c(3) / s};
+}
+
+Unit_Vector harmonic_unit_vector(int laue, int phase, float h, float k, float l, float q) {
+  if (laue == 6 || laue == 7) {
+    // On rhombohedral axes (a = b = c, alpha = beta = gamma) the threefold
+    // axis is a + b + c: the vector is taken on the obverse hexagonal axes
+    // a - b, b - c, a + b + c, indices (h - k, k - l, h + k + l), in their
+    // frame x along a_h, z along c_h.
+    const auto& cell = phase_cells(phase);
+    const float a = cell.lengths(1), al = cell.angles(1);
+    const bool rhombohedral = std::fabs(cell.lengths(2) - a) <= 1.0e-5f * a &&
+                              std::fabs(cell.lengths(3) - a) <= 1.0e-5f * a &&
+                              std::fabs(cell.angles(2) - al) <= 1.0e-4f && std::fabs(cell.angles(3) - al) <= 1.0e-4f &&
+                              std::fabs(al - 90.0f) > 1.0e-3f;
+    if (rhombohedral) {
+      const float ca = std::cos(al * 0.017453293f);
+      const float ah = a * std::sqrt(2.0f - 2.0f * ca), ch = a * std::sqrt(3.0f * (1.0f + 2.0f * ca));
+      const float hh = h - k, kh = k - l, lh = h + k + l;
+      const float x = hh / ah, y = (hh + 2.0f * kh) / (ah * 1.7320508f), z = lh / ch;
+      const float n = std::sqrt(x * x + y * y + z * z);
+      return Unit_Vector{x / n, y / n, z / n};
+    }
+  }
+  return cartesian_unit_vector(phase, h, k, l, q);
 }
 
 float y00(const Unit_Vector&) { return 1.0f; }
@@ -46,6 +84,9 @@ float y60(const Unit_Vector& u) {
 }
 float y63m(const Unit_Vector& u) {
   return 1.41685f * u.y * (3.0f * u.x * u.x - u.y * u.y) * (11.0f * u.z * u.z - 3.0f) * u.z;
+}
+float y63p(const Unit_Vector& u) {
+  return 1.41685f * u.x * (u.x * u.x - 3.0f * u.y * u.y) * (11.0f * u.z * u.z - 3.0f) * u.z;
 }
 float y64p(const Unit_Vector& u) { return 0.81675f * (11.0f * u.z * u.z - 1.0f) * y44p(u); }
 float y64m(const Unit_Vector& u) { return 0.81675f * (11.0f * u.z * u.z - 1.0f) * y44m(u); }
@@ -100,16 +141,19 @@ constexpr Harmonic_Set harmonic_sets[] = {
     /* 3  4/m      4            21 */ {y00, y20, y40, y44p, y44m, y60, y64p, y64m},
     /* 4  4/mmm    5               */ {y00, y20, y40, y44p, y60, y64p},
     /* 5  -3       6, 8         20 */ {y00, y20, y40, y43p, y43m},
-    /* 6  -3m      7, 9, 10     16 */ {y00, y20, y40, y43m, y60, y63m, y66p},
+    /* 6  -3m1     7, 9         16 */ {y00, y20, y40, y43m, y60, y63m, y66p},
     /* 7  6/m      11           19 */ {y00, y20, y40, y60, y66p, y66m},
     /* 8  6/mmm    12              */ {y00, y20, y40, y60, y66p},
     /* 9  m3       13           17 */ {y00, k41, k61, k62, k81},
     /* 10 m3m      14              */ {y00, k41, k61, k81},
+    // the mirrors of -31m contain the x axis (along a), those of -3m1 are
+    // normal to it: the odd-in-y terms of -3m1 become the odd-in-x ones
+    /* 11 -31m     10              */ {y00, y20, y40, y43p, y60, y63p, y66p},
 };
 // clang-format on
 
 // The row of each Laue code: [0] for -2 (2/m, c unique), [n] for code n.
-constexpr int set_of_laue[15] = {1, 0, 1, 2, 3, 4, 5, 6, 5, 6, 6, 7, 8, 9, 10};
+constexpr int set_of_laue[15] = {1, 0, 1, 2, 3, 4, 5, 6, 5, 6, 11, 7, 8, 9, 10};
 
 // The Laue code of each harmonic size model 15 .. 22.
 constexpr int laue_of_size_model[8] = {2, 9, 13, 3, 11, 8, 4, 1};

@@ -64,6 +64,10 @@ struct Unit_Vector {
 };
 // Unit vector of (h, k, l) in the Cartesian frame of the phase's cell.
 Unit_Vector cartesian_unit_vector(int phase, float h, float k, float l, float q);
+// The vector at which the harmonics of Laue code `laue` are taken: the
+// Cartesian one, but for the rhombohedral codes 6 and 7 on rhombohedral
+// axes, where it is that of the obverse hexagonal axes.
+Unit_Vector harmonic_unit_vector(int laue, int phase, float h, float k, float l, float q);
 float y00(const Unit_Vector& u);
 float y20(const Unit_Vector& u);
 float y21p(const Unit_Vector& u);
@@ -79,6 +83,7 @@ float y44p(const Unit_Vector& u);
 float y44m(const Unit_Vector& u);
 float y60(const Unit_Vector& u);
 float y63m(const Unit_Vector& u);
+float y63p(const Unit_Vector& u);
 float y64p(const Unit_Vector& u);
 float y64m(const Unit_Vector& u);
 float y66p(const Unit_Vector& u);

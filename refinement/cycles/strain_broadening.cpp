@@ -189,7 +189,7 @@ void strain_model_family(const Strain_Context& c, int model, float h, float k, f
 // Family Str = 4.
 void harmonic_family(const Strain_Context& c, int laue, float h, float k, float l, float m, float& value) {
   float* y = harmonic_scratch.data();
-  const int n = mh::laue_harmonic_values(laue, mh::cartesian_unit_vector(c.phase, h, k, l, m), y);
+  const int n = mh::laue_harmonic_values(laue, mh::harmonic_unit_vector(laue, c.phase, h, k, l, m), y);
   if (n == 0) return;
   float s = 0.0f;
   for (int i = 0; i < n; ++i) s += c.p[i] * y[i];

@@ -33,7 +33,8 @@ struct Tch_Parts {
 Tch_Parts tch_parts(float hg, float hl) {
   const float g2 = hg * hg, g3 = g2 * hg, g4 = g3 * hg, g5 = g4 * hg;
   const float l2 = hl * hl, l3 = l2 * hl, l4 = l3 * hl, l5 = l4 * hl;
-  const float p = std::fabs(g5 + 2.69269f * g4 * hl + 2.42843f * g3 * l2 + 4.47163f * g2 * l3 + 0.07842f * hg * l4 + l5);
+  const float p =
+      std::fabs(g5 + 2.69269f * g4 * hl + 2.42843f * g3 * l2 + 4.47163f * g2 * l3 + 0.07842f * hg * l4 + l5);
   const float h = std::pow(p, 0.2f);
   const float q = hl / h;
   float eta = 1.36603f * q - 0.47719f * q * q + 0.11116f * q * q * q;
@@ -42,10 +43,10 @@ Tch_Parts tch_parts(float hg, float hl) {
     eta = 1.0e-6f;
     deta = 0.0f;
   }
-  const float dp_dg = 5.0f * g4 + 4.0f * 2.69269f * g3 * hl + 3.0f * 2.42843f * g2 * l2 + 2.0f * 4.47163f * hg * l3 +
-                      0.07842f * l4;
-  const float dp_dl = 2.69269f * g4 + 2.0f * 2.42843f * g3 * hl + 3.0f * 4.47163f * g2 * l2 +
-                      4.0f * 0.07842f * hg * l3 + 5.0f * l4;
+  const float dp_dg =
+      5.0f * g4 + 4.0f * 2.69269f * g3 * hl + 3.0f * 2.42843f * g2 * l2 + 2.0f * 4.47163f * hg * l3 + 0.07842f * l4;
+  const float dp_dl =
+      2.69269f * g4 + 2.0f * 2.42843f * g3 * hl + 3.0f * 4.47163f * g2 * l2 + 4.0f * 0.07842f * hg * l3 + 5.0f * l4;
   const float f = 0.2f / (h * h * h * h);
   return {h, eta, f * dp_dg, f * dp_dl, deta};
 }
@@ -144,31 +145,55 @@ float peak_hat(float x, std::span<const float> par) {
 
 // ---- Ikeda-Carpenter
 
+namespace {
+
+// The slow part of the pulse over 2 R beta, E = (exp(-b x) - exp(-a x)
+// (1 + z + z^2/2))/d^3 with d = a - b, z = d x, and its derivatives by x,
+// a and b. Where |z| < 0.5 the bracket is a difference of nearly equal
+// terms (of order z^3; at a = b a division of 0 by 0): there E is
+// x^3 exp(-a x) phi(z), phi(z) = sum z^k/(k + 3)!, and the derivatives
+// take phi'(z), the same series' slope.
+struct Slow_Part {
+  double e, e_x, e_a, e_b;
+};
+Slow_Part slow_part(double x, double a, double b) {
+  const double d = a - b, z = d * x, ea = std::exp(-a * x);
+  if (std::fabs(z) >= 0.5) {
+    const double eb = std::exp(-b * x), poly = 1.0 + z + 0.5 * z * z, d3 = d * d * d;
+    const double e = (eb - ea * poly) / d3;
+    return {e, (-b * eb + a * ea * poly - ea * d * (1.0 + z)) / d3,
+            (x * ea * poly - ea * x * (1.0 + z)) / d3 - 3.0 * e / d, (-x * eb + ea * x * (1.0 + z)) / d3 + 3.0 * e / d};
+  }
+  double phi = 0.0, dphi = 0.0, zk = 1.0, fact = 6.0;  // z^k, (k + 3)!
+  for (int k = 0; k < 16; ++k) {
+    phi += zk / fact;
+    dphi += (k + 1) * zk / (fact * (k + 4));
+    zk *= z;
+    fact *= k + 4;
+  }
+  const double x3e = x * x * x * ea;
+  return {x3e * phi, (3.0 / x - a) * x3e * phi + x3e * dphi * d, x3e * x * (dphi - phi), -x3e * x * dphi};
+}
+
+}  // namespace
+
 void peak_ikeda_carpenter_der(float x, std::span<const float> par, float& value, std::span<float> deriv) {
-  const float a = par[0], b = par[1], r = par[2];
-  if (x < 0.0f) {
+  const double a = par[0], b = par[1], r = par[2];
+  if (x <= 0.0f) {
     value = 0.0f;
     for (std::size_t i = 0; i < 4; ++i) put(deriv, i, 0.0f);
     return;
   }
-  const float d = a - b;
-  const float ea = std::exp(-a * x), eb = std::exp(-b * x);
-  const float poly = 1.0f + d * x + 0.5f * d * d * x * x;
-  const float p = (1.0f - r) * x * x * ea;
-  const float q = eb - ea * poly;
-  const float s = 2.0f * r * b / (d * d * d);
-  const float c = 0.5f * a * a * a;
-  value = c * (p + s * q);
-  const float p_x = (1.0f - r) * (2.0f * x - a * x * x) * ea;
-  const float q_x = -b * eb + a * ea * poly - ea * (d + d * d * x);
-  put(deriv, 0, c * (p_x + s * q_x));
-  const float q_a = x * ea * poly - ea * (x + d * x * x);
-  const float s_a = -3.0f * s / d;
-  put(deriv, 1, 1.5f * a * a * (p + s * q) + c * (-x * p + s_a * q + s * q_a));
-  const float q_b = -x * eb + ea * (x + d * x * x);
-  const float s_b = 2.0f * r / (d * d * d) + 3.0f * s / d;
-  put(deriv, 2, c * (s_b * q + s * q_b));
-  put(deriv, 3, c * (-x * x * ea + (2.0f * b / (d * d * d)) * q));
+  const double t = x, ea = std::exp(-a * t);
+  const Slow_Part w = slow_part(t, a, b);
+  const double p = (1.0 - r) * t * t * ea;
+  const double c = 0.5 * a * a * a;
+  value = static_cast<float>(c * (p + 2.0 * r * b * w.e));
+  const double p_x = (1.0 - r) * (2.0 * t - a * t * t) * ea;
+  put(deriv, 0, static_cast<float>(c * (p_x + 2.0 * r * b * w.e_x)));
+  put(deriv, 1, static_cast<float>(1.5 * a * a * (p + 2.0 * r * b * w.e) + c * (-t * p + 2.0 * r * b * w.e_a)));
+  put(deriv, 2, static_cast<float>(c * (2.0 * r * w.e + 2.0 * r * b * w.e_b)));
+  put(deriv, 3, static_cast<float>(c * (-t * t * ea + 2.0 * b * w.e)));
 }
 float peak_ikeda_carpenter(float x, std::span<const float> par) {
   float v;
@@ -205,7 +230,8 @@ void peak_split_pseudo_voigt_der(float x, std::span<const float> par, float& val
   value = ((1.0f - eta) * g + eta * l) / n;
   if (deriv.empty()) return;
   put(deriv, 0, ((1.0f - eta) * g * (-2.0f * four_ln2 * x / (h * h)) + eta * l * l * (-8.0f * x / (h * h))) / n);
-  const float dv_dh = ((1.0f - eta) * g * (2.0f * four_ln2 * x * x / (h * h * h)) + eta * l * l * (8.0f * x * x / (h * h * h))) / n;
+  const float dv_dh =
+      ((1.0f - eta) * g * (2.0f * four_ln2 * x * x / (h * h * h)) + eta * l * l * (8.0f * x * x / (h * h * h))) / n;
   const float dv_deta = (l - g) / n;
   const float dn_dh1 = 0.25f * (ca * e1 + cb), dn_dh2 = 0.25f * (ca * e2 + cb);
   const float dn_de1 = 0.25f * ca * h1, dn_de2 = 0.25f * ca * h2;

@@ -88,15 +88,16 @@ TEST(TofIkedaCarpenter, AgreesWithReferenceIncludingAsymptoticTail) {
   }
 }
 
-TEST(TofIkedaCarpenter, AsymptoticFormJoinsErfcAtTwentySeven) {
-  // y_beta = (beta sigma^2 - dt)/(sqrt(2) sigma) crosses 27 at dt0
+TEST(TofIkedaCarpenter, ContinuousWhereErfcUnderflows) {
+  // y_beta = (beta sigma^2 - dt)/(sqrt(2) sigma) crosses 27 at dt0, where
+  // erfc(y) alone is subnormal
   const Params c = cases[0];
   const double s2 = 0.18033688011112042 * c[4] * c[4];
   const double l = std::sqrt(2.0 * s2);
   const float dt0 = float(c[3] * s2 - 27.0 * l);
   Params lo = c, hi = c;
-  lo[0] = std::nextafter(dt0, 1e9f);   // y just below 27: erfc
-  hi[0] = std::nextafter(dt0, -1e9f);  // y at or above 27: asymptotic form
+  lo[0] = std::nextafter(dt0, 1e9f);   // y just below 27
+  hi[0] = std::nextafter(dt0, -1e9f);  // y at or above 27
   tp::Tof_Derivatives_Type d;
   Params mid = c;
   mid[0] = dt0;
@@ -153,11 +154,10 @@ TEST(TofIkedaCarpenter, TinyGaussianKeepsOnlyNormalisationDerivative) {
 // of the value itself (steps h and 2h; h = 1e-3 of each parameter, of H for
 // Delta, 1e-2 for beta whose derivative is small beside the value's
 // rounding, 1e-3 for eta); tolerance 1e-2 of the largest |derivative| over
-// the profile plus 1e-3 relative. The analytic derivatives use the exact
-// derivative of erfc while the value uses its approximation, and the four
-// terms cancel by a factor of some hundreds, so the two differ by up to a
-// few 1e-3 of the peak slope; the next test checks the derivatives against
-// the exact function to 1e-3. (Measured: up to 7e-3 for the H derivative.)
+// the profile plus 1e-3 relative: the differences of the single-precision
+// value, whose four terms cancel by a factor of some hundreds, are the
+// coarser side; the next test checks the derivatives against the exact
+// function to 1e-3.
 TEST(TofIkedaCarpenter, DerivativesMatchCentralDifferences) {
   using F = float tp::Tof_Derivatives_Type::*;
   const std::vector<std::pair<int, F>> checks = {
@@ -250,7 +250,7 @@ TEST(TofIkedaCarpenter, DerivativesMatchExactFunction) {
 
 // A fast pulse on a wide Gaussian (alpha sigma near 42): up to dt = 90 every
 // fast rate has y = (x sigma^2 - dt)/(sqrt(2) sigma) of 27 or more, where
-// the value takes the asymptotic form of erfc and erfc'(y) alone underflows.
+// the value takes the scaled erfc and erfc'(y) alone underflows.
 // The derivatives there against the reference with the exact function.
 TEST(TofIkedaCarpenter, DerivativesInTheAsymptoticRegion) {
   using F = float tp::Tof_Derivatives_Type::*;

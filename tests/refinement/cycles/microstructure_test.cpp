@@ -329,8 +329,10 @@ TEST_F(CyclesMicrostructure, LaueFormsAgainstGemmiEquivalents) {
 }
 
 // The spherical-harmonic strain form of each Laue code, on a cell of that
-// class, takes one value on equivalent reflections (gemmi). The trigonal
-// classes with mirrors are probed for the frame of the cell record below.
+// class, takes one value on equivalent reflections (gemmi); the trigonal
+// classes with mirrors tell -3m1 (mirrors normal to a) from -31m (mirrors
+// containing a). The cell record as the set-up forms it (x along a*) and
+// as the cycle's results form it (x along a) give the same values.
 TEST_F(CyclesMicrostructure, HarmonicFormsAgainstGemmiEquivalents) {
   struct Group {
     int code, size_model;  // strain Laue code; size model of the class (0: none)
@@ -343,7 +345,12 @@ TEST_F(CyclesMicrostructure, HarmonicFormsAgainstGemmiEquivalents) {
                 {4, 21, "P 4/m", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 90.0f},
                 {5, 0, "P 4/m m m", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 90.0f},
                 {6, 20, "R -3:H", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
+                {7, 16, "R -3 m:H", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
+                {6, 0, "R -3:R", 5.1f, 5.1f, 5.1f, 75.0f, 75.0f, 75.0f},
+                {7, 0, "R -3 m:R", 5.1f, 5.1f, 5.1f, 75.0f, 75.0f, 75.0f},
                 {8, 20, "P -3", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
+                {9, 16, "P -3 m 1", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
+                {10, 0, "P -3 1 m", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
                 {11, 19, "P 6/m", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
                 {12, 0, "P 6/m m m", 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
                 {13, 17, "P m -3", 5.1f, 5.1f, 5.1f, 90.0f, 90.0f, 90.0f},
@@ -353,39 +360,102 @@ TEST_F(CyclesMicrostructure, HarmonicFormsAgainstGemmiEquivalents) {
   for (int i = 51; i <= 59; ++i) slot(i) = 0.4f - 0.07f * static_cast<float>(i - 51);
   t::phase_control.str(1) = 4;
   for (const auto& g : groups) {
-    set_cell(g.a, g.b, g.c, g.al, g.be, g.ga);
-    t::phase_pattern_state.strain_model(1) = g.code;
-    t::phase_pattern_state.size_model(1) = g.size_model;
-    const auto r =
-        klvr_test::run_python("tests/refinement/cycles/oracles/pv_equivalent_reflections.py", {g.symbol}, reflections);
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::istringstream lines(r.out);
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream triples(line);
-      std::string triple;
-      bool first = true;
-      float v0 = 0.0f, w0 = 0.0f;
-      while (std::getline(triples, triple, ';')) {
-        std::istringstream in(triple);
-        float h = 0, k = 0, l = 0;
-        in >> h >> k >> l;
-        float v = 0.0f, w = 0.0f;
-        strain(h, k, l, v);
-        size(h, k, l, w);
-        if (first) {
-          v0 = v;
-          w0 = w;
-          first = false;
-          EXPECT_GT(v0, 0.0f) << g.symbol;
-          if (g.size_model != 0) {
-            EXPECT_NE(w0, 0.0f) << g.symbol;
+    std::vector<float> first_frame;
+    for (const bool along_a : {false, true}) {
+      set_cell(g.a, g.b, g.c, g.al, g.be, g.ga);
+      if (along_a)
+        klvr_crystal_metrics::set_crystal_cell(rt::Vec3<float>(g.a, g.b, g.c), rt::Vec3<float>(g.al, g.be, g.ga),
+                                               t::phase_cells(1), "A");
+      std::size_t row = 0;
+      t::phase_pattern_state.strain_model(1) = g.code;
+      t::phase_pattern_state.size_model(1) = g.size_model;
+      const auto r = klvr_test::run_python("tests/refinement/cycles/oracles/pv_equivalent_reflections.py", {g.symbol},
+                                           reflections);
+      ASSERT_EQ(r.status, 0) << r.err;
+      std::istringstream lines(r.out);
+      std::string line;
+      while (std::getline(lines, line)) {
+        std::istringstream triples(line);
+        std::string triple;
+        bool first = true;
+        float v0 = 0.0f, w0 = 0.0f;
+        while (std::getline(triples, triple, ';')) {
+          std::istringstream in(triple);
+          float h = 0, k = 0, l = 0;
+          in >> h >> k >> l;
+          float v = 0.0f, w = 0.0f;
+          strain(h, k, l, v);
+          size(h, k, l, w);
+          if (first) {
+            v0 = v;
+            w0 = w;
+            first = false;
+            EXPECT_GT(v0, 0.0f) << g.symbol;
+            if (!along_a) first_frame.push_back(v0);
+            else if (row < first_frame.size())
+              EXPECT_NEAR(v0, first_frame[row], 1e-5f * v0) << g.symbol << " " << triple << ", x along a";
+            ++row;
+            if (g.size_model != 0) {
+              EXPECT_NE(w0, 0.0f) << g.symbol;
+            }
+            continue;
           }
-          continue;
+          EXPECT_NEAR(v, v0, 1e-4f * v0) << g.symbol << " " << triple << " of " << line;
+          EXPECT_NEAR(w, w0, 1e-4f * std::fabs(w0)) << g.symbol << " size " << triple << " of " << line;
         }
-        EXPECT_NEAR(v, v0, 1e-4f * v0) << g.symbol << " " << triple << " of " << line;
-        EXPECT_NEAR(w, w0, 1e-4f * std::fabs(w0)) << g.symbol << " size " << triple << " of " << line;
       }
+    }
+  }
+}
+
+// Each harmonic of the Laue classes' sets is a fixed multiple of the real
+// or the imaginary part of the spherical harmonic Y_l^m of its name
+// (scipy): a wrong monomial, or x for y, shows as a ratio that changes
+// from one direction to the next.
+TEST(LaueHarmonics, ProportionalToSphericalHarmonics) {
+  namespace mh = t::microstructure_harmonics;
+  struct Row {
+    const char* name;
+    mh::Harmonic f;
+    int l, m;
+    bool imaginary;
+  } rows[] = {{"Y20", mh::y20, 2, 0, false},   {"Y21+", mh::y21p, 2, 1, false}, {"Y21-", mh::y21m, 2, 1, true},
+              {"Y22+", mh::y22p, 2, 2, false}, {"Y22-", mh::y22m, 2, 2, true},  {"Y40", mh::y40, 4, 0, false},
+              {"Y42+", mh::y42p, 4, 2, false}, {"Y42-", mh::y42m, 4, 2, true},  {"Y43+", mh::y43p, 4, 3, false},
+              {"Y43-", mh::y43m, 4, 3, true},  {"Y44+", mh::y44p, 4, 4, false}, {"Y44-", mh::y44m, 4, 4, true},
+              {"Y60", mh::y60, 6, 0, false},   {"Y63+", mh::y63p, 6, 3, false}, {"Y63-", mh::y63m, 6, 3, true},
+              {"Y64+", mh::y64p, 6, 4, false}, {"Y64-", mh::y64m, 6, 4, true},  {"Y66+", mh::y66p, 6, 6, false},
+              {"Y66-", mh::y66m, 6, 6, true}};
+  const std::array<std::array<float, 3>, 5> dirs = {
+      {{0.3f, 0.5f, 0.81f}, {-0.7f, 0.2f, 0.4f}, {0.1f, -0.9f, -0.3f}, {0.6f, 0.6f, -0.2f}, {-0.25f, -0.45f, 0.7f}}};
+  std::ostringstream in;
+  for (const auto& r : rows)
+    for (const auto& d : dirs)
+      in << r.l << ' ' << r.m << ' ' << r.imaginary << ' ' << d[0] << ' ' << d[1] << ' ' << d[2] << '\n';
+  const auto res = klvr_test::run_python_code(
+      "import sys, math\n"
+      "from scipy.special import sph_harm\n"
+      "for line in sys.stdin:\n"
+      "    l, m, im, x, y, z = line.split()\n"
+      "    x, y, z = float(x), float(y), float(z)\n"
+      "    r = math.sqrt(x*x + y*y + z*z)\n"
+      "    v = sph_harm(int(m), int(l), math.atan2(y, x), math.acos(z / r))\n"
+      "    print(repr(v.imag if im == '1' else v.real))\n",
+      {}, in.str());
+  ASSERT_EQ(res.status, 0) << res.err;
+  std::istringstream out(res.out);
+  for (const auto& r : rows) {
+    double ratio = 0.0;
+    for (const auto& d : dirs) {
+      double want = 0.0;
+      ASSERT_TRUE(out >> want) << r.name;
+      const float n = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+      const double got = r.f(mh::Unit_Vector{d[0] / n, d[1] / n, d[2] / n});
+      if (ratio == 0.0) {
+        ratio = got / want;
+        continue;
+      }
+      EXPECT_NEAR(got, ratio * want, 2e-5 * std::fabs(ratio)) << r.name << " at " << d[0] << " " << d[1] << " " << d[2];
     }
   }
 }
@@ -393,16 +463,26 @@ TEST_F(CyclesMicrostructure, HarmonicFormsAgainstGemmiEquivalents) {
 // Each harmonic size model takes the harmonics of its Laue class: with the
 // same coefficients, the size derivatives Fs Y_i and the strain harmonic
 // derivatives 2 F s Y_i (Str 4, the class's Laue code) give the same Y_i,
-// and nothing past the class's count. Models 19 .. 21 build their unit
-// vector from Q, the same vector as the Cartesian one on these cells.
+// and nothing past the class's count. Model 21 builds its unit vector from
+// Q, the same vector as the Cartesian one on its cell; models 19 and 20
+// build theirs from Q with x along a*, 30 degrees from the strain
+// harmonics' x along a: there Y66+- change sign (model 19) and Y43+ is the
+// strain's Y43-, Y43- its -Y43+ (model 20).
 TEST_F(CyclesMicrostructure, SizeHarmonicsAreThoseOfTheLaueClass) {
   struct Pair {
     int size_model, laue, count;
     float a, b, c, al, be, ga;
-  } pairs[] = {{15, 2, 9, 5.1f, 6.3f, 7.2f, 90.0f, 100.0f, 90.0f},  {16, 9, 7, 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
-               {17, 13, 5, 5.1f, 5.1f, 5.1f, 90.0f, 90.0f, 90.0f},  {18, 3, 6, 5.1f, 6.3f, 7.2f, 90.0f, 90.0f, 90.0f},
-               {19, 11, 6, 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f}, {20, 8, 5, 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f},
-               {21, 4, 8, 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 90.0f},   {22, 1, 6, 5.1f, 6.3f, 7.2f, 80.0f, 100.0f, 95.0f}};
+    std::array<int, 9> from;  // the strain entry of each size entry, signed from 1
+  };
+  constexpr std::array<int, 9> same = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+  const Pair pairs[] = {{15, 2, 9, 5.1f, 6.3f, 7.2f, 90.0f, 100.0f, 90.0f, same},
+                        {16, 9, 7, 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f, same},
+                        {17, 13, 5, 5.1f, 5.1f, 5.1f, 90.0f, 90.0f, 90.0f, same},
+                        {18, 3, 6, 5.1f, 6.3f, 7.2f, 90.0f, 90.0f, 90.0f, same},
+                        {19, 11, 6, 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f, {1, 2, 3, 4, -5, -6}},
+                        {20, 8, 5, 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 120.0f, {1, 2, 3, 5, -4}},
+                        {21, 4, 8, 5.1f, 5.1f, 7.2f, 90.0f, 90.0f, 90.0f, same},
+                        {22, 1, 6, 5.1f, 6.3f, 7.2f, 80.0f, 100.0f, 95.0f, same}};
   for (int i = 1; i <= 9; ++i) slot(17 + i) = slot(50 + i) = 0.4f - 0.07f * static_cast<float>(i);
   t::phase_control.str(1) = 4;
   for (const auto& pr : pairs) {
@@ -422,7 +502,9 @@ TEST_F(CyclesMicrostructure, SizeHarmonicsAreThoseOfTheLaueClass) {
           EXPECT_EQ(ds[static_cast<std::size_t>(i)], 0.0f) << pr.laue << " entry " << i + 1;
           continue;
         }
-        const double z = dz[static_cast<std::size_t>(i)], y = ds[static_cast<std::size_t>(i)] * ratio;
+        const int from = pr.from[static_cast<std::size_t>(i)];
+        const double z = dz[static_cast<std::size_t>(i)];
+        const double y = (from < 0 ? -1.0 : 1.0) * ds[static_cast<std::size_t>(std::abs(from) - 1)] * ratio;
         EXPECT_NEAR(z, y, 1e-5 * std::fabs(static_cast<double>(dz[0])))
             << "size model " << pr.size_model << " against Laue code " << pr.laue << " entry " << i + 1;
       }

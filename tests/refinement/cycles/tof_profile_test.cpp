@@ -5,6 +5,7 @@
 // type and shape edge paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@
 #include "refinement/state/phase_state.h"
 #include "tests/refinement/cycles/cycle_fixture.h"
 #include "tests/refinement/reflections/reflections_test_support.h"
-#include "tests/support/files.h"
 #include "tests/refinement/unit_multipliers.h"
+#include "tests/support/files.h"
 
 using namespace tessaro;
 
@@ -234,6 +235,29 @@ TEST_F(CyclesTofProfile, DerivativesMatchCentralDifferences) {
         cycle_fixture::central_difference(parameter(c.k), c.step, analytic, [this] { return profile(); });
     ASSERT_GT(d.largest, 0.0);
     EXPECT_LT(d.worst / d.largest, 2e-2) << "worst " << d.worst << " of " << d.largest;
+  }
+}
+
+// Npr 13 with Alph0 = Beta0 (alpha = beta = 1/30): the pattern and its
+// derivatives finite, the pattern the mean of those a little either side.
+TEST_F(CyclesTofProfile, IkedaCarpenterWithEqualRatesTakesTheLimit) {
+  use_code(13);
+  pp(36) = 0.0f;  // alpha = 1/Alph0
+  const auto at_alpha0 = [&](float a0, std::vector<double>* d = nullptr) {
+    pp(14) = a0;
+    pp(35) = 30.0f;
+    return profile(d, alpha0);
+  };
+  number_parameters();
+  std::vector<double> d;
+  const std::vector<double> equal = at_alpha0(30.0f, &d);
+  run_control.nref_par = 0;
+  const std::vector<double> below = at_alpha0(29.999f), above = at_alpha0(30.001f);
+  const double top = *std::max_element(equal.begin(), equal.end());
+  ASSERT_GT(top, 0.0);
+  for (std::size_t i = 0; i < equal.size(); ++i) {
+    ASSERT_TRUE(std::isfinite(equal[i]) && std::isfinite(d[i])) << "point " << i + 1;
+    EXPECT_NEAR(equal[i], 0.5 * (below[i] + above[i]), 1e-5 * top) << "point " << i + 1;
   }
 }
 

@@ -113,7 +113,13 @@ std::vector<Shape> shapes() {
       {"ikeda", ps::peak_ikeda_carpenter, ps::peak_ikeda_carpenter_der, {2.0f, 0.5f, 0.3f}, 1.0, true, 1.0},
       {"lorentzian", ps::peak_lorentzian, ps::peak_lorentzian_der, {0.4f}, 1.0, false, 0.2},
       {"pseudo-voigt", ps::peak_pseudo_voigt, ps::peak_pseudo_voigt_der, {0.4f, 0.35f}, 1.0, false, 0.2},
-      {"split", ps::peak_split_pseudo_voigt, ps::peak_split_pseudo_voigt_der, {0.3f, 0.5f, 0.2f, 0.6f}, 1.0, false, 0.2},
+      {"split",
+       ps::peak_split_pseudo_voigt,
+       ps::peak_split_pseudo_voigt_der,
+       {0.3f, 0.5f, 0.2f, 0.6f},
+       1.0,
+       false,
+       0.2},
       {"tch", ps::peak_tch_pseudo_voigt, ps::peak_tch_pseudo_voigt_der, {0.3f, 0.1f}, 1.0, false, 0.2},
   };
 }
@@ -128,6 +134,44 @@ TEST(PeakShapes, EveryShapeIntegratesToItsArea) {
   EXPECT_FLOAT_EQ(ps::peak_hat(0.4f, h), 1.25f);
   EXPECT_FLOAT_EQ(ps::peak_hat(-0.4f, h), 1.25f);
   EXPECT_EQ(ps::peak_hat(0.4001f, h), 0.0f);
+}
+
+// Ikeda-Carpenter with beta = alpha: the slow part's bracket
+// (exp(-b x) - exp(-a x)(1 + d x + (d x)^2/2))/d^3 tends to x^3 exp(-a x)/6;
+// at and near the equality the pulse is that limit, finite, with finite
+// derivatives, and a unit area; a little either side it moves smoothly.
+TEST(PeakShapes, IkedaCarpenterAtEqualRates) {
+  for (const float a : {0.5f, 2.0f, 6.0f}) {
+    const float r = 0.4f;
+    const float par[3] = {a, a, r};
+    double top = 0.0;
+    for (float x = 0.05f; x < 12.0f / a; x += 0.37f / a) {
+      const double t = x, e = std::exp(-double(a) * t);
+      const double want = 0.5 * double(a) * a * a * ((1.0 - r) * t * t * e + 2.0 * r * a * t * t * t * e / 6.0);
+      top = std::max(top, want);
+      float v = 0.0f, d[4] = {};
+      ps::peak_ikeda_carpenter_der(x, par, v, d);
+      EXPECT_NEAR(v, want, 1e-6 * want + 1e-7 * top) << "alpha " << a << " x " << x;
+      for (const float di : d) EXPECT_TRUE(std::isfinite(di)) << "alpha " << a << " x " << x;
+      // each derivative against the central difference of its parameter
+      for (std::size_t k = 0; k < 3; ++k) {
+        float lo[3] = {a, a, r}, hi[3] = {a, a, r};
+        const float step = 1e-3f * par[k];
+        lo[k] -= step;
+        hi[k] += step;
+        const double diff =
+            (double(ps::peak_ikeda_carpenter(x, hi)) - double(ps::peak_ikeda_carpenter(x, lo))) / (hi[k] - lo[k]);
+        EXPECT_NEAR(d[k + 1], diff, 3e-3 * (std::fabs(diff) + top)) << "alpha " << a << " x " << x << " slot " << k + 1;
+      }
+      // beta 1e-4 either side: within a few 1e-5 of the limit
+      for (const float f : {0.9999f, 1.0001f}) {
+        const float near[3] = {a, a * f, r};
+        EXPECT_NEAR(ps::peak_ikeda_carpenter(x, near), want, 3e-4 * want + 1e-6 * top) << "alpha " << a << " x " << x;
+      }
+    }
+    const auto f = [&](float x) { return ps::peak_ikeda_carpenter(x, par); };
+    EXPECT_NEAR(integral(f, 1.0 / a, true), 1.0, 1e-5) << "alpha " << a;
+  }
 }
 
 TEST(PeakShapes, DerivativesAgreeWithDifferences) {
@@ -162,7 +206,8 @@ TEST(PeakShapes, DerivativesAgreeWithDifferences) {
         // values say nothing there.
         if (std::string_view(s.name) == "ikeda" && x < 0.15f) continue;
         const double want = (fh - fl) / (2 * step);
-        EXPECT_NEAR(d[k], want, 3e-3 * (std::fabs(want) + std::fabs(v) + 1e-3)) << s.name << " x " << x << " slot " << k;
+        EXPECT_NEAR(d[k], want, 3e-3 * (std::fabs(want) + std::fabs(v) + 1e-3))
+            << s.name << " x " << x << " slot " << k;
       }
     }
   }
