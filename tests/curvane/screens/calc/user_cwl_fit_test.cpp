@@ -76,6 +76,29 @@ Peak_Seen peak_between(float a, float b, float background) {
   return s;
 }
 
+// An oracle's fit: "n", "chi2" and lines "name value esd".
+struct Oracle_Fit {
+  int n = 0;
+  double chi2 = 0.0;
+  std::map<std::string, std::pair<double, double>> values;
+};
+Oracle_Fit oracle_fit(const std::string& text) {
+  Oracle_Fit o;
+  std::istringstream out(text);
+  for (std::string name; out >> name;) {
+    if (name == "n") {
+      out >> o.n;
+    } else if (name == "chi2") {
+      out >> o.chi2;
+    } else {
+      double v = 0, e = 0;
+      out >> v >> e;
+      o.values[name] = {v, e};
+    }
+  }
+  return o;
+}
+
 // The fit's boxes: "Continue ?" answered Yes, the others with their
 // first button; their texts kept.
 void answer_fit_boxes(std::vector<std::string>& seen) {
@@ -315,30 +338,122 @@ TEST(CurvaneCwlFitUser, FitsTheDoubletOfPbso4InAZoomedWindow) {
   const auto r = klvr_test::run_python("tests/curvane/model/calc/oracles/window_peak_fit.py",
                                        {"fit", lo.str(), hi.str(), ratio.str()}, points.str());
   ASSERT_EQ(r.status, 0) << r.err;
-  std::istringstream out(r.out);
-  std::string name;
-  int n = 0;
-  double oracle_chi2 = 0.0;
-  int compared = 0;
-  while (out >> name) {
-    if (name == "n") {
-      out >> n;
-    } else if (name == "chi2") {
-      out >> oracle_chi2;
-    } else {
-      double v = 0, e = 0;
-      out >> v >> e;
-      SCOPED_TRACE(name);
-      ASSERT_TRUE(fitted.contains(name));
-      const auto& [fv, fe] = fitted.at(name);
-      EXPECT_LT(std::fabs(fv - v), 0.02 * e) << fv << " for " << v << " +- " << e;
-      EXPECT_NEAR(fe / e, 1.0, 0.02) << fe << " for " << e;
-      ++compared;
-    }
+  const Oracle_Fit o = oracle_fit(r.out);
+  EXPECT_EQ(o.values.size(), 5u);
+  for (const auto& [name, ve] : o.values) {
+    SCOPED_TRACE(name);
+    const auto& [v, e] = ve;
+    ASSERT_TRUE(fitted.contains(name));
+    const auto& [fv, fe] = fitted.at(name);
+    EXPECT_LT(std::fabs(fv - v), 0.02 * e) << fv << " for " << v << " +- " << e;
+    EXPECT_NEAR(fe / e, 1.0, 0.02) << fe << " for " << e;
   }
-  EXPECT_EQ(compared, 5);
-  EXPECT_EQ(n, static_cast<int>(fit_x.size()));
-  EXPECT_NEAR(chi2 / oracle_chi2, 1.0, 0.02) << chi2 << " for " << oracle_chi2;
+  EXPECT_EQ(o.n, static_cast<int>(fit_x.size()));
+  EXPECT_NEAR(chi2 / o.chi2, 1.0, 0.02) << chi2 << " for " << o.chi2;
+}
+
+// Four peaks of one width as the user fits them: `curvane four.xy 1`,
+// Calculations > Profile fitting, the range and three peaks clicked, OK
+// (one wavelength), then Profile fitting again, Add peak(s), the fourth
+// peak clicked twice as wide as it is, OK. The added peak starts with a
+// width shift of 0 (the global width), as the first three, and the fit
+// is scipy's curve_fit of four lines of one width over the same points.
+TEST(CurvaneCwlFitUser, AnAddedPeakStartsAtTheGlobalWidth) {
+  const fs::path dir = scratch_session("user_add_peak");
+  setenv("TESSARO", dir.c_str(), 1);
+  const auto made = klvr_test::run_python("tests/curvane/screens/calc/oracles/four_peaks.py", {"pattern"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  write(dir / "four.xy", made.out);
+  rt::set_command_line({"curvane", "four.xy", "1"});
+  curvane::install_plot_hooks();
+  const auto bg = [](float x) { return 90.0f + 5.0f * (x - 29.0f); };
+  std::vector<std::string> boxes;
+  float added_shift = -1.0f, chi2 = 0.0f;
+  int added_code = -1, jobtyp = 0;
+  bool converged = false;
+  std::vector<float> fit_x;
+  std::map<std::string, double> got;
+  const auto click_peak = [&](float a, float b, float widen) {
+    const float p = 0.5f * (a + b);
+    const Peak_Seen s = peak_between(a, b, bg(p));
+    click(s.x, s.y);
+    click(s.x + widen * (s.half_x - s.x), 0.5f * (s.y + bg(p)));
+  };
+  const int code = run_main(
+      {[&] {
+         ASSERT_EQ(curvane::Npat, 1) << "four.xy plotted from the command line";
+         klvr_gui_test::click_menu(612);
+       },
+       [&] {
+         click(29.005f, bg(29.0f));
+         click(32.995f, bg(33.0f));
+         click_peak(29.6f, 30.0f, 1.0f);
+         click_peak(30.3f, 30.7f, 1.0f);
+         click_peak(31.1f, 31.5f, 1.0f);
+       },
+       [&] {
+         on_the_parameter_dialog([&](Modal& m) {
+           m.set_field_text(1025 + 7, "0.0");  // lambda2: one wavelength
+           answer_fit_boxes(boxes);
+           m.press("OK");
+         });
+         click(31.0f, bg(31.0f), 3);
+       },
+       [&] {
+         klvr_gui_test::on_next_modal([](Modal& m) { m.press("Add peak(s)"); });
+         klvr_gui_test::click_menu(612);
+       },
+       [&] { click_peak(32.0f, 32.4f, 2.0f); },
+       [&] {
+         klvr_gui_test::on_next_modal([&](Modal& m) {
+           const int k = cw::peak_index(4);
+           added_shift = cw::pv(k + 2);
+           added_code = cw::code(k + 2);
+           answer_fit_boxes(boxes);
+           m.press("OK");
+         });
+         click(31.0f, bg(31.0f), 3);
+       },
+       [&] {
+         converged = cw::c.is_converged;
+         jobtyp = cw::jobtyp;
+         chi2 = curvane::cwl_chi2;
+         fit_x = curvane::cwl_fit_points.x;
+         got = {{"eta", cw::pv(8)}, {"b1", cw::pv(10)}, {"b2", cw::pv(11)}, {"H", std::sqrt(cw::pv(6))}};
+         for (int j = 1; j <= curvane::npeak; ++j) {
+           const int k = cw::peak_index(j);
+           got["P" + std::to_string(j)] = cw::pv(k);
+           got["A" + std::to_string(j)] = cw::pv(k + 1);
+           got["shift" + std::to_string(j)] = cw::pv(k + 2);
+         }
+         quit_with_yes();
+       }});
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  EXPECT_EQ(jobtyp, 2) << "one wavelength";
+  EXPECT_FLOAT_EQ(added_shift, 0.0f) << "the added peak's width shift starts at 0";
+  EXPECT_EQ(added_code, 0);
+  ASSERT_TRUE(converged);
+  ASSERT_EQ(curvane::npeak, 4);
+  for (int j = 1; j <= 4; ++j) EXPECT_FLOAT_EQ(static_cast<float>(got.at("shift" + std::to_string(j))), 0.0f) << j;
+  ASSERT_GT(fit_x.size(), 300u);
+  // The points the fit took, from the file.
+  std::ostringstream points;
+  std::istringstream file(made.out);
+  for (double x = 0, y = 0; file >> x >> y;)
+    if (x >= fit_x.front() - 1e-4 && x <= fit_x.back() + 1e-4) points << x << ' ' << y << '\n';
+  const auto r = klvr_test::run_python("tests/curvane/screens/calc/oracles/four_peaks.py", {"fit"}, points.str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Oracle_Fit o = oracle_fit(r.out);
+  EXPECT_EQ(o.values.size(), 12u);
+  for (const auto& [name, ve] : o.values) {
+    SCOPED_TRACE(name);
+    const auto& [v, e] = ve;
+    ASSERT_TRUE(got.contains(name));
+    EXPECT_LT(std::fabs(got.at(name) - v), 0.1 * e) << got.at(name) << " for " << v << " +- " << e;
+  }
+  EXPECT_EQ(o.n, static_cast<int>(fit_x.size()));
+  EXPECT_NEAR(chi2 / o.chi2, 1.0, 0.01) << chi2 << " for " << o.chi2;
 }
 
 TEST(CurvaneCwlFitUser, TheBuiltProgramStaysUpQuietly) {
