@@ -747,8 +747,8 @@ void cwl_pkr_output_window(float chi2, int n, const std::vector<float>& y, const
        "      Beta_L        Beta        Imax");
   constexpr float pi = 3.14159265f, ln2 = 0.69314718f;
   // A peak that is no Voigt function (no width, or a mixing outside 0..1)
-  // has no Gaussian and Lorentzian parts: its fields say so.
-  const std::string stars = " undefined";
+  // has no Gaussian and Lorentzian parts: its fields are starred.
+  const std::string stars = "    ******";
   for (int j = 1; j <= cw::npeakx; ++j) {
     const std::size_t s = static_cast<std::size_t>(j - 1);
     const int k = cw::peak_index(j);
