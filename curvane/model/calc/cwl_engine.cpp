@@ -266,7 +266,7 @@ void fit_data_file_of_plot() {
     std::string l1, l2, l3;
     if (std::getline(f, l1) && std::getline(f, l2) && std::getline(f, l3)) {
       const std::size_t a = l2.find(':'), b = l3.find(':');
-      if (a != std::string::npos) current_file_name = trimmed(l2.substr(a + 1));
+      if (a != std::string::npos) current_file_name = trimmed(rt::adjustl(l2.substr(a + 1)));
       if (b != std::string::npos) {
         int fmt = 0;
         if (rt::list_read(l3.substr(b + 1), rt::InList(&fmt)) == 0) Num_file_format = fmt;
@@ -610,7 +610,8 @@ void cwl_profile_fitting(int& ierr) {
         message_box(stem + "_PF.IRF FILE has been created", caption);
     }
     create_IRF_file_previous_run = create_IRF_file;
-    if (cw::icont != 1 && !fit_from_pik && !peak_search && !run_curvane_by_command_file)
+    // A peak search's first fit shows its result file instead.
+    if (cw::icont != 1 && !fit_from_pik && !(peak_search && !again) && !run_curvane_by_command_file)
       cwl_fit_final_plot(pts.x, pts.y, pts.yc, pts.sub, n, 0);
   } else {
     ierr = 1;

@@ -144,6 +144,19 @@ void zero_count_pattern(int n, std::vector<float>& x, std::vector<float>& y) {
   }
 }
 
+// A fit result on screen: its data file is the name after the first ":"
+// of the result file's second line, left-adjusted, and the format the
+// number of its third.
+TEST_F(CwlFitTest, TheDataFileOfAPlottedFitResultIsItsSecondLinesNameLeftAdjusted) {
+  klvr_test::write_file("scan_PF.PKR", " => TITLE: scan\n => Data file name:    data/nacl.dat  \n => Instrm        :    2\n");
+  file_type.PKR = true;
+  fit_file_name = "scan.dat";
+  fit_data_file_of_plot();
+  EXPECT_EQ(fit_file_name, "data/nacl.dat");
+  EXPECT_EQ(current_file_name, "data/nacl.dat");
+  EXPECT_EQ(fit_file_format, 2);
+}
+
 TEST_F(CwlFitTest, ZeroCountsAreWeightedWithSigmaOneAndCounted) {
   std::vector<float> x, y;
   zero_count_pattern(201, x, y);
