@@ -326,6 +326,11 @@ ProgramLookup find_sibling_program(const std::string& name, const std::string& b
   return r;
 }
 
+bool program_available(const std::string& program) {
+  if (program.find('/') != std::string::npos) return executable_file(program);
+  return find_sibling_program(program, {}, get_environment_variable("PATH").value_or("")).found();
+}
+
 float cpu_time() { return static_cast<float>(cpu_time_dp()); }
 double cpu_time_dp() { return seconds_of(CLOCK_PROCESS_CPUTIME_ID); }
 

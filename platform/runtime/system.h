@@ -75,6 +75,9 @@ struct ProgramLookup {
 ProgramLookup find_sibling_program(const std::string& name);
 // The same search with the executable's folder and PATH given.
 ProgramLookup find_sibling_program(const std::string& name, const std::string& beside, const std::string& path);
+// Whether a program can be started: a name with a "/" an executable file
+// there, another one found in the folders of PATH.
+bool program_available(const std::string& program);
 // The folder of the running executable; empty when the system does not tell.
 std::string executable_folder();
 

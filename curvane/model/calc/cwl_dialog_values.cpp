@@ -17,9 +17,11 @@ namespace cw = cw_diffraction_pv;
 
 namespace {
 
-// The parameter and flag of each edit box before the peaks (0: no flag).
+// The parameter and flag of each edit box before the peaks (0: no flag);
+// 11 stands for the right background, the last background point's.
 constexpr int edit_param[] = {0, 0, 0, 0, 1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr int flag_param[] = {1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9};
+int parameter_of(int k) { return k == 11 ? 9 + cw::n_ba : k; }
 
 }  // namespace
 
@@ -55,15 +57,20 @@ int keep_peaks_inside(const std::vector<bool>& keep, int npeaks, int width, int 
 Cwl_Dialog_Values cwl_dialog_values() {
   create_IRF_file_previous_run = create_IRF_file;
   nb_item_fit = nb_item;
-  cw::n_ba = 2;
-  if (!IRF_known) {
-    cw::pv(4) = cw::pv(5) = 0.0f;
-    cw::code(4) = cw::code(5) = 0;
+  // A new fit starts from the dialog's defaults; a fit made before (by the
+  // mouse, a peak search or a .PIK file) is shown as it was left, its
+  // background points and widths included.
+  if (!pekra_again) {
+    cw::n_ba = 2;
+    if (!IRF_known) {
+      cw::pv(4) = cw::pv(5) = 0.0f;
+      cw::code(4) = cw::code(5) = 0;
+    }
+    cw::pv(7) = 0.0f;
+    cw::code(7) = 0;
+    if (IRESO != -1) cw::pv(9) = 0.0f;
+    cw::code(9) = 0;
   }
-  cw::pv(7) = 0.0f;
-  cw::code(7) = 0;
-  if (IRESO != -1) cw::pv(9) = 0.0f;
-  cw::code(9) = 0;
   if (cw::pv(8) < 1.0e-4f) {
     cw::pv(8) = 1.0e-4f;
     cw::code(8) = 0;
@@ -74,15 +81,15 @@ Cwl_Dialog_Values cwl_dialog_values() {
   Cwl_Dialog_Values v;
   const auto text = [](float x) { return transf_variable_text_formate(x); };
   v.edits = {text(cw::ain), text(cw::afin), text(alpha1), text(alpha2)};
-  for (int k = 4; k < 15; ++k) v.edits.push_back(text(cw::pv(edit_param[k])));
-  for (int k : flag_param) v.flags.push_back(cw::code(k) != 0);
+  for (int k = 4; k < 15; ++k) v.edits.push_back(text(cw::pv(parameter_of(edit_param[k]))));
+  for (int k : flag_param) v.flags.push_back(cw::code(parameter_of(k)) != 0);
   if (!pekra_again) {
     v.flags[1] = v.flags[2] = true;
     if (npeak > 1 && IRESO == 0) v.flags[7] = true;
     if (IRESO != -1 && IRESO != 1) v.flags[9] = true;
   } else {
     v.flags[1] = cw::code(10) != 0;
-    v.flags[2] = cw::code(11) != 0;
+    v.flags[2] = cw::code(parameter_of(11)) != 0;
   }
   for (int j = 1; j <= npeak; ++j) {
     const int k = cw::peak_index(j);
@@ -128,14 +135,14 @@ void cwl_dialog_closed(int button, const Cwl_Dialog_Values& v) {
   const auto read = [&](float& target) { return read_dialog_number(v.edits, next, target); };
   if (!read(cw::ain) || !read(cw::afin)) return;
   cw::bac_pos(1) = cw::ain;
-  cw::bac_pos(2) = cw::afin;
+  cw::bac_pos(cw::n_ba) = cw::afin;
   if (!read(alpha1) || !read(alpha2)) return;
   cw::rla1 = alpha1;
   cw::rla2 = alpha2;
   if (!read(cw::pv(1))) return;
   ratio_I = cw::pv(1);
   for (int k = 5; k < 15; ++k)
-    if (!read(cw::pv(edit_param[k]))) return;
+    if (!read(cw::pv(parameter_of(edit_param[k])))) return;
   for (int j = 1; j <= npeak; ++j)
     for (int m = 0; m < 4; ++m)
       if (!read(cw::pv(cw::peak_index(j) + m))) return;
@@ -146,7 +153,7 @@ void cwl_dialog_closed(int button, const Cwl_Dialog_Values& v) {
   for (std::size_t b = 0; b < 11 && b < v.flags.size(); ++b) {
     const int k = flag_param[b];
     if (k == 4 || k == 5 || k == 7 || k == 9) continue;
-    cw::code(k) = v.flags[b] ? 1 : 0;
+    cw::code(parameter_of(k)) = v.flags[b] ? 1 : 0;
   }
   for (int j = 1; j <= npeak; ++j)
     for (int m = 0; m < 4; ++m) {

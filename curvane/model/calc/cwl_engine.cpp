@@ -155,14 +155,20 @@ std::string divergence(float lo, float hi) {
   if (cw::code(1) != 0 && model::doublet() && !(cw::pv(1) >= 0.0f && cw::pv(1) <= 1.0f))
     return "! The fit diverged: the Ka2/Ka1 ratio went to " + number("(es12.4)", cw::pv(1)) +
            ", outside 0 to 1; no results are written !";
-  // The automatic fit's peak is a pseudo-Voigt function: its mixing lies
-  // within 0 to 1.
-  if (single_peak_fit && npeak >= 1) {
-    const int k = cw::peak_index(1);
+  // Each peak is a pseudo-Voigt function of a positive area: a refined
+  // mixing lies within 0 to 1, a refined area is not below 0 (values the
+  // user fixed are his model and stay as given).
+  for (int j = 1; j <= npeak; ++j) {
+    const int k = cw::peak_index(j);
+    const std::string peak = npeak == 1 ? std::string("the peak") : "peak " + std::to_string(j);
     const float eta = cw::pv(8) + cw::pv(9) * cw::pv(k) + cw::pv(k + 3);
-    if (!(eta >= 0.0f && eta <= 1.0f))
-      return "! The fit diverged: the mixing (eta) of the peak went to " + number("(f12.4)", eta) +
+    const bool eta_refined = cw::code(8) != 0 || cw::code(9) != 0 || cw::code(k + 3) != 0;
+    if (eta_refined && !(eta >= 0.0f && eta <= 1.0f))
+      return "! The fit diverged: the mixing (eta) of " + peak + " went to " + number("(f12.4)", eta) +
              ", outside 0 to 1; no results are written !";
+    if (cw::code(k + 1) != 0 && cw::pv(k + 1) < 0.0f)
+      return "! The fit diverged: the area of " + peak + " went to " + number("(es12.4)", cw::pv(k + 1)) +
+             ", below 0; no results are written !";
   }
   return "";
 }
@@ -260,7 +266,7 @@ void fit_data_file_of_plot() {
     std::string l1, l2, l3;
     if (std::getline(f, l1) && std::getline(f, l2) && std::getline(f, l3)) {
       const std::size_t a = l2.find(':'), b = l3.find(':');
-      if (a != std::string::npos) current_file_name = trimmed(l2.substr(a + 1));
+      if (a != std::string::npos) current_file_name = trimmed(rt::adjustl(l2.substr(a + 1)));
       if (b != std::string::npos) {
         int fmt = 0;
         if (rt::list_read(l3.substr(b + 1), rt::InList(&fmt)) == 0) Num_file_format = fmt;
@@ -566,7 +572,9 @@ void cwl_profile_fitting(int& ierr) {
                                     "Curvane message: profile fitting", cw::ain, cw::afin,
                                     [] { return divergence(cw::ain, cw::afin).empty(); });
   cwl_chi2 = chi2;
-  if (const std::string why = divergence(cw::ain, cw::afin); !why.empty()) {
+  std::string why = divergence(cw::ain, cw::afin);
+  if (why.empty() && !cw::c.is_converged) why = "! The fit did not converge: no results are written !";
+  if (!why.empty()) {
     message_box(why, caption);
     out("");
     out(" " + why);
@@ -602,7 +610,8 @@ void cwl_profile_fitting(int& ierr) {
         message_box(stem + "_PF.IRF FILE has been created", caption);
     }
     create_IRF_file_previous_run = create_IRF_file;
-    if (cw::icont != 1 && !fit_from_pik && !peak_search && !run_curvane_by_command_file)
+    // A peak search's first fit shows its result file instead.
+    if (cw::icont != 1 && !fit_from_pik && !(peak_search && !again) && !run_curvane_by_command_file)
       cwl_fit_final_plot(pts.x, pts.y, pts.yc, pts.sub, n, 0);
   } else {
     ierr = 1;
@@ -747,8 +756,8 @@ void cwl_pkr_output_window(float chi2, int n, const std::vector<float>& y, const
        "      Beta_L        Beta        Imax");
   constexpr float pi = 3.14159265f, ln2 = 0.69314718f;
   // A peak that is no Voigt function (no width, or a mixing outside 0..1)
-  // has no Gaussian and Lorentzian parts: its fields say so.
-  const std::string stars = " undefined";
+  // has no Gaussian and Lorentzian parts: its fields are starred.
+  const std::string stars = "    ******";
   for (int j = 1; j <= cw::npeakx; ++j) {
     const std::size_t s = static_cast<std::size_t>(j - 1);
     const int k = cw::peak_index(j);

@@ -63,9 +63,6 @@ void set_asymmetry_switches();
 inline bool pekra_again = false, load_irf_file = false, fit_from_pik = false;
 inline bool create_IRF_file = false, create_IRF_file_previous_run = false, IPC_file_exist = false;
 inline int pekra_selected_point = 0, nb_item_fit = 0;
-// The automatic fit of the peak (or doublet) in the plot window is
-// running: its mixing must stay within 0 to 1 and its Ka2/Ka1 ratio too.
-inline bool single_peak_fit = false;
 // fit_file_name: the shell's (command_state.h).
 inline int fit_file_format = 0;
 // The smallest and largest observed value of the final fit plots so far,

@@ -21,13 +21,11 @@ float slope = 0.0f, intercept = 0.0f;
 // before it already hold their starting or refined values.
 int first_added_peak = 0;
 
-// The width the global parameters give a peak at 2theta t2: what its FWHM
-// shift adds to.
-float global_width(float t2) {
-  const float th = 0.5f * t2 / 57.29578f;
-  const float t = std::tan(th);
-  const float s = std::sqrt(std::fmax((cw::pv(4) * t + cw::pv(5)) * t + cw::pv(6), 1.0e-8f));
-  return s + cw::pv(7) / std::cos(th);
+// The global parameters give a peak at 2theta t2 no width (as after the
+// fit of a lone peak, whose width its FWHM shift carries).
+bool no_global_width(float t2) {
+  const float t = std::tan(0.5f * t2 / 57.29578f);
+  return !((cw::pv(4) * t + cw::pv(5)) * t + cw::pv(6) > 0.0f) && !(cw::pv(7) > 0.0f);
 }
 
 void status(const char* text) {
@@ -91,8 +89,9 @@ void cwl_pekra_right_click() {
   const auto& fw = klvr_profile_fit::cw_diffraction_pv::fwhm1;
   // After "Add peak(s)" the peaks already there keep their values, and so
   // do the global widths: only the new peaks get a start from their clicks,
-  // their FWHM shift making up their clicked width, position and intensity
-  // refined.
+  // position and intensity refined. A new peak's FWHM shift starts at 0,
+  // its width the global one, as every peak's does, unless the global
+  // parameters give it no width (the width is then its shift).
   const int first = add_peaks ? (first_added_peak > 0 ? std::min(first_added_peak, npeak + 1) : npeak + 1) : 1;
   first_added_peak = 0;
   if (first == 1) {
@@ -108,7 +107,7 @@ void cwl_pekra_right_click() {
     if (first == 1) {
       cw::pv(k + 2) = npeak == 1 ? h : 0.0f;
     } else {
-      cw::pv(k + 2) = h - global_width(cw::pv(k));
+      cw::pv(k + 2) = no_global_width(cw::pv(k)) ? h : 0.0f;
       cw::code(k) = cw::code(k + 1) = 1;
     }
   }

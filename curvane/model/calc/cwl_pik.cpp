@@ -307,7 +307,10 @@ void cwl_pekra_procedure(const std::string& mode) {
   namespace pf = klvr_powderprofiles_finger;
   if (!pf::prof_val_tables_ready) pf::init_prof_val();
   const bool auto_single = std::string(rt::trim(mode)) == "fit_auto_single_peak";
-  if (peak_search || fit_from_pik) {
+  // A peak search's fit runs from the search's start; once made (its
+  // result on screen), the fit is repeated as any other: the dialog on
+  // the refined values, the files written again.
+  if ((peak_search && !pekra_again) || fit_from_pik) {
     if (npeak < 3 || !peak_search) {
       cwl_profile_fitting_start(ierr);
       if (!click_on_ok) {

@@ -179,9 +179,7 @@ void fit_single_peak_procedure(const std::string& text) {
   }
   nombre_de_points(p) = e - b + 1;
   const int screen = num_file_on_screen;
-  single_peak_fit = true;
   cwl_pekra_procedure("fit_auto_single_peak");
-  single_peak_fit = false;
   num_file_on_screen = screen;
   nombre_de_points(p) = np;
   for (int i = 1; i <= np; ++i) {

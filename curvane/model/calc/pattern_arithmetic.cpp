@@ -1,5 +1,6 @@
 #include "curvane/model/calc/pattern_arithmetic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -37,13 +38,15 @@ void not_identical_failure(std::string_view caption) {
 }
 
 // The point-wise sum of the displayed patterns of the reference's length
-// into Y(., Npat + 1); the reference, its length, the number of patterns
-// summed and the list of their titles.
+// into Y(., Npat + 1), each point taking the patterns whose X there is the
+// reference's; the reference, its length, the number of patterns that
+// added at least one point and the list of their titles.
 struct Sum {
   int reference = 0, n = 0, k = 0;
   std::string titles;
   bool with_sigma = true;    // every pattern summed has its sigmas
   std::vector<double> variance;  // their squares summed, point by point
+  std::vector<int> count;        // the patterns added, point by point
 };
 Sum point_sum() {
   Sum s;
@@ -57,15 +60,20 @@ Sum point_sum() {
   s.n = nombre_de_points(r);
   for (int j = 1; j <= s.n; ++j) Y(j, out) = 0.0f;
   s.variance.assign(static_cast<std::size_t>(s.n), 0.0);
+  s.count.assign(static_cast<std::size_t>(s.n), 0);
   for (int i = 1; i <= Npat; ++i) {
     if (!shown(i) || nombre_de_points(i) != s.n) continue;
     const bool own = own_sigma(i);
-    s.with_sigma = s.with_sigma && own;
+    bool added = false;
     for (int j = 1; j <= s.n; ++j)
       if (std::fabs(X(j, i) - X(j, r)) < 0.005f) {
         Y(j, out) += Y(j, i);
         if (own) s.variance[static_cast<std::size_t>(j - 1)] += static_cast<double>(sigY(j, i)) * sigY(j, i);
+        ++s.count[static_cast<std::size_t>(j - 1)];
+        added = true;
       }
+    if (!added) continue;
+    s.with_sigma = s.with_sigma && own;
     ++s.k;
     s.titles += data_file(i).title + " \\ ";
   }
@@ -76,14 +84,15 @@ void take_reference_abscissae(const Sum& s) {
   for (int j = 1; j <= s.n; ++j) X(j, Npat + 1) = X(j, s.reference);
 }
 
-// The sigmas of a result, each point's sum of squares times factor
-// squared under its root, when every pattern it came from had sigmas and
-// the arrays hold a column for it.
-void propagated_sigmas(const std::vector<double>& variance, float factor) {
+// The sigmas of a result, each point's sum of squares times its factor
+// squared under its root (no factors: 1), when every pattern it came from
+// had sigmas and the arrays hold a column for it.
+void propagated_sigmas(const std::vector<double>& variance, const std::vector<float>& factor = {}) {
   const int out = Npat + 1;
   if (!sigma.allocated() || out > sigma.ubound() || out > sigY.cols()) return;
   for (std::size_t j = 0; j < variance.size(); ++j)
-    sigY(static_cast<int>(j) + 1, out) = static_cast<float>(std::sqrt(variance[j]) * factor);
+    sigY(static_cast<int>(j) + 1, out) =
+        static_cast<float>(std::sqrt(variance[j]) * (j < factor.size() ? factor[j] : 1.0f));
   sigma(out) = true;
 }
 
@@ -104,7 +113,7 @@ void addition() {
   if (s.k < 2) return not_identical_failure("Curvane message: Summed curve");
   take_reference_abscissae(s);
   store_supplementary_curve(s.n, "summed_curve", "! summed_curve of " + s.titles);
-  if (s.with_sigma) propagated_sigmas(s.variance, 1.0f);
+  if (s.with_sigma) propagated_sigmas(s.variance);
 }
 
 void moyenne() {
@@ -112,8 +121,12 @@ void moyenne() {
   if (s.k < 2) return not_identical_failure("Curvane message: Averaged curve");
   take_reference_abscissae(s);
   store_supplementary_curve(s.n, "averaged_curve", "! Average curve: " + s.titles);
-  const float f = 1.0f / static_cast<float>(s.k);
-  for (int j = 1; j <= s.n; ++j) Y(j, Npat + 1) *= f;
+  // Each point is the mean of the patterns that added to it there.
+  std::vector<float> f(static_cast<std::size_t>(s.n));
+  for (int j = 1; j <= s.n; ++j) {
+    f[static_cast<std::size_t>(j - 1)] = 1.0f / static_cast<float>(std::max(s.count[static_cast<std::size_t>(j - 1)], 1));
+    Y(j, Npat + 1) *= f[static_cast<std::size_t>(j - 1)];
+  }
   if (s.with_sigma) propagated_sigmas(s.variance, f);
   log_line(std::string(10, ' ') + std::string(rt::trim(sup_comment)));
 }
@@ -169,7 +182,7 @@ void soustraction(std::string_view mode) {
     not_identical_failure("Curvane message: Difference curve");
   } else {
     store_supplementary_curve(count, "difference_curve", comment);
-    if (with_sigma) propagated_sigmas(variance, 1.0f);
+    if (with_sigma) propagated_sigmas(variance);
   }
   log_line(std::string(10, ' ') + std::string(rt::trim(sup_comment)));
 }

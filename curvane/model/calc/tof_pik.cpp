@@ -249,11 +249,13 @@ void tof_pekra_procedure() {
         tof_fit_hooks.parameter_dialog();
       }
     } while (!Lecture_ok);
+    // Adding peaks is not offered for time-of-flight data: the button says
+    // so and fits nothing; the dialog comes again on the values it had.
     if (add_peaks) {
       message_box("! This option is not currenly available !", "Curvane message:");
-      add_peaks = false;
-      fit();
-      break;
+      add_peaks = pekra_calcul = false;
+      if (!tof_fit_hooks.parameter_dialog) break;
+      continue;
     }
     if (npeak > 0 && pekra_calcul) {
       fit();

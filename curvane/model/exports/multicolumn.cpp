@@ -194,7 +194,7 @@ void save_as_multi_file() {
     int shorter = 0;
     for (int k = 1; k <= m; ++k)
       if (nombre_de_points(k) < i) ++shorter;
-    if (Npat - shorter < 1) break;
+    if (m - shorter < 1) break;
     std::string line;
     int counted = 0;
     for (int k = 1; k <= m; ++k) {
@@ -240,8 +240,10 @@ void save_as_xyy_file() {
   scroll_name.XYY = name;
   std::vector<std::string> lines{"! XYY file created by Curvane"};
   header_lines(lines, false);
+  // Every curve the dialog offers: the patterns and the curves computed
+  // from them.
   std::vector<int> index_pat;
-  for (int k = 1; k <= Npat; ++k)
+  for (int k = 1; k <= m; ++k)
     if (save_y[static_cast<std::size_t>(k - 1)]) index_pat.push_back(k);
   const std::vector<bool> kept = kept_sigmas(index_pat);
   // Each pattern's first column (after X's), its sigma's beside it.

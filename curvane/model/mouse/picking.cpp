@@ -92,7 +92,10 @@ pick_t background_click(float px, float py) {
   click_on_background_point = true;
   pick_t r = pick_into_list(px, py, BG_num, "background_points");
   if (!r.accepted) return r;
+  // Green filled circles joined by a line, drawn so at every click and
+  // after the list is taken (the curve is drawn in its current style).
   set_pattern(Npat) = {.color = rgb_green, .type = 5, .size = 3.0f, .style = 1, .pen_width = set_pattern(Npat).pen_width};
+  pattern(Npat) = set_pattern(Npat);
   r.line = list_line(BG_num, X(BG_num, Npat), Y(BG_num, Npat));
   return r;
 }

@@ -101,12 +101,18 @@ std::string editor_refusal(const Program_Start& start) {
          ": install it, or name another editor (VISUAL, EDITOR or curvane.set) !";
 }
 
+std::string missing_console_editor(const Program_Start& start) {
+  // A terminal would only say in its own window that the editor is missing.
+  if (start.program == start.editor || rt::program_available(start.editor)) return "";
+  return "! The editor \"" + start.editor +
+         "\" is not installed: install it, or name another editor (VISUAL, EDITOR or curvane.set) !";
+}
+
 void edition_fichier(std::string_view file) {
   // The default editor is the desktop's opener, which a bare system may
   // lack: said by its name and package rather than as a start that failed.
   if (editor_is_desktop_opener()) {
-    const char* path = std::getenv("PATH");
-    if (!rt::find_sibling_program("xdg-open", {}, path ? path : "").found()) {
+    if (!rt::program_available("xdg-open")) {
       message_box("! The editor \"xdg-open\" is not installed (package xdg-utils): install it, or name another "
                   "editor in curvane.set !",
                   message_caption);
@@ -115,6 +121,10 @@ void edition_fichier(std::string_view file) {
   }
   Program_Start s = editor_start(file);
   s.wait = false;
+  if (const std::string why = missing_console_editor(s); !why.empty()) {
+    message_box(why, message_caption);
+    return;
+  }
   if (process_hooks.start_program) {
     if (process_hooks.start_program(s) == -1) message_box(editor_refusal(s), message_caption);
     return;

@@ -63,6 +63,10 @@ bool console_editor_name(std::string_view program);
 // The box of an editor that cannot start: "! The editor "name" cannot be
 // started (...) !".
 std::string editor_refusal(const Program_Start& start);
+// A console editor is looked up before its terminal is started: the box
+// of one that is not installed (empty when it is, or the editor is no
+// console one).
+std::string missing_console_editor(const Program_Start& start);
 // The file opened in the editor of the settings (row num_edit); an editor
 // that cannot start is said in a box naming it.
 void edition_fichier(std::string_view file);

@@ -191,7 +191,7 @@ void tof_dialog_box_pekra_parameters() {
   y += 22;
   rows.push_back({DLG_OK, {}, 50, y});
   rows.push_back({DLG_CANCEL, {}, 150, y});
-  rows.push_back({DLG_RETRY, "Add peak(s)", 250, y});
+  rows.push_back({DLG_RETRY, "Add peak(s)", 250, y, 50});
   rows.push_back({DLG_ABORT, "Load IRF file", 350, y, 50});
   Items items = items_of(rows);
   // The boxes in the order of the values: edits, then the background,

@@ -88,6 +88,9 @@ void show_refusal(const pick_t& r) {
 
 // The picked curve drawn over the recorded plot.
 void draw_picked_points() {
+  // Drawing order 1 to Npat: the list's curve is the last one, added after
+  // the plot's last drawing.
+  first_file = 1, last_file = Npat, step_file = 1;
   panelo::userpaint ups;
   panelo::restart_autopaint({.window = fenetre_principale}, ups);
   trace_des_points(ups);

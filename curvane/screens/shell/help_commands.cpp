@@ -76,6 +76,10 @@ void open_help_file(const std::string& file, bool in_editor) {
     // waited for when windowed; one that cannot start is said in a box
     // naming it, and Curvane goes on.
     const Program_Start s = editor_start(file);
+    if (const std::string why = missing_console_editor(s); !why.empty()) {
+      message_box(why, "Curvane message: ");
+      return;
+    }
     if (rt::execute_program(s.program, s.args, s.wait) == -1) message_box(editor_refusal(s), "Curvane message: ");
     return;
   }

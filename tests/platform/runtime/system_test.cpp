@@ -309,6 +309,15 @@ TEST(System, SiblingProgramBesideFirstThenPath) {
   ASSERT_FALSE(self.empty());
   const std::string me = fs::read_symlink("/proc/self/exe").filename().string();
   EXPECT_EQ(rt::find_sibling_program(me, self, "").path, self + "/" + me);
+  // A program that can be started: a path an executable file, a name one
+  // in PATH.
+  const std::string kept = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", path.c_str(), 1);
+  const std::pair<std::string, bool> available[] = {{"plain", true},        {"absent", false},
+                                                    {p1 + "/both", true},   {p1 + "/plain", false},
+                                                    {bin + "/folder", false}, {top.string() + "/none/both", false}};
+  for (const auto& [program, can] : available) EXPECT_EQ(rt::program_available(program), can) << program;
+  ::setenv("PATH", kept.c_str(), 1);
   fs::remove_all(top);
 }
 

@@ -144,6 +144,19 @@ void zero_count_pattern(int n, std::vector<float>& x, std::vector<float>& y) {
   }
 }
 
+// A fit result on screen: its data file is the name after the first ":"
+// of the result file's second line, left-adjusted, and the format the
+// number of its third.
+TEST_F(CwlFitTest, TheDataFileOfAPlottedFitResultIsItsSecondLinesNameLeftAdjusted) {
+  klvr_test::write_file("scan_PF.PKR", " => TITLE: scan\n => Data file name:    data/nacl.dat  \n => Instrm        :    2\n");
+  file_type.PKR = true;
+  fit_file_name = "scan.dat";
+  fit_data_file_of_plot();
+  EXPECT_EQ(fit_file_name, "data/nacl.dat");
+  EXPECT_EQ(current_file_name, "data/nacl.dat");
+  EXPECT_EQ(fit_file_format, 2);
+}
+
 TEST_F(CwlFitTest, ZeroCountsAreWeightedWithSigmaOneAndCounted) {
   std::vector<float> x, y;
   zero_count_pattern(201, x, y);
@@ -168,6 +181,13 @@ TEST_F(CwlFitTest, ZeroCountsAreWeightedWithSigmaOneAndCounted) {
 TEST_F(CwlFitTest, ResultFilesOfAFitAndOfARepeatedFit) {
   std::vector<float> x, y;
   zero_count_pattern(500, x, y);
+  // The background, and small lines of their own under the second and
+  // third peaks (an area the fit takes below 0 is refused).
+  for (std::size_t i = 0; i < y.size(); ++i)
+    for (const float c : {32.5f, 33.5f}) {
+      const float d = (x[i] - c) / 0.06f;
+      y[i] += std::round(30.0f * std::exp(-2.77f * d * d));
+    }
   for (float& v : y) v += 100.0f;
   load_points(x, y);
   set_peaks(30.0f, 34.99f, 100.0f, 100.0f, {{31.0f, 30.0f}, {32.5f, 1.0f}, {33.5f, 1.0f}});
@@ -301,9 +321,10 @@ namespace {
 using namespace curvane;
 namespace cw = cw_diffraction_pv;
 
-// Three peaks from 29.40 to 31.00 step 0.01 on a sloping background,
-// written as x y sigma with sigmas that change from point to point (a
-// sigma taken from a neighbour changes the fit).
+// Three pseudo-Voigt peaks (mixing about 0.3) from 29.40 to 31.00 step
+// 0.01 on a sloping background, written as x y sigma with sigmas that
+// change from point to point (a sigma taken from a neighbour changes the
+// fit).
 struct Three_Peaks {
   std::vector<float> x, y, s;
 };
@@ -316,7 +337,7 @@ Three_Peaks write_three_peaks(const std::string& name) {
     double v = 80.0 + 5.0 * (x - 30.0);
     for (const auto& [c, a] : {std::pair{29.8, 300.0}, std::pair{30.2, 500.0}, std::pair{30.6, 200.0}}) {
       const double d = (x - c) / 0.08;
-      v += a * std::exp(-2.7726 * d * d);
+      v += a * (0.7 * std::exp(-2.7726 * d * d) + 0.3 / (1.0 + 4.0 * d * d));
     }
     const double y = std::round(v + std::sqrt(v) * std::sin(37.0 * i));
     const double s = std::sqrt(y) * (1.0 + 0.6 * std::sin(11.0 * i) * std::sin(11.0 * i));

@@ -81,7 +81,8 @@ TEST_F(CwlClicks, RightClickBeforeAnyPeakLeaves) {
 
 // "Add peak(s)" after a fit: the refined peak and the global values stay
 // as refined; only the new peak starts from its clicks, its position and
-// intensity ticked, its width the clicked one.
+// intensity ticked, its width the global one (its shift 0); with no global
+// width (W, U, V, Z 0) its width the clicked one, in its shift.
 TEST_F(CwlClicks, AddedPeakLeavesTheRefinedOnesAsTheyAre) {
   npeak = 1;
   const int k1 = cw::peak_index(1), k2 = cw::peak_index(2);
@@ -107,11 +108,23 @@ TEST_F(CwlClicks, AddedPeakLeavesTheRefinedOnesAsTheyAre) {
   EXPECT_FALSE(add_peaks);
   // The new peak: 0.12 wide, 500 above the background line (100 + 10 x).
   EXPECT_NEAR(cw::pv(k2 + 1), 0.12f * 500.0f, 1e-2);
-  const double th = 0.5 * 32.0 * M_PI / 180.0, t = std::tan(th);
-  EXPECT_NEAR(std::sqrt((0.005 * t - 0.003) * t + 0.0123) + cw::pv(k2 + 2), 0.12, 1e-5);
+  EXPECT_FLOAT_EQ(cw::pv(k2 + 2), 0.0f);
   EXPECT_EQ(cw::code(k2), 1);
   EXPECT_EQ(cw::code(k2 + 1), 1);
   EXPECT_EQ(dialogs, 1);
+  // Once more with no global width: the third peak's width in its shift
+  // (the dialog of the counting hook left as Cancel does: the two peaks
+  // put back).
+  cw::pv(4) = cw::pv(5) = cw::pv(6) = 0.0f;
+  npeak = 2;
+  pekra_selected_point = 6;
+  pekra_again = add_peaks = true;
+  cwl_pekra_left_click(32.5f, 600.0f);
+  cwl_pekra_left_click(32.55f, 300.0f);
+  ASSERT_EQ(npeak, 3);
+  cwl_pekra_right_click();
+  EXPECT_NEAR(cw::pv(cw::peak_index(3) + 2), 0.1f, 1e-5);
+  EXPECT_FLOAT_EQ(cw::pv(k2 + 2), 0.0f) << "the second peak as it was";
 }
 
 // The user's whole path on two peaks: one clicked and fitted, the second

@@ -66,14 +66,28 @@ TEST_F(CurvaneProcessHelpers, NamesAreQuotedAndConsoleProgramsRunInATerminal) {
   EXPECT_EQ(programs[0].program, "gedit");
   EXPECT_EQ(programs[0].args, std::vector<std::string>{"/data/my \"runs\"/nacl 2.dat"})
       << "the file one argument, blanks and quotes and all";
-  // A console editor runs in a terminal window, its own words kept; one
-  // that cannot start is said by its name.
+  // A console editor runs in a terminal window, its own words kept (vi a
+  // stand-in of the test's, a machine may have none); one that is not
+  // installed is said before any terminal starts; one that cannot start
+  // is said by its name.
+  std::filesystem::create_directories("bin");
+  std::ofstream("bin/vi") << "#!/bin/sh\n";
+  std::filesystem::permissions("bin/vi", std::filesystem::perms::owner_all);
+  setenv("PATH", (std::filesystem::absolute("bin").string() + ":" + path).c_str(), 1);
   my_editor = "vi -R";
   edition_fichier("a.dat");
   ASSERT_EQ(programs.size(), 2u);
   EXPECT_EQ(programs[1].program, terminal_program());
   EXPECT_EQ(programs[1].args, (std::vector<std::string>{"-e", "vi", "-R", "a.dat"}));
   EXPECT_TRUE(boxes.empty());
+  my_editor = "no_such_dir/nano";
+  edition_fichier("a.dat");
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(programs.size(), 2u) << "no terminal started";
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "! The editor \"no_such_dir/nano\" is not installed: install it, or name another editor "
+                           "(VISUAL, EDITOR or curvane.set) !");
+  boxes.clear();
   my_editor = "/nonexistent/myeditor";
   start_status = -1;
   edition_fichier("a.dat");

@@ -3,9 +3,19 @@
 // it back after the warning, and the choice of the resolution kind.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <filesystem>
+
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/calc/irf_resolution.h"
 #include "curvane/model/calc/tof_fit_state.h"
+#include "curvane/model/calc/tof_engine.h"
 #include "curvane/model/calc/tof_pik.h"
 #include "curvane/screens/calc/tof_fit_screens.h"
 #include "tests/curvane/screens/plot/plot_screen_fixture.h"
@@ -99,6 +109,56 @@ TEST_F(TofFitScreens, EmptyCoefficientWarnsAndTheDialogComesBack) {
   EXPECT_EQ(boxes[0], " d to TOF coefficient must absolutely be entered !");
   EXPECT_EQ(npeak, 0);  // Cancel ends the selection
   EXPECT_FALSE(pekra_again);
+}
+
+// "Add peak(s)" is not available for time-of-flight data: its box, and
+// the dialog again, no fit run (not even after the coefficient's warning,
+// which once fitted with a coefficient of 0); its label reads whole.
+TEST_F(TofFitScreens, AddPeaksIsNotAvailableAndFitsNothing) {
+  std::vector<std::string> boxes;
+  shell_hooks.box = [&](std::string_view text, std::string_view, int) {
+    boxes.emplace_back(text);
+    return answer_ok;
+  };
+  fit_file_name = "scan.dat";
+  tof_fit_points = {};
+  int dialogs = 0, label = 0, width = 0;
+  const auto add_peaks_button = []() -> QAbstractButton* {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (qobject_cast<QDialog*>(w) && w->isVisible())
+        for (auto* b : w->findChildren<QAbstractButton*>())
+          if (b->text() == "Add peak(s)") return b;
+    return nullptr;
+  };
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    ++dialogs;
+    if (QAbstractButton* b = add_peaks_button()) {
+      // The text's width against the room the style leaves it.
+      QStyleOptionButton o;
+      o.initFrom(b);
+      label = QFontMetrics(b->font()).horizontalAdvance(b->text());
+      width = b->style()->subElementRect(QStyle::SE_PushButtonContents, &o, b).width();
+    }
+    m.set_field_text(coefficient(), "");  // OK: the coefficient's warning first
+    m.press_button(1);
+  });
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    ++dialogs;
+    m.press("Add peak(s)");
+  });
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    ++dialogs;
+    m.press_button(2);
+  });
+  tof_pekra_procedure();
+  klvr_gui_test::expect_all_handled();
+  EXPECT_EQ(dialogs, 3);
+  EXPECT_EQ(boxes, (std::vector<std::string>{" d to TOF coefficient must absolutely be entered !",
+                                             "! This option is not currenly available !"}));
+  EXPECT_TRUE(tof_fit_points.x.empty()) << "no fit";
+  EXPECT_FALSE(std::filesystem::exists("scan_PF.OUT"));
+  EXPECT_GT(label, 0);
+  EXPECT_LE(label, width) << "the label reads whole";
 }
 
 TEST_F(TofFitScreens, ResolutionKindIsChosenAmongTheButtons) {

@@ -11,9 +11,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "curvane/model/calc/cwl_engine.h"
+#include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/calc/peak_search.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "tests/curvane/screens/exports/exports_session.h"
@@ -21,6 +24,31 @@
 namespace {
 
 using namespace curvane_test;
+namespace cw = curvane::cw_diffraction_pv;
+
+// File > Open pattern file: "start, step, end, then counts", nacl.dat.
+void open_nacl_dat(const fs::path& nacl) {
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.choose_radio(1028);
+    m.press_button(1);
+  });
+  klvr_gui_test::on_next_modal([nacl](Modal& m) { m.choose_file((nacl / "nacl.dat").string()); });
+  klvr_gui_test::click_menu(101);
+}
+
+// The close asks for the quit, then offers to keep the peaks picked as
+// selected points: No.
+void quit_keeping_no_peaks() {
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.text(), "Do you really want to quit Curvane?");
+    m.press("Yes");
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.text(), "Save selected points ?");
+    m.press("No");
+  });
+  klvr_gui_test::request_close();
+}
 
 TEST(CurvanePeakSearchUser, PeaksAndDataMinusBackgroundOfNacl) {
   const fs::path nacl = nacl_copy("user_peak_search");
@@ -31,14 +59,7 @@ TEST(CurvanePeakSearchUser, PeaksAndDataMinusBackgroundOfNacl) {
   std::string count_box;
   int difference = 0;
   const int code = run_main(
-      {[&] {
-         klvr_gui_test::on_next_modal([](Modal& m) {
-           m.choose_radio(1028);
-           m.press_button(1);
-         });
-         klvr_gui_test::on_next_modal([&](Modal& m) { m.choose_file((nacl / "nacl.dat").string()); });
-         klvr_gui_test::click_menu(101);
-       },
+      {[&] { open_nacl_dat(nacl); },
        [&] { automatic_peak_search_of_cu_doublets(count_box); },
        [&] {
          klvr_gui_test::on_next_modal([](Modal& m) {
@@ -51,17 +72,7 @@ TEST(CurvanePeakSearchUser, PeaksAndDataMinusBackgroundOfNacl) {
          for (int k = 1; k <= curvane::Npat + curvane::sup; ++k)
            if (curvane::data_file(k).title == "data - background") difference = k;
          shot = gui::grab_window(0);
-         // The close asks for the quit, then offers to keep the peaks
-         // picked as selected points: No.
-         klvr_gui_test::on_next_modal([](Modal& m) {
-           EXPECT_EQ(m.text(), "Do you really want to quit Curvane?");
-           m.press("Yes");
-         });
-         klvr_gui_test::on_next_modal([](Modal& m) {
-           EXPECT_EQ(m.text(), "Save selected points ?");
-           m.press("No");
-         });
-         klvr_gui_test::request_close();
+         quit_keeping_no_peaks();
        }});
   EXPECT_EQ(code, 0);
   klvr_gui_test::expect_all_handled();
@@ -99,6 +110,85 @@ TEST(CurvanePeakSearchUser, PeaksAndDataMinusBackgroundOfNacl) {
     }
   EXPECT_GT(navy, 100) << "data - background drawn";
   EXPECT_GT(green, 20) << "the peak marks and the background curve drawn";
+}
+
+// The fit's boxes of one run, each text kept: "Continue ?" answered Yes,
+// the others with their first button, up to " Convergence Reached!".
+void answer_fit_boxes(std::vector<std::string>& seen) {
+  klvr_gui_test::on_next_modal([&seen](Modal& m) {
+    seen.push_back(m.text());
+    if (m.text() != " Convergence Reached!") answer_fit_boxes(seen);
+    m.press(m.text() == "Continue ?" ? "Yes" : m.buttons().front());
+  });
+}
+
+// `curvane` in a copy of examples/nacl, nacl.dat opened, Automatic peak
+// search, then Calculations > Profile fitting (the fit from the search's
+// start, its result file plotted), then Profile fitting again: the
+// parameter dialog on the refined values, OK, and the fit's five files
+// written again beside nacl.dat (the data file's name taken from the
+// result file's second line, left-adjusted), none refused; the second fit
+// ends at the first one's minimum and is plotted as a fit is.
+TEST(CurvanePeakSearchUser, ASecondProfileFittingAfterThePeakSearchIsTheMouseRoutes) {
+  const fs::path nacl = nacl_copy("user_search_refit");
+  rt::set_command_line({"curvane"});
+  curvane::install_plot_hooks();
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press("OK"); });  // the environment message
+  std::string count_box, dialog_title;
+  std::vector<std::string> first_boxes, second_boxes;
+  std::map<std::string, std::string> first_files;  // the first fit's
+  float first_chi2 = 0.0f, second_chi2 = 0.0f, refined_position = 0.0f, shown_position = 0.0f;
+  int peaks = 0, plotted = 0;
+  const char* files[] = {"nacl_PF.OUT", "nacl_PF.new", "nacl_PF.PKR", "nacl_PF.REF", "nacl_PF.RST"};
+  const int code = run_main(
+      {[&] { open_nacl_dat(nacl); },
+       [&] { automatic_peak_search_of_cu_doublets(count_box); },
+       [&] {
+         answer_fit_boxes(first_boxes);
+         klvr_gui_test::click_menu(612);
+       },
+       [&] {
+         first_chi2 = curvane::cwl_chi2;
+         peaks = curvane::npeak;
+         refined_position = cw::pv(cw::peak_index(1));
+         // The first fit's files kept aside: the second writes its own.
+         for (const char* f : files)
+           if (fs::exists(nacl / f)) {
+             first_files[f] = klvr_test::read_file(nacl / f);
+             fs::remove(nacl / f);
+           }
+         klvr_gui_test::on_next_modal([&](Modal& m) {
+           dialog_title = m.title();
+           if (!m.buttons().empty() && m.text() != "") {  // a box where the dialog should be
+             second_boxes.push_back(m.text());
+             return m.press(m.buttons().front());
+           }
+           // The first peak's position as the dialog shows it.
+           shown_position = std::stof(m.field_text(1025 + 47));
+           answer_fit_boxes(second_boxes);
+           m.press("OK");
+         });
+         klvr_gui_test::click_menu(612);
+       },
+       [&] {
+         second_chi2 = curvane::cwl_chi2;
+         plotted = curvane::fit_plot_curves;
+         quit_keeping_no_peaks();
+       }});
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  ASSERT_FALSE(first_boxes.empty());
+  EXPECT_EQ(first_boxes.back(), " Convergence Reached!");
+  EXPECT_GE(peaks, 3);
+  EXPECT_EQ(first_files.size(), std::size(files)) << "the first fit's files";
+  EXPECT_EQ(dialog_title, "Starting parameters for CWL data profile fitting procedure");
+  EXPECT_NEAR(shown_position, refined_position, 1e-4) << "the dialog on the refined values";
+  EXPECT_EQ(second_boxes, std::vector<std::string>{" Convergence Reached!"}) << "no file refused";
+  for (const char* f : files) EXPECT_TRUE(fs::exists(nacl / f)) << f << " written again";
+  for (const auto& e : fs::directory_iterator(nacl)) EXPECT_NE(e.path().filename().string()[0], ' ') << e.path();
+  EXPECT_LE(second_chi2, first_chi2 * (1.0f + 1e-5f));
+  EXPECT_NEAR(second_chi2, first_chi2, 2e-3 * first_chi2) << "the first fit's minimum";
+  EXPECT_GT(plotted, 0) << "the fit plotted";
 }
 
 }  // namespace

@@ -136,7 +136,10 @@ TEST_F(CurvaneGuideWindowsScreen, TheEditorStartsOnTheGuide) {
 
 // A console editor (vi, as EDITOR names it from a desktop) opens in a
 // terminal window, the file one argument of its own; an editor that cannot
-// start is said in a box naming it, and Curvane goes on.
+// start is said in a box naming it, and Curvane goes on. A console editor
+// that is not installed is said so before any terminal starts (which
+// would only say it in its own window), named by EDITOR, by a path or by
+// a console row of the program table.
 TEST_F(CurvaneGuideWindowsScreen, AConsoleEditorOpensInATerminalAndAMissingOneIsSaid) {
   const fs::path bin = scratch / "terminal_bin";
   fs::create_directories(bin);
@@ -149,6 +152,9 @@ TEST_F(CurvaneGuideWindowsScreen, AConsoleEditorOpensInATerminalAndAMissingOneIs
     script.close();
     fs::permissions(bin / terminal, fs::perms::owner_all);
   }
+  // vi itself stands in the same folder (a machine may have none).
+  std::ofstream((bin / "vi").string()) << "#!/bin/sh\n";
+  fs::permissions(bin / "vi", fs::perms::owner_all);
   const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
   fs::create_directories(scratch / "cvq" / "docs");
@@ -164,6 +170,28 @@ TEST_F(CurvaneGuideWindowsScreen, AConsoleEditorOpensInATerminalAndAMissingOneIs
   setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(said, "");
   EXPECT_EQ(read(record), "-e\nvi\n" + guide.string() + "\n");
+
+  // Not installed: no terminal started, the box naming the editor.
+  const struct {
+    const char* editor;
+    const char* kind;
+  } missing[] = {{"no_such_dir/nano", "Windows version"}, {"/nonexistent/vi", "Windows version"},
+                 {"no_such_console_editor", "DOS version"}};
+  for (const auto& m : missing) {
+    SCOPED_TRACE(m.editor);
+    fs::remove(record);
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    my_editor = m.editor;
+    version(1) = m.kind;
+    said.clear();
+    edit_user_guide("curvane.new");
+    for (int k = 0; k < 20 && !fs::exists(record); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(said, std::string("! The editor \"") + m.editor +
+                        "\" is not installed: install it, or name another editor (VISUAL, EDITOR or curvane.set) !");
+    EXPECT_FALSE(fs::exists(record)) << "no terminal started";
+  }
+  version(1) = "Windows version";
 
   my_editor = "/nonexistent/myeditor";
   edit_user_guide("curvane.new");

@@ -4,6 +4,7 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -320,6 +321,164 @@ TEST(CurvaneExportsUser, TheNextPatternsXyExportTakesTheRangeItProposes) {
     EXPECT_NEAR(read[i].first, 0.1 + 0.0005 * i, 1e-6) << i;
     EXPECT_EQ(read[i].second, 50 + 3 * i) << i;
   }
+}
+
+// `curvane s1.xy 1`, then File > Open pattern file s4.xy (X + 0.004) and
+// s5.xy (X + 0.006, outside the 0.005 tolerance): Calculations > Average
+// is at every point the mean of s1 and s4 (numpy's), its comment names
+// them only. File > save data as XYY file with every curve ticked, with
+// only the average ticked and with nothing ticked; File > save data as
+// multicolumns file with every curve ticked: each file holds every curve
+// ticked (the XYY files read back by Curvane's own reader), and none is
+// written of no column, the box saying why.
+TEST(CurvaneExportsUser, TheAverageAndTheMulticolumnFilesOfEveryCurveOffered) {
+  const fs::path dir = scratch_session("average_exports");
+  fs::create_directories(dir / "program");
+  setenv("CURVANE", (dir / "program").c_str(), 1);
+  setenv("TESSARO", (dir / "program").c_str(), 1);
+  constexpr int points = 10;
+  const struct {
+    const char* file;
+    double shift, y0, dy;
+  } files[] = {{"s1.xy", 0.0, 100, 10}, {"s4.xy", 0.004, 300, 7}, {"s5.xy", 0.006, 1000, 1}};
+  for (const auto& f : files) {
+    std::string text;
+    for (int i = 0; i < points; ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%.3f %.0f\n", 10.0 + 0.05 * i + f.shift, f.y0 + f.dy * i);
+      text += line;
+    }
+    write(dir / f.file, text);
+  }
+  rt::set_command_line({"curvane", "s1.xy", "1"});
+  curvane::install_plot_hooks();
+  panelo::reset_windows();
+  const auto open_xy = [&](const char* file) {
+    klvr_gui_test::on_next_modal([](Modal& m) {
+      m.choose_radio(1027);  // "X,Y data + INSTRM=10"
+      m.press_button(1);
+    });
+    klvr_gui_test::on_next_modal([&dir, file](Modal& m) {
+      ASSERT_TRUE(m.is_file_dialog()) << m.text();
+      m.choose_file((dir / file).string());
+    });
+    klvr_gui_test::click_menu(101);
+  };
+  std::vector<std::string> boxes, offered;
+  // The XYY export with the curves ticked as given (in the dialog's order).
+  const auto xyy = [&](std::vector<bool> ticks, const char* file) {
+    klvr_gui_test::on_next_modal([&offered, ticks](Modal& m) {
+      EXPECT_EQ(m.title(), "Select Y columns to save:");
+      offered = m.texts();
+      for (std::size_t k = 0; k < ticks.size(); ++k) m.set_check(1025 + 2 + 2 * static_cast<int>(k), ticks[k]);
+      m.press_button(1);
+    });
+    if (file)
+      klvr_gui_test::on_next_modal([&dir, file](Modal& m) {
+        ASSERT_TRUE(m.is_file_dialog()) << m.text();
+        m.choose_file((dir / file).string());
+      });
+    klvr_gui_test::on_next_modal([&boxes](Modal& m) {
+      boxes.push_back(m.text());
+      m.press("OK");
+    });
+    klvr_gui_test::click_menu(120);
+  };
+  std::string comment, average_title;
+  std::vector<float> average;
+  using Curves = std::vector<std::pair<std::string, std::vector<std::pair<float, float>>>>;
+  Curves all_back, only_back;
+  const auto read_back = [&](const char* file) {
+    klvr_gui_test::on_next_modal([&dir, file](Modal& m) {
+      ASSERT_TRUE(m.is_file_dialog()) << m.text();
+      m.choose_file((dir / file).string());
+    });
+    klvr_gui_test::click_menu(109);
+  };
+  const auto curves = [] {
+    Curves c;
+    for (int k = 1; curvane::Lecture_ok && k <= curvane::Npat; ++k) {
+      c.push_back({curvane::data_file(k).title, {}});
+      for (int i = 1; i <= curvane::nombre_de_points(k); ++i) c.back().second.emplace_back(curvane::X(i, k), curvane::Y(i, k));
+    }
+    return c;
+  };
+  const int code = run_main({[&] { open_xy("s4.xy"); }, [&] { open_xy("s5.xy"); },
+                             [&] {
+                               ASSERT_EQ(curvane::Npat, 3);
+                               klvr_gui_test::click_menu(603);
+                             },
+                             [&] {
+                               ASSERT_EQ(curvane::sup, 1);
+                               comment = curvane::sup_comment;
+                               average_title = curvane::data_file(4).title;
+                               for (int i = 1; i <= curvane::nombre_de_points(4); ++i) average.push_back(curvane::Y(i, 4));
+                               xyy({true, true, true, true}, "all.XYY");
+                             },
+                             [&] { xyy({false, false, false, true}, "average.XYY"); },
+                             [&] { xyy({false, false, false, false}, nullptr); },
+                             [&] { save_by_menu(119, "Select X and Y columns to save:", dir / "all.XYN", boxes); },
+                             [&] { read_back("all.XYY"); }, [&] { all_back = curves(); },
+                             [&] { read_back("average.XYY"); },
+                             [&] {
+                               only_back = curves();
+                               quit_with_yes();
+                             }});
+  unsetenv("CURVANE");
+  unsetenv("TESSARO");
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  EXPECT_EQ(average_title, "averaged_curve");
+  EXPECT_EQ(comment, "! Average curve: s1.xy \\ s4.xy \\ ");
+  const auto r = klvr_test::run_python_code(
+      "import sys\nimport numpy as np\n"
+      "y1, y4 = (np.loadtxt(f)[:, 1] for f in sys.argv[1:3])\n"
+      "print(' '.join('%.6f' % v for v in (y1 + y4) / 2))\n",
+      {(dir / "s1.xy").string(), (dir / "s4.xy").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream mean(r.out);
+  std::vector<double> expected;
+  for (double v = 0; mean >> v;) expected.push_back(v);
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(points));
+  ASSERT_EQ(average.size(), expected.size());
+  for (int i = 0; i < points; ++i) EXPECT_NEAR(average[i], expected[i], 1e-3) << "point " << i + 1;
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "  4- averaged_curve"), offered.end()) << "the average offered";
+  EXPECT_EQ(boxes, (std::vector<std::string>{" The multicolumns all.XYY file has been created",
+                                             " The multicolumns average.XYY file has been created",
+                                             "! No selected column !",
+                                             " The multicolumns all.XYN file has been created"}));
+  // Each XYY file read back: the curves ticked, every point.
+  const std::vector<std::string> titles{"s1.xy", "s4.xy", "s5.xy", "averaged_curve"};
+  ASSERT_EQ(all_back.size(), 4u);
+  ASSERT_EQ(only_back.size(), 1u);
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(all_back[k].first, titles[k]);
+  EXPECT_EQ(only_back[0].first, "averaged_curve");
+  for (const auto* back : {&all_back[3], &only_back[0]}) {
+    ASSERT_EQ(back->second.size(), static_cast<std::size_t>(points));
+    for (int i = 0; i < points; ++i) {
+      EXPECT_NEAR(back->second[i].first, 10.0 + 0.05 * i, 1e-5) << i;
+      EXPECT_NEAR(back->second[i].second, expected[i], 1e-3) << i;
+    }
+  }
+  // The XYN file: a column of X and one of Y per curve, the average's
+  // last; numpy reads it.
+  const auto n = klvr_test::run_python_code(
+      "import sys\nimport numpy as np\n"
+      "t = np.loadtxt(sys.argv[1], comments='!')\n"
+      "print(t.shape[0], t.shape[1], ' '.join('%.6f' % v for v in t[:, 7]))\n",
+      {(dir / "all.XYN").string()});
+  ASSERT_EQ(n.status, 0) << n.err;
+  std::istringstream xyn(n.out);
+  int rows = 0, cols = 0;
+  xyn >> rows >> cols;
+  EXPECT_EQ(rows, points);
+  EXPECT_EQ(cols, 8);
+  for (int i = 0; i < points; ++i) {
+    double v = 0;
+    xyn >> v;
+    EXPECT_NEAR(v, expected[i], 1e-3) << "the average's point " << i + 1;
+  }
+  EXPECT_FALSE(fs::exists(dir / "s1.XYY")) << "no file of no column";
 }
 
 }  // namespace

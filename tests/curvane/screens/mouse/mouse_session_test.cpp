@@ -12,7 +12,9 @@
 
 #include "curvane/model/mouse/coordinates.h"
 #include "curvane/model/mouse/integration.h"
+#include "curvane/model/mouse/mouse_state.h"
 #include "curvane/model/plot/graduations.h"
+#include "curvane/model/plot/plot_figures.h"
 #include "curvane/model/plot/plot_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/screens/plot/plot_drawing.h"
@@ -55,6 +57,15 @@ void click(int x, int y) {
   hand(gui::msg_mouse_down, x, y);
   hand(gui::msg_mouse_up, x, y);
 }
+// File > Open pattern file: the format by its place, then nacl.dat.
+void open_nacl(const fs::path& dir) {
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.choose_radio((1025 + 3));
+    m.press_button(1);
+  });
+  klvr_gui_test::on_next_modal([dir](Modal& m) { m.choose_file((dir / "nacl" / "nacl.dat").string()); });
+  klvr_gui_test::click_menu(101);
+}
 
 TEST(CurvaneMouseUser, ZoomIntegrateGraduateAbout) {
   const fs::path dir = nacl_folders("mouse_user");
@@ -65,14 +76,7 @@ TEST(CurvaneMouseUser, ZoomIntegrateGraduateAbout) {
   float band_min = 0.0f, band_max = 0.0f;
   int grey = 0;
   const int code = run_main({
-      [&] {
-        klvr_gui_test::on_next_modal([](Modal& m) {
-          m.choose_radio((1025 + 3));
-          m.press_button(1);
-        });
-        klvr_gui_test::on_next_modal([&](Modal& m) { m.choose_file((dir / "nacl" / "nacl.dat").string()); });
-        klvr_gui_test::click_menu(101);
-      },
+      [&] { open_nacl(dir); },
       [&] {
         ASSERT_EQ(curvane::Npat, 1) << "nacl.dat read";
         // A band from 30 to 34 degrees over the whole height.
@@ -135,6 +139,75 @@ TEST(CurvaneMouseUser, ZoomIntegrateGraduateAbout) {
   EXPECT_NE(about.find("Curvane"), std::string::npos);
   EXPECT_NE(about.find("Tessaro suite"), std::string::npos);
   klvr_gui_test::expect_all_handled();
+}
+
+// Points Selection > Background points by hand on nacl.dat: each left
+// click draws the list as it grows, in green (0,128,0) filled circles of
+// size 3 joined by a line, and the right click keeps them so.
+TEST(CurvaneMouseUser, BackgroundPointsAreDrawnWhileTheyArePicked) {
+  const fs::path dir = nacl_folders("background_user");
+  setenv("TESSARO", (dir / "suite").c_str(), 1);
+  rt::set_command_line({"curvane"});
+  curvane::install_plot_hooks();
+  // The green pixels within r of (x, y) on the plot.
+  const auto green_near = [](const gui::Image& img, int x, int y, int r) {
+    int n = 0;
+    for (int v = y - r; v <= y + r; ++v)
+      for (int u = x - r; u <= x + r; ++u)
+        if (u >= 0 && v >= 0 && u < img.width && v < img.height) n += (img.at(u, v) & 0xFFFFFF) == 0x008000u;
+    return n;
+  };
+  // Three points high above the pattern, where nothing else is drawn.
+  const float xs[] = {25.0f, 40.0f, 55.0f};
+  std::vector<int> after_click, after_all;
+  int second_before = -1, filled = 0;
+  curvane::feature_t style;
+  const auto height = [] { return curvane::first_y + 0.8f * (curvane::last_y - curvane::first_y); };
+  const int code = run_main({
+      [&] { open_nacl(dir); },
+      [&] { klvr_gui_test::click_menu(405); },
+      [&] { click(pixel_x(xs[0]), pixel_y(height())); },
+      [&] {
+        after_click.push_back(green_near(shown(), pixel_x(xs[0]), pixel_y(height()), 2));
+        // The marker is filled: its centre is green.
+        filled = green_near(shown(), pixel_x(xs[0]), pixel_y(height()), 0);
+        second_before = green_near(shown(), pixel_x(xs[1]), pixel_y(height()), 2);
+        click(pixel_x(xs[1]), pixel_y(height()));
+      },
+      [&] {
+        after_click.push_back(green_near(shown(), pixel_x(xs[1]), pixel_y(height()), 2));
+        click(pixel_x(xs[2]), pixel_y(height()));
+      },
+      [&] {
+        after_click.push_back(green_near(shown(), pixel_x(xs[2]), pixel_y(height()), 2));
+        hand(gui::msg_mouse_down, pixel_x(50.0f), pixel_y(height()), 3);
+        hand(gui::msg_mouse_up, pixel_x(50.0f), pixel_y(height()), 3);
+      },
+      [&] {
+        style = curvane::get_plot_features(curvane::Npat);
+        for (float x : xs) after_all.push_back(green_near(shown(), pixel_x(x), pixel_y(height()), 2));
+        // The close asks for the quit, then offers to keep the points: No.
+        klvr_gui_test::on_next_modal([](Modal& m) { m.press("Yes"); });
+        klvr_gui_test::on_next_modal([](Modal& m) {
+          EXPECT_EQ(m.text(), "Save background points ?");
+          m.press("No");
+        });
+        klvr_gui_test::request_close();
+      },
+  });
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  EXPECT_EQ(curvane::BG_num, 3);
+  EXPECT_EQ(second_before, 0) << "nothing green where the second point goes before its click";
+  ASSERT_EQ(after_click.size(), 3u);
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_GE(after_click[k], 12) << "point " << k + 1 << " drawn at its click";
+    EXPECT_GE(after_all[k], 12) << "point " << k + 1 << " drawn after the right click";
+  }
+  EXPECT_EQ(filled, 1) << "a filled circle";
+  EXPECT_EQ(style.color, curvane::rgb_green);
+  EXPECT_EQ(style.type, 5);
+  EXPECT_FLOAT_EQ(style.size, 3.0f);
 }
 
 }  // namespace

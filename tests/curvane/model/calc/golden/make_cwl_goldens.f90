@@ -23,7 +23,7 @@ program make_cwl_goldens
   real, parameter :: pi = 3.14159265
   character(len=37) :: labels(9)
   character(len=30) :: texts(2:9)
-  character(len=10), parameter :: stars = ' undefined'
+  character(len=10), parameter :: stars = '    ******'
 
   texts = [character(len=30) :: ' <= Asymmetry parameter(S_L) &', ' <= Asymmetry parameter(D_L) &', &
            ' <= Parameter  U             &', ' <= Parameter  V             &', ' <= Parameter  W             &', &
