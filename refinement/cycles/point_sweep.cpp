@@ -73,7 +73,8 @@ struct Thread_Start {
 // point sums write those of pattern p only, so a thread that has summed a
 // block of this sweep takes back that pattern's values; its first block
 // takes all of them.
-static_assert(sizeof(Profile_Shapes) == 9 * sizeof(Per_Phase_Pattern<float>), "every array of the shapes is taken back");
+static_assert(sizeof(Profile_Shapes) == 9 * sizeof(Per_Phase_Pattern<float>),
+              "every array of the shapes is taken back");
 void start_shapes(const Profile_Shapes& start, int p, std::uint64_t sweep) {
   thread_local std::uint64_t started = 0;
   Profile_Shapes& s = profile_shapes;
@@ -139,8 +140,7 @@ constexpr int candidate_block = 64;
 // reach (reach_k, reach_from, reach_to), formed in the room of the last
 // sweep's (read no more): the same memory from cycle to cycle, so that no
 // later cycle first touches new pages. The offsets stay in offset.
-bool form_candidates(int p, const std::vector<Visit>& visits, std::vector<std::int32_t>& offset,
-                     Sweep_Profiles& kept) {
+bool form_candidates(int p, const std::vector<Visit>& visits, std::vector<std::int32_t>& offset, Sweep_Profiles& kept) {
   const int n_visits = static_cast<int>(visits.size());
   static std::vector<double> x;
   x.resize(static_cast<std::size_t>(n_visits));
@@ -383,14 +383,16 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   order.clear();
   walk_points(
       p, [&](int r) { order.push_back(r); },
-      [&](int& i, int first, int last) { visits.push_back({i, first, last}); });
+      [&](int& i, int first, int last) {
+        visits.push_back({i, first, last});
+      });
   prepare_reflections(p, quantities, order, gauss_negative, lorentz_negative);
   const int n_visits = static_cast<int>(visits.size());
   if (n_visits == 0) return;
   static std::vector<std::int32_t> candidate_offset;
   Sweep_Profiles& kept = sweep_profiles(p);
-  const bool listed = pattern_control.uni(p) == 0 && is_cw_quantities(quantities) &&
-                      form_candidates(p, visits, candidate_offset, kept);
+  const bool listed =
+      pattern_control.uni(p) == 0 && is_cw_quantities(quantities) && form_candidates(p, visits, candidate_offset, kept);
 
   // Room for the profile of every reflection at every point (the
   // constant-wavelength sums keep it: the agreement factors of time of
@@ -450,11 +452,11 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   Thread_Start end{};
 
   // 2 and 3, a run of blocks at a time.
-  const int chunk_blocks = std::max(
-      least_chunk_blocks,
-      static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n_blocks),
-                                             chunk_floats / static_cast<std::size_t>(std::max(n_refined, 1)) /
-                                                 static_cast<std::size_t>(block_points))));
+  const int chunk_blocks =
+      std::max(least_chunk_blocks,
+               static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n_blocks),
+                                                      chunk_floats / static_cast<std::size_t>(std::max(n_refined, 1)) /
+                                                          static_cast<std::size_t>(block_points))));
   for (int b0 = 0; b0 < n_blocks; b0 += chunk_blocks) {
     const int b1 = std::min(n_blocks, b0 + chunk_blocks);
     const int v0 = b0 * block_points, v1 = std::min(n_visits, b1 * block_points);
@@ -468,6 +470,8 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
     // order): the last ones to start are then the shortest, and the
     // threads end together. One thread takes the blocks in point order (a
     // block's last points form pairs the next block's first points take).
+    // What the runs hand to the calling thread (a stop, its message) comes
+    // in point order: the first point's stop, as on one thread.
     const int n_chunk = b1 - b0;
     const int threads = rt::worker_count();
     const int run_blocks =
@@ -487,62 +491,66 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
       std::stable_sort(by_size.begin(), by_size.end(), [](std::int32_t a, std::int32_t c) {
         return size[static_cast<std::size_t>(a)] > size[static_cast<std::size_t>(c)];
       });
-    rt::parallel_blocks(n_runs, [&](int q) {
-      const int run_b0 = b0 + by_size[static_cast<std::size_t>(q)] * run_blocks;
-      for (int b = run_b0; b < std::min(b1, run_b0 + run_blocks); ++b) {
-        peak_state = start.peak;
-        start_shapes(start.shapes, p, sweep);
-        sweep_state = start.sweep;
-        deriv = start.row;
-        Background_Cursor& c = sweep_cursor();
-        c.j(p) = seed_j[static_cast<std::size_t>(b)];
-        c.i_last(p) = seed_last[static_cast<std::size_t>(b)];
-        struct Keep_Rows {
-          explicit Keep_Rows(Point_Rows* r) { point_rows = r; }
-          ~Keep_Rows() {
-            point_rows = nullptr;
-            sweep_profile_slot = {};
-            sweep_candidates = {};
+    rt::parallel_blocks(
+        n_runs,
+        [&](int q) {
+          const int run_b0 = b0 + by_size[static_cast<std::size_t>(q)] * run_blocks;
+          for (int b = run_b0; b < std::min(b1, run_b0 + run_blocks); ++b) {
+            peak_state = start.peak;
+            start_shapes(start.shapes, p, sweep);
+            sweep_state = start.sweep;
+            deriv = start.row;
+            Background_Cursor& c = sweep_cursor();
+            c.j(p) = seed_j[static_cast<std::size_t>(b)];
+            c.i_last(p) = seed_last[static_cast<std::size_t>(b)];
+            struct Keep_Rows {
+              explicit Keep_Rows(Point_Rows* r) { point_rows = r; }
+              ~Keep_Rows() {
+                point_rows = nullptr;
+                sweep_profile_slot = {};
+                sweep_candidates = {};
+              }
+            } keep(&rows);
+            const int w1 = std::min(n_visits, (b + 1) * block_points);
+            if (keep_profiles) {
+              const std::size_t o0 = kept.offset[static_cast<std::size_t>(b) * block_points];
+              const std::size_t o1 = w1 < n_visits ? kept.offset[static_cast<std::size_t>(w1)] : values;
+              std::fill(kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o0),
+                        kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o1), 0.0f);
+              std::fill(kept.value.begin() + static_cast<std::ptrdiff_t>(o0),
+                        kept.value.begin() + static_cast<std::ptrdiff_t>(o1), 0.0f);
+            }
+            for (int v = b * block_points; v < w1; ++v) {
+              const Visit& s = visits[static_cast<std::size_t>(v)];
+              sweep_state.sweep_first(p) = s.first;
+              sweep_state.sweep_last(p) = s.last;
+              // The last point of the sweep tries its whole window, so that the
+              // state it leaves is that of a sweep over whole windows.
+              const bool tried_listed = listed && v < n_visits - 1;
+              const std::int32_t c0 = listed ? candidate_offset[static_cast<std::size_t>(v)] : 0;
+              const std::int32_t n_c = listed ? candidate_offset[static_cast<std::size_t>(v) + 1] - c0 : 0;
+              if (keep_profiles) {
+                const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
+                sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
+                if (listed)
+                  sweep_profile_slot = {
+                      kept.asymmetry.data() + o, kept.value.data() + o, s.first, listed_k + c0, n_c, tried_listed};
+              }
+              sweep_candidates = tried_listed ? Sweep_Candidates{listed_k + c0, n_c} : Sweep_Candidates{};
+              int i = s.i;
+              sum(i, p, txv(s.i, p));
+            }
+            if (kept.by_reflection)
+              keep_profiles_by_reflection(kept, static_cast<std::size_t>(b) * block_points,
+                                          static_cast<std::size_t>(w1));
+            if (b == n_blocks - 1) {
+              end.peak = peak_state;
+              end.shapes = profile_shapes;
+              end.row = deriv;
+            }
           }
-        } keep(&rows);
-        const int w1 = std::min(n_visits, (b + 1) * block_points);
-        if (keep_profiles) {
-          const std::size_t o0 = kept.offset[static_cast<std::size_t>(b) * block_points];
-          const std::size_t o1 = w1 < n_visits ? kept.offset[static_cast<std::size_t>(w1)] : values;
-          std::fill(kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o0),
-                    kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o1), 0.0f);
-          std::fill(kept.value.begin() + static_cast<std::ptrdiff_t>(o0),
-                    kept.value.begin() + static_cast<std::ptrdiff_t>(o1), 0.0f);
-        }
-        for (int v = b * block_points; v < w1; ++v) {
-          const Visit& s = visits[static_cast<std::size_t>(v)];
-          sweep_state.sweep_first(p) = s.first;
-          sweep_state.sweep_last(p) = s.last;
-          // The last point of the sweep tries its whole window, so that the
-          // state it leaves is that of a sweep over whole windows.
-          const bool tried_listed = listed && v < n_visits - 1;
-          const std::int32_t c0 = listed ? candidate_offset[static_cast<std::size_t>(v)] : 0;
-          const std::int32_t n_c = listed ? candidate_offset[static_cast<std::size_t>(v) + 1] - c0 : 0;
-          if (keep_profiles) {
-            const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
-            sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
-            if (listed)
-              sweep_profile_slot = {
-                  kept.asymmetry.data() + o, kept.value.data() + o, s.first, listed_k + c0, n_c, tried_listed};
-          }
-          sweep_candidates = tried_listed ? Sweep_Candidates{listed_k + c0, n_c} : Sweep_Candidates{};
-          int i = s.i;
-          sum(i, p, txv(s.i, p));
-        }
-        if (kept.by_reflection)
-          keep_profiles_by_reflection(kept, static_cast<std::size_t>(b) * block_points, static_cast<std::size_t>(w1));
-        if (b == n_blocks - 1) {
-          end.peak = peak_state;
-          end.shapes = profile_shapes;
-          end.row = deriv;
-        }
-      }
-    });
+        },
+        by_size.data());
     if (n_refined > 0) {
       rows.clear_unkept();
       static std::vector<Point_Rows::Part> parts;
