@@ -64,6 +64,7 @@ struct Job {
   std::string name, code, data_name;
   std::string pcr, dat;  // the data file, or the generator's model
   bool generated = false;
+  std::string dimensions;  // a tessaro.dim beside the job (none: empty)
 };
 
 // Runs the job in a fresh folder with the given thread count and returns
@@ -75,6 +76,7 @@ fs::path run(const Job& job, int threads, int status = 0, std::string* screen = 
   fs::create_directories(dir);
   klvr_test::write_file((dir / (job.code + ".pcr")).string(), job.pcr);
   if (!job.generated) klvr_test::write_file((dir / job.data_name).string(), job.dat);
+  if (!job.dimensions.empty()) klvr_test::write_file((dir / "tessaro.dim").string(), job.dimensions);
   const fs::path back = fs::current_path();
   fs::current_path(dir);
   if (job.generated) {
@@ -268,6 +270,12 @@ TEST(RunThreadCount, AnnealingOfTheSearchExampleIsTheSameOnOneFourAndFifteenThre
 
 namespace {
 
+// An integer right-aligned in 9 columns, as the listing's dimensions.
+std::string rt_width(int n) {
+  std::string t = std::to_string(n);
+  return std::string(t.size() < 9 ? 9 - t.size() : 0, ' ') + t;
+}
+
 int occurrences(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t k = text.find(what); k != std::string::npos; k = text.find(what, k + what.size())) ++n;
@@ -309,6 +317,45 @@ TEST(RunThreadCount, AStopInsideThePointSweepEndsTheRunOnceOnAnyThreadCount) {
       if (threads == 1) first_listing = without_clock(listing);
       else
         EXPECT_EQ(without_clock(listing), first_listing);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A pattern whose reflections outnumber the derivative ring (MaxOVERL) is
+// swept in stretches of blocks of points, each stretch's reflections
+// prepared before its points: the bundled example with MaxOVERL 6 (its
+// windows reach at most 3 reflections) and the time-of-flight example with
+// MaxOVERL 36 (34 at most, 43 in all) give the profile, reflection and
+// control files of the sweep in one stretch, on 1 and 4 threads.
+TEST(RunThreadCount, ASweepInStretchesGivesTheFilesOfOneStretch) {
+  struct Case {
+    Job job;
+    int ring;
+  };
+  const Case cases[] = {
+      {{"stretch_cw", "nacl", "nacl.dat", example("nacl.pcr"), example("nacl.dat")}, 6},
+      {{"stretch_tof", "caf2_tof", "caf2_tof.dat", tof_example("caf2_tof.pcr"), tof_example("caf2_tof.dat")}, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job.name);
+    const fs::path whole = run(c.job, 1);
+    Job stretched = c.job;
+    stretched.name += "_ring";
+    stretched.dimensions =
+        "MaxPOINT=70000\nMaxREFLX=20000\nMaxPARAM=500\nMaxOVERL=" + std::to_string(c.ring) + "\n";
+    for (const int threads : {1, 4}) {
+      const fs::path other = run(stretched, threads);
+      EXPECT_NE(klvr_test::read_file((other / (c.job.code + ".out")).string())
+                    .find("    MaxOVERL=" + rt_width(c.ring)),
+                std::string::npos);
+      for (const std::string ext : {".prf", ".pcr", ".hkl"})
+        EXPECT_EQ(klvr_test::read_file((whole / (c.job.code + ext)).string()),
+                  klvr_test::read_file((other / (c.job.code + ext)).string()))
+            << ext << " " << threads;
     }
   }
 }
