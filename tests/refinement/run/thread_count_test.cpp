@@ -330,7 +330,8 @@ namespace {
 // prepared before its points: the bundled example with MaxOVERL 6 (its
 // windows reach at most 3 reflections) and the time-of-flight example with
 // MaxOVERL 36 (34 at most, 43 in all) give the profile, reflection and
-// control files of the sweep in one stretch, on 1 and 4 threads.
+// control files of the sweep in one stretch, on 1 and 4 threads; and every
+// file of the run in stretches is the same on 4 threads as on 1.
 TEST(RunThreadCount, ASweepInStretchesGivesTheFilesOfOneStretch) {
   struct Case {
     Job job;
@@ -347,8 +348,21 @@ TEST(RunThreadCount, ASweepInStretchesGivesTheFilesOfOneStretch) {
     stretched.name += "_ring";
     stretched.dimensions =
         "MaxPOINT=70000\nMaxREFLX=20000\nMaxPARAM=500\nMaxOVERL=" + std::to_string(c.ring) + "\n";
+    fs::path first;
     for (const int threads : {1, 4}) {
       const fs::path other = run(stretched, threads);
+      // Every file of the run the same on 4 threads as on 1 (the listing
+      // and the summary but for their clock lines).
+      if (threads == 1) first = other;
+      else
+        for (const auto& entry : fs::directory_iterator(first)) {
+          const std::string name = entry.path().filename().string();
+          const fs::path twin = other / name;
+          ASSERT_TRUE(fs::exists(twin)) << name;
+          const std::string a = klvr_test::read_file(entry.path().string()), b = klvr_test::read_file(twin.string());
+          const bool clocked = entry.path().extension() == ".out" || entry.path().extension() == ".sum";
+          EXPECT_EQ(clocked ? without_clock(a) : a, clocked ? without_clock(b) : b) << name;
+        }
       EXPECT_NE(klvr_test::read_file((other / (c.job.code + ".out")).string())
                     .find("    MaxOVERL=" + rt_width(c.ring)),
                 std::string::npos);
