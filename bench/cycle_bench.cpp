@@ -63,6 +63,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -612,8 +613,58 @@ void write_pbso4_tof(bool lorentz) {
   write_text("pbso4_tof.pcr", tof_control_file(true, lorentz));
 }
 
+// ---- single patterns of large cells, fine steps, many atoms ----
+
+// P 1 neutron jobs of one pattern (pseudo-Voigt, 1.5 A, 10 to 150 degrees)
+// from bench/make_p1_job.py: the cell's edge sets the reflections, the
+// atoms (with or without refined coordinates) the structure factors, the
+// points the sweep, the refined parameters the normal matrix. The counts
+// are the program's own profile of the model.
+struct P1_Job {
+  const char* code;
+  const char* arguments;
+  int points, refined;
+};
+const P1_Job p1_jobs[] = {
+    {"p1_atoms", "--atoms 500 --edge 14.04 --points 8001", 8001, 15},
+    {"p1_cell", "--atoms 20 --edge 19.05 --points 7201", 7201, 15},
+    {"p1_phases", "--atoms 10 --edge 8.39 --points 4501 --phases 8", 4501, 15},
+    {"p1_points", "--atoms 10 --edge 9.84 --points 500001 --coordinates 10", 500001, 45},
+    {"p1_params", "--atoms 500 --edge 14.04 --points 8001 --coordinates 495", 8001, 1500},
+};
+
+void write_p1_job(const P1_Job& j) {
+  const std::string command = std::string(KLVR_PYTHON) + " -B " + KLVR_SOURCE_DIR + "/bench/make_p1_job.py " + j.code +
+                              " " + j.arguments + " > generator.log 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "%s", read_text("generator.log").c_str());
+    fail("the generator of the P 1 job failed");
+  }
+  const std::string pcr = read_text(std::string(j.code) + ".pcr");
+  set_up_run(j.code);
+  if (pattern_input.npts(1) != j.points || run_control.nref_par != j.refined)
+    fail("the P 1 job does not have the expected points and parameters");
+  // The counts: the program's own profile of the model, from one cycle on
+  // the generator's flat counts (the timed cycles start near the minimum).
+  one_cycle();
+  const int n = pattern_input.npts(1);
+  std::string t = fmt("P 1 job, calculated counts\n%9.4f%9.6f%10.4f\n", static_cast<double>(txv(1, 1)),
+                      static_cast<double>(txv(2, 1) - txv(1, 1)), static_cast<double>(txv(n, 1)));
+  for (int i = 1; i <= n; ++i) {
+    const double v = static_cast<double>(yc(i, 1)) + static_cast<double>(bk(i, 1));
+    t += fmt("%8d", static_cast<int>(std::max(v, 1.0) + 0.5)) + (i % 10 == 0 || i == n ? "\n" : "");
+  }
+  rt::close_all_units();
+  write_text(std::string(j.code) + ".dat", t);
+  write_text(std::string(j.code) + ".pcr", pcr);
+}
+
 // The job's files in the scratch folder; returns its code.
 std::string write_job(int job) {
+  if (job >= 7 && job < 7 + static_cast<int>(std::size(p1_jobs))) {
+    write_p1_job(p1_jobs[job - 7]);
+    return p1_jobs[job - 7].code;
+  }
   switch (job) {
     case 0: copy_example(); return "nacl";
     case 1: write_pbso4(); return "pbso4";
@@ -628,7 +679,12 @@ std::string write_job(int job) {
 const char* job_name(int job) {
   constexpr const char* names[] = {"nacl", "pbso4_xn", "PbSO4 neutron, Npr 7, S_L = D_L = 0.0725",
                                    "PbSO4 Cu Ka1 + Ka2, Npr 7, S_L = D_L = 0.026", "92 atoms, neutrons, Npr 7, 287 parameters",
-                                   "PbSO4 time of flight, Npr 9, Gam-1 = 3", "PbSO4 time of flight, Npr 9, no Lorentzian"};
+                                   "PbSO4 time of flight, Npr 9, Gam-1 = 3", "PbSO4 time of flight, Npr 9, no Lorentzian",
+                                   "P 1, 500 atoms, 13,000 reflections, 8,001 points, 15 parameters",
+                                   "P 1, 33,000 reflections, 7,201 points, 15 parameters",
+                                   "P 1, 8 phases, 26,000 reflections, 4,501 points",
+                                   "P 1, 500,001 points, 4,600 reflections, 45 parameters (30 coordinates)",
+                                   "P 1, 500 atoms, 1,500 parameters, 13,000 reflections"};
   return names[job];
 }
 
@@ -647,13 +703,15 @@ void time_cycle_phases(benchmark::State& state, int job, int threads = 0) {
     one_cycle();
     write_text(code + ".pcr", pcr);
   }
-  double total[n_phases] = {}, cycles = 0.0;
+  double total[n_phases] = {}, cycles = 0.0, cpu = 0.0;
   for (auto _ : state) {
     write_text(code + ".pcr", pcr);  // the listing of the shifts may rewrite it
     set_up_run(code);
     install_probe();
     reset_probe(false);
+    const double c0 = rt::cpu_time_dp();
     const double t = one_cycle();
+    cpu += rt::cpu_time_dp() - c0;
     remove_probe();
     state.SetIterationTime(t);
     cycles += t;
@@ -663,6 +721,12 @@ void time_cycle_phases(benchmark::State& state, int job, int threads = 0) {
   for (int k = 0; k < n_phases; ++k) state.counters[phase_names[k]] = 1e3 * total[k] / n;
   set_work_counters(state, cycles / n);
   state.counters["threads"] = rt::worker_count();
+  // The processor time of a cycle (every thread's) in milliseconds.
+  state.counters["cpu_ms"] = 1e3 * cpu / n;
+  // Against the same job's cycle on one thread, when it ran before.
+  static std::map<int, double> one_thread;
+  if (rt::worker_count() == 1) one_thread[job] = cycles / n;
+  if (one_thread.count(job) != 0 && cycles > 0.0) state.counters["speed_up"] = one_thread[job] / (cycles / n);
   state.SetLabel(job_name(job));
 }
 
@@ -685,6 +749,19 @@ BENCHMARK(BM_CyclePbSO4XrayNpr7)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10
 // The 92-atom neutron job (filter 92Atoms).
 void BM_Cycle92Atoms(benchmark::State& state) { time_cycle_phases(state, 4, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_Cycle92Atoms)->Arg(1)->Arg(0)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// One pattern on every core (filter SinglePattern): the P 1 jobs 7 to 11 on
+// 1, 2, 4, 8 and 15 threads, each with its time per cycle (the manual time),
+// its processor time per cycle (cpu_ms) and its speed-up against its cycle
+// on one thread (speed_up).
+void BM_CycleSinglePattern(benchmark::State& state) {
+  time_cycle_phases(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_CycleSinglePattern)
+    ->ArgsProduct({{7, 8, 9, 10, 11}, {1, 2, 4, 8, 15}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // The time-of-flight job with (first argument 1) and without its Lorentzian
 // part, on 1 and 8 threads and on every core (second argument 0).

@@ -9,6 +9,7 @@
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/random.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
@@ -80,7 +81,13 @@ std::string value_line_console(std::string_view text, std::int32_t ivalue, float
   return value_line(text, ivalue, rvalue, kind, "(f16.4)");
 }
 
+// Inside a block of a parallel job a message, box or stop is the job's
+// calling thread's: it comes once the job is done, in block order.
 void window_message_writer(std::string_view text) {
+  if (rt::inside_parallel_block()) {
+    rt::on_calling_thread([t = std::string(text)] { window_message_writer(t); });
+    return;
+  }
   if (bodies.message_line) {
     bodies.message_line(text);
     return;
@@ -89,6 +96,11 @@ void window_message_writer(std::string_view text) {
 }
 
 void message_with_values(std::string_view text, std::int32_t ivalue, float rvalue, std::int32_t kind) {
+  if (rt::inside_parallel_block()) {
+    rt::on_calling_thread(
+        [t = std::string(text), ivalue, rvalue, kind] { message_with_values(t, ivalue, rvalue, kind); });
+    return;
+  }
   if (bodies.value_line) {
     bodies.value_line(text, ivalue, rvalue, kind);
     return;
@@ -97,6 +109,14 @@ void message_with_values(std::string_view text, std::int32_t ivalue, float rvalu
 }
 
 void stop_warning_box(std::string_view text, std::int32_t stop) {
+  if (rt::inside_parallel_block()) {
+    auto box = [t = std::string(text), stop] { stop_warning_box(t, stop); };
+    if (stop == 0) {
+      rt::on_calling_thread(box);
+      return;
+    }
+    rt::stop_in_block(box);
+  }
   if (bodies.stop_warning) {
     // A box waits for the user: the run clock does not count the wait.
     const std::int64_t before = run_clock().count;

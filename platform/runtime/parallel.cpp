@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -35,6 +37,67 @@ int environment_count() {
 std::atomic<int> forced_count{0};
 
 thread_local bool inside_block = false;
+
+// What the blocks of the outermost job leave to its calling thread: the
+// actions of on_calling_thread with the block that asked for each, and the
+// lowest block that ended for a stop (the later ones need not run).
+struct Deferred {
+  std::mutex m;
+  std::vector<std::pair<int, std::function<void()>>> actions;
+  std::atomic<int> stopped{INT_MAX};
+};
+// The job and block this thread runs (none outside a block). A job started
+// inside a block runs on that thread as part of the block: it keeps both.
+thread_local Deferred* deferred_of_job = nullptr;
+thread_local int block_of_job = -1;
+
+// A block's end for a stop: its actions hold the stop.
+struct Block_Stopped {};
+
+// Runs body(b) as block b of the job, at place `place` of the job's order:
+// false when a block before it has stopped (body is not run). The block's
+// exception goes to error.
+bool run_block(Deferred& d, int b, int place, const std::function<void(int)>& body, std::exception_ptr& error) {
+  if (place > d.stopped.load(std::memory_order_relaxed)) return false;
+  block_of_job = place;
+  try {
+    body(b);
+  } catch (const Block_Stopped&) {
+    error = std::current_exception();
+    int seen = d.stopped.load();
+    while (place < seen && !d.stopped.compare_exchange_weak(seen, place)) {
+    }
+  } catch (...) {
+    error = std::current_exception();
+  }
+  block_of_job = -1;
+  return true;
+}
+
+int place_of(const std::int32_t* order, int b) { return order != nullptr ? order[b] : b; }
+
+// On the calling thread once every block is done (errors by place): the
+// actions of the blocks up to the first that failed (all when none did) in
+// the job's order,
+// then that block's exception. A stop's action ends the program.
+void settle_job(Deferred& d, const std::vector<std::exception_ptr>& errors) {
+  int failed = static_cast<int>(errors.size());
+  for (int b = 0; b < failed; ++b)
+    if (errors[static_cast<std::size_t>(b)]) failed = b;
+  std::stable_sort(d.actions.begin(), d.actions.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
+  for (auto& [b, action] : d.actions) {
+    if (b > failed) break;
+    action();
+  }
+  if (failed == static_cast<int>(errors.size())) return;
+  const std::exception_ptr& e = errors[static_cast<std::size_t>(failed)];
+  try {
+    std::rethrow_exception(e);
+  } catch (const Block_Stopped&) {
+    // The stop's action did not end the program: end it here.
+    std::abort();
+  }
+}
 
 // A job's state in one word, so that a worker joins a job only while it is
 // open and the caller closes it only when no worker is inside: the job's
@@ -96,13 +159,17 @@ class Pool {
     opened_.notify_all();
   }
 
-  void run(int n_blocks, int helpers, const std::function<void(int)>& body) {
+  // Runs the job; the blocks' exceptions are left in errors.
+  void run(int n_blocks, int helpers, const std::function<void(int)>& body, const std::int32_t* order,
+           Deferred& deferred, std::vector<std::exception_ptr>& errors) {
     std::lock_guard<std::mutex> job_lock(job_m_);
     while (static_cast<int>(threads_.size()) < helpers) {
       const int id = static_cast<int>(threads_.size());
       threads_.emplace_back([this, id] { work(id); });
     }
     errors_.assign(static_cast<std::size_t>(n_blocks), nullptr);
+    deferred_ = &deferred;
+    order_ = order;
     body_ = &body;
     n_blocks_ = n_blocks;
     helpers_.store(helpers, std::memory_order_relaxed);
@@ -129,23 +196,22 @@ class Pool {
       caller_waiting_.store(false);
     }
     body_ = nullptr;
-    for (const std::exception_ptr& e : errors_)
-      if (e) std::rethrow_exception(e);
+    deferred_ = nullptr;
+    errors.swap(errors_);
   }
 
  private:
   void take_blocks() {
     const bool outer = inside_block;
     inside_block = true;
+    deferred_of_job = deferred_;
     for (;;) {
       const int b = next_.fetch_add(1);
       if (b >= n_blocks_) break;
-      try {
-        (*body_)(b);
-      } catch (...) {
-        errors_[static_cast<std::size_t>(b)] = std::current_exception();
-      }
+      const int place = place_of(order_, b);
+      run_block(*deferred_, b, place, *body_, errors_[static_cast<std::size_t>(place)]);
     }
+    deferred_of_job = nullptr;
     inside_block = outer;
   }
 
@@ -187,6 +253,8 @@ class Pool {
   std::vector<std::thread> threads_;
   std::vector<std::exception_ptr> errors_;
   const std::function<void(int)>* body_ = nullptr;
+  Deferred* deferred_ = nullptr;
+  const std::int32_t* order_ = nullptr;
   int n_blocks_ = 0;
   std::atomic<int> helpers_{0};
   std::atomic<int> next_{0};
@@ -197,8 +265,7 @@ class Pool {
   std::atomic<bool> caller_waiting_{false};
 };
 
-// Never destroyed: a run may end by exit() from inside a block, and the
-// waiting workers end with the process.
+// Never destroyed: the waiting workers end with the process.
 Pool& pool() {
   static Pool* p = new Pool;
   return *p;
@@ -222,25 +289,59 @@ Awake_Workers::Awake_Workers() {
 
 Awake_Workers::~Awake_Workers() { awake_spans.fetch_sub(1); }
 
-void parallel_blocks(int n_blocks, const std::function<void(int)>& body) {
+void parallel_blocks(int n_blocks, const std::function<void(int)>& body, const std::int32_t* order) {
   if (n_blocks <= 0) return;
-  const int helpers = std::min(worker_count(), n_blocks) - 1;
-  if (helpers <= 0 || inside_block) {
+  if (inside_block) {
+    // Part of the block running here: the blocks in order, on this thread;
+    // a stop ends them (it ends the outer block too).
     std::exception_ptr first;
-    const bool outer = inside_block;
-    inside_block = true;
     for (int b = 0; b < n_blocks; ++b) {
       try {
         body(b);
+      } catch (const Block_Stopped&) {
+        throw;
       } catch (...) {
         if (!first) first = std::current_exception();
       }
     }
-    inside_block = outer;
     if (first) std::rethrow_exception(first);
     return;
   }
-  pool().run(n_blocks, helpers, body);
+  Deferred deferred;
+  std::vector<std::exception_ptr> errors;
+  const int helpers = std::min(worker_count(), n_blocks) - 1;
+  if (helpers <= 0) {
+    errors.assign(static_cast<std::size_t>(n_blocks), nullptr);
+    inside_block = true;
+    deferred_of_job = &deferred;
+    for (int b = 0; b < n_blocks; ++b) {
+      const int place = place_of(order, b);
+      run_block(deferred, b, place, body, errors[static_cast<std::size_t>(place)]);
+    }
+    deferred_of_job = nullptr;
+    inside_block = false;
+  } else {
+    pool().run(n_blocks, helpers, body, order, deferred, errors);
+  }
+  settle_job(deferred, errors);
+}
+
+bool inside_parallel_block() { return deferred_of_job != nullptr; }
+
+void on_calling_thread(std::function<void()> action) {
+  Deferred* d = deferred_of_job;
+  if (d == nullptr) {
+    action();
+    return;
+  }
+  std::lock_guard<std::mutex> lock(d->m);
+  d->actions.emplace_back(block_of_job, std::move(action));
+}
+
+void stop_in_block(std::function<void()> stop) {
+  if (deferred_of_job == nullptr) return;
+  on_calling_thread(std::move(stop));
+  throw Block_Stopped{};
 }
 
 }  // namespace rt

@@ -1,5 +1,6 @@
 #include "platform/runtime/stop.h"
 
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/units.h"
 #include "platform/runtime/units_commit.h"
 
@@ -21,6 +22,8 @@ StopHandler& handler() {
 }  // namespace
 
 [[noreturn]] void stop_program(int code, std::string_view text) {
+  // Inside a block of parallel_blocks the stop is the calling thread's.
+  stop_in_block([code, t = std::string(text)] { stop_program(code, t); });
   if (handler()) {
     handler()(code, text);
     // A handler must not return; end the process all the same.
@@ -97,8 +100,8 @@ void throw_on_stop() {
 std::optional<Stop_Caught> run_catching_stop(const std::function<void()>& body) {
   const std::vector<int> open_before = units_on_files();
   const bool held = closed_outputs_held();
-  StopHandler before = set_stop_handler(
-      [](int code, std::string_view text) { throw ProgramStopped(code, std::string(text)); });
+  StopHandler before =
+      set_stop_handler([](int code, std::string_view text) { throw ProgramStopped(code, std::string(text)); });
   std::optional<Stop_Caught> caught;
   try {
     body();

@@ -7,6 +7,7 @@
 // flushed at exit. One recursive mutex guards it.
 #include "platform/runtime/units.h"
 
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/unit_binding.h"
 #include "platform/runtime/units_commit.h"
@@ -990,7 +991,14 @@ int read_record(int unit, std::string& record) {
   return 0;
 }
 
+// Inside a block of parallel_blocks a line is written by the job's calling
+// thread once the job is done, in block order: the files are the same on
+// any thread count, and no line follows a stop of a later block.
 int write_record(int unit, std::string_view record) {
+  if (inside_parallel_block()) {
+    on_calling_thread([unit, r = std::string(record)] { write_record(unit, r); });
+    return 0;
+  }
   if (int s = 0; bound_write(unit, record, true, s)) return s;
   Lock lock(table().mu);
   Unit* u = nullptr;
@@ -999,6 +1007,10 @@ int write_record(int unit, std::string_view record) {
 }
 
 int write_partial(int unit, std::string_view text) {
+  if (inside_parallel_block()) {
+    on_calling_thread([unit, t = std::string(text)] { write_partial(unit, t); });
+    return 0;
+  }
   if (int s = 0; bound_write(unit, text, false, s)) return s;
   Lock lock(table().mu);
   Unit* u = nullptr;

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/runtime/parallel.h"
@@ -73,7 +74,8 @@ struct Thread_Start {
 // point sums write those of pattern p only, so a thread that has summed a
 // block of this sweep takes back that pattern's values; its first block
 // takes all of them.
-static_assert(sizeof(Profile_Shapes) == 9 * sizeof(Per_Phase_Pattern<float>), "every array of the shapes is taken back");
+static_assert(sizeof(Profile_Shapes) == 9 * sizeof(Per_Phase_Pattern<float>),
+              "every array of the shapes is taken back");
 void start_shapes(const Profile_Shapes& start, int p, std::uint64_t sweep) {
   thread_local std::uint64_t started = 0;
   Profile_Shapes& s = profile_shapes;
@@ -139,8 +141,7 @@ constexpr int candidate_block = 64;
 // reach (reach_k, reach_from, reach_to), formed in the room of the last
 // sweep's (read no more): the same memory from cycle to cycle, so that no
 // later cycle first touches new pages. The offsets stay in offset.
-bool form_candidates(int p, const std::vector<Visit>& visits, std::vector<std::int32_t>& offset,
-                     Sweep_Profiles& kept) {
+bool form_candidates(int p, const std::vector<Visit>& visits, std::vector<std::int32_t>& offset, Sweep_Profiles& kept) {
   const int n_visits = static_cast<int>(visits.size());
   static std::vector<double> x;
   x.resize(static_cast<std::size_t>(n_visits));
@@ -227,6 +228,68 @@ bool form_candidates(int p, const std::vector<Visit>& visits, std::vector<std::i
   return true;
 }
 
+// A stretch of the sweep: blocks b0 .. b1 - 1 of points, whose reflections
+// are prepared once the first `prepared` entries of the order are.
+struct Stretch {
+  int b0, b1;
+  std::size_t prepared;
+};
+
+// The stretches of a sweep, each as many blocks as keep the reflections of
+// their windows, from the first to the last, within the derivative ring
+// (every reflection its own slot); one stretch when all do. False when a
+// block alone reaches more. Fixed by the points and the windows only.
+bool form_stretches(const std::vector<Visit>& visits, const std::vector<std::int32_t>& order, int n_blocks,
+                    std::vector<Stretch>& out) {
+  out.clear();
+  const int ring = run_dimensions.maxoverl;
+  const int n_visits = static_cast<int>(visits.size());
+  int lo = 0, hi = -1;  // the reflections of the stretch (none while hi < lo)
+  for (const Visit& s : visits)
+    if (s.first != 0 && s.last >= s.first) {
+      lo = hi < lo ? s.first : std::min(lo, s.first);
+      hi = std::max(hi, s.last);
+    }
+  if (hi < lo || hi - lo < ring) {
+    out.push_back({0, n_blocks, order.size()});
+    return true;
+  }
+  lo = 0;
+  hi = -1;
+  int b0 = 0;
+  auto close = [&](int b1) {
+    // The order's entries up to the stretch's last reflection.
+    const std::size_t prepared =
+        hi < lo ? (out.empty() ? 0 : out.back().prepared)
+                : static_cast<std::size_t>(std::upper_bound(order.begin(), order.end(), hi) - order.begin());
+    out.push_back({b0, b1, std::max(prepared, out.empty() ? std::size_t{0} : out.back().prepared)});
+    b0 = b1;
+  };
+  for (int b = 0; b < n_blocks; ++b) {
+    int block_lo = 0, block_hi = -1;
+    for (int v = b * block_points; v < std::min(n_visits, (b + 1) * block_points); ++v) {
+      const Visit& s = visits[static_cast<std::size_t>(v)];
+      if (s.first == 0 || s.last < s.first) continue;
+      block_lo = block_hi < block_lo ? s.first : std::min(block_lo, s.first);
+      block_hi = std::max(block_hi, s.last);
+    }
+    if (block_hi < block_lo) continue;
+    if (block_hi - block_lo >= ring) return false;
+    if (hi >= lo && std::max(hi, block_hi) - std::min(lo, block_lo) >= ring) {
+      close(b);
+      lo = block_lo;
+      hi = block_hi;
+      continue;
+    }
+    lo = hi < lo ? block_lo : std::min(lo, block_lo);
+    hi = std::max(hi, block_hi);
+  }
+  close(n_blocks);
+  // The reflections after the last point's window are prepared too, as a
+  // sweep on one thread leaves none out.
+  out.back().prepared = order.size();
+  return true;
+}
 }  // namespace
 
 bool prepare_profiles_by_reflection(Sweep_Profiles& kept) {
@@ -293,7 +356,7 @@ bool is_cw_quantities(void (*quantities)(int, int, bool&, bool&)) {
   return std::find(a.begin(), a.end(), quantities) != a.end();
 }
 
-void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), const std::vector<std::int32_t>& order,
+void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), std::span<const std::int32_t> order,
                          bool& gauss_negative, bool& lorentz_negative) {
   const int n = static_cast<int>(order.size());
   if (n == 0) return;
@@ -361,10 +424,7 @@ void sweep_points_in_order(int p, void (*quantities)(int, int, bool&, bool&), vo
 
 bool sweep_fits_blocks(int p) {
   const int uni = pattern_control.uni(p);
-  if (uni != 0 && uni != 1 && uni != 2) return false;
-  int reflections = 0;
-  for (int phi = 1; phi <= run_control.nph; ++phi) reflections += reflection_phases.nrefl(phi)(p);
-  return reflections <= run_dimensions.maxoverl;
+  return uni == 0 || uni == 1 || uni == 2;
 }
 
 void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
@@ -377,19 +437,33 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   // first).
   static std::vector<Visit> visits;
   static std::vector<std::int32_t> seed_j, seed_last, order;
+  static std::vector<Stretch> stretches;
   static Point_Rows rows;
   visits.clear();
   visits.reserve(static_cast<std::size_t>(npts));
   order.clear();
+  const Sweep_State before_walk = sweep_state;
   walk_points(
       p, [&](int r) { order.push_back(r); },
-      [&](int& i, int first, int last) { visits.push_back({i, first, last}); });
-  prepare_reflections(p, quantities, order, gauss_negative, lorentz_negative);
+      [&](int& i, int first, int last) {
+        visits.push_back({i, first, last});
+      });
   const int n_visits = static_cast<int>(visits.size());
+  const int n_blocks = (n_visits + block_points - 1) / block_points;
+  if (!form_stretches(visits, order, n_blocks, stretches)) {
+    sweep_state = before_walk;
+    sweep_points_in_order(p, quantities, sum, gauss_negative, lorentz_negative);
+    return;
+  }
+  const std::span<const std::int32_t> all_order(order);
+  // One stretch: every reflection prepared before the first point.
+  const bool one_stretch = stretches.size() == 1;
+  if (one_stretch) prepare_reflections(p, quantities, all_order, gauss_negative, lorentz_negative);
   if (n_visits == 0) return;
   static std::vector<std::int32_t> candidate_offset;
   Sweep_Profiles& kept = sweep_profiles(p);
-  const bool listed = pattern_control.uni(p) == 0 && is_cw_quantities(quantities) &&
+  // The lists need every reflection's quantities before the first point.
+  const bool listed = one_stretch && pattern_control.uni(p) == 0 && is_cw_quantities(quantities) &&
                       form_candidates(p, visits, candidate_offset, kept);
 
   // Room for the profile of every reflection at every point (the
@@ -428,7 +502,6 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   // Each block clears the slots of its points before it sums them.
   kept.asymmetry.resize(keep_profiles ? values : 0);
   kept.value.resize(keep_profiles ? values : 0);
-  const int n_blocks = (n_visits + block_points - 1) / block_points;
 
   // The cursor at the start of every block, and after the last point.
   Background_Cursor cursor = sweep_cursor();
@@ -445,112 +518,143 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
 
   if (listed) ++listed_sweeps;
   static std::uint64_t sweeps = 0;
-  const std::uint64_t sweep = ++sweeps;
-  const Thread_Start start{peak_state, profile_shapes, sweep_state, deriv};
+  const Sweep_State sweep_start = sweep_state;
+  Thread_Start start{};
+  std::uint64_t sweep = 0;
   Thread_Start end{};
 
-  // 2 and 3, a run of blocks at a time.
-  const int chunk_blocks = std::max(
-      least_chunk_blocks,
-      static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n_blocks),
-                                             chunk_floats / static_cast<std::size_t>(std::max(n_refined, 1)) /
-                                                 static_cast<std::size_t>(block_points))));
-  for (int b0 = 0; b0 < n_blocks; b0 += chunk_blocks) {
-    const int b1 = std::min(n_blocks, b0 + chunk_blocks);
-    const int v0 = b0 * block_points, v1 = std::min(n_visits, b1 * block_points);
-    const int i0 = visits[static_cast<std::size_t>(v0)].i, i1 = visits[static_cast<std::size_t>(v1 - 1)].i;
-    rows.reset(i0, i1 - i0 + 1, n_refined);
-    // On several threads the blocks go in runs of a few neighbours: the
-    // blocks of a run share most of their reflections, whose rows and
-    // values then stay in the cache of the one thread that reads them (on
-    // another core they come from afar). The runs that hold the most
-    // profile values first (each block's results are its own whatever the
-    // order): the last ones to start are then the shortest, and the
-    // threads end together. One thread takes the blocks in point order (a
-    // block's last points form pairs the next block's first points take).
-    const int n_chunk = b1 - b0;
-    const int threads = rt::worker_count();
-    const int run_blocks =
-        threads > 1 ? std::clamp(n_chunk / (runs_per_thread * threads), 1, most_run_blocks) : n_chunk;
-    const int n_runs = (n_chunk + run_blocks - 1) / run_blocks;
-    static std::vector<std::int32_t> by_size;
-    static std::vector<std::size_t> size;
-    by_size.resize(static_cast<std::size_t>(n_runs));
-    size.assign(static_cast<std::size_t>(n_runs), 0);
-    for (int b = b0; b < b1; ++b) {
-      const int w0 = b * block_points, w1 = std::min(n_visits, w0 + block_points);
-      const std::size_t o1 = w1 < n_visits ? kept.offset[static_cast<std::size_t>(w1)] : values;
-      size[static_cast<std::size_t>((b - b0) / run_blocks)] += o1 - kept.offset[static_cast<std::size_t>(w0)];
-    }
-    for (int r = 0; r < n_runs; ++r) by_size[static_cast<std::size_t>(r)] = r;
-    if (threads > 1)
-      std::stable_sort(by_size.begin(), by_size.end(), [](std::int32_t a, std::int32_t c) {
-        return size[static_cast<std::size_t>(a)] > size[static_cast<std::size_t>(c)];
-      });
-    rt::parallel_blocks(n_runs, [&](int q) {
-      const int run_b0 = b0 + by_size[static_cast<std::size_t>(q)] * run_blocks;
-      for (int b = run_b0; b < std::min(b1, run_b0 + run_blocks); ++b) {
+  // 2 and 3, a run of blocks at a time, stretch after stretch (the runs
+  // within a stretch).
+  const int chunk_blocks =
+      std::max(least_chunk_blocks,
+               static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(n_blocks),
+                                                      chunk_floats / static_cast<std::size_t>(std::max(n_refined, 1)) /
+                                                          static_cast<std::size_t>(block_points))));
+  std::size_t prepared = 0;  // entries of order prepared
+  if (one_stretch) prepared = order.size();
+  for (const Stretch& stretch : stretches) {
+    if (!one_stretch && stretch.prepared > prepared) {
+      // The stretch's new reflections, as a sweep on one thread prepares
+      // them before their first point, from the state the last stretch's
+      // blocks started from (not that of whatever block the calling thread
+      // summed last; the point sums leave the sweep's counters as they
+      // were).
+      sweep_state = sweep_start;
+      if (stretch.b0 > 0) {
         peak_state = start.peak;
-        start_shapes(start.shapes, p, sweep);
-        sweep_state = start.sweep;
+        profile_shapes = start.shapes;
         deriv = start.row;
-        Background_Cursor& c = sweep_cursor();
-        c.j(p) = seed_j[static_cast<std::size_t>(b)];
-        c.i_last(p) = seed_last[static_cast<std::size_t>(b)];
-        struct Keep_Rows {
-          explicit Keep_Rows(Point_Rows* r) { point_rows = r; }
-          ~Keep_Rows() {
-            point_rows = nullptr;
-            sweep_profile_slot = {};
-            sweep_candidates = {};
-          }
-        } keep(&rows);
-        const int w1 = std::min(n_visits, (b + 1) * block_points);
-        if (keep_profiles) {
-          const std::size_t o0 = kept.offset[static_cast<std::size_t>(b) * block_points];
-          const std::size_t o1 = w1 < n_visits ? kept.offset[static_cast<std::size_t>(w1)] : values;
-          std::fill(kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o0),
-                    kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o1), 0.0f);
-          std::fill(kept.value.begin() + static_cast<std::ptrdiff_t>(o0),
-                    kept.value.begin() + static_cast<std::ptrdiff_t>(o1), 0.0f);
-        }
-        for (int v = b * block_points; v < w1; ++v) {
-          const Visit& s = visits[static_cast<std::size_t>(v)];
-          sweep_state.sweep_first(p) = s.first;
-          sweep_state.sweep_last(p) = s.last;
-          // The last point of the sweep tries its whole window, so that the
-          // state it leaves is that of a sweep over whole windows.
-          const bool tried_listed = listed && v < n_visits - 1;
-          const std::int32_t c0 = listed ? candidate_offset[static_cast<std::size_t>(v)] : 0;
-          const std::int32_t n_c = listed ? candidate_offset[static_cast<std::size_t>(v) + 1] - c0 : 0;
-          if (keep_profiles) {
-            const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
-            sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
-            if (listed)
-              sweep_profile_slot = {
-                  kept.asymmetry.data() + o, kept.value.data() + o, s.first, listed_k + c0, n_c, tried_listed};
-          }
-          sweep_candidates = tried_listed ? Sweep_Candidates{listed_k + c0, n_c} : Sweep_Candidates{};
-          int i = s.i;
-          sum(i, p, txv(s.i, p));
-        }
-        if (kept.by_reflection)
-          keep_profiles_by_reflection(kept, static_cast<std::size_t>(b) * block_points, static_cast<std::size_t>(w1));
-        if (b == n_blocks - 1) {
-          end.peak = peak_state;
-          end.shapes = profile_shapes;
-          end.row = deriv;
-        }
       }
-    });
-    if (n_refined > 0) {
-      rows.clear_unkept();
-      static std::vector<Point_Rows::Part> parts;
-      rows.parts(part_columns, parts);
-      rt::parallel_blocks(static_cast<int>(parts.size()), [&](int g) {
-        const Point_Rows::Part& s = parts[static_cast<std::size_t>(g)];
-        rows.add_rows_part(s.tile, s.l_lo, s.l_hi);
-      });
+      prepare_reflections(p, quantities, all_order.subspan(prepared, stretch.prepared - prepared), gauss_negative,
+                          lorentz_negative);
+      prepared = stretch.prepared;
+    }
+    // The threads start each block from the state the preparation left.
+    start = Thread_Start{peak_state, profile_shapes, sweep_start, deriv};
+    sweep = ++sweeps;
+    for (int b0 = stretch.b0; b0 < stretch.b1; b0 += chunk_blocks) {
+      const int b1 = std::min(stretch.b1, b0 + chunk_blocks);
+      const int v0 = b0 * block_points, v1 = std::min(n_visits, b1 * block_points);
+      const int i0 = visits[static_cast<std::size_t>(v0)].i, i1 = visits[static_cast<std::size_t>(v1 - 1)].i;
+      rows.reset(i0, i1 - i0 + 1, n_refined);
+      // On several threads the blocks go in runs of a few neighbours: the
+      // blocks of a run share most of their reflections, whose rows and
+      // values then stay in the cache of the one thread that reads them (on
+      // another core they come from afar). The runs that hold the most
+      // profile values first (each block's results are its own whatever the
+      // order): the last ones to start are then the shortest, and the
+      // threads end together. One thread takes the blocks in point order (a
+      // block's last points form pairs the next block's first points take).
+      // What the runs hand to the calling thread (a stop, its message) comes
+      // in point order: the first point's stop, as on one thread.
+      const int n_chunk = b1 - b0;
+      const int threads = rt::worker_count();
+      const int run_blocks =
+          threads > 1 ? std::clamp(n_chunk / (runs_per_thread * threads), 1, most_run_blocks) : n_chunk;
+      const int n_runs = (n_chunk + run_blocks - 1) / run_blocks;
+      static std::vector<std::int32_t> by_size;
+      static std::vector<std::size_t> size;
+      by_size.resize(static_cast<std::size_t>(n_runs));
+      size.assign(static_cast<std::size_t>(n_runs), 0);
+      for (int b = b0; b < b1; ++b) {
+        const int w0 = b * block_points, w1 = std::min(n_visits, w0 + block_points);
+        const std::size_t o1 = w1 < n_visits ? kept.offset[static_cast<std::size_t>(w1)] : values;
+        size[static_cast<std::size_t>((b - b0) / run_blocks)] += o1 - kept.offset[static_cast<std::size_t>(w0)];
+      }
+      for (int r = 0; r < n_runs; ++r) by_size[static_cast<std::size_t>(r)] = r;
+      if (threads > 1)
+        std::stable_sort(by_size.begin(), by_size.end(), [](std::int32_t a, std::int32_t c) {
+          return size[static_cast<std::size_t>(a)] > size[static_cast<std::size_t>(c)];
+        });
+      rt::parallel_blocks(
+          n_runs,
+          [&](int q) {
+            const int run_b0 = b0 + by_size[static_cast<std::size_t>(q)] * run_blocks;
+            for (int b = run_b0; b < std::min(b1, run_b0 + run_blocks); ++b) {
+              peak_state = start.peak;
+              start_shapes(start.shapes, p, sweep);
+              sweep_state = start.sweep;
+              deriv = start.row;
+              Background_Cursor& c = sweep_cursor();
+              c.j(p) = seed_j[static_cast<std::size_t>(b)];
+              c.i_last(p) = seed_last[static_cast<std::size_t>(b)];
+              struct Keep_Rows {
+                explicit Keep_Rows(Point_Rows* r) { point_rows = r; }
+                ~Keep_Rows() {
+                  point_rows = nullptr;
+                  sweep_profile_slot = {};
+                  sweep_candidates = {};
+                }
+              } keep(&rows);
+              const int w1 = std::min(n_visits, (b + 1) * block_points);
+              if (keep_profiles) {
+                const std::size_t o0 = kept.offset[static_cast<std::size_t>(b) * block_points];
+                const std::size_t o1 = w1 < n_visits ? kept.offset[static_cast<std::size_t>(w1)] : values;
+                std::fill(kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o0),
+                          kept.asymmetry.begin() + static_cast<std::ptrdiff_t>(o1), 0.0f);
+                std::fill(kept.value.begin() + static_cast<std::ptrdiff_t>(o0),
+                          kept.value.begin() + static_cast<std::ptrdiff_t>(o1), 0.0f);
+              }
+              for (int v = b * block_points; v < w1; ++v) {
+                const Visit& s = visits[static_cast<std::size_t>(v)];
+                sweep_state.sweep_first(p) = s.first;
+                sweep_state.sweep_last(p) = s.last;
+                // The last point of the sweep tries its whole window, so that the
+                // state it leaves is that of a sweep over whole windows.
+                const bool tried_listed = listed && v < n_visits - 1;
+                const std::int32_t c0 = listed ? candidate_offset[static_cast<std::size_t>(v)] : 0;
+                const std::int32_t n_c = listed ? candidate_offset[static_cast<std::size_t>(v) + 1] - c0 : 0;
+                if (keep_profiles) {
+                  const std::size_t o = kept.offset[static_cast<std::size_t>(v)];
+                  sweep_profile_slot = {kept.asymmetry.data() + o, kept.value.data() + o, s.first};
+                  if (listed)
+                    sweep_profile_slot = {
+                        kept.asymmetry.data() + o, kept.value.data() + o, s.first, listed_k + c0, n_c, tried_listed};
+                }
+                sweep_candidates = tried_listed ? Sweep_Candidates{listed_k + c0, n_c} : Sweep_Candidates{};
+                int i = s.i;
+                sum(i, p, txv(s.i, p));
+              }
+              if (kept.by_reflection)
+                keep_profiles_by_reflection(kept, static_cast<std::size_t>(b) * block_points,
+                                            static_cast<std::size_t>(w1));
+              if (b == n_blocks - 1) {
+                end.peak = peak_state;
+                end.shapes = profile_shapes;
+                end.row = deriv;
+              }
+            }
+          },
+          by_size.data());
+      if (n_refined > 0) {
+        rows.clear_unkept();
+        static std::vector<Point_Rows::Part> parts;
+        rows.parts(part_columns, parts);
+        rt::parallel_blocks(static_cast<int>(parts.size()), [&](int g) {
+          const Point_Rows::Part& s = parts[static_cast<std::size_t>(g)];
+          rows.add_rows_part(s.tile, s.l_lo, s.l_hi);
+        });
+      }
     }
   }
 
@@ -561,7 +665,7 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   peak_state = end.peak;
   profile_shapes = end.shapes;
   deriv = end.row;
-  sweep_state = start.sweep;
+  sweep_state = sweep_start;
   Background_Cursor& c = sweep_cursor();
   c.j(p) = cursor.j(p);
   c.i_last(p) = cursor.i_last(p);

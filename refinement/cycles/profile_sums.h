@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -146,12 +147,17 @@ inline thread_local Point_Rows* point_rows = nullptr;
 void sweep_points_in_order(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
                            bool& gauss_negative, bool& lorentz_negative);
 // Whether the sweep of pattern p can run in blocks on several threads: a
-// constant-wavelength, time-of-flight or energy pattern whose reflections
-// each have their own slot of the derivative ring (no more than MaxOVERL
-// of them).
+// constant-wavelength, time-of-flight or energy pattern.
 bool sweep_fits_blocks(int p);
 // The sweep of pattern p with the pattern's reflection quantities and
 // point sum, on every core, with the numbers of a sweep on one thread.
+// The reflections reached by a stretch of blocks of points must each have
+// their own slot of the derivative ring (no more than MaxOVERL of them
+// from the first to the last): a pattern with more is swept stretch after
+// stretch, each stretch's new reflections prepared before its points
+// (one stretch when they all fit). A block of points that reaches more
+// than MaxOVERL reflections has the whole sweep on the calling thread, in
+// order.
 void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
                             bool& gauss_negative, bool& lorentz_negative);
 
@@ -276,7 +282,7 @@ bool reflection_quantities_cw_on_threads(int p);
 // width lines of the listing written afterwards in reflection order and
 // the axial-divergence nodes kept in reflection order, so that everything
 // is as after the calls in turn.
-void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), const std::vector<std::int32_t>& order,
+void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), std::span<const std::int32_t> order,
                          bool& gauss_negative, bool& lorentz_negative);
 
 // A width line of the listing held back by a thread of prepare_reflections.

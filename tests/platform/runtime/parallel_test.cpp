@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -11,7 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/runtime/stop.h"
 #include "platform/runtime/system.h"
+#include "platform/runtime/units.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -163,6 +168,132 @@ TEST(Parallel, NestedJobRunsInline) {
   });
   EXPECT_EQ(inner.load(), 30);
   EXPECT_EQ(foreign.load(), 0);
+}
+
+// What the blocks hand over runs on the calling thread once the job is
+// done, in the blocks' order (each block's in its order, a job started
+// inside a block counting as that block's), on any thread count; with an
+// order, block b comes at place order[b].
+TEST(Parallel, HandedOverWorkComesOnTheCallingThreadInTheBlocksOrder) {
+  constexpr int n = 64;
+  std::vector<std::int32_t> reversed(n);
+  for (int b = 0; b < n; ++b) reversed[static_cast<std::size_t>(b)] = n - 1 - b;
+  for (int threads : {1, 4, 16})
+    for (const bool in_reverse : {false, true}) {
+      SCOPED_TRACE(std::to_string(threads) + (in_reverse ? " reversed" : ""));
+      Worker_Count wc(threads);
+      const auto caller = std::this_thread::get_id();
+      std::vector<int> seen;
+      std::atomic<int> outside{0};
+      EXPECT_FALSE(rt::inside_parallel_block());
+      rt::parallel_blocks(
+          n,
+          [&](int b) {
+            if (!rt::inside_parallel_block()) outside.fetch_add(1);
+            auto note = [&seen, caller](int v) {
+              return [&seen, caller, v] {
+                EXPECT_EQ(std::this_thread::get_id(), caller);
+                EXPECT_FALSE(rt::inside_parallel_block());
+                seen.push_back(v);
+              };
+            };
+            rt::on_calling_thread(note(10 * b));
+            if (b % 3 == 0) rt::parallel_blocks(2, [&](int j) { rt::on_calling_thread(note(10 * b + 1 + j)); });
+          },
+          in_reverse ? reversed.data() : nullptr);
+      EXPECT_EQ(outside.load(), 0);
+      std::vector<int> expected;
+      for (int q = 0; q < n; ++q) {
+        const int b = in_reverse ? n - 1 - q : q;
+        expected.push_back(10 * b);
+        if (b % 3 == 0) expected.insert(expected.end(), {10 * b + 1, 10 * b + 2});
+      }
+      EXPECT_EQ(seen, expected);
+      // Outside a job the action runs at once.
+      int now = 0;
+      rt::on_calling_thread([&now] { now = 1; });
+      EXPECT_EQ(now, 1);
+    }
+}
+
+// A stop inside blocks ends the program on the calling thread, at the first
+// block (in the job's order) that stops, after what the blocks before it
+// and the block itself handed over; nothing of the later blocks comes, and
+// an ordinary exception of an earlier block wins over the stop. The pool
+// works afterwards.
+TEST(Parallel, AStopInABlockEndsTheProgramOnTheCallingThreadAtTheFirstStop) {
+  rt::throw_on_stop();
+  struct Restore {
+    ~Restore() { rt::set_stop_handler({}); }
+  } const restore;
+  constexpr int n = 60;
+  std::vector<std::int32_t> reversed(n);
+  for (int b = 0; b < n; ++b) reversed[static_cast<std::size_t>(b)] = n - 1 - b;
+  struct Case {
+    bool in_reverse;
+    int thrower;  // a block that throws an ordinary exception (-1: none)
+    std::string text;
+    int handed;  // blocks whose note comes
+  };
+  const Case cases[] = {
+      {false, -1, "block 13", 14},
+      {true, -1, "block 41", 19},
+      {false, 5, "thrown by 5", 6},
+      {false, 50, "block 13", 14},
+  };
+  for (int threads : {1, 4, 16})
+    for (const Case& c : cases)
+      for (int repeat = 0; repeat < 3; ++repeat) {
+        SCOPED_TRACE(std::to_string(threads) + " " + c.text);
+        Worker_Count wc(threads);
+        const auto caller = std::this_thread::get_id();
+        std::vector<int> notes;
+        std::string stopped, thrown;
+        try {
+          rt::parallel_blocks(
+              n,
+              [&](int b) {
+                rt::on_calling_thread([&notes, b] { notes.push_back(b); });
+                if (b == c.thrower) throw std::runtime_error("thrown by " + std::to_string(b));
+                if (b == 13 || b == 41 || b == 30) {
+                  rt::on_calling_thread([&, caller] { EXPECT_EQ(std::this_thread::get_id(), caller); });
+                  rt::stop_program(1, "block " + std::to_string(b));
+                }
+              },
+              c.in_reverse ? reversed.data() : nullptr);
+        } catch (const rt::ProgramStopped& e) {
+          EXPECT_EQ(e.code, 1);
+          stopped = e.what();
+        } catch (const std::runtime_error& e) {
+          thrown = e.what();
+        }
+        EXPECT_EQ(stopped.empty() ? thrown : stopped, c.text);
+        ASSERT_EQ(static_cast<int>(notes.size()), c.handed);
+        for (int q = 0; q < c.handed; ++q) EXPECT_EQ(notes[static_cast<std::size_t>(q)], c.in_reverse ? n - 1 - q : q);
+        std::atomic<int> ran{0};
+        rt::parallel_blocks(10, [&](int) { ran.fetch_add(1); });
+        EXPECT_EQ(ran.load(), 10);
+      }
+}
+
+// Lines written inside blocks reach the file in block order, whole, on any
+// thread count.
+TEST(Parallel, LinesWrittenInBlocksComeInBlockOrder) {
+  const std::string file = (std::filesystem::current_path() / "parallel_lines.txt").string();
+  for (int threads : {1, 8}) {
+    Worker_Count wc(threads);
+    ASSERT_EQ(rt::open_unit(41, file, {rt::OpenStatus::replace}), 0);
+    rt::parallel_blocks(40, [](int b) {
+      rt::write_partial(41, "block ");
+      rt::write_record(41, std::to_string(b) + " " + std::string(static_cast<std::size_t>(b) * 100, 'x'));
+    });
+    rt::close_unit(41);
+    std::string expected;
+    for (int b = 0; b < 40; ++b)
+      expected += "block " + std::to_string(b) + " " + std::string(static_cast<std::size_t>(b) * 100, 'x') + "\n";
+    EXPECT_EQ(klvr_test::read_file(file), expected) << threads;
+  }
+  std::filesystem::remove(file);
 }
 
 TEST(Parallel, WorkerCountFallsBackToEnvironment) {

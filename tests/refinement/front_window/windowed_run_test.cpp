@@ -9,6 +9,7 @@
 #include <cmath>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/graphics.h"
@@ -403,6 +404,53 @@ TEST_F(WindowedRun, WarningBoxWaitsIdleAndOutsideTheRunClock) {
   EXPECT_NE(pane_text.find(" =>              CPU Time:     0.000 seconds"), std::string::npos) << pane_text;
   EXPECT_NE(klvr_test::read_file(dir / "nacl.sum").find("              CPU Time:     0.000 seconds"),
             std::string::npos);
+}
+
+// A stop met inside the point sweep on four threads (the Pearson VII
+// exponent leaves its range from 100 degrees on, in a later block of
+// points): the box comes once, from the program's own thread, then the run
+// ends by the stop (status 1); the listing names the first point's value
+// once, as on one thread.
+TEST_F(WindowedRun, AStopInsideThePointSweepShowsTheBoxOnceThenEndsTheRun) {
+  const fs::path dir = nacl_copy("pearson_stop");
+  std::string text = klvr_test::read_file(dir / "nacl.pcr");
+  for (const auto& [from, to] :
+       {std::pair<std::string, std::string>{"   0   5    0      0      0", "   0   6    0      0      0"},
+        {"  1.0000       0.50000   0.00000", "  1.0000       0.55000   0.00000"},
+        {"   0.020000  -0.010000   0.005000   0.000000", "   0.020000  -0.010000   0.005000   0.050000"}}) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  klvr_test::write_file(dir / "nacl.pcr", text);
+  struct Restore {
+    ~Restore() { rt::set_worker_count(0); }
+  } const restore;
+  rt::set_worker_count(4);
+  const auto program_thread = std::this_thread::get_id();
+  std::string title, shown;
+  bool on_program_thread = false;
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    title = m.title();
+    shown = m.text();
+    on_program_thread = std::this_thread::get_id() == program_thread;
+    m.press("OK");
+  });
+  try {
+    start(dir, {"nacl"});
+    ADD_FAILURE() << "a run whose Pearson VII exponent is out of range ended as a success";
+  } catch (const rt::ProgramStopped& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  EXPECT_EQ(title, "Stop/Warning Box");
+  EXPECT_EQ(shown, " Pearson VII M-value unacceptable!");
+  EXPECT_TRUE(on_program_thread);
+  rt::close_unit(7);
+  const std::string listing = klvr_test::read_file(dir / "nacl.out");
+  const std::string line = " => Unacceptable M value in calculating Pearson VII function     0.59942";
+  const std::size_t at = listing.find(line);
+  EXPECT_NE(at, std::string::npos) << listing.substr(listing.size() > 2000 ? listing.size() - 2000 : 0);
+  EXPECT_EQ(listing.find("Unacceptable M value", at + line.size()), std::string::npos);
 }
 
 TEST_F(WindowedRun, OtherStopRequestTextsDoNothing) {

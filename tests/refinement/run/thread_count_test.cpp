@@ -64,16 +64,19 @@ struct Job {
   std::string name, code, data_name;
   std::string pcr, dat;  // the data file, or the generator's model
   bool generated = false;
+  std::string dimensions;  // a tessaro.dim beside the job (none: empty)
 };
 
 // Runs the job in a fresh folder with the given thread count and returns
-// the folder.
-fs::path run(const Job& job, int threads) {
+// the folder; the program's status is to be `status`, and its screen goes
+// to screen when one is given.
+fs::path run(const Job& job, int threads, int status = 0, std::string* screen = nullptr) {
   const fs::path dir = fs::current_path() / (job.name + "_" + std::to_string(threads));
   fs::remove_all(dir);
   fs::create_directories(dir);
   klvr_test::write_file((dir / (job.code + ".pcr")).string(), job.pcr);
   if (!job.generated) klvr_test::write_file((dir / job.data_name).string(), job.dat);
+  if (!job.dimensions.empty()) klvr_test::write_file((dir / "tessaro.dim").string(), job.dimensions);
   const fs::path back = fs::current_path();
   fs::current_path(dir);
   if (job.generated) {
@@ -86,7 +89,8 @@ fs::path run(const Job& job, int threads) {
   const klvr_test::ProcessResult r = klvr_test::run_process(KLVR_TESSARUN, {job.code});
   ::unsetenv("OMP_NUM_THREADS");
   fs::current_path(back);
-  EXPECT_EQ(r.status, 0) << job.name << " " << threads << "\n" << r.out << r.err;
+  EXPECT_EQ(r.status, status) << job.name << " " << threads << "\n" << r.out << r.err;
+  if (screen != nullptr) *screen = r.out;
   return dir;
 }
 
@@ -259,6 +263,114 @@ TEST(RunThreadCount, AnnealingOfTheSearchExampleIsTheSameOnOneFourAndFifteenThre
       EXPECT_EQ(without_clock(klvr_test::read_file((other / ("pbso4" + ext)).string())),
                 without_clock(klvr_test::read_file((one / ("pbso4" + ext)).string())))
           << ext;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An integer right-aligned in 9 columns, as the listing's dimensions.
+std::string rt_width(int n) {
+  std::string t = std::to_string(n);
+  return std::string(t.size() < 9 ? 9 - t.size() : 0, ' ') + t;
+}
+
+int occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t k = text.find(what); k != std::string::npos; k = text.find(what, k + what.size())) ++n;
+  return n;
+}
+
+// A stop met inside the threaded point sweep: the bundled example with the
+// Pearson VII profile (Npr 6) and an exponent below its range, at the first
+// point (Shape1 0.5), or only from 100 degrees on (Shape1 0.55, X 0.05: the
+// stop falls in a later block of points, whichever thread sums it). On 1, 4
+// and 15 threads the run ends by the stop's own path, status 1, its message
+// once on the screen and once in the listing, the first point's value
+// named; the listing is the one-thread run's but for its clock lines.
+TEST(RunThreadCount, AStopInsideThePointSweepEndsTheRunOnceOnAnyThreadCount) {
+  struct Case {
+    std::string name, shape1, x, value;
+  };
+  const Case cases[] = {
+      {"first_point", "0.50000", "0.000000", "0.50000"},
+      {"later_block", "0.55000", "0.050000", "0.59942"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string pcr = replace_once(example("nacl.pcr"), "   0   5    0      0      0", "   0   6    0      0      0");
+    pcr = replace_once(pcr, "  1.0000       0.50000   0.00000", "  1.0000       " + c.shape1 + "   0.00000");
+    pcr =
+        replace_once(pcr, "   0.020000  -0.010000   0.005000   0.000000", "   0.020000  -0.010000   0.005000   " + c.x);
+    std::string first_listing;
+    for (const int threads : {1, 4, 15}) {
+      SCOPED_TRACE(threads);
+      std::string screen;
+      const Job job{"pearson_stop_" + c.name, "nacl", "nacl.dat", pcr, example("nacl.dat")};
+      const fs::path dir = run(job, threads, 1, &screen);
+      EXPECT_EQ(occurrences(screen, " =>  Pearson VII M-value unacceptable!"), 1) << screen;
+      const std::string listing = klvr_test::read_file((dir / "nacl.out").string());
+      EXPECT_EQ(occurrences(listing, " => Unacceptable M value in calculating Pearson VII function     " + c.value), 1)
+          << listing.substr(listing.size() > 3000 ? listing.size() - 3000 : 0);
+      EXPECT_EQ(occurrences(listing, "Unacceptable M value"), 1);
+      if (threads == 1) first_listing = without_clock(listing);
+      else
+        EXPECT_EQ(without_clock(listing), first_listing);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A pattern whose reflections outnumber the derivative ring (MaxOVERL) is
+// swept in stretches of blocks of points, each stretch's reflections
+// prepared before its points: the bundled example with MaxOVERL 6 (its
+// windows reach at most 3 reflections) and the time-of-flight example with
+// MaxOVERL 36 (34 at most, 43 in all) give the profile, reflection and
+// control files of the sweep in one stretch, on 1 and 4 threads; and every
+// file of the run in stretches is the same on 4 threads as on 1.
+TEST(RunThreadCount, ASweepInStretchesGivesTheFilesOfOneStretch) {
+  struct Case {
+    Job job;
+    int ring;
+  };
+  const Case cases[] = {
+      {{"stretch_cw", "nacl", "nacl.dat", example("nacl.pcr"), example("nacl.dat")}, 6},
+      {{"stretch_tof", "caf2_tof", "caf2_tof.dat", tof_example("caf2_tof.pcr"), tof_example("caf2_tof.dat")}, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job.name);
+    const fs::path whole = run(c.job, 1);
+    Job stretched = c.job;
+    stretched.name += "_ring";
+    stretched.dimensions =
+        "MaxPOINT=70000\nMaxREFLX=20000\nMaxPARAM=500\nMaxOVERL=" + std::to_string(c.ring) + "\n";
+    fs::path first;
+    for (const int threads : {1, 4}) {
+      const fs::path other = run(stretched, threads);
+      // Every file of the run the same on 4 threads as on 1 (the listing
+      // and the summary but for their clock lines).
+      if (threads == 1) first = other;
+      else
+        for (const auto& entry : fs::directory_iterator(first)) {
+          const std::string name = entry.path().filename().string();
+          const fs::path twin = other / name;
+          ASSERT_TRUE(fs::exists(twin)) << name;
+          const std::string a = klvr_test::read_file(entry.path().string()), b = klvr_test::read_file(twin.string());
+          const bool clocked = entry.path().extension() == ".out" || entry.path().extension() == ".sum";
+          EXPECT_EQ(clocked ? without_clock(a) : a, clocked ? without_clock(b) : b) << name;
+        }
+      EXPECT_NE(klvr_test::read_file((other / (c.job.code + ".out")).string())
+                    .find("    MaxOVERL=" + rt_width(c.ring)),
+                std::string::npos);
+      for (const std::string ext : {".prf", ".pcr", ".hkl"})
+        EXPECT_EQ(klvr_test::read_file((whole / (c.job.code + ext)).string()),
+                  klvr_test::read_file((other / (c.job.code + ext)).string()))
+            << ext << " " << threads;
+    }
   }
 }
 
