@@ -32,6 +32,13 @@ struct Tof_Derivatives_Type {
 // thread has its own (the profile sweep calls the shapes from several).
 inline thread_local bool tof_lorentzian_on = false;
 
+// Whether a reflection of Lorentzian FWHM hl takes the Lorentzian part (its
+// mixing and total FWHM, and tof_lorentzian_on): every positive width. The
+// mixing goes to 0 with hl, so the profile passes smoothly into the
+// Gaussian one at hl = 0; the Lorentzian convolution itself is taken at the
+// total FWHM, never at hl alone.
+inline bool tof_takes_lorentzian(float hl) { return hl > 0.0f; }
+
 double derfcc(double x);
 float erfcc(float x);
 double derfccp(double x);

@@ -141,7 +141,7 @@ bool set_up_reflection(int k, int phi, int n, float scale, const Pattern_Terms& 
     // The reflection's own Lorentzian part, as its point sums took it
     // (the flag is the thread's: after a sweep it holds whatever
     // reflection the calling thread summed last).
-    klvr_tof_profiles::tof_lorentzian_on = halfl(k, p) > 0.001f;
+    klvr_tof_profiles::tof_lorentzian_on = klvr_tof_profiles::tof_takes_lorentzian(halfl(k, p));
   } else if (t.uni == 2) {
     ps.asym_on = false;
     ps.tof_d = 1.0f / refs_at(k, 4, p);

@@ -59,7 +59,7 @@ void profile_sum_tof(int& i, int p, float x) {
     const float tk = refs_at(k, 2, p), h = refs_at(k, 1, p), d = refs_at(k, 4, p);
     const float alpha = refs_at(k, 5, p), beta = refs_at(k, 6, p);
     const float var = halfg(k, p), gamma = halfl(k, p), eta = gam(k, p);
-    const bool lorentz = gamma > 0.001f;
+    const bool lorentz = tof::tof_takes_lorentzian(gamma);
     tof::tof_lorentzian_on = lorentz;
 
     float dh_dhg = 1.0f, dh_dg = 0.0f, deta_dh = 0.0f, deta_dg = 0.0f;

@@ -169,7 +169,7 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   }
   const float hg = 2.35482f * std::sqrt(halfg(i, p));
   float h = hg, eta = 0.0f;
-  if (halfl(i, p) > 0.001f) tch_fwhm_eta(hg, halfl(i, p), h, eta);
+  if (klvr_tof_profiles::tof_takes_lorentzian(halfl(i, p))) tch_fwhm_eta(hg, halfl(i, p), h, eta);
   gam(i, p) = eta;
   refs_at(i, 1, p) = h;
 

@@ -272,7 +272,7 @@ float reflection_contribution(int j, int res, int ph, float x, float fsq) {
     ps.tof_beta = refs_at(j, 6, res);
     ps.tof_extra = pp(ph, 37, res);
     ps.tof_fwhm = h;
-    klvr_tof_profiles::tof_lorentzian_on = halfl(j, res) > 0.001f;
+    klvr_tof_profiles::tof_lorentzian_on = klvr_tof_profiles::tof_takes_lorentzian(halfl(j, res));
     if (n != 10) x_peak = xk + zero + d2_zero(res) + d2_total(res) * d * d;
   } else if (uni == 2) {
     ps.tof_d = 1.0f / refs_at(j, 4, res);

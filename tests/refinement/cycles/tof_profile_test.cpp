@@ -261,9 +261,9 @@ TEST_F(CyclesTofProfile, IkedaCarpenterWithEqualRatesTakesTheLimit) {
   }
 }
 
-// Practically Gaussian peaks (gamma at most 0.001, a replaced negative
-// gamma included): eta 0 and H the Gaussian FWHM; a negative variance is
-// replaced and flagged.
+// Nearly Gaussian peaks (gamma 0.0005, a replaced negative gamma of
+// 1e-10): eta a little above 0 and H the Gaussian FWHM to float; a
+// negative variance is replaced and flagged.
 TEST_F(CyclesTofProfile, SmallOrNegativeWidthsAreReplacedAndFlagged) {
   use_code(9);
   struct Case {
@@ -285,9 +285,12 @@ TEST_F(CyclesTofProfile, SmallOrNegativeWidthsAreReplacedAndFlagged) {
     }
     if (c.gauss_negative) {
       EXPECT_FLOAT_EQ(halfg(1, 1), 1.0e-10f);
-    } else if (halfl(1, 1) <= 0.001f) {
-      EXPECT_EQ(gam(1, 1), 0.0f);
-      EXPECT_FLOAT_EQ(refs_at(1, 1, 1), 2.35482f * std::sqrt(halfg(1, 1)));
+    } else {
+      EXPECT_GT(gam(1, 1), 0.0f);
+      EXPECT_LE(gam(1, 1), std::max(1.4f * halfl(1, 1) / refs_at(1, 1, 1), 1.0e-6f));
+      const float hg = 2.35482f * std::sqrt(halfg(1, 1));
+      EXPECT_GE(refs_at(1, 1, 1), hg);
+      EXPECT_LE(refs_at(1, 1, 1), hg * (1.0f + 1e-6f) + 0.54f * halfl(1, 1));
     }
   }
   rt::close_unit(7);
@@ -305,6 +308,53 @@ TEST_F(CyclesTofProfile, SmallOrNegativeWidthsAreReplacedAndFlagged) {
   for (int i = 0; i < npts; ++i) {
     EXPECT_TRUE(std::isfinite(y[static_cast<std::size_t>(i)]));
     EXPECT_TRUE(std::isfinite(d[static_cast<std::size_t>(i)]));
+  }
+}
+
+// The Lorentzian FWHM scanned from 0 across 0.001 (the Gaussian FWHM 36,
+// 10 and 2.2 us): the pattern moves linearly with it, its second
+// differences at float rounding, and at HL = 0 it is the Gaussian limit the
+// small widths lead to. The profile codes whose shapes take a Lorentzian
+// part.
+TEST_F(CyclesTofProfile, PatternIsSmoothInTheLorentzianWidthDownToZero) {
+  pp(46) = pp(47) = 0.0f;  // HL is Gam-0
+  struct Case {
+    int code;
+    float sig2, sig1, sig0;
+  };
+  for (const Case& c : {Case{10, 1.0f, 20.0f, 10.0f}, Case{13, 1.0f, 20.0f, 10.0f}, Case{10, 0.0f, 2.0f, 2.0f},
+                        Case{13, 0.0f, 2.0f, 2.0f}, Case{10, 0.0f, 0.1f, 0.1f}, Case{13, 0.0f, 0.1f, 0.1f}}) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + " Sig-0 " + std::to_string(c.sig0));
+    use_code(c.code);
+    pp(3) = c.sig2;
+    pp(4) = c.sig1;
+    pp(5) = c.sig0;
+    std::vector<std::vector<double>> scan;
+    const auto at = [&](float hl) {
+      pp(48) = hl;
+      return profile();
+    };
+    for (int j = 0; j <= 20; ++j) scan.push_back(at(0.0005f + 0.0001f * static_cast<float>(j)));
+    const std::vector<double> gauss = at(0.0f), tiny = at(1.0e-7f);
+    double top = 0.0;
+    for (double v : scan[0]) top = std::max(top, std::fabs(v));
+    ASSERT_GT(top, 0.0);
+    double worst = 0.0;
+    int worst_j = 0, worst_i = 0;
+    for (std::size_t j = 1; j + 1 < scan.size(); ++j) {
+      for (std::size_t i = 0; i < scan[j].size(); ++i) {
+        const double d2 = std::fabs(scan[j + 1][i] - 2.0 * scan[j][i] + scan[j - 1][i]);
+        if (d2 > worst) {
+          worst = d2;
+          worst_j = static_cast<int>(j);
+          worst_i = static_cast<int>(i);
+        }
+      }
+    }
+    EXPECT_LT(worst / top, 2e-6) << "at HL step " << worst_j << " point " << worst_i + 1;
+    double limit = 0.0;
+    for (std::size_t i = 0; i < gauss.size(); ++i) limit = std::max(limit, std::fabs(tiny[i] - gauss[i]));
+    EXPECT_LT(limit / top, 1e-6);
   }
 }
 
