@@ -16,12 +16,12 @@
 // degrees and on the high-angle side above. The integral is taken by
 // Gauss-Legendre rules in u with 2phi = 2theta0 -+ u^2, which removes the
 // 1/sqrt edge of the weight at 2theta0, split at the inflection angle
-// (h = |D - S|) where W has its kink. The rule of each piece has one node
-// per millidegree of its extent, taken up to the next of the fourteen rules,
-// at most 1000, or, where fewer serve, prof_val_nodes_per_fwhm nodes per
-// FWHM of the peak that the piece spans, taken up to the next rule: with the
+// (h = |D - S|) where W has its kink. The rule of each piece has
+// prof_val_nodes_per_fwhm nodes per FWHM of the peak that the piece spans,
+// taken up to the next of the fourteen rules, at most 1000: with the
 // substitution the integrand is smooth, and the width of the peak, not the
-// length of the tail, sets the nodes it needs. A height of 0 (S or D) is the limit of a vanishing height:
+// length of the tail, sets the nodes it needs; with that many, a change of
+// rule makes no step in the profile beyond its rounding. A height of 0 (S or D) is the limit of a vanishing height:
 // the weight is flat out to h = the other height. Negative heights count by
 // their size. At 90 degrees the tail vanishes and the profile is the
 // symmetric one, continuously on both sides.
@@ -54,9 +54,8 @@ inline std::array<float, prof_val_table_size> prof_val_abscissas{};
 inline std::array<float, prof_val_table_size> prof_val_weights{};
 inline bool prof_val_tables_ready = false;
 
-// Nodes per FWHM of the extent of a piece, when that is fewer than one per
-// millidegree.
-inline constexpr double prof_val_nodes_per_fwhm = 8.0;
+// Nodes per FWHM of the extent of a piece.
+inline constexpr double prof_val_nodes_per_fwhm = 16.0;
 
 // What the nodes of one reflection were formed from.
 struct Prof_Val_Setup {

@@ -67,22 +67,26 @@ inline float exp_sp(float x) {
   return ax > zero_bits ? 0.0f : exp_sp_times_2_64(x) * two_minus_64;
 }
 
-// The rule for a piece of the given extent in degrees: one node per
-// millidegree, up to the next rule, at most the 1000-point rule; or, if
-// smaller, the smallest rule with prof_val_nodes_per_fwhm nodes per FWHM of
-// the extent. In 2phi = 2theta0 -+ u^2 the integrand is smooth (no edge at
-// 2theta0), so what a piece needs is set by how many widths of the peak it
-// spans, not by its length in millidegrees.
+// The rule for a piece of the given extent in degrees: the smallest rule
+// with prof_val_nodes_per_fwhm nodes per FWHM of the extent, at most the
+// 1000-point rule. In 2phi = 2theta0 -+ u^2 the integrand is smooth (no edge
+// at 2theta0), so what a piece needs is set by how many widths of the peak
+// it spans, not by its length in millidegrees; with that many nodes each
+// rule has converged to single precision where the next one takes over, so
+// that a change of rule makes no step in the profile. (A count of one node
+// per millidegree left a peak narrower than 0.008 degrees with fewer than 8
+// nodes per FWHM, and the rules changed there with steps up to 1e-2 of the
+// peak; 8 nodes per FWHM left steps of 2e-5.) Without a width, one node per
+// millidegree.
 int rule_index(double extent_deg, double gamma) {
   const auto smallest_rule_with = [](double m) {
     int i = 0;
     while (i < 13 && prof_val_points[static_cast<std::size_t>(i)] < m) ++i;
     return i;
   };
+  if (gamma > 0.0) return smallest_rule_with(prof_val_nodes_per_fwhm * extent_deg / gamma);
   const int m = static_cast<int>(1000.0 * extent_deg);
-  const int by_length = m > 800 ? 13 : smallest_rule_with(m);
-  if (!(gamma > 0.0)) return by_length;
-  return std::min(by_length, smallest_rule_with(prof_val_nodes_per_fwhm * extent_deg / gamma));
+  return m > 800 ? 13 : smallest_rule_with(m);
 }
 
 struct Geometry {

@@ -169,6 +169,111 @@ TEST_F(ProfValReference, AgreesWithTheModelAtTheEdgesOfTheRange) {
   check_against_oracle({{5, 175}, {{0.04f, 0.04f}, {0.01f, 0.07f}}, {0.02f, 0.1f, 1.0f}, {0.0f, 0.5f}});
 }
 
+// The heights scanned across every change of rule (the sample height S,
+// the detector height a fixed fraction of it, so that the inner piece, the
+// outer one or the only one changes its rule): the profile one float of S
+// either side of the change, each from nodes formed afresh, differs by no
+// more than its rounding, and past the change it is the model's
+// (oracles/scatt_axial_profile.py). Narrow peaks (0.003 degrees) once took
+// one node per millidegree, three per FWHM, and stepped by up to 1e-2 of
+// the peak; wider ones stepped by 2e-5 where the six-point rule gave way.
+TEST_F(ProfValReference, NoStepWhereTheRuleChanges) {
+  struct Change {
+    float twoth0, gamma, s, d_ratio;
+    int from, to;
+    std::vector<float> grid;
+    std::vector<double> past;
+    double step = 0, top = 0;
+  };
+  const auto rules = [](float gamma, float s, float ratio, float t0) {
+    pf::prof_val_clear_cache();
+    prof(0.5f, gamma, s, s * ratio, t0, t0);
+    return std::array<int, 2>{last_setup().n_points_inner, last_setup().n_points_outer};
+  };
+  const auto profile_at = [](const Change& c, float s) {
+    pf::prof_val_clear_cache();
+    std::vector<double> out;
+    for (const float x : c.grid) out.push_back(prof(0.5f, c.gamma, s, s * c.d_ratio, x, c.twoth0).p);
+    return out;
+  };
+  std::vector<Change> changes;
+  for (const float t0 : {20.0f, 150.0f}) {
+    for (const float gamma : {0.003f, 0.05f, 0.2f}) {
+      for (const float ratio : {1.0f, 0.3f, 0.0f}) {
+        const float s_step = gamma < 0.01f ? 5e-6f : 2e-5f;
+        float before = 0.0005f;
+        std::array<int, 2> r_before = rules(gamma, before, ratio, t0);
+        for (int k = 1; k < 4000; ++k) {
+          const float s = 0.0005f + s_step * static_cast<float>(k);
+          const std::array<int, 2> r = rules(gamma, s, ratio, t0);
+          if (r == r_before) {
+            before = s;
+            continue;
+          }
+          float lo = before, hi = s;  // old rule at lo, new at hi, down to neighbouring floats
+          while (std::nextafter(lo, hi) != hi) {
+            const float mid = lo + (hi - lo) / 2.0f;
+            (rules(gamma, mid, ratio, t0) == r_before ? lo : hi) = mid;
+          }
+          Change c{t0, gamma, hi, ratio, 0, 0, {}, {}};
+          const bool inner = r[0] != r_before[0];
+          c.from = inner ? r_before[0] : r_before[1];
+          c.to = inner ? r[0] : r[1];
+          rules(gamma, hi, ratio, t0);
+          const float tmin = last_setup().twophi_min;
+          const float a = std::min(t0, tmin) - 3.0f * gamma, b = std::max(t0, tmin) + 3.0f * gamma;
+          for (int i = 0; i <= 60; ++i) c.grid.push_back(a + (b - a) * static_cast<float>(i) / 60.0f);
+          const std::vector<double> p_lo = profile_at(c, lo);
+          c.past = profile_at(c, hi);
+          for (std::size_t i = 0; i < c.grid.size(); ++i) {
+            c.top = std::max(c.top, c.past[i]);
+            c.step = std::max(c.step, std::fabs(c.past[i] - p_lo[i]));
+          }
+          changes.push_back(std::move(c));
+          r_before = r;
+          before = s;
+        }
+      }
+    }
+  }
+  ASSERT_GT(changes.size(), 50u);
+  std::ostringstream in;
+  in.precision(17);  // the floats themselves: a narrow peak moves by 1e-5 of itself in the ninth digit
+  for (const Change& c : changes) {
+    // a zero height as the model's vanishing one
+    const double d = c.d_ratio > 0.0f ? double(c.s * c.d_ratio) : 1e-7 * c.s;
+    in << "P 0.5 " << c.gamma << ' ' << c.s << ' ' << d << ' ' << c.twoth0;
+    for (const float x : c.grid) in << ' ' << x;
+    in << '\n';
+  }
+  const klvr_test::ProcessResult r =
+      klvr_test::run_python("tests/library/tables/oracles/scatt_axial_profile.py", {}, in.str());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto lines = scatt_oracle::lines(r.out);
+  ASSERT_EQ(lines.size(), changes.size());
+  double worst_step = 0, worst_ref = 0;
+  for (std::size_t k = 0; k < changes.size(); ++k) {
+    const Change& c = changes[k];
+    std::ostringstream label;
+    label << "2theta0 " << c.twoth0 << " gamma " << c.gamma << " S " << c.s << " D " << c.s * c.d_ratio << " rule "
+          << c.from << " to " << c.to;
+    EXPECT_LE(c.step, 8e-7 * c.top) << label.str();
+    std::istringstream ls(lines[k]);
+    double err = 0;
+    for (std::size_t i = 0; i < c.grid.size(); ++i) {
+      double ref;
+      ls >> ref;
+      err = std::max(err, std::fabs(c.past[i] - ref));
+    }
+    ASSERT_TRUE(ls) << label.str();
+    EXPECT_LE(err, 2e-6 * c.top) << label.str();
+    worst_step = std::max(worst_step, c.step / c.top);
+    worst_ref = std::max(worst_ref, err / c.top);
+  }
+  std::cout << changes.size() << " changes of rule: largest step " << worst_step << ", largest difference from the model "
+            << worst_ref << " of the peak\n";
+}
+
 // ----------------------------------- against the straightforward evaluation
 
 namespace {

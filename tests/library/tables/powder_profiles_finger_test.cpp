@@ -221,27 +221,27 @@ TEST_F(ProfValTest, WithoutAsymmetryEqualsPseudoVoigt) {
 
 TEST_F(ProfValTest, SetupAtFortyDegrees) {
   prof(0.3f, 0.1f, 0.02f, 0.02f, 40.0f, 40.0f);
-  EXPECT_EQ(last_setup().n_points_outer, 6);  // 0.055 degrees are 0.55 FWHM: 4.4 nodes
+  EXPECT_EQ(last_setup().n_points_outer, 10);  // 0.055 degrees are 0.55 FWHM: 8.8 nodes
   prof(0.3f, 0.001f, 0.02f, 0.02f, 40.0f, 40.0f);
   const auto& st = last_setup();
   EXPECT_NEAR(st.twophi_min, 39.945f, 5e-4f);
   EXPECT_EQ(st.twophi_infl, 40.0f);  // S = D: the whole tail is the ramp S + D - h
   EXPECT_EQ(st.n_points_inner, 0);
-  EXPECT_EQ(st.n_points_outer, 60);  // m = 54, below the 440 nodes of 55 FWHM
+  EXPECT_EQ(st.n_points_outer, 1000);  // 55 FWHM: 880 nodes
   // the integral of the weight over 2phi in radians, divided by 2D
   EXPECT_NEAR(st.weight_integral / (2.0 * 0.02), 0.0311, 1e-4);
 }
 
 // Above 90 degrees the tail lies above 2theta0 and its rule follows its
-// length as below 90 (the 6-point rule was taken there whatever the tail).
+// extent as below 90 (the 6-point rule was taken there whatever the tail).
 TEST_F(ProfValTest, SetupAboveNinetyDegreesHasTailOnHighSide) {
   prof(0.3f, 0.1f, 0.03f, 0.02f, 130.0f, 130.0f);
   const auto& st = last_setup();
   EXPECT_NEAR(st.twophi_min, 130.06f, 5e-3f);
   EXPECT_GT(st.twophi_infl, 130.0f);
   EXPECT_LT(st.twophi_infl, st.twophi_min);
-  EXPECT_EQ(st.n_points_inner, 6);  // 0.0024 degrees
-  EXPECT_EQ(st.n_points_outer, 6);  // 0.058 degrees, 0.58 FWHM
+  EXPECT_EQ(st.n_points_inner, 6);   // 0.0024 degrees
+  EXPECT_EQ(st.n_points_outer, 10);  // 0.058 degrees, 0.58 FWHM: 9.3 nodes
   EXPECT_GT(prof(0.3f, 0.1f, 0.03f, 0.02f, 130.06f, 130.0f).p, prof(0.3f, 0.1f, 0.03f, 0.02f, 129.94f, 130.0f).p);
   // mirror image of the tail at 50 degrees
   for (const float x : {-0.1f, -0.03f, 0.0f, 0.02f, 0.05f, 0.1f}) {
@@ -279,24 +279,26 @@ static float s_for_tail(double twoth0, double tail) {
   return static_cast<float>(std::sqrt(q * q - 1.0) / 2.0);
 }
 
-// With a narrow peak the rule is one node per millidegree.
+// A narrow peak (0.001 degrees) has as many nodes per FWHM as a wide one,
+// up to the 1000-point rule (it once had one node per millidegree, a
+// peak of 0.003 degrees three per FWHM).
 TEST_F(ProfValTest, RuleBoundaryAtEightHundredPoints) {
   struct Case {
-    double tail;
+    double nodes;
     int points;
   };
-  // m = 5, 7, 99, 101, 799, 800, 801, 1500
-  const Case cases[] = {{0.0055, 6},   {0.0075, 10},  {0.0995, 100},  {0.1015, 150},
-                        {0.7995, 800}, {0.8005, 800}, {0.8015, 1000}, {1.5005, 1000}};
+  const Case cases[] = {{5.9, 6},     {6.1, 10},     {99.9, 100},   {100.1, 150},
+                        {799.5, 800}, {800.5, 1000}, {1500.0, 1000}};
   for (const Case& c : cases) {
-    const float s = s_for_tail(20.0, c.tail);
+    const double tail = c.nodes * 0.001 / pf::prof_val_nodes_per_fwhm;
+    const float s = s_for_tail(20.0, tail);
     prof(0.5f, 0.001f, s, s, 20.0f, 20.0f);
-    EXPECT_EQ(last_setup().n_points_outer, c.points) << "tail " << c.tail << " to " << last_setup().twophi_min;
+    EXPECT_EQ(last_setup().n_points_outer, c.points) << "tail " << tail << " to " << last_setup().twophi_min;
   }
 }
 
-// Where fewer serve, the rule has prof_val_nodes_per_fwhm nodes per FWHM of
-// the tail, taken up to the next rule.
+// The rule has prof_val_nodes_per_fwhm nodes per FWHM of the tail, taken
+// up to the next rule.
 TEST_F(ProfValTest, RuleFollowsTheWidthOfThePeak) {
   struct Case {
     double tail;
@@ -304,10 +306,10 @@ TEST_F(ProfValTest, RuleFollowsTheWidthOfThePeak) {
     int points;
   };
   const double c = pf::prof_val_nodes_per_fwhm;
-  // 99.9, 100.1 and 1200 nodes per the width; 1.5 degrees with 8.75 nodes
+  // 99.9, 100.1 and 500 nodes per the width; 1.5 degrees with 8.75 nodes
   const Case cases[] = {{0.5, static_cast<float>(c * 0.5 / 99.9), 100},
                         {0.5, static_cast<float>(c * 0.5 / 100.1), 150},
-                        {0.5, static_cast<float>(c * 0.5 / 1200), 600},
+                        {0.5, static_cast<float>(c * 0.5 / 500), 600},
                         {1.5, static_cast<float>(c * 1.5 / 8.75), 10}};
   for (const Case& k : cases) {
     const float s = s_for_tail(20.0, k.tail);
@@ -317,14 +319,14 @@ TEST_F(ProfValTest, RuleFollowsTheWidthOfThePeak) {
 }
 
 // A change of rule makes no step in the profile: the peak value past the
-// change follows the line through two before it. At m = 800/801 (a narrow
-// peak: 0.8007, 0.8009 and 0.8011 degrees) and where the nodes per width
-// pass 100 (100 points, then 150).
+// change follows the line through two before it. Where the nodes per width
+// pass 800 (a narrow peak: 800 points, then 1000) and 100 (100 points, then
+// 150). (NoStepWhereTheRuleChanges scans every change against the model.)
 TEST_F(ProfValTest, RuleChangeMakesNoStep) {
   const double c = pf::prof_val_nodes_per_fwhm;
   for (const float gamma : {0.005f, 0.02f, 0.05f, 0.1f}) {
     const bool narrow = gamma < 0.01f;
-    const double at = narrow ? 0.8009 : 100.0 * gamma / c, step = narrow ? 0.0002 : 2e-4 * at;
+    const double at = (narrow ? 800.0 : 100.0) * gamma / c, step = 2e-4 * at;
     const int rules[3] = {narrow ? 800 : 100, narrow ? 800 : 100, narrow ? 1000 : 150};
     float p[3];
     for (int k = 0; k < 3; ++k) {
