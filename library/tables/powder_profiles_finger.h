@@ -21,8 +21,9 @@
 // taken up to the next of the fourteen rules, at most 1000: with the
 // substitution the integrand is smooth, and the width of the peak, not the
 // length of the tail, sets the nodes it needs; with that many, a change of
-// rule makes no step in the profile beyond its rounding. A height of 0 (S or D) is the limit of a vanishing height:
-// the weight is flat out to h = the other height. Negative heights count by
+// rule makes no step in the profile beyond its rounding. A height of 0 (S
+// or D) is the limit of a vanishing height: the weight is flat out to h =
+// the other height. Negative heights count by
 // their size. At 90 degrees the tail vanishes and the profile is the
 // symmetric one, continuously on both sides.
 //

@@ -270,8 +270,8 @@ TEST_F(ProfValReference, NoStepWhereTheRuleChanges) {
     worst_step = std::max(worst_step, c.step / c.top);
     worst_ref = std::max(worst_ref, err / c.top);
   }
-  std::cout << changes.size() << " changes of rule: largest step " << worst_step << ", largest difference from the model "
-            << worst_ref << " of the peak\n";
+  std::cout << changes.size() << " changes of rule: largest step " << worst_step
+            << ", largest difference from the model " << worst_ref << " of the peak\n";
 }
 
 // ----------------------------------- against the straightforward evaluation

@@ -287,8 +287,7 @@ TEST_F(ProfValTest, RuleBoundaryAtEightHundredPoints) {
     double nodes;
     int points;
   };
-  const Case cases[] = {{5.9, 6},     {6.1, 10},     {99.9, 100},   {100.1, 150},
-                        {799.5, 800}, {800.5, 1000}, {1500.0, 1000}};
+  const Case cases[] = {{5.9, 6}, {6.1, 10}, {99.9, 100}, {100.1, 150}, {799.5, 800}, {800.5, 1000}, {1500.0, 1000}};
   for (const Case& c : cases) {
     const double tail = c.nodes * 0.001 / pf::prof_val_nodes_per_fwhm;
     const float s = s_for_tail(20.0, tail);
