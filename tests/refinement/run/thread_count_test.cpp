@@ -465,3 +465,37 @@ TEST(RunThreadCount, TimeOfFlightAndEnergyDispersiveQuantitiesOnTheThreadsKeepEv
 }
 
 }  // namespace
+
+namespace {
+
+// A stop met inside the blocks of reflection quantities: the time-of-flight
+// example with alph0 -0.1 (alpha = alph0 + alph1 / d falls to zero at
+// d = 2), whose first reflection without a rise constant is (2 0 0), in
+// the last block of the first cycle. On 1, 4 and 15 threads the run ends by
+// the stop, status 1, its message once on the screen and once in the
+// listing, the listing the one-thread run's but for its clock lines.
+TEST(RunThreadCount, AStopInTheTimeOfFlightQuantitiesEndsTheRunOnceOnAnyThreadCount) {
+  const std::string pcr = replace_once(tof_example("caf2_tof.pcr"),
+                                       "    0.000000    0.000000    0.000000    0.030000    0.200000    0.005000",
+                                       "    0.000000    0.000000   -0.100000    0.030000    0.200000    0.005000");
+  const Job job{"tof_stop", "caf2_tof", "caf2_tof.dat", pcr, tof_example("caf2_tof.dat")};
+  std::string first_listing;
+  for (const int threads : {1, 4, 15}) {
+    SCOPED_TRACE(threads);
+    std::string screen;
+    const fs::path dir = run(job, threads, 1, &screen);
+    EXPECT_EQ(occurrences(screen, " =>  The rise or decay constant of reflection   2   0   0 of phase  1 is not above"),
+              1)
+        << screen;
+    const std::string listing = klvr_test::read_file((dir / "caf2_tof.out").string());
+    EXPECT_EQ(occurrences(listing, " => Rise and decay constants of the peak (alpha, beta): -2.6740E-02  3.0090E-02"
+                                   " for phase no.    1, reflection   2   0   0 at TOF:    16380.0000"),
+              1);
+    EXPECT_EQ(occurrences(listing, "Rise and decay constants"), 1);
+    if (threads == 1) first_listing = without_clock(listing);
+    else
+      EXPECT_EQ(without_clock(listing), first_listing);
+  }
+}
+
+}  // namespace
