@@ -764,13 +764,14 @@ BENCHMARK(BM_CycleSinglePattern)
     ->Unit(benchmark::kMillisecond);
 
 // The time-of-flight job with (first argument 1) and without its Lorentzian
-// part, on 1 and 8 threads and on every core (second argument 0).
+// part, on 1, 4 and 8 threads and on every core (second argument 0).
 void BM_CyclePbSO4Tof(benchmark::State& state) {
   time_cycle_phases(state, state.range(0) != 0 ? 5 : 6, static_cast<int>(state.range(1)));
 }
 BENCHMARK(BM_CyclePbSO4Tof)
     ->Args({1, 1})
     ->Args({0, 1})
+    ->Args({1, 4})
     ->Args({1, 8})
     ->Args({1, 0})
     ->UseManualTime()

@@ -30,6 +30,7 @@
 #include "platform/runtime/parallel.h"
 #include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/profile_sums.h"
+#include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
@@ -356,6 +357,21 @@ bool is_cw_quantities(void (*quantities)(int, int, bool&, bool&)) {
   return std::find(a.begin(), a.end(), quantities) != a.end();
 }
 
+namespace {
+
+// Whether `quantities` of pattern p may run in blocks on the threads: the
+// constant-wavelength, time-of-flight and energy-dispersive quantities
+// (each reflection writes only its own entries and slot, its work vectors
+// are the thread's, its listing lines and stops go to the calling thread in
+// reflection order), through kernels that keep their work per thread.
+bool quantities_on_threads(int p, void (*quantities)(int, int, bool&, bool&)) {
+  const bool known = is_cw_quantities(quantities) || quantities == reflection_quantities_tof ||
+                     quantities == reflection_quantities_ed;
+  return known && reflection_kernels_on_threads(p);
+}
+
+}  // namespace
+
 void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), std::span<const std::int32_t> order,
                          bool& gauss_negative, bool& lorentz_negative) {
   const int n = static_cast<int>(order.size());
@@ -364,8 +380,7 @@ void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), std:
   // sets up or stops the run for happens as in a sweep on one thread.
   quantities(order[0], p, gauss_negative, lorentz_negative);
   const int n_blocks = (n - 1 + block_reflections - 1) / block_reflections;
-  if (n_blocks < 2 || rt::worker_count() < 2 || !is_cw_quantities(quantities) ||
-      !reflection_quantities_cw_on_threads(p)) {
+  if (n_blocks < 2 || rt::worker_count() < 2 || !quantities_on_threads(p, quantities)) {
     for (int q = 1; q < n; ++q) quantities(order[static_cast<std::size_t>(q)], p, gauss_negative, lorentz_negative);
     return;
   }

@@ -270,16 +270,19 @@ void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor);
 // point's candidate reflections from what they form.
 void declare_cw_quantities(void (*quantities)(int, int, bool&, bool&));
 bool is_cw_quantities(void (*quantities)(int, int, bool&, bool&));
-// Whether every phase of pattern p takes the constant-wavelength quantities
-// through kernels that keep their work per thread: nuclear phases whose
-// atoms have tabulated scattering lengths or form factors, and phases of
-// given intensities. Magnetic and object form-factor kernels run in order.
-bool reflection_quantities_cw_on_threads(int p);
+// Whether every phase of pattern p takes its reflection quantities (of any
+// kind of pattern) through kernels that keep their work per thread: nuclear
+// phases whose atoms have tabulated scattering lengths or form factors, and
+// phases of given intensities. Magnetic, rigid-body and object form-factor
+// kernels run in order.
+bool reflection_kernels_on_threads(int p);
 // The reflection quantities of pattern p for the reflections of `order`, in
 // that order: on one thread in turn, or, for a routine and a pattern that
-// allow it, the first on the calling thread and the rest in fixed blocks on
-// every thread (each reflection writes only its own entries and slot), the
-// width lines of the listing written afterwards in reflection order and
+// allow it (the constant-wavelength, time-of-flight and energy-dispersive
+// quantities, through kernels that allow it), the first on the calling
+// thread and the rest in fixed blocks on every thread (each reflection
+// writes only its own entries and slot), the width lines of the listing
+// written afterwards in reflection order and
 // the axial-divergence nodes kept in reflection order, so that everything
 // is as after the calls in turn.
 void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), std::span<const std::int32_t> order,

@@ -58,7 +58,7 @@ void write_width_line(const Held_Width_Line& line) {
                       rt::OutList(line.text, line.two_theta, " for phase no. ", line.phase, line.tail));
 }
 
-bool reflection_quantities_cw_on_threads(int p) {
+bool reflection_kernels_on_threads(int p) {
   for (int phase = 1; phase <= run_control.nph && phase <= limits::npht; ++phase) {
     if (phase_control.ph_contr(phase)(p) == 0) continue;
     const int jbt = std::abs(phase_control.jbt(phase));

@@ -30,10 +30,14 @@ namespace tessaro {
 
 namespace {
 
-rt::Fixed1<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
+// Work vectors kept between calls, per thread (the quantities of a
+// pattern's reflections run in blocks on the threads).
+thread_local rt::Fixed1<float, 21> strain_buffer{}, size_buffer{}, shift_buffer{};
 
 using cycle_rows::Row;
 
+// Inside a block of the threads the line goes to the calling thread, which
+// writes it after the blocks, in reflection order.
 void negative_width_line(const char* text, float position, int phase, const char* tail) {
   rt::write_formatted(7, "(a,f8.3,a,i4,a)", rt::OutList(text, position, " for phase no. ", phase, tail));
 }

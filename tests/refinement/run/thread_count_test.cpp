@@ -18,8 +18,10 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/refinement/run/run_text.h"
@@ -276,6 +278,19 @@ std::string rt_width(int n) {
   return std::string(t.size() < 9 ? 9 - t.size() : 0, ' ') + t;
 }
 
+// Every file of folder `first` is in `other`, the same (the listing and the
+// summary but for their clock lines).
+void expect_same_files(const fs::path& first, const fs::path& other) {
+  for (const auto& entry : fs::directory_iterator(first)) {
+    const std::string name = entry.path().filename().string();
+    const fs::path twin = other / name;
+    ASSERT_TRUE(fs::exists(twin)) << name;
+    const std::string a = klvr_test::read_file(entry.path().string()), b = klvr_test::read_file(twin.string());
+    const bool clocked = entry.path().extension() == ".out" || entry.path().extension() == ".sum";
+    EXPECT_EQ(clocked ? without_clock(a) : a, clocked ? without_clock(b) : b) << name;
+  }
+}
+
 int occurrences(const std::string& text, const std::string& what) {
   int n = 0;
   for (std::size_t k = text.find(what); k != std::string::npos; k = text.find(what, k + what.size())) ++n;
@@ -355,14 +370,7 @@ TEST(RunThreadCount, ASweepInStretchesGivesTheFilesOfOneStretch) {
       // and the summary but for their clock lines).
       if (threads == 1) first = other;
       else
-        for (const auto& entry : fs::directory_iterator(first)) {
-          const std::string name = entry.path().filename().string();
-          const fs::path twin = other / name;
-          ASSERT_TRUE(fs::exists(twin)) << name;
-          const std::string a = klvr_test::read_file(entry.path().string()), b = klvr_test::read_file(twin.string());
-          const bool clocked = entry.path().extension() == ".out" || entry.path().extension() == ".sum";
-          EXPECT_EQ(clocked ? without_clock(a) : a, clocked ? without_clock(b) : b) << name;
-        }
+        expect_same_files(first, other);
       EXPECT_NE(klvr_test::read_file((other / (c.job.code + ".out")).string())
                     .find("    MaxOVERL=" + rt_width(c.ring)),
                 std::string::npos);
@@ -371,6 +379,122 @@ TEST(RunThreadCount, ASweepInStretchesGivesTheFilesOfOneStretch) {
                   klvr_test::read_file((other / (c.job.code + ext)).string()))
             << ext << " " << threads;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The energy-dispersive job: the CaF2 X-ray fixture (18 reflections, 10 to
+// 90 keV) refined in 3 cycles (background, scale and cell) against peaks
+// at its reflections' energies on its background.
+Job energy_dispersive_job() {
+  std::string pcr =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/cycles/data/whole_profile_codes/caf2_x_ed.pcr"));
+  // A refinement (Job 0) of the background, the scale and the cell.
+  const std::pair<const char*, const char*> edits[] = {
+      {"   2   5   0   0   2   0   0   0   0   0   2", "   0   5   0   0   2   0   0   0   0   0   2"},
+      {"caf2_x_ed.dat", "caf2_ed.dat"},
+      {"       0    !Number of refined parameters", "       3    !Number of refined parameters"},
+      {"!NCY  Eps  R_at  R_an  R_pr  R_gl\n  1", "!NCY  Eps  R_at  R_an  R_pr  R_gl\n  3"},
+      {"      30.000      10.000       0.000       0.000\n        0.00",
+       "      30.000      10.000       0.000       0.000\n       11.00"},
+      {"   0.00000       0\n     0.00000", "   0.00000       0\n    21.00000"},
+      {"90.000000  90.000000  90.000000\n    0.00000    0.00000    0.00000",
+       "90.000000  90.000000  90.000000\n   31.00000   31.00000   31.00000"},
+  };
+  for (const auto& [from, to] : edits) pcr = replace_once(pcr, from, to);
+  // Energies 0.02 + 71.128 s + 0.05 s^2 of the face-centred reflections of
+  // a = 5.463, full widths from U, V and W.
+  std::vector<double> peaks;
+  for (int h = 1; h < 12; ++h)
+    for (int k = 0; k <= h; ++k)
+      for (int l = 0; l <= k; ++l) {
+        if (h % 2 != k % 2 || k % 2 != l % 2) continue;
+        const double s = std::sqrt(h * h + k * k + l * l) / 5.463, e = 0.02 + 71.128 * s + 0.05 * s * s;
+        if (e > 10.0 && e < 90.0) peaks.push_back(e);
+      }
+  std::string dat = "CaF2, energy-dispersive counts\n   10.0000    0.0200    90.0000\n";
+  for (int i = 0; i <= 4000; ++i) {
+    const double e = 10.0 + 0.02 * i, t = (e - 50.0) / 50.0;
+    double y = 300.0 - 50.0 * t + 30.0 * t * t;
+    for (const double q : peaks) {
+      const double f = std::sqrt(2e-5 * q * q + 0.001 * q + 0.02);
+      y += 3000.0 * std::exp(-4.0 * std::log(2.0) * ((e - q) / f) * ((e - q) / f)) * std::exp(-0.0002 * q * q);
+    }
+    const std::string v = std::to_string(static_cast<int>(y));
+    dat += std::string(8 - v.size(), ' ') + v + (i % 10 == 9 || i == 4000 ? "\n" : "");
+  }
+  return {"ed_blocks", "caf2_ed", "caf2_ed.dat", pcr, dat};
+}
+
+// The reflection quantities of time-of-flight and energy-dispersive
+// patterns run in blocks of reflections on the threads: the bundled
+// time-of-flight example (43 reflections), the same with Sig-2 -30 (the
+// Gaussian widths of the longer d fixed, the listing's "Fixing to HG" lines
+// handed to the calling thread in reflection order) and the
+// energy-dispersive job. Every file of the run is the same on 4 and 15
+// threads as on 1 (the listing and the summary but for their clock lines).
+TEST(RunThreadCount, TimeOfFlightAndEnergyDispersiveQuantitiesOnTheThreadsKeepEveryFile) {
+  const Job tof{"tof_blocks", "caf2_tof", "caf2_tof.dat", tof_example("caf2_tof.pcr"), tof_example("caf2_tof.dat")};
+  Job fixed = tof;
+  fixed.name = "tof_fixed_widths";
+  fixed.pcr = replace_once(fixed.pcr, "      2.000     20.000      1.000", "    -30.000     20.000      1.000");
+  struct Case {
+    Job job;
+    std::string line;  // a line the listing is to hold (none: empty)
+  };
+  const Case cases[] = {
+      {tof, ""},
+      {fixed, " => Square of Gaussian-FWHM <0 :  -0.591 for phase no.    1 at TOF:     5179.8105 Fixing to HG=1.0e-10"},
+      {energy_dispersive_job(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job.name);
+    const fs::path one = run(c.job, 1);
+    const std::string out = klvr_test::read_file((one / (c.job.code + ".out")).string());
+    ASSERT_NE(out.find(" => Run finished at: "), std::string::npos) << out.substr(0, 3000);
+    ASSERT_NE(out.find(" => Global user-weigthed Chi2 (Bragg contrib.)"), std::string::npos);
+    if (!c.line.empty()) EXPECT_NE(out.find(c.line), std::string::npos);
+    for (const int threads : {4, 15}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      expect_same_files(one, run(c.job, threads));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A stop met inside the blocks of reflection quantities: the time-of-flight
+// example with alph0 -0.1 (alpha = alph0 + alph1 / d falls to zero at
+// d = 2), whose first reflection without a rise constant is (2 0 0), in
+// the last block of the first cycle. On 1, 4 and 15 threads the run ends by
+// the stop, status 1, its message once on the screen and once in the
+// listing, the listing the one-thread run's but for its clock lines.
+TEST(RunThreadCount, AStopInTheTimeOfFlightQuantitiesEndsTheRunOnceOnAnyThreadCount) {
+  const std::string pcr = replace_once(tof_example("caf2_tof.pcr"),
+                                       "    0.000000    0.000000    0.000000    0.030000    0.200000    0.005000",
+                                       "    0.000000    0.000000   -0.100000    0.030000    0.200000    0.005000");
+  const Job job{"tof_stop", "caf2_tof", "caf2_tof.dat", pcr, tof_example("caf2_tof.dat")};
+  std::string first_listing;
+  for (const int threads : {1, 4, 15}) {
+    SCOPED_TRACE(threads);
+    std::string screen;
+    const fs::path dir = run(job, threads, 1, &screen);
+    EXPECT_EQ(occurrences(screen, " =>  The rise or decay constant of reflection   2   0   0 of phase  1 is not above"),
+              1)
+        << screen;
+    const std::string listing = klvr_test::read_file((dir / "caf2_tof.out").string());
+    EXPECT_EQ(occurrences(listing, " => Rise and decay constants of the peak (alpha, beta): -2.6740E-02  3.0090E-02"
+                                   " for phase no.    1, reflection   2   0   0 at TOF:    16380.0000"),
+              1);
+    EXPECT_EQ(occurrences(listing, "Rise and decay constants"), 1);
+    if (threads == 1) first_listing = without_clock(listing);
+    else
+      EXPECT_EQ(without_clock(listing), first_listing);
   }
 }
 
