@@ -20,6 +20,7 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
+#include "library/math/string_utilities.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
@@ -27,6 +28,8 @@
 #include "refinement/state/phase_pattern_state.h"
 
 namespace tessaro {
+
+namespace su = klvr_string_utilities;
 
 namespace {
 
@@ -152,20 +155,9 @@ std::string first_word(std::string_view text) {
   return a.substr(0, e);
 }
 
-char upper_char(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
-std::string upper_text(std::string_view s) {
-  std::string u(s);
-  for (char& ch : u) ch = upper_char(ch);
-  return u;
-}
-
 // The word begins with key (in capitals), whatever the case of its letters.
 bool word_is(std::string_view word, std::string_view upper) {
-  if (word.size() < upper.size()) return false;
-  for (std::size_t i = 0; i < upper.size(); ++i)
-    if (upper_char(word[i]) != upper[i]) return false;
-  return true;
+  return word.size() >= upper.size() && su::u_case(word.substr(0, upper.size())) == upper;
 }
 
 // The keywords of each kind of file, as resolution_line_keyword gives them.
@@ -223,7 +215,7 @@ void jobt_time_of_flight(int k, std::string_view word) {
 // where it first stands on the line (in any case). None when nothing
 // follows the word; anything else there is to be a number.
 bool geom_number(std::string_view adj, std::string_view upper, float& v) {
-  const int i = rt::index(upper_text(adj), upper);
+  const int i = rt::index(su::u_case(adj), upper);
   if (i == 0) return false;
   const std::string_view rest = from_column(adj, static_cast<std::size_t>(i) + upper.size());
   if (rt::len_trim(rest) == 0) return false;
