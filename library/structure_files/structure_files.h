@@ -217,7 +217,8 @@ void cif_get_hall_symbol(rt::View1<const std::string> lines, int32_t& first_line
 void cif_get_hm_symbol(rt::View1<const std::string> lines, int32_t& first_line, int32_t last_line, std::string& symbol);
 void cif_get_wavelength(rt::View1<const std::string> lines, int32_t& first_line, int32_t last_line, float& wavelength);
 // The quoted operator texts of "_symmetry_equiv_pos_as_xyz" and the lines
-// below it, up to a blank line or the next data name, loop or block.
+// below it (each quoted text of a line, which may hold several rows), up to
+// a blank line or the next data name, loop or block.
 void cif_get_symmetry_ops(rt::View1<const std::string> lines, int32_t& first_line, int32_t last_line, int32_t& n_ops,
                           rt::View1<std::string> ops);
 void cif_get_title(rt::View1<const std::string> lines, int32_t& first_line, int32_t last_line, std::string& title);
@@ -294,6 +295,19 @@ struct Cif_Value {
   std::string text;
   int32_t line = 0;
 };
+// A word of CIF text and the line it begins on.
+struct Cif_Token {
+  std::string text;
+  int32_t line = 0;
+  bool quoted = false;  // a quoted text or a text field: never a data name
+};
+// The tokens of line `line` (up to last): blank- or tab-separated words,
+// texts in quotes (closed by the quote before a blank or the end of the
+// line), "#" starting a comment; a line that begins with ";" opens a text
+// field, one token up to the next line that begins with ";", and line is
+// left on that closing line. The values of a loop are these tokens in
+// order, however they stand on the lines.
+std::vector<Cif_Token> cif_line_tokens(rt::View1<const std::string> lines, int32_t& line, int32_t last);
 // The last row of a loop when the loop's values are no whole number of
 // rows: the line of its first value and the values it holds of the names.
 struct Cif_Cut_Row {

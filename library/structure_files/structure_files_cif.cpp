@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -103,28 +104,45 @@ bool row_number(std::string_view word, std::string_view item, std::string_view l
   return false;
 }
 
-// Column headers from line `line` on: every line beginning with one of the
-// prefixes counts. Returns the number of columns and leaves `line` on the
-// first line that is no header; false, with the error state set, when there
-// are more columns than a row can hold.
+// The tokens of line `line` when it begins with a data name (the names of a
+// loop may share a line); empty otherwise.
+std::vector<detail::Cif_Token> name_line(rt::View1<const std::string> lines, int line, int last) {
+  const std::string t = rt::adjustl(lines(line));
+  if (t.empty() || t[0] != '_') return {};
+  return detail::cif_line_tokens(lines, line, last);
+}
+
+// Column headers from line `line` on: every name of the lines that begin
+// with a name the match takes counts, one or several names a line. Returns
+// the number of columns and leaves `line` on the first line that is no
+// header; false, with the error state set, when there are more columns
+// than a row can hold or a value stands among the names.
 template <class Match>
 bool read_headers(rt::View1<const std::string> lines, int& line, int last, Match match, int& n_columns) {
   n_columns = 0;
   for (; line <= last; ++line) {
-    const std::string t = rt::adjustl(lines(line));
-    if (!match(std::string_view(t), n_columns + 1)) break;
-    ++n_columns;
-    if (n_columns > max_row_words) {
-      detail::too_many(" => Too many columns in the atom loop (at most 15)", line);
-      return false;
+    const std::vector<detail::Cif_Token> names = name_line(lines, line, last);
+    if (names.empty() || !match(std::string_view(names[0].text), n_columns + 1)) break;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i].quoted || names[i].text[0] != '_') {
+        fail("A value (" + names[i].text + ") among the names of the loop" + detail::at_line_of_file(line));
+        return false;
+      }
+      if (i > 0) match(std::string_view(names[i].text), n_columns + 1);
+      ++n_columns;
+      if (n_columns > max_row_words) {
+        detail::too_many(" => Too many columns in the atom loop (at most 15)", line);
+        return false;
+      }
     }
   }
   return true;
 }
 
 // The first line of the first group of column headers in from..last (lines
-// that each begin with one of the prefixes, one after the other) among
-// which every required name stands; 0 when there is none.
+// that each begin with one of the prefixes, one after the other, one or
+// several names a line) among which every required name stands; 0 when
+// there is none.
 int find_header_group(rt::View1<const std::string> lines, int from, int last,
                       std::initializer_list<std::string_view> prefixes,
                       std::initializer_list<std::string_view> required) {
@@ -138,12 +156,13 @@ int find_header_group(rt::View1<const std::string> lines, int from, int last,
     const int start = l;
     std::vector<bool> seen(required.size(), false);
     for (; l <= last; ++l) {
-      const std::string t = rt::adjustl(lines(l));
-      if (!header(t)) break;
-      std::size_t k = 0;
-      for (std::string_view r : required) {
-        if (begins(t, r)) seen[k] = true;
-        ++k;
+      if (!header(rt::adjustl(lines(l)))) break;
+      for (const detail::Cif_Token& name : name_line(lines, l, last)) {
+        std::size_t k = 0;
+        for (std::string_view r : required) {
+          if (begins(name.text, r)) seen[k] = true;
+          ++k;
+        }
       }
     }
     if (std::find(seen.begin(), seen.end(), false) == seen.end()) return start;
@@ -153,24 +172,39 @@ int find_header_group(rt::View1<const std::string> lines, int from, int last,
 
 enum class RowStep { atom, end, error };
 
-// The next complete row from line on (a row is complete when it holds a
-// word for every column, over as many lines as it takes). On `atom`, words
-// hold the row and line is the last line taken. A row that the end of the
-// loop (or of the lines) leaves short of its values is refused, as is a row
-// line whose values went past the working length: the reader had dropped
-// them without a word.
-RowStep next_row(rt::View1<const std::string> lines, int& line, int last, int n_columns, std::string_view loop,
-                 std::array<std::string, max_row_words>& words, int& count) {
-  std::string row;
-  int row_line = 0;
-  count = 0;
-  for (; line <= last; ++line) {
+// The rows of a loop as CIF has them: its values in order, a row every
+// n_columns of them, however they stand on the lines (a line may hold
+// several rows, a row go on over several lines). line is the next line to
+// read; the values of a line that go beyond the row just taken wait for the
+// next one.
+struct Loop_Rows {
+  int line = 0;
+  std::deque<detail::Cif_Token> waiting;
+};
+
+// The next complete row. On `atom`, words hold it and row_line is the line
+// of its last value. A blank line, the next data name, loop or block where a
+// row would begin ends the loop, and so does the end of the lines; a line
+// that begins with "?" there is passed over. A row that the end of the loop
+// leaves short of its values is refused at the line of its first value, as
+// is a row line whose values went past the working length: the reader had
+// dropped them without a word.
+RowStep next_row(rt::View1<const std::string> lines, Loop_Rows& rows, int last, int n_columns, std::string_view loop,
+                 std::array<std::string, max_row_words>& words, int& row_line) {
+  std::vector<detail::Cif_Token> row;
+  auto take = [&] {
+    while (!rows.waiting.empty() && static_cast<int>(row.size()) < n_columns) {
+      row.push_back(std::move(rows.waiting.front()));
+      rows.waiting.pop_front();
+    }
+  };
+  take();
+  for (int& line = rows.line; static_cast<int>(row.size()) < n_columns && line <= last; ++line) {
     const std::string piece(rt::trim(rt::adjustl(lines(line))));
     if (!piece.empty() && piece[0] == '#') continue;
     if (row.empty()) {
       if (!piece.empty() && piece[0] == '?') continue;
       if (piece.empty() || detail::ends_loop(piece)) return RowStep::end;
-      row_line = line;
     } else if (detail::ends_loop(piece)) {
       break;
     }
@@ -178,21 +212,21 @@ RowStep next_row(rt::View1<const std::string> lines, int& line, int last, int n_
       detail::refuse_cut_line(line);
       return RowStep::error;
     }
-    row = row.empty() ? piece : row + " " + piece;
-    for (auto& w : words) w.assign(row_word_length, ' ');
-    count = 0;
-    su::getword(row, rt::View1<std::string>(words.data(), max_row_words), count);
-    if (count > max_row_words) {
-      detail::too_many(" => Too many items in a row of the atom loop (at most 15)", line);
-      return RowStep::error;
-    }
-    if (count < n_columns) continue;
-    return RowStep::atom;
+    for (detail::Cif_Token& t : detail::cif_line_tokens(lines, line, last)) rows.waiting.push_back(std::move(t));
+    take();
   }
   if (row.empty()) return RowStep::end;
-  fail("The last row of the " + std::string(loop) + " is incomplete (" + std::to_string(count) + " of its " +
-       std::to_string(n_columns) + " values)" + detail::at_line_of_file(row_line));
-  return RowStep::error;
+  if (static_cast<int>(row.size()) < n_columns) {
+    fail("The last row of the " + std::string(loop) + " is incomplete (" + std::to_string(row.size()) + " of its " +
+         std::to_string(n_columns) + " values)" + detail::at_line_of_file(row.front().line));
+    return RowStep::error;
+  }
+  for (std::size_t k = 0; k < row.size(); ++k) {
+    words[k].assign(row_word_length, ' ');
+    rt::assign(words[k], row[k].text);
+  }
+  row_line = row.back().line;
+  return RowStep::atom;
 }
 
 }  // namespace
@@ -250,9 +284,10 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
 
   // Atom rows: a row is complete when it holds a word for every column.
   std::array<std::string, max_row_words> words;
-  int count = 0;
+  int row_line = 0;
+  Loop_Rows rows{line, {}};
   for (;;) {
-    const RowStep step = next_row(lines, line, last, n_columns, "atom-site loop", words, count);
+    const RowStep step = next_row(lines, rows, last, n_columns, "atom-site loop", words, row_line);
     if (step == RowStep::error) return;
     if (step == RowStep::end) break;
     auto word = [&](int k) -> std::string_view { return rt::trim(words[static_cast<std::size_t>(k - 1)]); };
@@ -270,21 +305,22 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
     // had been read as 0), as is an occupancy or a displacement that is a
     // word or no finite number.
     const std::string_view label = a.label.trimmed();
-    if (!row_number(word(col_x), "_atom_site_fract_x", label, line, false, a.coords(1), a.coords_sigma(1)) ||
-        !row_number(word(col_y), "_atom_site_fract_y", label, line, false, a.coords(2), a.coords_sigma(2)) ||
-        !row_number(word(col_z), "_atom_site_fract_z", label, line, false, a.coords(3), a.coords_sigma(3)))
+    if (!row_number(word(col_x), "_atom_site_fract_x", label, row_line, false, a.coords(1), a.coords_sigma(1)) ||
+        !row_number(word(col_y), "_atom_site_fract_y", label, row_line, false, a.coords(2), a.coords_sigma(2)) ||
+        !row_number(word(col_z), "_atom_site_fract_z", label, row_line, false, a.coords(3), a.coords_sigma(3)))
       return;
     // An occupancy that is not given ("?", ".") is that of a full site,
     // as without the column; a given 0 stays 0.
     if (col_occ == 0 || word(col_occ) == "." || word(col_occ) == "?") {
       a.occupancy = 1.0f;
       a.occupancy_sigma = 0.0f;
-    } else if (!row_number(word(col_occ), "_atom_site_occupancy", label, line, false, a.occupancy, a.occupancy_sigma)) {
+    } else if (!row_number(word(col_occ), "_atom_site_occupancy", label, row_line, false, a.occupancy,
+                           a.occupancy_sigma)) {
       return;
     }
     float u = 0.0f, us = 0.0f;
     if (col_u > 0) {
-      if (!row_number(word(col_u), "_atom_site_U_iso_or_equiv", label, line, true, u, us)) return;
+      if (!row_number(word(col_u), "_atom_site_U_iso_or_equiv", label, row_line, true, u, us)) return;
       a.u_equivalent = u;
       a.b_iso = eight_pi2 * u;
       a.b_iso_sigma = eight_pi2 * us;
@@ -292,21 +328,21 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
       // the B had been written as Infinity.
       if (!std::isfinite(a.b_iso) || !std::isfinite(a.b_iso_sigma)) {
         fail("The _atom_site_U_iso_or_equiv of atom " + std::string(label) + " gives a B that is no finite number (" +
-             std::string(word(col_u)) + ")" + detail::at_line_of_file(line));
+             std::string(word(col_u)) + ")" + detail::at_line_of_file(row_line));
         return;
       }
     } else if (col_b > 0) {
       // Only B given: U = B / (8 pi^2).
       float b = 0.0f, bs = 0.0f;
-      if (!row_number(word(col_b), "_atom_site_B_iso_or_equiv", label, line, true, b, bs)) return;
+      if (!row_number(word(col_b), "_atom_site_B_iso_or_equiv", label, row_line, true, b, bs)) return;
       a.u_equivalent = b / eight_pi2;
       a.b_iso = b;
       a.b_iso_sigma = bs;
     }
     a.aniso_kind = "u_ij";
     work.push_back(a);
-    ++line;
   }
+  line = rows.line;
   if (work.empty()) {
     fail("The atom-site loop" + detail::at_line_of_file(site_start) + " gives no atom");
     return;
@@ -357,10 +393,10 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
         complete = true;
       }
     }
-    line = hline;
+    Loop_Rows aniso_rows{hline, {}};
     if (complete) {
       for (;;) {
-        const RowStep step = next_row(lines, line, last, n_acol, "anisotropic loop", words, count);
+        const RowStep step = next_row(lines, aniso_rows, last, n_acol, "anisotropic loop", words, row_line);
         if (step == RowStep::error) return;
         if (step == RowStep::end) break;
         auto word = [&](int k) -> std::string_view { return rt::trim(words[static_cast<std::size_t>(k - 1)]); };
@@ -372,14 +408,14 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
               // in the atom-site loop; "?" and "." are unknown (0).
               const auto k = static_cast<std::size_t>(i);
               float v = 0.0f, s = 0.0f;
-              if (!row_number(word(col[k + 1]), as_b ? b_names[k] : u_names[k], lab, line, true, v, s)) return;
+              if (!row_number(word(col[k + 1]), as_b ? b_names[k] : u_names[k], lab, row_line, true, v, s)) return;
               if (as_b) {
                 v /= eight_pi2;
                 s /= eight_pi2;
               } else if (!std::isfinite(eight_pi2 * v) || !std::isfinite(eight_pi2 * s)) {
                 fail("The " + std::string(u_names[k]) + " of atom " + std::string(lab) +
                      " gives a B that is no finite number (" + std::string(word(col[k + 1])) + ")" +
-                     detail::at_line_of_file(line));
+                     detail::at_line_of_file(row_line));
                 return;
               }
               a.aniso[static_cast<std::size_t>(i)] = v;
@@ -391,9 +427,9 @@ void cif_get_atoms(rt::View1<const std::string> lines, int& first_line, int last
             break;
           }
         }
-        ++line;
       }
     }
+    line = aniso_rows.line;
   }
 
   first_line = std::max(line, rows_end);

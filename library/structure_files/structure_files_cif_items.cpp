@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -295,9 +296,15 @@ int symmetry_ops(rt::View1<const std::string> lines, int& first_line, int last_l
     }
     header = false;
     if (line[0] == '#' || line[0] == '?') continue;
-    if (strip_quotes(rt::trim(line), inner)) {
-      if (!add(inner, l)) return n_ops;
+    if (line[0] == ';') {
+      if (strip_quotes(rt::trim(line), inner) && !add(inner, l)) return n_ops;
+      continue;
     }
+    // Each quoted text of the line is an operator: a line may hold several
+    // rows of the loop.
+    int at = l;
+    for (const Cif_Token& t : cif_line_tokens(lines, at, l))
+      if (t.quoted && !add(t.text, l)) return n_ops;
   }
   return n_ops;
 }
@@ -344,49 +351,50 @@ void cif_get_z(rt::View1<const std::string> lines, int& first_line, int last_lin
 
 namespace klvr_structure_files::detail {
 
+std::vector<Cif_Token> cif_line_tokens(rt::View1<const std::string> lines, int32_t& line, int32_t last) {
+  std::vector<Cif_Token> out;
+  last = std::min(last, lines.size());
+  if (line < 1 || line > last) return out;
+  const std::string_view t = rt::trim(lines(line));
+  if (!t.empty() && t[0] == ';') {
+    Cif_Token field{std::string(t.substr(1)), line, true};
+    while (line < last && !(lines(line + 1).size() > 0 && lines(line + 1)[0] == ';')) {
+      ++line;
+      field.text += "\n" + std::string(rt::trim(lines(line)));
+    }
+    if (line < last) ++line;  // on the closing ";"
+    out.push_back(field);
+    return out;
+  }
+  std::size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+    if (i >= t.size() || t[i] == '#') break;
+    if (t[i] == '\'' || t[i] == '"') {
+      const char q = t[i];
+      std::size_t j = i + 1;
+      while (j < t.size() && !(t[j] == q && (j + 1 == t.size() || t[j + 1] == ' ' || t[j + 1] == '\t'))) ++j;
+      out.push_back({std::string(t.substr(i + 1, j - i - 1)), line, true});
+      i = j + 1;
+      continue;
+    }
+    std::size_t j = i;
+    while (j < t.size() && t[j] != ' ' && t[j] != '\t') ++j;
+    out.push_back({std::string(t.substr(i, j - i)), line, false});
+    i = j;
+  }
+  return out;
+}
+
 namespace {
 
-struct Cif_Token {
-  std::string text;
-  int32_t line = 0;
-  bool quoted = false;  // a quoted text or a text field: never a data name
-};
-
-// The tokens of the lines first..last: blank-separated words, texts in
-// quotes (closed by the quote before a blank or the end of the line), text
-// fields between lines that begin with ";"; "#" starts a comment.
+// The tokens of the lines first..last, line after line.
 std::vector<Cif_Token> cif_tokens(rt::View1<const std::string> lines, int32_t first, int32_t last) {
   std::vector<Cif_Token> out;
   last = std::min(last, lines.size());
   for (int32_t l = std::max(first, 1); l <= last; ++l) {
-    const std::string_view t = rt::trim(lines(l));
-    if (!t.empty() && t[0] == ';') {
-      Cif_Token field{std::string(t.substr(1)), l, true};
-      while (l < last && !(lines(l + 1).size() > 0 && lines(l + 1)[0] == ';')) {
-        ++l;
-        field.text += "\n" + std::string(rt::trim(lines(l)));
-      }
-      if (l < last) ++l;  // on the closing ";"
-      out.push_back(field);
-      continue;
-    }
-    std::size_t i = 0;
-    while (i < t.size()) {
-      while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
-      if (i >= t.size() || t[i] == '#') break;
-      if (t[i] == '\'' || t[i] == '"') {
-        const char q = t[i];
-        std::size_t j = i + 1;
-        while (j < t.size() && !(t[j] == q && (j + 1 == t.size() || t[j + 1] == ' ' || t[j + 1] == '\t'))) ++j;
-        out.push_back({std::string(t.substr(i + 1, j - i - 1)), l, true});
-        i = j + 1;
-        continue;
-      }
-      std::size_t j = i;
-      while (j < t.size() && t[j] != ' ' && t[j] != '\t') ++j;
-      out.push_back({std::string(t.substr(i, j - i)), l, false});
-      i = j;
-    }
+    std::vector<Cif_Token> on_line = cif_line_tokens(lines, l, last);
+    out.insert(out.end(), std::make_move_iterator(on_line.begin()), std::make_move_iterator(on_line.end()));
   }
   return out;
 }

@@ -275,15 +275,62 @@ INSTANTIATE_TEST_SUITE_P(
                           "Cu1 Cu 0 0 0 0.0120(2) Uani 1\nO1 O 0.2345(3) 0.1234(3) 0.3456(3) 0.0220(5) Uani 1\n"
                           "N1 N 0.4 0.3 0.2 0.0300(9) Uiso 0.5\n";
                  },
+                 ""},
+        // Rows as CIF counts them, in values: two operators and two
+        // anisotropic rows a line, atom rows that share lines and go on over
+        // them, the names of the atom loop on two lines.
+        MadeCase{"rows_share_lines",
+                 [] {
+                   return std::string("data_p21c\n") + cell_items(6.1, 7.9, 101.5) +
+                          "_symmetry_space_group_name_H-M 'P 1 21/c 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n"
+                          "'x, y, z' '-x, y+1/2, -z+1/2'\n'-x, -y, -z' 'x, -y-1/2, z-1/2'\n"
+                          "loop_\n_atom_site_label _atom_site_type_symbol _atom_site_fract_x\n"
+                          "_atom_site_fract_y _atom_site_fract_z _atom_site_U_iso_or_equiv _atom_site_occupancy\n"
+                          "Cu1 Cu 0 0 0 0.0120(2) 1 O1 O 0.2345(3) 0.1234(3)\n 0.3456(3) 0.0220(5) 1\n"
+                          "N1 N 0.4 0.3 0.2 0.0300(9) 0.5 C1 C 0.1 0.2 0.3 0.0100 1 H1 H\n0.15 0.25 0.35 0.02 1\n"
+                          "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+                          "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n"
+                          "_atom_site_aniso_U_23\n"
+                          "Cu1 0.0110(2) 0.0120(2) 0.0130(2) 0.0010(1) 0.0020(1) 0.0030(1) O1 0.0210(5) 0.0220(5)\n"
+                          "0.0230(5) -0.0010(4) 0.0040(4) -0.0020(4)\n";
+                 },
                  ""}),
     [](const ::testing::TestParamInfo<MadeCase>& info) { return std::string(info.param.name); });
+
+// The operator list read by cif_get_symmetry_ops agrees with gemmi's values
+// of the item in the same file: one operator a line, several on a line,
+// with an id column.
+TEST(StructureFilesCifOperators, SeveralOnALineAgreeWithGemmi) {
+  const std::string text =
+      "data_ops\nloop_\n_symmetry_equiv_pos_id\n_symmetry_equiv_pos_as_xyz\n1 'x, y, z'\n"
+      "2 '-x, y+1/2, -z+1/2' 3 '-x, -y, -z'\n4 \"x, -y-1/2, z-1/2\" 5 'x+1/2,y+1/2,z' 6 '-x+1/2,y,-z'\n";
+  klvr_test::write_file("ops.cif", text);
+  const auto r = klvr_test::run_python_code(
+      "import sys, gemmi\n"
+      "b = gemmi.cif.read(sys.argv[1])[0]\n"
+      "for v in b.find_values('_symmetry_equiv_pos_as_xyz'): print(gemmi.cif.as_string(v))\n",
+      {"ops.cif"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::string> want = klvr_test::split_lines(r.out);
+  ASSERT_EQ(want.size(), 6u) << r.out;
+  std::vector<std::string> lines;
+  for (const std::string& l : klvr_test::split_lines(text)) lines.push_back(rt::ftext(132, l));
+  std::vector<std::string> ops(8, std::string(40, ' '));
+  int first = 1, n = 0;
+  sf::init_err_structure_files();
+  sf::cif_get_symmetry_ops(rt::View1<const std::string>(lines.data(), static_cast<int>(lines.size())), first,
+                           static_cast<int>(lines.size()), n, rt::View1<std::string>(ops.data(), 8));
+  EXPECT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  ASSERT_EQ(n, static_cast<int>(want.size()));
+  for (int i = 0; i < n; ++i) EXPECT_EQ(rt::trim(ops[static_cast<std::size_t>(i)]), want[static_cast<std::size_t>(i)]);
+}
 
 // The ionic charges of the type symbols, as gemmi reads them from the same
 // file: digit and sign ("Ca2+", "O2-"), a sign alone for one ("Na+",
 // "Cl-"), and the words that carry none ("O", "Ow", "O2-a", "O12-", the
 // sign before the digit as in "Fe+3").
 TEST(StructureFilesCifCharges, TypeSymbolChargesAgreeWithGemmi) {
-  const std::vector<std::string> types = {"Ca2+", "Ti4+", "O2-", "Na+", "Cl-", "Cl1-", "FE3+", "H1+",
+  const std::vector<std::string> types = {"Ca2+", "Ti4+", "O2-",  "Na+",  "Cl-",  "Cl1-", "FE3+", "H1+",
                                           "O",    "Ow",   "O2-a", "O12-", "Fe+3", "Mn3",  "Fe"};
   std::string text =
       "data_ions\n_cell_length_a 9\n_cell_length_b 9\n_cell_length_c 9\n_cell_angle_alpha 90\n"

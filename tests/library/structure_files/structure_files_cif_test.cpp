@@ -154,6 +154,31 @@ TEST(StructureFilesCifItems, OperatorListStopsAtBlankLineOrNextItem) {
   EXPECT_EQ(rt::trim(sf::structure_files_message), " => Too many symmetry operators in this file at line 4");
 }
 
+// Several operators on a line are several rows (the text between the
+// line's first and last quote had been taken as one operator).
+TEST(StructureFilesCifItems, OperatorsSeveralOnALine) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> ops;
+  };
+  const Case cases[] = {
+      {"loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z' '-x,-y,-z'\n'x,-y,z'\n", {"x,y,z", "-x,-y,-z", "x,-y,z"}},
+      {"loop_\n_symmetry_equiv_pos_id\n_symmetry_equiv_pos_as_xyz\n1 'x,y,z' 2 \"-x, -y, -z\"\n",
+       {"x,y,z", "-x, -y, -z"}},
+      {"loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z' 'x+1/2, y+1/2, z' # centred\n", {"x,y,z", "x+1/2, y+1/2, z"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Lines l(c.text);
+    std::vector<std::string> ops(4, std::string(40, ' '));
+    int first = 1, n = 0;
+    sf::cif_get_symmetry_ops(l.view(), first, l.n(), n, rt::View1<std::string>(ops.data(), 4));
+    ASSERT_EQ(n, static_cast<int>(c.ops.size()));
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(rt::trim(ops[static_cast<std::size_t>(i)]), c.ops[static_cast<std::size_t>(i)]);
+  }
+}
+
 TEST(StructureFilesCifItems, TitleNameWavelengthZ) {
   const Lines l(
       "_publ_section_title\n;\nA layered oxide\n;\n_chemical_name_common 'iron oxide'\n"
@@ -482,6 +507,92 @@ TEST(StructureFilesCifRead, RowsCutShortAndLoopsWithoutRows) {
   EXPECT_TRUE(sf::structure_files_error);
   EXPECT_EQ(rt::trim(sf::structure_files_message), "The atom-site loop at line 5 of names_only.cif gives no atom");
   EXPECT_EQ(names_only.atoms.n_atoms, 0);
+}
+
+// A loop's values fill its rows in order, whatever lines they stand on: a
+// line may hold several rows (the second had been dropped, a line of three
+// refused as too many items), a row may go on over lines and the next row
+// begin on its last line, the names may share a line; comments, quotes and
+// tabs as elsewhere. Values left over at the end are a cut row, refused at
+// the line its first value stands on.
+TEST(StructureFilesCifRead, RowsAreCountedInValuesNotLines) {
+  const std::string head =
+      "data_n\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n"
+      "_symmetry_space_group_name_H-M 'P 1'\nloop_\n";
+  const std::string names =
+      "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n";
+  const std::string aniso =
+      "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n_atom_site_aniso_U_33\n"
+      "_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_23\n";
+  struct Case {
+    const char* what;
+    std::string body;
+    std::vector<std::string> labels;  // in order; empty when refused
+    std::string message;
+  };
+  const Case cases[] = {
+      {"two rows on one line", names + "Na1 Na 0 0 0 Cl1 Cl 0.5 0.5 0.5\n", {"Na1", "Cl1"}, ""},
+      {"three rows on one line",
+       names + "Na1 Na 0 0 0 Cl1 Cl 0.5 0.5 0.5 K1 K 0.25 0.25 0.25\n",
+       {"Na1", "Cl1", "K1"},
+       ""},
+      {"names on one line",
+       "_atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z\n"
+       "Na1 Na 0 0 0 Cl1 Cl 0.5 0.5 0.5\n",
+       {"Na1", "Cl1"},
+       ""},
+      {"a row over two lines, the next begun on its last",
+       names + "Na1 Na 0 0\n 0 Cl1 Cl 0.5\n0.5 0.5\nK1 K 0.25 0.25 0.25\n",
+       {"Na1", "Cl1", "K1"},
+       ""},
+      {"comments, quotes and tabs",
+       names + "Na1\tNa 0 0 0 # sodium\n'Cl 1' Cl 0.5 0.5 0.5 K1 K\n# a comment line\n0.25 0.25 0.25\n",
+       {"Na1", "Cl 1", "K1"},
+       ""},
+      {"anisotropic rows on one line",
+       names + "Na1 Na 0 0 0 Cl1 Cl 0.5 0.5 0.5\n" + aniso + "Na1 0.01 0.01 0.01 0 0 0 Cl1 0.02 0.02 0.02 0 0 0\n",
+       {"Na1", "Cl1"},
+       ""},
+      {"a cut last row after a whole one",
+       names + "Na1 Na 0 0 0 Cl1 Cl 0.5\n",
+       {},
+       "The last row of the atom-site loop is incomplete (3 of its 5 values) at line 12"},
+      {"a cut last row on its own line",
+       names + "Na1 Na 0 0 0 Cl1 Cl\n0.5 0.5 0.5 K1 0.25\n",
+       {},
+       "The last row of the atom-site loop is incomplete (2 of its 5 values) at line 13"},
+      {"a cut anisotropic row",
+       names + "Na1 Na 0 0 0 Cl1 Cl 0.5 0.5 0.5\n" + aniso + "Na1 0.01 0.01 0.01 0 0 0 Cl1 0.02\n",
+       {},
+       "The last row of the anisotropic loop is incomplete (2 of its 7 values) at line 21"},
+      {"a word in the second row of a line",
+       names + "Na1 Na 0 0 0 Cl1 Cl 0.5 abc 0.5\n",
+       {},
+       "The _atom_site_fract_y of atom Cl1 is no number (abc) at line 12"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Read r = read_cif(head + c.body);
+    EXPECT_EQ(rt::trim(sf::structure_files_message), c.message);
+    if (!c.message.empty()) {
+      EXPECT_TRUE(sf::structure_files_error);
+      continue;
+    }
+    ASSERT_FALSE(sf::structure_files_error);
+    ASSERT_EQ(r.atoms.n_atoms, static_cast<int>(c.labels.size()));
+    const float x[3] = {0.0f, 0.5f, 0.25f};
+    for (int i = 1; i <= r.atoms.n_atoms; ++i) {
+      const auto& a = r.atoms.atoms(i);
+      EXPECT_EQ(a.label.trimmed(), c.labels[static_cast<std::size_t>(i - 1)]);
+      for (int k = 1; k <= 3; ++k) EXPECT_FLOAT_EQ(a.coords(k), x[i - 1]);
+    }
+    if (c.body.find("_atom_site_aniso_label") != std::string::npos) {
+      const auto u = klvr_crystal_metrics::convert_betas_u(r.atoms.atoms(2).aniso, r.cell);
+      EXPECT_EQ(r.atoms.atoms(2).thermal_kind.trimmed(), "aniso");
+      EXPECT_NEAR(u[0], 0.02f, 1e-7);
+      EXPECT_NEAR(u[5], 0.0f, 1e-7);
+    }
+  }
 }
 
 // Tabs are white space in CIF: a file whose items and rows are separated
