@@ -180,7 +180,9 @@ Run_Result select_space_groups(Selection_Settings& s) {
     r.box = {Box::Kind::error, "Sorry, not found the reflection file " + std::string(rt::trim(file))};
     return r;
   }
-  const std::vector<std::string> lines = input_lines(in, 256);
+  // A CIF line is read whole: its values fill the loop's rows in order, and
+  // a line may hold several rows.
+  const std::vector<std::string> lines = input_lines(in, s.format_kind == 2 ? std::string::npos : 256);
   r.listing_name = std::string(rt::trim(s.code)) + ".spg";
   std::vector<std::string> out;
 

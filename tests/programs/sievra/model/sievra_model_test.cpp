@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <sstream>
 
 #include "programs/sievra/model/sievra_model.h"
 #include "tests/support/files.h"
@@ -65,9 +66,8 @@ TEST(SievraStart, TheArgumentGivesTheDirectoryTheCodeAndTheKeywordFile) {
   struct Case {
     const char *argument, *directory, *code, *keyword_file;
   };
-  const Case cases[] = {{"dir/job", "dir/", "job", "job.qzf"},
-                        {"job.dat", "", "job", "job.dat"},
-                        {"/a/b/x.y.z", "/a/b/", "x", "x.y.z"}};
+  const Case cases[] = {
+      {"dir/job", "dir/", "job", "job.qzf"}, {"job.dat", "", "job", "job.dat"}, {"/a/b/x.y.z", "/a/b/", "x", "x.y.z"}};
   for (const Case& c : cases) {
     Selection_Settings s;
     EXPECT_EQ(sievra::take_argument(c.argument, s), c.directory) << c.argument;
@@ -108,8 +108,9 @@ TEST(SievraKeywords, EachLineAndItsChecks) {
     EXPECT_EQ(s.title, c.title) << c.lines;
     EXPECT_EQ(s.reflection_file, c.file) << c.lines;
   }
-  klvr_test::write_file("job.qzf", "HKL_ 1\nPOWD\nTHRE 5.5\nNSIG 2,\nLAMB 1.5406\nCELL 5.43 7.21 9.88 90 90 90\n"
-                                   "ANGM 60.0\nDFWH 2.5\nother lines are ignored\n");
+  klvr_test::write_file("job.qzf",
+                        "HKL_ 1\nPOWD\nTHRE 5.5\nNSIG 2,\nLAMB 1.5406\nCELL 5.43 7.21 9.88 90 90 90\n"
+                        "ANGM 60.0\nDFWH 2.5\nother lines are ignored\n");
   Selection_Settings s;
   s.keyword_file = "job.qzf";
   EXPECT_FALSE(sievra::read_keyword_file(s).shown());
@@ -143,7 +144,8 @@ TEST(SievraSelection, SingleCrystalDataAcceptThe21cSettingAndListIt) {
   EXPECT_EQ(l[1], "     PROGRAM SIEVRA: attempt to select the possible space groups from ");
   EXPECT_EQ(l[9], "                Crystal System      : Monoclinic  ");
   EXPECT_NE(std::find(l.begin(), l.end(), "                Threshold in %      :     3.00"), l.end());
-  const auto row = std::find_if(l.begin(), l.end(), [](const std::string& x) { return x.find("P 1 21/c 1") != std::string::npos; });
+  const auto row =
+      std::find_if(l.begin(), l.end(), [](const std::string& x) { return x.find("P 1 21/c 1") != std::string::npos; });
   ASSERT_NE(row, l.end());
   EXPECT_EQ(row->substr(0, 41), "        14                   P 1 21/c 1  ");
   EXPECT_EQ(row->size(), 10u + 19 + 12 + 10 + 15 + 8);
@@ -230,8 +232,9 @@ TEST(SievraReaders, EndRulesOfTheFourKinds) {
   // columns); the loop ends before 0 0 0 (they had been read in fixed
   // columns: these gave no reflection at all).
   {
-    std::string loop = "data_x\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
-                       "_refln_F_squared_sigma\n_refln_nonius_diffracted_cos_cstar\n";
+    std::string loop =
+        "data_x\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+        "_refln_F_squared_sigma\n_refln_nonius_diffracted_cos_cstar\n";
     std::string body;
     for (int h = 1; h <= 6; ++h) body += std::to_string(h) + " 1 1 1000.0(12) 10.0 0.3\n";
     body += "0 0 0 0 0 0.1\n2 2 2 99999999 100 0.2\n";
@@ -340,6 +343,75 @@ TEST(SievraReaders, AnUnreadableReflectionIsRefusedAtItsLine) {
   EXPECT_EQ(listed_reflections(listing("run.spg")), 6);
 }
 
+// A CIF reflection loop's values fill its rows in order, however they stand
+// on the lines: several rows on a line, a row over two lines, a mix, a line
+// longer than the other kinds' working width (its values past column 256
+// had been lost, or a number cut short). Each gives the listing of the loop
+// written a row a line; a cut last row is still refused.
+TEST(SievraReaders, CifRowsAreCountedInValuesNotLines) {
+  const std::string head =
+      "data_x\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_refln_F_squared_meas\n"
+      "_refln_F_squared_sigma\n";
+  std::vector<std::string> rows;
+  for (int h = 1; h <= 24; ++h)
+    rows.push_back(std::to_string(h % 6 + 1) + " " + std::to_string(h / 6) + " " + std::to_string(h % 4) + " " +
+                   std::to_string(1000 + 37 * h) + ".25(3) " + std::to_string(10 + h) + ".5");
+  // The rows joined k to a line.
+  auto joined = [&](std::size_t k) {
+    std::string t;
+    for (std::size_t i = 0; i < rows.size(); ++i) t += rows[i] + ((i + 1) % k == 0 ? "\n" : " ");
+    return t;
+  };
+  // The reflections of a listing: the lines under the column heads.
+  auto reflections = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> r;
+    const auto head = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.rfind("       h   k   l", 0) == 0; });
+    for (auto i = head; i != lines.end() && (i == head || !i->empty()); ++i) r.push_back(*i);
+    return r;
+  };
+  Selection_Settings one = single("one.cif", head + joined(1));
+  one.format_kind = 2;
+  one.cif = true;
+  one.code = "one";
+  ASSERT_FALSE(sievra::select_space_groups(one).box.shown());
+  const std::vector<std::string> want = reflections(listing("one.spg"));
+  ASSERT_EQ(want.size(), 25u);
+
+  std::string mixed;  // rows cut at every third value, the next begun on the same line
+  int n = 0;
+  for (const std::string& r : rows) {
+    std::istringstream words(r);
+    std::string w;
+    while (words >> w) mixed += w + (++n % 3 == 0 ? "\n" : " ");
+  }
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"two.cif", joined(2), ""},
+      {"long.cif", joined(12), ""},  // lines of about 340 characters
+      {"spanning.cif", mixed, ""},
+      {"cut.cif", joined(3) + "7 1 1 500\n",
+       "The last row of the reflection loop at line 16 of file cut.cif is incomplete (4 of its 5 values)"},
+      {"cutline.cif", joined(2) + "7 1 1 500 5 8 1\n",
+       "The last row of the reflection loop at line 20 of file cutline.cif is incomplete (2 of its 5 values)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Selection_Settings s = single(c.name, head + c.body);
+    s.format_kind = 2;
+    s.cif = true;
+    const sievra::Run_Result r = sievra::select_space_groups(s);
+    EXPECT_EQ(r.box.text, c.message);
+    if (c.message.empty()) {
+      EXPECT_EQ(reflections(listing("run.spg")), want);
+    }
+  }
+}
+
 TEST(SievraSelection, RunsThatStopAndTheirMessages) {
   struct Case {
     const char* text;
@@ -357,8 +429,8 @@ TEST(SievraSelection, RunsThatStopAndTheirMessages) {
   const std::string few = "Too few GOOD reflections! \r\n";
   const Case cases[] = {
       {four_good.c_str(), false, "Too few GOOD reflections! \r\nHumm..., re-measure your crystal!", true, false},
-      {three_powder.c_str(), true, "Too few GOOD reflections! \r\n... diminish de value of DFW, now DFW=   1.5000", true,
-       false},
+      {three_powder.c_str(), true, "Too few GOOD reflections! \r\n... diminish de value of DFW, now DFW=   1.5000",
+       true, false},
       {"title\n 4\n1 0 0 1 1 1 10 0.1\n", true, "The number of reflections read  4 is too low!", false, true},
       {"title\n four\n", true, "Error reading the number of reflections in file q.hkl", false, true},
   };
@@ -468,10 +540,11 @@ TEST(SievraRun, TheFieldsAndTheirChecks) {
 
 TEST(SievraBrowse, TheFirstLinesOrTheCifDecideTheKind) {
   Selection_Settings s;
-  klvr_test::write_file("x.CIF", "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
-                                 "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-                                 "_symmetry_space_group_name_H-M 'P n m a'\n_symmetry_cell_setting 'orthorhombic'\n"
-                                 "_diffrn_radiation_wavelength ?\n_diffrn_radiation_wavelength_id\n0.71073 a\n");
+  klvr_test::write_file("x.CIF",
+                        "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+                        "_symmetry_space_group_name_H-M 'P n m a'\n_symmetry_cell_setting 'orthorhombic'\n"
+                        "_diffrn_radiation_wavelength ?\n_diffrn_radiation_wavelength_id\n0.71073 a\n");
   sievra::Inspection i = sievra::inspect_reflection_file("/somewhere/x.CIF", "", s);
   EXPECT_TRUE(s.cif);
   EXPECT_EQ(s.code, "x");
@@ -486,7 +559,7 @@ TEST(SievraBrowse, TheFirstLinesOrTheCifDecideTheKind) {
   EXPECT_FALSE(s.cif);
   EXPECT_TRUE(s.powder);
   EXPECT_EQ(i.format_entry, 4);
-  EXPECT_FALSE(i.cell.has_value());         // no "CELL:"
+  EXPECT_FALSE(i.cell.has_value());          // no "CELL:"
   EXPECT_FALSE(i.system_entry.has_value());  // no "<-"
   EXPECT_FALSE(i.code.has_value());
   EXPECT_EQ(i.lambda, "      1.5406");
