@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 using run_text::Values;
 using tof_example::Edits;
 
-// Neutron scattering lengths (1e-12 cm) and the cell edge.
-constexpr double b_na = 0.363, b_cl = 0.9577, edge = 5.64;
+using nacl_runs::Description;
+using nacl_runs::edge;
 
 // h k l F2 sigma u1 d u2 nu lambda u4 u5 records, sin(theta)/lambda below
 // the job's 0.8.
@@ -34,99 +34,32 @@ constexpr double b_na = 0.363, b_cl = 0.9577, edge = 5.64;
 std::string observations(bool instrument = false) {
   std::string t = "NaCl, isotropic extinction E = 30, scale 700\n";
   int k = 0;
-  char line[200];
-  for (int h = 0; h <= 6; ++h)
-    for (int kk = 0; kk <= h; ++kk)
-      for (int l = 0; l <= kk; ++l) {
-        if (h + kk + l == 0 || (h % 2 != kk % 2) || (kk % 2 != l % 2)) continue;
-        const double d = edge / std::sqrt(double(h * h + kk * kk + l * l)), s = 1 / (2 * d);
-        if (s > 0.78) continue;
-        ++k;
-        double lambda = 0.8 + 1.7 * std::fmod(0.37 * k, 1.0);
-        if (s * lambda >= 0.95) lambda = 0.9 / s;
-        const double f = 4 * (h % 2 == 0 ? b_na + b_cl : b_na - b_cl);
-        const double q = f * f * 0.001 * lambda * lambda * lambda / std::sin(2 * std::asin(s * lambda));
-        const int nu = 10 + k % 20;
-        const double factor = instrument ? 4 * d * d / (lambda * lambda) / std::cos(nu * 3.14159265358979 / 180) : 1.0;
-        const double i = 700 * factor * f * f / std::sqrt(1 + 30 * q) * (1 + 0.01 * std::sin(1.3 * k));
-        std::snprintf(line, sizeof line, "%d %d %d %.4f %.4f 0.1 %.5f 0.2 %d %.5f 0.4 0.5\n", h, kk, l, i, 0.01 * i, d,
-                      nu, lambda);
-        t += line;
-      }
-  return t;
-}
-
-const std::string fixture_atoms =
-    "Na1    NA      0.00000  0.00000  0.00000  0.00000   0.02083   0   0   0    0\n"
-    "                  0.00     0.00     0.00     0.00      0.00\n"
-    "Cl1    CL      0.50000  0.50000  0.50000  0.00000   0.02083   0   0   0    0\n"
-    "                  0.00     0.00     0.00     0.00      0.00\n";
-
-struct Site {
-  const char* label;
-  double x, y, z, occ;
-};
-
-std::string atoms(const std::vector<Site>& sites) {
-  std::string t;
-  char line[160];
-  for (const Site& s : sites) {
-    std::snprintf(line, sizeof line, "%-6s %-2s   %9.5f%9.5f%9.5f  0.00000 %9.5f   0   0   0    0\n", s.label,
-                  s.label[0] == 'N' ? "NA" : "CL", s.x, s.y, s.z, s.occ);
+  nacl_runs::for_each_reflection([&](int h, int kk, int l, double s) {
+    const double d = 1 / (2 * s);
+    ++k;
+    double lambda = 0.8 + 1.7 * std::fmod(0.37 * k, 1.0);
+    if (s * lambda >= 0.95) lambda = 0.9 / s;
+    const double f2 = nacl_runs::f2(h);
+    const int nu = 10 + k % 20;
+    const double factor = instrument ? 4 * d * d / (lambda * lambda) / std::cos(nu * 3.14159265358979 / 180) : 1.0;
+    const double i =
+        700 * factor * f2 * nacl_runs::isotropic_extinction(30, f2, lambda, s) * (1 + 0.01 * std::sin(1.3 * k));
+    char line[200];
+    std::snprintf(line, sizeof line, "%d %d %d %.4f %.4f 0.1 %.5f 0.2 %d %.5f 0.4 0.5\n", h, kk, l, i, 0.01 * i, d, nu,
+                  lambda);
     t += line;
-    t += "                  0.00     0.00     0.00     0.00      0.00\n";
-  }
+  });
   return t;
 }
 
-struct Description {
-  const char* name;
-  const char* group;
-  std::vector<Site> sites;
-};
+const std::vector<Description>& descriptions = nacl_runs::descriptions();
 
-constexpr double q48 = nacl_runs::general_site;
-const std::vector<Description> descriptions = {
-    {"F m -3 m", "F m -3 m", {{"Na1", 0, 0, 0, q48}, {"Cl1", 0.5, 0.5, 0.5, q48}}},
-    {"P m -3 m",
-     "P m -3 m",
-     {{"Na1", 0, 0, 0, q48}, {"Na2", 0, 0.5, 0.5, 3 * q48}, {"Cl1", 0.5, 0.5, 0.5, q48}, {"Cl2", 0.5, 0, 0, 3 * q48}}},
-    {"P 1",
-     "P 1",
-     {{"Na1", 0, 0, 0, 48 * q48},
-      {"Na2", 0, 0.5, 0.5, 48 * q48},
-      {"Na3", 0.5, 0, 0.5, 48 * q48},
-      {"Na4", 0.5, 0.5, 0, 48 * q48},
-      {"Cl1", 0.5, 0.5, 0.5, 48 * q48},
-      {"Cl2", 0.5, 0, 0, 48 * q48},
-      {"Cl3", 0, 0.5, 0, 48 * q48},
-      {"Cl4", 0, 0, 0.5, 48 * q48}}}};
-
-// The job of a description with extinction model `model` from `ext`, the
-// scale coded `scale_code` and Ext1 (model 4: the three diagonal terms,
-// tied) `ext_code`.
+// The Laue job of a description (nacl_runs::crystal_job).
 std::string job(const Description& d, int model, double ext, const std::string& scale_code,
                 const std::string& ext_code) {
-  std::string pcr = klvr_test::read_file(klvr_test::source_path("tests/refinement/run/fixtures/laue_nacl.pcr"));
-  const std::string group(d.group);
-  char count[16], values[160];
-  std::snprintf(count, sizeof count, "%4zu", d.sites.size());
-  const double diagonal = model == 4 ? ext : 0.0;
-  std::snprintf(values, sizeof values, " %9.4f  %9.4f  %9.4f      0.000      0.000      0.000      0.000       %d\n",
-                ext, diagonal, diagonal, model);
-  const std::string codes = "  " + ext_code +
-                            (model == 4 ? "  " + ext_code + "  " + ext_code : "       0.00       0.00") +
-                            "       0.00       0.00       0.00       0.00\n";
-  const Edits edits = {
-      {"   2   0   0   0   0   0   0          0.0000", std::string(count) + "   0   0   0   0   0   0          0.0000"},
-      {"F m -3 m                 <--", group + std::string(25 - group.size(), ' ') + "<--"},
-      {fixture_atoms, atoms(d.sites)},
-      {"       11.00        0.00", "    " + scale_code + "        0.00"},
-      {" 20.000      0.000      0.000      0.000      0.000      0.000      0.000       1\n"
-       "      21.00       0.00       0.00       0.00       0.00       0.00       0.00\n",
-       std::string(values) + codes}};
-  for (const auto& [from, to] : edits) pcr = run_text::replace_once(pcr, from, to);
-  return pcr;
+  return nacl_runs::crystal_job(
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/run/fixtures/laue_nacl.pcr")), d, model, ext,
+      scale_code, ext_code);
 }
 
 std::string code(int n, double m) { return nacl_runs::code(n, m, 8); }
@@ -134,36 +67,12 @@ std::string code(int n, double m) { return nacl_runs::code(n, m, 8); }
 TEST(LaueRuns, EveryDescriptionAndMultiplierEndsAtTheSameScaleAndExtinction) {
   const fs::path dir = tof_example::fresh_dir("laue_runs");
   klvr_test::write_file(dir / "nacl.dat", observations());
-  // The anisotropic terms act through H^2 / (4 s^2) = a^2 on the diagonal.
-  struct Model {
-    int model;
-    double start, truth;
+  const nacl_runs::Job laue = [](const Description& d, const nacl_runs::Extinction_Case& m, double mult) {
+    return job(d, m.model, m.start, code(1, mult), code(2, mult));
   };
-  for (const Model& m : {Model{1, 20.0, 30.0}, Model{4, 0.6, 30.0 / (edge * edge)}}) {
+  for (const nacl_runs::Extinction_Case& m : nacl_runs::extinction_cases()) {
     SCOPED_TRACE("Ext-Model " + std::to_string(m.model));
-    std::vector<Values> ends;
-    for (const Description& d : descriptions) {
-      SCOPED_TRACE(d.name);
-      ends.push_back(nacl_runs::refine(dir, "run" + std::to_string(ends.size()),
-                                       job(d, m.model, m.start, code(1, 1), code(2, 1))));
-    }
-    for (const double mult : {0.5, -2.0}) {
-      SCOPED_TRACE(mult);
-      ends.push_back(
-          nacl_runs::refine(dir, "run", job(descriptions[0], m.model, m.start, code(1, mult), code(2, mult))));
-    }
-    const Values& first = ends.front();
-    ASSERT_EQ(first.size(), 2u);
-    for (const auto& [name, v] : first) {
-      EXPECT_GT(v.sigma, 0.0) << name;
-      const double want = name.rfind("Scale", 0) == 0 ? 700.0 : m.truth;
-      EXPECT_NEAR(v.value, want, 0.05 * want + 5 * v.sigma) << name;
-    }
-    std::vector<std::string> names;
-    for (const Description& d : descriptions) names.push_back(d.name);
-    names.push_back("F m -3 m, multiplier 0.5");
-    names.push_back("F m -3 m, multiplier -2");
-    run_text::expect_same_ends(ends, names);
+    nacl_runs::expect_table(nacl_runs::description_runs(dir, laue, descriptions, m), m, 0.05);
   }
 }
 

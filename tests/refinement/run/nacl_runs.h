@@ -32,16 +32,205 @@ inline run_text::Values refine(const fs::path& dir, const std::string& code, con
   return run_text::final_values(dir / (code + ".out"));
 }
 
+// The single-crystal jobs' NaCl (tests/refinement/run/fixtures/laue_nacl.pcr
+// and mono_nacl.pcr): one crystal in several descriptions, its neutron
+// intensities calculated here from the physics.
+
+// Neutron scattering lengths (1e-12 cm) and the cell edge.
+constexpr double b_na = 0.363, b_cl = 0.9577, edge = 5.64;
+
+// |F|^2 of a reflection of the cubic cell whose indices share the parity of
+// h: four Na and four Cl, in phase for even indices and opposed for odd.
+inline double f2(int h) {
+  const double f = 4 * (h % 2 == 0 ? b_na + b_cl : b_na - b_cl);
+  return f * f;
+}
+
+// The isotropic extinction of neutrons y = (1 + E 0.001 lambda^3 |F|^2 /
+// sin 2theta)^(-1/2) at sin(theta)/lambda s.
+inline double isotropic_extinction(double e, double f2, double lambda, double s) {
+  return 1 / std::sqrt(1 + e * f2 * 0.001 * lambda * lambda * lambda / std::sin(2 * std::asin(s * lambda)));
+}
+
+// Every reflection h >= k >= l >= 0 of the F lattice (indices of one
+// parity) with sin(theta)/lambda s up to 0.78, in order of h, k, l.
+inline void for_each_reflection(const std::function<void(int h, int k, int l, double s)>& take) {
+  for (int h = 0; h <= 6; ++h)
+    for (int k = 0; k <= h; ++k)
+      for (int l = 0; l <= k; ++l) {
+        if (h + k + l == 0 || h % 2 != k % 2 || k % 2 != l % 2) continue;
+        const double s = std::sqrt(double(h * h + k * k + l * l)) / (2 * edge);
+        if (s <= 0.78) take(h, k, l, s);
+      }
+}
+
+struct Site {
+  const char* label;
+  double x, y, z, occ;
+};
+
+// The atom lines of the sites (Na or Cl by the label's first letter).
+inline std::string atoms(const std::vector<Site>& sites) {
+  std::string t;
+  char line[160];
+  for (const Site& s : sites) {
+    std::snprintf(line, sizeof line, "%-6s %-2s   %9.5f%9.5f%9.5f  0.00000 %9.5f   0   0   0    0\n", s.label,
+                  s.label[0] == 'N' ? "NA" : "CL", s.x, s.y, s.z, s.occ);
+    t += line;
+    t += "                  0.00     0.00     0.00     0.00      0.00\n";
+  }
+  return t;
+}
+
+// A description: its space group, and its sites; `operators` when the
+// group is given by all its operators with Cen 1 instead of its symbol.
+struct Description {
+  const char* name;
+  const char* group;
+  std::vector<Site> sites;
+  bool operators = false;
+};
+
 // The occupancy of one site of a cubic group's general position (48 of
 // them) as control files write it, 1/48 to five decimals: every description
 // of one crystal takes its occupancies from it.
 constexpr double general_site = 0.02083;
+
+// F m -3 m, P m -3 m (Na 1a + 3c, Cl 1b + 3d) and P 1 (eight atoms).
+inline const std::vector<Description>& descriptions() {
+  constexpr double q48 = general_site;
+  static const std::vector<Description> all = {
+      {"F m -3 m", "F m -3 m", {{"Na1", 0, 0, 0, q48}, {"Cl1", 0.5, 0.5, 0.5, q48}}},
+      {"P m -3 m",
+       "P m -3 m",
+       {{"Na1", 0, 0, 0, q48},
+        {"Na2", 0, 0.5, 0.5, 3 * q48},
+        {"Cl1", 0.5, 0.5, 0.5, q48},
+        {"Cl2", 0.5, 0, 0, 3 * q48}}},
+      {"P 1",
+       "P 1",
+       {{"Na1", 0, 0, 0, 48 * q48},
+        {"Na2", 0, 0.5, 0.5, 48 * q48},
+        {"Na3", 0.5, 0, 0.5, 48 * q48},
+        {"Na4", 0.5, 0.5, 0, 48 * q48},
+        {"Cl1", 0.5, 0.5, 0.5, 48 * q48},
+        {"Cl2", 0.5, 0, 0, 48 * q48},
+        {"Cl3", 0, 0.5, 0, 48 * q48},
+        {"Cl4", 0, 0, 0.5, 48 * q48}}}};
+  return all;
+}
+
+// The symmetry lines of F m -3 m by its 48 operators (x, y, z permuted,
+// every sign), Cen 1: the lattice letter still gives the centring.
+inline std::string cubic_operators() {
+  std::string t = "!Nsym Cen Laue MagMat\n  48   1  14   0\n";
+  const int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (const auto& p : perms)
+    for (int signs = 0; signs < 8; ++signs) {
+      t += "SYMM ";
+      for (int c = 0; c < 3; ++c) {
+        if (signs >> c & 1) t += "-";
+        t += "xyz"[p[c]];
+        t += c < 2 ? "," : "\n";
+      }
+    }
+  return t;
+}
+
+// The NaCl job `pcr` (one of the fixtures) in description d with extinction
+// model `model` from `ext`, the scale coded `scale_code` and Ext1 (model 4:
+// the three diagonal terms, tied) `ext_code`.
+inline std::string crystal_job(std::string pcr, const Description& d, int model, double ext,
+                               const std::string& scale_code, const std::string& ext_code) {
+  const std::string group(d.group);
+  char head[80], values[160];
+  std::snprintf(head, sizeof head, "%4zu   0   0   0%4d   0   0          0.0000", d.sites.size(), d.operators ? -1 : 0);
+  const double diagonal = model == 4 ? ext : 0.0;
+  std::snprintf(values, sizeof values, " %9.4f  %9.4f  %9.4f      0.000      0.000      0.000      0.000       %d\n",
+                ext, diagonal, diagonal, model);
+  const std::string codes = "  " + ext_code +
+                            (model == 4 ? "  " + ext_code + "  " + ext_code : "       0.00       0.00") +
+                            "       0.00       0.00       0.00       0.00\n";
+  const Edits edits = {{"   2   0   0   0   0   0   0          0.0000", head},
+                       {"F m -3 m                 <--Space group symbol\n",
+                        group + std::string(25 - group.size(), ' ') + "<--Space group symbol\n" +
+                            (d.operators ? cubic_operators() : "")},
+                       {"Na1    NA      0.00000  0.00000  0.00000  0.00000   0.02083   0   0   0    0\n"
+                        "                  0.00     0.00     0.00     0.00      0.00\n"
+                        "Cl1    CL      0.50000  0.50000  0.50000  0.00000   0.02083   0   0   0    0\n"
+                        "                  0.00     0.00     0.00     0.00      0.00\n",
+                        atoms(d.sites)},
+                       {"       11.00        0.00", "    " + scale_code + "        0.00"},
+                       {" 20.000      0.000      0.000      0.000      0.000      0.000      0.000       1\n"
+                        "      21.00       0.00       0.00       0.00       0.00       0.00       0.00\n",
+                        std::string(values) + codes}};
+  for (const auto& [from, to] : edits) pcr = run_text::replace_once(pcr, from, to);
+  return pcr;
+}
 
 // A code of number n and multiplier m in the field of `width` characters.
 inline std::string code(int n, double m, int width) {
   char text[32];
   std::snprintf(text, sizeof text, "%*.2f", width, (m < 0 ? -1.0 : 1.0) * (10.0 * n + std::fabs(m)));
   return text;
+}
+
+// The extinction models of the descriptions' table: isotropic, and
+// anisotropic with the three diagonal terms tied, whose terms act through
+// H^2 / (4 s^2) = a^2 on the diagonal; each refined from `start` towards
+// the truth of the data (E = 30).
+struct Extinction_Case {
+  int model;
+  double start, truth;
+};
+inline const std::vector<Extinction_Case>& extinction_cases() {
+  static const std::vector<Extinction_Case> all = {{1, 20.0, 30.0}, {4, 0.6, 30.0 / (edge * edge)}};
+  return all;
+}
+
+// The job of description d with the model and start of case m, the scale
+// and Ext1 coded with multiplier `multiplier`.
+using Job = std::function<std::string(const Description& d, const Extinction_Case& m, double multiplier)>;
+
+// The ends of the runs of one table and what tells each in a failure.
+struct Table {
+  std::vector<run_text::Values> ends;
+  std::vector<std::string> names;
+  void add(const run_text::Values& v, const std::string& name) {
+    ends.push_back(v);
+    names.push_back(name);
+  }
+};
+
+// Every description refined under case m (control files run0, run1, ...),
+// then the first coded with multipliers 0.5 and -2 (control file run).
+inline Table description_runs(const fs::path& dir, const Job& job, const std::vector<Description>& all,
+                              const Extinction_Case& m) {
+  Table t;
+  for (const Description& d : all) {
+    SCOPED_TRACE(d.name);
+    t.add(refine(dir, "run" + std::to_string(t.ends.size()), job(d, m, 1)), d.name);
+  }
+  for (const double mult : {0.5, -2.0}) {
+    SCOPED_TRACE(mult);
+    t.add(refine(dir, "run", job(all.front(), m, mult)),
+          std::string(all.front().name) + (mult > 0 ? ", multiplier 0.5" : ", multiplier -2"));
+  }
+  return t;
+}
+
+// The first run ends at the scale 700 and the truth of case m, within the
+// fraction `within` and five esds, and every other run where it ends.
+inline void expect_table(const Table& t, const Extinction_Case& m, double within) {
+  ASSERT_FALSE(t.ends.empty());
+  const run_text::Values& first = t.ends.front();
+  ASSERT_EQ(first.size(), 2u);
+  for (const auto& [name, v] : first) {
+    EXPECT_GT(v.sigma, 0.0) << name;
+    const double want = name.rfind("Scale", 0) == 0 ? 700.0 : m.truth;
+    EXPECT_NEAR(v.value, want, within * want + 5 * v.sigma) << name;
+  }
+  run_text::expect_same_ends(t.ends, t.names);
 }
 
 // The observed and calculated counts of every point of a profile file, as
