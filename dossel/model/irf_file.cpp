@@ -119,12 +119,6 @@ bool read_real(std::string_view text, double& out) {
 bool constant_wavelength(int ireso) { return ireso == -1 || (ireso >= 1 && ireso <= 3); }
 bool time_of_flight(int ireso) { return ireso == 5 || ireso == 6; }
 
-int position_of(std::string_view word, const std::array<std::string_view, 6>& words) {
-  for (std::size_t k = 0; k < words.size(); ++k)
-    if (words[k] == word) return static_cast<int>(k) + 1;
-  return 0;
-}
-
 std::string in_file(std::string_view text, const std::string& file) { return std::string(text) + "\r\n(" + file + ")"; }
 
 }  // namespace
@@ -209,8 +203,9 @@ std::string irf_template_lines(const Irf_Fields& x, std::vector<std::string>& ou
     keyword(x.twoth, "!     TwoThetaBank", "TWOTH " + kept(x.twoth_value, 14, 5));
     keyword(x.tofrg, "!         Tof_min       Step        Tof_max", "TOFRG " + fs_of(x.tof_range, 12, 4));
     const bool zero = ireso == 5 && x.d2tof_zero;
-    keyword(x.d2tof, ireso == 5 ? (zero ? "!      Dtt1_i         Dtt2_i        Zero_i" : "!      Dtt1_i         Dtt2_i")
-                                : "!      Dtt1_i",
+    keyword(x.d2tof,
+            ireso == 5 ? (zero ? "!      Dtt1_i         Dtt2_i        Zero_i" : "!      Dtt1_i         Dtt2_i")
+                       : "!      Dtt1_i",
             "D2TOF " + fs_of(x.dtt, 14, 5, ireso == 5 ? 2 : 1) + (zero ? kept(x.zero_i, 14, 5) : ""));
     keyword(x.sigma, "!      Sig2_i        Sig1_i        Sig0_i", "SIGMA " + fs_of(x.sigmas, 14, 5));
     keyword(x.gamma, "!      Gamma2_i      Gamma1_i      Gamma0_i", "GAMMA " + fs_of(x.gammas, 14, 5));
@@ -256,10 +251,15 @@ std::string line_key(std::string_view line) {
   if (std::isalpha(static_cast<unsigned char>(key[0]))) {
     // The numbers after the keyword count: a D2TOF line of three values
     // is not carried by one of two.
-    std::string rest = adj.substr(std::min(adj.size(), adj.find(' ') == std::string::npos ? adj.size() : adj.find(' ')));
+    std::string rest =
+        adj.substr(std::min(adj.size(), adj.find(' ') == std::string::npos ? adj.size() : adj.find(' ')));
     int numbers = 0;
     for (const std::string& w : items(rest))
       if (gui::real_of_text(w).has_value()) ++numbers;
+    // A GEOM line's number as the refinement program finds it ("PSD55.0"
+    // holds one).
+    if (key == "GEOM")
+      numbers = tessaro::resolution_geom_line(adj).number == tessaro::Resolution_Geom::Number::read ? 1 : 0;
     return key + " " + std::to_string(numbers);
   }
   su::getnum(adj, rt::View1<float>(v.data(), 10), rt::View1<int32_t>(iv.data(), 10), count);
@@ -315,10 +315,6 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
     // program refuses it: never a value passed over.
     bool values_read = true;
     const auto at = [&](std::size_t c) { return from_column(adj, c); };
-    const auto first_word = [&](std::size_t c) {
-      const auto w = items(at(c));
-      return w.empty() ? std::string() : upper(w[0]);
-    };
     if (key == "JOBT") {
       // The word as the refinement program reads it ("XRAY" is X-ray).
       const auto w = items(at(5));
@@ -344,13 +340,14 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
     } else if (key == "WAVE") {
       values_read = x.wave = read_reals(at(5), x.wavelengths);
     } else if (key == "GEOM") {
+      // The word and its number as the refinement program reads them
+      // ("geom debye-scherrer", "GEOM  PSD   55.0").
       x.geom = true;
       x.rkk_first = x.rkk;
-      const std::string word = first_word(5);
-      x.geom_entry = position_of(word, irf_geom_words);
-      const std::size_t value_column = x.geom_entry == 3 || x.geom_entry == 6 ? 11 : x.geom_entry == 4 ? 10 : 0;
-      if (value_column != 0 && !ltrim(at(value_column)).empty())
-        values_read = read_real(at(value_column), x.geom_value);
+      const tessaro::Resolution_Geom g = tessaro::resolution_geom_line(adj);
+      x.geom_entry = g.kind;
+      values_read = g.number != tessaro::Resolution_Geom::Number::refused;
+      if (g.number == tessaro::Resolution_Geom::Number::read) x.geom_value = g.value;
     } else if (key == "CTHM") {
       values_read = x.cthm = read_real(at(5), x.cthm_value);
     } else if (key == "RKK") {

@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
+#include "library/math/string_utilities.h"
 #include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
-#include "library/math/string_utilities.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
@@ -211,48 +211,35 @@ void jobt_time_of_flight(int k, std::string_view word) {
   if (kind == 6) job = -3;
 }
 
-// The number after the GEOM word, read from the column after the word
-// where it first stands on the line (in any case). None when nothing
-// follows the word; anything else there is to be a number.
-bool geom_number(std::string_view adj, std::string_view upper, float& v) {
-  const int i = rt::index(su::u_case(adj), upper);
-  if (i == 0) return false;
-  const std::string_view rest = from_column(adj, static_cast<std::size_t>(i) + upper.size());
-  if (rt::len_trim(rest) == 0) return false;
-  keyword_reals(rest, &v, 1, "GEOM " + std::string(upper));
-  return true;
-}
-
 void geom(int k, std::string_view adj) {
   auto& pc = pattern_control;
   auto& rt_ = resolution_tables;
-  const std::string w = first_word(from_column(adj, 5));
   rt_.given_geom(k + 1) = true;
+  const Resolution_Geom g = resolution_geom_line(adj);
+  if (g.number == Resolution_Geom::Number::refused)
+    input_error("1 number expected after GEOM " + std::string(resolution_geom_letters(g.kind)));
+  const bool valued = g.number == Resolution_Geom::Number::read;
   auto& ilo = pc.ilo(k + 1);
-  float v = 0;
-  if (word_is(w, "BRAG")) ilo = 0;
-  if (word_is(w, "DEBY")) ilo = editor_rules ? 0 : -2;
-  if (word_is(w, "SYNC")) {
-    ilo = 3;
-    if (geom_number(adj, "SYNC", v)) {
-      pc.rpolarz(k + 1) = v;
-      rt_.given_rkk(k + 1) = true;
-    }
-  }
-  if (word_is(w, "PSD")) {
-    ilo = 1;
-    if (geom_number(adj, "PSD", v)) {
-      control_file_head.psd(k + 1) = v;
-      psd_read = true;
-    }
-  }
-  if (word_is(w, "TRMB")) ilo = 2;
-  if (word_is(w, "TRMF")) {
-    ilo = 4;
-    if (geom_number(adj, "TRMF", v)) {
-      control_file_head.psd(k + 1) = v;
-      psd_read = true;
-    }
+  switch (g.kind) {
+    case 1: ilo = 0; break;
+    case 2: ilo = editor_rules ? 0 : -2; break;
+    case 3:
+      ilo = 3;
+      if (valued) {
+        pc.rpolarz(k + 1) = g.value;
+        rt_.given_rkk(k + 1) = true;
+      }
+      break;
+    case 4:
+    case 6:
+      ilo = g.kind == 4 ? 1 : 4;
+      if (valued) {
+        control_file_head.psd(k + 1) = g.value;
+        psd_read = true;
+      }
+      break;
+    case 5: ilo = 2; break;
+    default: break;
   }
 }
 
@@ -416,7 +403,8 @@ void line_table(int k, std::int32_t n, bool with_shift) {
       rt::write_record(h.echo_unit, rt::fmt("(i8)", i) + "  " + std::string(rt::trim(raw)));
     float v[6];
     if (!reals(adj, v, with_shift ? 6 : 5)) input_error("A row of the look-up table does not hold its numbers");
-    static constexpr const Table_Column* columns[] = {&tof_d, &tof_sigma2, &tof_gamma, &tof_alpha, &tof_beta, &tof_shift};
+    static constexpr const Table_Column* columns[] = {&tof_d,     &tof_sigma2, &tof_gamma,
+                                                      &tof_alpha, &tof_beta,   &tof_shift};
     for (int c = 0; c < (with_shift ? 6 : 5); ++c) check_table_value(v[c], *columns[c]);
     const auto ii = static_cast<std::size_t>(i - 1);
     r.tab_x[kk][ii] = v[0];
@@ -728,6 +716,35 @@ int resolution_jobt_word(std::string_view word) {
   if (word_is(word, "TOFC")) return 6;
   if (word_is(word, "TOF")) return 5;
   return 0;
+}
+
+std::string_view resolution_geom_letters(int kind) {
+  static constexpr std::string_view letters[] = {"BRAG", "DEBY", "SYNC", "PSD", "TRMB", "TRMF"};
+  return kind >= 1 && kind <= 6 ? letters[kind - 1] : std::string_view();
+}
+
+int resolution_geom_word(std::string_view word) {
+  for (int kind = 1; kind <= 6; ++kind)
+    if (word_is(word, resolution_geom_letters(kind))) return kind;
+  return 0;
+}
+
+Resolution_Geom resolution_geom_line(std::string_view line) {
+  Resolution_Geom g;
+  g.kind = resolution_geom_word(first_word(from_column(line, 5)));
+  if (g.kind != 3 && g.kind != 4 && g.kind != 6) return g;
+  const std::string_view letters = resolution_geom_letters(g.kind);
+  const int i = rt::index(su::u_case(line), letters);
+  if (i == 0) return g;
+  const std::string_view rest = from_column(line, static_cast<std::size_t>(i) + letters.size());
+  if (rt::len_trim(rest) == 0) return g;
+  float v = unset;
+  rt::InList items;
+  items.add(&v);
+  const bool read = rt::list_read(rest, items) == 0 && std::isfinite(v);
+  g.number = read ? Resolution_Geom::Number::read : Resolution_Geom::Number::refused;
+  if (read) g.value = v;
+  return g;
 }
 
 int resolution_file_kind(const std::string& file, bool time_of_flight) {

@@ -47,6 +47,27 @@ void follow_instrumental_values(int p, int k, int i, float x, float t2, float t1
 // begins so, in capitals or in lower case): 1 XR, 2 XRC, 3 NEUT, 4 NEUC,
 // 5 TOF, 6 TOFC; 0 for any other word.
 int resolution_jobt_word(std::string_view word);
+// The geometry a GEOM word names as the reader takes it (a word that begins
+// so, whatever the case of its letters): 1 BRAG, 2 DEBY, 3 SYNC, 4 PSD (three
+// letters), 5 TRMB, 6 TRMF; 0 for any other word.
+int resolution_geom_word(std::string_view word);
+// A GEOM line (left-adjusted, beginning with its keyword) as the reader and
+// the editor both take it: the word is the first blank-delimited one from
+// column 5; for SYNC, PSD and TRMF the number is read from the column after
+// the letters the word is known by (four; PSD's three) where they first
+// stand on the line, in any case ("SYNCHROTRON 0.95" leaves "HROTRON
+// 0.95"). No number when only blanks follow them; anything else there is to
+// be one finite single-precision number (a word, "nan", a leading comma or
+// 1e39 is not), and the line is refused otherwise.
+struct Resolution_Geom {
+  int kind = 0;  // as resolution_geom_word gives it
+  enum class Number { none, read, refused } number = Number::none;
+  float value = 0.0f;  // when read
+};
+Resolution_Geom resolution_geom_line(std::string_view line);
+// The letters of kind (1 to 6) a GEOM word is matched by ("PSD" for 4);
+// empty for any other kind.
+std::string_view resolution_geom_letters(int kind);
 // The kind (Res) a resolution file holds by its lines after the title, as
 // the reader reads them, for a file whose title announces none: for a
 // time-of-flight pattern 5 (6 when its profile line says 10) when a line

@@ -4,10 +4,10 @@
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/files.h"
 #include "platform/runtime/ftext.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 #include "programs/gnormode/model/smb_file.h"
 #include "programs/gnormode/screens/gnormode_screens.h"
 #include "programs/gnormode/screens/resources.h"
-#include "programs/front_end_shell/screens/front_shell_screens.h"
 
 namespace gnormode {
 
@@ -58,6 +58,11 @@ void fill_dialog() {
     gui::grid_put_cell_real(f_atoms, 3, r, a.y, grid_format);
     gui::grid_put_cell_real(f_atoms, 4, r, a.z, grid_format);
   }
+  // The rows beyond them are blanked: the grid keeps its cells, and a count
+  // raised after New (or after a file of no atoms) had shown the previous
+  // job's atoms and written them into the new job.
+  for (int r = in.atom_count + 1; r <= gui::grid_row_count(f_atoms); ++r)
+    for (int c = 1; c <= 4; ++c) gui::grid_put_cell_string(f_atoms, c, r, "");
 }
 
 bool read_dialog() {

@@ -344,6 +344,70 @@ TEST_F(Dossel, ResolutionFileReaderTakesKeysInAnyCase) {
   EXPECT_EQ(read_irf_template("bad", 1, r), "The values of the THRG line cannot be read\r\n(bad.irf, line 2)");
 }
 
+// A GEOM line means one geometry and one number to the refinement program
+// and to the editor: the word by its first letters in any case (a full
+// spelling too), the number from the column after those letters whatever
+// the spacing; a line one of them refuses the other refuses.
+TEST_F(Dossel, GeometryLinesReadAsTheRefinementReadsThem) {
+  constexpr float none = -1.0f;  // no number given: the values before stay
+  struct Case {
+    const char* line;
+    int kind;  // 1 BRAG ... 6 TRMF, 0 none; -1 the line refused
+    float value;
+  };
+  const Case cases[] = {
+      {"GEOM SYNC 0.95", 3, 0.95f},
+      {"geom sync 0.95", 3, 0.95f},
+      {"GEOM   Sync 0.95", 3, 0.95f},
+      {"GEOM SYNC", 3, none},
+      {"GEOM SYNCHROTRON 0.95", -1, none},
+      {"GEOM SYNC nan", -1, none},
+      {"GEOM DEBYE-SCHERRER", 2, none},
+      {"GEOM debye", 2, none},
+      {"GEOM Bragg-Brentano", 1, none},
+      {"GEOM  PSD   55.0", 4, 55.0f},
+      {"GEOM psd55.0", 4, 55.0f},
+      {"GEOM PSD", 4, none},
+      {"GEOM trmb", 5, none},
+      {"GEOM TRMF  0.45", 6, 0.45f},
+      {"GEOM TRMF,0.45", -1, none},
+      {"GEOM\tSYNC 0.95", 0, none},  // a tab is no blank to the refinement program
+      {"GEOM OTHER 5", 0, none},
+  };
+  constexpr int ilo_of_kind[] = {7, 0, -2, 3, 1, 2, 4};  // 7: the control file's, kept
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string name = "geom" + std::to_string(n++);
+    klvr_test::write_file(name + ".irf", "t ireso 1\n" + std::string(c.line) + "\n1 2 3 4 5 6\n");
+    pattern_control.job(1) = 2;
+    pattern_control.uni(1) = 0;
+    run_control.nph = 1;
+    run_dimensions.npatt = 1;
+    run_identity.resolution_file_name(1) = rt::ftext(512, name + ".irf");
+    pattern_control.res(1) = 1;
+    pattern_control.ilo(1) = 7;
+    pattern_control.rpolarz(1) = none;
+    control_file_head.psd(1) = none;
+    resolution_file_error = false;
+    read_resolution_file(1);
+    Irf_Fields x;
+    const std::string message = read_irf_template(name, 1, x);
+    if (c.kind < 0) {
+      EXPECT_TRUE(resolution_file_error);
+      EXPECT_EQ(message, "The values of the GEOM line cannot be read\r\n(" + name + ".irf, line 2)");
+      continue;
+    }
+    ASSERT_FALSE(resolution_file_error) << resolution_file_message;
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(pattern_control.ilo(1), ilo_of_kind[c.kind]);
+    EXPECT_EQ(x.geom_entry, c.kind);
+    EXPECT_EQ(pattern_control.rpolarz(1), c.kind == 3 ? c.value : none);
+    EXPECT_EQ(control_file_head.psd(1), c.kind == 4 || c.kind == 6 ? c.value : none);
+    EXPECT_EQ(static_cast<float>(x.geom_value), c.value == none ? 0.0f : c.value);
+  }
+}
+
 TEST_F(Dossel, ResolutionFileRefusalsNameTheFileAndLine) {
   std::string sixty_one = "t ireso 4\n60\n";
   for (int k = 0; k < 61; ++k) sixty_one += std::to_string(10 + k) + " 0.1 0.2\n";
@@ -835,11 +899,14 @@ TEST_F(Dossel, ResolutionDialogLoadsWhatTheRefinementReadsAndSavesNoLess) {
 // What the refinement program reads of a resolution file, after a state
 // of its own (a wavelength and a polarisation it has before the file).
 struct Read_Values {
-  float rpolarz, lambda1, u, v, w, zero, dtt1, dtt2;
+  float rpolarz, lambda1, u, v, w, zero, dtt1, dtt2, psd;
+  int ilo;
 };
 Read_Values refinement_reading(const std::string& file, int res) {
   pattern_control.lambda1(1) = 1.54056f;
   pattern_control.rpolarz(1) = 0.5f;
+  pattern_control.ilo(1) = 7;
+  control_file_head.psd(1) = -1.0f;
   auto& r = resolution_tables;
   r.zero_i(1) = r.dtt1_i(1) = r.dtt2_i(1) = 0.0f;
   r.u_inst(1)[0] = r.v_inst(1)[0] = r.w_inst(1)[0] = 0.0f;
@@ -851,12 +918,15 @@ Read_Values refinement_reading(const std::string& file, int res) {
           r.w_inst(1)[0],
           r.zero_i(1),
           r.dtt1_i(1),
-          r.dtt2_i(1)};
+          r.dtt2_i(1),
+          control_file_head.psd(1),
+          pattern_control.ilo(1)};
 }
 
 // Load and Save with no edit: the refinement program reads the saved file
 // as it read the one loaded (the order of RKK and GEOM SYNC, a D2TOF line
-// of three values, every digit of WAVE and of the U V W row); a WAVE line
+// of three values, every digit of WAVE and of the U V W row, a GEOM word
+// spelt out, in lower case or spaced out); a WAVE line
 // after the U V W row, which it never reads, is not shown, and the Save
 // names it before it goes; a five-column table (IRESO 8) is refused by
 // name, and a Save over it asks first.
@@ -876,6 +946,11 @@ TEST_F(Dossel, ResolutionDialogSavesWhatTheRefinementReadAsItReadIt) {
       // capitals.
       {"lower", 1, "Lower ireso 1\njobt neut\nwave 0.412345 0.412345 0.0\nrkk 0.95\n" + uvw, false},
       {"lowtof", 5, "Low ireso 5\njobt tof\ntofrg 2000.0 5.0 19000.0\nd2tof 6000.0 -2.0 5.0\n", false},
+      {"debye", 1, "Debye ireso 1\nGEOM DEBYE-SCHERRER\n" + uvw, false},
+      {"bragg", 1, "Bragg ireso 1\ngeom Bragg-Brentano\n" + uvw, false},
+      {"sync", 1, "Sync ireso 1\nGEOM   Sync 0.93\n" + uvw, false},
+      {"psd", 1, "Psd ireso 1\nGEOM  psd   55.0\n" + uvw, false},
+      {"psdjoined", 1, "Joined ireso 1\nGEOM PSD55.0\n" + uvw, false},
   };
   std::vector<Read_Values> before;
   for (const Case& c : cases) {
@@ -938,12 +1013,21 @@ TEST_F(Dossel, ResolutionDialogSavesWhatTheRefinementReadAsItReadIt) {
     EXPECT_EQ(a.zero, b.zero);
     EXPECT_EQ(a.dtt1, b.dtt1);
     EXPECT_EQ(a.dtt2, b.dtt2);
+    EXPECT_EQ(a.psd, b.psd);
+    EXPECT_EQ(a.ilo, b.ilo);
   }
   EXPECT_EQ(before[0].rpolarz, 0.91f);
   EXPECT_EQ(before[2].zero, 5.0f);
   EXPECT_EQ(before[3].lambda1, 0.412345f);
   EXPECT_EQ(before[3].rpolarz, 0.95f);
   EXPECT_EQ(before[4].zero, 5.0f);
+  EXPECT_EQ(before[5].ilo, -2);
+  EXPECT_EQ(before[6].ilo, 0);
+  EXPECT_EQ(before[7].ilo, 3);
+  EXPECT_EQ(before[7].rpolarz, 0.93f);
+  EXPECT_EQ(before[8].psd, 55.0f);
+  EXPECT_EQ(before[9].ilo, 1);
+  EXPECT_EQ(before[9].psd, 55.0f);
 }
 
 // A refused Load leaves the form standing for the file it showed: the name

@@ -74,6 +74,45 @@ TEST_F(Gnormode, TheAtomGridAndNew) {
   EXPECT_EQ(f.field_text(f_code), "");
 }
 
+// New and Open start a job of their own: a count raised afterwards gives
+// empty rows (they had shown the previous job's atoms, which Save and Run
+// then wrote into the new job).
+TEST_F(Gnormode, NewStartsAJobWithEmptyRows) {
+  start({"pnma.smb"});
+  klvr_gui_test::Modal f = form();
+  ASSERT_EQ(f.spin_value(f_n_atoms), 2);
+  ASSERT_TRUE(command(cmd_new));
+  EXPECT_EQ(f.spin_value(f_n_atoms), 0);
+  f.set_spin(f_n_atoms, 2);
+  handle_pending();
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 4; ++c) EXPECT_EQ(f.cell_text(f_atoms, c, r), "") << "row " << r << " column " << c;
+  // Rows left empty are refused, not filled from the previous job.
+  f.set_field_text(f_code, "fresh");
+  f.set_field_text(f_group, "P 1");
+  f.set_field_text(f_zone, "GM");
+  std::string text;
+  answer(&text);
+  ASSERT_TRUE(command(cmd_save));
+  EXPECT_EQ(text, "Maybe some cells on Atoms informations aren't defined");
+  EXPECT_FALSE(fs::exists(dir_ / "fresh.smb"));
+}
+
+// A file of no atoms opened over pnma.smb: its rows are empty too.
+TEST_F(Gnormode, OpenStartsAJobWithEmptyRows) {
+  klvr_test::write_file(dir_ / "none.smb", "TITLE no atoms\nSPGR  P 1\nKVEC   0.0000  0.0000  0.0000 GM\nBASIR\n");
+  start({"pnma.smb"});
+  klvr_gui_test::Modal f = form();
+  choose(dir_ / "none.smb");
+  ASSERT_TRUE(command(cmd_open));
+  ASSERT_EQ(f.field_text(f_code), "none");
+  ASSERT_EQ(f.spin_value(f_n_atoms), 0);
+  f.set_spin(f_n_atoms, 2);
+  handle_pending();
+  for (int r = 1; r <= 2; ++r)
+    for (int c = 1; c <= 4; ++c) EXPECT_EQ(f.cell_text(f_atoms, c, r), "") << "row " << r << " column " << c;
+}
+
 TEST_F(Gnormode, SaveAsCancelledAndConfirmed) {
   start({"pnma.smb"});
   const std::string before = klvr_test::read_file(dir_ / "pnma.smb");
