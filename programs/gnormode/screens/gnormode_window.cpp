@@ -10,10 +10,10 @@
 #include "platform/gui/choosers.h"
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/units.h"
+#include "programs/front_end_shell/screens/front_shell_screens.h"
 #include "programs/gnormode/model/smb_file.h"
 #include "programs/gnormode/screens/gnormode_screens.h"
 #include "programs/gnormode/screens/resources.h"
-#include "programs/front_end_shell/screens/front_shell_screens.h"
 
 namespace gnormode {
 
@@ -66,9 +66,10 @@ void save_as() {
 }
 
 void open_file() {
-  clear_input(normode_input, shell);
+  // A cancelled Open leaves the job shown, its file and its name as they were.
   const auto name = gui::select_open_file(caption, "", smb_filter, true);
   if (!name) return;
+  clear_input(normode_input, shell);
   front_end_shell::code_from_chosen_name(*name, shell);
   load_shown();
 }
@@ -121,9 +122,7 @@ bool gnormode_start() {
 
 bool gnormode_handle(const gui::Message& m) {
   switch (m.type) {
-    case gui::msg_menu:
-      execute_menu_command(m.value1);
-      return !quit;
+    case gui::msg_menu: execute_menu_command(m.value1); return !quit;
     case gui::msg_push_button:
       if (m.value1 == gui::dialog_help) {
         front_end_shell::open_help(shell, "gnormode");

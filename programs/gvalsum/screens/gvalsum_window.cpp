@@ -11,8 +11,8 @@
 #include "platform/gui/choosers.h"
 #include "platform/gui/dialogs.h"
 #include "platform/runtime/units.h"
-#include "programs/gvalsum/model/valsum_input.h"
 #include "programs/front_end_shell/screens/front_shell_screens.h"
+#include "programs/gvalsum/model/valsum_input.h"
 #include "programs/gvalsum/screens/gvalsum_screens.h"
 #include "programs/gvalsum/screens/resources.h"
 
@@ -58,20 +58,19 @@ void save_as() {
 }
 
 void open_file() {
-  clear_input(valsum_input, shell);
+  // A cancelled Open leaves the job shown, its file and its name as they were.
   const auto name = gui::select_open_file(caption, "", qzf_filter, true);
   if (!name) return;
+  clear_input(valsum_input, shell);
   code_from_chosen_name(*name, shell);
   if (!shell.code.empty()) load_qzf_file_shown();
 }
 
 void import_cif() {
-  clear_input(valsum_input, shell);
+  // A cancelled Import leaves the job shown, its file and its name as they were.
   const auto name = gui::select_open_file(caption, "", cif_filter, true);
-  if (!name) {
-    shell.code.clear();
-    return;
-  }
+  if (!name) return;
+  clear_input(valsum_input, shell);
   if (const std::string m = import_cif_file(*name, shell); !m.empty()) mw::error_box(m);
   if (!shell.code.empty()) load_qzf_file_shown();
 }
@@ -125,9 +124,7 @@ bool gvalsum_start() {
 
 bool gvalsum_handle(const gui::Message& m) {
   switch (m.type) {
-    case gui::msg_menu:
-      execute_menu_command(m.value1);
-      return !quit;
+    case gui::msg_menu: execute_menu_command(m.value1); return !quit;
     case gui::msg_push_button:
       if (m.value1 == gui::dialog_help) {
         open_help(shell, "gvalsum");

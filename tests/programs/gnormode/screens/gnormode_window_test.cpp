@@ -113,6 +113,21 @@ TEST_F(Gnormode, OpenStartsAJobWithEmptyRows) {
     for (int c = 1; c <= 4; ++c) EXPECT_EQ(f.cell_text(f_atoms, c, r), "") << "row " << r << " column " << c;
 }
 
+// Open, then Cancel: the job shown keeps its name, its results shown from
+// that name (the job had been cleared before the file was chosen, and the
+// results were looked up as ".nrbx").
+TEST_F(Gnormode, ACancelledOpenKeepsTheJobsName) {
+  klvr_test::write_file(dir_ / "pnma.nrbx", "the results of pnma\n");
+  start({"pnma.smb"});
+  cancel_dialog();
+  ASSERT_TRUE(command(cmd_open));
+  EXPECT_EQ(form().field_text(f_code), "pnma");
+  std::string shown = "unset";
+  read_editor(&shown);
+  ASSERT_TRUE(command(cmd_nrbx));
+  EXPECT_NE(shown.find("the results of pnma"), std::string::npos) << shown;
+}
+
 TEST_F(Gnormode, SaveAsCancelledAndConfirmed) {
   start({"pnma.smb"});
   const std::string before = klvr_test::read_file(dir_ / "pnma.smb");

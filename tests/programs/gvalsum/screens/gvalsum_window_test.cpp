@@ -205,6 +205,33 @@ TEST_F(Gvalsum, ResultFilesMissingAndSaveAsCancelled) {
   EXPECT_EQ(klvr_test::read_file(dir_ / "srtio3.qzf"), before);
 }
 
+// Open or Import CIF, then Cancel: the job shown keeps its file and its name, its
+// results looked up under that name and Save writing it there (the job had
+// been cleared before the file was chosen: the summary was looked up as
+// "_sum.bvs").
+TEST_F(Gvalsum, ACancelledOpenKeepsTheJobAndItsFile) {
+  start({"srtio3.qzf"});
+  form().set_field_text(f_title, "changed");
+  cancel_dialog();
+  ASSERT_TRUE(command(cmd_open));
+  EXPECT_EQ(form().field_text(f_code), "srtio3");
+  std::string text;
+  answer(&text);
+  ASSERT_TRUE(command(cmd_summary));
+  EXPECT_EQ(text, "The file srtio3_sum.bvs does not exist!");
+  // Import CIF, then Cancel: the same.
+  cancel_dialog();
+  ASSERT_TRUE(command(cmd_import));
+  EXPECT_EQ(form().field_text(f_code), "srtio3");
+  answer(&text);
+  ASSERT_TRUE(command(cmd_summary));
+  EXPECT_EQ(text, "The file srtio3_sum.bvs does not exist!");
+  ASSERT_TRUE(command(cmd_save));
+  EXPECT_NE(klvr_test::read_file(dir_ / "srtio3.qzf").find("Title changed"), std::string::npos);
+  EXPECT_NE(klvr_test::read_file(dir_ / "srtio3.qzf").find("Sr"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir_ / ".qzf"));
+}
+
 TEST_F(Gvalsum, ImportACifFileAndAFailedImport) {
   klvr_test::write_file(dir_ / "abc.cif",
                         "data_abc\n_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n"
