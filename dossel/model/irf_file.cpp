@@ -186,7 +186,7 @@ std::string irf_template_lines(const Irf_Fields& x, std::vector<std::string>& ou
       if (x.geom_entry >= 1 && x.geom_entry <= 6) {
         const std::string word(irf_geom_words[static_cast<std::size_t>(x.geom_entry - 1)]);
         const bool valued = x.geom_entry == 3 || x.geom_entry == 4 || x.geom_entry == 6;
-        out.push_back("GEOM " + word + (valued ? " " + kept(x.geom_value, 12, 4) : ""));
+        out.push_back("GEOM " + word + (valued && x.geom_numbered ? " " + kept(x.geom_value, 12, 4) : ""));
       }
     }
     keyword(x.thrg, "!         Th_min       Step        Th_max", "THRG " + fs_of(x.range, 12, 4));
@@ -347,7 +347,8 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
       const tessaro::Resolution_Geom g = tessaro::resolution_geom_line(adj);
       x.geom_entry = g.kind;
       values_read = g.number != tessaro::Resolution_Geom::Number::refused;
-      if (g.number == tessaro::Resolution_Geom::Number::read) x.geom_value = g.value;
+      x.geom_numbered = g.number == tessaro::Resolution_Geom::Number::read;
+      if (x.geom_numbered) x.geom_value = g.value;
     } else if (key == "CTHM") {
       values_read = x.cthm = read_real(at(5), x.cthm_value);
     } else if (key == "RKK") {

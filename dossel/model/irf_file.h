@@ -33,6 +33,7 @@ struct Irf_Fields {
   bool geom = false;
   int geom_entry = 0;  // 1 BRAG, 2 DEBY, 3 SYNC, 4 PSD, 5 TRMB, 6 TRMF
   double geom_value = 0.0;
+  bool geom_numbered = true;  // false: a SYNC, PSD or TRMF line read without its number
   bool thrg = false;
   std::array<double, 3> range{};  // Th_min, Step, Th_max (TOFRG alike)
   bool cthm = false;

@@ -204,7 +204,11 @@ Irf_Fields collect() {
     x.wavelengths = row_of<3>(grid_wave);
     x.geom = gui::dialog_get_check(box_geom) == 1;
     x.geom_entry = gui::dialog_get_option(combo_geom);
-    x.geom_value = field(field_geom);
+    // A field left empty is a line without its number: the refinement then
+    // keeps the control file's value (0 would set it).
+    x.geom_value = gui::dialog_get_real(field_geom);
+    x.geom_numbered = !gui::take_no_value();
+    if (!x.geom_numbered) x.geom_value = 0.0;
     x.thrg = gui::dialog_get_check(box_thrg) == 1;
     x.range = row_of<3>(grid_thrg);
     x.cthm = gui::dialog_get_check(box_cthm) == 1;
@@ -272,7 +276,9 @@ void show_cw(const Irf_Fields& x) {
   if (x.wave) put_row(grid_wave, x.wavelengths, "(f10.4)");
   gui::dialog_put_check(box_geom, x.geom);
   gui::dialog_put_option(combo_geom, x.geom ? x.geom_entry : 0);
-  if (x.geom) gui::dialog_put_real(field_geom, x.geom_value, "(f10.4)");
+  if (x.geom && x.geom_numbered) gui::dialog_put_real(field_geom, x.geom_value, "(f10.4)");
+  else
+    gui::dialog_put_string(field_geom, "");
   gui::dialog_put_check(box_thrg, x.thrg);
   if (x.thrg) put_row(grid_thrg, x.range, "(f10.4)");
   gui::dialog_put_check(box_cthm, x.cthm);

@@ -926,7 +926,8 @@ Read_Values refinement_reading(const std::string& file, int res) {
 // Load and Save with no edit: the refinement program reads the saved file
 // as it read the one loaded (the order of RKK and GEOM SYNC, a D2TOF line
 // of three values, every digit of WAVE and of the U V W row, a GEOM word
-// spelt out, in lower case or spaced out); a WAVE line
+// spelt out, in lower case or spaced out, a GEOM line without its
+// number); a WAVE line
 // after the U V W row, which it never reads, is not shown, and the Save
 // names it before it goes; a five-column table (IRESO 8) is refused by
 // name, and a Save over it asks first.
@@ -951,6 +952,10 @@ TEST_F(Dossel, ResolutionDialogSavesWhatTheRefinementReadAsItReadIt) {
       {"sync", 1, "Sync ireso 1\nGEOM   Sync 0.93\n" + uvw, false},
       {"psd", 1, "Psd ireso 1\nGEOM  psd   55.0\n" + uvw, false},
       {"psdjoined", 1, "Joined ireso 1\nGEOM PSD55.0\n" + uvw, false},
+      // Without their number: the control file's value holds, and the
+      // saved line gives none either (it had been saved as 0).
+      {"psdbare", 1, "Bare ireso 1\nGEOM PSD\n" + uvw, false},
+      {"syncbare", 1, "Bare ireso 1\nGEOM SYNC\n" + uvw, false},
   };
   std::vector<Read_Values> before;
   for (const Case& c : cases) {
@@ -1028,6 +1033,11 @@ TEST_F(Dossel, ResolutionDialogSavesWhatTheRefinementReadAsItReadIt) {
   EXPECT_EQ(before[8].psd, 55.0f);
   EXPECT_EQ(before[9].ilo, 1);
   EXPECT_EQ(before[9].psd, 55.0f);
+  EXPECT_EQ(before[10].ilo, 1);
+  EXPECT_EQ(before[10].psd, -1.0f);
+  EXPECT_EQ(before[11].ilo, 3);
+  EXPECT_EQ(before[11].rpolarz, 0.5f);
+  EXPECT_EQ(klvr_test::read_lines("psdbare.irf")[2], "GEOM PSD");
 }
 
 // A refused Load leaves the form standing for the file it showed: the name
