@@ -1,6 +1,8 @@
 // The powder CIF with profile data (format 105): read line by line by the
 // few data names of the powder dictionary it needs, the columns of a loop
-// found by walking back from one of its names to its "loop_" line. A file
+// found by walking back from one of its names to its "loop_" line. The
+// values of a loop are read as CIF has them, by the library's tokenizer:
+// they fill the rows in order, however they stand on the lines. A file
 // of several data blocks lists their identifiers under
 // "_pd_block_diffractogram_id" and is browsed one pattern at a time.
 #include <algorithm>
@@ -14,30 +16,24 @@
 #include "curvane/model/results/results_state.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
+#include "curvane/model/shell/log_file.h"
+#include "library/structure_files/structure_files.h"
 #include "platform/runtime/ftext.h"
 
 namespace curvane::results_detail {
 
 namespace {
 
+namespace sd = klvr_structure_files::detail;
+
 std::string adjusted(const std::string& line) { return std::string(rt::trim(rt::adjustl(line))); }
 
 bool begins(std::string_view line, std::string_view with) { return line.substr(0, with.size()) == with; }
 
-// The blank-separated tokens of a line, quotes removed.
-std::vector<std::string> tokens(const std::string& line) {
-  std::vector<std::string> t;
-  std::string cur;
-  for (char c : line) {
-    if (c == ' ' || c == '\t') {
-      if (!cur.empty()) t.push_back(cur);
-      cur.clear();
-    } else if (c != '\'' && c != '"') {
-      cur += c;
-    }
-  }
-  if (!cur.empty()) t.push_back(cur);
-  return t;
+// The CIF tokens of one line of text (quotes taken off, a comment left out).
+std::vector<sd::Cif_Token> line_tokens(const std::string& line) {
+  int32_t at = 1;
+  return sd::cif_line_tokens(rt::View1<const std::string>(&line, 1), at, 1);
 }
 
 // A CIF number: its standard uncertainty in brackets dropped; none for
@@ -47,6 +43,11 @@ std::optional<float> cif_number(std::string token) {
   if (bracket != std::string::npos && token.back() == ')') token.resize(bracket);
   return number(token);
 }
+
+// The null values of CIF, never in quotes: "." (no value applies) and "?"
+// (the value is unknown).
+bool inapplicable(const sd::Cif_Token& t) { return !t.quoted && t.text == "."; }
+bool unknown(const sd::Cif_Token& t) { return !t.quoted && t.text == "?"; }
 
 // The names of the loop that holds line `at`: from its "loop_" line, the
 // following lines that begin with `prefix`; data_from the first line
@@ -72,10 +73,96 @@ std::optional<Loop> loop_of(const std::vector<std::string>& lines, std::size_t a
   for (; k < lines.size(); ++k) {
     const std::string a = adjusted(lines[k]);
     if (!begins(a, prefix)) break;
-    l.names.push_back(tokens(a).front());
+    l.names.push_back(line_tokens(a).front().text);
   }
   l.data_from = k;
   return l;
+}
+
+// The values of a loop from line `from` on, in order, however they stand
+// on the lines (a line may hold several rows, a row go on over several
+// lines; comments and text fields as CIF has them). They end at the next
+// data name, loop or block, and at a blank line where a row would begin
+// (blank lines before the first row are passed over); end is the first
+// line not read whole.
+struct Loop_Values {
+  std::vector<sd::Cif_Token> values;
+  std::size_t end = 0;
+};
+Loop_Values loop_values(const std::vector<std::string>& lines, std::size_t from, std::size_t n_names) {
+  const rt::View1<const std::string> all(lines.data(), static_cast<int>(lines.size()));
+  Loop_Values v;
+  std::size_t k = from;
+  for (; k < lines.size(); ++k) {
+    if (lines[k].find_first_not_of(" \t\r") == std::string::npos) {
+      if (!v.values.empty() && v.values.size() % n_names == 0) break;
+      continue;
+    }
+    if (sd::ends_loop(adjusted(lines[k]))) break;
+    int32_t line = static_cast<int32_t>(k) + 1;
+    const std::vector<sd::Cif_Token> on_line = sd::cif_line_tokens(all, line, static_cast<int32_t>(lines.size()));
+    const auto name = std::find_if(on_line.begin(), on_line.end(),
+                                   [](const sd::Cif_Token& t) { return !t.quoted && sd::ends_loop(t.text); });
+    v.values.insert(v.values.end(), on_line.begin(), name);
+    if (name != on_line.end()) break;
+    k = static_cast<std::size_t>(line) - 1;  // on the closing line of a text field
+  }
+  v.end = k;
+  return v;
+}
+
+// The loop's values when they make whole rows; false after the refusal,
+// at the line of the first value of the last row, when they do not.
+bool whole_rows(const Loop_Values& v, std::size_t n_names, std::string_view loop) {
+  const std::size_t left = v.values.size() % n_names;
+  if (left == 0) return true;
+  return bad_line("! The last row of the " + std::string(loop) + " is incomplete (" + std::to_string(left) +
+                      " of its " + std::to_string(n_names) + " values) !",
+                  v.values[v.values.size() - left].line);
+}
+
+// The rows left out of a loop for a "." where a number was needed: their
+// count and the first, said in the log once the file is read.
+struct Left_Out {
+  int rows = 0, first_line = 0;
+  std::string first_name;
+  void add(const sd::Cif_Token& t, const std::string& name) {
+    if (rows++ == 0) {
+      first_line = t.line;
+      first_name = name;
+    }
+  }
+  std::string note(std::string_view what) const {
+    return " => " + std::to_string(rows) + " " + std::string(what) +
+           "(s) left out: \".\" (no value) where a number is needed, the first its " + first_name + " at line " +
+           std::to_string(first_line);
+  }
+};
+
+// The values a row cannot go without (an abscissa, an intensity, an
+// index) from the row's first value on, at the columns given (-1: no such
+// column, its value left as it is): numbers, or a "." that leaves the row
+// out (no_value set, the row counted). "?" is refused as a value the file
+// lost, and so is a text that is no number; false then.
+template <std::size_t N>
+bool needed_values(const sd::Cif_Token* row, const Loop& loop, const std::array<int, N>& columns,
+                   std::string_view error, std::array<float, N>& out, Left_Out& left, bool& no_value) {
+  no_value = false;
+  for (std::size_t c = 0; c < N; ++c) {
+    if (columns[c] < 0) continue;
+    const sd::Cif_Token& t = row[columns[c]];
+    const std::string& name = loop.names[static_cast<std::size_t>(columns[c])];
+    if (inapplicable(t)) {
+      if (!no_value) left.add(t, name);
+      no_value = true;
+      continue;
+    }
+    if (unknown(t)) return bad_line(std::string(error) + ": its " + name + " is unknown (?)", t.line);
+    const std::optional<float> v = cif_number(t.text);
+    if (!v) return bad_line(error, t.line);
+    out[c] = *v;
+  }
+  return true;
 }
 
 // The value of a data name: the rest of its line, or the next line.
@@ -95,12 +182,12 @@ bool refuse_cif(std::string_view text, std::string_view caption) {
 
 // The profile loop whose calculated column is named on line `at`; at is
 // left on the last line of its points.
-bool profile_loop(const std::vector<std::string>& lines, std::size_t& at, Profile_Result& r) {
+bool profile_loop(const std::vector<std::string>& lines, std::size_t& at, Profile_Result& r,
+                  std::vector<std::string>& notes) {
   const std::optional<Loop> loop = loop_of(lines, at, "_pd_");
   if (!loop) return bad_line("! The profile loop has no \"loop_\" line !", static_cast<int>(at) + 1);
   int x = -1;
-  for (const char* name : {"_pd_proc_2theta_corrected", "_pd_meas_time_of_flight"})
-    x = std::max(x, loop->column(name));
+  for (const char* name : {"_pd_proc_2theta_corrected", "_pd_meas_time_of_flight"}) x = std::max(x, loop->column(name));
   int obs = -1;
   for (const char* name : {"_pd_proc_intensity_total", "_pd_meas_intensity_total"})
     obs = std::max(obs, loop->column(name));
@@ -110,35 +197,27 @@ bool profile_loop(const std::vector<std::string>& lines, std::size_t& at, Profil
                     static_cast<int>(at) + 1);
   for (int s = 0; s < 3; ++s) r.curve[static_cast<std::size_t>(s)] = {};
   r.d_spacings.clear();
-  std::size_t k = loop->data_from;
-  for (; k < lines.size(); ++k) {
-    const std::string a = adjusted(lines[k]);
-    if (a.empty()) {
-      if (r.curve[0].x.empty()) continue;
-      break;
-    }
-    if (begins(a, "_pd_proc_number_of_points") || begins(a, "_pd_meas_number_of_points") || begins(a, "_") ||
-        begins(a, "loop_") || begins(a, "data_") || begins(a, "#"))
-      break;
-    const std::vector<std::string> t = tokens(a);
-    if (std::find(t.begin(), t.end(), ".") != t.end()) continue;
-    if (static_cast<int>(t.size()) < static_cast<int>(loop->names.size()))
-      return bad_line("Error reading X, Yobs and Ycalc data in CIF file", static_cast<int>(k) + 1);
-    const std::optional<float> vx = cif_number(t[static_cast<std::size_t>(x)]),
-                               vo = cif_number(t[static_cast<std::size_t>(obs)]),
-                               vc = cif_number(t[static_cast<std::size_t>(calc)]);
-    std::optional<float> vd = 0.0f;
-    if (d >= 0) vd = cif_number(t[static_cast<std::size_t>(d)]);
-    if (!vx || !vo || !vc || !vd)
-      return bad_line("Error reading X, Yobs and Ycalc data in CIF file", static_cast<int>(k) + 1);
-    r.curve[0].x.push_back(*vx);
-    r.curve[0].y.push_back(*vo);
-    r.curve[1].y.push_back(*vc);
-    if (d >= 0) r.d_spacings.push_back(*vd);
+  const std::size_t n = loop->names.size();
+  const Loop_Values v = loop_values(lines, loop->data_from, n);
+  if (!whole_rows(v, n, "profile loop")) return false;
+  // Columns that Curvane does not plot take any value, "." and "?" too.
+  Left_Out left;
+  for (std::size_t row = 0; row < v.values.size(); row += n) {
+    std::array<float, 4> p{};  // x, obs, calc, d
+    bool no_value = false;
+    if (!needed_values(&v.values[row], *loop, std::array<int, 4>{x, obs, calc, d},
+                       "Error reading X, Yobs and Ycalc data in CIF file", p, left, no_value))
+      return false;
+    if (no_value) continue;
+    r.curve[0].x.push_back(p[0]);
+    r.curve[0].y.push_back(p[1]);
+    r.curve[1].y.push_back(p[2]);
+    if (d >= 0) r.d_spacings.push_back(p[3]);
   }
+  if (left.rows > 0) notes.push_back(left.note("point"));
   // The reading goes on after the points, never before the name that
   // started them (a loop whose names stop short of it holds no points).
-  at = std::max(at, k == 0 ? std::size_t{0} : k - 1);
+  at = std::max(at, v.end == 0 ? std::size_t{0} : v.end - 1);
   r.curve[1].x = r.curve[0].x;
   r.curve[2].x = r.curve[0].x;
   r.curve[2].y.assign(r.curve[0].x.size(), 0.0f);
@@ -146,7 +225,8 @@ bool profile_loop(const std::vector<std::string>& lines, std::size_t& at, Profil
 }
 
 // The reflection loop whose d-spacing column is named on line `at`.
-bool reflection_loop(const std::vector<std::string>& lines, std::size_t at, Profile_Result& r) {
+bool reflection_loop(const std::vector<std::string>& lines, std::size_t at, Profile_Result& r,
+                     std::vector<std::string>& notes) {
   const std::optional<Loop> loop = loop_of(lines, at, "_");
   if (!loop) return bad_line("! The reflection loop has no \"loop_\" line !", static_cast<int>(at) + 1);
   const int h = loop->column("_refln_index_h"), k = loop->column("_refln_index_k"), l = loop->column("_refln_index_l"),
@@ -160,39 +240,50 @@ bool reflection_loop(const std::vector<std::string>& lines, std::size_t at, Prof
   float sin_theta = 0.0f;
   r.curve[3] = {};
   r.refl.clear();
-  for (std::size_t n = loop->data_from; n < lines.size(); ++n) {
-    const std::string a = adjusted(lines[n]);
-    if (a.empty() || begins(a, "_reflns_number_total") || begins(a, "_") || begins(a, "loop_") ||
-        begins(a, "data_") || begins(a, "#"))
-      break;
-    const std::vector<std::string> t = tokens(a);
-    if (std::find(t.begin(), t.end(), ".") != t.end()) continue;
-    const int line = static_cast<int>(n) + 1;
-    if (t.size() < loop->names.size()) return bad_line("Error reading reflections in CIF file", line);
-    const auto value = [&t](int c) { return c < 0 ? std::optional<float>(0.0f) : cif_number(t[static_cast<std::size_t>(c)]); };
-    const std::optional<float> vh = value(h), vk = value(k), vl = value(l), vd = value(d), vf2o = value(f2o),
-                               vf2c = value(f2c), vfph = value(fph);
-    std::optional<float> vp = phase < 0 ? std::optional<float>(1.0f) : value(phase);
-    if (!vh || !vk || !vl || !vd || !vf2o || !vf2c || !vfph || !vp || *vp < 1.0f || *vp > 16.0f)
-      return bad_line("Error reading reflections in CIF file", line);
+  const std::size_t n = loop->names.size();
+  const Loop_Values v = loop_values(lines, loop->data_from, n);
+  if (!whole_rows(v, n, "reflection loop")) return false;
+  constexpr std::string_view error = "Error reading reflections in CIF file";
+  Left_Out left;
+  for (std::size_t row = 0; row < v.values.size(); row += n) {
+    const auto cell = [&](int c) -> const sd::Cif_Token& { return v.values[row + static_cast<std::size_t>(c)]; };
+    // The indices, the d-spacing and the phase place the mark: a "." there
+    // leaves the reflection out.
+    std::array<float, 5> place{0.0f, 0.0f, 0.0f, 0.0f, 1.0f};  // h, k, l, d, phase
+    bool no_value = false;
+    if (!needed_values(&v.values[row], *loop, std::array<int, 5>{h, k, l, d, phase}, error, place, left, no_value))
+      return false;
+    // The structure factors are shown only: one not given ("." or "?")
+    // reads as without its column, 0.
+    std::array<float, 3> shown{};  // F2 observed, F2 calculated, phase
+    for (std::size_t c = 0; c < 3; ++c) {
+      const int column = std::array<int, 3>{f2o, f2c, fph}[c];
+      if (column < 0 || inapplicable(cell(column)) || unknown(cell(column))) continue;
+      const std::optional<float> value = cif_number(cell(column).text);
+      if (!value) return bad_line(error, cell(column).line);
+      shown[c] = *value;
+    }
+    if (place[4] < 1.0f || place[4] > 16.0f) return bad_line(error, cell(phase).line);
+    if (no_value) continue;
     reflection_t e;
-    if (t[static_cast<std::size_t>(h)].find('.') == std::string::npos) {
-      e.h = static_cast<int>(*vh);
-      e.k = static_cast<int>(*vk);
-      e.l = static_cast<int>(*vl);
+    if (cell(h).text.find('.') == std::string::npos) {
+      e.h = static_cast<int>(place[0]);
+      e.k = static_cast<int>(place[1]);
+      e.l = static_cast<int>(place[2]);
       e.hkl = hkl_text(e.h, e.k, e.l, 4);
     } else {
       e.hkl = "(";
-      for (float v : {*vh, *vk, *vl}) e.hkl += std::string(rt::fmt("(F7.2)", v));
+      for (std::size_t c = 0; c < 3; ++c) e.hkl += std::string(rt::fmt("(F7.2)", place[c]));
       e.hkl += ")";
     }
-    e.i_phase = static_cast<int>(*vp);
-    e.F2_obs = *vf2o;
-    e.F2_calc = *vf2c;
-    e.F_phase = *vfph;
-    float position = *vd;
+    e.i_phase = static_cast<int>(place[4]);
+    e.F2_obs = shown[0];
+    e.F2_calc = shown[1];
+    e.F_phase = shown[2];
+    const float spacing = place[3];
+    float position = spacing;
     if (r.space != 1) {
-      if (std::abs(*vd) > eps) sin_theta = *r.lambda1 / (2.0f * *vd);
+      if (std::abs(spacing) > eps) sin_theta = *r.lambda1 / (2.0f * spacing);
       position = bragg_get_2theta(sin_theta);
     }
     r.refl.push_back(e);
@@ -200,6 +291,7 @@ bool reflection_loop(const std::vector<std::string>& lines, std::size_t at, Prof
     r.curve[3].y.push_back(0.0f);
     r.nphase = std::max(r.nphase, e.i_phase);
   }
+  if (left.rows > 0) notes.push_back(left.note("reflection"));
   return true;
 }
 
@@ -223,14 +315,15 @@ int cif_patterns(const std::vector<std::string>& lines, std::size_t& start) {
 bool read_cif_pattern(const std::vector<std::string>& lines, std::size_t start, int index, Profile_Result& r) {
   bool block = false;
   int profiles = 0;
+  std::vector<std::string> notes;
   r.nphase = 1;
   r.slots = 4;
   for (std::size_t at = start; at < lines.size(); ++at) {
     const std::string a = adjusted(lines[at]);
     if (a.empty()) continue;
-    const std::vector<std::string> t = tokens(a);
-    if (t.empty()) continue;  // a line of quotes only
-    const std::string word = t.front();
+    const std::vector<sd::Cif_Token> t = line_tokens(a);
+    if (t.empty()) continue;  // a comment
+    const std::string word = t.front().text;
     // The next data block once the pattern asked is read: a pattern
     // without a reflection loop ends there.
     if (profiles >= index && word.rfind("data_", 0) == 0) break;
@@ -241,7 +334,8 @@ bool read_cif_pattern(const std::vector<std::string>& lines, std::size_t start, 
       block = true;
     } else if (word == "_diffrn_radiation_wavelength") {
       const std::optional<std::string> v = item_value(lines, at);
-      const std::optional<float> w = v ? cif_number(tokens(*v).empty() ? "" : tokens(*v).front()) : std::nullopt;
+      const std::vector<sd::Cif_Token> value = v ? line_tokens(*v) : std::vector<sd::Cif_Token>{};
+      const std::optional<float> w = value.empty() ? std::nullopt : cif_number(value.front().text);
       if (!w) return bad_line("Error reading CIF file: _diffrn_radiation_walength", static_cast<int>(at) + 1);
       r.lambda1 = *w;
     } else if (word == "_pd_proc_2theta_corrected") {
@@ -250,11 +344,11 @@ bool read_cif_pattern(const std::vector<std::string>& lines, std::size_t start, 
       r.space = 1;
     } else if (word == "_pd_calc_intensity_total") {
       ++profiles;
-      if (!profile_loop(lines, at, r)) return false;
+      if (!profile_loop(lines, at, r, notes)) return false;
     } else if (word == "_refln_d_spacing") {
       // The loop that ends a pattern: the one of the pattern asked.
       if (profiles >= index) {
-        if (!reflection_loop(lines, at, r)) return false;
+        if (!reflection_loop(lines, at, r, notes)) return false;
         break;
       }
     }
@@ -268,6 +362,8 @@ bool read_cif_pattern(const std::vector<std::string>& lines, std::size_t start, 
   r.marks_aside = r.space == 1;
   r.slots = r.curve[3].x.empty() || r.marks_aside ? 3 : 4;
   r.x_space = 1;
+  if (log_file)
+    for (const std::string& note : notes) write_log_file(note + " of " + current_file_name);
   return true;
 }
 

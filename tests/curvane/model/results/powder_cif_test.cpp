@@ -1,13 +1,15 @@
 // The powder CIF with profile data (format 105): the file the built
 // refinement program writes for the NaCl example (Rpa = -1) against
 // gemmi's and xrayutilities' readings (oracles/cif_profile.py), small
-// files written from the powder dictionary's loops, a file of three data
-// blocks stepped through, time of flight with the marks in d, and the
-// files refused.
+// files written from the powder dictionary's loops, the values of a loop
+// laid out on the lines in other ways than a row a line (against gemmi),
+// the null values column by column, a file of three data blocks stepped
+// through, time of flight with the marks in d, and the files refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,7 +24,16 @@ namespace {
 namespace fs = std::filesystem;
 using namespace curvane;
 
-class CurvanePowderCif : public CurvaneResultsTest {};
+class CurvanePowderCif : public CurvaneResultsTest {
+ protected:
+  // What a load leaves of the curves and the marks' reflections.
+  static std::string curves_and_marks() {
+    std::string s = loaded_state();
+    for (int k = 1; k <= nombre_de_points(4); ++k)
+      s += "|" + H_ref(k).hkl + " " + std::to_string(H_ref(k).i_phase) + " " + std::to_string(H_ref(k).F2_obs);
+    return s + " nphase=" + std::to_string(NPHASE);
+  }
+};
 
 struct Cif_Oracle {
   float wavelength = 0.0f;
@@ -35,9 +46,11 @@ struct Cif_Oracle {
   std::vector<Refl> refl;
 };
 
-Cif_Oracle cif_oracle(const fs::path& cif) {
-  const klvr_test::ProcessResult r = klvr_test::run_python(
-      "tests/curvane/model/results/oracles/cif_profile.py", {cif.string(), (cif.parent_path() / "xu_copy.cif").string()});
+// with_xu: xrayutilities reads the file too (gemmi alone otherwise).
+Cif_Oracle cif_oracle(const fs::path& cif, bool with_xu = true) {
+  std::vector<std::string> args{cif.string()};
+  if (with_xu) args.push_back((cif.parent_path() / "xu_copy.cif").string());
+  const klvr_test::ProcessResult r = klvr_test::run_python("tests/curvane/model/results/oracles/cif_profile.py", args);
   EXPECT_EQ(r.status, 0) << r.err;
   Cif_Oracle o;
   std::istringstream s(r.out);
@@ -77,7 +90,8 @@ TEST_F(CurvanePowderCif, TheNaClRunAsGemmiAndXrayutilitiesReadIt) {
   ASSERT_EQ(o.xu_points.size(), o.gemmi_points.size());
   int differ = 0;
   for (int i = 1; i <= nombre_de_points(1); ++i) {
-    for (const auto* p : {&o.gemmi_points[static_cast<std::size_t>(i - 1)], &o.xu_points[static_cast<std::size_t>(i - 1)]})
+    for (const auto* p :
+         {&o.gemmi_points[static_cast<std::size_t>(i - 1)], &o.xu_points[static_cast<std::size_t>(i - 1)]})
       if ((X(i, 1) != (*p)[0] || Y(i, 1) != (*p)[1] || Y(i, 2) != (*p)[2]) && ++differ < 4)
         ADD_FAILURE() << "point " << i << ": " << X(i, 1) << " " << Y(i, 1) << " " << Y(i, 2);
   }
@@ -136,6 +150,151 @@ TEST_F(CurvanePowderCif, LoopsOfTheDictionary) {
   EXPECT_EQ(H_ref(1).hkl, "(   0.50   1.00   1.00)");
 }
 
+// The values of a profile loop (point id, 2theta, observed, calculated,
+// background) and of a reflection loop (h, k, l, phase, status, F2, d),
+// row after row: quoted texts, null values in the columns that are not
+// plotted or only shown, a "." abscissa that leaves its point out.
+const std::vector<std::string> profile_values = {
+    "'p 1'", "20.00", "1234(35)", "1200.5", "10.0", "p2", "20.10", "1500(40)", "1480.0", "?",
+    ".",     "20.20", "1300",     "1290",   ".",    "p4", ".",     "1250",     "1240",   "10.2",
+    "p5",    "20.40", "1100",     "1111",   "10.5", "p6", "20.50", "1000",     "1005",   "10.4"};
+const std::vector<std::string> reflection_values = {"1", "1", "1", "1", "o",     "12.5(3)", "3.2564",
+                                                    "2", "0", "0", "1", "'x y'", ".",       "2.8201",
+                                                    "2", "2", "0", "2", "o",     "?",       "1.9940"};
+
+// The values of a loop of n columns written per_line[0], per_line[1], ...
+// (over again) a line, between sep.
+std::string laid_out(const std::vector<std::string>& values, std::vector<int> per_line, const std::string& sep = " ") {
+  std::string s;
+  std::size_t i = 0;
+  for (std::size_t turn = 0; i < values.size(); ++turn) {
+    const int count = per_line[turn % per_line.size()];
+    for (int k = 0; k < count && i < values.size(); ++k, ++i) s += (k > 0 ? sep : "") + values[i];
+    s += "\n";
+  }
+  return s;
+}
+
+// A pattern whose loops' values are given as written.
+std::string laid_out_block(const std::string& profile, const std::string& reflections) {
+  return "data_q\n_pd_block_id q_block\n_diffrn_radiation_wavelength 1.5406\nloop_\n_pd_proc_point_id\n"
+         "_pd_proc_2theta_corrected\n_pd_proc_intensity_total\n_pd_calc_intensity_total\n"
+         "_pd_proc_intensity_bkg_calc\n\n" +
+         profile +
+         "_pd_proc_number_of_points 6\n\nloop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n"
+         "_pd_refln_phase_id\n_refln_observed_status\n_refln_F_squared_meas\n_refln_d_spacing\n" +
+         reflections + "\n# The end of the file.\n";
+}
+
+TEST_F(CurvanePowderCif, LoopLayoutsGiveTheCurvesOfARowALine) {
+  using Layout = std::function<std::string(const std::vector<std::string>&, int)>;
+  const auto with_comments = [](std::string s) {
+    std::string out;
+    std::istringstream in(s);
+    int n = 0;
+    for (std::string line; std::getline(in, line); ++n)
+      out += (n % 2 == 1 ? "# between lines of the loop\n" : "") + line + "   # a note\n";
+    return out;
+  };
+  const struct {
+    const char* name;
+    Layout layout;
+  } layouts[] = {
+      {"a row a line", [](const auto& v, int n) { return laid_out(v, {n}); }},
+      {"two rows a line", [](const auto& v, int n) { return laid_out(v, {2 * n}); }},
+      {"a row over two lines",
+       [](const auto& v, int n) {
+         return laid_out(v, {2, n - 2});
+       }},
+      {"a mix",
+       [](const auto& v, int n) {
+         return laid_out(v, {n + 2, n - 3, 2 * n + 1, 1});
+       }},
+      {"the whole loop on a line", [](const auto& v, int) { return laid_out(v, {1000}); }},
+      {"tabs",
+       [](const auto& v, int n) {
+         return laid_out(v, {n + 1, n - 1}, "\t \t");
+       }},
+      {"comments between rows, within a row and after values",
+       [&](const auto& v, int n) {
+         return with_comments(laid_out(v, {3, n - 3, n}));
+       }},
+      {"a blank line within a row",
+       [](const auto& v, int n) {
+         return laid_out(v, {n + 1, 0, n - 1});
+       }},
+      // The reflection's status as a text field over lines of its own.
+      {"a text field",
+       [](const auto& v, int n) {
+         std::string s = laid_out(v, {n});
+         const std::size_t at = s.find(" 'x y' ");
+         if (at != std::string::npos) s.replace(at, 7, "\n;x y\n  of two lines\n;\n");
+         return s;
+       }},
+  };
+  const std::string one_a_line = laid_out_block(laid_out(profile_values, {5}), laid_out(reflection_values, {7}));
+  ASSERT_TRUE(load_result("layout.cif", 105, one_a_line)) << all_boxes();
+  const std::string expected = curves_and_marks();
+  ASSERT_EQ(nombre_de_points(1), 5);  // the point of "." as 2theta left out
+  EXPECT_EQ(nombre_de_points(4), 3);
+  EXPECT_EQ(NPHASE, 2);
+  for (const auto& c : layouts) {
+    SCOPED_TRACE(c.name);
+    fresh(15, 100);
+    const std::string text = laid_out_block(c.layout(profile_values, 5), c.layout(reflection_values, 7));
+    ASSERT_TRUE(load_result("layout.cif", 105, text)) << all_boxes() << text;
+    EXPECT_EQ(curves_and_marks(), expected) << text;
+    // gemmi reads the same file to the same points and reflections.
+    const Cif_Oracle o = cif_oracle("layout.cif", false);
+    ASSERT_EQ(static_cast<int>(o.gemmi_points.size()), nombre_de_points(1));
+    for (int i = 1; i <= nombre_de_points(1); ++i) {
+      const auto& p = o.gemmi_points[static_cast<std::size_t>(i - 1)];
+      EXPECT_EQ(X(i, 1), p[0]) << i;
+      EXPECT_EQ(Y(i, 1), p[1]) << i;
+      EXPECT_EQ(Y(i, 2), p[2]) << i;
+    }
+    ASSERT_EQ(static_cast<int>(o.refl.size()), nombre_de_points(4));
+    for (int k = 1; k <= nombre_de_points(4); ++k) {
+      const Cif_Oracle::Refl& f = o.refl[static_cast<std::size_t>(k - 1)];
+      EXPECT_EQ(H_ref(k).h, f.h);
+      EXPECT_EQ(H_ref(k).k, f.k);
+      EXPECT_EQ(H_ref(k).i_phase, f.phase);
+      EXPECT_NEAR(X(k, 4), 2.0 * std::asin(1.5406 / (2.0 * f.d)) * 180.0 / 3.14159265358979, 2e-4) << k;
+    }
+  }
+}
+
+// A null value read by its column: in a column that is not plotted it is
+// taken as it stands; a "." where the point or the mark needs a number
+// leaves the row out, said in the log; an F2 not given reads as 0.
+TEST_F(CurvanePowderCif, NullValuesByColumn) {
+  log_file = true;
+  const std::string s = laid_out_block(
+      "1 20.0 100 101 ?\n. 20.1 110 111 .\n3 20.2 120 . 5\n4 20.3 . 131 5\n"
+      "5 20.4 140 141 5\n",
+      "1 1 1 1 o . 3.2564\n2 0 0 1 o ? 2.8201\n2 2 0 . o 7 1.9940\n"
+      "3 1 1 1 o 8 .\n");
+  ASSERT_TRUE(load_result("nulls.cif", 105, s)) << all_boxes();
+  ASSERT_EQ(nombre_de_points(1), 3);
+  EXPECT_FLOAT_EQ(X(2, 1), 20.1f);
+  EXPECT_FLOAT_EQ(X(3, 1), 20.4f);
+  ASSERT_EQ(nombre_de_points(4), 2);
+  EXPECT_EQ(H_ref(1).F2_obs, 0.0f);
+  EXPECT_EQ(H_ref(2).hkl, "(   2   0   0)");
+  EXPECT_EQ(H_ref(2).F2_obs, 0.0f);
+  std::string log;
+  for (const std::string& l : window_lines) log += l + "\n";
+  EXPECT_NE(log.find("=> 2 point(s) left out: \".\" (no value) where a number is needed, the first its "
+                     "_pd_calc_intensity_total at line 13 of nulls.cif"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("=> 2 reflection(s) left out: \".\" (no value) where a number is needed, the first its "
+                     "_pd_refln_phase_id at line 28 of nulls.cif"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(boxes.empty()) << all_boxes();
+}
+
 TEST_F(CurvanePowderCif, ThreeBlocksSteppedThrough) {
   std::string s = "data_global\n_pd_block_diffractogram_id\n  first\n  second\n  third\n\n";
   s += cif_block("a", 10.0f) + cif_block("b", 20.0f) + cif_block("c", 30.0f);
@@ -188,22 +347,36 @@ TEST_F(CurvanePowderCif, RefusedFiles) {
     s.replace(s.find(from), from.size(), to);
     return s;
   };
-  expect_refused("bad.cif", 105,
-                 {{"no wavelength for the marks", cif_block("q", 20.0f, false), "Wavelength is missing in the CIF file."},
-                  {"no block id", swap(good, "_pd_block_id", "_pd_other_id"), "'_pd_block_id' not detected"},
-                  {"no calculated column", swap(good, "_pd_calc_intensity_total", "_pd_proc_intensity_bkg_calc"),
-                   "No profile with calculated intensities"},
-                  {"an unknown value", swap(good, "1500(40)", "?"), "(line 13)"},
-                  {"a cut point line", swap(good, "1500(40) 1480.0", "1500(40)"), "(line 13)"},
-                  {"a cut reflection line", swap(good, "2 0 0 2.8201", "2 0"), "(line 23)"},
-                  {"a value that is not finite", swap(good, "1200.5", "inf"), "(line 12)"},
-                  // A name that stops the loop's names short of the calculated
-                  // column: the reading ends (it once went round for ever).
-                  {"a line of quotes only", swap(good, "_pd_block_id\n", "''\n_pd_block_id\n").substr(0, 40),
-                   "No profile with calculated intensities"},
-                  {"names broken before the calculated column",
-                   swap(good, "_pd_calc_intensity_total", "_p_x\n_pd_calc_intensity_total"),
-                   "no abscissa, observed or calculated intensity column"}});
+  expect_refused(
+      "bad.cif", 105,
+      {{"no wavelength for the marks", cif_block("q", 20.0f, false), "Wavelength is missing in the CIF file."},
+       {"no block id", swap(good, "_pd_block_id", "_pd_other_id"), "'_pd_block_id' not detected"},
+       {"no calculated column", swap(good, "_pd_calc_intensity_total", "_pd_proc_intensity_bkg_calc"),
+        "No profile with calculated intensities"},
+       {"an unknown value", swap(good, "1500(40)", "?"), "(line 13)"},
+       // The values go on into the next rows: the last one is short.
+       {"a cut point line", swap(good, "1500(40) 1480.0", "1500(40)"),
+        "The last row of the profile loop is incomplete (3 of its 4 values) ! (line 15)"},
+       {"a cut reflection line", swap(good, "2 0 0 2.8201", "2 0"), "(line 23)"},
+       {"a value that is not finite", swap(good, "1200.5", "inf"), "(line 12)"},
+       {"an unknown abscissa", swap(good, std::to_string(20.1f), "?"),
+        "its _pd_proc_2theta_corrected is unknown (?) (line 13)"},
+       // A row over two lines whose last value is missing; a value
+       // lost within the loop leaves the last row short.
+       {"a cut last row over two lines",
+        laid_out_block(laid_out({profile_values.begin(), profile_values.end() - 1}, {2, 3}),
+                       laid_out(reflection_values, {7})),
+        "The last row of the profile loop is incomplete (4 of its 5 values) ! (line 21)"},
+       {"a value lost within the loop",
+        laid_out_block(laid_out(profile_values, {5}), swap(laid_out(reflection_values, {7}), " 2.8201", "")),
+        "The last row of the reflection loop is incomplete (6 of its 7 values) ! (line 29)"},
+       // A name that stops the loop's names short of the calculated
+       // column: the reading ends (it once went round for ever).
+       {"a line of quotes only", swap(good, "_pd_block_id\n", "''\n_pd_block_id\n").substr(0, 40),
+        "No profile with calculated intensities"},
+       {"names broken before the calculated column",
+        swap(good, "_pd_calc_intensity_total", "_p_x\n_pd_calc_intensity_total"),
+        "no abscissa, observed or calculated intensity column"}});
 }
 
 }  // namespace

@@ -4,13 +4,13 @@
 # yobs ycalc" for every point xrayutilities reads, and "R h k l d phase"
 # for every reflection (gemmi). Standard uncertainties in brackets are
 # dropped. xrayutilities' reader takes no blank line between a loop's names
-# and its values: it reads a copy without such lines.
-# Usage: cif_profile.py file.cif scratch_copy.cif
+# and its values: it reads a copy without such lines. Without the scratch
+# copy's name, gemmi's reading alone.
+# Usage: cif_profile.py file.cif [scratch_copy.cif]
 import re
 import sys
 
 import gemmi
-import xrayutilities as xu
 
 
 def num(text):
@@ -33,6 +33,11 @@ r = block.find("_refln_", ["index_h", "index_k", "index_l", "d_spacing"])
 phases = block.find_values("_pd_refln_phase_id")
 for i, row in enumerate(r):
     out.append("R %s %s %s %.9g %s" % (row[0], row[1], row[2], num(row[3]), phases[i] if len(phases) else "1"))
+
+if len(sys.argv) < 3:
+    print("\n".join(out))
+    sys.exit(0)
+import xrayutilities as xu  # noqa: E402
 
 lines = open(sys.argv[1]).read().split("\n")
 kept, names = [], False
