@@ -50,11 +50,13 @@ bool inapplicable(const sd::Cif_Token& t) { return !t.quoted && t.text == "."; }
 bool unknown(const sd::Cif_Token& t) { return !t.quoted && t.text == "?"; }
 
 // The names of the loop that holds line `at`: from its "loop_" line, the
-// following lines that begin with `prefix`; data_from the first line
-// after them.
+// following lines that begin with `prefix`, every name of each (a line
+// may hold several); data_from the first line after them. A value on a
+// line of names is value_among_names, its line.
 struct Loop {
   std::vector<std::string> names;
   std::size_t data_from = 0;
+  int value_among_names = 0;
   int column(std::string_view name) const {
     int found = -1;
     for (std::size_t k = 0; k < names.size(); ++k)
@@ -73,7 +75,13 @@ std::optional<Loop> loop_of(const std::vector<std::string>& lines, std::size_t a
   for (; k < lines.size(); ++k) {
     const std::string a = adjusted(lines[k]);
     if (!begins(a, prefix)) break;
-    l.names.push_back(line_tokens(a).front().text);
+    for (const sd::Cif_Token& t : line_tokens(a)) {
+      if (t.quoted || t.text.empty() || t.text.front() != '_') {
+        if (l.value_among_names == 0) l.value_among_names = static_cast<int>(k) + 1;
+        continue;
+      }
+      l.names.push_back(t.text);
+    }
   }
   l.data_from = k;
   return l;
@@ -186,6 +194,8 @@ bool profile_loop(const std::vector<std::string>& lines, std::size_t& at, Profil
                   std::vector<std::string>& notes) {
   const std::optional<Loop> loop = loop_of(lines, at, "_pd_");
   if (!loop) return bad_line("! The profile loop has no \"loop_\" line !", static_cast<int>(at) + 1);
+  if (loop->value_among_names != 0)
+    return bad_line("! A value among the names of the profile loop !", loop->value_among_names);
   int x = -1;
   for (const char* name : {"_pd_proc_2theta_corrected", "_pd_meas_time_of_flight"}) x = std::max(x, loop->column(name));
   int obs = -1;
@@ -229,6 +239,8 @@ bool reflection_loop(const std::vector<std::string>& lines, std::size_t at, Prof
                      std::vector<std::string>& notes) {
   const std::optional<Loop> loop = loop_of(lines, at, "_");
   if (!loop) return bad_line("! The reflection loop has no \"loop_\" line !", static_cast<int>(at) + 1);
+  if (loop->value_among_names != 0)
+    return bad_line("! A value among the names of the reflection loop !", loop->value_among_names);
   const int h = loop->column("_refln_index_h"), k = loop->column("_refln_index_k"), l = loop->column("_refln_index_l"),
             d = loop->column("_refln_d_spacing"), phase = loop->column("_pd_refln_phase_id"),
             f2o = loop->column("_refln_F_squared_meas"), f2c = loop->column("_refln_F_squared_calc"),
@@ -338,16 +350,22 @@ bool read_cif_pattern(const std::vector<std::string>& lines, std::size_t start, 
       const std::optional<float> w = value.empty() ? std::nullopt : cif_number(value.front().text);
       if (!w) return bad_line("Error reading CIF file: _diffrn_radiation_walength", static_cast<int>(at) + 1);
       r.lambda1 = *w;
-    } else if (word == "_pd_proc_2theta_corrected") {
-      r.space = 0;
-    } else if (word == "_pd_meas_time_of_flight" || word == "_pd_proc_d_spacing") {
-      r.space = 1;
-    } else if (word == "_pd_calc_intensity_total") {
-      ++profiles;
-      if (!profile_loop(lines, at, r, notes)) return false;
-    } else if (word == "_refln_d_spacing") {
-      // The loop that ends a pattern: the one of the pattern asked.
-      if (profiles >= index) {
+    } else if (!word.empty() && word.front() == '_') {
+      // A line of data names, each in its order (a loop's names may share
+      // a line).
+      bool profile = false, reflections = false;
+      for (const sd::Cif_Token& n : t) {
+        if (n.quoted) continue;
+        if (n.text == "_pd_proc_2theta_corrected") r.space = 0;
+        if (n.text == "_pd_meas_time_of_flight" || n.text == "_pd_proc_d_spacing") r.space = 1;
+        profile = profile || n.text == "_pd_calc_intensity_total";
+        reflections = reflections || n.text == "_refln_d_spacing";
+      }
+      if (profile) {
+        ++profiles;
+        if (!profile_loop(lines, at, r, notes)) return false;
+      } else if (reflections && profiles >= index) {
+        // The loop that ends a pattern: the one of the pattern asked.
         if (!reflection_loop(lines, at, r, notes)) return false;
         break;
       }

@@ -264,6 +264,30 @@ TEST_F(CurvanePowderCif, LoopLayoutsGiveTheCurvesOfARowALine) {
   }
 }
 
+// A loop's names may share lines, as its values do: the columns are those
+// of a name a line (the names after the first on a line had been lost, and
+// the values read into the wrong columns), and the loop is found whichever
+// name of its line the calculated column or the d-spacing is.
+TEST_F(CurvanePowderCif, LoopNamesSharingLinesGiveTheColumnsOfANameALine) {
+  const std::string one_a_line = laid_out_block(laid_out(profile_values, {5}), laid_out(reflection_values, {7}));
+  ASSERT_TRUE(load_result("names.cif", 105, one_a_line)) << all_boxes();
+  const std::string expected = curves_and_marks();
+  std::string shared = one_a_line;
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"_pd_proc_point_id\n_pd_proc_2theta_corrected\n", "_pd_proc_point_id _pd_proc_2theta_corrected\n"},
+           {"_pd_proc_intensity_total\n_pd_calc_intensity_total\n_pd_proc_intensity_bkg_calc\n",
+            "_pd_proc_intensity_total _pd_calc_intensity_total _pd_proc_intensity_bkg_calc\n"},
+           {"_refln_index_h\n_refln_index_k\n_refln_index_l\n", "_refln_index_h _refln_index_k\t_refln_index_l\n"},
+           {"_refln_F_squared_meas\n_refln_d_spacing\n", "_refln_F_squared_meas _refln_d_spacing\n"}}) {
+    const std::size_t at = shared.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    shared.replace(at, from.size(), to);
+  }
+  fresh(15, 100);
+  ASSERT_TRUE(load_result("names.cif", 105, shared)) << all_boxes() << shared;
+  EXPECT_EQ(curves_and_marks(), expected) << shared;
+}
+
 // A null value read by its column: in a column that is not plotted it is
 // taken as it stands; a "." where the point or the mark needs a number
 // leaves the row out, said in the log; an F2 not given reads as 0.
@@ -374,6 +398,8 @@ TEST_F(CurvanePowderCif, RefusedFiles) {
        // column: the reading ends (it once went round for ever).
        {"a line of quotes only", swap(good, "_pd_block_id\n", "''\n_pd_block_id\n").substr(0, 40),
         "No profile with calculated intensities"},
+       {"a value among the loop's names", swap(good, "_pd_calc_intensity_total\n", "_pd_calc_intensity_total 12\n"),
+        "A value among the names of the profile loop"},
        {"names broken before the calculated column",
         swap(good, "_pd_calc_intensity_total", "_p_x\n_pd_calc_intensity_total"),
         "no abscissa, observed or calculated intensity column"}});
