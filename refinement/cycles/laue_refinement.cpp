@@ -290,7 +290,12 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
     for (int r = blk.last; r >= blk.first; --r) {
       if (n > 0) std::fill(deriv.data(), deriv.data() + n, 0.0f);
       const int a = r <= kr.rows() ? kr(r, p) : 0;
-      if (a <= 0 || a > count) continue;
+      if (a <= 0 || a > count) {
+        // No generated reflection reaches it: when it closes a group, the
+        // group goes with it, as in the agreement factors.
+        if (fobs(r, p) >= 0.0f) gs.clear();
+        continue;
+      }
       float ical = 0.0f;
       if (icod(r, p) == 0) {
         ff(r, p) = 0.0f;

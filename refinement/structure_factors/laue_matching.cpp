@@ -14,6 +14,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/phase_setup_state.h"
+#include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
 #include "refinement/structure_factors/laue_single_crystal.h"
 
@@ -23,6 +24,8 @@ namespace {
 
 namespace ru = klvr_reflections_utilities;
 namespace mg = klvr_math_general;
+
+constexpr int listing = 7;
 
 // A unit that nothing holds, from 60 upward.
 int unused_unit() {
@@ -60,6 +63,53 @@ void generate_list(int phase, float smin, float smax, float vmax, int mmin) {
   list.measured.assign(static_cast<std::size_t>(n), 0);
   list.ivk.assign(static_cast<std::size_t>(n), 0);
   list.intensity.assign(static_cast<std::size_t>(n), 0.0f);
+}
+
+// An observation that the reading counted among the observed ones.
+bool counted_observed(int j, int p, float rmub) { return icod(j, p) != 0 && fobs(j, p) >= rmub * sigm(j, p); }
+
+// The observed sums of a phase's block (the count, the sums of F, F^2 and
+// (F^2 / sigma)^2, the mean variance), formed again as the reading forms
+// them, row by row in the order read: after observations were left out
+// they are those of a file without them.
+void recount_observed(int p, int phase, const Observed_Block& blk) {
+  auto& rph = reflection_phases;
+  auto& st = rph.stats(phase)(p);
+  const float rmub = phase_state.rmub(phase)(p);
+  int& nobs = rph.nobs(phase)(p);
+  float &sumf = rph.sumf(phase)(p), &sumf2 = rph.sumf2(phase)(p), &sumf2w = rph.sumf2w(phase)(p);
+  nobs = 0;
+  sumf = sumf2 = sumf2w = 0.0f;
+  const float sum_r = st.sum_r, sum_r2w = st.sum_r2w;
+  st = Intensity_Statistics{};
+  st.sum_r = sum_r;
+  st.sum_r2w = sum_r2w;
+  for (int j = blk.last; j >= blk.first; --j) {
+    if (!counted_observed(j, p, rmub)) continue;
+    const float o = fobs(j, p), sig = sigm(j, p), ow = (o / sig) * (o / sig);
+    const bool k0 = ihkl(j, p) == 0;
+    ++nobs;
+    sumf2 += o;
+    sumf2w += ow;
+    st.variance += sig * sig;
+    ++(k0 ? st.nobs_k0 : st.nobs_k1);
+    (k0 ? st.sumf2_k0 : st.sumf2_k1) += o;
+    (k0 ? st.sumf2w_k0 : st.sumf2w_k1) += ow;
+  }
+  for (int j = blk.last; j >= blk.first; --j) {
+    if (!counted_observed(j, p, rmub)) continue;
+    const float f = std::sqrt(std::max(fobs(j, p), 0.0f));
+    sumf += f;
+    (ihkl(j, p) == 0 ? st.sumf_k0 : st.sumf_k1) += f;
+  }
+  st.variance = nobs > 0 ? st.variance / static_cast<float>(nobs) : 0.0f;
+  if (pattern_control.iwg(p) == 1 && st.variance > 0.0f) {
+    sumf2w /= st.variance;
+    if (phase_control.nvk(phase) != 0) {
+      st.sumf2w_k0 /= st.variance;
+      st.sumf2w_k1 /= st.variance;
+    }
+  }
 }
 
 }  // namespace
@@ -151,7 +201,8 @@ void write_wavelength_histogram(int p) {
     const int n = list.count();
     if (!single_crystal_phase(f, p) || n == 0) continue;
     // Counted per phase, so that each phase's lines give its own figures.
-    int unassigned = 0, assigned = 0;
+    int unassigned = 0, assigned = 0, left_out = 0;
+    const float rmub = phase_state.rmub(f)(p);
     // The generated reflections this pattern's observations reach, each
     // once however often it was measured.
     std::vector<char> reached(static_cast<std::size_t>(n), 0);
@@ -180,7 +231,12 @@ void write_wavelength_histogram(int p) {
         reached[static_cast<std::size_t>(partner - 1)] = 1;
         ++assigned;
       } else {
+        // No generated reflection reaches it (beyond the SinTheta/L limits,
+        // or its d not that of its indices): it is excluded, as one outside
+        // the wavelength range is, and leaves the observed sums.
         ++unassigned;
+        if (counted_observed(j, p, rmub)) ++left_out;
+        icod(j, p) = 0;
       }
       if (j <= kr.rows()) kr(j, p) = partner;
     }
@@ -193,6 +249,12 @@ void write_wavelength_histogram(int p) {
     rt::write_formatted(6, "(a,f8.3)",
                         rt::OutList(" => Non measured reflections% ",
                                     100.0f * static_cast<float>(not_measured) / static_cast<float>(n)));
+    if (left_out > 0) recount_observed(p, f, blk);
+    if (unassigned > 0 && rt::unit_connected(listing))
+      rt::write_formatted(listing, "(/,a,i3,a,i6,a,/,a,i6)",
+                          rt::OutList(" => Phase", f, ":", unassigned,
+                                      " observed reflections have no generated partner and are excluded",
+                                      " -> Nobserv (I>n*sigma) of the refinement: ", reflection_phases.nobs(f)(p)));
   }
 
   const int u = unused_unit();

@@ -274,6 +274,39 @@ TEST_F(LaueRefinement, NormalEquationsAgreeWithLeastSquaresOnTheJacobian) {
   EXPECT_EQ(laue_correction_list.lambda(4), 2.0f);
 }
 
+// A group whose closing observation no generated reflection reaches (the
+// matching excludes it) takes no part in the normal equations: they are
+// those of the block without the group, as the agreement factors drop it.
+// (Its members' sums had been carried into the next group.)
+TEST_F(LaueRefinement, GroupClosedByAnUnreachedObservationTakesNoPart) {
+  refine_all();
+  auto normal_equations = [&](const std::vector<Obs>& rows) {
+    obs = rows;
+    place();
+    for (int i = 1; i <= nparam; ++i) {
+      vx(i) = 0.0f;
+      for (int j = 1; j <= nparam; ++j) rjac(i, j) = 0.0f;
+    }
+    laue_intensities_normal_matrix(1, nparam);
+    std::vector<float> v;
+    for (int i = 1; i <= nparam; ++i) {
+      v.push_back(vx(i));
+      for (int j = i; j <= nparam; ++j) v.push_back(rjac(i, j));
+    }
+    return v;
+  };
+  const std::vector<Obs> all = obs;
+  std::vector<Obs> unreached = all;
+  unreached[2].entry = 0;  // closes the group of member 1
+  unreached[2].code = 0;
+  std::vector<Obs> without = all;
+  without.erase(without.begin() + 1, without.begin() + 3);
+  const std::vector<float> want = normal_equations(without);
+  const std::vector<float> got = normal_equations(unreached);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-5f * std::abs(want[k])) << k;
+}
+
 TEST_F(LaueRefinement, AgreementFactorsRecomputedInDouble) {
   place();
   laue_intensities_normal_matrix(1, 0);
@@ -339,8 +372,7 @@ TEST_F(LaueRefinement, ExtinctionOfEachObservationAtItsOwnIndicesInBothSettings)
       cs::searchop(op.rotation, 1, 24, code);
       if (centric && code < 0) continue;
       phase_state.rot_code(1)[static_cast<std::size_t>(n)] = code;
-      phase_state.rot_trans(1)[static_cast<std::size_t>(n)] = {op.translation(1), op.translation(2),
-                                                               op.translation(3)};
+      phase_state.rot_trans(1)[static_cast<std::size_t>(n)] = {op.translation(1), op.translation(2), op.translation(3)};
       ++n;
     }
     phase_control.nsym(1) = n;
@@ -357,9 +389,8 @@ TEST_F(LaueRefinement, ExtinctionOfEachObservationAtItsOwnIndicesInBothSettings)
     int h, k, l;
     float lambda;
   };
-  const std::vector<Row> rows = {{0, 2, 4, 1.89f}, {4, 2, 0, 1.2f}, {2, 4, 0, 1.5f}, {0, 4, 2, 2.2f},
-                                 {1, 2, 3, 1.3f},  {3, 2, 1, 1.7f}, {2, -1, 3, 1.4f}, {1, 0, 0, 2.0f},
-                                 {0, 0, -1, 2.5f}};
+  const std::vector<Row> rows = {{0, 2, 4, 1.89f}, {4, 2, 0, 1.2f},  {2, 4, 0, 1.5f}, {0, 4, 2, 2.2f}, {1, 2, 3, 1.3f},
+                                 {3, 2, 1, 1.7f},  {2, -1, 3, 1.4f}, {1, 0, 0, 2.0f}, {0, 0, -1, 2.5f}};
   reflection_phases.nrefl_int(1)(1) = static_cast<int>(rows.size());
   int r = maxreflx;
   for (const Row& o : rows) {
@@ -388,8 +419,8 @@ TEST_F(LaueRefinement, ExtinctionOfEachObservationAtItsOwnIndicesInBothSettings)
     const double l3 = std::pow(double(o.lambda), 3);
     const auto& e = m.ext;
     if (m.model == 1) return 1 / std::sqrt(1 + e[0] * 0.001 * f2 * l3 / sin2t);
-    const double form = e[0] * o.h * o.h + e[1] * o.k * o.k + e[2] * o.l * o.l + e[3] * o.h * o.k +
-                        e[4] * o.h * o.l + e[5] * o.k * o.l;
+    const double form =
+        e[0] * o.h * o.h + e[1] * o.k * o.k + e[2] * o.l * o.l + e[3] * o.h * o.k + e[4] * o.h * o.l + e[5] * o.k * o.l;
     return 1 / std::sqrt(1 + form * 1e-6 * f2 * l3 / sin2t * 0.25 / (s * s));
   };
   for (const Model& m : models) {

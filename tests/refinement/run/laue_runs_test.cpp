@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,14 @@ using nacl_runs::edge;
 // the job's 0.8.
 // With `instrument` the intensities carry the factors of a job whose
 // spectrum or detector model is on: 4 d^2 / lambda^2 and 1 / cos(nu).
-std::string observations(bool instrument = false) {
+// Records above `smax` are left out, each other one as in the whole file.
+std::string observations(bool instrument = false, double smax = 1.0) {
   std::string t = "NaCl, isotropic extinction E = 30, scale 700\n";
   int k = 0;
   nacl_runs::for_each_reflection([&](int h, int kk, int l, double s) {
     const double d = 1 / (2 * s);
     ++k;
+    if (s > smax) return;
     double lambda = 0.8 + 1.7 * std::fmod(0.37 * k, 1.0);
     if (s * lambda >= 0.95) lambda = 0.9 / s;
     const double f2 = nacl_runs::f2(h);
@@ -99,6 +103,65 @@ TEST(LaueRuns, DetectorEfficiencyOfZeroCoefficientsIsTheCosineFactor) {
     EXPECT_NEAR(ends.back().at("Scale1_ph1_pat1").value, 700.0, 0.05 * 700);
   }
   run_text::expect_same_ends(ends, {"Det_Eff 0", "Det_Eff 1"});
+}
+
+// The agreement figures of a listing's last block (name -> value) and
+// its global Chi2.
+std::map<std::string, double> agreement_figures(const fs::path& out) {
+  std::map<std::string, double> figures;
+  const std::string text = klvr_test::read_file(out);
+  const std::string global = " => Global user-weigthed Chi2 (Bragg contrib.):";
+  const std::size_t g = text.rfind(global);
+  if (g != std::string::npos) figures["Global Chi2"] = std::stod(text.substr(g + global.size(), 12));
+  const std::size_t at = text.rfind("R-Factors and Chi2 for Integrated Intensity Pattern");
+  if (at == std::string::npos) return figures;
+  std::stringstream in(text.substr(at));
+  for (std::string line; std::getline(in, line) && line.find("SYMBOLIC NAMES") == std::string::npos;) {
+    const std::size_t colon = line.find(':');
+    if (line.rfind(" =>    ", 0) != 0 || colon == std::string::npos) continue;
+    std::string name = line.substr(3, colon - 3);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    figures[name] = std::stod(line.substr(colon + 1));
+  }
+  return figures;
+}
+
+// An observation that no generated reflection reaches (above the job's
+// SinTheta/L(max)) takes no part: the job on the whole file ends at the
+// values, esds and agreement figures of the job on the file of the
+// reachable observations alone, under the conventional and the unit
+// weights (whose mean variance is that of the observations taken), and
+// its listing counts those left out. (They had entered Chi2 and the R
+// factors with a calculated intensity of 0, the esds with that Chi2.)
+TEST(LaueRuns, ObservationsNoGeneratedReflectionReachesAreLeftOut) {
+  const fs::path dir = tof_example::fresh_dir("laue_unreached");
+  klvr_test::write_file(dir / "nacl.dat", observations());
+  klvr_test::write_file(dir / "reached.dat", observations(false, 0.6));
+  for (const int iwg : {0, 1}) {
+    SCOPED_TRACE("Iwg " + std::to_string(iwg));
+    std::string pcr = job(descriptions[0], 1, 20.0, code(1, 1), code(2, 1));
+    pcr = run_text::replace_once(pcr, "0.80000          0.01000", "0.60000          0.01000");
+    pcr = run_text::replace_once(pcr, "   1   0   0   0   0   0   0   0   0   0  10",
+                                 "   1   0   0   0   0   0   " + std::to_string(iwg) + "   0   0   0  10");
+    const std::string whole = "whole" + std::to_string(iwg), reached = "reached" + std::to_string(iwg);
+    std::string reached_pcr = pcr;
+    reached_pcr = run_text::replace_once(reached_pcr, "\nnacl.dat\n", "\nreached.dat\n");
+    reached_pcr = run_text::replace_once(reached_pcr, "     nacl.dat\n", "     reached.dat\n");
+    const std::vector<Values> ends = {nacl_runs::refine(dir, reached, reached_pcr), nacl_runs::refine(dir, whole, pcr)};
+    ASSERT_EQ(ends.front().size(), 2u);
+    run_text::expect_same_ends(ends, {"reachable observations", "whole file"});
+    const auto want = agreement_figures(dir / (reached + ".out"));
+    const auto got = agreement_figures(dir / (whole + ".out"));
+    ASSERT_EQ(want.size(), 5u);  // the global Chi2, RF2, RF2w, RF and Chi2(Intens)
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& [name, v] : want) EXPECT_NEAR(got.at(name), v, 1e-3 * v + 1e-6) << name;
+    const std::string listing = klvr_test::read_file(dir / (whole + ".out"));
+    EXPECT_NE(listing.find(" => Phase  1:     9 observed reflections have no generated partner and are excluded\n"
+                           " -> Nobserv (I>n*sigma) of the refinement:     18\n"),
+              std::string::npos)
+        << listing;
+  }
 }
 
 // Twin fractions cannot be told apart by Laue data, whose reflections all
