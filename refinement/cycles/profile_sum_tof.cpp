@@ -31,6 +31,23 @@ float pp(int phase, int slot, int p) { return phase_pattern_parameters.value(pha
 
 using Rules = cycle_rows::Point_Factors;
 
+// Whether a refined parameter takes the derivative by the Lorentzian width
+// (lg of the rules below): the Lorentzian slots and the reflection's own
+// width, and where the strain broadening is on, the mixing of Gaussian and
+// Lorentzian strain (fxi) and, with that mixing not 0, the strain terms
+// (fstr).
+bool lorentzian_width_refined(int phase, int p, int n_refined, int c, float hs, float xi) {
+  const auto refined = [&](int first, int last) {
+    for (int s = first; s <= last; ++s) {
+      const int k = phase_pattern_parameters.number(phase, s, p);
+      if (k > 0 && k <= n_refined) return true;
+    }
+    return false;
+  };
+  if (refined(46, 49) || refined(51, 59) || (c != 0 && refined(c + 1, c + 1))) return true;
+  return hs >= 1.0e-10f && (refined(33, 33) || (xi != 0.0f && refined(18, 32)));
+}
+
 }  // namespace
 
 void profile_sum_tof(int& i, int p, float x) {
@@ -60,10 +77,16 @@ void profile_sum_tof(int& i, int p, float x) {
     const float alpha = refs_at(k, 5, p), beta = refs_at(k, 6, p);
     const float var = halfg(k, p), gamma = halfl(k, p), eta = gam(k, p);
     const bool lorentz = tof::tof_takes_lorentzian(gamma);
-    tof::tof_lorentzian_on = lorentz;
+    // At HL = 0 the profile is the Gaussian one, but a width refined from
+    // there takes the derivatives' limit from HL > 0: the Lorentzian part
+    // is formed at eta = 0, which leaves the value and the other
+    // derivatives as they are and gives the mixing's derivative.
+    const bool from_zero = derivatives && !lorentz && gamma == 0.0f &&
+                           lorentzian_width_refined(phase, p, n_refined, c, hss(s), pp(phase, 33, p));
+    tof::tof_lorentzian_on = lorentz || from_zero;
 
     float dh_dhg = 1.0f, dh_dg = 0.0f, deta_dh = 0.0f, deta_dg = 0.0f;
-    if (derivatives && lorentz) {
+    if (derivatives && (lorentz || from_zero)) {
       const float hg = std::sqrt(5.5451775f * var);
       const float r = gamma / h;
       const float h4 = h * h * h * h;
@@ -112,12 +135,19 @@ void profile_sum_tof(int& i, int p, float x) {
     if (!derivatives) continue;
 
     float la = 0.0f, lb = 0.0f, pt = 0.0f, kk = 0.0f, sg = 0.0f, lg = 0.0f, fstr = 0.0f, fxi = 0.0f;
-    if (v > 1.0e-10f) {
-      la = b.d_alpha / v;
-      lb = b.d_beta / v;
-      pt = b.d_dt / v;
-      kk = n == 13 ? b.d_kappa / v : 0.0f;
-      const float l5 = b.d_fwhm / v, l6 = b.d_eta / v;
+    // The profile's factors are taken relative to vn, its value; from HL =
+    // 0 out in the tails, where the Gaussian is gone and the Lorentzian
+    // part still reaches, relative to that part (v + d_eta at eta = 0),
+    // the intensity's own factor then v / vn.
+    const float v_lorentz = v + b.d_eta;
+    const bool tail_from_zero = from_zero && !(v > 1.0e-10f) && v_lorentz > 1.0e-10f;
+    const float vn = tail_from_zero ? v_lorentz : v;
+    if (vn > 1.0e-10f) {
+      la = b.d_alpha / vn;
+      lb = b.d_beta / vn;
+      pt = b.d_dt / vn;
+      kk = n == 13 ? b.d_kappa / vn : 0.0f;
+      const float l5 = b.d_fwhm / vn, l6 = b.d_eta / vn;
       const float sigma = std::sqrt(var);
       sg = (1.17741f / sigma) * dh_dhg * (deta_dh * l6 + l5);
       lg = l6 * deta_dg + l5 * dh_dg;
@@ -130,7 +160,7 @@ void profile_sum_tof(int& i, int p, float x) {
       }
     }
     Rules r(phase, p, n_refined, s);
-    r.reset(1.0f);
+    r.reset(tail_from_zero ? v / vn : 1.0f);
     // From the least specific rule to the first of the list.
     r.slots(6, 11, pt);
     const int nvk = std::min(std::abs(phase_control.nvk(phase)), limits::n_eq);
@@ -161,7 +191,7 @@ void profile_sum_tof(int& i, int p, float x) {
       r.slot(c + 2, pt);
     }
     r.slots(3, 5, sg);
-    r.apply(ck);
+    r.apply(tail_from_zero ? pp(phase, 1, p) * refs_at(k, 3, p) * vn : ck);
   }
   point_tail(i, p, x, yc, sweep_cursor());
 }

@@ -358,6 +358,49 @@ TEST_F(CyclesTofProfile, PatternIsSmoothInTheLorentzianWidthDownToZero) {
   }
 }
 
+// HL exactly 0 (Gam-2, Gam-1, Gam-0 and the reflection's own width 0): the
+// derivatives by the Lorentzian parameters are the one-sided limits from
+// HL > 0, against the second-order forward difference of the pattern, so
+// that a width refined from 0 moves as from a small positive start; the
+// pattern itself is the Gaussian one to the bit whether they are refined
+// or not. They had been 0, a column that left the matrix singular.
+TEST_F(CyclesTofProfile, LorentzianDerivativesAtZeroWidthAreTheOneSidedLimits) {
+  const std::vector<Rule_Case> cases = {
+      {9, gam0, 5e-2},       {9, gam1, 2e-2},  {9, gam2, 2e-2},  {9, lstr, 2e-2},
+      {9, special_l, 5e-2},  {10, gam0, 5e-2}, {10, gam1, 2e-2}, {13, gam0, 5e-2},
+      {13, special_l, 5e-2}, {7, gam0, 5e-2},  {7, gam1, 2e-2},
+  };
+  for (const Rule_Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.code) + " parameter " + std::to_string(c.k));
+    use_code(c.code);
+    if (c.k >= special_g) make_special();
+    pp(46) = pp(47) = pp(48) = 0.0f;
+    if (c.k >= special_g) pp(special_slot + 1) = 0.0f;
+    number_parameters();
+    std::vector<double> analytic;
+    const std::vector<double> refined = profile(&analytic, c.k);
+    run_control.nref_par = 0;
+    const std::vector<double> y0 = profile();
+    EXPECT_EQ(refined, y0);
+    float& w = parameter(c.k);
+    ASSERT_EQ(w, 0.0f);
+    w = static_cast<float>(c.step);
+    const double h = w;
+    const std::vector<double> y1 = profile();
+    w = static_cast<float>(2.0 * h);
+    const std::vector<double> y2 = profile();
+    w = 0.0f;
+    double worst = 0.0, largest = 0.0;
+    for (std::size_t i = 0; i < y0.size(); ++i) {
+      const double numeric = (-3.0 * y0[i] + 4.0 * y1[i] - y2[i]) / (2.0 * h);
+      largest = std::max(largest, std::fabs(numeric));
+      worst = std::max(worst, std::fabs(analytic[i] - numeric));
+    }
+    ASSERT_GT(largest, 0.0);
+    EXPECT_LT(worst / largest, 2e-3) << "worst " << worst << " of " << largest;
+  }
+}
+
 // With the thermal/epithermal switch the position passes continuously from
 // the thermal expression (1/d well below Xcross) to the epithermal one.
 TEST_F(CyclesTofProfile, SwitchOverPositionIsContinuous) {

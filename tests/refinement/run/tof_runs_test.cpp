@@ -11,7 +11,10 @@
 // A Lorentzian width given in the table's gamma column or in the phase's
 // lines gives the same pattern, tails and all: the window of each
 // reflection is set from its whole width. The example's own window holds
-// its peaks' tails.
+// its peaks' tails. Lorentzian widths refined from 0 come back to the
+// pattern's, and a Gaussian run's calculated pattern stays as it was to the
+// digit (a golden column).
+// ctest-labels: golden
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/refinement/run/tof_example.h"
@@ -32,12 +36,11 @@ struct Point {
   double t, ycal, background;
 };
 
-// T.O.F., Ycal and Backg of every point of a profile file.
-std::vector<Point> calculated_points(const fs::path& prf) {
-  const std::vector<std::string> lines = klvr_test::split_lines(klvr_test::read_file(prf));
-  std::vector<Point> points;
+// The tab-separated fields of every point row of a profile file, as written.
+std::vector<std::vector<std::string>> point_rows(const fs::path& prf) {
+  std::vector<std::vector<std::string>> rows;
   bool on = false;
-  for (const std::string& line : lines) {
+  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(prf))) {
     if (line.rfind(" T.O.F.", 0) == 0) {
       on = true;
       continue;
@@ -46,9 +49,18 @@ std::vector<Point> calculated_points(const fs::path& prf) {
     std::vector<std::string> f;
     std::stringstream in(line);
     for (std::string item; std::getline(in, item, '\t');) f.push_back(item);
+    // The point rows end where the reflection rows (no counts) begin.
     if (f.size() < 5 || f[1].find_first_not_of(' ') == std::string::npos) break;
-    points.push_back({std::stod(f[0]), std::stod(f[2]), std::stod(f[4])});
+    rows.push_back(std::move(f));
   }
+  return rows;
+}
+
+// T.O.F., Ycal and Backg of every point of a profile file.
+std::vector<Point> calculated_points(const fs::path& prf) {
+  std::vector<Point> points;
+  for (const std::vector<std::string>& f : point_rows(prf))
+    points.push_back({std::stod(f[0]), std::stod(f[2]), std::stod(f[4])});
   return points;
 }
 
@@ -145,7 +157,8 @@ TEST(TofRuns, TheTablesGammaAndThePhasesGammaGiveOnePattern) {
     edits.push_back({"     0.500     3.000     0.200", phase_gammas});
     klvr_test::write_file(dir / "calc.pcr", control_file(edits));
     std::vector<std::string> rows;
-    for (const char* r : {" 0.5  40.0 %s 0.10  0.020  0.0", " 1.5  90.0 %s 0.05  0.015  0.0", " 3.5 300.0 %s 0.02  0.010  0.0"}) {
+    for (const char* r :
+         {" 0.5  40.0 %s 0.10  0.020  0.0", " 1.5  90.0 %s 0.05  0.015  0.0", " 3.5 300.0 %s 0.02  0.010  0.0"}) {
       char row[64];
       std::snprintf(row, sizeof row, r, table_gamma);
       rows.push_back(row);
@@ -242,6 +255,102 @@ TEST(TofRuns, TheShippedExampleHoldsTheTailsOfItsPeaks) {
   EXPECT_LT(worst, 0.25) << "a step of " << worst << " standard deviations at " << at << " microseconds";
 }
 
+// Gam-2, Gam-1 and Gam-0 refined from 0 on the example's pattern, made
+// with 0.5, 3 and 0.2: the run converges and they come back to those
+// within their esds. At HL = 0 their columns had been 0, and the run
+// stopped at the first cycle with a singular matrix.
+TEST(TofRuns, LorentzianWidthsRefineFromZero) {
+  const fs::path dir = fresh_dir("gammas_from_zero");
+  const klvr_test::ProcessResult r = refine_example(dir, {{"       3    !Number", "       6    !Number"},
+                                                          {"     0.500     3.000     0.200     0.000     0.000\n"
+                                                           "      0.00      0.00      0.00",
+                                                           "     0.000     0.000     0.000     0.000     0.000\n"
+                                                           "     41.00     51.00     61.00"}});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("Singular"), std::string::npos) << r.out;
+  const std::string out = klvr_test::read_file(dir / "caf2_tof.out");
+  EXPECT_NE(out.find(" =>  Convergence reached at this CYCLE !!!!"), std::string::npos);
+  const run_text::Values v = run_text::final_values(dir / "caf2_tof.out");
+  const struct {
+    const char* name;
+    double truth, largest_esd;
+  } gammas[] = {{"Gam-2_ph1_pat1", 0.5, 0.05}, {"Gam-1_ph1_pat1", 3.0, 0.2}, {"Gam-0_ph1_pat1", 0.2, 0.2}};
+  for (const auto& g : gammas) {
+    ASSERT_TRUE(v.count(g.name)) << g.name;
+    const run_text::Value& w = v.at(g.name);
+    EXPECT_GT(w.sigma, 0.0) << g.name;
+    EXPECT_LT(w.sigma, g.largest_esd) << g.name;
+    EXPECT_NEAR(w.value, g.truth, 3.0 * w.sigma) << g.name;
+  }
+}
+
+// The Ycal column of a profile file, as written.
+std::vector<std::string> ycal_column(const fs::path& prf) {
+  std::vector<std::string> column;
+  for (const std::vector<std::string>& f : point_rows(prf)) column.push_back(f[2]);
+  return column;
+}
+
+// The example's 220 peak (10600 to 12600 us) calculated with no
+// Lorentzian width (scale 1, so that the profile file writes four
+// decimals), and refined from scale 0.9, a = 5.460 and Sig-1 25 with the
+// background: the refined run's calculated pattern and its refined values
+// and esds are the golden ones to the last digit. The width is 0 and not
+// refined, so nothing of the derivatives it would take at 0 may move the
+// run.
+TEST(TofRuns, AGaussianRunKeepsItsCalculatedPattern) {
+  const fs::path dir = fresh_dir("gaussian_run");
+  const Edits peak = {
+      {"caf2_tof.dat\n", "peak.dat\n"},
+      {"   4000.0000      4.0000  20000.0000", "  10600.0000      4.0000  12600.0000"},
+      {"     140.000     -40.000      20.000      10.000", "       1.000      -0.300       0.100       0.050"},
+      {"     0.500     3.000     0.200", "     0.000     0.000     0.000"}};
+  Edits truth = peak;
+  truth.insert(truth.end(), {{"Int\n  -1", "Int\n  -3"},
+                             {" 15  0.10", "  1  0.10"},
+                             {"       3    !Number", "       0    !Number"},
+                             {"  4500.0", "     1.0"},
+                             {"    11.00000", "     0.00000"},
+                             {"   5.460000   5.460000   5.460000", "   5.463000   5.463000   5.463000"},
+                             {"   21.00000   21.00000   21.00000", "    0.00000    0.00000    0.00000"},
+                             {"       31.00", "        0.00"}});
+  std::string counts = "Placeholder counts\n10600.0000    4.0000 12600.0000\n";
+  for (int i = 1; i <= 501; ++i) counts += std::string("       1") + (i % 10 == 0 || i == 501 ? "\n" : "");
+  klvr_test::write_file(dir / "peak.dat", counts);
+  klvr_test::write_file(dir / "calc.pcr", control_file(truth));
+  const klvr_test::ProcessResult calc = run(dir, "calc");
+  ASSERT_EQ(calc.status, 0) << calc.out << calc.err;
+  std::string data = "CaF2 220, Gaussian\n10600.0000    4.0000 12600.0000\n";
+  const std::vector<std::string> made = ycal_column(dir / "calc.prf");
+  ASSERT_EQ(made.size(), 501u);
+  for (std::size_t i = 0; i < made.size(); ++i) data += made[i] + (i % 8 == 7 || i + 1 == made.size() ? "\n" : " ");
+  klvr_test::write_file(dir / "peak.dat", data);
+
+  Edits start = peak;
+  start.insert(start.end(), {{"       3    !Number", "       4    !Number"},
+                             {"  4500.0", "     0.9"},
+                             {"      2.000     20.000      1.000      0.000      0.000      0.300      0.000   0\n"
+                              "       0.00       0.00",
+                              "      2.000     25.000      1.000      0.000      0.000      0.300      0.000   0\n"
+                              "       0.00      41.00"}});
+  klvr_test::write_file(dir / "peak.pcr", control_file(start));
+  const klvr_test::ProcessResult r = run(dir, "peak");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const auto golden = [](const std::string& name) {
+    return klvr_test::read_lines(klvr_test::source_path("tests/refinement/run/fixtures/" + name));
+  };
+  const std::vector<std::string> ycal = ycal_column(dir / "peak.prf");
+  ASSERT_EQ(ycal.size(), 501u);
+  EXPECT_EQ(ycal, golden("tof_gaussian_ycal.txt"));
+  // The refined values and esds to their eight digits, which the
+  // derivatives set.
+  std::vector<std::string> values;
+  for (const std::string& line : klvr_test::read_lines(dir / "peak.out"))
+    if (line.find("->  Parameter number") != std::string::npos && line.find("( +/-") != std::string::npos)
+      values.push_back(line);
+  EXPECT_EQ(values, golden("tof_gaussian_values.txt"));
+}
+
 // The example refined with the analysis of the refinement (Ana 1): its
 // reflection list holds peaks below TOF-min whose tails alone reach the
 // pattern, with deviations near 0. They take no part in the phase's Chi2
@@ -249,8 +358,8 @@ TEST(TofRuns, TheShippedExampleHoldsTheTailsOfItsPeaks) {
 // the summary gives as numbers (they had been asterisks).
 TEST(TofRuns, PeaksBelowTheRangeTakeNoPartInTheIntensityChi2) {
   const fs::path dir = fresh_dir("analysis");
-  const klvr_test::ProcessResult r =
-      refine_example(dir, {{"   0   0   1   0   4   0   3   0   5   0   0", "   0   0   1   0   4   0   3   0   5   0   1"}});
+  const klvr_test::ProcessResult r = refine_example(
+      dir, {{"   0   0   1   0   4   0   3   0   5   0   0", "   0   0   1   0   4   0   3   0   5   0   1"}});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   const std::vector<std::string> sum = klvr_test::read_lines(dir / "caf2_tof.sum");
   const auto line = [&](const std::string& head) {
