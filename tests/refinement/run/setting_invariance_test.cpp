@@ -6,9 +6,11 @@
 // (no noise); their profiles agree point by point, and their reflection
 // lists, the intensities Mult F^2 summed over the reflections of one
 // d-spacing and times the scale, agree with each other and with gemmi's
-// structure factors of the same atoms (oracles/setting_gemmi.py).
-// The scale follows the cell as 1/V^2, so a cell n times smaller has a
-// scale n^2 times larger.
+// structure factors of the same atoms (oracles/setting_gemmi.py). The
+// preferred orientation is along the equivalent direction of each
+// description (h' = P^T h), and one structure refined in two settings ends
+// at one model. The scale follows the cell as 1/V^2, so a cell n times
+// smaller has a scale n^2 times larger.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -138,6 +140,7 @@ struct Atom {
   double occ = 1.0;  // the site's multiplicity over the group's
   bool aniso = false;
   Beta beta{};
+  std::array<double, 5> codes{};  // x y z Biso Occ
 };
 
 struct Description {
@@ -148,6 +151,9 @@ struct Description {
   Vec pref{0.0, 0.0, 1.0};        // the preferred-orientation direction
   double g1 = 0.0;                // its Pref1 (0 none)
   std::string gemmi_symbol = "";  // gemmi's name of the group, when not the symbol
+  double scale_code = 0.0;
+  std::array<double, 6> cell_codes{};
+  int refined = 0;  // the number of refined parameters
 };
 
 double volume(const std::array<double, 6>& c) {
@@ -277,14 +283,22 @@ std::string number(const char* format, double v) {
   return field;
 }
 
-std::string control_file(const Description& d, int job) {
+std::string codes_line(const double* codes, int n, const char* format) {
+  std::string line;
+  for (int k = 0; k < n; ++k) line += number(format, codes[k]);
+  return line + "\n";
+}
+
+// The control file of a calculation (one cycle), or with refine of a
+// refinement of the codes to convergence.
+std::string control_file(const Description& d, int job, bool refine = false) {
   std::string atoms;
   for (const Atom& at : d.atoms) {
     char label[16];
     std::snprintf(label, sizeof label, "%-6s %-4s", at.label.c_str(), at.type.c_str());
     atoms += std::string(label) + number("%13.8f", at.x[0]) + number("%13.8f", at.x[1]) + number("%13.8f", at.x[2]) +
              number("%10.5f", at.biso) + number("%13.8f", at.occ) + "   0   0   " + (at.aniso ? "2" : "0") + "    0\n";
-    atoms += "                  0.00     0.00     0.00     0.00      0.00\n";
+    atoms += "           " + codes_line(at.codes.data(), 5, "%9.2f");
     if (at.aniso) {
       for (const double b : at.beta) atoms += number("%13.8f", b);
       atoms += "\n         0.00     0.00     0.00     0.00     0.00      0.00\n";
@@ -306,10 +320,14 @@ std::string control_file(const Description& d, int job) {
          "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n   0   0   1   0   4   0   3   0   5   0   0  !-> Patt#: 1\n"
          "!\n! Lambda1  Lambda2    Ratio    Bkpos    Wdt    Cthm     muR   AsyLim   Rpolarz  2nd-muR -> Patt# 1\n"
          " 1.540560 1.540560  0.00000   50.000  8.0000  0.0000  0.0000    0.00    0.0000  0.0000\n"
-         "!\n!NCY  Eps  R_at  R_an  R_pr  R_gl\n  1  0.10  1.00  1.00  1.00  1.00\n"
+         "!\n!NCY  Eps  R_at  R_an  R_pr  R_gl\n" +
+         (refine ? " 60  0.01" : "  1  0.10") +
+         "  1.00  1.00  1.00  1.00\n"
          "!     Thmin       Step       Thmax    PSD    Sent0  -> Patt#: 1\n"
          "    10.0000   0.020000   120.0000   0.000   0.000\n"
-         "!\n       0    !Number of refined parameters\n!\n"
+         "!\n" +
+         number("%8.0f", d.refined) +
+         "    !Number of refined parameters\n!\n"
          "!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 1\n"
          "  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n"
          "!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)\n"
@@ -330,17 +348,15 @@ std::string control_file(const Description& d, int job) {
          atoms +
          "!-------> Profile Parameters for Pattern #  1\n"
          "!  Scale        Shape1      Bov      Str1      Str2      Str3   Strain-Model\n" +
-         number("%14.8g", d.scale) +
-         "       0.50000   0.00000   0.00000   0.00000   0.00000       0\n"
-         "     0.00000     0.000     0.000     0.000     0.000     0.000\n"
+         number("%14.8g", d.scale) + "       0.50000   0.00000   0.00000   0.00000   0.00000       0\n" +
+         number("%12.5f", d.scale_code) +
+         "     0.000     0.000     0.000     0.000     0.000\n"
          "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n"
          "   0.020000  -0.010000   0.005000   0.000000   0.000000   0.000000   0.000000    0\n"
          "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n"
          "!     a          b         c        alpha      beta       gamma      #Cell Info\n" +
-         cell +
-         "\n    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"
-         "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4\n" +
-         number("%9.5f", d.g1) +
+         cell + "\n" + codes_line(d.cell_codes.data(), 6, "%11.5f") +
+         "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4\n" + number("%9.5f", d.g1) +
          "  0.00000  0.00000  0.00000  0.00000  0.00000\n"
          "     0.00     0.00     0.00     0.00     0.00     0.00\n";
 }
@@ -411,7 +427,7 @@ struct Case {
 
 // Bi2Te3 with an atom more on 18h, in R -3 m on hexagonal axes.
 Description r3m_hexagonal() {
-  Description d{"R-3m hexagonal", "R -3 m", {4.386, 4.386, 30.497, 90, 90, 120}, {}, 0.02};
+  Description d{"R-3m hexagonal", "R -3 m", {4.386, 4.386, 30.497, 90, 90, 120}, {}, 0.02, {0, 0, 1}, 0.3};
   Atom bi{"Bi", "BI", {0, 0, 0.4001}, 0.0, 6.0 / 36, true, {0.004, 0.004, 0.0003, 0.002, 0, 0}};
   Atom te1{"Te1", "TE", {0, 0, 0}, 0.6, 3.0 / 36};
   Atom te2{"Te2", "TE", {0, 0, 0.2095}, 0.7, 6.0 / 36};
@@ -435,7 +451,7 @@ Case rhombohedral_case() {
 // A P 21/c structure (an atom on the centre 2a), in P 1 21/n 1 (c' = c - a)
 // and with c the unique axis (a' = c, b' = a, c' = b: P 1 1 21/a).
 Case monoclinic_case() {
-  Description d{"P21/c", "P 1 21/c 1", {7.1, 9.3, 8.2, 90, 103.5, 90}, {}, 0.5};
+  Description d{"P21/c", "P 1 21/c 1", {7.1, 9.3, 8.2, 90, 103.5, 90}, {}, 0.5, {0, 1, 0}, 0.3};
   d.atoms = {{"Cu", "CU", {0, 0, 0}, 0.0, 0.5, true, {0.004, 0.003, 0.005, 0.0007, 0.001, -0.0004}},
              {"S", "S", {0.21, 0.13, 0.37}, 0.0, 1.0, true, {0.003, 0.002, 0.004, 0.0005, 0.0011, 0.0003}},
              {"O1", "O", {0.41, 0.27, 0.12}, 0.9},
@@ -448,7 +464,7 @@ Case monoclinic_case() {
 
 // PbSO4 in P n m a and in P b n m (a' = c, b' = a, c' = b).
 Description pbso4() {
-  Description d{"Pnma", "P n m a", {8.48, 5.398, 6.958, 90, 90, 90}, {}, 0.1};
+  Description d{"Pnma", "P n m a", {8.48, 5.398, 6.958, 90, 90, 90}, {}, 0.1, {0, 1, 0}, 0.3};
   d.atoms = {{"Pb", "PB", {0.1879, 0.25, 0.1673}, 0.0, 0.5, true, {0.004, 0.009, 0.006, 0.001, 0.0012, 0.002}},
              {"S", "S", {0.065, 0.25, 0.6841}, 0.4, 0.5},
              {"O1", "O", {0.9081, 0.25, 0.5954}, 1.5, 0.5},
@@ -480,7 +496,7 @@ Case origin_case() {
 // A C m c m structure (4c, 8f, 8g) against P 1 with the atoms of its
 // primitive cell (a' = (a + b)/2, b' = (b - a)/2).
 Case cmcm_case() {
-  Description d{"Cmcm", "C m c m", {3.9, 10.5, 7.3, 90, 90, 90}, {}, 0.05};
+  Description d{"Cmcm", "C m c m", {3.9, 10.5, 7.3, 90, 90, 90}, {}, 0.05, {0, 0, 1}, 0.3};
   d.atoms = {{"Nb", "NB", {0, 0.1, 0.25}, 0.5, 4.0 / 16},
              {"Ti", "TI", {0, 0.3, 0.05}, 0.6, 8.0 / 16},
              {"O", "O", {0.2, 0.4, 0.25}, 0.0, 8.0 / 16, true, {0.01, 0.002, 0.004, 0.0008, 0.0006, 0.0005}}};
@@ -496,7 +512,7 @@ Case cmcm_case() {
 // BaFe2As2 in I 4/m m m against P 4/m m m with the atoms moved by the
 // centring.
 Case body_centred_case() {
-  Description d{"I4/mmm", "I 4/m m m", {3.9625, 3.9625, 13.0168, 90, 90, 90}, {}, 0.05};
+  Description d{"I4/mmm", "I 4/m m m", {3.9625, 3.9625, 13.0168, 90, 90, 90}, {}, 0.05, {0, 0, 1}, 0.3};
   d.atoms = {{"Ba", "BA", {0, 0, 0}, 0.0, 2.0 / 32, true, {0.004, 0.004, 0.0006, 0, 0, 0}},
              {"Fe", "FE", {0, 0.5, 0.25}, 0.5, 4.0 / 32},
              {"As", "AS", {0, 0, 0.3545}, 0.0, 4.0 / 32, true, {0.005, 0.005, 0.0004, 0, 0, 0}}};
@@ -545,6 +561,64 @@ TEST(SettingInvariance, OneStructureInTwoDescriptionsGivesOnePattern) {
       SCOPED_TRACE(c.descriptions[0].name + " against " + c.descriptions[k].name);
       expect_same_pattern(runs[0], runs[k]);
     }
+  }
+}
+
+// PbSO4's counts calculated in P n m a, refined from one start in P n m a
+// and in P b n m: the scale, the cell, the free coordinates of Pb and the
+// B of S (a' = c, b' = a, c' = b; Pb x' = z, y' = x), end at the same
+// values and standard deviations.
+TEST(SettingInvariance, OneStructureRefinedInTwoSettingsEndsAtOneModel) {
+  Description pnma = pbso4();
+  Description pbnm = transformed(pnma, "Pbnm", "P b n m", {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}}, {0, 0, 0});
+  const Pattern truth = calculate(pnma, 3, "refined_truth");
+  std::string data = std::string("Counts of PbSO4\n") + range_line + "\n";
+  for (std::size_t i = 0; i < truth.counts.size(); ++i) {
+    data += number("%8.0f", std::round(truth.counts[i]));
+    if ((i + 1) % 10 == 0 || i + 1 == truth.counts.size()) data += "\n";
+  }
+  // The start, off the truth; the codes of each setting.
+  const auto start = [](Description d, const std::array<double, 6>& cell_codes, const std::array<double, 5>& pb) {
+    d.scale *= 1.1;
+    for (int i = 0; i < 3; ++i) d.cell[i] *= 1.0005;
+    d.scale_code = 11;
+    d.cell_codes = cell_codes;
+    d.refined = 7;
+    d.atoms[0].codes = pb;
+    for (int i = 0; i < 3; ++i)
+      if (pb[i] != 0) d.atoms[0].x[i] += 0.002;
+    d.atoms[1].biso += 0.2;
+    d.atoms[1].codes = {0, 0, 0, 71, 0};
+    return d;
+  };
+  pnma = start(pnma, {21, 31, 41, 0, 0, 0}, {51, 0, 61, 0, 0});
+  pbnm = start(pbnm, {41, 21, 31, 0, 0, 0}, {61, 51, 0, 0, 0});
+  std::vector<run_text::Values> ends;
+  for (const Description* d : {&pnma, &pbnm}) {
+    const fs::path dir = tof_example::fresh_dir("refined_" + d->name);
+    klvr_test::write_file(dir / "flat.dat", data);
+    klvr_test::write_file(dir / "fit.pcr", control_file(*d, 1, true));
+    const klvr_test::ProcessResult r = tof_example::run(dir, "fit");
+    ASSERT_EQ(r.status, 0) << d->name << "\n" << r.out << r.err;
+    ends.push_back(run_text::final_values(dir / "fit.out"));
+  }
+  // The names in P n m a and the same parameters' in P b n m.
+  const std::map<std::string, std::string> same = {{"Scale_ph1_pat1", "Scale_ph1_pat1"},
+                                                   {"Cell_A_ph1_pat1", "Cell_B_ph1_pat1"},
+                                                   {"Cell_B_ph1_pat1", "Cell_C_ph1_pat1"},
+                                                   {"Cell_C_ph1_pat1", "Cell_A_ph1_pat1"},
+                                                   {"X_Pb_ph1", "Y_Pb_ph1"},
+                                                   {"Z_Pb_ph1", "X_Pb_ph1"},
+                                                   {"Biso_S_ph1", "Biso_S_ph1"}};
+  ASSERT_EQ(ends[0].size(), same.size());
+  ASSERT_EQ(ends[1].size(), same.size());
+  for (const auto& [name, other] : same) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(ends[0].count(name) && ends[1].count(other));
+    const run_text::Value &v = ends[0].at(name), &w = ends[1].at(other);
+    ASSERT_GT(v.sigma, 0.0);
+    EXPECT_LT(std::fabs(v.value - w.value), 0.05 * v.sigma) << v.value << " against " << w.value;
+    EXPECT_NEAR(v.sigma, w.sigma, 0.01 * v.sigma);
   }
 }
 
