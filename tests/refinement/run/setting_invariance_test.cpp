@@ -622,4 +622,46 @@ TEST(SettingInvariance, OneStructureRefinedInTwoSettingsEndsAtOneModel) {
   }
 }
 
+// A trigonal group's symbol on one kind of axes with a cell on the other:
+// refused at the cell line, saying what to write. Its constraints had made
+// another cell of it without a word (R -3 m with the rhombohedral cell of
+// 24.17 degrees ran as a hexagonal cell of a = c = 10.48 A, R -3 m:R with
+// the hexagonal cell as a cubic one).
+TEST(SettingInvariance, ATrigonalCellOnTheOtherAxesOfItsGroupIsRefusedAtItsLine) {
+  const Case r3m = rhombohedral_case();
+  Description on_rhombohedral = r3m.descriptions[0];
+  on_rhombohedral.cell = r3m.descriptions[1].cell;
+  Description on_hexagonal = r3m.descriptions[1];
+  on_hexagonal.cell = r3m.descriptions[0].cell;
+  const struct {
+    const Description* d;
+    const char* first;
+    const char* second;
+  } rows[] = {
+      {&on_rhombohedral,
+       " =>  The cell of phase  1 is on rhombohedral axes (a = b = c, alpha = beta = gamma =  24.1661),",
+       " =>  its group R -3 m on hexagonal axes: write the group as R -3 m:R, or the cell on hexagonal axes"},
+      {&on_hexagonal, " =>  The cell of phase  1 is on hexagonal axes (alpha = beta = 90, gamma = 120),",
+       " =>  its group R -3 m:R on rhombohedral axes: write the group as R -3 m, or the cell on rhombohedral axes"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.d->symbol);
+    const fs::path dir = tof_example::fresh_dir("axes_misfit");
+    std::string flat = std::string("Flat counts\n") + range_line + "\n";
+    for (int i = 1; i <= points; ++i) flat += std::string("     100") + (i % 10 == 0 || i == points ? "\n" : "");
+    klvr_test::write_file(dir / "flat.dat", flat);
+    const std::string pcr = control_file(*row.d, 3);
+    klvr_test::write_file(dir / "calc.pcr", pcr);
+    const std::vector<std::string> lines = klvr_test::split_lines(pcr);
+    const auto cell_line = std::find_if(lines.begin(), lines.end(),
+                                        [](const std::string& l) { return l.rfind("!     a          b", 0) == 0; }) -
+                           lines.begin() + 2;
+    const klvr_test::ProcessResult r = tof_example::run(dir, "calc");
+    EXPECT_EQ(r.status, 1) << r.out;
+    char at[64];
+    std::snprintf(at, sizeof at, " => Please check your input file at line: %6d !", static_cast<int>(cell_line));
+    EXPECT_NE(r.out.find(std::string(row.first) + "\n" + row.second + "\n" + at), std::string::npos) << r.out;
+  }
+}
+
 }  // namespace
