@@ -493,6 +493,21 @@ Case origin_case() {
   return {"fd3m_origins", 3, {d, transformed(d, "Fd-3m origin 1", "F d -3 m:1", one, {-0.125, -0.125, -0.125})}};
 }
 
+// FeSe with an atom more on 8j (x x z) in P 4/n m m origin choice 2 and
+// origin choice 1 (the origin at 1/4 -1/4 0 of origin 2).
+Case tetragonal_origin_case() {
+  Description d{"P4/nmm origin 2", "P 4/n m m", {3.7734, 3.7734, 5.5258, 90, 90, 90}, {}, 0.2, {0, 0, 1}, 0.3};
+  d.gemmi_symbol = "P 4/n m m:2";
+  d.atoms = {{"Fe", "FE", {0.75, 0.25, 0}, 0.0, 2.0 / 16, true, {0.01, 0.01, 0.006, 0, 0, 0}},
+             {"Se", "SE", {0.25, 0.25, 0.2672}, 0.6, 2.0 / 16},
+             {"O", "O", {0.1, 0.1, 0.4}, 0.0, 8.0 / 16, true, {0.012, 0.012, 0.007, 0.002, 0.001, 0.001}}};
+  d = symmetrized(d, group_of({"x,y,z", "-x+1/2,-y+1/2,z", "-y+1/2,x,z", "y,-x+1/2,z", "-x,y+1/2,-z", "x+1/2,-y,-z",
+                               "y+1/2,x+1/2,-z", "-y,-x,-z"},
+                              true, {{0, 0, 0}}));
+  const Mat one = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  return {"p4nmm_origins", 3, {d, transformed(d, "P4/nmm origin 1", "P 4/n m m:1", one, {0.25, -0.25, 0})}};
+}
+
 // A C m c m structure (4c, 8f, 8g) against P 1 with the atoms of its
 // primitive cell (a' = (a + b)/2, b' = (b - a)/2).
 Case cmcm_case() {
@@ -550,8 +565,9 @@ void expect_same_pattern(const Pattern& a, const Pattern& b) {
 }
 
 TEST(SettingInvariance, OneStructureInTwoDescriptionsGivesOnePattern) {
-  const std::vector<Case> cases = {rhombohedral_case(), monoclinic_case(), orthorhombic_case(3), orthorhombic_case(2),
-                                   origin_case(),       cmcm_case(),       body_centred_case()};
+  const std::vector<Case> cases = {rhombohedral_case(),  monoclinic_case(),  orthorhombic_case(3),
+                                   orthorhombic_case(2), origin_case(),      tetragonal_origin_case(),
+                                   cmcm_case(),          body_centred_case()};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Pattern> runs;
