@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
@@ -260,6 +261,45 @@ void write_integrated_scale_lines(int unit, int p, int n) {
   write_pair(unit, l, c);
 }
 
+namespace {
+
+// A trigonal cell on the other axes than its group's: a, b, c, alpha,
+// beta, gamma on rhombohedral axes (a = b = c, alpha = beta = gamma, not
+// 90) for a group on hexagonal axes (Laue 8 to 12), or on hexagonal axes
+// (alpha = beta = 90, gamma = 120) for one on rhombohedral axes (Laue 6,
+// 7). The constraints of the group's axes would make another cell of it
+// (24-degree rhombohedral axes became a hexagonal cell of a = c): the lines
+// of the message that says what to write, none when the cell fits.
+std::vector<std::string> trigonal_axes_misfit(int p, int n) {
+  const float a = val(p, 6, n), b = val(p, 7, n), c = val(p, 8, n);
+  const float al = val(p, 9, n), be = val(p, 10, n), ga = val(p, 11, n);
+  const auto near = [](float x, float y, float tol) { return std::fabs(x - y) <= tol; };
+  const bool rhombohedral = near(a, b, 1.0e-4f * a) && near(a, c, 1.0e-4f * a) && near(al, be, 1.0e-3f) &&
+                            near(al, ga, 1.0e-3f) && !near(al, 90.0f, 1.0e-3f);
+  const bool hexagonal = near(al, 90.0f, 1.0e-3f) && near(be, 90.0f, 1.0e-3f) && near(ga, 120.0f, 1.0e-3f);
+  const int laue = phase_control.laue(p);
+  const std::string symbol(rt::trim(phase_state.sg_symbol(p).view()));
+  const bool r_symbol = phase_control.isy(p) == 0 && !symbol.empty() && (symbol[0] == 'R' || symbol[0] == 'r');
+  const std::string head = " The cell of phase" + rt::fmt("(i3)", p);
+  const std::string group = r_symbol ? " its group " + symbol : " its group";
+  if (laue >= 8 && laue <= 12 && rhombohedral)
+    return {head + " is on rhombohedral axes (a = b = c, alpha = beta = gamma =" + rt::fmt("(f9.4)", al) + "),",
+            group + " on hexagonal axes: " +
+                (r_symbol ? "write the group as " + symbol + ":R, or the cell on hexagonal axes"
+                          : "give the cell on hexagonal axes")};
+  if ((laue == 6 || laue == 7) && hexagonal) {
+    std::string plain = symbol;
+    if (const std::size_t colon = plain.find(':'); colon != std::string::npos) plain.erase(colon);
+    return {head + " is on hexagonal axes (alpha = beta = 90, gamma = 120),",
+            group + " on rhombohedral axes: " +
+                (r_symbol ? "write the group as " + plain + ", or the cell on rhombohedral axes"
+                          : "give the cell on rhombohedral axes")};
+  }
+  return {};
+}
+
+}  // namespace
+
 void read_phase_cell_line(int p, int n) {
   static constexpr int cell_slots[6] = {6, 7, 8, 9, 10, 11};
   if (!read_values(p, n, "ffffff", cell_slots)) return;
@@ -273,6 +313,10 @@ void read_phase_cell_line(int p, int n) {
                                  rt::fmt("(3f11.5,3f9.3)", val(p, 6, n), val(p, 7, n), val(p, 8, n), val(p, 9, n),
                                          val(p, 10, n), val(p, 11, n)),
                              line_text(su::findfmt_line_count)});
+    return;
+  }
+  if (const std::vector<std::string> misfit = trigonal_axes_misfit(p, n); !misfit.empty()) {
+    set_reader_message(100, {misfit[0], misfit[1], line_text(su::findfmt_line_count)});
     return;
   }
   if (!read_codes(p, n, "ffffff", cell_slots)) return;
