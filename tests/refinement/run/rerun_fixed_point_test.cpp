@@ -1,28 +1,33 @@
 // A refinement run again from the control file it rewrote repeats itself.
 // Each job of the table is run three times in a folder of its own, each run
-// from the file the run before rewrote: from the second run on the
-// rewritten file is the same to the byte (but for the lines that record the
-// run: the global Chi2 and the R_Bragg of each phase), and every run ends
-// at the values and standard deviations of the run before within a small
-// fraction of each esd, so that no value the writer rounds, no code, flag,
-// multiplier or limit it writes otherwise and no line it drops moves a
-// rerun. A run of one cycle (NCY 0) from the converged file then rewrites
-// it as it was, NCY 1 in place of the cycles, and lists the same values.
+// from the file the run before rewrote. The first rewrite keeps every code
+// and flag of the job (but for those the program sets, named with the
+// job); from the second run on the rewritten file is the same to the byte
+// (but for the lines that record the run: the global Chi2 and the R_Bragg
+// of each phase); and every run ends at the values and standard deviations
+// of the run before within a small fraction of each esd, so that no value
+// the writer rounds, no code, flag, multiplier or limit it writes otherwise
+// and no line it drops moves a rerun. A run of one cycle (NCY 0) from the
+// converged file then rewrites it as it was, NCY 1 in place of the cycles,
+// and lists the same values.
 //
 // The jobs: every bundled example that refines (the NaCl powder pattern,
 // the time-of-flight CaF2 with its file rewritten, the joint X-ray and
 // single-crystal job, the flipping ratios, and the solution refinement of
-// the search example with its limits) and the NaCl example with limits, a
-// tied displacement with multiplier 0.5 and a refined zero; and control
-// files of the reader's corpus of kinds few run, refined against the
-// pattern the program calculates of them first (neutrons, counts rounded):
-// microabsorption and a refined cosine shift, symmetry modes with their
-// amplitude limit, two phases with a rigid group, rigid groups alone, and
-// VARY and FIX lines with a weighting scheme, a background of points,
-// excluded regions and a second wavelength with its own widths.
+// the search example with its limits); the NaCl example with limits and a
+// displacement tied with multiplier 0.5, as profile matching, with
+// Chebyshev and Fourier backgrounds and with special reflections; and jobs
+// refined against the pattern the program calculates of them first (counts
+// rounded): energy-dispersive CaF2, magnetic moments of a propagation
+// vector, and control files of the reader's corpus: microabsorption with a
+// refined cosine shift, symmetry modes with their amplitude limit, two
+// phases with a rigid group, and VARY and FIX lines with a weighting
+// scheme, a background of points, excluded regions and a second wavelength
+// with its own widths.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -185,19 +190,35 @@ Run run_once(const fs::path& dir, const std::string& code) {
   return {klvr_test::read_file(dir / (code + ".pcr")), run_text::final_values(dir / (code + ".out"))};
 }
 
+// The calculated counts of a profile file (the third column of the rows
+// after its column header, whatever the abscissa), `points` of them.
+std::vector<long> calculated_counts(const fs::path& prf, int points) {
+  const std::vector<std::string> lines = klvr_test::split_lines(klvr_test::read_file(prf));
+  std::size_t k = 0;
+  while (k < lines.size() && lines[k].find("\tYobs\tYcal") == std::string::npos) ++k;
+  std::vector<long> y;
+  double x = 0, observed = 0, calculated = 0;
+  for (++k; k < lines.size() && static_cast<int>(y.size()) < points; ++k) {
+    if (std::sscanf(lines[k].c_str(), "%lf\t%lf\t%lf", &x, &observed, &calculated) != 3) break;
+    y.push_back(std::lround(calculated));
+  }
+  return y;
+}
+
 // The job's data file written with the counts the program calculates of
-// the job's own control file.
+// the job's own control file (on flat counts, which a calculation of the
+// multi-pattern layout reads).
 void write_calculated_data(const fs::path& dir, const std::string& job, const Calculated& c) {
-  klvr_test::write_file(dir / "calc.pcr", invariance_runs::edited(job, c.calculation));
-  const klvr_test::ProcessResult r = tof_example::run(dir, "calc");
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
   double first = 0, step = 1, last = 0;
   std::istringstream(c.range) >> first >> step >> last;
   const int points = static_cast<int>(std::lround((last - first) / step)) + 1;
-  std::vector<long> y;
-  for (const double v : invariance_runs::calculated_counts(dir / "calc.prf", points)) y.push_back(std::lround(v));
-  ASSERT_EQ(static_cast<int>(y.size()), points);
   const invariance_runs::Job counts{nullptr, c.data, c.range, points, {}, {}, {}};
+  invariance_runs::write_counts(dir, counts, std::vector<long>(static_cast<std::size_t>(points), 100));
+  klvr_test::write_file(dir / "calc.pcr", invariance_runs::edited(job, c.calculation));
+  const klvr_test::ProcessResult r = tof_example::run(dir, "calc");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::vector<long> y = calculated_counts(dir / "calc.prf", points);
+  ASSERT_EQ(static_cast<int>(y.size()), points);
   invariance_runs::write_counts(dir, counts, y);
 }
 
@@ -245,6 +266,14 @@ const Calculated vary_fix_data{
     "head_single_comm_vary_fix.dat",
     "10.0000 0.050000 120.0000",
     {{"\n   1   7   1   4", "\n   3   7   1   4"}, {"   0   4   0   0   1   0  -2", "   0   4   0   0   3   0  -2"}}};
+
+const Calculated energy_dispersive_data{
+    "caf2_x_ed.dat",
+    "10.0000 0.020000 90.0000",
+    {{"   0   5   0   0   2", "   2   5   0   0   2"},
+     {"   0   0   0   0   0   0   0   0   0   0   0  !", "   0   0   0   0   0   0   3   0   0   0   0  !"}}};
+
+const Calculated magnetic_data{"magnetic_mn4.dat", "10.0000 0.050000 120.0000", {{"\n   1   5   1", "\n   3   5   1"}}};
 
 // The corpus files as neutron refinements of 40 cycles to Eps 0.01, each
 // refined parameter counted.
@@ -365,6 +394,27 @@ const std::vector<Case>& cases() {
         {" 15  0.10", " 40  0.01"}},
        nullptr,
        1},
+      // The CaF2 X-ray fixture of the cycle tests as a refinement of its
+      // background, scale and cell.
+      {"energy_dispersive",
+       "tests/refinement/cycles/data/whole_profile_codes/caf2_x_ed.pcr",
+       {},
+       {{"   2   5   0   0   2   0   0   0   0   0   2", "   0   5   0   0   2   0   0   0   0   0   2"},
+        {"!Mat Pcr NLI Rpa Sym Sho\n   0   0", "!Mat Pcr NLI Rpa Sym Sho\n   0   1"},
+        {"       0    !Number of refined parameters", "       3    !Number of refined parameters"},
+        {"!NCY  Eps  R_at  R_an  R_pr  R_gl\n  1  0.10", "!NCY  Eps  R_at  R_an  R_pr  R_gl\n 40  0.01"},
+        {"      30.000      10.000       0.000       0.000\n        0.00",
+         "      30.000      10.000       0.000       0.000\n       11.00"},
+        {"   0.00000       0\n     0.00000", "   0.00000       0\n    21.00000"},
+        {"90.000000  90.000000  90.000000\n    0.00000    0.00000    0.00000",
+         "90.000000  90.000000  90.000000\n   31.00000   31.00000   31.00000"}},
+       &energy_dispersive_data,
+       0,
+       true,
+       plot_range("   0   0   0   0   0   0   0   0   0   0   0  !",
+                  "   0   0   0   0   4   0   0   0   0   0   0  !")},
+      // Moments of a propagation vector on two of four Mn sites (Jbt 1).
+      {"magnetic_moments", "tests/refinement/run/fixtures/magnetic_mn4.pcr", {}, {}, &magnetic_data},
       {"microabsorption_cosine_shift",
        "tests/refinement/control_file/corpus/instrument_cw.pcr",
        {},
