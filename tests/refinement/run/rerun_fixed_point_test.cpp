@@ -14,16 +14,16 @@
 // The jobs: every bundled example that refines (the NaCl powder pattern,
 // the time-of-flight CaF2 with its file rewritten, the joint X-ray and
 // single-crystal job, the flipping ratios, and the solution refinement of
-// the search example with its limits); the NaCl example with limits and a
+// the search example with its limits and a soft distance constraint); the NaCl example with limits and a
 // displacement tied with multiplier 0.5, as profile matching, with
 // Chebyshev and Fourier backgrounds and with special reflections; and jobs
 // refined against the pattern the program calculates of them first (counts
-// rounded): energy-dispersive CaF2, magnetic moments of a propagation
-// vector, and control files of the reader's corpus: microabsorption with a
-// refined cosine shift, symmetry modes with their amplitude limit, two
-// phases with a rigid group, and VARY and FIX lines with a weighting
-// scheme, a background of points, excluded regions and a second wavelength
-// with its own widths.
+// rounded): time of flight with a resolution table, energy-dispersive
+// CaF2, magnetic moments of a propagation vector, and control files of the
+// reader's corpus: microabsorption with a refined cosine shift, symmetry
+// modes with their amplitude limit, two phases with a rigid group, and VARY
+// and FIX lines with a weighting scheme, a background of points, excluded
+// regions and a second wavelength with its own widths.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +55,7 @@ struct Case {
   const char* name;
   const char* source;              // the control file under the source tree
   std::vector<const char*> files;  // the files beside it the job reads
+                                   // (or, with a folder, under the source tree)
   Edits edits;                     // from the source to the job
   const Calculated* calculated = nullptr;
   // Units of the last written digit a number of the rewritten file may
@@ -226,7 +227,9 @@ void check(const Case& c) {
   SCOPED_TRACE(c.name);
   const fs::path dir = tof_example::fresh_dir(std::string("rerun_") + c.name);
   const fs::path source = klvr_test::source_path(c.source);
-  for (const char* f : c.files) fs::copy_file(source.parent_path() / f, dir / f);
+  for (const fs::path f : c.files)
+    fs::copy_file(f.has_parent_path() ? klvr_test::source_path(f.string()) : source.parent_path() / f,
+                  dir / f.filename());
   const std::string code = source.stem().string();
   const std::string job = invariance_runs::edited(klvr_test::read_file(source), c.edits);
   if (c.calculated) {
@@ -273,6 +276,9 @@ const Calculated energy_dispersive_data{
     {{"   0   5   0   0   2", "   2   5   0   0   2"},
      {"   0   0   0   0   0   0   0   0   0   0   0  !", "   0   0   0   0   0   0   3   0   0   0   0  !"}}};
 
+const Calculated tof_table_data{"caf2_tof.dat",
+                                "4000.0000 4.0000 20000.0000",
+                                {{"  -1   9   0   0   0   0   0   0   5", "  -3   9   0   0   0   0   0   0   5"}}};
 const Calculated magnetic_data{"magnetic_mn4.dat", "10.0000 0.050000 120.0000", {{"\n   1   5   1", "\n   3   5   1"}}};
 
 // The corpus files as neutron refinements of 40 cycles to Eps 0.01, each
@@ -344,6 +350,11 @@ const std::vector<Case>& cases() {
         {"  1  0.10  1.00", "  9  0.10  1.00"},
         {"Pb1    PB      0.50000  0.25000  0.50000", "Pb1    PB      0.18800  0.25000  0.16700"},
         {"S1     S       0.50000  0.25000  0.18600", "S1     S       0.43700  0.25000  0.18600"},
+        {"   5   0   0   0   0   0   0", "   5   1   0   0   0   0   0"},
+        {"! Limits for selected parameters :",
+         "! Soft distance constraints:\n"
+         "S1   O1     1    0.00000    0.00000    0.00000    1.48000    0.01000\n"
+         "! Limits for selected parameters :"},
         {"! Nconfg   Nsolu  Num_Ref  Nscalef\n  100000       3       0       1\n", ""}},
        nullptr,
        0,
@@ -394,6 +405,19 @@ const std::vector<Case>& cases() {
         {" 15  0.10", " 40  0.01"}},
        nullptr,
        1},
+      // The time-of-flight example with a resolution file of profile 9
+      // (Res 5, a table of widths, rise and decay).
+      {"tof_resolution_table",
+       "examples/tof/caf2_tof.pcr",
+       {"tests/refinement/run/fixtures/caf2_tof_table.irf"},
+       {{"  -1   9   0   0   0   0   0   0   0", "  -1   9   0   0   0   0   0   0   5"},
+        {"caf2_tof.dat\n", "caf2_tof.dat\ncaf2_tof_table.irf\n"},
+        {"!Mat Pcr NLI Rpa Sym Sho\n   0   0", "!Mat Pcr NLI Rpa Sym Sho\n   0   1"},
+        {" 15  0.10", " 40  0.01"}},
+       &tof_table_data,
+       0,
+       true,
+       {{"\n   0   9    0      0      0", "\n   0   9   -1      0      0"}}},
       // The CaF2 X-ray fixture of the cycle tests as a refinement of its
       // background, scale and cell.
       {"energy_dispersive",
