@@ -437,7 +437,8 @@ const std::vector<Case>& cases() {
        true,
        plot_range("   0   0   0   0   0   0   0   0   0   0   0  !",
                   "   0   0   0   0   4   0   0   0   0   0   0  !")},
-      // Moments of a propagation vector on two of four Mn sites (Jbt 1).
+      // Moments of a propagation vector on two of four Mn sites (Jbt 1);
+      // the other two, fixed, are given to the last digit the file keeps.
       {"magnetic_moments", "tests/refinement/run/fixtures/magnetic_mn4.pcr", {}, {}, &magnetic_data},
       {"microabsorption_cosine_shift",
        "tests/refinement/control_file/corpus/instrument_cw.pcr",
@@ -475,6 +476,58 @@ const std::vector<Case>& cases() {
 
 TEST(RerunFixedPoint, EveryJobRunAgainFromItsRewrittenFileRepeatsItself) {
   for (const Case& c : cases()) check(c);
+}
+
+// A calculation of a corpus file: the job line that makes it one (the file
+// itself when it is one already) and the data file it names, if any, which
+// a calculation opens but does not read.
+struct Calculation {
+  const char* file;
+  Edits edits;
+  const char* data = nullptr;
+};
+
+// The listing without its clock lines and without the lines on ATZ, which
+// the first run calculates and writes into the control file.
+std::string listed(const fs::path& out) {
+  std::string r;
+  for (const std::string& line : klvr_test::split_lines(run_text::without_clock(klvr_test::read_file(out))))
+    if (line.find("ATZ") == std::string::npos && line.find("value will be used") == std::string::npos) r += line + "\n";
+  return r;
+}
+
+// A calculation rewrites its control file once; run again from it, it
+// rewrites it as it was and lists what the first run listed: the nuclear,
+// form-factor and aspherical atoms, the modulated structures (displacement
+// waves, operators with displacement and magnetic matrices) and the
+// single-crystal calculations of the corpus.
+TEST(RerunFixedPoint, ACalculationRunAgainFromItsRewrittenFileListsTheSame) {
+  const std::string neutrons = "\n   3   7   1";
+  const std::vector<Calculation> calculations = {
+      {"atoms_nuclear_sash", {{"\n   0   7   1", neutrons}}},
+      {"magnetic_jbt15_cw", {{"\n   0   7   1", neutrons}}},
+      {"magnetic_jbt15_operators", {{"\n   0   7   1", neutrons}}},
+      {"pattern_loop_cry4", {}, "data3.int"},
+      {"phase_pattern_cry4_domains", {}, "data3.int"},
+      {"tail_single_crystal", {}, "data3.int"},
+  };
+  for (const Calculation& c : calculations) {
+    SCOPED_TRACE(c.file);
+    const fs::path dir = tof_example::fresh_dir(std::string("calculation_") + c.file);
+    const fs::path source =
+        klvr_test::source_path(std::string("tests/refinement/control_file/corpus/") + c.file + ".pcr");
+    klvr_test::write_file(dir / source.filename(), invariance_runs::edited(klvr_test::read_file(source), c.edits));
+    if (c.data) klvr_test::write_file(dir / c.data, "");
+    std::vector<std::string> pcr, out;
+    for (int k = 0; k < 2; ++k) {
+      const klvr_test::ProcessResult r = tof_example::run(dir, c.file);
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
+      pcr.push_back(without_run_lines(klvr_test::read_file(dir / source.filename())));
+      out.push_back(listed(dir / (std::string(c.file) + ".out")));
+    }
+    EXPECT_EQ(pcr[1], pcr[0]);
+    EXPECT_EQ(out[1], out[0]);
+  }
 }
 
 }  // namespace
