@@ -19,6 +19,7 @@
 #include "refinement/refinement_codes.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
+#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 namespace {
@@ -176,9 +177,12 @@ void write_final_parameters() {
                      : "      SYMBOLIC NAMES AND FINAL VALUES AND SIGMA OF REFINED PARAMETERS:");
   rt::write_record(out, "     " + rule);
   rt::write_record(out, "");
+  // An angle held in radians is listed in degrees, as its start value and
+  // its line of the control file give it.
   for (int j = 1; j <= run_control.nref_par; ++j) {
+    const float f = file_unit_factor(j);
     rt::write_record(out, "      ->  Parameter number " + output_fields::i_wide(4, j, false) + " : " + name_of(j) +
-                              rt::fmt("(e18.8)", valx(j)) + "( +/-" + rt::fmt("(e18.8)", svalx(j)) + " )");
+                              rt::fmt("(e18.8)", valx(j) * f) + "( +/-" + rt::fmt("(e18.8)", svalx(j) * f) + " )");
   }
 }
 

@@ -7,6 +7,7 @@
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/output_fields.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/state/tail_state.h"
 
 namespace tessaro {
 
@@ -56,7 +57,8 @@ void report_out_of_limits(bool also_summary, int k, int npar) {
   for (int e = 1; e <= k; ++e) {
     const int entry = jpout(e);
     const int n = std::abs(entry);
-    const float limit = entry > 0 ? vlim2(n) : vlim1(n);
+    // An angle's limit in degrees, as its limit line gives it.
+    const float limit = (entry > 0 ? vlim2(n) : vlim1(n)) * file_unit_factor(n);
     const std::string line =
         "  -> Parameter no.: " + output_fields::i_wide(3, n, false) + " Fixed to: " + output_fields::f(10, 4, limit);
     if (also_summary) rt::write_record(8, line);

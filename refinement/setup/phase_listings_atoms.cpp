@@ -298,46 +298,51 @@ void list_magnetic_atoms(int p) {
 
 namespace {
 
-// Limits already turned into radians in this run, by limit entry; a new
-// run is recognised by its phases starting again from a lower number.
-std::vector<bool> converted_limits;
-int last_rigid_phase = 0;
-
 constexpr float degree = 0.017453292519943295f;
 
-// The limits of every searched parameter whose number is that of an angle
+// The limits of every limited parameter whose number is that of an angle
 // the listing turned into radians (angles), whatever the limit line calls
-// it: the search draws and steps in the angles' own unit.
-void convert_annealing_limits(const std::vector<int>& angles) {
-  const int nre = run_control.nre;
-  if (converted_limits.size() < static_cast<std::size_t>(std::max(nre, 0)))
-    converted_limits.resize(static_cast<std::size_t>(nre), false);
-  for (int m = 1; m <= nre; ++m) {
-    if (converted_limits[m - 1]) continue;
-    if (static_cast<std::size_t>(m - 1) >= tail_state.limit_param_number.size()) break;
-    const int k = tail_state.limit_param_number[m - 1];
+// it: the line gives them in the unit of the angle's line, and the cycles
+// clamp the angle, as the searches draw and step it, in radians. In a
+// refinement as in both searches. Each entry is turned once (its flag in
+// limit_in_radians, cleared by the reading of the file), the limits of a
+// number given on two entries once.
+void convert_angle_limits(const std::vector<int>& angles) {
+  auto& t = tail_state;
+  const int entries = std::max(0, std::min(run_control.nre, static_cast<int>(t.limit_param_number.size())));
+  if (t.limit_in_radians.size() < static_cast<std::size_t>(entries))
+    t.limit_in_radians.resize(static_cast<std::size_t>(entries), false);
+  const int cry = std::abs(run_control.cry);
+  const bool search = cry == 2 || cry == 3;
+  for (int m = 1; m <= entries; ++m) {
+    const auto e = static_cast<std::size_t>(m - 1);
+    if (t.limit_in_radians[e]) continue;
+    const int k = t.limit_param_number[e];
     if (!nampar.allocated() || k < nampar.lbound() || k > nampar.ubound()) continue;
     const std::string_view name = nampar(k).view();
     if (std::find(angles.begin(), angles.end(), k) == angles.end()) continue;
-    converted_limits[m - 1] = true;
-    vlim1(k) *= degree;
-    vlim2(k) *= degree;
-    tail_state.limit_step[m - 1] *= degree;
-    if (tail_state.limit_in_radians.size() < static_cast<std::size_t>(m))
-      tail_state.limit_in_radians.resize(static_cast<std::size_t>(m), false);
-    tail_state.limit_in_radians[m - 1] = true;
+    bool number_done = false;
+    for (std::size_t j = 0; j < e; ++j)
+      number_done = number_done || (t.limit_in_radians[j] && t.limit_param_number[j] == k);
+    t.limit_in_radians[e] = true;
+    if (!number_done) {
+      vlim1(k) *= degree;
+      vlim2(k) *= degree;
+    }
+    t.limit_step[e] *= degree;
     put(out, "(15x,a)", rt::OutList("WARNING! (Angular parameters changed internally to radians: "));
-    put(out, "(15x,a,a,3f10.4)",
-        rt::OutList("Limits and step for Simulated Annealing: ", rt::trim(name), vlim1(k), vlim2(k),
-                    tail_state.limit_step[m - 1]));
+    if (search)
+      put(out, "(15x,a,a,3f10.4)",
+          rt::OutList("Limits and step for Simulated Annealing: ", rt::trim(name), vlim1(k), vlim2(k),
+                      t.limit_step[e]));
+    else
+      put(out, "(15x,a,a,2f10.4)", rt::OutList("Limits for the refinement: ", rt::trim(name), vlim1(k), vlim2(k)));
   }
 }
 
 }  // namespace
 
 void list_rigid_body_phase(int p) {
-  if (p <= last_rigid_phase) converted_limits.assign(converted_limits.size(), false);
-  last_rigid_phase = p;
   text("");
   text(" => Initial parameters ==>");
   text("");
@@ -363,7 +368,10 @@ void list_rigid_body_phase(int p) {
   const auto angle = [&](int a, int slot) {
     av(a, slot) *= degree;
     const int k = atom_parameters.number(a, slot);
-    if (k >= 1) angles.push_back(k);
+    if (k < 1) return;
+    angles.push_back(k);
+    auto& held = tail_state.radian_parameters;
+    if (std::find(held.begin(), held.end(), k) == held.end()) held.push_back(k);
   };
   for (int a = o + 1; a <= o + nat; ++a) {
     auto& g = given[static_cast<std::size_t>(a - o - 1)];
@@ -399,9 +407,7 @@ void list_rigid_body_phase(int p) {
       return q;
     }());
     slot_range("(17x,a,7f10.2)", "Codes: ", a, 9, 15, true);
-    // Both searches, annealing and Monte Carlo (and their grid forms).
-    const int search = std::abs(run_control.cry);
-    if (atom_state.deg[a - 1] >= 1 && (search == 2 || search == 3)) convert_annealing_limits(angles);
+    if (atom_state.deg[a - 1] >= 1) convert_angle_limits(angles);
   }
   // The writer turns the angles back into degrees only when they were
   // converted here.

@@ -44,6 +44,10 @@ struct Tail_State {
   // Set by the run set-up for the angles of rigid bodies it turned into
   // radians (limits and step); the writer gives the file degrees again.
   std::vector<bool> limit_in_radians;
+  // The parameter numbers of those angles, limited or not: the cycles hold
+  // their values, esds and limits in radians, the listings by parameter
+  // number give them in degrees, as the file does.
+  std::vector<std::int32_t> radian_parameters;
 
   // Cell-parameter limits as read, saved by the run set-up before it
   // converts them ([phase-1][pattern-1][a..gamma][low, high]); the writer
@@ -78,6 +82,15 @@ struct Tail_State {
 };
 
 inline Tail_State tail_state;
+
+// The factor that gives parameter k in the unit of the control file: 180/pi
+// for an angle the set-up turned into radians, 1 otherwise.
+inline float file_unit_factor(int k) {
+  const auto& r = tail_state.radian_parameters;
+  for (const std::int32_t n : r)
+    if (n == k) return 57.29578f;
+  return 1.0f;
+}
 
 // Back to the starting state (called by init_global_state).
 inline void reset_tail_state() { tail_state = Tail_State{}; }

@@ -37,6 +37,16 @@ void run_code(const std::string& code) {
   rt::close_all_units();
 }
 
+// The neutron pattern ring_n.dat of the generator's model in `model` (a
+// control file of free atoms), written beside it as ring_true.pcr.
+void make_ring_pattern(const std::string& model) {
+  klvr_test::write_file("ring_true.pcr", model);
+  const std::string cwd = std::filesystem::current_path().string() + "/";
+  const auto g = klvr_test::run_python("tests/refinement/recovery/make_pattern.py",
+                                       {cwd + "ring_true.pcr", cwd + "ring_n.dat", "--seed", "7"});
+  ASSERT_EQ(g.status, 0) << g.out << g.err;
+}
+
 struct Refined {
   double value = -1.0, esd = -1.0;
 };
@@ -53,29 +63,38 @@ Refined final_value(const std::string& out, const std::string& name) {
   return r;
 }
 
+// "  ->  Parameter number    6   -> Symbolic Name:  ThRGB_C1_ph1    0.38000000E+02".
+double initial_value(const std::string& out, const std::string& name) {
+  for (const std::string& line : klvr_test::split_lines(out)) {
+    const std::size_t k = line.find("-> Symbolic Name:");
+    if (k == std::string::npos) continue;
+    const std::size_t n = line.find(" " + name + " ", k);
+    if (n != std::string::npos) return std::strtod(line.c_str() + n + name.size() + 1, nullptr);
+  }
+  return -1.0;
+}
+
 TEST(RigidBodyRefinement, RingGroupComesBackFromAPerturbedStart) {
   const std::string dir = "tests/refinement/rigid_bodies/fixtures/";
-  klvr_test::write_file("ring_true.pcr", klvr_test::read_file(klvr_test::source_path(dir + "ring_n_true.pcr")));
+  make_ring_pattern(klvr_test::read_file(klvr_test::source_path(dir + "ring_n_true.pcr")));
+  if (HasFatalFailure()) return;
   klvr_test::write_file("ring.pcr", klvr_test::read_file(klvr_test::source_path(dir + "ring_n_rigid.pcr")));
-  const std::string cwd = std::filesystem::current_path().string() + "/";
-  const auto g = klvr_test::run_python("tests/refinement/recovery/make_pattern.py",
-                                       {cwd + "ring_true.pcr", cwd + "ring_n.dat", "--seed", "7"});
-  ASSERT_EQ(g.status, 0) << g.out << g.err;
   run_code("ring");
   const std::string out = klvr_test::read_file("ring.out");
   ASSERT_FALSE(out.empty());
   EXPECT_EQ(out.find("Routine not available"), std::string::npos);
-  // True values of the generator's model (angles as the run holds them,
-  // in radians).
+  // Start values of the control file and true values of the generator's
+  // model; the listing gives the angles' start and final values and their
+  // esds in degrees, as the file gives them.
   struct Want {
     const char* name;
-    double value;
+    double start, value;
   };
-  const double deg = M_PI / 180.0;
-  const Want wants[] = {{"X_RGB_C1_ph1", 0.25},       {"Y_RGB_C1_ph1", 0.15},       {"Z_RGB_C1_ph1", 0.30},
-                        {"ThRGB_C1_ph1", 35.0 * deg}, {"PhRGB_C1_ph1", 20.0 * deg}, {"ChRGB_C1_ph1", 10.0 * deg},
-                        {"Biso_C1_ph1", 1.2},         {"Biso_O_ph1", 1.5},          {"X_O_ph1", 0.60}};
+  const Want wants[] = {{"X_RGB_C1_ph1", 0.256, 0.25}, {"Y_RGB_C1_ph1", 0.145, 0.15}, {"Z_RGB_C1_ph1", 0.304, 0.30},
+                        {"ThRGB_C1_ph1", 38.0, 35.0},  {"PhRGB_C1_ph1", 18.0, 20.0},  {"ChRGB_C1_ph1", 13.0, 10.0},
+                        {"Biso_C1_ph1", 1.6, 1.2},     {"Biso_O_ph1", 1.1, 1.5},      {"X_O_ph1", 0.605, 0.60}};
   for (const Want& w : wants) {
+    EXPECT_NEAR(initial_value(out, w.name), w.start, 1e-6) << w.name;
     const Refined r = final_value(out, w.name);
     ASSERT_GT(r.esd, 0.0) << w.name << "\n" << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
     EXPECT_LE(std::abs(r.value - w.value), 3.0 * r.esd) << w.name << " " << r.value << " +/- " << r.esd;
@@ -103,6 +122,74 @@ TEST(RigidBodyRefinement, RingGroupComesBackFromAPerturbedStart) {
   EXPECT_EQ(model(klvr_test::read_file("back.pcr")), model(first));
 }
 
+// THETA of the group's first atom in a control file (the 7th number after
+// the label and type of its line).
+double theta_of(const std::string& pcr) {
+  for (const std::string& line : klvr_test::split_lines(pcr)) {
+    if (line.rfind("C1 ", 0) != 0) continue;
+    std::istringstream in(line.substr(15));
+    std::vector<double> v;
+    for (double x; in >> x;) v.push_back(x);
+    return v.size() >= 7 ? v[6] : -1.0;
+  }
+  return -1.0;
+}
+
+// A limit on a group's orientation angle in a refinement is read in the
+// unit of the angle's line (degrees) and applied to the angle as the cycles
+// hold it: a limit around the true angle leaves the refinement where the
+// unlimited one ends, a limit the start and the truth are below holds the
+// angle at the limit; the listing and the rewritten file give both in
+// degrees, the limit line as typed.
+TEST(RigidBodyRefinement, LimitOfAGroupAngleIsReadInDegrees) {
+  const std::string dir = "tests/refinement/rigid_bodies/fixtures/";
+  make_ring_pattern(klvr_test::read_file(klvr_test::source_path(dir + "ring_n_true.pcr")));
+  if (HasFatalFailure()) return;
+  const std::string pcr = klvr_test::read_file(klvr_test::source_path(dir + "ring_n_rigid.pcr"));
+  klvr_test::write_file("free.pcr", pcr);
+  run_code("free");
+  const Refined free = final_value(klvr_test::read_file("free.out"), "ThRGB_C1_ph1");
+  ASSERT_GT(free.esd, 0.0);
+  struct Case {
+    const char* code;
+    const char* limit;  // the limit line of ThRGB (parameter 6) as typed
+    bool binds;
+    double held;  // the angle the run ends at when the limit binds
+  };
+  const Case cases[] = {
+      {"inside", "   6     33.0000     37.0000      0.0000   0  ThRGB_C1", false, 0.0},
+      {"binds", "   6     40.0000     44.0000      0.0000   0  ThRGB_C1", true, 40.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::string text = pcr;
+    const std::string flags = "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0";
+    const std::string limits = "! Limits for selected parameters :\n";
+    ASSERT_NE(text.find(flags), std::string::npos);
+    ASSERT_NE(text.find(limits), std::string::npos);
+    text.replace(text.find(flags), flags.size(), "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   1");
+    text.insert(text.find(limits) + limits.size(), std::string(c.limit) + "\n");
+    klvr_test::write_file(std::string(c.code) + ".pcr", text);
+    run_code(c.code);
+    const std::string out = klvr_test::read_file(std::string(c.code) + ".out");
+    const std::string rewritten = klvr_test::read_file(std::string(c.code) + ".pcr");
+    const Refined r = final_value(out, "ThRGB_C1_ph1");
+    const double theta = theta_of(rewritten);
+    if (c.binds) {
+      EXPECT_NEAR(r.value, c.held, 1e-4);
+      EXPECT_NEAR(theta, c.held, 1e-3);
+      EXPECT_NE(out.find("  -> Parameter no.:   6 Fixed to:    40.0000"), std::string::npos);
+    } else {
+      EXPECT_NEAR(r.value, free.value, 1e-5 * std::abs(free.value));
+      EXPECT_NEAR(r.esd, free.esd, 1e-3 * free.esd);
+      EXPECT_NEAR(theta, theta_of(klvr_test::read_file("free.pcr")), 1e-3);
+      EXPECT_EQ(out.find("gone out of limits"), std::string::npos);
+    }
+    // The limit line is written back as it was typed.
+    EXPECT_NE(rewritten.find(std::string(c.limit) + "            \n"), std::string::npos) << rewritten;
+  }
+}
+
 // Lines of a run's listing that show its groups and its result: the banner,
 // the origin lines of the listed groups and the refined values.
 std::vector<std::string> group_and_result_lines(const std::string& out) {
@@ -119,11 +206,8 @@ std::vector<std::string> group_and_result_lines(const std::string& out) {
 // its own control file, as a run in a fresh process does.
 TEST(RigidBodyRefinement, SecondRunInTheProcessBuildsItsOwnGroups) {
   const std::string dir = "tests/refinement/rigid_bodies/fixtures/";
-  klvr_test::write_file("ring_true.pcr", klvr_test::read_file(klvr_test::source_path(dir + "ring_n_true.pcr")));
-  const std::string cwd = std::filesystem::current_path().string() + "/";
-  const auto g = klvr_test::run_python("tests/refinement/recovery/make_pattern.py",
-                                       {cwd + "ring_true.pcr", cwd + "ring_n.dat", "--seed", "7"});
-  ASSERT_EQ(g.status, 0) << g.out << g.err;
+  make_ring_pattern(klvr_test::read_file(klvr_test::source_path(dir + "ring_n_true.pcr")));
+  if (HasFatalFailure()) return;
   std::string pcr = klvr_test::read_file(klvr_test::source_path(dir + "ring_n_rigid.pcr"));
   const auto replace = [&pcr](const std::string& from, const std::string& to) {
     const std::size_t k = pcr.find(from);
@@ -213,7 +297,6 @@ std::vector<Cif_Atom> cif_atoms(const std::string& cif) {
 // Uiso of its refined B.
 TEST(RigidBodyRefinement, RigidAndFreeRunsGiveTheSameContentAndDisplacements) {
   const std::string dir = "tests/refinement/rigid_bodies/fixtures/";
-  const std::string cwd = std::filesystem::current_path().string() + "/";
   std::string free_pcr = klvr_test::read_file(klvr_test::source_path(dir + "ring_n_true.pcr"));
   std::string rigid_pcr = klvr_test::read_file(klvr_test::source_path(dir + "ring_n_rigid.pcr"));
   const auto cif_requested = [](std::string& pcr) {
@@ -224,10 +307,8 @@ TEST(RigidBodyRefinement, RigidAndFreeRunsGiveTheSameContentAndDisplacements) {
   };
   cif_requested(free_pcr);
   cif_requested(rigid_pcr);
-  klvr_test::write_file("ring_true.pcr", free_pcr);
-  const auto g = klvr_test::run_python("tests/refinement/recovery/make_pattern.py",
-                                       {cwd + "ring_true.pcr", cwd + "ring_n.dat", "--seed", "7"});
-  ASSERT_EQ(g.status, 0) << g.out << g.err;
+  make_ring_pattern(free_pcr);
+  if (HasFatalFailure()) return;
   klvr_test::write_file("free.pcr", free_pcr);
   klvr_test::write_file("rigid.pcr", rigid_pcr);
   run_code("free");
@@ -297,8 +378,7 @@ TEST(RigidBodyRefinement, SearchedAnglesStayWithinTheirLimitsInBothSearches) {
       text.replace(text.find("   1   0   0   2   2   0   0"), 28, "   1   0   0   2   3   0   0");
     }
     klvr_test::write_file("ring_search.pcr", text);
-    klvr_test::write_file("ring_search.int",
-                          klvr_test::read_file(klvr_test::source_path(dir + "ring_search.int")));
+    klvr_test::write_file("ring_search.int", klvr_test::read_file(klvr_test::source_path(dir + "ring_search.int")));
     run_code("ring_search");
     const std::string out = klvr_test::read_file("ring_search.out");
     std::size_t warnings = 0;
@@ -331,11 +411,8 @@ TEST(RigidBodyRefinement, SearchedAnglesStayWithinTheirLimitsInBothSearches) {
 
 TEST(RigidBodyRefinement, BadGroupStopsTheRunAndLeavesTheControlFile) {
   const std::string dir = "tests/refinement/rigid_bodies/fixtures/";
-  klvr_test::write_file("ring_true.pcr", klvr_test::read_file(klvr_test::source_path(dir + "ring_n_true.pcr")));
-  const std::string cwd = std::filesystem::current_path().string() + "/";
-  const auto g = klvr_test::run_python("tests/refinement/recovery/make_pattern.py",
-                                       {cwd + "ring_true.pcr", cwd + "ring_n.dat", "--seed", "7"});
-  ASSERT_EQ(g.status, 0) << g.out << g.err;
+  make_ring_pattern(klvr_test::read_file(klvr_test::source_path(dir + "ring_n_true.pcr")));
+  if (HasFatalFailure()) return;
   std::string pcr = klvr_test::read_file(klvr_test::source_path(dir + "ring_n_rigid.pcr"));
   const std::size_t k = pcr.find("\nC3     C");
   ASSERT_NE(k, std::string::npos);

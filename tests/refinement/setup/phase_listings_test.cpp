@@ -741,23 +741,23 @@ TEST_F(SetupPhaseListings, RigidBodyAnglesTurnedIntoRadians) {
   EXPECT_TRUE(t::atom_state.rigid_angles_in_radians(1));
 }
 
-TEST_F(SetupPhaseListings, AnnealingLimitsOfAnglesConvertedOnce) {
+TEST_F(SetupPhaseListings, LimitsOfAnglesConvertedOnce) {
   namespace cs = klvr_crystallographic_symmetry;
-  // The limits of a searched angle are turned into radians in both searches
-  // (annealing and Monte Carlo, and their grid forms), whatever the limit
-  // line calls the parameter; a parameter that is no angle keeps its limits
-  // whatever its name.
+  // The limits of an angle are turned into radians, as the angle is, in a
+  // refinement as in both searches (annealing and Monte Carlo, and their
+  // grid forms), whatever the limit line calls the parameter; a parameter
+  // that is no angle keeps its limits whatever its name.
   struct Case {
     int cry, slot, kind;
     const char* name;
     bool angle;
   };
   const Case cases[] = {
-      {3, 8, 0, "PhiIn_1", true},   {3, 7, 0, "Angle", true},    {-3, 15, 0, "CHI", true},
-      {2, 7, 0, "THETA", true},     {2, 8, 0, "PHI", true},      {-2, 15, 0, "ChRGB_C1", true},
-      {2, 10, 0, "theta_in", true}, {3, 11, 3, "torsion", true}, {2, 10, 2, "phi_cyl", true},
-      {3, 11, 2, "zeta", false},    {2, 1, 0, "PhiIn_x", false}, {3, 9, 1, "ThRGB_xc", false},
-      {0, 8, 0, "PHI", false},
+      {3, 8, 0, "PhiIn_1", true},   {3, 7, 0, "Angle", true},     {-3, 15, 0, "CHI", true},
+      {2, 7, 0, "THETA", true},     {2, 8, 0, "PHI", true},       {-2, 15, 0, "ChRGB_C1", true},
+      {2, 10, 0, "theta_in", true}, {3, 11, 3, "torsion", true},  {2, 10, 2, "phi_cyl", true},
+      {3, 11, 2, "zeta", false},    {2, 1, 0, "PhiIn_x", false},  {3, 9, 1, "ThRGB_xc", false},
+      {0, 8, 0, "PHI", true},       {4, 10, 3, "Bond-ang", true}, {1, 9, 3, "dist", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " Cry " + std::to_string(c.cry) + " slot " + std::to_string(c.slot));
