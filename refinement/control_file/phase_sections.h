@@ -144,6 +144,10 @@ void write_control_file_tail(int unit, int iscale, int idif);
 // within write_control_file_tail.
 void read_plot_range_lines();
 void write_plot_range_lines(int unit);
+// After the plot ranges only comments, blank lines and the Iscale/Idif
+// lines of the patterns whose Ppl was 1 as read may follow; any other line
+// is refused at its number, naming the line the file ends at.
+void refuse_lines_after_end(const Per_Pattern<std::int32_t>& ppl_as_read);
 
 // --- the phase loop ---
 // Writes every phase and the tail.

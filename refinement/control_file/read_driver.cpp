@@ -86,8 +86,8 @@ namespace {
 // The refusal of a value its listing field cannot show: the value, and the
 // field's range.
 void refuse_unlisted(std::string_view what, const std::string& value, const std::string& range, int line) {
-  reader_error_at_line(100, " " + std::string(what) + " = " + value + " lies outside " + range + ", the range of its listing",
-                       line);
+  reader_error_at_line(
+      100, " " + std::string(what) + " = " + value + " lies outside " + range + ", the range of its listing", line);
 }
 
 std::string trimmed(const std::string& t) { return std::string(rt::trim(rt::adjustl(t))); }
@@ -425,6 +425,8 @@ void read_sections(std::optional<int> run_option) {
 
   read_output_flags();
   if (failed()) return;
+  // Ppl as the file gives it: a run without a powder pattern clears it.
+  const Per_Pattern<std::int32_t> ppl_as_read = pc.ppl;
 
   if (run_option.has_value() && *run_option == 1) {
     // A pattern polling the stop-request file (-4) is plotted already.
@@ -479,6 +481,8 @@ void read_sections(std::optional<int> run_option) {
 
   if (!editor) symmetry_constraints();
   read_plot_range_lines();
+  if (failed()) return;
+  refuse_lines_after_end(ppl_as_read);
 }
 
 }  // namespace

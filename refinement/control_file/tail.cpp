@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
@@ -16,6 +17,7 @@
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_sections.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/tail_state.h"
 
@@ -74,8 +76,8 @@ bool read_limits() {
                              su::findfmt_line_count))
       return false;
     // The limits and the step (its size) in F10.4.
-    const std::pair<float, const char*> values[3] = {{low, "The low limit"}, {high, "The high limit"},
-                                                     {std::abs(step), "The step"}};
+    const std::pair<float, const char*> values[3] = {
+        {low, "The low limit"}, {high, "The high limit"}, {std::abs(step), "The step"}};
     for (const auto& [v, what] : values)
       if (!listed_real_fits(v, 10, 4, what + std::string(" of parameter") + rt::fmt("(i5)", num),
                             su::findfmt_line_count))
@@ -148,9 +150,10 @@ bool read_annealing_settings() {
   // The temperatures T_ini, T_ini Anneal, T_ini Anneal^2 ... must be
   // positive and must not grow.
   if (!(t.t_ini > 0.0f)) {
-    reader_error_at_line(
-        100, " T_ini = " + std::string(rt::trim(rt::adjustl(rt::fmt("(f14.3)", t.t_ini)))) + ": the starting temperature of the annealing must be above 0",
-        su::findfmt_line_count);
+    reader_error_at_line(100,
+                         " T_ini = " + std::string(rt::trim(rt::adjustl(rt::fmt("(f14.3)", t.t_ini)))) +
+                             ": the starting temperature of the annealing must be above 0",
+                         su::findfmt_line_count);
     return false;
   }
   if (!(t.anneal > 0.0f && t.anneal <= 1.0f)) {
@@ -404,6 +407,97 @@ void write_restraints(int unit) {
 
 bool wants_plot_range(int d) { return run_control.rpa == 2 || std::abs(pattern_control.ls2(d)) == 4; }
 
+// The end of the file as read: the pattern and the line of the last
+// plot-range line (0: none), the last line the sections read, how many
+// patterns (1, 2 ...) the file gave a range line without being asked, and
+// how many of those the writer gives back whatever Ls2 says (those read by
+// the editor, which keeps Ls2 as the file has it).
+int range_pattern_read = 0;
+int range_line_read = 0;
+int end_line_read = 0;
+int unasked_ranges = 0;
+int unasked_ranges_kept = 0;
+std::vector<int> unasked_range_lines;
+
+// What the reader takes as the last lines of the file, from the counts
+// and the kind of job it read.
+std::string end_of_file_text() {
+  const auto& rc = run_control;
+  const int search = std::abs(rc.cry);
+  if (range_line_read > 0) return "the plot range of pattern" + rt::fmt("(i3)", range_pattern_read);
+  if (rc.nli > 0) return "the last of the NLI =" + rt::fmt("(i3)", rc.nli) + " linear restraints";
+  if (rc.cry == 4) return "the single-crystal settings";
+  if (search == 2 || search == 3) return "the settings of the search";
+  if (rc.nre > 0) return "the last of the Nre =" + rt::fmt("(i4)", rc.nre) + " limits";
+  return "the last phase";
+}
+
+// The words of a line, split at blanks.
+std::vector<std::string_view> words_of(std::string_view t) {
+  std::vector<std::string_view> w;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    const std::size_t b = t.find_first_not_of(' ', i);
+    if (b == std::string_view::npos) break;
+    const std::size_t e = std::min(t.find(' ', b), t.size());
+    w.push_back(t.substr(b, e - b));
+    i = e;
+  }
+  return w;
+}
+
+bool integer_word(std::string_view w) {
+  if (!w.empty() && (w[0] == '+' || w[0] == '-')) w.remove_prefix(1);
+  return !w.empty() && w.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+bool real_word(std::string_view w) {
+  float v = 0.0f;
+  return w.find_first_of(",/*'\"") == std::string_view::npos && rt::list_read(w, rt::InList(&v)) == 0 &&
+         std::isfinite(v);
+}
+
+// A line of two integers, as the writer gives Iscale and Idif.
+bool iscale_idif_line(std::string_view t) {
+  const auto w = words_of(t);
+  return w.size() == 2 && integer_word(w[0]) && integer_word(w[1]);
+}
+
+// A line of the plot range's form: 2Th1/TOF1, 2Th2/TOF2 and the pattern.
+bool plot_range_form(std::string_view t) {
+  const auto w = words_of(t);
+  return w.size() == 3 && real_word(w[0]) && real_word(w[1]) && integer_word(w[2]);
+}
+
+// A file whose patterns ask for no plot range may still give them, as the
+// run gives the plotted pattern one: the lines that follow, up to the first
+// that is neither a comment nor of the range's form, are the ranges of
+// patterns 1, 2 ... in turn; that line is left for the end of the file.
+// Returns the lines read.
+int read_unasked_plot_ranges() {
+  auto& t = tail_state;
+  int counted = 0;
+  std::string line;
+  while (unasked_ranges < run_dimensions.npatt && read_raw_line(line, 512, true) == 0) {
+    const std::string text(rt::trim(rt::adjustl(line)));
+    if (text.empty() || text[0] == '!') {
+      ++counted;
+      continue;
+    }
+    if (!plot_range_form(text)) {
+      rt::backspace_unit(control_unit);
+      break;
+    }
+    ++counted;
+    const int d = ++unasked_ranges;
+    rt::list_read(std::string_view(text), rt::InList(&t.th1_tof1(d), &t.th2_tof2(d), &t.plot_pattern));
+    range_pattern_read = d;
+    range_line_read = su::findfmt_line_count + counted;
+    unasked_range_lines.push_back(range_line_read);
+  }
+  return counted;
+}
+
 }  // namespace
 
 void read_control_file_tail() {
@@ -445,8 +539,16 @@ void read_plot_range_lines() {
   int counted = 0;
   int pattern_line = 0;
   bool at_end = false;
+  bool asked = false;
+  range_pattern_read = 0;
+  range_line_read = 0;
+  unasked_ranges = 0;
+  unasked_ranges_kept = 0;
+  unasked_range_lines.clear();
+  end_line_read = su::findfmt_line_count;
   for (int d = 1; d <= run_dimensions.npatt && !at_end; ++d) {
     if (!wants_plot_range(d)) continue;
+    asked = true;
     std::string line;
     bool found = false;
     for (;;) {
@@ -468,8 +570,15 @@ void read_plot_range_lines() {
     t.th1_tof1(d) = th1;
     t.th2_tof2(d) = th2;
     pattern_line = su::findfmt_line_count + counted;
+    range_pattern_read = d;
+    range_line_read = pattern_line;
     t.plot_pattern = plot;
   }
+  if (!asked) {
+    counted = read_unasked_plot_ranges();
+    pattern_line = range_line_read;
+  }
+  if (range_line_read > 0) end_line_read = range_line_read;
   su::inc_linenum(counted);
   if (t.plot_pattern < 0 || t.plot_pattern > run_dimensions.npatt) {
     reader_error_at_line(100,
@@ -483,6 +592,43 @@ void read_plot_range_lines() {
   if (pc.ls2(t.plot_pattern) == 0 && !control_file_editor_mode) pc.ls2(t.plot_pattern) = 4;
   auto& h = control_file_head;
   if (h.ls2_replaced && h.ls2_as_read == 0 && t.plot_pattern == 1) h.ls2_as_read = 4;
+  // A run writes the ranges of the patterns it plots; the editor writes
+  // back every range the file gave.
+  if (control_file_editor_mode) {
+    unasked_ranges_kept = unasked_ranges;
+    return;
+  }
+  for (int d = 1; d <= unasked_ranges; ++d)
+    if (run_control.rpa != 2 && std::abs(ls2_written(d)) != 4)
+      window_message_writer(" => The plot range of pattern" + rt::fmt("(i3)", d) + " at line" +
+                            rt::fmt("(i6)", unasked_range_lines[static_cast<std::size_t>(d - 1)]) +
+                            " is not kept: the pattern is not plotted, its Ls2 is" + rt::fmt("(i3)", ls2_written(d)));
+}
+
+void refuse_lines_after_end(const Per_Pattern<std::int32_t>& ppl_as_read) {
+  // The writer closes the file with an Iscale/Idif line for each pattern
+  // with Ppl 1; comments and blank lines are passed over, as everywhere.
+  int scale_lines = 0;
+  for (int d = 1; d <= run_dimensions.npatt; ++d)
+    if (ppl_as_read(d) == 1) ++scale_lines;
+  const int end = end_line_read;
+  int n = su::findfmt_line_count;
+  std::string line;
+  while (read_raw_line(line, 512, true) == 0) {
+    ++n;
+    const std::string t(rt::trim(rt::adjustl(line)));
+    if (t.empty() || t[0] == '!') continue;
+    if (scale_lines > 0 && iscale_idif_line(t)) {
+      --scale_lines;
+      continue;
+    }
+    reader_error_at_line(100,
+                         " The control file ends at line" + rt::fmt("(i6)", end) + ", " + end_of_file_text() +
+                             ": line" + rt::fmt("(i6)", n) + " after it would not be read",
+                         n);
+    return;
+  }
+  su::inc_linenum(n - su::findfmt_line_count);
 }
 
 std::int32_t ls2_written(int d) {
@@ -493,7 +639,7 @@ std::int32_t ls2_written(int d) {
 void write_plot_range_lines(int unit) {
   const auto& t = tail_state;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    if (run_control.rpa != 2 && std::abs(ls2_written(d)) != 4) continue;
+    if (run_control.rpa != 2 && std::abs(ls2_written(d)) != 4 && d > unasked_ranges_kept) continue;
     write_rec(unit, "!  2Th1/TOF1    2Th2/TOF2  Pattern #" + rt::fmt("(i2)", d));
     write_rec(unit, Pcr_Line().f(12, 3, t.th1_tof1(d)).f(12, 3, t.th2_tof2(d)).i(8, t.plot_pattern).str());
   }

@@ -40,6 +40,19 @@ constexpr Restraint_Texts angle_texts{" => Angle restraints:       Ang_obs  Ang_
                                       "    S2=      Sum{w(yobs-ycal)**2}     =",
                                       "   Rms=Sqrt{Sum[Angobs-Angcal]**2/"};
 
+// The line of a restraint sum's mean and its ratio (named ratio) to S2, the
+// weighted sum of the profile points. A job of integrated intensities has
+// no profile points, and S2 is 0: the ratio is left out with a word.
+void put_mean_and_ratio(int unit, const char* mean_text, int n, float mean, const char* ratio, float sum, float s2) {
+  if (s2 != 0.0f) {
+    rt::write_formatted(unit, "(a,i3,a,e12.3,4x,a,a,f12.5)",
+                        rt::OutList(mean_text, n, " =", mean, ratio, " =", sum / s2));
+  } else {
+    rt::write_formatted(unit, "(a,i3,a,e12.3,4x,a,a)",
+                        rt::OutList(mean_text, n, " =", mean, ratio, ": none, the job has no profile points (S2 = 0)"));
+  }
+}
+
 float calculated(const std::vector<float>& values, int i) {
   return static_cast<std::size_t>(i) <= values.size() ? values[i - 1] : 0.0f;
 }
@@ -75,7 +88,7 @@ void restraint_block(int unit, int p, bool angles) {
   const float chi2 = cycle_state.chi2_bragg, s2 = cycle_state.weighted_residual_sum;
   const float sm = static_cast<float>(n) * chi2 * m;
   put("(/a)", rt::OutList(tx.title));
-  put("(a,i3,a,e12.3,4x,a,f12.5)", rt::OutList(tx.mean, n, " =", m, " SM/S2 =", sm / s2));
+  put_mean_and_ratio(unit, tx.mean, n, m, " SM/S2", sm, s2);
   put("(a,e12.3)", rt::OutList(tx.sm, sm));
   put("(a,e12.3)", rt::OutList(tx.s2, s2));
   put("(a,i3,a,f10.4)", rt::OutList(tx.rms, n, "}=", rms));
@@ -130,8 +143,8 @@ void list_linear_restraint_results() {
     if ((unit == 7 && !sc.list_out) || (unit == 8 && !sc.list_sum)) continue;
     auto put = [unit](std::string_view f, const rt::OutList& l) { rt::write_formatted(unit, f, l); };
     put("(/a)", rt::OutList(" => Sum Restraints(linear):"));
-    put("(a,i3,a,e12.3,4x,a,f12.5)", rt::OutList("         Sum{W(Vobs-Vcal)**2}/", nli, " =",
-                                                 lr / static_cast<float>(nli) / chi2, " LR/S2 =", lr / s2));
+    put_mean_and_ratio(unit, "         Sum{W(Vobs-Vcal)**2}/", nli, lr / static_cast<float>(nli) / chi2, " LR/S2", lr,
+                       s2);
     put("(a,e12.3)", rt::OutList("    LR= Chi2*Sum{W(Vobs-Vcal)**2} =", lr));
     put("(a,e12.3)", rt::OutList("    S2=      Sum{w(yobs-ycal)**2} =", s2));
   }

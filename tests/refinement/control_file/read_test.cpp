@@ -148,8 +148,10 @@ TEST_F(ControlFileRead, WeightsAndFlags) {
 TEST_F(ControlFileRead, SingleCrystalKeepsOnePatternOfWeightOne) {
   std::string t = replaced(multi_file("NPATT      2        1 1", "W_PAT  1 1"), "   1   0   0   0   0   0   0\n",
                            "   1   0   0   0   1   0   0\n");
-  t = t.substr(0, t.find(" 1.540560")) +
-      "!NCY\n 10  0.10  1.00  1.00  1.00  1.00\n  10.0 0.02 120.0 0 0\n       0    !N\n";
+  // A job without a powder pattern keeps one pattern: one line of output
+  // flags, no wavelength and no range.
+  t = replaced(t, "   0   0   1   0   0   0   1   0   0   0   0\n   0   0   1", "   0   0   1");
+  t = t.substr(0, t.find(" 1.540560")) + "!NCY\n 10  0.10  1.00  1.00  1.00  1.00\n       0    !N\n";
   ASSERT_EQ(read_pcr(t), 0) << messages();
   EXPECT_EQ(run_dimensions.npatt, 1);
   EXPECT_FLOAT_EQ(h.w_pat(1), 1.0f);

@@ -1,6 +1,8 @@
 // Control files read and written back: every corpus file comes back to the
 // character, a hand-written file reaches its written form after one write
-// and a second write changes nothing.
+// and a second write changes nothing. What follows the end of a file is
+// refused, but for the comments, the blank lines and the lines the writer
+// closes a file with.
 // ctest-labels: golden
 #include <gtest/gtest.h>
 
@@ -80,8 +82,8 @@ TEST_F(ControlFileRoundTrip, WrittenLinesOfTheHead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string first =
-        rewritten("nacl", replaced(replaced(replaced(hand, c.from, c.to), c.from2, c.to2), c.from3, c.to3) + c.appended);
+    const std::string first = rewritten(
+        "nacl", replaced(replaced(replaced(hand, c.from, c.to), c.from2, c.to2), c.from3, c.to3) + c.appended);
     const auto lines = klvr_test::split_lines(first);
     EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(c.written)), lines.end()) << first;
     EXPECT_EQ(rewritten("nacl", first), first);
@@ -172,4 +174,85 @@ TEST_F(ControlFileRoundTrip, MonteCarloLimitLinesSurviveTheRewrite) {
   }
 }
 
+// A line after the end of the file is refused at its number, naming where
+// the file ends, by the run and by the editor, and the file stays as it was;
+// before, it was passed over and lost at the rewrite.
+TEST_F(ControlFileRoundTrip, LinesAfterTheEndAreRefusedAtTheirLine) {
+  const std::string file = corpus("pattern_loop_int");
+  const int end = static_cast<int>(klvr_test::split_lines(file).size());
+  const std::string ends_at_range =
+      " The control file ends at line" + rt::fmt("(i6)", end) + ", the plot range of pattern  1: line";
+  struct Case {
+    const char* name;
+    std::string after;  // the lines after the file's end
+    int line;           // the line refused, after the end
+  };
+  const std::vector<Case> cases = {
+      {"limit lines with Nre 0", "   4      4.0000      6.0000      0.0000   0  Cell_a\n", 1},
+      {"after a comment and a blank line", "! Limits\n\n   4      4.0000      6.0000\n", 3},
+      {"Iscale and Idif without Ppl 1", "! Iscale    Idif   --> Pattern#  1\n       0       0\n", 2},
+      {"a second plot range", "       5.000      50.000       1\n", 1},
+  };
+  for (const Case& c : cases)
+    for (const bool editor : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (editor ? ", editor" : ", run"));
+      const std::string text = file + c.after;
+      std::string out;
+      EXPECT_EQ(rewrite(text, &out, editor), 100);
+      EXPECT_EQ(message(0), ends_at_range + rt::fmt("(i6)", end + c.line) + " after it would not be read");
+      EXPECT_EQ(last_message(), rt::trim(at_line(end + c.line)));
+      EXPECT_EQ(out, text);
+    }
+}
+
+// Comments and blank lines after the end are passed over (and not written
+// back, as comments are not anywhere); the Iscale/Idif lines that close a
+// file with Ppl 1 are read again; and a plot range given by a file whose
+// Ls2 asks for none is the range of its pattern, kept by the editor as it
+// stands and written by the run with the Ls2 4 of the plotted pattern.
+TEST_F(ControlFileRoundTrip, WhatMayFollowTheEndIsKept) {
+  const std::string file = corpus("pattern_loop_int");
+  EXPECT_EQ(rewritten("trailing", file + "\n! a note of the user\n   \n"), file);
+
+  const std::string ppl =
+      replaced(corpus("background_models"), "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n   0   0",
+               "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n   0   1");
+  const std::string closed = rewritten("closed", ppl);
+  EXPECT_NE(closed.find("! Iscale    Idif   --> Pattern#  1\n       0       0\n"), std::string::npos) << closed;
+  EXPECT_EQ(rewritten("closed", closed), closed);
+
+  const std::string ls2_0 = replaced(replaced(file, "   0   0   1   0   4   0   1", "   0   0   1   0   0   0   1"),
+                                     "       0.000       0.000       1\n", "      10.000      80.000       1\n");
+  EXPECT_EQ(rewritten("unasked", ls2_0, true), ls2_0);
+  EXPECT_EQ(rewritten("unasked", ls2_0), replaced(file, "       0.000       0.000", "      10.000      80.000"));
+}
+
+// Two patterns with Ls2 0 and a range each: the editor keeps both; the
+// run plots the pattern the ranges name and keeps its range, and the
+// other's is left out with a word.
+TEST_F(ControlFileRoundTrip, UnaskedRangeOfAPatternNotPlottedIsNamed) {
+  const std::string file =
+      replaced(replaced(klvr_test::read_file(
+                            klvr_test::source_path("tests/refinement/cycles/data/whole_profile/zno_two_patterns.pcr")),
+                        "       0.000       0.000       1\n", "      10.000      80.000       1\n"),
+               "       0.000       0.000       2\n", "      20.000      90.000       2\n");
+  for (const char* n : {"zno_n_pv.dat", "zno_x_pv.dat"}) klvr_test::write_file(n, "1 1\n");
+  const std::string editor = rewritten("zno", file, true);
+  EXPECT_NE(editor.find("!  2Th1/TOF1    2Th2/TOF2  Pattern # 1\n      10.000      80.000       2\n"
+                        "!  2Th1/TOF1    2Th2/TOF2  Pattern # 2\n      20.000      90.000       2\n"),
+            std::string::npos)
+      << editor;
+  EXPECT_EQ(rewritten("zno", editor, true), editor);
+  const Warnings w;
+  const std::string run = rewritten("zno", file);
+  EXPECT_NE(std::find(w.lines.begin(), w.lines.end(),
+                      " => The plot range of pattern  1 at line   100 is not kept: the pattern is not plotted, its Ls2 "
+                      "is  0"),
+            w.lines.end());
+  EXPECT_NE(run.find("! Limits for selected parameters :\n!  2Th1/TOF1    2Th2/TOF2  Pattern # 2\n"
+                     "      20.000      90.000       2\n"),
+            std::string::npos)
+      << run;
+  EXPECT_EQ(rewritten("zno", run), run);
+}
 }  // namespace

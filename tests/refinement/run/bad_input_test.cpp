@@ -177,6 +177,7 @@ TEST(RunBadInput, EachFailureIsNamedAndEndsWithAFailureStatus) {
   ASSERT_GT(data_name, 0u);
   const std::size_t data_lines = klvr_test::split_lines(dat).size();
   ASSERT_GT(data_lines, 300u);
+  const std::size_t pcr_lines = klvr_test::split_lines(pcr).size();
 
   const std::vector<Case> cases = {
       {"no_control_file", std::nullopt, dat, {"nacl"}, "", {" => Error opening file: nacl.pcr Unit: 1"}, "", {}},
@@ -196,6 +197,19 @@ TEST(RunBadInput, EachFailureIsNamedAndEndsWithAFailureStatus) {
        "",
        {" =>  Error reading the PCR file:", " => Non FATAL End of file !,  logical unit:    1",
         check_line(first_atom + 1), " =>  Program interrupted"},
+       "",
+       listing_and_summary},
+      // A limit line placed after the plot range, the last line the file
+      // holds with Nre 0: before, it was passed over and lost at the rewrite.
+      {"line_after_the_end",
+       pcr + "   9      5.5000      5.8000      0.0000   0  Cell_a\n",
+       dat,
+       {"nacl"},
+       "",
+       {" =>  Error reading the PCR file:",
+        " =>  The control file ends at line" + right(pcr_lines, 6) + ", the plot range of pattern  1: line" +
+            right(pcr_lines + 1, 6) + " after it would not be read",
+        check_line(pcr_lines + 1), " =>  Program interrupted"},
        "",
        listing_and_summary},
       {"unknown_space_group",

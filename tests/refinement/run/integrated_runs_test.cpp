@@ -7,7 +7,9 @@
 // and the anisotropic model, every description ends at the same scale,
 // extinction and standard deviations, and so do the scale and extinction of
 // F m -3 m coded with multipliers 0.5 and -2; a rerun from the control
-// file the run wrote ends there again.
+// file the run wrote ends there again. The sums of a distance restraint
+// and of a linear restraint are listed without a profile to compare them
+// with.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -69,6 +71,39 @@ TEST(IntegratedRuns, EveryDescriptionAndMultiplierEndsAtTheSameScaleAndExtinctio
     }
     nacl_runs::expect_table(t, m, 0.02);
   }
+}
+
+// Integrated intensities have no profile points: the restraint blocks say
+// so in place of a ratio to their sum S2, which is 0 (before, SM/S2 and
+// LR/S2 were listed as Infinity).
+TEST(IntegratedRuns, RestraintSumsAreListedWithoutARatioToTheAbsentProfile) {
+  const fs::path dir = tof_example::fresh_dir("integrated_restraints");
+  klvr_test::write_file(dir / "nacl.int", intensity_file());
+  std::string pcr = klvr_test::read_file(klvr_test::source_path("tests/refinement/run/fixtures/mono_nacl.pcr"));
+  pcr = run_text::replace_once(pcr, "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0", "!Mat Pcr NLI Rpa Sym Sho\n   0   1   1");
+  pcr = run_text::replace_once(pcr, "   2   0   0   0   0   0   0          0.0000",
+                               "   2   1   0   0   0   0   0          0.0000");
+  // Na at the origin, Cl at 1/2 0 0 (2.82 A) held to 2.80 A; the scale to 610.
+  pcr +=
+      "! Soft distance constraints:\n"
+      "Na1  Cl1    1    0.00000   -0.50000   -0.50000    2.80000    0.01000\n"
+      "!  Set of  1 linear restraints:\n"
+      "Scale     1      610.000000        1.000000\n"
+      "  1.0000  1\n";
+  const run_text::Values end = nacl_runs::refine(dir, "restrained", pcr);
+  const std::string out = klvr_test::read_file(dir / "restrained.out");
+  EXPECT_EQ(out.find("Infinity"), std::string::npos);
+  EXPECT_EQ(out.find("NaN"), std::string::npos);
+  for (const char* ratio :
+       {" SM/S2: none, the job has no profile points (S2 = 0)", " LR/S2: none, the job has no profile points (S2 = 0)"})
+    EXPECT_NE(out.find(ratio), std::string::npos) << ratio;
+  // The restraints' own sums are still listed, and are not 0.
+  for (const char* sum : {"    SM= Chi2*Sum{W(Dobs-Dcal)**2} =", "    LR= Chi2*Sum{W(Vobs-Vcal)**2} ="}) {
+    const std::size_t k = out.rfind(sum);
+    ASSERT_NE(k, std::string::npos) << sum;
+    EXPECT_GT(std::stod(out.substr(k + std::string(sum).size(), 13)), 0.0) << sum;
+  }
+  EXPECT_FALSE(end.empty());
 }
 
 }  // namespace
