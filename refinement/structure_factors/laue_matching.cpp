@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "library/math/math_general.h"
@@ -201,8 +203,12 @@ void write_wavelength_histogram(int p) {
     const int n = list.count();
     if (!single_crystal_phase(f, p) || n == 0) continue;
     // Counted per phase, so that each phase's lines give its own figures.
-    int unassigned = 0, assigned = 0, left_out = 0;
+    int unassigned = 0, assigned = 0, left_out = 0, satellites = 0;
     const float rmub = phase_state.rmub(f)(p);
+    // Without domains the cycles compute an observation from its partner in
+    // the list, which holds main reflections only; the domain routine and
+    // the simulation compute each observation at its own indices.
+    const bool through_list = !phase_state.domains_present && run_control.cry != 4;
     // The generated reflections this pattern's observations reach, each
     // once however often it was measured.
     std::vector<char> reached(static_cast<std::size_t>(n), 0);
@@ -210,7 +216,17 @@ void write_wavelength_histogram(int p) {
     const int block_phase = (multiphase && blk.last >= blk.first) ? code_ph(blk.first, p) : f;
     const rt::View1<const float> s(list.s.data(), n);
     for (int j = blk.last; j >= blk.first; --j) {
-      if (ihkl(j, p) != 0 || block_phase != f) continue;
+      if (block_phase != f) continue;
+      if (ihkl(j, p) != 0) {
+        // A satellite has no partner there: computed nowhere, it is
+        // excluded and leaves the observed sums.
+        if (!through_list || icod(j, p) == 0) continue;
+        ++satellites;
+        if (counted_observed(j, p, rmub)) ++left_out;
+        icod(j, p) = 0;
+        if (j <= kr.rows()) kr(j, p) = 0;
+        continue;
+      }
       const int b = mg::locate_r(rt::View1<const float>(grid.data(), 100), 100, refs_at(j, 5, p));
       if (b != 0) ++bins[b - 1];
       const float sj = refs_at(j, 4, p);
@@ -250,11 +266,18 @@ void write_wavelength_histogram(int p) {
                         rt::OutList(" => Non measured reflections% ",
                                     100.0f * static_cast<float>(not_measured) / static_cast<float>(n)));
     if (left_out > 0) recount_observed(p, f, blk);
-    if (unassigned > 0 && rt::unit_connected(listing))
-      rt::write_formatted(listing, "(/,a,i3,a,i6,a,/,a,i6)",
-                          rt::OutList(" => Phase", f, ":", unassigned,
-                                      " observed reflections have no generated partner and are excluded",
-                                      " -> Nobserv (I>n*sigma) of the refinement: ", reflection_phases.nobs(f)(p)));
+    if ((unassigned > 0 || satellites > 0) && rt::unit_connected(listing)) {
+      std::string_view first = "(/,a,i3,a,i6,a)";
+      for (const auto& [count, what] :
+           {std::pair<int, const char*>{unassigned, " observed reflections have no generated partner and are excluded"},
+            {satellites, " observed satellites are not computed without domains and are excluded"}}) {
+        if (count == 0) continue;
+        rt::write_formatted(listing, first, rt::OutList(" => Phase", f, ":", count, what));
+        first = "(a,i3,a,i6,a)";
+      }
+      rt::write_formatted(listing, "(a,i6)",
+                          rt::OutList(" -> Nobserv (I>n*sigma) of the refinement: ", reflection_phases.nobs(f)(p)));
+    }
   }
 
   const int u = unused_unit();

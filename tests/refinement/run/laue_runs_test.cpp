@@ -164,6 +164,66 @@ TEST(LaueRuns, ObservationsNoGeneratedReflectionReachesAreLeftOut) {
   }
 }
 
+// The observations of a phase with one propagation vector (an ivk column,
+// 0 on every main reflection); with `satellites` each fourth main
+// reflection is followed by a satellite of ivk 1 at (h+1/2, k, l).
+std::string observations_with_ivk(bool satellites) {
+  std::stringstream in(observations());
+  std::string t, row;
+  std::getline(in, row);
+  t = row + "\n";
+  for (int k = 1; std::getline(in, row); ++k) {
+    std::stringstream fields(row);
+    int h, kk, l;
+    fields >> h >> kk >> l;
+    std::string rest;
+    std::getline(fields, rest);
+    t += std::to_string(h) + " " + std::to_string(kk) + " " + std::to_string(l) + " 0" + rest + "\n";
+    if (!satellites || k % 4 != 0) continue;
+    const double a = 5.64, hs = h + 0.5, d = a / std::sqrt(hs * hs + kk * kk + l * l);
+    char line[200];
+    std::snprintf(line, sizeof line, "%d %d %d 1 %.4f %.4f 0.1 %.5f 0.2 %d %.5f 0.4 0.5\n", h, kk, l, 40.0 + k, 2.0, d,
+                  15, 1.2);
+    t += line;
+  }
+  return t;
+}
+
+// Satellites of a Laue job without domains: the Laue list holds main
+// reflections only, so the satellite observations are computed nowhere.
+// They take no part: the job on the file with them ends at the values,
+// esds and agreement figures of the job on the main rows alone, and the
+// listing counts those left out. (They had entered Chi2, the R factors and
+// the count of observations with a calculated intensity of 0.)
+TEST(LaueRuns, SatelliteObservationsOfAJobWithoutDomainsAreLeftOut) {
+  const fs::path dir = tof_example::fresh_dir("laue_satellites");
+  klvr_test::write_file(dir / "nacl.dat", observations_with_ivk(true));
+  klvr_test::write_file(dir / "main.dat", observations_with_ivk(false));
+  std::string pcr = job(descriptions[0], 1, 20.0, code(1, 1), code(2, 1));
+  pcr = run_text::replace_once(pcr, "0.0000   0   0\n", "0.0000   1   0\n");
+  pcr = run_text::replace_once(pcr, "! Limits for selected parameters",
+                               "! Propagation vectors:\n"
+                               "   0.5000000   0.0000000   0.0000000          Propagation Vector  1\n"
+                               "    0.000000    0.000000    0.000000\n"
+                               "! Limits for selected parameters");
+  std::string main_pcr = pcr;
+  main_pcr = run_text::replace_once(main_pcr, "\nnacl.dat\n", "\nmain.dat\n");
+  main_pcr = run_text::replace_once(main_pcr, "     nacl.dat\n", "     main.dat\n");
+  const std::vector<Values> ends = {nacl_runs::refine(dir, "main", main_pcr), nacl_runs::refine(dir, "whole", pcr)};
+  ASSERT_EQ(ends.front().size(), 2u);
+  run_text::expect_same_ends(ends, {"main rows", "with satellites"});
+  const auto want = agreement_figures(dir / "main.out");
+  const auto got = agreement_figures(dir / "whole.out");
+  ASSERT_GE(want.size(), 5u);
+  ASSERT_EQ(got.size(), want.size());
+  for (const auto& [name, v] : want) EXPECT_NEAR(got.at(name), v, 1e-3 * std::abs(v) + 1e-6) << name;
+  const std::string listing = klvr_test::read_file(dir / "whole.out");
+  EXPECT_NE(listing.find(" => Phase  1:     6 observed satellites are not computed without domains and are excluded\n"
+                         " -> Nobserv (I>n*sigma) of the refinement:     27\n"),
+            std::string::npos)
+      << listing;
+}
+
 // Twin fractions cannot be told apart by Laue data, whose reflections all
 // belong to domain 1: refining one is refused at the set-up, naming it,
 // instead of a run that ends at a fraction and a scale of any size.
