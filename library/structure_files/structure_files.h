@@ -218,7 +218,7 @@ void cif_get_hm_symbol(rt::View1<const std::string> lines, int32_t& first_line, 
 void cif_get_wavelength(rt::View1<const std::string> lines, int32_t& first_line, int32_t last_line, float& wavelength);
 // The quoted operator texts of "_symmetry_equiv_pos_as_xyz" and the lines
 // below it (each quoted text of a line, which may hold several rows), up to
-// a blank line or the next data name, loop or block.
+// the next data name, loop or block; blank and comment lines are passed over.
 void cif_get_symmetry_ops(rt::View1<const std::string> lines, int32_t& first_line, int32_t last_line, int32_t& n_ops,
                           rt::View1<std::string> ops);
 void cif_get_title(rt::View1<const std::string> lines, int32_t& first_line, int32_t last_line, std::string& title);

@@ -183,9 +183,11 @@ struct Loop_Rows {
 };
 
 // The next complete row. On `atom`, words hold it and row_line is the line
-// of its last value. A blank line, the next data name, loop or block where a
-// row would begin ends the loop, and so does the end of the lines; a line
-// that begins with "?" there is passed over. A row that the end of the loop
+// of its last value. The next data name, loop or block where a row would
+// begin ends the loop, and so does the end of the lines; blank lines and
+// comment lines are passed over wherever they stand (a blank line between
+// rows had ended the loop, the rows after it lost), and "?" is a value like
+// any other, a row that begins with it a row. A row that the end of the loop
 // leaves short of its values is refused at the line of its first value, as
 // is a row line whose values went past the working length: the reader had
 // dropped them without a word.
@@ -201,11 +203,9 @@ RowStep next_row(rt::View1<const std::string> lines, Loop_Rows& rows, int last, 
   take();
   for (int& line = rows.line; static_cast<int>(row.size()) < n_columns && line <= last; ++line) {
     const std::string piece(rt::trim(rt::adjustl(lines(line))));
-    if (!piece.empty() && piece[0] == '#') continue;
-    if (row.empty()) {
-      if (!piece.empty() && piece[0] == '?') continue;
-      if (piece.empty() || detail::ends_loop(piece)) return RowStep::end;
-    } else if (detail::ends_loop(piece)) {
+    if (piece.empty() || piece[0] == '#') continue;
+    if (detail::ends_loop(piece)) {
+      if (row.empty()) return RowStep::end;
       break;
     }
     if (detail::values_cut(lines, line)) {

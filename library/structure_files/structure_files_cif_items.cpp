@@ -76,10 +76,12 @@ std::string value_with_next_line(rt::View1<const std::string> lines, int& first_
 // True when the text, without trailing blanks, is exactly t.
 bool is_exactly(std::string_view s, std::string_view t) { return rt::trim(s) == t; }
 
-// A line that ends a list of loop rows: the next data name, loop or block.
+// A line that ends a list of loop rows: the next data name, loop, block or
+// save frame (the reserved words in any case).
 bool ends_loop(std::string_view adjusted) {
-  return (!adjusted.empty() && adjusted[0] == '_') || adjusted.substr(0, 5) == "loop_" ||
-         detail::lower(adjusted.substr(0, 5)) == "data_";
+  if (!adjusted.empty() && adjusted[0] == '_') return true;
+  const std::string head = detail::lower(adjusted.substr(0, 5));
+  return head == "loop_" || head == "data_" || head == "save_";
 }
 
 }  // namespace detail
@@ -283,10 +285,9 @@ int symmetry_ops(rt::View1<const std::string> lines, int& first_line, int last_l
   bool header = true;
   for (int l = item_line + 1; l <= m; ++l) {
     const std::string line = rt::adjustl(lines(l));
-    if (rt::len_trim(line) == 0) {
-      first_line = l + 1;
-      return n_ops;
-    }
+    // Blank lines and comment lines carry no meaning, between rows or
+    // among the names.
+    if (rt::len_trim(line) == 0 || line[0] == '#') continue;
     // Further data names of the loop's header stand between the item and
     // its rows; after the rows the next data name, loop or block ends them.
     if (line[0] == '_' && header) continue;
@@ -295,7 +296,6 @@ int symmetry_ops(rt::View1<const std::string> lines, int& first_line, int last_l
       return n_ops;
     }
     header = false;
-    if (line[0] == '#' || line[0] == '?') continue;
     if (line[0] == ';') {
       if (strip_quotes(rt::trim(line), inner) && !add(inner, l)) return n_ops;
       continue;

@@ -90,22 +90,19 @@ std::optional<Loop> loop_of(const std::vector<std::string>& lines, std::size_t a
 // The values of a loop from line `from` on, in order, however they stand
 // on the lines (a line may hold several rows, a row go on over several
 // lines; comments and text fields as CIF has them). They end at the next
-// data name, loop or block, and at a blank line where a row would begin
-// (blank lines before the first row are passed over); end is the first
-// line not read whole.
+// data name, loop, block or save frame; blank lines carry no meaning,
+// between rows as within them (a blank line between rows had ended the
+// loop, the rows after it lost); end is the first line not read whole.
 struct Loop_Values {
   std::vector<sd::Cif_Token> values;
   std::size_t end = 0;
 };
-Loop_Values loop_values(const std::vector<std::string>& lines, std::size_t from, std::size_t n_names) {
+Loop_Values loop_values(const std::vector<std::string>& lines, std::size_t from) {
   const rt::View1<const std::string> all(lines.data(), static_cast<int>(lines.size()));
   Loop_Values v;
   std::size_t k = from;
   for (; k < lines.size(); ++k) {
-    if (lines[k].find_first_not_of(" \t\r") == std::string::npos) {
-      if (!v.values.empty() && v.values.size() % n_names == 0) break;
-      continue;
-    }
+    if (lines[k].find_first_not_of(" \t\r") == std::string::npos) continue;
     if (sd::ends_loop(adjusted(lines[k]))) break;
     int32_t line = static_cast<int32_t>(k) + 1;
     const std::vector<sd::Cif_Token> on_line = sd::cif_line_tokens(all, line, static_cast<int32_t>(lines.size()));
@@ -208,7 +205,7 @@ bool profile_loop(const std::vector<std::string>& lines, std::size_t& at, Profil
   for (int s = 0; s < 3; ++s) r.curve[static_cast<std::size_t>(s)] = {};
   r.d_spacings.clear();
   const std::size_t n = loop->names.size();
-  const Loop_Values v = loop_values(lines, loop->data_from, n);
+  const Loop_Values v = loop_values(lines, loop->data_from);
   if (!whole_rows(v, n, "profile loop")) return false;
   // Columns that Curvane does not plot take any value, "." and "?" too.
   Left_Out left;
@@ -253,7 +250,7 @@ bool reflection_loop(const std::vector<std::string>& lines, std::size_t at, Prof
   r.curve[3] = {};
   r.refl.clear();
   const std::size_t n = loop->names.size();
-  const Loop_Values v = loop_values(lines, loop->data_from, n);
+  const Loop_Values v = loop_values(lines, loop->data_from);
   if (!whole_rows(v, n, "reflection loop")) return false;
   constexpr std::string_view error = "Error reading reflections in CIF file";
   Left_Out left;

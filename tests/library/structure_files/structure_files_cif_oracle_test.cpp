@@ -294,7 +294,27 @@ INSTANTIATE_TEST_SUITE_P(
                           "Cu1 0.0110(2) 0.0120(2) 0.0130(2) 0.0010(1) 0.0020(1) 0.0030(1) O1 0.0210(5) 0.0220(5)\n"
                           "0.0230(5) -0.0010(4) 0.0040(4) -0.0020(4)\n";
                  },
-                 ""}),
+                 ""},
+        // Blank lines and comment lines between rows and within them carry
+        // no meaning, and a row may begin with "?" (an occupancy not given,
+        // the loop's first column here).
+        MadeCase{
+            "blank_lines_between_rows",
+            [] {
+              return std::string("data_p21c\n") + cell_items(6.1, 7.9, 101.5) +
+                     "_symmetry_space_group_name_H-M 'P 1 21/c 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n"
+                     "'x, y, z'\n\n'-x, y+1/2, -z+1/2'\n\n# the centre\n'-x, -y, -z'\n\n'x, -y-1/2, z-1/2'\n\n"
+                     "loop_\n_atom_site_occupancy\n_atom_site_label\n_atom_site_type_symbol\n"
+                     "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n\n"
+                     "1 Cu1 Cu 0 0 0 0.0120(2)\n\n1 O1 O 0.2345(3) 0.1234(3)\n\n 0.3456(3) 0.0220(5)\n"
+                     "\n# the nitrogen, half a site\n\n0.5 N1 N 0.4 0.3 0.2 0.0300(9)\n? C1 C 0.1 0.2 0.3 0.0100\n\n"
+                     "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+                     "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n"
+                     "_atom_site_aniso_U_23\n"
+                     "Cu1 0.0110(2) 0.0120(2) 0.0130(2) 0.0010(1) 0.0020(1) 0.0030(1)\n\n"
+                     "O1 0.0210(5) 0.0220(5)\n\n0.0230(5) -0.0010(4) 0.0040(4) -0.0020(4)\n\n";
+            },
+            ""}),
     [](const ::testing::TestParamInfo<MadeCase>& info) { return std::string(info.param.name); });
 
 // The operator list read by cif_get_symmetry_ops agrees with gemmi's values

@@ -115,17 +115,22 @@ TEST(StructureFilesCifItems, SpaceGroupSymbols) {
   }
 }
 
-TEST(StructureFilesCifItems, OperatorListStopsAtBlankLineOrNextItem) {
+// The list reads on over blank lines and comment lines, and a row whose id
+// is "?" is a row (a blank line had ended the list, the operators after it
+// lost, and a row led by "?" was passed over); the next data name ends it.
+TEST(StructureFilesCifItems, OperatorListReadsOnOverBlankLinesToTheNextItem) {
   const Lines quoted(
-      "loop_\n_symmetry_equiv_pos_id\n_symmetry_equiv_pos_as_xyz\n1 'x,y,z'\n# comment\n2 \"-x,-y,-z\"\n\n3 "
-      "'x,-y,z'\n");
+      "loop_\n_symmetry_equiv_pos_id\n\n_symmetry_equiv_pos_as_xyz\n\n1 'x,y,z'\n# comment\n2 \"-x,-y,-z\"\n\n3 "
+      "'x,-y,z'\n  \n? '-x,y,-z'\n_symmetry_cell_setting monoclinic\n");
   std::vector<std::string> ops(4, std::string(40, ' '));
   int first = 1, n = 0;
   sf::cif_get_symmetry_ops(quoted.view(), first, quoted.n(), n, rt::View1<std::string>(ops.data(), 4));
-  ASSERT_EQ(n, 2);
+  ASSERT_EQ(n, 4);
   EXPECT_EQ(rt::trim(ops[0]), "x,y,z");
   EXPECT_EQ(rt::trim(ops[1]), "-x,-y,-z");
-  EXPECT_EQ(first, 8);  // the line after the blank one
+  EXPECT_EQ(rt::trim(ops[2]), "x,-y,z");
+  EXPECT_EQ(rt::trim(ops[3]), "-x,y,-z");
+  EXPECT_EQ(first, 13);  // the next data name
 
   const Lines unquoted("_symmetry_equiv_pos_as_xyz\nx,y,z\n-x,-y,-z\n");
   first = 1;
@@ -549,6 +554,20 @@ TEST(StructureFilesCifRead, RowsAreCountedInValuesNotLines) {
        names + "Na1\tNa 0 0 0 # sodium\n'Cl 1' Cl 0.5 0.5 0.5 K1 K\n# a comment line\n0.25 0.25 0.25\n",
        {"Na1", "Cl 1", "K1"},
        ""},
+      // A blank line carries no meaning: the rows after it are the loop's
+      // (they had been lost without a word), and a row led by "?" is a row
+      // (it had been passed over).
+      {"rows after blank lines",
+       names + "Na1 Na 0 0 0\n\n   \nCl1 Cl 0.5 0.5 0.5\n\n# sodium chloride\n\nK1 K 0.25 0.25 0.25\n",
+       {"Na1", "Cl1", "K1"},
+       ""},
+      {"a blank line within a row", names + "Na1 Na 0\n\n0 0\nCl1 Cl 0.5 0.5 0.5\n", {"Na1", "Cl1"}, ""},
+      {"a save frame after the rows", names + "Na1 Na 0 0 0\n\nsave_frame\n_x 1\nsave_\n", {"Na1"}, ""},
+      {"a row led by ?", names + "Na1 Na 0 0 0\n? Cl 0.5 0.5 0.5\n\nK1 K 0.25 0.25 0.25\n", {"Na1", "?", "K1"}, ""},
+      {"anisotropic rows after a blank line",
+       names + "Na1 Na 0 0 0 Cl1 Cl 0.5 0.5 0.5\n" + aniso + "Na1 0.01 0.01 0.01 0 0 0\n\nCl1 0.02 0.02 0.02 0 0 0\n",
+       {"Na1", "Cl1"},
+       ""},
       {"anisotropic rows on one line",
        names + "Na1 Na 0 0 0 Cl1 Cl 0.5 0.5 0.5\n" + aniso + "Na1 0.01 0.01 0.01 0 0 0 Cl1 0.02 0.02 0.02 0 0 0\n",
        {"Na1", "Cl1"},
@@ -565,6 +584,10 @@ TEST(StructureFilesCifRead, RowsAreCountedInValuesNotLines) {
        names + "Na1 Na 0 0 0 Cl1 Cl 0.5 0.5 0.5\n" + aniso + "Na1 0.01 0.01 0.01 0 0 0 Cl1 0.02\n",
        {},
        "The last row of the anisotropic loop is incomplete (2 of its 7 values) at line 21"},
+      {"a cut last row after a blank line",
+       names + "Na1 Na 0 0 0\n\nCl1 Cl 0.5\n\n",
+       {},
+       "The last row of the atom-site loop is incomplete (3 of its 5 values) at line 14"},
       {"a word in the second row of a line",
        names + "Na1 Na 0 0 0 Cl1 Cl 0.5 abc 0.5\n",
        {},

@@ -223,6 +223,25 @@ TEST_F(CurvanePowderCif, LoopLayoutsGiveTheCurvesOfARowALine) {
        [](const auto& v, int n) {
          return laid_out(v, {n + 1, 0, n - 1});
        }},
+      // Blank lines carry no meaning: the rows after them are the loop's.
+      {"blank lines between rows",
+       [](const auto& v, int n) {
+         return laid_out(v, {n, 0, n, 0, 0});
+       }},
+      {"blank and comment lines between rows",
+       [](const auto& v, int n) {
+         std::string s = laid_out(v, {n, 0});
+         for (std::size_t at = 0; (at = s.find("\n\n", at)) != std::string::npos; at += 30)
+           s.insert(at + 1, "# between rows\n\n");
+         return s;
+       }},
+      // A profile row led by "?", the point id Curvane does not plot.
+      {"a row led by ?",
+       [](const auto& v, int n) {
+         std::vector<std::string> w = v;
+         if (n == 5) w[static_cast<std::size_t>(n)] = "?";
+         return laid_out(w, {n});
+       }},
       // The reflection's status as a text field over lines of its own.
       {"a text field",
        [](const auto& v, int n) {
@@ -391,6 +410,9 @@ TEST_F(CurvanePowderCif, RefusedFiles) {
         laid_out_block(laid_out({profile_values.begin(), profile_values.end() - 1}, {2, 3}),
                        laid_out(reflection_values, {7})),
         "The last row of the profile loop is incomplete (4 of its 5 values) ! (line 21)"},
+       {"a value lost before a blank line",
+        laid_out_block(laid_out(profile_values, {5}), swap(laid_out(reflection_values, {7, 0}), " 2.8201", "")),
+        "The last row of the reflection loop is incomplete (6 of its 7 values) ! (line 31)"},
        {"a value lost within the loop",
         laid_out_block(laid_out(profile_values, {5}), swap(laid_out(reflection_values, {7}), " 2.8201", "")),
         "The last row of the reflection loop is incomplete (6 of its 7 values) ! (line 29)"},
