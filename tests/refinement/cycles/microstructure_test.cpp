@@ -277,6 +277,33 @@ TEST_F(CyclesMicrostructure, CubicQuadraticShiftIsInvariant) {
   }
 }
 
+// The reflections equivalent to each of `reflections` ("h k l" lines) in
+// the group of `symbol`, as gemmi gives them: a set a reflection, the
+// reflection itself first.
+using Hkl = std::array<float, 3>;
+std::vector<std::vector<Hkl>> gemmi_equivalents(const char* symbol, const char* reflections) {
+  const auto r =
+      klvr_test::run_python("tests/refinement/cycles/oracles/pv_equivalent_reflections.py", {symbol}, reflections);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::vector<Hkl>> sets;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream triples(line);
+    std::vector<Hkl>& set = sets.emplace_back();
+    for (std::string triple; std::getline(triples, triple, ';');) {
+      std::istringstream in(triple);
+      Hkl& h = set.emplace_back();
+      in >> h[0] >> h[1] >> h[2];
+    }
+  }
+  return sets;
+}
+std::string hkl_text(const Hkl& h) {
+  std::ostringstream o;
+  o << h[0] << " " << h[1] << " " << h[2];
+  return o.str();
+}
+
 // Every S_HKL strain form and every quadratic/quartic shift form takes one
 // value on all reflections equivalent under its Laue class (gemmi).
 TEST_F(CyclesMicrostructure, LaueFormsAgainstGemmiEquivalents) {
@@ -291,28 +318,18 @@ TEST_F(CyclesMicrostructure, LaueFormsAgainstGemmiEquivalents) {
   for (int i = 64; i <= 90; ++i) slot(i) = 0.2f - 0.017f * static_cast<float>(i - 64);
   const rt::Mat3<float> qf;  // not read by these forms
   for (const auto& g : groups) {
-    const auto r =
-        klvr_test::run_python("tests/refinement/cycles/oracles/pv_equivalent_reflections.py", {g.symbol}, reflections);
-    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::vector<Hkl>> sets = gemmi_equivalents(g.symbol, reflections);
+    ASSERT_FALSE(sets.empty()) << g.symbol;
     t::phase_control.str(1) = 1;
     t::phase_pattern_state.strain_model(1) = g.code;
     t::phase_model_state.mods(1) = g.code == -2 ? -102 : 100 + g.code;
-    std::istringstream lines(r.out);
-    std::string line;
-    int rows = 0;
-    while (std::getline(lines, line)) {
-      ++rows;
-      std::istringstream triples(line);
-      std::string triple;
+    for (const std::vector<Hkl>& set : sets) {
       bool first = true;
       float s0 = 0.0f, h0 = 0.0f;
-      while (std::getline(triples, triple, ';')) {
-        std::istringstream in(triple);
-        float h = 0, k = 0, l = 0;
-        in >> h >> k >> l;
+      for (const Hkl& hkl : set) {
         float s = 0.0f, sh = 0.0f;
-        t::strain_broadening_laue(1, 1, h, k, l, 1, s, 1.0f, qf);
-        t::anisotropic_peak_shift(1, 1, 1, h, k, l, 1, 0.3f, sh, 1.0f, qf);
+        t::strain_broadening_laue(1, 1, hkl[0], hkl[1], hkl[2], 1, s, 1.0f, qf);
+        t::anisotropic_peak_shift(1, 1, 1, hkl[0], hkl[1], hkl[2], 1, 0.3f, sh, 1.0f, qf);
         if (first) {
           s0 = s;
           h0 = sh;
@@ -320,11 +337,12 @@ TEST_F(CyclesMicrostructure, LaueFormsAgainstGemmiEquivalents) {
           EXPECT_NE(s0, 0.0f) << g.symbol;
           continue;
         }
-        EXPECT_NEAR(s, s0, 1e-5f * std::fabs(s0)) << g.symbol << " " << triple << " of " << line;
-        EXPECT_NEAR(sh, h0, 1e-5f * std::fabs(h0) + 1e-9f) << g.symbol << " " << triple << " of " << line;
+        EXPECT_NEAR(s, s0, 1e-5f * std::fabs(s0)) << g.symbol << " " << hkl_text(hkl) << " of " << hkl_text(set[0]);
+        EXPECT_NEAR(sh, h0, 1e-5f * std::fabs(h0) + 1e-9f)
+            << g.symbol << " " << hkl_text(hkl) << " of " << hkl_text(set[0]);
       }
     }
-    EXPECT_EQ(rows, 5) << g.symbol;
+    EXPECT_EQ(sets.size(), 5u) << g.symbol;
   }
 }
 
@@ -369,20 +387,14 @@ TEST_F(CyclesMicrostructure, HarmonicFormsAgainstGemmiEquivalents) {
       std::size_t row = 0;
       t::phase_pattern_state.strain_model(1) = g.code;
       t::phase_pattern_state.size_model(1) = g.size_model;
-      const auto r = klvr_test::run_python("tests/refinement/cycles/oracles/pv_equivalent_reflections.py", {g.symbol},
-                                           reflections);
-      ASSERT_EQ(r.status, 0) << r.err;
-      std::istringstream lines(r.out);
-      std::string line;
-      while (std::getline(lines, line)) {
-        std::istringstream triples(line);
-        std::string triple;
+      const std::vector<std::vector<Hkl>> sets = gemmi_equivalents(g.symbol, reflections);
+      ASSERT_FALSE(sets.empty()) << g.symbol;
+      for (const std::vector<Hkl>& set : sets) {
         bool first = true;
         float v0 = 0.0f, w0 = 0.0f;
-        while (std::getline(triples, triple, ';')) {
-          std::istringstream in(triple);
-          float h = 0, k = 0, l = 0;
-          in >> h >> k >> l;
+        for (const Hkl& hkl : set) {
+          const float h = hkl[0], k = hkl[1], l = hkl[2];
+          const std::string triple = hkl_text(hkl), line = hkl_text(set[0]);
           float v = 0.0f, w = 0.0f;
           strain(h, k, l, v);
           size(h, k, l, w);
@@ -391,9 +403,11 @@ TEST_F(CyclesMicrostructure, HarmonicFormsAgainstGemmiEquivalents) {
             w0 = w;
             first = false;
             EXPECT_GT(v0, 0.0f) << g.symbol;
-            if (!along_a) first_frame.push_back(v0);
-            else if (row < first_frame.size())
+            if (!along_a) {
+              first_frame.push_back(v0);
+            } else if (row < first_frame.size()) {
               EXPECT_NEAR(v0, first_frame[row], 1e-5f * v0) << g.symbol << " " << triple << ", x along a";
+            }
             ++row;
             if (g.size_model != 0) {
               EXPECT_NE(w0, 0.0f) << g.symbol;
