@@ -411,10 +411,7 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
 
   // After the loop.
   if (listing && prf != 0) write_profile_file(profile, flipping);
-  if (plot_points) {
-    pattern_input.npts(p) = m;
-    refresh_live_plot(plot);
-  }
+  if (plot_points) pattern_input.npts(p) = m;
   if (listing) {
     if (fou == 5 && cry != 0 && phi == run_control.nph) {
       rt::flush_unit(fourier_unit);
@@ -444,6 +441,8 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
     st.r_flip = 100.0f * sum_d[0] / std::max(1.0f, stats.sum_r);
     st.r_flip_w = 100.0f * std::sqrt(sum_w[0] / std::max(1.0f, stats.sum_r2w));
   }
+  // The live plot once the pattern's Chi2 is this call's.
+  if (plot_points) refresh_live_plot(plot);
   st.fundamental = {0.0f, 0.0f, 0.0f};
   st.satellite = {0.0f, 0.0f, 0.0f};
   if (nvk != 0) {

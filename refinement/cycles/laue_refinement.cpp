@@ -598,10 +598,8 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
           rt::OutList(e.s, e.o, e.sc, e.sigma, e.ratio, e.h, e.k, e.l, e.ivk, e.text));
     }
   }
-  if (live && p == std::max(tail_state.plot_pattern, 1)) {
-    pattern_input.npts(p) = m;
-    refresh_live_plot(plot);
-  }
+  const bool plotted = live && p == std::max(tail_state.plot_pattern, 1);
+  if (plotted) pattern_input.npts(p) = m;
   if (listing_mode) {
     if (fou == 5 && cry != 0 && phi == run_control.nph) {
       rt::flush_unit(fourier_unit);
@@ -625,6 +623,8 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
   const int dof = reflection_phases.nobs(phi)(p) - phase_setup_state.refined_phase_parameters(phi)(p);
   a.last_chi2 = sum_wd2[0] / static_cast<float>(std::max(dof, 1));
   a.chi2(phi)(p) = a.last_chi2;
+  // The live plot once the pattern's Chi2 is this call's.
+  if (plotted) refresh_live_plot(plot);
   a.rf[0] = pct(sum_sqrt[0], reflection_phases.sumf(phi)(p));
   a.rf2[0] = pct(sum_delta[0], reflection_phases.sumf2(phi)(p));
   phase_pattern_state.r_bragg(phi)(p) = a.rf2[0];

@@ -1,5 +1,6 @@
 #include "refinement/front_window/live_plot.h"
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -33,7 +34,9 @@ void set_plot_frame() {
   gui::pg_units(z.x_min, z.y_min - 3.0f * z.y_margin, z.x_max, z.y_max + z.y_margin);
 }
 
-// The last cycle number a refresh drew, for redraws from window events.
+// The highest cycle number the refreshes of the run drew, for the caption
+// and for redraws from window events: the listing of integrated
+// intensities at the end of a run refreshes with the count 1.
 std::int32_t last_cycle = 0;
 
 void draw_profile_parts(int p, const Plot_Curves& c) {
@@ -128,13 +131,15 @@ void refresh_live_plot_window(std::int32_t count) {
     live_plot_ranges();
     clear_live_plot();
     live_plot.plot_ready = true;
+    last_cycle = 0;
   } else if (live_plot.new_run) {
     live_plot_ranges();
     clear_live_plot();
     live_plot.new_run = false;
+    last_cycle = 0;
   }
   if (count > 0) {
-    last_cycle = count;
+    last_cycle = std::max(last_cycle, count);
     draw_live_plot();
   }
 }

@@ -25,6 +25,11 @@ int x_count(int k) { return profiles(k).x.size(); }
 
 Calc_Outcome refused(std::string message) { return {true, std::move(message)}; }
 
+// The variances of q added to those of p, point by point.
+void add_variances(Diffraction_Pattern& p, const Diffraction_Pattern& q) {
+  for (int i = 1; i <= std::min(p.variance.size(), q.variance.size()); ++i) p.variance(i) += q.variance(i);
+}
+
 }  // namespace
 
 int append_profile_copy(int base) {
@@ -63,13 +68,19 @@ Calc_Outcome sum_profiles(int mode, const std::vector<int>& s) {
   if (r == 0) return refused(full_table_message);
   Diffraction_Pattern& p = profiles(r);
   const int n = p.y.size();
+  // The variances add up (the average's divided by k^2) when every
+  // profile summed holds them.
+  const bool variances = std::all_of(s.begin(), s.end(), [](int k) { return holds_variance(profiles(k)); });
+  if (!variances) release_variance(p);
   for (std::size_t j = 1; j < s.size(); ++j) {
     const Diffraction_Pattern& q = profiles(s[j]);
     for (int i = 1; i <= std::min(n, q.y.size()); ++i) p.y(i) += q.y(i);
+    if (variances) add_variances(p, q);
   }
   if (mode == 1) {
     const float k = static_cast<float>(s.size());
     for (int i = 1; i <= n; ++i) p.y(i) /= k;
+    scale_variance(p, 1.0f / k);
   }
   set_y_limits(p);
   profiles_info(r).prof_type = mode == 1 ? "AVER" : "SUMM";
@@ -92,6 +103,10 @@ Calc_Outcome difference_profiles(int a, int b) {
   Diffraction_Pattern& p = profiles(r);
   const Diffraction_Pattern& q = profiles(b);
   for (int j = 1; j <= std::min(p.y.size(), q.y.size()); ++j) p.y(j) -= q.y(j);
+  // The variance of a difference is the sum of the two.
+  if (holds_variance(p) && holds_variance(q)) add_variances(p, q);
+  else
+    release_variance(p);
   set_y_limits(p);
   profiles_info(r).prof_type = "DIFF";
   p.title = title;
@@ -139,6 +154,7 @@ Calc_Outcome apply_efficiency_file(std::string_view chosen, int n) {
     for (int j = 1; j <= std::min({d.npts, d.x.size(), d.y.size()}); ++j) {
       d.x(j) += shift(j);
       d.y(j) /= eff(j);
+      if (d.alloc_variance && j <= d.variance.size()) d.variance(j) /= eff(j) * eff(j);
     }
   }
   Calc_Outcome out{false, {}};
@@ -167,6 +183,7 @@ void multiply_shift_profile(int i, float h, float f) {
   Diffraction_Pattern& p = profiles(i);
   for (int j = 1; j <= p.x.size(); ++j) p.x(j) += h;
   for (int j = 1; j <= p.y.size(); ++j) p.y(j) *= f;
+  scale_variance(p, f);
   const float lo = p.ymin * f, hi = p.ymax * f;
   p.ymin = std::min(lo, hi);
   p.ymax = std::max(lo, hi);

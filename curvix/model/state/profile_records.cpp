@@ -55,6 +55,21 @@ void clear_diffraction_pattern(Diffraction_Pattern& pat) {
   release_pattern_array(pat.bgr, pat.alloc_bgr);
 }
 
+bool holds_variance(const Diffraction_Pattern& pat) {
+  return pat.alloc_variance && pat.npts >= 1 && pat.variance.size() >= pat.npts;
+}
+
+void scale_variance(Diffraction_Pattern& pat, float f) {
+  if (!pat.alloc_variance) return;
+  const float f2 = f * f;
+  for (int j = 1; j <= pat.variance.size(); ++j) pat.variance(j) *= f2;
+}
+
+void release_variance(Diffraction_Pattern& pat) {
+  release_pattern_array(pat.variance, pat.alloc_variance);
+  pat.has_variance = false;
+}
+
 void clear_profile_info(Profile_Info& info) {
   info.filename = "";
   info.pathname = "";

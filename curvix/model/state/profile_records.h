@@ -81,6 +81,16 @@ void sort_profiles(int32_t mode, rt::View1<float> key);
 // to exactly max(npts, 0) elements from 1, keeping their first values.
 void resize_pattern_arrays(Diffraction_Pattern& pat);
 
+// The variances go with the intensities through every change of them: a
+// profile holds them when its variance array covers its points. A factor
+// f on the intensities takes the variances to f^2 times theirs; a change
+// that gives no variances to carry (a smoothed profile, whose neighbouring
+// values are no longer independent) releases them, and the profile is then
+// one without standard deviations.
+bool holds_variance(const Diffraction_Pattern& pat);
+void scale_variance(Diffraction_Pattern& pat, float f);
+void release_variance(Diffraction_Pattern& pat);
+
 // The packed Miller indices of a reflection (each -128 .. 127), and back
 // (the bits above bit 23 are not looked at).
 int32_t hkl_code_of(int32_t h, int32_t k, int32_t l);

@@ -68,6 +68,7 @@ void scale_profile_x(int32_t k, float m, float c) {
 void scale_profile_y(int32_t k, float m, float c) {
   Diffraction_Pattern& p = profiles(k);
   for (int j = 1; j <= p.npts; ++j) p.y(j) = m * p.y(j) + c;
+  scale_variance(p, m);
   p.ymin = m * p.ymin + c;
   p.ymax = m * p.ymax + c;
 }
@@ -104,6 +105,7 @@ void normalize_profiles(float monitor) {
   for (int i = 1; i <= nperfiles; ++i) {
     Diffraction_Pattern& p = profiles(i);
     for (int j = 1; j <= p.npts; ++j) p.y(j) = p.y(j) * monitor / p.monitor;
+    scale_variance(p, monitor / p.monitor);
     y_limits_from_points(p);
   }
 }

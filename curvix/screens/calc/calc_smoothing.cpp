@@ -69,11 +69,14 @@ bool ask(Filter f, Smoothing_Choice& c) {
   return ok;
 }
 
+// The smoothed profile keeps no variances: its neighbouring values are no
+// longer independent, and it is exported without standard deviations.
 void smooth(Filter f, int k, float pts) {
   if (f == Filter::polynomial)
     klvr_profile_fit::SavGol5_Smooth(y_of(k));
   else
     klvr_profile_fit::Fourier_Smooth(y_of(k), y_of(k).size(), pts);
+  release_variance(profiles(k));
 }
 
 // The efficiency file of raw over smoothed intensities of profile 1.

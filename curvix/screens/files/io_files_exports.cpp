@@ -90,8 +90,9 @@ std::vector<std::string> xys_file_lines(const Diffraction_Pattern& pat, std::str
       "! " + scat + "     Intensity",
   };
   // The standard deviations as the third column (0 without variances, which
-  // the reader takes as a file without them).
-  const bool sigmas = pat.alloc_variance && pat.variance.size() >= pat.npts;
+  // the readers take as a file without them): the calculations carry the
+  // variances with the intensities.
+  const bool sigmas = holds_variance(pat);
   for (int j = 1; j <= pat.npts; ++j) {
     const float s = sigmas ? std::sqrt(std::max(pat.variance(j), 0.0f)) : 0.0f;
     lines.push_back(rt::fmt("(f14.4,2x,f14.3,2x,f14.3)", pat.x(j), pat.y(j), s));

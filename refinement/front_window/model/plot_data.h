@@ -29,7 +29,9 @@ inline Live_Plot_State live_plot;
 
 // Fits the zoom box to the shown pattern within its plot limits.
 void live_plot_ranges();
-// The Chi2 of a pattern in the last cycle (all points not excluded).
+// The Chi2 of a pattern in the last cycle: of its points not excluded, or
+// for integrated intensities (single-crystal, flipping ratios, Laue) that of
+// its phases' observations.
 float live_plot_chi2(int p);
 // The pattern the plot shows (the plot pattern of the control file, 1 when
 // it names none).
