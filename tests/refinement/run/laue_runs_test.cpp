@@ -1,13 +1,15 @@
 // Single-crystal intensities read as Laue data (Uni 10), one crystal in
-// every description: NaCl in F m -3 m, in P m -3 m (Na 1a + 3c, Cl 1b + 3d)
-// and in P 1 (eight atoms), its intensities |F|^2 y with the isotropic
+// every description: NaCl in F m -3 m, in P m -3 m (Na 1a + 3c, Cl 1b + 3d),
+// in P 1 (eight atoms) and in F m -3 m by its 48 operators (Cen 1) or 24
+// (Cen 2), its intensities |F|^2 y with the isotropic
 // extinction y = (1 + E 0.001 lambda^3 |F|^2 / sin 2theta)^(-1/2) of
 // neutrons and a little noise, at wavelengths of 0.8 to 2.5 A. Refined with
 // the isotropic and the anisotropic model, every description ends at the
 // same scale, extinction and standard deviations, and so do the scale and
 // extinction of F m -3 m coded with multipliers 0.5 and -2 (the Laue path's
 // derivatives once left out the multiplier: half the esd at 0.5, a run
-// that oscillated at -2).
+// that oscillated at -2; a phase given by its operators once had no
+// reflections and ended at calculated intensities of 0).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,6 +59,8 @@ std::string observations(bool instrument = false, double smax = 1.0) {
 }
 
 const std::vector<Description>& descriptions = nacl_runs::descriptions();
+// With F m -3 m by its operators, 48 with Cen 1 and 24 with Cen 2.
+const std::vector<Description> all_descriptions = nacl_runs::descriptions(true);
 
 // The Laue job of a description (nacl_runs::crystal_job).
 std::string job(const Description& d, int model, double ext, const std::string& scale_code,
@@ -76,8 +80,34 @@ TEST(LaueRuns, EveryDescriptionAndMultiplierEndsAtTheSameScaleAndExtinction) {
   };
   for (const nacl_runs::Extinction_Case& m : nacl_runs::extinction_cases()) {
     SCOPED_TRACE("Ext-Model " + std::to_string(m.model));
-    nacl_runs::expect_table(nacl_runs::description_runs(dir, laue, descriptions, m), m, 0.05);
+    nacl_runs::expect_table(nacl_runs::description_runs(dir, laue, all_descriptions, m), m, 0.05);
   }
+}
+
+// The job pcr, run as `code` in dir, is refused at the set-up with `text` on
+// the screen and in the listing, which reaches no cycle's end.
+void expect_refused(const fs::path& dir, const std::string& code, const std::string& pcr, const std::string& text) {
+  klvr_test::write_file(dir / (code + ".pcr"), pcr);
+  const klvr_test::ProcessResult r = tof_example::run(dir, code);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
+  const std::string listing = klvr_test::read_file(dir / (code + ".out"));
+  EXPECT_NE(listing.find(" =>" + text), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("Convergence reached"), std::string::npos);
+}
+
+// A phase given by operators whose count line names no Laue class (0)
+// has no asymmetric unit to generate its reflections in: the set-up
+// refuses it by name, instead of a run that converges on calculated
+// intensities of 0.
+TEST(LaueRuns, PhaseWhoseReflectionsCannotBeGeneratedIsRefusedByName) {
+  const fs::path dir = tof_example::fresh_dir("laue_no_class");
+  klvr_test::write_file(dir / "nacl.dat", observations());
+  std::string pcr = job(all_descriptions[3], 1, 20.0, code(1, 1), code(2, 1));
+  pcr = run_text::replace_once(pcr, "  48   1  14   0\n", "  48   1   0   0\n");
+  expect_refused(dir, "none", pcr,
+                 " Phase 1 gives no reflections for the Laue data of pattern 1: its symmetry (no Laue class) generates "
+                 "none between SinTheta/L 0.05000 and 0.80000");
 }
 
 // A Chebyshev spectrum of no coefficients with the detector efficiency of
@@ -239,15 +269,9 @@ TEST(LaueRuns, TwinFractionsAreRefusedByName) {
                        {"        0.00        0.00        0.00        0.00        0.00\n!  Extinction",
                         "       31.00        0.00        0.00        0.00        0.00\n!  Extinction"}};
   for (const auto& [from, to] : twins) pcr = run_text::replace_once(pcr, from, to);
-  klvr_test::write_file(dir / "twins.pcr", pcr);
-  const klvr_test::ProcessResult r = tof_example::run(dir, "twins");
-  EXPECT_NE(r.status, 0);
-  const std::string text =
-      " Twin fractions of phase 1 cannot be refined from the Laue data of pattern 1, whose reflections carry no "
-      "domain: fix the codes of ";
-  EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
-  EXPECT_NE(klvr_test::read_file(dir / "twins.out").find(" =>" + text), std::string::npos);
-  EXPECT_EQ(klvr_test::read_file(dir / "twins.out").find("Convergence reached"), std::string::npos);
+  expect_refused(dir, "twins", pcr,
+                 " Twin fractions of phase 1 cannot be refined from the Laue data of pattern 1, whose reflections carry "
+                 "no domain: fix the codes of ");
 }
 
 }  // namespace
