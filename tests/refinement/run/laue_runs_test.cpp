@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -36,7 +37,10 @@ using nacl_runs::edge;
 // With `instrument` the intensities carry the factors of a job whose
 // spectrum or detector model is on: 4 d^2 / lambda^2 and 1 / cos(nu).
 // Records above `smax` are left out, each other one as in the whole file.
-std::string observations(bool instrument = false, double smax = 1.0) {
+// With `extinction` the intensities carry y(|F|^2, lambda, s) in place of
+// the isotropic factor of E = 30.
+using Extinction = std::function<double(double f2, double lambda, double s)>;
+std::string observations(bool instrument = false, double smax = 1.0, const Extinction& extinction = nullptr) {
   std::string t = "NaCl, isotropic extinction E = 30, scale 700\n";
   int k = 0;
   nacl_runs::for_each_reflection([&](int h, int kk, int l, double s) {
@@ -48,8 +52,8 @@ std::string observations(bool instrument = false, double smax = 1.0) {
     const double f2 = nacl_runs::f2(h);
     const int nu = 10 + k % 20;
     const double factor = instrument ? 4 * d * d / (lambda * lambda) / std::cos(nu * 3.14159265358979 / 180) : 1.0;
-    const double i =
-        700 * factor * f2 * nacl_runs::isotropic_extinction(30, f2, lambda, s) * (1 + 0.01 * std::sin(1.3 * k));
+    const double y = extinction ? extinction(f2, lambda, s) : nacl_runs::isotropic_extinction(30, f2, lambda, s);
+    const double i = 700 * factor * f2 * y * (1 + 0.01 * std::sin(1.3 * k));
     char line[200];
     std::snprintf(line, sizeof line, "%d %d %d %.4f %.4f 0.1 %.5f 0.2 %d %.5f 0.4 0.5\n", h, kk, l, i, 0.01 * i, d, nu,
                   lambda);
@@ -108,6 +112,50 @@ TEST(LaueRuns, PhaseWhoseReflectionsCannotBeGeneratedIsRefusedByName) {
   expect_refused(dir, "none", pcr,
                  " Phase 1 gives no reflections for the Laue data of pattern 1: its symmetry (no Laue class) generates "
                  "none between SinTheta/L 0.05000 and 0.80000");
+}
+
+// The Becker-Coppens extinction of a spherical crystal of domain radius r
+// (micrometres) and mosaic parameter g, Gaussian or Lorentzian mosaic:
+// y = (1 + 2x + A x^2 / (1 + B x))^(-1/2), A and B the paper's polynomials
+// in cos 2theta; x = (2/3) Q' a phi, with Q' = 2000 lambda^3 |F|^2 / (V^2
+// sin 2theta), the particle term a = (3/2) r sin 2theta / lambda and the
+// mosaic factor phi = (1 + a^2 / (2 g^2))^(-1/2) (Gaussian) or
+// (1 + a / (1.5 g))^(-1) (Lorentzian).
+double becker_coppens(bool gaussian, double r, double g, double f2, double lambda, double s) {
+  const double th = std::asin(s * lambda), s2t = std::sin(2 * th), c = std::cos(2 * th);
+  const double v = nacl_runs::edge * nacl_runs::edge * nacl_runs::edge;
+  const double q = 2000 * lambda * lambda * lambda * f2 / (v * v * s2t);
+  const double a = 1.5 * r * s2t / lambda;
+  const double phi = gaussian ? 1 / std::sqrt(1 + a * a / (2 * g * g)) : 1 / (1 + a / (1.5 * g));
+  const double x = 2.0 / 3.0 * q * a * phi;
+  const double ca = gaussian ? 0.58 + 0.48 * c + 0.24 * c * c : 0.025 + 0.285 * c;
+  const double cb = gaussian ? 0.02 - 0.025 * c : (c > 0 ? 0.15 - 0.2 * (0.75 - c) * (0.75 - c) : -0.45 * c);
+  return 1 / std::sqrt(1 + 2 * x + ca * x * x / (1 + cb * x));
+}
+
+// Becker-Coppens extinction (Ext-Model 2, Gaussian, and 3, Lorentzian) of
+// Laue data is taken at each observation's own wavelength and angle: the
+// intensities of r = 0.5 and g = 0.2 refined from r = 0.3 end at the scale
+// 700 and r = 0.5. (The model was listed and not applied: the intensities
+// were those without extinction and refining r stopped at a singular
+// matrix.)
+TEST(LaueRuns, BeckerCoppensExtinctionOfEachObservation) {
+  for (const int model : {2, 3}) {
+    SCOPED_TRACE("Ext-Model " + std::to_string(model));
+    const fs::path dir = tof_example::fresh_dir("laue_becker_coppens" + std::to_string(model));
+    klvr_test::write_file(dir / "nacl.dat", observations(false, 1.0, [&](double f2, double lambda, double s) {
+                            return becker_coppens(model == 2, 0.5, 0.2, f2, lambda, s);
+                          }));
+    std::string pcr = job(descriptions[0], model, 0.3, code(1, 1), code(2, 1));
+    pcr = run_text::replace_once(pcr, "    0.3000     0.0000     0.0000", "    0.3000     0.2000     0.0000");
+    const Values end = nacl_runs::refine(dir, "bc", pcr);
+    ASSERT_EQ(end.size(), 2u);
+    const auto& scale = end.at("Scale1_ph1_pat1");
+    const auto& r = end.at("Ext1_ph1_pat1");
+    EXPECT_GT(r.sigma, 0.0);
+    EXPECT_NEAR(scale.value, 700.0, 0.02 * 700 + 5 * scale.sigma);
+    EXPECT_NEAR(r.value, 0.5, 0.02 * 0.5 + 5 * r.sigma);
+  }
 }
 
 // A Chebyshev spectrum of no coefficients with the detector efficiency of
