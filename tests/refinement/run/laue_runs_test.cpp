@@ -158,6 +158,62 @@ TEST(LaueRuns, BeckerCoppensExtinctionOfEachObservation) {
   }
 }
 
+// The observations with record `record` (1 the first after the title) given
+// field `field` (0 the first) as `value`, or left out with an empty value.
+std::string with_record(int record, int field, const std::string& value) {
+  std::stringstream in(observations());
+  std::string t, row;
+  for (int k = 0; std::getline(in, row); ++k) {
+    if (k != record) {
+      t += row + "\n";
+      continue;
+    }
+    if (value.empty()) continue;
+    std::stringstream words(row);
+    std::vector<std::string> w;
+    for (std::string item; words >> item;) w.push_back(item);
+    w.at(static_cast<std::size_t>(field)) = value;
+    for (std::size_t i = 0; i < w.size(); ++i) t += w[i] + (i + 1 < w.size() ? " " : "\n");
+  }
+  return t;
+}
+
+// A record with a value that is no finite number (F^2 nan, sigma or lambda
+// beyond the range of a real) is skipped and said with its file and line:
+// the job ends at the values and esds of the file without it. (It had been
+// taken, listed with NaN or Infinity, and moved the scale.)
+TEST(LaueRuns, RecordsOfValuesThatAreNotFiniteAreSkippedAndSaid) {
+  const fs::path dir = tof_example::fresh_dir("laue_not_finite");
+  klvr_test::write_file(dir / "without.dat", with_record(5, 0, ""));
+  std::string pcr = job(descriptions[0], 1, 20.0, code(1, 1), code(2, 1));
+  const auto on = [&](const std::string& file) {
+    std::string t = run_text::replace_once(pcr, "\nnacl.dat\n", "\n" + file + "\n");
+    return run_text::replace_once(t, "     nacl.dat\n", "     " + file + "\n");
+  };
+  const Values want = nacl_runs::refine(dir, "without", on("without.dat"));
+  ASSERT_EQ(want.size(), 2u);
+  struct Case {
+    const char* what;
+    int field;
+    const char* value;
+  };
+  for (const Case& k : {Case{"F2 nan", 3, "nan"}, Case{"sigma 1e999", 4, "1e999"}, Case{"lambda 1e999", 9, "1e999"},
+                        Case{"lambda -inf", 9, "-inf"}}) {
+    SCOPED_TRACE(k.what);
+    klvr_test::write_file(dir / "damaged.dat", with_record(5, k.field, k.value));
+    klvr_test::write_file(dir / "damaged.pcr", on("damaged.dat"));
+    const klvr_test::ProcessResult r = tof_example::run(dir, "damaged");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" => Record skipped (a value that is not a finite number) in file damaged.dat, line 6"),
+              std::string::npos)
+        << r.out;
+    const std::string listing = klvr_test::read_file(dir / "damaged.out");
+    EXPECT_EQ(listing.find("NaN"), std::string::npos);
+    EXPECT_EQ(listing.find("Infinity"), std::string::npos);
+    run_text::expect_same_ends({want, run_text::final_values(dir / "damaged.out")}, {"without the record", k.what});
+  }
+}
+
 // A Chebyshev spectrum of no coefficients with the detector efficiency of
 // twelve zero coefficients (Det_Eff 1) is the job with the plain
 // 1 / cos(nu) (Det_Eff 0): the same ends. (The series once replaced the
