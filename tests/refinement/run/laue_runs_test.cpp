@@ -12,6 +12,7 @@
 // reflections and ended at calculated intensities of 0).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -158,6 +159,19 @@ TEST(LaueRuns, BeckerCoppensExtinctionOfEachObservation) {
   }
 }
 
+// The blank-separated fields of a record, and the record of fields.
+std::vector<std::string> fields_of(const std::string& row) {
+  std::stringstream words(row);
+  std::vector<std::string> w;
+  for (std::string item; words >> item;) w.push_back(item);
+  return w;
+}
+std::string record_of(const std::vector<std::string>& w) {
+  std::string t;
+  for (std::size_t i = 0; i < w.size(); ++i) t += w[i] + (i + 1 < w.size() ? " " : "\n");
+  return t;
+}
+
 // The observations with record `record` (1 the first after the title) given
 // field `field` (0 the first) as `value`, or left out with an empty value.
 std::string with_record(int record, int field, const std::string& value) {
@@ -169,11 +183,9 @@ std::string with_record(int record, int field, const std::string& value) {
       continue;
     }
     if (value.empty()) continue;
-    std::stringstream words(row);
-    std::vector<std::string> w;
-    for (std::string item; words >> item;) w.push_back(item);
+    std::vector<std::string> w = fields_of(row);
     w.at(static_cast<std::size_t>(field)) = value;
-    for (std::size_t i = 0; i < w.size(); ++i) t += w[i] + (i + 1 < w.size() ? " " : "\n");
+    t += record_of(w);
   }
   return t;
 }
@@ -211,6 +223,52 @@ TEST(LaueRuns, RecordsOfValuesThatAreNotFiniteAreSkippedAndSaid) {
     EXPECT_EQ(listing.find("NaN"), std::string::npos);
     EXPECT_EQ(listing.find("Infinity"), std::string::npos);
     run_text::expect_same_ends({want, run_text::final_values(dir / "damaged.out")}, {"without the record", k.what});
+  }
+}
+
+// The CIF report of a Laue job says its data are Laue data and gives the
+// range of the wavelengths its observations were measured at; a file of
+// one wavelength read as Laue data gives that wavelength. (The report had
+// claimed constant-wavelength data at the 1.54056 A the control file's
+// pattern line holds unread.)
+TEST(LaueRuns, CifReportGivesTheWavelengthsOfItsObservations) {
+  const fs::path dir = tof_example::fresh_dir("laue_cif");
+  std::string pcr = job(descriptions[0], 1, 20.0, code(1, 1), code(2, 1));
+  pcr = run_text::replace_once(pcr, "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0",
+                               "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0  -1");
+  // The wavelengths of the records, and the file with each at 1.2 A.
+  std::stringstream in(observations());
+  std::string one_wavelength, row;
+  std::getline(in, row);
+  one_wavelength = row + "\n";
+  double lo = 1e9, hi = 0;
+  while (std::getline(in, row)) {
+    std::vector<std::string> w = fields_of(row);
+    ASSERT_EQ(w.size(), 12u);
+    lo = std::min(lo, std::stod(w[9]));
+    hi = std::max(hi, std::stod(w[9]));
+    w[9] = "1.20000";
+    one_wavelength += record_of(w);
+  }
+  char range[120];
+  std::snprintf(range, sizeof range,
+                "\n_diffrn_radiation_wavelength      ?  # Laue (white-beam) data: observed wavelengths from%9.5f to%9.5f A\n",
+                lo, hi);
+  struct Case {
+    std::string data, type, wavelength;
+  };
+  const Case cases[] = {
+      {observations(), "\n_diffrn_radiation_type   'Laue (white-beam) Neutron Diffraction' \n", range},
+      {one_wavelength, "\n_diffrn_radiation_type   'Constant Wavelength Neutron Diffraction' \n",
+       "\n_diffrn_radiation_wavelength           1.20000\n"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.type.substr(1));
+    klvr_test::write_file(dir / "nacl.dat", k.data);
+    nacl_runs::refine(dir, "cif", pcr);
+    const std::string cif = klvr_test::read_file(dir / "cif.cif");
+    EXPECT_NE(cif.find(k.type), std::string::npos) << cif;
+    EXPECT_NE(cif.find(k.wavelength), std::string::npos) << cif;
+    EXPECT_EQ(cif.find("1.54056"), std::string::npos);
   }
 }
 
