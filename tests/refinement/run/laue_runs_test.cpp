@@ -136,8 +136,8 @@ double becker_coppens(bool gaussian, double r, double g, double f2, double lambd
 
 // Becker-Coppens extinction (Ext-Model 2, Gaussian, and 3, Lorentzian) of
 // Laue data is taken at each observation's own wavelength and angle: the
-// intensities of r = 0.5 and g = 0.2 refined from r = 0.3 end at the scale
-// 700 and r = 0.5. (The model was listed and not applied: the intensities
+// intensities of r = 0.5 and g = 0.2 refined from r = 0.4 and g = 0.3 end
+// at the scale 700, r = 0.5 and g = 0.2. (The model was listed and not applied: the intensities
 // were those without extinction and refining r stopped at a singular
 // matrix.)
 TEST(LaueRuns, BeckerCoppensExtinctionOfEachObservation) {
@@ -147,15 +147,18 @@ TEST(LaueRuns, BeckerCoppensExtinctionOfEachObservation) {
     klvr_test::write_file(dir / "nacl.dat", observations(false, 1.0, [&](double f2, double lambda, double s) {
                             return becker_coppens(model == 2, 0.5, 0.2, f2, lambda, s);
                           }));
-    std::string pcr = job(descriptions[0], model, 0.3, code(1, 1), code(2, 1));
-    pcr = run_text::replace_once(pcr, "    0.3000     0.0000     0.0000", "    0.3000     0.2000     0.0000");
+    std::string pcr = job(descriptions[0], model, 0.4, code(1, 1), code(2, 1));
+    pcr = run_text::replace_once(pcr, "    0.4000     0.0000     0.0000", "    0.4000     0.3000     0.0000");
+    pcr = run_text::replace_once(pcr, "     21.00       0.00", "     21.00      31.00");
+    pcr = run_text::replace_once(pcr, "       2    !Number", "       3    !Number");
     const Values end = nacl_runs::refine(dir, "bc", pcr);
-    ASSERT_EQ(end.size(), 2u);
-    const auto& scale = end.at("Scale1_ph1_pat1");
-    const auto& r = end.at("Ext1_ph1_pat1");
-    EXPECT_GT(r.sigma, 0.0);
-    EXPECT_NEAR(scale.value, 700.0, 0.02 * 700 + 5 * scale.sigma);
-    EXPECT_NEAR(r.value, 0.5, 0.02 * 0.5 + 5 * r.sigma);
+    ASSERT_EQ(end.size(), 3u);
+    for (const auto& [name, want] : std::map<std::string, double>{
+             {"Scale1_ph1_pat1", 700.0}, {"Ext1_ph1_pat1", 0.5}, {"Ext2_ph1_pat1", 0.2}}) {
+      const auto& v = end.at(name);
+      EXPECT_GT(v.sigma, 0.0) << name;
+      EXPECT_NEAR(v.value, want, 0.02 * want + 5 * v.sigma) << name;
+    }
   }
 }
 
