@@ -126,6 +126,16 @@ void read_laue_block(int d) {
                         " => Please check your input file at line: " + rt::fmt("(i6)", control_line) + " !"});
     return;
   }
+  // A range whose lower limit lies above its upper one (or a limit that is
+  // no finite number) holds no reflection: the generation would run over
+  // the whole lattice below the larger value.
+  if (!std::isfinite(smin) || !std::isfinite(smax) || smin > smax) {
+    const auto value = [](float v) { return std::string(rt::trim(rt::adjustl(rt::fmt("(g14.6)", v)))); };
+    const std::string limits = "SinTheta/L(min) = " + value(smin) + ", SinTheta/L(max) = " + value(smax);
+    const std::string why = smin > smax ? ": the minimum lies above the maximum" : ": a limit is not a finite number";
+    reader_error_at_line(100, with_pattern(" " + limits + why + " -> Pattern#", d), control_line);
+    return;
+  }
   if (sstep <= 1.0e-6f) sstep = 0.01f;
   pb.laue_sets(d) = sets;
   pb.inc_spect(d) = inc;

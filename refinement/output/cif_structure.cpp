@@ -1,6 +1,7 @@
 // The CIF structure report: the global block, one data block per phase with
 // its symmetry, cell, atoms and displacement parameters, and the conditions
 // and agreement factors of one pattern.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -31,6 +32,7 @@
 #include "refinement/state/phase_setup_state.h"
 #include "refinement/state/reflection_state.h"
 #include "refinement/state/scattering_state.h"
+#include "refinement/structure_factors/laue_single_crystal.h"
 
 namespace tessaro {
 
@@ -163,10 +165,40 @@ float report_wavelength(const Report& r, int p) {
   return pattern_control.lambda1(r.n);
 }
 
+// The wavelengths of the observations a Laue pattern's run took (those of
+// the phase's block that entered the refinement), lowest and highest; none
+// (0, 0) when it took none.
+struct Wavelength_Range {
+  float lo = 0.0f, hi = 0.0f;
+};
+Wavelength_Range laue_wavelengths(const Report& r, int p) {
+  Wavelength_Range w;
+  if (p <= 0 || pattern_control.uni(r.n) != 10) return w;
+  const Observed_Block b = laue_observed_block(r.n, p);
+  bool any = false;
+  for (int j = b.first; j <= b.last; ++j) {
+    if (icod(j, r.n) == 0) continue;
+    const float lambda = refs_at(j, 5, r.n);
+    w.lo = any ? std::min(w.lo, lambda) : lambda;
+    w.hi = any ? std::max(w.hi, lambda) : lambda;
+    any = true;
+  }
+  return w;
+}
+
 void radiation(const Report& r, int p) {
   const int jtyp = p > 0 ? phase_control.job_phase(p)(r.n) : pattern_control.job(r.n);
   const int uni = pattern_control.uni(r.n);
-  const std::string wavelength = "_diffrn_radiation_wavelength      " + rt::fmt("(f12.5)", report_wavelength(r, p));
+  // Laue data are measured at many wavelengths of a white beam: the report
+  // gives their range, not one wavelength; data of a single wavelength
+  // read as Laue data give that wavelength.
+  const Wavelength_Range laue = laue_wavelengths(r, p);
+  const bool white = laue.hi > laue.lo;
+  const float single = laue.hi > 0.0f ? laue.hi : report_wavelength(r, p);
+  const std::string wavelength =
+      white ? "_diffrn_radiation_wavelength      ?  # Laue (white-beam) data: observed wavelengths from" +
+                  rt::fmt("(f9.5)", laue.lo) + " to" + rt::fmt("(f9.5)", laue.hi) + " A"
+            : "_diffrn_radiation_wavelength      " + rt::fmt("(f12.5)", single);
   if (jtyp == 4) {
     r.write("_diffrn_source                   'Electron Microscope' ");
     r.write("_diffrn_radiation_type           'Electrons' ");
@@ -180,7 +212,8 @@ void radiation(const Report& r, int p) {
       r.write("_diffrn_source_type       ?  # Put here the diffractometer and site ");
     } else {
       r.write("_diffrn_source           'nuclear reactor' ");
-      r.write("_diffrn_radiation_type   'Constant Wavelength Neutron Diffraction' ");
+      r.write(white ? "_diffrn_radiation_type   'Laue (white-beam) Neutron Diffraction' "
+                    : "_diffrn_radiation_type   'Constant Wavelength Neutron Diffraction' ");
       r.write(wavelength);
       r.write("_diffrn_source_type      ?  # Put here the diffractometer and site");
     }

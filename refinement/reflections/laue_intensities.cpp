@@ -101,6 +101,14 @@ void read_laue_intensities(int pattern, int phase) {
           break;
         }
         const std::string where = " in file " + name + ", line " + std::to_string(line);
+        // A value that is no finite number (nan, or beyond the range of a
+        // real) would enter the sums and the cycles as it stands.
+        bool finite = true;
+        for (const float v : {f2, sig, u1, d, u2, u3, lam, u4, u5}) finite = finite && std::isfinite(v);
+        if (!finite) {
+          window_message_writer(" => Record skipped (a value that is not a finite number)" + where);
+          continue;
+        }
         if (h < -128 || h > 127 || k < -128 || k > 127 || l < -128 || l > 127 || !(d > 0.0f) || !(lam > 0.0f)) {
           window_message_writer(" => Record skipped (indices outside -128..127, or d or lambda not positive)" + where);
           continue;

@@ -1,9 +1,10 @@
 // The correction product of one single-crystal observation: extinction
-// (isotropic or anisotropic), the incident spectrum at the observation's
+// (isotropic, anisotropic or Becker-Coppens), the incident spectrum at the observation's
 // wavelength (Chebyshev series normalised at the reference wavelength, a
 // histogram, or a piecewise-linear table) and the detector efficiency,
 // with the relative derivatives of their refined coefficients.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -12,6 +13,7 @@
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/reflections/reflection_lists.h"
 #include "refinement/state/chain_multipliers.h"
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"
@@ -192,6 +194,31 @@ void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& 
     by = b * y;
     if (entry) cl.extinction(m) = y;
     for (int n = 0; n < 6; ++n) set_phase_derivative(phase, 13 + n, p, -0.5f * q * y * y * mono[n]);
+  } else if (model == 2 || model == 3) {
+    // Becker-Coppens, Gaussian (2) or Lorentzian (3) mosaic, at the
+    // observation's own wavelength and angle: g1 = 2000 lambda^3 / (V^2
+    // sin 2theta) on the path lambda / sin 2theta, A and B of cos 2theta,
+    // the domain radius in Ext1 and the mosaic parameter in Ext2.
+    if (std::abs(sl) > 1.0f) {
+      raise_warning(x);
+    } else {
+      const float th = std::asin(sl);
+      const float s2t = std::sin(2.0f * th), c2t = std::cos(2.0f * th);
+      const float vol = phase_cells(phase).volume;
+      if (s2t > 0.0f && vol > 0.0f) {
+        const bool gaussian = model == 2;
+        const std::array<float, 4> c = {2000.0f * lambda * lambda * lambda / (vol * vol * s2t), lambda / s2t,
+                                        gaussian ? bc_a_gaussian(c2t) : bc_a_lorentzian(c2t),
+                                        gaussian ? bc_b_gaussian(c2t) : bc_b_lorentzian(c2t)};
+        float y = 1.0f, dq = 0.0f, dr = 0.0f;
+        becker_coppens_extinction(f2, c, ppp.value(phase, 13, p), ppp.value(phase, 14, p), gaussian ? 1 : 2, y, &dq,
+                                  &dr);
+        by = b * y;
+        if (entry) cl.extinction(m) = y;
+        set_phase_derivative(phase, 13, p, relative(dq, y));
+        set_phase_derivative(phase, 14, p, relative(dr, y));
+      }
+    }
   }
   corr(i, p) = by;
   if (entry)

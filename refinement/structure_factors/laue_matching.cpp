@@ -12,9 +12,11 @@
 
 #include "library/math/math_general.h"
 #include "library/reflections/reflections_utilities.h"
+#include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/units.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/sinks.h"
 #include "refinement/state/phase_setup_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
@@ -26,6 +28,7 @@ namespace {
 
 namespace ru = klvr_reflections_utilities;
 namespace mg = klvr_math_general;
+namespace cs = klvr_crystallographic_symmetry;
 
 constexpr int listing = 7;
 
@@ -40,19 +43,35 @@ bool single_crystal_phase(int phase, int p) {
   return std::abs(phase_control.irf(phase)(p)) == 4 || run_control.cry == 4;
 }
 
+// The group the phase's reflections are generated in. A group built from
+// the operators of the control file names no Laue class of its own when
+// its list holds the inversion, so that no asymmetric unit would be chosen:
+// it takes the Laue class of the count line (which the reader has checked
+// against the operators), named as the asymmetric units name it.
+cs::Spg_Type generation_group(int phase) {
+  cs::Spg_Type g = phase_space_groups(phase);
+  const int laue = phase_control.laue(phase);
+  if (phase_control.isy(phase) == 0 || laue < 1 || laue > 16) return g;
+  constexpr std::array<std::string_view, 16> names = {"-1",  "2/m", "mmm",  "4/m",  "4/mmm", "-3",  "-3m",  "-3",
+                                                      "-3m", "-31m", "6/m", "6/mmm", "m-3",  "m-3m", "m-3", "m-3m"};
+  g.laue_class = names[static_cast<std::size_t>(laue - 1)];
+  return g;
+}
+
 // Unique reflections of the phase between smin and smax (sin theta /
 // lambda), ascending, into its list; the capacity grows until the
 // enumeration no longer fills it.
 void generate_list(int phase, float smin, float smax, float vmax, int mmin) {
   auto& list = laue_reflection_list(phase);
   list.clear();
+  const cs::Spg_Type group = generation_group(phase);
   int capacity = std::max(ru::get_maxnumref(smax, vmax, smin, mmin), 0) + 16;
   std::vector<ru::Hkl_Entry_Type> work;
   int n = 0;
   for (;;) {
     work.assign(static_cast<std::size_t>(capacity), ru::Hkl_Entry_Type{});
     n = 0;
-    ru::hkl_uni_reflect(phase_cells(phase), phase_space_groups(phase), true, smin, smax, "s", n,
+    ru::hkl_uni_reflect(phase_cells(phase), group, true, smin, smax, "s", n,
                         rt::View1<ru::Hkl_Entry_Type>(work.data(), capacity));
     if (n < capacity || capacity > (1 << 24)) break;
     capacity *= 2;
@@ -178,6 +197,24 @@ void set_up_laue_histograms() {
     if (laue_phase(f)) generate_list(f, smin, smax, vmax, std::max(mmin, 1));
     else
       laue_reflection_list(f).clear();
+  }
+  // A phase with observations whose symmetry gives no reflection would be
+  // refined on calculated intensities of 0: refused, naming it.
+  for (int f = 1; f <= nph; ++f) {
+    if (!laue_phase(f) || laue_reflection_list(f).count() != 0) continue;
+    for (int p = 1; p <= npatt; ++p) {
+      if (pattern_control.uni(p) != 10 || !single_crystal_phase(f, p) || reflection_phases.nrefl_int(f)(p) <= 0)
+        continue;
+      const std::string laue(rt::trim(generation_group(f).laue_class.view()));
+      const std::string text =
+          rt::fmt("(a,i0,a,i0,a)", " Phase ", f, " gives no reflections for the Laue data of pattern ", p,
+                  ": its symmetry (") +
+          (laue.empty() ? std::string("no Laue class") : "Laue class " + laue) + ") generates none between SinTheta/L " +
+          rt::fmt("(f7.5)", smin) + " and " + rt::fmt("(f7.5)", smax);
+      if (rt::unit_connected(listing)) rt::write_formatted(listing, "(a)", rt::OutList(" =>" + text));
+      stop_warning_box(text, 1);
+      return;
+    }
   }
   for (int p = 1; p <= npatt; ++p)
     if (pattern_control.uni(p) == 10) write_wavelength_histogram(p);

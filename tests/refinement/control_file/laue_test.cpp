@@ -79,6 +79,28 @@ TEST_F(ControlFileLaue, CountsOutsideTheCoefficientsAreRefused) {
   EXPECT_EQ(last_message(), at_line(line_of(t, "         1       261")));
 }
 
+// A SinTheta/L range whose minimum lies above its maximum is refused at its
+// line, naming both limits (it had set the generation running over the
+// whole lattice below the minimum, for minutes, to end at a singular
+// matrix).
+TEST_F(ControlFileLaue, RangeWhoseMinimumLiesAboveItsMaximumIsRefused) {
+  const std::string base = corpus("laue_chebychev");
+  const std::string range = "          0.05000          0.80000";
+  struct Case {
+    const char* smin;
+    const char* shown;
+  };
+  for (const Case& k : {Case{"180.00000", "180.000"}, Case{"    1e38", "0.100000E+39"},
+                        Case{"2147483648", "0.214748E+10"}}) {
+    SCOPED_TRACE(k.smin);
+    const std::string t = replaced(base, range, std::string("       ") + k.smin + "          0.80000");
+    EXPECT_EQ(rewrite(t), 100);
+    EXPECT_EQ(message(0), std::string(" SinTheta/L(min) = ") + k.shown +
+                              ", SinTheta/L(max) = 0.800000: the minimum lies above the maximum -> Pattern#  1");
+    EXPECT_EQ(last_message(), at_line(line_of(t, "         2         1         1         1")));
+  }
+}
+
 TEST_F(ControlFileLaue, NamesAndLineCounts) {
   const std::string base = corpus("laue_chebychev");
   // A comment between the names, blanks around a name: both taken, and a

@@ -1,7 +1,7 @@
 // Flipping ratios of one crystal, whatever its description: the B2 FeAl
 // ferromagnet of examples/flipping in the cell of twice its edge, written
-// in P 1 (sixteen atoms), in P m -3 m and in the centred F m -3 m and
-// I m -3 m. The ratios the program calculates for it in P 1 with
+// in P 1 (sixteen atoms), in P m -3 m, in the centred F m -3 m and
+// I m -3 m, and in F m -3 m by its 48 operators (Cen 1) and by 24 (Cen 2). The ratios the program calculates for it in P 1 with
 // extinction, moved by a little noise, are refined from a displaced moment
 // and extinction in each description, with the isotropic and the
 // anisotropic model: every description ends at the same moment, extinction
@@ -89,10 +89,14 @@ std::string count_field(std::size_t n) {
   return t;
 }
 
+// A description: its group, its sites and, with `cen` 1 or 2, the group
+// given by its operators (nacl_runs::cubic_operators) instead of its
+// symbol.
 struct Description {
   const char* name;
   const char* group;
   std::vector<Site> sites;
+  int cen = 0;
 };
 
 constexpr double q48 = nacl_runs::general_site;
@@ -127,6 +131,14 @@ const std::vector<Description> doubled = {
     {"I m -3 m: Fe 2a 6b, Al 8c",
      "I m -3 m",
      {{"Fe00", true, 0, 0, 0, q48}, {"Fe01", true, 0, 0.5, 0.5, 3 * q48}, {"Al1", false, 0.25, 0.25, 0.25, 4 * q48}}},
+    {"F m -3 m by its 48 operators, Cen 1",
+     "F m -3 m",
+     {{"Fe00", true, 0, 0, 0, q48}, {"Fe01", true, 0.5, 0.5, 0.5, q48}, {"Al1", false, 0.25, 0.25, 0.25, 2 * q48}},
+     1},
+    {"F m -3 m by 24 operators, Cen 2",
+     "F m -3 m",
+     {{"Fe00", true, 0, 0, 0, q48}, {"Fe01", true, 0.5, 0.5, 0.5, q48}, {"Al1", false, 0.25, 0.25, 0.25, 2 * q48}},
+     2},
 };
 
 // The control file of a description refining the moment (from `moment`)
@@ -138,8 +150,10 @@ std::string control(const Description& d, int model, const std::vector<double>& 
   const Edits edits = {{"feal.int\n", data + "\n"},
                        {" 20  0.05", " 40  0.01"},
                        {"       1    !Number", "       2    !Number"},
-                       {"   2   0   0  10", count_field(d.sites.size()) + "   0   0  10"},
-                       {"P m -3 m                 <--", group + std::string(25 - group.size(), ' ') + "<--"},
+                       {"   2   0   0  10   0", count_field(d.sites.size()) + "   0   0  10" + (d.cen ? "  -1" : "   0")},
+                       {"P m -3 m                 <--Space group symbol\n",
+                        group + std::string(25 - group.size(), ' ') + "<--Space group symbol\n" +
+                            (d.cen ? nacl_runs::cubic_operators(d.cen) : "")},
                        {example_atoms, atoms(d.sites, moment, moment_code)},
                        {extinction_lines, extinction(model, e, ext_code)},
                        {"   2.909000   2.909000   2.909000", "   5.818000   5.818000   5.818000"}};

@@ -1,7 +1,7 @@
 // Monochromatic single-crystal intensities (an intensity file of one
 // wavelength, Cry 1), one crystal in every description: NaCl in F m -3 m,
 // in P m -3 m (Na 1a + 3c, Cl 1b + 3d), in P 1 (eight atoms) and in
-// F m -3 m by all its 48 operators with Cen 1, its intensities |F|^2 y of
+// F m -3 m by all its 48 operators with Cen 1 and by 24 with Cen 2, its intensities |F|^2 y of
 // neutrons at 1.2 A with the isotropic extinction y and a little noise, each
 // reflection with an equivalent of other indices. Refined with the isotropic
 // and the anisotropic model, every description ends at the same scale,
@@ -56,16 +56,14 @@ std::string job(const Description& d, const nacl_runs::Extinction_Case& m, doubl
 TEST(IntegratedRuns, EveryDescriptionAndMultiplierEndsAtTheSameScaleAndExtinction) {
   const fs::path dir = tof_example::fresh_dir("integrated_runs");
   klvr_test::write_file(dir / "nacl.int", intensity_file());
-  std::vector<Description> all = nacl_runs::descriptions();
-  all.push_back(all.front());
-  all.back().name = "F m -3 m by its 48 operators, Cen 1";
-  all.back().operators = true;
+  const std::vector<Description> all = nacl_runs::descriptions(true);
   for (const nacl_runs::Extinction_Case& m : nacl_runs::extinction_cases()) {
     SCOPED_TRACE("Ext-Model " + std::to_string(m.model));
     nacl_runs::Table t = nacl_runs::description_runs(dir, job, all, m);
-    // The control files the last run (multiplier -2) and that of the
+    // The control files the last run (multiplier -2) and those of the
     // operators wrote at their ends, run again.
-    for (const std::string& code : {std::string("run"), "run" + std::to_string(all.size() - 1)}) {
+    for (const std::string& code :
+         {std::string("run"), "run" + std::to_string(all.size() - 2), "run" + std::to_string(all.size() - 1)}) {
       SCOPED_TRACE("rerun of " + code);
       t.add(nacl_runs::refine(dir, "rerun", klvr_test::read_file(dir / (code + ".pcr"))), "rerun of " + code);
     }

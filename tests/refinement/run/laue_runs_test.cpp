@@ -1,18 +1,22 @@
 // Single-crystal intensities read as Laue data (Uni 10), one crystal in
-// every description: NaCl in F m -3 m, in P m -3 m (Na 1a + 3c, Cl 1b + 3d)
-// and in P 1 (eight atoms), its intensities |F|^2 y with the isotropic
+// every description: NaCl in F m -3 m, in P m -3 m (Na 1a + 3c, Cl 1b + 3d),
+// in P 1 (eight atoms) and in F m -3 m by its 48 operators (Cen 1) or 24
+// (Cen 2), its intensities |F|^2 y with the isotropic
 // extinction y = (1 + E 0.001 lambda^3 |F|^2 / sin 2theta)^(-1/2) of
 // neutrons and a little noise, at wavelengths of 0.8 to 2.5 A. Refined with
 // the isotropic and the anisotropic model, every description ends at the
 // same scale, extinction and standard deviations, and so do the scale and
 // extinction of F m -3 m coded with multipliers 0.5 and -2 (the Laue path's
 // derivatives once left out the multiplier: half the esd at 0.5, a run
-// that oscillated at -2).
+// that oscillated at -2; a phase given by its operators once had no
+// reflections and ended at calculated intensities of 0).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -34,7 +38,10 @@ using nacl_runs::edge;
 // With `instrument` the intensities carry the factors of a job whose
 // spectrum or detector model is on: 4 d^2 / lambda^2 and 1 / cos(nu).
 // Records above `smax` are left out, each other one as in the whole file.
-std::string observations(bool instrument = false, double smax = 1.0) {
+// With `extinction` the intensities carry y(|F|^2, lambda, s) in place of
+// the isotropic factor of E = 30.
+using Extinction = std::function<double(double f2, double lambda, double s)>;
+std::string observations(bool instrument = false, double smax = 1.0, const Extinction& extinction = nullptr) {
   std::string t = "NaCl, isotropic extinction E = 30, scale 700\n";
   int k = 0;
   nacl_runs::for_each_reflection([&](int h, int kk, int l, double s) {
@@ -46,8 +53,8 @@ std::string observations(bool instrument = false, double smax = 1.0) {
     const double f2 = nacl_runs::f2(h);
     const int nu = 10 + k % 20;
     const double factor = instrument ? 4 * d * d / (lambda * lambda) / std::cos(nu * 3.14159265358979 / 180) : 1.0;
-    const double i =
-        700 * factor * f2 * nacl_runs::isotropic_extinction(30, f2, lambda, s) * (1 + 0.01 * std::sin(1.3 * k));
+    const double y = extinction ? extinction(f2, lambda, s) : nacl_runs::isotropic_extinction(30, f2, lambda, s);
+    const double i = 700 * factor * f2 * y * (1 + 0.01 * std::sin(1.3 * k));
     char line[200];
     std::snprintf(line, sizeof line, "%d %d %d %.4f %.4f 0.1 %.5f 0.2 %d %.5f 0.4 0.5\n", h, kk, l, i, 0.01 * i, d, nu,
                   lambda);
@@ -57,6 +64,8 @@ std::string observations(bool instrument = false, double smax = 1.0) {
 }
 
 const std::vector<Description>& descriptions = nacl_runs::descriptions();
+// With F m -3 m by its operators, 48 with Cen 1 and 24 with Cen 2.
+const std::vector<Description> all_descriptions = nacl_runs::descriptions(true);
 
 // The Laue job of a description (nacl_runs::crystal_job).
 std::string job(const Description& d, int model, double ext, const std::string& scale_code,
@@ -76,7 +85,193 @@ TEST(LaueRuns, EveryDescriptionAndMultiplierEndsAtTheSameScaleAndExtinction) {
   };
   for (const nacl_runs::Extinction_Case& m : nacl_runs::extinction_cases()) {
     SCOPED_TRACE("Ext-Model " + std::to_string(m.model));
-    nacl_runs::expect_table(nacl_runs::description_runs(dir, laue, descriptions, m), m, 0.05);
+    nacl_runs::expect_table(nacl_runs::description_runs(dir, laue, all_descriptions, m), m, 0.05);
+  }
+}
+
+// The job pcr, run as `code` in dir, is refused at the set-up with `text` on
+// the screen and in the listing, which reaches no cycle's end.
+void expect_refused(const fs::path& dir, const std::string& code, const std::string& pcr, const std::string& text) {
+  klvr_test::write_file(dir / (code + ".pcr"), pcr);
+  const klvr_test::ProcessResult r = tof_example::run(dir, code);
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
+  const std::string listing = klvr_test::read_file(dir / (code + ".out"));
+  EXPECT_NE(listing.find(" =>" + text), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("Convergence reached"), std::string::npos);
+}
+
+// A phase given by operators whose count line names no Laue class (0)
+// has no asymmetric unit to generate its reflections in: the set-up
+// refuses it by name, instead of a run that converges on calculated
+// intensities of 0.
+TEST(LaueRuns, PhaseWhoseReflectionsCannotBeGeneratedIsRefusedByName) {
+  const fs::path dir = tof_example::fresh_dir("laue_no_class");
+  klvr_test::write_file(dir / "nacl.dat", observations());
+  std::string pcr = job(all_descriptions[3], 1, 20.0, code(1, 1), code(2, 1));
+  pcr = run_text::replace_once(pcr, "  48   1  14   0\n", "  48   1   0   0\n");
+  expect_refused(dir, "none", pcr,
+                 " Phase 1 gives no reflections for the Laue data of pattern 1: its symmetry (no Laue class) generates "
+                 "none between SinTheta/L 0.05000 and 0.80000");
+}
+
+// The Becker-Coppens extinction of a spherical crystal of domain radius r
+// (micrometres) and mosaic parameter g, Gaussian or Lorentzian mosaic:
+// y = (1 + 2x + A x^2 / (1 + B x))^(-1/2), A and B the paper's polynomials
+// in cos 2theta; x = (2/3) Q' a phi, with Q' = 2000 lambda^3 |F|^2 / (V^2
+// sin 2theta), the particle term a = (3/2) r sin 2theta / lambda and the
+// mosaic factor phi = (1 + a^2 / (2 g^2))^(-1/2) (Gaussian) or
+// (1 + a / (1.5 g))^(-1) (Lorentzian).
+double becker_coppens(bool gaussian, double r, double g, double f2, double lambda, double s) {
+  const double th = std::asin(s * lambda), s2t = std::sin(2 * th), c = std::cos(2 * th);
+  const double v = nacl_runs::edge * nacl_runs::edge * nacl_runs::edge;
+  const double q = 2000 * lambda * lambda * lambda * f2 / (v * v * s2t);
+  const double a = 1.5 * r * s2t / lambda;
+  const double phi = gaussian ? 1 / std::sqrt(1 + a * a / (2 * g * g)) : 1 / (1 + a / (1.5 * g));
+  const double x = 2.0 / 3.0 * q * a * phi;
+  const double ca = gaussian ? 0.58 + 0.48 * c + 0.24 * c * c : 0.025 + 0.285 * c;
+  const double cb = gaussian ? 0.02 - 0.025 * c : (c > 0 ? 0.15 - 0.2 * (0.75 - c) * (0.75 - c) : -0.45 * c);
+  return 1 / std::sqrt(1 + 2 * x + ca * x * x / (1 + cb * x));
+}
+
+// Becker-Coppens extinction (Ext-Model 2, Gaussian, and 3, Lorentzian) of
+// Laue data is taken at each observation's own wavelength and angle: the
+// intensities of r = 0.5 and g = 0.2 refined from r = 0.4 and g = 0.3 end
+// at the scale 700, r = 0.5 and g = 0.2. (The model was listed and not applied: the intensities
+// were those without extinction and refining r stopped at a singular
+// matrix.)
+TEST(LaueRuns, BeckerCoppensExtinctionOfEachObservation) {
+  for (const int model : {2, 3}) {
+    SCOPED_TRACE("Ext-Model " + std::to_string(model));
+    const fs::path dir = tof_example::fresh_dir("laue_becker_coppens" + std::to_string(model));
+    klvr_test::write_file(dir / "nacl.dat", observations(false, 1.0, [&](double f2, double lambda, double s) {
+                            return becker_coppens(model == 2, 0.5, 0.2, f2, lambda, s);
+                          }));
+    std::string pcr = job(descriptions[0], model, 0.4, code(1, 1), code(2, 1));
+    pcr = run_text::replace_once(pcr, "    0.4000     0.0000     0.0000", "    0.4000     0.3000     0.0000");
+    pcr = run_text::replace_once(pcr, "     21.00       0.00", "     21.00      31.00");
+    pcr = run_text::replace_once(pcr, "       2    !Number", "       3    !Number");
+    const Values end = nacl_runs::refine(dir, "bc", pcr);
+    ASSERT_EQ(end.size(), 3u);
+    for (const auto& [name, want] : std::map<std::string, double>{
+             {"Scale1_ph1_pat1", 700.0}, {"Ext1_ph1_pat1", 0.5}, {"Ext2_ph1_pat1", 0.2}}) {
+      const auto& v = end.at(name);
+      EXPECT_GT(v.sigma, 0.0) << name;
+      EXPECT_NEAR(v.value, want, 0.02 * want + 5 * v.sigma) << name;
+    }
+  }
+}
+
+// The blank-separated fields of a record, and the record of fields.
+std::vector<std::string> fields_of(const std::string& row) {
+  std::stringstream words(row);
+  std::vector<std::string> w;
+  for (std::string item; words >> item;) w.push_back(item);
+  return w;
+}
+std::string record_of(const std::vector<std::string>& w) {
+  std::string t;
+  for (std::size_t i = 0; i < w.size(); ++i) t += w[i] + (i + 1 < w.size() ? " " : "\n");
+  return t;
+}
+
+// The observations with record `record` (1 the first after the title) given
+// field `field` (0 the first) as `value`, or left out with an empty value.
+std::string with_record(int record, int field, const std::string& value) {
+  std::stringstream in(observations());
+  std::string t, row;
+  for (int k = 0; std::getline(in, row); ++k) {
+    if (k != record) {
+      t += row + "\n";
+      continue;
+    }
+    if (value.empty()) continue;
+    std::vector<std::string> w = fields_of(row);
+    w.at(static_cast<std::size_t>(field)) = value;
+    t += record_of(w);
+  }
+  return t;
+}
+
+// A record with a value that is no finite number (F^2 nan, sigma or lambda
+// beyond the range of a real) is skipped and said with its file and line:
+// the job ends at the values and esds of the file without it. (It had been
+// taken, listed with NaN or Infinity, and moved the scale.)
+TEST(LaueRuns, RecordsOfValuesThatAreNotFiniteAreSkippedAndSaid) {
+  const fs::path dir = tof_example::fresh_dir("laue_not_finite");
+  klvr_test::write_file(dir / "without.dat", with_record(5, 0, ""));
+  std::string pcr = job(descriptions[0], 1, 20.0, code(1, 1), code(2, 1));
+  const auto on = [&](const std::string& file) {
+    std::string t = run_text::replace_once(pcr, "\nnacl.dat\n", "\n" + file + "\n");
+    return run_text::replace_once(t, "     nacl.dat\n", "     " + file + "\n");
+  };
+  const Values want = nacl_runs::refine(dir, "without", on("without.dat"));
+  ASSERT_EQ(want.size(), 2u);
+  struct Case {
+    const char* what;
+    int field;
+    const char* value;
+  };
+  for (const Case& k : {Case{"F2 nan", 3, "nan"}, Case{"sigma 1e999", 4, "1e999"}, Case{"lambda 1e999", 9, "1e999"},
+                        Case{"lambda -inf", 9, "-inf"}}) {
+    SCOPED_TRACE(k.what);
+    klvr_test::write_file(dir / "damaged.dat", with_record(5, k.field, k.value));
+    klvr_test::write_file(dir / "damaged.pcr", on("damaged.dat"));
+    const klvr_test::ProcessResult r = tof_example::run(dir, "damaged");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find(" => Record skipped (a value that is not a finite number) in file damaged.dat, line 6"),
+              std::string::npos)
+        << r.out;
+    const std::string listing = klvr_test::read_file(dir / "damaged.out");
+    EXPECT_EQ(listing.find("NaN"), std::string::npos);
+    EXPECT_EQ(listing.find("Infinity"), std::string::npos);
+    run_text::expect_same_ends({want, run_text::final_values(dir / "damaged.out")}, {"without the record", k.what});
+  }
+}
+
+// The CIF report of a Laue job says its data are Laue data and gives the
+// range of the wavelengths its observations were measured at; a file of
+// one wavelength read as Laue data gives that wavelength. (The report had
+// claimed constant-wavelength data at the 1.54056 A the control file's
+// pattern line holds unread.)
+TEST(LaueRuns, CifReportGivesTheWavelengthsOfItsObservations) {
+  const fs::path dir = tof_example::fresh_dir("laue_cif");
+  std::string pcr = job(descriptions[0], 1, 20.0, code(1, 1), code(2, 1));
+  pcr = run_text::replace_once(pcr, "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0",
+                               "!Mat Pcr NLI Rpa Sym Sho\n   0   1   0  -1");
+  // The wavelengths of the records, and the file with each at 1.2 A.
+  std::stringstream in(observations());
+  std::string one_wavelength, row;
+  std::getline(in, row);
+  one_wavelength = row + "\n";
+  double lo = 1e9, hi = 0;
+  while (std::getline(in, row)) {
+    std::vector<std::string> w = fields_of(row);
+    ASSERT_EQ(w.size(), 12u);
+    lo = std::min(lo, std::stod(w[9]));
+    hi = std::max(hi, std::stod(w[9]));
+    w[9] = "1.20000";
+    one_wavelength += record_of(w);
+  }
+  char range[120];
+  std::snprintf(range, sizeof range,
+                "\n_diffrn_radiation_wavelength      ?  # Laue (white-beam) data: observed wavelengths from%9.5f to%9.5f A\n",
+                lo, hi);
+  struct Case {
+    std::string data, type, wavelength;
+  };
+  const Case cases[] = {
+      {observations(), "\n_diffrn_radiation_type   'Laue (white-beam) Neutron Diffraction' \n", range},
+      {one_wavelength, "\n_diffrn_radiation_type   'Constant Wavelength Neutron Diffraction' \n",
+       "\n_diffrn_radiation_wavelength           1.20000\n"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.type.substr(1));
+    klvr_test::write_file(dir / "nacl.dat", k.data);
+    nacl_runs::refine(dir, "cif", pcr);
+    const std::string cif = klvr_test::read_file(dir / "cif.cif");
+    EXPECT_NE(cif.find(k.type), std::string::npos) << cif;
+    EXPECT_NE(cif.find(k.wavelength), std::string::npos) << cif;
+    EXPECT_EQ(cif.find("1.54056"), std::string::npos);
   }
 }
 
@@ -239,15 +434,9 @@ TEST(LaueRuns, TwinFractionsAreRefusedByName) {
                        {"        0.00        0.00        0.00        0.00        0.00\n!  Extinction",
                         "       31.00        0.00        0.00        0.00        0.00\n!  Extinction"}};
   for (const auto& [from, to] : twins) pcr = run_text::replace_once(pcr, from, to);
-  klvr_test::write_file(dir / "twins.pcr", pcr);
-  const klvr_test::ProcessResult r = tof_example::run(dir, "twins");
-  EXPECT_NE(r.status, 0);
-  const std::string text =
-      " Twin fractions of phase 1 cannot be refined from the Laue data of pattern 1, whose reflections carry no "
-      "domain: fix the codes of ";
-  EXPECT_NE(r.out.find(text), std::string::npos) << r.out;
-  EXPECT_NE(klvr_test::read_file(dir / "twins.out").find(" =>" + text), std::string::npos);
-  EXPECT_EQ(klvr_test::read_file(dir / "twins.out").find("Convergence reached"), std::string::npos);
+  expect_refused(dir, "twins", pcr,
+                 " Twin fractions of phase 1 cannot be refined from the Laue data of pattern 1, whose reflections carry "
+                 "no domain: fix the codes of ");
 }
 
 }  // namespace

@@ -83,12 +83,14 @@ inline std::string atoms(const std::vector<Site>& sites) {
 }
 
 // A description: its space group, and its sites; `operators` when the
-// group is given by all its operators with Cen 1 instead of its symbol.
+// group is given by its operators instead of its symbol: all 48 with Cen 1,
+// or with `cen` 2 the 24 rotations that the centre completes.
 struct Description {
   const char* name;
   const char* group;
   std::vector<Site> sites;
   bool operators = false;
+  int cen = 1;
 };
 
 // The occupancy of one site of a cubic group's general position (48 of
@@ -119,14 +121,33 @@ inline const std::vector<Description>& descriptions() {
         {"Cl4", 0, 0, 0.5, 48 * q48}}}};
   return all;
 }
+// With `operators` also F m -3 m by its 48 operators (Cen 1) and by 24
+// (Cen 2).
+inline std::vector<Description> descriptions(bool operators) {
+  std::vector<Description> all = descriptions();
+  if (!operators) return all;
+  for (const int cen : {1, 2}) {
+    all.push_back(all.front());
+    all.back().name = cen == 1 ? "F m -3 m by its 48 operators, Cen 1" : "F m -3 m by 24 operators, Cen 2";
+    all.back().operators = true;
+    all.back().cen = cen;
+  }
+  return all;
+}
 
 // The symmetry lines of F m -3 m by its 48 operators (x, y, z permuted,
-// every sign), Cen 1: the lattice letter still gives the centring.
-inline std::string cubic_operators() {
-  std::string t = "!Nsym Cen Laue MagMat\n  48   1  14   0\n";
+// every sign), Cen 1, or with `cen` 2 by the 24 proper rotations among them:
+// the lattice letter still gives the centring.
+inline std::string cubic_operators(int cen = 1) {
+  std::string t = cen == 2 ? "!Nsym Cen Laue MagMat\n  24   2  14   0\n" : "!Nsym Cen Laue MagMat\n  48   1  14   0\n";
   const int perms[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-  for (const auto& p : perms)
+  // The sign of a permutation of perms, by its place: even ones first.
+  const int parity[6] = {1, -1, -1, 1, 1, -1};
+  for (int i = 0; i < 6; ++i)
     for (int signs = 0; signs < 8; ++signs) {
+      const auto& p = perms[i];
+      const int minus = (signs & 1) + (signs >> 1 & 1) + (signs >> 2 & 1);
+      if (cen == 2 && parity[i] * (minus % 2 == 0 ? 1 : -1) < 0) continue;
       t += "SYMM ";
       for (int c = 0; c < 3; ++c) {
         if (signs >> c & 1) t += "-";
@@ -154,7 +175,7 @@ inline std::string crystal_job(std::string pcr, const Description& d, int model,
   const Edits edits = {{"   2   0   0   0   0   0   0          0.0000", head},
                        {"F m -3 m                 <--Space group symbol\n",
                         group + std::string(25 - group.size(), ' ') + "<--Space group symbol\n" +
-                            (d.operators ? cubic_operators() : "")},
+                            (d.operators ? cubic_operators(d.cen) : "")},
                        {"Na1    NA      0.00000  0.00000  0.00000  0.00000   0.02083   0   0   0    0\n"
                         "                  0.00     0.00     0.00     0.00      0.00\n"
                         "Cl1    CL      0.50000  0.50000  0.50000  0.00000   0.02083   0   0   0    0\n"
