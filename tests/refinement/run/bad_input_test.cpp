@@ -265,7 +265,8 @@ TEST(RunBadInput, EachFailureIsNamedAndEndsWithAFailureStatus) {
 
 // Values that no model holds, in the data file and the control file: a
 // count that is infinite in float or beyond the data limit, a control-file
-// real beyond the float range, a cell that is no cell, a wavelength not
+// real beyond the float range, a plot range that is no number (it was
+// taken, and the whole run made before the rewrite refused it), a cell that is no cell, a wavelength not
 // above zero, and codewords whose
 // parameter number passes the int range (an atom code and a profile code).
 TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
@@ -308,7 +309,23 @@ TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
     lines.at(4).replace(0, 8, std::string(8 - v.size(), ' ') + v);
     return join_lines(lines);
   };
+  // The plot range, the last line of the file, of a pattern with Ls2 4.
+  const std::size_t plot_range = klvr_test::split_lines(pcr).size();
+  ASSERT_EQ(klvr_test::split_lines(pcr).back(), "       0.000       0.000       1");
+  const auto range_case = [&](const std::string& name, const std::string& range) {
+    return Case{name,
+                edit_line(pcr, plot_range, "       0.000       0.000       1", "  " + range),
+                dat,
+                {"nacl"},
+                "",
+                {" =>  The plot range of pattern  1 is not 2Th1/TOF1, 2Th2/TOF2 and the pattern to plot: " + range,
+                 check_line(plot_range), " =>  Program interrupted"},
+                "",
+                listing_and_summary};
+  };
   const std::vector<Case> cases = {
+      range_case("plot_range_nan", "nan nan 1"),
+      range_case("plot_range_beyond_float", "10.0 1e39 1"),
       {"count_inf", pcr, count("Inf"), {"nacl"}, "", {data_line("nacl.dat", 5), bad_count}, "", listing_and_summary},
       {"count_minus_inf",
        pcr,
