@@ -479,6 +479,49 @@ TEST(RunBadInput, CodesAndSizesBeyondTheModel) {
   EXPECT_NE(r.out.find(" MB available Phase:  1"), std::string::npos) << r.out;
 }
 
+// A second wavelength far below the first takes the limit of sin(theta)/lambda
+// beyond any list: the refusal names the wavelength with its file and line,
+// from the control file or from the resolution file that gave it (it named
+// only the cell).
+TEST(RunBadInput, ATinySecondWavelengthIsNamedWithItsFileAndLine) {
+  const std::string pcr = example("nacl.pcr");
+  const std::size_t wavelength = line_starting(pcr, " 1.540560 1.544390");
+  const std::size_t job = line_starting(pcr, "   0   5   0   1   0   0   0   0   0");
+  const std::size_t data_name = line_starting(pcr, "nacl.dat");
+  ASSERT_GT(wavelength, 0u);
+  ASSERT_GT(job, 0u);
+  ASSERT_GT(data_name, 0u);
+  // Res 1 and the resolution file's name after the data file's.
+  auto with_irf = klvr_test::split_lines(edit_line(pcr, job, "   0   5   0   1   0   0   0   0   0", "   0   5   0   1   0   0   0   0   1"));
+  with_irf.insert(with_irf.begin() + static_cast<std::ptrdiff_t>(data_name), "nacl.irf");
+  const struct {
+    std::string name, pcr, irf, named;
+  } cases[] = {
+      {"control_file", edit_line(pcr, wavelength, " 1.544390", " 0.0000001"), "",
+       " => The wavelength Lambda2 = 1.000E-07 of pattern  1 (file nacl.pcr, line " + std::to_string(wavelength) +
+           ") takes sin(theta)/lambda up to 8.809E+06, the first wavelength to 5.718E-01: Reflections ("},
+      {"resolution_file", join_lines(with_irf), "test instrument\n! wavelengths\nWAVE 1.5406 0.0000001 0.5\n",
+       " => The wavelength Lambda2 = 1.000E-07 of pattern  1 (file nacl.irf, line 3) takes sin(theta)/lambda up to "
+       "8.809E+06, the first wavelength to 5.718E-01: Reflections ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fs::current_path() / ("tiny_lambda2_" + c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    klvr_test::write_file(dir / "nacl.pcr", c.pcr);
+    klvr_test::write_file(dir / "nacl.dat", example("nacl.dat"));
+    if (!c.irf.empty()) klvr_test::write_file(dir / "nacl.irf", c.irf);
+    const klvr_test::ProcessResult r = run_tessarun(dir, {"nacl"}, "");
+    ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(") of the cell 5.64 5.64 5.64 90.00 90.00 90.00 needs "), std::string::npos) << r.out;
+    EXPECT_EQ(klvr_test::read_file(dir / "nacl.pcr"), c.pcr);
+    EXPECT_FALSE(fs::exists(dir / "nacl.prf"));
+  }
+}
+
 // A position outside the cell keeps the site symmetry of its image in the
 // cell and is refined with its warning; one beyond 100 cells (2e7, where
 // the reals are 2 cells apart: the run refined Biso to -1.42 at status 0
