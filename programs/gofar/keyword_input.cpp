@@ -121,13 +121,14 @@ void set_pdf_grid(Gofar_State& st, int line) {
   const float count = (p.rmax - p.rmin) / p.rstep + 1.02f;
   if (!(count >= 1.0f)) refuse_input({"Error: the PDF_R line gives no grid point" + where(line)});
   refuse_unless_memory(count < 4.0e18f ? rt::bytes_for({int64_t(count)}, 4 * sizeof(float)) : UINT64_MAX,
-                       "The PDF_R grid of " + rt::fmt("(es12.4)", count) + " points", "PDF_R");
+                       "The PDF_R grid of " + rt::fmt("(es12.4)", count) + " points", "PDF_R", line);
   if (!(count < 2.0e9f)) refuse_input({"Error: the PDF_R line gives more than 2e9 grid points" + where(line)});
   p.npts = static_cast<int32_t>(count);
   allocate_pdf_pattern(p, p.npts);
   for (int32_t i = 1; i <= p.npts; ++i) p.R(i) = p.rmin + static_cast<float>(i - 1) * p.rstep;
   st.range_rmin = p.rmin;
   st.range_rmax = p.rmax;
+  st.pdf_r_line = line;
 }
 
 void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {

@@ -166,6 +166,12 @@ TEST(GofarRun, RefusedKeywordFiles) {
        "The cell edge a lies beyond 9999999.9999 A (its listing field) at line 2 of listed_edge.qzf"},
       {"grid_points", nacl + "PDF_R 0.1 0.01 1e30\n",
        "The PDF_R grid of   1.0000E+32 points (file grid_points.qzf, line 7)"},
+      // A grid of one point whose step makes the termination's grid (of the
+      // step, up to rmax and the taper) too long: its count overflowed an
+      // integer, and the stop named no file, line or keyword.
+      {"termination_grid", nacl + "QMAX 25\nPDF_R 1e-10 1e-10 1e-10\n",
+       "Error: The grid of the termination at QMAX 2.5000E+01 (of step 1.0000E-10 up to r = 7.0000E+00) of "
+       "7.0000E+10 points (file termination_grid.qzf, line 8)"},
       // A cell that is no lattice (an angle of 180 degrees or beyond).
       {"flat_cell", "TITLE x\nCELL 5 5 5 90 1e38 90\nSPGR P 1\nATOM C1 C 0 0 0 0.5 1.0\nCHEM_FORM C\n",
        "Error: The cell    5.0000    5.0000    5.0000   90.000*********   90.000 (file flat_cell.qzf, line 2) is no "
