@@ -118,7 +118,9 @@ struct Gofar_State {
   Spg_Type space_group;
   Spg_Type p1_group;
   std::array<int32_t, 3> cell_multipliers{1, 1, 1};
-  // The line of the PDF_R in effect (the last taken), 0 when none.
+  // The lines of the SUPCEL and PDF_R in effect (the last taken), 0 when
+  // none.
+  int32_t supcel_line = 0;
   int32_t pdf_r_line = 0;
   bool write_generated_atoms = false;
   float range_rmin = 0.0f;

@@ -255,6 +255,32 @@ TEST(GofarRun, SuperCellBeyondTheMemoryIsRefusedAtItsLine) {
   }
 }
 
+// A second SUPCEL line replaces the first, said, and the super-cell is made
+// of the file's cell: the same number density and G(r) as one line (the
+// cell was enlarged again but not its atoms: a density of 0.005573 for
+// 0.044587 and G(0.5) of -0.0350 for -0.2801).
+TEST(GofarRun, ALaterSuperCellLineReplacesTheFirst) {
+  const std::string nacl = read_file(fixture("nacl.qzf")) + "PDF_R 0.5 0.01 20.0\n";
+  std::string prf[2];
+  for (const int lines : {1, 2}) {
+    SCOPED_TRACE(lines);
+    const fs::path dir = fresh_dir("supcel_" + std::to_string(lines));
+    write_file(dir / "nacl.qzf", nacl + (lines == 2 ? "SUPCEL 3 1 1\n" : "") + "SUPCEL 2 2 2\n");
+    const Child_Run r = run_gofar(dir, "nacl");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "  => Number density of the compound is  0.044587")) << r.out;
+    EXPECT_EQ(has(r.out, " => The SUPCEL line 9 of file nacl.qzf replaces that of line 8: the super-cell is made of "
+                         "the file's cell"),
+              lines == 2)
+        << r.out;
+    prf[lines - 1] = read_file(dir / "nacl.prf");
+    fs::remove_all(dir);
+  }
+  EXPECT_EQ(prf[0], prf[1]);
+  // G(0.5) = -4 pi rho0 r: no pair lies closer than 2.8 A.
+  EXPECT_TRUE(has(prf[0], "\n     0.50000   -0.280147    0.000000   -0.280147\n")) << prf[0].substr(0, 400);
+}
+
 TEST(GofarRun, NaclFilesMatchTheGoldens) {
   const fs::path dir = fresh_dir("golden");
   write_file(dir / "nacl.qzf", read_file(fixture("nacl.qzf")));
