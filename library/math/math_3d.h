@@ -11,6 +11,7 @@
 // type are one template; the documented names are thin wrappers.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -65,6 +66,25 @@ inline T vec3_dot(const rt::Vec3<T>& a, const rt::Vec3<T>& b) {
 template <class T>
 inline T vec3_norm(const rt::Vec3<T>& a) {
   return std::sqrt(vec3_dot(a, a));
+}
+// The direction v/|v| of a finite vector that is not zero, in single
+// precision; false (u untouched) for a zero or non-finite v. Where the sum
+// of the squares stays in the normal range the components are divided by
+// its root as they are; otherwise (an axis of 1e20 or 1e-30, whose squares
+// over- or underflow) v is first divided by its largest component.
+inline bool unit_vector(const rt::Vec3<float>& v, rt::Vec3<float>& u) {
+  if (!std::isfinite(v(1)) || !std::isfinite(v(2)) || !std::isfinite(v(3))) return false;
+  rt::Vec3<float> w = v;
+  float s = w(1) * w(1) + w(2) * w(2) + w(3) * w(3);
+  if (!(s >= std::numeric_limits<float>::min() && s <= std::numeric_limits<float>::max())) {
+    const float m = std::max({std::fabs(v(1)), std::fabs(v(2)), std::fabs(v(3))});
+    if (m == 0.0f) return false;
+    w = rt::Vec3<float>(v(1) / m, v(2) / m, v(3) / m);
+    s = w(1) * w(1) + w(2) * w(2) + w(3) * w(3);
+  }
+  const float len = std::sqrt(s);
+  u = rt::Vec3<float>(w(1) / len, w(2) / len, w(3) / len);
+  return true;
 }
 // m * v: w(i) = m(i,1)*v(1) + m(i,2)*v(2) + m(i,3)*v(3).
 template <class T>

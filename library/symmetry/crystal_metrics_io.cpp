@@ -21,10 +21,9 @@ namespace m3 = klvr_math_3d;
 
 Mat3f rot_matrix(const Vec3f& axis, float angle, const Cell_Type* cell) {
   Vec3f u = cell != nullptr ? m3::mat3_vec(cell->Cr_Orth_cel, axis) : axis;
-  const float len = std::sqrt(u(1) * u(1) + u(2) * u(2) + u(3) * u(3));
-  if (len < std::numeric_limits<float>::min()) u = Vec3f(0.0f, 0.0f, 1.0f);
-  else
-    u = Vec3f(u(1) / len, u(2) / len, u(3) / len);
+  // The axis's direction, also where its squares over- or underflow; a
+  // zero axis turns about z.
+  if (!m3::unit_vector(u, u)) u = Vec3f(0.0f, 0.0f, 1.0f);
   const float x = u(1), y = u(2), z = u(3);
   const float c = mg::cosd_sp(angle), s = mg::sind_sp(angle), o = 1.0f - c;
   return Mat3f::rows(x * x * o + c, x * y * o - z * s, x * z * o + y * s,  //

@@ -121,16 +121,20 @@ void set_pdf_grid(Gofar_State& st, int line) {
   const float count = (p.rmax - p.rmin) / p.rstep + 1.02f;
   if (!(count >= 1.0f)) refuse_input({"Error: the PDF_R line gives no grid point" + where(line)});
   refuse_unless_memory(count < 4.0e18f ? rt::bytes_for({int64_t(count)}, 4 * sizeof(float)) : UINT64_MAX,
-                       "The PDF_R grid of " + rt::fmt("(es12.4)", count) + " points", "PDF_R");
+                       "The PDF_R grid of " + rt::fmt("(es12.4)", count) + " points", "PDF_R", line);
   if (!(count < 2.0e9f)) refuse_input({"Error: the PDF_R line gives more than 2e9 grid points" + where(line)});
   p.npts = static_cast<int32_t>(count);
   allocate_pdf_pattern(p, p.npts);
   for (int32_t i = 1; i <= p.npts; ++i) p.R(i) = p.rmin + static_cast<float>(i - 1) * p.rstep;
   st.range_rmin = p.rmin;
   st.range_rmax = p.rmax;
+  st.pdf_r_line = line;
 }
 
 void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
+  // The cell of the file: each SUPCEL line multiplies it, a later one
+  // replacing an earlier.
+  const Cell_Type file_cell = cell;
   for (int32_t l = 1; l <= st.qzf_lines.n_lines; ++l) {
     const std::string& stored = st.qzf_lines.lines(l);
     std::string work = rt::adjustl(su::u_case(stored));
@@ -151,10 +155,18 @@ void scan_keywords(Gofar_State& st, Cell_Type& cell, bool& list_atoms) {
       if (ios > 0) refuse_unreadable_value<int32_t>(key, l, 3);
       if (rt::trim(rest).empty()) continue;
       if (n[0] < 1 || n[1] < 1 || n[2] < 1) refuse_input({"Error: a SUPCEL multiplier is below 1" + where(l)});
+      if (st.supcel_line > 0) {
+        const std::string said = " => The SUPCEL line " + std::to_string(l) + " of file " + st.input_file +
+                                 " replaces that of line " + std::to_string(st.supcel_line) +
+                                 ": the super-cell is made of the file's cell";
+        say(said);
+        rt::write_record(st.lun, said);
+      }
+      st.supcel_line = l;
       for (int i = 0; i < 3; ++i) st.cell_multipliers[static_cast<std::size_t>(i)] = n[i];
-      cm::set_crystal_cell(
-          cm::Vec3f(float(n[0]) * cell.lengths(1), float(n[1]) * cell.lengths(2), float(n[2]) * cell.lengths(3)),
-          cell.angles, cell);
+      cm::set_crystal_cell(cm::Vec3f(float(n[0]) * file_cell.lengths(1), float(n[1]) * file_cell.lengths(2),
+                                     float(n[2]) * file_cell.lengths(3)),
+                           file_cell.angles, cell);
       cm::write_crystal_cell(cell, st.lun);
       if (!answer.empty() && answer[0] == 'Y') {
         st.write_generated_atoms = true;
@@ -439,6 +451,7 @@ void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cel
     }
   klvr_atom_lists::write_atom_site_list(st.asym_atoms, std::nullopt, st.lun);
   st.cell_multipliers = {1, 1, 1};
+  st.supcel_line = 0;
 
   if (m == "CIF") {
     for (int32_t i = 1; i <= st.asym_atoms.n_atoms; ++i) {
@@ -491,7 +504,7 @@ void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cel
                              std::to_string(m3[2]) + " cells (" +
                              std::string(rt::trim(rt::adjustl(rt::fmt("(es12.4)", cells * float(images.size()))))) +
                              " atoms)",
-                         "SUPCEL");
+                         "SUPCEL", st.supcel_line);
     replicate_cell_atoms(images, st.cell_multipliers, cell_atoms);
     if (list_atoms) {
       rt::write_record(st.lun, " => List of atoms positions generated in the super-cell");

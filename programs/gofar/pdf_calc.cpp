@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <map>
 
 #include "library/math/math_general.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 #include "programs/gofar/pair_setup.h"
@@ -211,6 +215,22 @@ void peaks_to_g(rt::View1<const float> R, rt::View1<float> Y, float atoms) {
     for (int32_t g = 1; g <= R.size(); ++g) Y(g) = Y(g) * std::exp(-0.5f * (st.damp * R(g)) * (st.damp * R(g)));
 }
 
+// The grid of the termination, of step h up to r_end: its points counted
+// before they are made, refused at the PDF_R line that sets the step (with
+// a step of 1e-10 their count overflowed the integers).
+void refuse_termination_grid(double points, double h, double r_end) {
+  const Gofar_State& st = state();
+  const auto e = [](double v) { return std::string(rt::trim(rt::adjustl(rt::fmt("(es12.4)", static_cast<float>(v))))); };
+  const std::string what = "The grid of the termination at QMAX " + e(st.qmax) + " (of step " + e(h) + " up to r = " +
+                           e(r_end) + ") of " + e(points) + " points";
+  refuse_unless_memory(points < 4.0e18 ? rt::bytes_for({int64_t(points)}, 2 * sizeof(float)) : UINT64_MAX, what,
+                       "PDF_R", st.pdf_r_line);
+  if (!(points < 2.0e9))
+    refuse_input({"Error: " + what + " (file " + st.input_file +
+                  (st.pdf_r_line > 0 ? ", line " + std::to_string(st.pdf_r_line) : std::string()) +
+                  ") is more than 2e9 grid points"});
+}
+
 // G(r) as the transform of F(Q) over [0, qmax] would give it: G on a grid
 // from r = 0, tapered to 0 beyond rmax + flat, is a sine series over
 // [0, L] (G odd in r, and odd about L where it is 0); the terms up to qmax
@@ -227,6 +247,7 @@ bool terminated_profile(const std::vector<Kind_Rows>& rows, float atoms) {
   if (!(q < 3.141592653589793 / h)) return false;
   const Termination_Reach t = termination_reach();
   const double r_flat = double(p.rmax) + t.flat, r_end = r_flat + t.taper;
+  refuse_termination_grid(std::ceil(r_end / h) + 1.0, h, r_end);
   const int32_t J = static_cast<int32_t>(std::ceil(r_end / h));
   std::vector<float> r(static_cast<std::size_t>(J + 1)), y(static_cast<std::size_t>(J + 1), 0.0f);
   for (int32_t j = 0; j <= J; ++j) r[static_cast<std::size_t>(j)] = static_cast<float>(double(j) * h);

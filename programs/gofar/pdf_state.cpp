@@ -83,10 +83,11 @@ void refuse_input(const std::vector<std::string>& lines) {
   rt::stop_program(1);
 }
 
-void refuse_unless_memory(std::uint64_t bytes, const std::string& what, std::string_view keyword) {
+void refuse_unless_memory(std::uint64_t bytes, const std::string& what, std::string_view keyword, int32_t line) {
   const Gofar_State& st = state();
   std::string where = "file " + st.input_file;
-  for (int32_t l = 1; !keyword.empty() && l <= st.qzf_lines.n_lines; ++l) {
+  if (line > 0) where += ", line " + std::to_string(line);
+  for (int32_t l = 1; line <= 0 && !keyword.empty() && l <= st.qzf_lines.n_lines; ++l) {
     const std::string words = klvr_string_utilities::u_case(rt::adjustl(st.qzf_lines.lines(l)));
     if (words.compare(0, keyword.size(), keyword) == 0 &&
         (words.size() == keyword.size() || words[keyword.size()] == ' ')) {

@@ -118,6 +118,10 @@ struct Gofar_State {
   Spg_Type space_group;
   Spg_Type p1_group;
   std::array<int32_t, 3> cell_multipliers{1, 1, 1};
+  // The lines of the SUPCEL and PDF_R in effect (the last taken), 0 when
+  // none.
+  int32_t supcel_line = 0;
+  int32_t pdf_r_line = 0;
   bool write_generated_atoms = false;
   float range_rmin = 0.0f;
   float range_rmax = 0.0f;
@@ -147,9 +151,10 @@ void report_cpu_time(std::string_view text, float seconds);
 
 // Refuses the run (as refuse_input) when bytes exceed the memory the
 // process can have: the message names what asks for it and its line of
-// the keyword file (the first line whose first word is the keyword; the
-// file alone when there is none).
-void refuse_unless_memory(std::uint64_t bytes, const std::string& what, std::string_view keyword = {});
+// the keyword file (line when above 0, else the first line whose first
+// word is the keyword; the file alone when there is none).
+void refuse_unless_memory(std::uint64_t bytes, const std::string& what, std::string_view keyword = {},
+                          int32_t line = 0);
 
 // Console output (unit 6), one record.
 void say(std::string_view text);

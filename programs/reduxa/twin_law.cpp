@@ -67,12 +67,22 @@ void note_domain(int n, bool rotation) {
   domain_by_rotation[static_cast<std::size_t>(n - 1)] = rotation;
 }
 
-// No matrix of its rows' lengths: a zero row, or rows in one plane (a
-// relative tolerance, so that a law in any unit of length is judged alike).
+// The rows of m as directions; false when one is zero.
+bool row_directions(const Mat3f& m, Mat3f& d) {
+  for (int i = 1; i <= 3; ++i) {
+    Vec3f u;
+    if (!klvr_math_3d::unit_vector(Vec3f(m(i, 1), m(i, 2), m(i, 3)), u)) return false;
+    for (int j = 1; j <= 3; ++j) d(i, j) = u(j);
+  }
+  return true;
+}
+
+// No matrix of its rows' lengths: a zero row, or rows in one plane (judged
+// on the rows' directions, so that a law in any unit of length, however
+// large or small, is judged alike).
 bool singular(const Mat3f& m) {
-  float norms = 1.0f;
-  for (int i = 1; i <= 3; ++i) norms *= std::sqrt(m(i, 1) * m(i, 1) + m(i, 2) * m(i, 2) + m(i, 3) * m(i, 3));
-  return !(std::fabs(klvr_math_3d::determ_a_r(m)) > 1.0e-6f * norms);
+  Mat3f d;
+  return !row_directions(m, d) || !(std::fabs(klvr_math_3d::determ_a_r(d)) > 1.0e-6f);
 }
 
 // The domains of the block read whole, against its type: a law of
@@ -105,8 +115,8 @@ bool domains_hold(int32_t& line, std::string& item) {
                                        : " => The matrix of domain " + domain + " is singular " + type);
       return false;
     }
-    const Vec3f& a = twin.axis[k];
-    if (twin.type == 4 && !(a(1) * a(1) + a(2) * a(2) + a(3) * a(3) > 0.0f)) {
+    Vec3f direction;
+    if (twin.type == 4 && !klvr_math_3d::unit_vector(twin.axis[k], direction)) {
       error_box_console(" => The rotation axis of domain " + domain + " is zero " + type);
       return false;
     }
@@ -314,12 +324,12 @@ void prepare_twin_law(int unit, const klvr_crystal_metrics::Cell_Type* cell) {
       put(unit, final_head);
       Mat3f x;
       for (int n = 1; n <= twin.domain_count; ++n) {
+        // The directions of a, b and c (rows none zero: the block was
+        // refused otherwise), each times its cell length.
         Mat3f a;
-        const Mat3f& in = twin.direct[n - 1];
-        for (int i = 1; i <= 3; ++i) {
-          const float len = std::sqrt(in(i, 1) * in(i, 1) + in(i, 2) * in(i, 2) + in(i, 3) * in(i, 3));
-          for (int j = 1; j <= 3; ++j) a(i, j) = in(i, j) / len * cell->lengths(i);
-        }
+        row_directions(twin.direct[n - 1], a);
+        for (int i = 1; i <= 3; ++i)
+          for (int j = 1; j <= 3; ++j) a(i, j) *= cell->lengths(i);
         if (n == 1) x = mat3_mul(mat3_transpose(a), cell->GR);
         const Mat3f y = mat3_mul(invert_sp(a), cell->GD);
         twin.direct[n - 1] = mat3_mul(mat3_transpose(y), x);

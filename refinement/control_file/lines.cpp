@@ -108,6 +108,7 @@ void read_constant_wavelength_line(int d) {
   } else {
     pc.lambda1(d) = l1;
     pc.lambda2(d) = l2;
+    h.wavelength_line(d) = su::findfmt_line_count;
   }
   // Every position of the pattern is a quotient by the wavelength; the
   // second one, where used, by its own.

@@ -563,7 +563,17 @@ void read_plot_range_lines() {
       }
     }
     if (!found) break;
-    // Values are taken up to the first that does not convert.
+    // A range line holds 2Th1/TOF1, 2Th2/TOF2 and the pattern to plot, the
+    // two limits finite; anything else is refused at its line (a blank line
+    // gives nothing and leaves the range as it was).
+    const std::string text(rt::trim(rt::adjustl(line)));
+    if (!text.empty() && !plot_range_form(text)) {
+      reader_error_at_line(100,
+                           " The plot range of pattern" + rt::fmt("(i3)", d) +
+                               " is not 2Th1/TOF1, 2Th2/TOF2 and the pattern to plot: " + text,
+                           su::findfmt_line_count + counted);
+      return;
+    }
     float th1 = t.th1_tof1(d), th2 = t.th2_tof2(d);
     int plot = t.plot_pattern;
     rt::list_read(std::string_view(line), rt::InList(&th1, &th2, &plot));

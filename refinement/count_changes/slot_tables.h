@@ -132,7 +132,7 @@ void visit_pattern_fields(V&& v) {
   TESSARO_FIELD(each, run_identity.integrated_data);
   // Head of the control file.
   TESSARO_FIELD(each, ch.w_pat);
-  for (auto* a : {&ch.pattern_use_flag, &ch.nba_sign, &ch.ins, &ch.ana, &ch.ratio_negative})
+  for (auto* a : {&ch.pattern_use_flag, &ch.nba_sign, &ch.ins, &ch.ana, &ch.ratio_negative, &ch.wavelength_line})
     v("control_file_head (integers)", each(*a));
   for (auto* a : {&ch.int_flag, &ch.job_ilo_flag, &ch.weighting_refine, &ch.background_refined, &ch.vary_flag,
                   &ch.fix_flag, &ch.irf_lambda_set, &ch.irf_cthm_set, &ch.irf_rpolarz_set})

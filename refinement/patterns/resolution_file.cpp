@@ -265,6 +265,7 @@ bool wave_line(int k, std::string_view adj) {
   pc.lambda2(k + 1) = v[1];
   pc.ratio_pair(k + 1) = {1.0f, v[2]};
   resolution_tables.given_wave(k + 1) = true;
+  control_file_head.wavelength_line(k + 1) = irf_line;
   return true;
 }
 

@@ -203,18 +203,24 @@ float cell_volume(const klvr_crystal_metrics::Cell_Type& cell) {
          std::sqrt(std::fabs(1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg));
 }
 
+// Stops the run at the reader's current line, saying what is wrong with it
+// in the listing and the message window.
+void refuse_line(const Int_Reader& in, std::string_view what) {
+  const std::string text = " => Line " + std::to_string(in.line) + " of file " + std::string(rt::trim(in.name)) + ": " +
+                           std::string(what);
+  rt::write_formatted(listing, "(a)", rt::OutList(text));
+  rt::close_unit(data_unit);
+  stop_warning_box(text, 1);
+}
+
 // The header's wavelength, listed in Fw.d: one below zero, or one that the
 // listing would write as stars, stops the run at its line. Zero stands for
 // none given (reduxa writes it so without a WAVE line).
 void check_wavelength(float lambda, int w, int d, const Int_Reader& in) {
   const bool positive = lambda >= 0.0f;
   if (positive && rt::fixed_field_holds(lambda, w, d)) return;
-  const std::string text = " => Line " + std::to_string(in.line) + " of file " + std::string(rt::trim(in.name)) +
-                           ": the wavelength " + std::string(rt::trim(rt::adjustl(rt::fmt("(g12.5)", lambda)))) +
-                           (positive ? " is beyond " + rt::fixed_field_bound(false, w, d) : std::string(" is below zero"));
-  rt::write_formatted(listing, "(a)", rt::OutList(text));
-  rt::close_unit(data_unit);
-  stop_warning_box(text, 1);
+  refuse_line(in, "the wavelength " + std::string(rt::trim(rt::adjustl(rt::fmt("(g12.5)", lambda)))) +
+                      (positive ? " is beyond " + rt::fixed_field_bound(false, w, d) : std::string(" is below zero")));
 }
 
 constexpr const char* extinction_names[5] = {"No correction", "Shelx-like Isotropic", "Becker-Coppens Gaussian",
@@ -339,7 +345,16 @@ void read_intensity_file(int pattern, int phase) {
     std::array<float, 9> ub{};
     for (int row = 0; row < 3; ++row) {
       float a = 0.0f, b = 0.0f, c = 0.0f;
-      if (in.free_line("fff", rec, ffmt, ok) && ok) rt::read_formatted(rec, rt::trim(ffmt), rt::InList(&a, &b, &c));
+      // Each row is three finite numbers: a row left unread, short or
+      // infinite would orient every reflection wrongly.
+      if (!in.free_line("fff", rec, ffmt, ok))
+        refuse_line(in, "the file ends before row " + std::to_string(row + 1) + " of the UB matrix");
+      rt::InList values(&a, &b, &c);
+      const std::string_view row_text = std::string_view(rec).substr(0, rec.find('!'));
+      if (!ok || count_fields(row_text) != 3 || rt::read_formatted(rec, rt::trim(ffmt), values) != 0 ||
+          !rt::all_finite(values))
+        refuse_line(in, "row " + std::to_string(row + 1) + " of the UB matrix is not three finite numbers: " +
+                            std::string(rt::trim(rt::adjustl(rec))));
       ub[static_cast<std::size_t>(row)] = a;
       ub[static_cast<std::size_t>(row + 3)] = b;
       ub[static_cast<std::size_t>(row + 6)] = c;
@@ -465,12 +480,8 @@ void read_intensity_file(int pattern, int phase) {
     // and weights of the list would be infinite.
     const bool finite = rt::all_finite(items);
     if (!finite || !std::isfinite(g * g) || !std::isfinite(sig * sig)) {
-      const std::string text = " => Line " + std::to_string(in.line) + " of file " + std::string(rt::trim(in.name)) +
-                               (finite ? ": an intensity or sigma is too large (its square is beyond the real range)"
-                                       : ": a value is not a finite number");
-      rt::write_formatted(listing, "(a)", rt::OutList(text));
-      rt::close_unit(data_unit);
-      stop_warning_box(text, 1);
+      refuse_line(in, finite ? "an intensity or sigma is too large (its square is beyond the real range)"
+                             : "a value is not a finite number");
       break;
     }
     if (h == 0 && k == 0 && l == 0 && ivk == 0) {

@@ -271,6 +271,30 @@ bool layer_skips(const Vec3i& g, int lcode, int lorder) {
   return false;
 }
 
+// A generation refused for its limits when a second wavelength far below the
+// first took the limit from smax1 to smax: when the first alone gives a list
+// that fits, the refusal names that wavelength, its file and its line.
+// Empty otherwise.
+std::string second_wavelength_cause(int d, const klvr_crystal_metrics::Cell_Type& cell, float smin, float smax1,
+                                    float smax, std::vector<kr::Hkl_Entry_Type>& list) {
+  const std::string refusal(rt::trim(kr::refl_error_message));
+  rt::clear_error(kr::refl_error, kr::refl_error_message);
+  int g = 0;
+  kr::hkl_gen(cell, work_group, true, smin, smax1, g,
+              rt::View1<kr::Hkl_Entry_Type>(list.data(), static_cast<int>(list.size())));
+  const bool first_fits = !kr::refl_error;
+  rt::set_error(kr::refl_error, kr::refl_error_message, refusal);
+  if (!first_fits) return {};
+  const auto& h = control_file_head;
+  const bool from_irf = pattern_control.res(d) != 0 && h.irf_lambda_set(d);
+  const std::string file = from_irf ? std::string(rt::trim(run_identity.resolution_file_name(d)))
+                                    : std::string(rt::trim(run_identity.file_code)) + ".pcr";
+  const auto g_text = [](float v) { return std::string(rt::trim(rt::adjustl(rt::fmt("(es10.3)", v)))); };
+  return "The wavelength Lambda2 = " + g_text(pattern_control.lambda2(d)) + " of pattern" + rt::fmt("(i3)", d) +
+         " (file " + file + ", line " + std::to_string(h.wavelength_line(d)) + ") takes sin(theta)/lambda up to " +
+         g_text(smax) + ", the first wavelength to " + g_text(smax1) + ":";
+}
+
 }  // namespace
 
 void generate_reflections(int pattern, int max_reflx, int phase) {
@@ -308,6 +332,8 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   const float dtt1 = pattern_blocks.dtt1_total(ip + 1);
 
   float smin = 0.0f, smax = 0.0f, dmax = 0.0f, dmin = 0.0f, xlo = 0.0f, xhi = 0.0f, rho = 0.0f;
+  // The upper limit of the first wavelength alone (2Theta patterns).
+  float smax_lambda1 = 0.0f;
   switch (uni) {
     case 0: {
       const float thmn = thmin / 2.0f, thmx = thmax / 2.0f;
@@ -332,6 +358,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
       const float ang = std::min(thmx * 0.017453292f + (m / 2.0f) * 0.017453292f, 1.56206965f);
       smax = std::sin(ang) / lam1;
       xhi = std::min(thmax + m, 179.0f);
+      smax_lambda1 = smax;
       if (lam2 > lam1) smin = smin * lam1 / lam2;
       if (lam2 > 0.0f && lam2 < lam1) smax = smax * lam1 / lam2;
       if (dlim_set) smax = std::min(smax, 0.5f / dlim);
@@ -395,7 +422,9 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   // Limits the generation refuses (a cell whose reflections would not fit
   // the memory) stop the run with the generation's words.
   if (kr::refl_error) {
-    const std::string text = std::string(rt::trim(kr::refl_error_message)) + rt::fmt("(a,i3)", " Phase:", p);
+    std::string text = std::string(rt::trim(kr::refl_error_message)) + rt::fmt("(a,i3)", " Phase:", p);
+    if (uni == 0 && smax > smax_lambda1)
+      text = second_wavelength_cause(ip + 1, cell, smin, smax_lambda1, smax, list) + text;
     rt::write_formatted(listing, "(a)", rt::OutList(" => " + text));
     stop_warning_box(text, 1);
   }

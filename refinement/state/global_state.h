@@ -254,6 +254,9 @@ struct Control_File_Head {
   Per_Pattern<std::string> vary_line, fix_line, spr_file_name;
   // Values a resolution file set (its reader fills them).
   Per_Pattern<bool> irf_lambda_set{}, irf_cthm_set{}, irf_rpolarz_set{};
+  // The line that gave the pattern's wavelengths: of the resolution file
+  // when irf_lambda_set, of the control file otherwise (0: none read).
+  Per_Pattern<std::int32_t> wavelength_line{};
   Per_Pattern<std::array<float, 5>> irf_range{};  // Thmin, Step, Thmax, PSD, Sent0 of the file
   // The windowed run plots pattern 1 at each cycle: the Ls2 it replaced by 4
   // there, written back as the user gave it (-1 when nothing was replaced).

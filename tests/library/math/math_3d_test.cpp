@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -173,6 +174,25 @@ TEST(Math3dVecLength, LengthOfComponentsInTheColumnBasis) {
   EXPECT_NEAR(veclength(hex, Vec3<float>(1, 1, 0)), 1.0f, 1e-6f);
   EXPECT_NEAR(veclength(hex, Vec3<float>(1, -1, 0)), std::sqrt(3.0f), 1e-6f);
   EXPECT_EQ(veclength(hex, Vec3<float>(0, 0, 0)), 0.0f);
+}
+
+// The direction of (3, 4, 12) scaled by powers of ten from the bottom to the
+// top of the single-precision range is (3, 4, 12)/13; a zero or non-finite
+// vector has none and leaves the result as it was.
+TEST(Math3dUnitVector, DirectionAtAnyScaleAndNoneForZeroOrNonFinite) {
+  for (const float scale : {1.0f, 1e20f, 1e37f, 1e-20f, 1e-38f, 1e-39f}) {
+    Vec3<float> u;
+    ASSERT_TRUE(unit_vector(Vec3<float>(3 * scale, -4 * scale, 12 * scale), u)) << scale;
+    EXPECT_NEAR(u(1), 3.0f / 13.0f, 2e-6f) << scale;
+    EXPECT_NEAR(u(2), -4.0f / 13.0f, 2e-6f) << scale;
+    EXPECT_NEAR(u(3), 12.0f / 13.0f, 2e-6f) << scale;
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const Vec3<float>& v : {Vec3<float>(0, 0, 0), Vec3<float>(inf, 0, 0), Vec3<float>(1, std::nanf(""), 0)}) {
+    Vec3<float> u(7, 7, 7);
+    EXPECT_FALSE(unit_vector(v, u));
+    EXPECT_EQ(u(1), 7.0f);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -542,6 +542,17 @@ TEST(CrystalMetricsRotation, AxesAndCell) {
   expect_mat_near(rot_matrix(Vec3f(0, 0, 0), 90), zr, 1e-6f, "null axis");
   const Cell_Type h = make_cell(5, 5, 8, 90, 90, 120, "A");
   expect_mat_near(rot_matrix(Vec3f(1, 0, 0), 90, &h), Mat3f::rows(1, 0, 0, 0, 0, -1, 0, 1, 0), 1e-6f, "about a = x");
+  // An axis whose squares over- or underflow single precision turns about
+  // its direction (its length overflowed to a zero axis, the inversion at
+  // 180 degrees, or underflowed to a turn about z).
+  const Mat3f xy = Mat3f::rows(0, 1, 0, 1, 0, 0, 0, 0, -1);
+  expect_mat_near(rot_matrix(Vec3f(1, 1, 0), 180), xy, 1e-6f, "about [1 1 0]");
+  expect_mat_near(rot_matrix(Vec3f(1e20f, 1e20f, 0), 180), xy, 1e-6f, "about [1e20 1e20 0]");
+  expect_mat_near(rot_matrix(Vec3f(3e38f, 3e38f, 0), 180), xy, 1e-6f, "about [3e38 3e38 0]");
+  expect_mat_near(rot_matrix(Vec3f(1e-30f, 1e-30f, 0), 180), xy, 1e-6f, "about [1e-30 1e-30 0]");
+  expect_mat_near(rot_matrix(Vec3f(1e-40f, 1e-40f, 0), 180), xy, 1e-6f, "about a subnormal [1 1 0]");
+  const Mat3f xr = Mat3f::rows(1, 0, 0, 0, 0, -1, 0, 1, 0);
+  expect_mat_near(rot_matrix(Vec3f(1e-30f, 0, 0), 90), xr, 1e-6f, "about [1e-30 0 0]");
 }
 
 TEST(CrystalMetricsRotation, DerivativesOfOrthogonalisation) {

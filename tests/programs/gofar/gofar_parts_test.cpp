@@ -382,6 +382,16 @@ TEST_F(Keywords, GridSuperCellAndCorrections) {
   EXPECT_FALSE(st.write_generated_atoms);
   read("SUPCEL 2 1 1 y\n");
   EXPECT_TRUE(st.write_generated_atoms);
+  // A later line replaces an earlier one: the super-cell of the file's cell.
+  read("SUPCEL 2 2 2\nSUPCEL 2 2 2\n");
+  EXPECT_EQ(atoms.count(), 32);
+  EXPECT_FLOAT_EQ(cell.lengths(1), 10.0f);
+  EXPECT_FLOAT_EQ(st.rho0, 32.0f / 1000.0f);
+  read("SUPCEL 3 3 3\nSUPCEL 2 1 1\n");
+  EXPECT_EQ(atoms.count(), 8);
+  EXPECT_FLOAT_EQ(cell.lengths(1), 10.0f);
+  EXPECT_FLOAT_EQ(cell.lengths(2), 5.0f);
+  EXPECT_FLOAT_EQ(st.rho0, 8.0f / 250.0f);
   read("QMAX 25\n");
   EXPECT_TRUE(st.use_qmax);
   read("QMAX 3\n");

@@ -166,6 +166,12 @@ TEST(GofarRun, RefusedKeywordFiles) {
        "The cell edge a lies beyond 9999999.9999 A (its listing field) at line 2 of listed_edge.qzf"},
       {"grid_points", nacl + "PDF_R 0.1 0.01 1e30\n",
        "The PDF_R grid of   1.0000E+32 points (file grid_points.qzf, line 7)"},
+      // A grid of one point whose step makes the termination's grid (of the
+      // step, up to rmax and the taper) too long: its count overflowed an
+      // integer, and the stop named no file, line or keyword.
+      {"termination_grid", nacl + "QMAX 25\nPDF_R 1e-10 1e-10 1e-10\n",
+       "Error: The grid of the termination at QMAX 2.5000E+01 (of step 1.0000E-10 up to r = 7.0000E+00) of "
+       "7.0000E+10 points (file termination_grid.qzf, line 8)"},
       // A cell that is no lattice (an angle of 180 degrees or beyond).
       {"flat_cell", "TITLE x\nCELL 5 5 5 90 1e38 90\nSPGR P 1\nATOM C1 C 0 0 0 0.5 1.0\nCHEM_FORM C\n",
        "Error: The cell    5.0000    5.0000    5.0000   90.000*********   90.000 (file flat_cell.qzf, line 2) is no "
@@ -247,6 +253,32 @@ TEST(GofarRun, SuperCellBeyondTheMemoryIsRefusedAtItsLine) {
     EXPECT_TRUE(has(r.output, "Error: The SUPCEL super-cell of ")) << r.output;
     fs::remove_all(dir);
   }
+}
+
+// A second SUPCEL line replaces the first, said, and the super-cell is made
+// of the file's cell: the same number density and G(r) as one line (the
+// cell was enlarged again but not its atoms: a density of 0.005573 for
+// 0.044587 and G(0.5) of -0.0350 for -0.2801).
+TEST(GofarRun, ALaterSuperCellLineReplacesTheFirst) {
+  const std::string nacl = read_file(fixture("nacl.qzf")) + "PDF_R 0.5 0.01 20.0\n";
+  std::string prf[2];
+  for (const int lines : {1, 2}) {
+    SCOPED_TRACE(lines);
+    const fs::path dir = fresh_dir("supcel_" + std::to_string(lines));
+    write_file(dir / "nacl.qzf", nacl + (lines == 2 ? "SUPCEL 3 1 1\n" : "") + "SUPCEL 2 2 2\n");
+    const Child_Run r = run_gofar(dir, "nacl");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "  => Number density of the compound is  0.044587")) << r.out;
+    EXPECT_EQ(has(r.out, " => The SUPCEL line 9 of file nacl.qzf replaces that of line 8: the super-cell is made of "
+                         "the file's cell"),
+              lines == 2)
+        << r.out;
+    prf[lines - 1] = read_file(dir / "nacl.prf");
+    fs::remove_all(dir);
+  }
+  EXPECT_EQ(prf[0], prf[1]);
+  // G(0.5) = -4 pi rho0 r: no pair lies closer than 2.8 A.
+  EXPECT_TRUE(has(prf[0], "\n     0.50000   -0.280147    0.000000   -0.280147\n")) << prf[0].substr(0, 400);
 }
 
 TEST(GofarRun, NaclFilesMatchTheGoldens) {

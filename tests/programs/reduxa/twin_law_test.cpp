@@ -239,6 +239,42 @@ TEST(ReduxaTwinReport, FinalMatricesByType) {
   EXPECT_EQ(r.find(" => Final direct"), std::string::npos);
 }
 
+// Axes and directions whose squares over- or underflow single precision give
+// the matrices of their directions: the axis [1e20 1e20 0] gave the
+// inversion for a turn of 180 degrees about [1 1 0], and a direction of b
+// of length 1e-30 gave NaN matrices.
+TEST(ReduxaTwinReport, HugeAndTinyDirectionsGiveTheMatricesOfTheirDirections) {
+  klvr_crystal_metrics::Cell_Type cell;
+  klvr_crystal_metrics::set_crystal_cell(Vec3f(4, 4, 4), Vec3f(90, 90, 90), cell);
+  const auto final_direct = [&](const std::string& block) {
+    read_block(block);
+    EXPECT_TRUE(twin.read_flag) << block;
+    report(&cell);
+    return twin.direct[1];
+  };
+  const Mat3f swap = final_direct("TWIN_typ 4\nTWIN_rot 1 1 0 180\nTWIN_end\n");
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_NEAR(swap(i, j), i == 3 && j == 3 ? -1.0f : (i != j && i < 3 && j < 3), 1e-5f);
+  for (const char* axis : {"1e20 1e20 0", "1e-30 1e-30 0", "3e38 3e38 0"}) {
+    const Mat3f p = final_direct(std::string("TWIN_typ 4\nTWIN_rot ") + axis + " 180\nTWIN_end\n");
+    for (int i = 1; i <= 3; ++i)
+      for (int j = 1; j <= 3; ++j) EXPECT_NEAR(p(i, j), swap(i, j), 1e-5f) << axis << " " << i << j;
+  }
+  // Type 3: b along y, however short or long, is the identity's b.
+  for (const char* b : {"0 1e-30 0", "0 1e30 0", "0 1e-40 0"}) {
+    read_block(std::string("TWIN_typ 3\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_mat 1 0 0 ") + b + " 0 0 1\nTWIN_end\n");
+    EXPECT_TRUE(twin.read_flag) << b;
+    const std::string r = report(&cell);
+    EXPECT_EQ(r.find("NaN"), std::string::npos) << r;
+    for (int n = 0; n < 2; ++n)
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+          EXPECT_NEAR(twin.direct[static_cast<std::size_t>(n)](i, j), i == j ? 1.0f : 0.0f, 1e-5f) << b << n << i << j;
+          EXPECT_NEAR(twin.inverse[static_cast<std::size_t>(n)](i, j), i == j ? 1.0f : 0.0f, 1e-5f) << b << n << i << j;
+        }
+  }
+}
+
 TEST(ReduxaTwinDomains, RotationDomainsNeedTheCell) {
   // A cubic cell: B is 1/a, so P(2) = R(2)^T; 90 degrees about c take
   // (1,0,0) to (0,-1,0) of domain 2, 45 degrees to no integral reflection.

@@ -510,6 +510,16 @@ TEST_F(ControlFileTail, PlotRangeAndScaleLines) {
   ASSERT_EQ(read_fragment("! nothing\n", [] { read_plot_range_lines(); }), 0);
   EXPECT_EQ(read_fragment("!\n  5.0 50.0 7\n", [] { read_plot_range_lines(); }), 100);
   EXPECT_EQ(last_message(), rt::trim(at_line(2)));
+  // A line that is not of the range's form is refused at its line, its
+  // values left unread.
+  for (const char* bad : {"nan nan 1", "5.0 inf 1", "5.0 50.0", "5.0 50.0 1.5", "5.0 50.0 1 2", "5.0 x 1"}) {
+    SCOPED_TRACE(bad);
+    SetUp();
+    pattern_control.ls2(1) = 4;
+    EXPECT_EQ(read_fragment(std::string("!\n") + bad + "\n", [] { read_plot_range_lines(); }), 100);
+    EXPECT_EQ(last_message(), rt::trim(at_line(2)));
+    EXPECT_EQ(tail_state.th1_tof1(1), 0.0f);
+  }
 }
 
 }  // namespace

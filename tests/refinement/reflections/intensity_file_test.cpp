@@ -106,6 +106,7 @@ TEST_F(ReflectionsIntensityFile, FailuresStopWithTheirTexts) {
     const char* stop;
   };
   const std::string fmt = "(3i4,2f10.2,i4,3f8.2)\n";
+  const std::string reflection = "   1   0   0      1.20      0.10   1\n";
   const Case cases[] = {
       {"", 0, "Error reading the format item in the integrated intensity file"},
       {"t\nno format here\n", 0, "Error reading the format item in the integrated intensity file"},
@@ -138,6 +139,18 @@ TEST_F(ReflectionsIntensityFile, FailuresStopWithTheirTexts) {
        " => Line 4 of file run1.int: the wavelength -0.50000 is below zero"},
       {"t\n" + fmt + " 1000.0 0 0\n   1   0   0     10.00      1.00   1\n", 0,
        " => Line 3 of file run1.int: the wavelength 1000.0 is beyond 999.9999"},
+      // A UB row that is not three finite numbers, or missing, stops the run
+      // at its line: it was run with as a row of zeros, or of Infinity.
+      {"t\n" + fmt + " 0.84 2 0 0.9 0.8 1\n nan -0.088741 -0.004823\n 0 1 0\n 0 0 1\n" + reflection, 0,
+       " => Line 4 of file run1.int: row 1 of the UB matrix is not three finite numbers: nan -0.088741 -0.004823"},
+      {"t\n" + fmt + " 0.84 2 0 0.9 0.8 1\n 1 0 0\n! row 2\n 1e39 0 0\n 0 0 1\n" + reflection, 0,
+       " => Line 6 of file run1.int: row 2 of the UB matrix is not three finite numbers: 1e39 0 0"},
+      {"t\n" + fmt + " 0.84 2 0 0.9 0.8 1\n 1 0 0\n 0 1 0\n 0 1\n" + reflection, 0,
+       " => Line 6 of file run1.int: row 3 of the UB matrix is not three finite numbers: 0 1"},
+      {"t\n" + fmt + " 0.84 2 0 0.9 0.8 1\n 1 0 0\n 0 1 0 0\n 0 0 1\n" + reflection, 0,
+       " => Line 5 of file run1.int: row 2 of the UB matrix is not three finite numbers: 0 1 0 0"},
+      {"t\n" + fmt + " 0.84 2 0 0.9 0.8 1\n 1 0 0\n 0 1 0\n", 0,
+       " => Line 5 of file run1.int: the file ends before row 3 of the UB matrix"},
       {"t\n" + fmt + " 5.0 0 2 0.1\n 0.0 0.0 0.1\n   3   3   3     10.00      1.00   1\n", 0,
        " Error in the list of reflections "},
   };

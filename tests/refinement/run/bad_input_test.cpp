@@ -265,7 +265,8 @@ TEST(RunBadInput, EachFailureIsNamedAndEndsWithAFailureStatus) {
 
 // Values that no model holds, in the data file and the control file: a
 // count that is infinite in float or beyond the data limit, a control-file
-// real beyond the float range, a cell that is no cell, a wavelength not
+// real beyond the float range, a plot range that is no number (it was
+// taken, and the whole run made before the rewrite refused it), a cell that is no cell, a wavelength not
 // above zero, and codewords whose
 // parameter number passes the int range (an atom code and a profile code).
 TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
@@ -308,7 +309,23 @@ TEST(RunBadInput, ValuesThatAreNoNumbersOfTheModel) {
     lines.at(4).replace(0, 8, std::string(8 - v.size(), ' ') + v);
     return join_lines(lines);
   };
+  // The plot range, the last line of the file, of a pattern with Ls2 4.
+  const std::size_t plot_range = klvr_test::split_lines(pcr).size();
+  ASSERT_EQ(klvr_test::split_lines(pcr).back(), "       0.000       0.000       1");
+  const auto range_case = [&](const std::string& name, const std::string& range) {
+    return Case{name,
+                edit_line(pcr, plot_range, "       0.000       0.000       1", "  " + range),
+                dat,
+                {"nacl"},
+                "",
+                {" =>  The plot range of pattern  1 is not 2Th1/TOF1, 2Th2/TOF2 and the pattern to plot: " + range,
+                 check_line(plot_range), " =>  Program interrupted"},
+                "",
+                listing_and_summary};
+  };
   const std::vector<Case> cases = {
+      range_case("plot_range_nan", "nan nan 1"),
+      range_case("plot_range_beyond_float", "10.0 1e39 1"),
       {"count_inf", pcr, count("Inf"), {"nacl"}, "", {data_line("nacl.dat", 5), bad_count}, "", listing_and_summary},
       {"count_minus_inf",
        pcr,
@@ -460,6 +477,49 @@ TEST(RunBadInput, CodesAndSizesBeyondTheModel) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find(") of the cell 10000.00 10000.00 10000.00 90.00 90.00 90.00 needs "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" MB available Phase:  1"), std::string::npos) << r.out;
+}
+
+// A second wavelength far below the first takes the limit of sin(theta)/lambda
+// beyond any list: the refusal names the wavelength with its file and line,
+// from the control file or from the resolution file that gave it (it named
+// only the cell).
+TEST(RunBadInput, ATinySecondWavelengthIsNamedWithItsFileAndLine) {
+  const std::string pcr = example("nacl.pcr");
+  const std::size_t wavelength = line_starting(pcr, " 1.540560 1.544390");
+  const std::size_t job = line_starting(pcr, "   0   5   0   1   0   0   0   0   0");
+  const std::size_t data_name = line_starting(pcr, "nacl.dat");
+  ASSERT_GT(wavelength, 0u);
+  ASSERT_GT(job, 0u);
+  ASSERT_GT(data_name, 0u);
+  // Res 1 and the resolution file's name after the data file's.
+  auto with_irf = klvr_test::split_lines(edit_line(pcr, job, "   0   5   0   1   0   0   0   0   0", "   0   5   0   1   0   0   0   0   1"));
+  with_irf.insert(with_irf.begin() + static_cast<std::ptrdiff_t>(data_name), "nacl.irf");
+  const struct {
+    std::string name, pcr, irf, named;
+  } cases[] = {
+      {"control_file", edit_line(pcr, wavelength, " 1.544390", " 0.0000001"), "",
+       " => The wavelength Lambda2 = 1.000E-07 of pattern  1 (file nacl.pcr, line " + std::to_string(wavelength) +
+           ") takes sin(theta)/lambda up to 8.809E+06, the first wavelength to 5.718E-01: Reflections ("},
+      {"resolution_file", join_lines(with_irf), "test instrument\n! wavelengths\nWAVE 1.5406 0.0000001 0.5\n",
+       " => The wavelength Lambda2 = 1.000E-07 of pattern  1 (file nacl.irf, line 3) takes sin(theta)/lambda up to "
+       "8.809E+06, the first wavelength to 5.718E-01: Reflections ("},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fs::current_path() / ("tiny_lambda2_" + c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    klvr_test::write_file(dir / "nacl.pcr", c.pcr);
+    klvr_test::write_file(dir / "nacl.dat", example("nacl.dat"));
+    if (!c.irf.empty()) klvr_test::write_file(dir / "nacl.irf", c.irf);
+    const klvr_test::ProcessResult r = run_tessarun(dir, {"nacl"}, "");
+    ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(c.named), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(") of the cell 5.64 5.64 5.64 90.00 90.00 90.00 needs "), std::string::npos) << r.out;
+    EXPECT_EQ(klvr_test::read_file(dir / "nacl.pcr"), c.pcr);
+    EXPECT_FALSE(fs::exists(dir / "nacl.prf"));
+  }
 }
 
 // A position outside the cell keeps the site symmetry of its image in the
