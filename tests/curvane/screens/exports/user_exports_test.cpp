@@ -481,4 +481,78 @@ TEST(CurvaneExportsUser, TheAverageAndTheMulticolumnFilesOfEveryCurveOffered) {
   EXPECT_FALSE(fs::exists(dir / "s1.XYY")) << "no file of no column";
 }
 
+// `curvane s1.xy 1`, File > Open pattern file s4.xy, Calculations >
+// Average, File > save data as XYY file, then Calculations > Summation
+// (which replaces the average) and the XYY export again: the column dialog
+// offers the curves as they are now, the sum in the third place, and the
+// file holds the sum under its own title.
+TEST(CurvaneExportsUser, ColumnDialogsOfferTheCurvesAsTheyAreNow) {
+  const fs::path dir = scratch_session("replaced_curve_exports");
+  fs::create_directories(dir / "program");
+  setenv("CURVANE", (dir / "program").c_str(), 1);
+  setenv("TESSARO", (dir / "program").c_str(), 1);
+  for (const auto& [file, shift] : {std::pair{"s1.xy", 0.0}, std::pair{"s4.xy", 0.004}}) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%.3f %.0f\n", 10.0 + 0.05 * i + shift, 100.0 + 10 * i);
+      text += line;
+    }
+    write(dir / file, text);
+  }
+  rt::set_command_line({"curvane", "s1.xy", "1"});
+  curvane::install_plot_hooks();
+  panelo::reset_windows();
+  std::vector<std::vector<std::string>> offered;
+  const auto export_by = [&](int menu, const char* title, const char* file) {
+    klvr_gui_test::on_next_modal([&offered, title](Modal& m) {
+      EXPECT_EQ(m.title(), title);
+      offered.push_back(m.texts());
+      m.press_button(1);
+    });
+    klvr_gui_test::on_next_modal([&dir, file](Modal& m) {
+      ASSERT_TRUE(m.is_file_dialog()) << m.text();
+      m.choose_file((dir / file).string());
+    });
+    klvr_gui_test::on_next_modal([](Modal& m) { m.press("OK"); });
+    klvr_gui_test::click_menu(menu);
+  };
+  const int code = run_main({[&] {
+                               klvr_gui_test::on_next_modal([](Modal& m) {
+                                 m.choose_radio(1027);  // "X,Y data + INSTRM=10"
+                                 m.press_button(1);
+                               });
+                               klvr_gui_test::on_next_modal([&dir](Modal& m) {
+                                 ASSERT_TRUE(m.is_file_dialog()) << m.text();
+                                 m.choose_file((dir / "s4.xy").string());
+                               });
+                               klvr_gui_test::click_menu(101);
+                             },
+                             [&] { klvr_gui_test::click_menu(603); },
+                             [&] { export_by(120, "Select Y columns to save:", "average.XYY"); },
+                             [&] { export_by(119, "Select X and Y columns to save:", "average.XYN"); },
+                             [&] { klvr_gui_test::click_menu(601); },
+                             [&] {
+                               ASSERT_EQ(curvane::data_file(3).title, "summed_curve");
+                               export_by(120, "Select Y columns to save:", "sum.XYY");
+                             },
+                             [&] { export_by(119, "Select X and Y columns to save:", "sum.XYN"); },
+                             [&] { quit_with_yes(); }});
+  unsetenv("CURVANE");
+  unsetenv("TESSARO");
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  ASSERT_EQ(offered.size(), 4u);
+  const auto offers = [&](std::size_t k, const std::string& label) {
+    return std::find(offered[k].begin(), offered[k].end(), label) != offered[k].end();
+  };
+  for (std::size_t k : {0u, 1u}) EXPECT_TRUE(offers(k, "  3- averaged_curve")) << k;
+  for (std::size_t k : {2u, 3u}) {
+    EXPECT_TRUE(offers(k, "  3- summed_curve")) << k;
+    EXPECT_FALSE(offers(k, "  3- averaged_curve")) << k;
+  }
+  EXPECT_NE(klvr_test::read_file((dir / "sum.XYY").string()).find("summed_curve"), std::string::npos);
+  EXPECT_EQ(klvr_test::read_file((dir / "sum.XYY").string()).find("averaged_curve"), std::string::npos);
+}
+
 }  // namespace
