@@ -323,6 +323,72 @@ TEST(CurvaneExportsUser, TheNextPatternsXyExportTakesTheRangeItProposes) {
   }
 }
 
+// With Max_Points = 50000 in curvane.set, `curvane pb.xy 1` (2500 points),
+// File > save data as XYY file, then File > open XYY multicolumns file on
+// it: every point read back, the arrays still of the settings' 50000
+// points. Then File > open XYY on a file of an unreadable Y: the box names
+// the line, and the pattern loaded stays.
+TEST(CurvaneExportsUser, XyyExportOfManyPointsReadsBackAndARefusalKeepsWhatIsLoaded) {
+  const fs::path dir = scratch_session("xyy_many_points");
+  write(dir / "program/curvane.set",
+        "  Curvane settings\n\n[DIMENSIONS OF ARRAYS]\nMax_Patterns = 8\nMax_Points = 50000\nMax_Refl = 3000\n");
+  setenv("CURVANE", (dir / "program").c_str(), 1);
+  setenv("TESSARO", (dir / "program").c_str(), 1);
+  constexpr int points = 2500;
+  std::string pb;
+  for (int i = 0; i < points; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.2f %d\n", 10.0 + 0.01 * i, 100 + i % 97);
+    pb += line;
+  }
+  write(dir / "pb.xy", pb);
+  write(dir / "bad.xyy", "X\tY1\n1\t10\n2\tten\n");
+  rt::set_command_line({"curvane", "pb.xy", "1"});
+  curvane::install_plot_hooks();
+  panelo::reset_windows();
+  std::vector<std::string> boxes;
+  const auto open_xyy = [&](const char* file, bool refused) {
+    klvr_gui_test::on_next_modal([&dir, file](Modal& m) {
+      ASSERT_TRUE(m.is_file_dialog()) << m.text();
+      m.choose_file((dir / file).string());
+    });
+    if (refused)
+      klvr_gui_test::on_next_modal([&boxes](Modal& m) {
+        boxes.push_back(m.text());
+        m.press("OK");
+      });
+    klvr_gui_test::click_menu(109);
+  };
+  int read_back = -1, max_points = -1, kept = -1;
+  float last_x = 0.0f, last_y = 0.0f;
+  const int code = run_main({[&] {
+                               EXPECT_EQ(curvane::MaxPoints, 50000);
+                               save_by_menu(120, "Select Y columns to save:", dir / "pb.XYY", boxes);
+                             },
+                             [&] { open_xyy("pb.XYY", false); },
+                             [&] {
+                               read_back = curvane::Lecture_ok ? curvane::nombre_de_points(1) : 0;
+                               max_points = curvane::MaxPoints;
+                               if (read_back == points) last_x = curvane::X(points, 1), last_y = curvane::Y(points, 1);
+                               open_xyy("bad.xyy", true);
+                             },
+                             [&] {
+                               kept = curvane::Npat == 1 ? curvane::nombre_de_points(1) : 0;
+                               quit_with_yes();
+                             }});
+  unsetenv("CURVANE");
+  unsetenv("TESSARO");
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  EXPECT_EQ(read_back, points) << "Curvane reads its own XYY export of " << points << " points";
+  EXPECT_EQ(max_points, 50000);
+  EXPECT_NEAR(last_x, 10.0 + 0.01 * (points - 1), 1e-4);
+  EXPECT_EQ(last_y, static_cast<float>(100 + (points - 1) % 97));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].find("The Y field is blank or not a number ! (line 3)"), std::string::npos) << boxes[1];
+  EXPECT_EQ(kept, points) << "the pattern loaded stays after a refused file";
+}
+
 // `curvane s1.xy 1`, then File > Open pattern file s4.xy (X + 0.004) and
 // s5.xy (X + 0.006, outside the 0.005 tolerance): Calculations > Average
 // is at every point the mean of s1 and s4 (numpy's), its comment names
