@@ -20,6 +20,7 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
+#include "curvane/model/shell/macros.h"
 #include "library/math/math_general.h"
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/files.h"
@@ -498,6 +499,13 @@ void cwl_profile_fitting(int& ierr) {
     return;
   }
 
+  // The data file's folder and name are those the result files name (a
+  // fit result on screen, loaded since, is not the data).
+  if (!trimmed(fit_file_name).empty()) {
+    const Name_Directory nd = get_name_directory(fit_file_name);
+    fichier_reduit = nd.name;
+    if (!nd.dir.empty()) data_directory = with_final_separator(nd.dir);
+  }
   // The data: the file the fit names, read again unless the first pattern
   // holds it as read (a final fit plot keeps only the fitted range there,
   // a fit result its Yobs, and the plot may show another pattern).
