@@ -434,8 +434,11 @@ void cwl_profile_fitting(int& ierr) {
     open_group(rst_file, stem + "_PF.RST", head);
   }
   const bool again = pekra_again;
+  // Every fit adds its titled table of refined parameters; a repeated fit
+  // replaces its own group of positions (and of widths when both fits
+  // wrote one).
   const auto end_groups = [again] {
-    commit_group(ref_file, again);
+    commit_group(ref_file, false);
     commit_group(irf_file, again && create_IRF_file_previous_run);
     commit_group(rst_file, again);
   };

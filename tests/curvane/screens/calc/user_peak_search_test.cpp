@@ -195,7 +195,8 @@ TEST(CurvanePeakSearchUser, ASecondProfileFittingAfterThePeakSearchIsTheMouseRou
 // search, then Calculations > Profile fitting three times (the search's
 // fit, then twice the dialog's OK on the refined values): every fit names
 // nacl.dat on the second line of nacl_PF.PKR and fits it, none refused,
-// each ending at the first one's minimum.
+// each ending at the first one's minimum; nacl_PF.REF holds one titled
+// table a fit.
 TEST(CurvanePeakSearchUser, EveryProfileFittingAfterThePeakSearchFitsTheDataFile) {
   const fs::path nacl = nacl_copy("user_search_refits");
   rt::set_command_line({"curvane"});
@@ -253,6 +254,11 @@ TEST(CurvanePeakSearchUser, EveryProfileFittingAfterThePeakSearchFitsTheDataFile
     EXPECT_GT(points[k], 100);
     EXPECT_NEAR(chi2[k], chi2[0], 2e-3 * chi2[0]) << "the first fit's minimum";
   }
+  // One table a fit in the refined profile parameters, each with its title.
+  int titles = 0;
+  for (const std::string& l : klvr_test::split_lines(klvr_test::read_file(nacl / "nacl_PF.REF")))
+    titles += l == " => TITLE: " + (nacl / "nacl.dat").string();
+  EXPECT_EQ(titles, 3);
 }
 
 }  // namespace
