@@ -286,6 +286,9 @@ void too_many(std::string_view what, int32_t line);
 bool strip_quotes(std::string_view value, std::string& inner);
 std::string lower(std::string_view s);
 bool item_found(rt::View1<const std::string> lines, int32_t entry, int32_t first_line, std::string_view item);
+// The reserved word of CIF a word begins with, written in any case, as
+// "loop_", "data_", "save_", "global_" or "stop_"; empty for none.
+std::string_view cif_reserved_word(std::string_view word);
 // A left-adjusted line that ends the rows of a loop.
 bool ends_loop(std::string_view adjusted);
 int32_t symmetry_ops(rt::View1<const std::string> lines, int32_t& first_line, int32_t last_line,

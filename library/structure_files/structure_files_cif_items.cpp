@@ -76,12 +76,18 @@ std::string value_with_next_line(rt::View1<const std::string> lines, int& first_
 // True when the text, without trailing blanks, is exactly t.
 bool is_exactly(std::string_view s, std::string_view t) { return rt::trim(s) == t; }
 
-// A line that ends a list of loop rows: the next data name, loop, block or
-// save frame (the reserved words in any case).
+std::string_view cif_reserved_word(std::string_view word) {
+  const std::string w = detail::lower(word.substr(0, 7));
+  for (std::string_view r : {"loop_", "data_", "save_", "global_", "stop_"})
+    if (w.rfind(r, 0) == 0) return r;
+  return {};
+}
+
+// A line that ends a list of loop rows: the next data name, loop, block,
+// save frame or stop (the reserved words in any case).
 bool ends_loop(std::string_view adjusted) {
   if (!adjusted.empty() && adjusted[0] == '_') return true;
-  const std::string head = detail::lower(adjusted.substr(0, 5));
-  return head == "loop_" || head == "data_" || head == "save_";
+  return !cif_reserved_word(adjusted).empty();
 }
 
 }  // namespace detail
@@ -404,11 +410,7 @@ bool is_name(const Cif_Token& t) { return !t.quoted && !t.text.empty() && t.text
 // A word that ends the values of a loop: a data name or a reserved word.
 bool ends_values(const Cif_Token& t) {
   if (t.quoted) return false;
-  if (is_name(t)) return true;
-  const std::string w = lower(t.text);
-  for (std::string_view r : {"loop_", "data_", "save_", "global_", "stop_"})
-    if (w.rfind(r, 0) == 0) return true;
-  return false;
+  return is_name(t) || !cif_reserved_word(t.text).empty();
 }
 
 }  // namespace

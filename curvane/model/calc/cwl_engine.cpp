@@ -20,6 +20,7 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
+#include "curvane/model/shell/macros.h"
 #include "library/math/math_general.h"
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/files.h"
@@ -433,8 +434,11 @@ void cwl_profile_fitting(int& ierr) {
     open_group(rst_file, stem + "_PF.RST", head);
   }
   const bool again = pekra_again;
+  // Every fit adds its titled table of refined parameters; a repeated fit
+  // replaces its own group of positions (and of widths when both fits
+  // wrote one).
   const auto end_groups = [again] {
-    commit_group(ref_file, again);
+    commit_group(ref_file, false);
     commit_group(irf_file, again && create_IRF_file_previous_run);
     commit_group(rst_file, again);
   };
@@ -498,6 +502,13 @@ void cwl_profile_fitting(int& ierr) {
     return;
   }
 
+  // The data file's folder and name are those the result files name (a
+  // fit result on screen, loaded since, is not the data).
+  if (!trimmed(fit_file_name).empty()) {
+    const Name_Directory nd = get_name_directory(fit_file_name);
+    fichier_reduit = nd.name;
+    if (!nd.dir.empty()) data_directory = with_final_separator(nd.dir);
+  }
   // The data: the file the fit names, read again unless the first pattern
   // holds it as read (a final fit plot keeps only the fitted range there,
   // a fit result its Yobs, and the plot may show another pattern).

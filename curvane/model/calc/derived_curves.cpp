@@ -121,8 +121,8 @@ void calcul_derivative() {
   }
   const rt::View1<const float> xv(x.data(), n), yv(y.data(), n);
   derivee_seconde(xv, yv, n, view_of(y2));
-  derivee_premiere(xv, yv, n - 1, rt::View1<const float>(y2.data(), n), view_of(dy));
-  store(c, dy, n - 1, "derivative_curve", "! " + data_file(c).title + " derivative_curve");
+  derivee_premiere(xv, yv, n, rt::View1<const float>(y2.data(), n), view_of(dy));
+  store(c, dy, n, "derivative_curve", "! " + data_file(c).title + " derivative_curve");
   log_line(std::string(10, ' ') + sup_comment);
 }
 

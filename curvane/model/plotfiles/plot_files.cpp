@@ -47,7 +47,9 @@ void select_plot_features(int i) {
   if (!microstructure && (file_type.RAW || fichier_pgf)) return;
   const Name_Directory nd = get_name_directory(data_file(i).name);
   current_file = nd.name;
-  data_directory = nd.dir;
+  // A name without a folder (a file named on the command line) is the data
+  // folder's: the folder stays, and the file is named in it.
+  if (!nd.dir.empty()) data_directory = nd.dir;
 }
 
 int x_space_kind(int& last) {

@@ -1,10 +1,11 @@
 // The powder CIF with profile data (format 105): read line by line by the
 // few data names of the powder dictionary it needs, the columns of a loop
-// found by walking back from one of its names to its "loop_" line. The
-// values of a loop are read as CIF has them, by the library's tokenizer:
-// they fill the rows in order, however they stand on the lines. A file
-// of several data blocks lists their identifiers under
-// "_pd_block_diffractogram_id" and is browsed one pattern at a time.
+// found by walking back from one of its names to its "loop_" line (CIF's
+// reserved words in any case). The values of a loop are read as CIF has
+// them, by the library's tokenizer: they fill the rows in order, however
+// they stand on the lines. A file of several data blocks lists their
+// identifiers under "_pd_block_diffractogram_id" and is browsed one
+// pattern at a time.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -66,7 +67,7 @@ struct Loop {
 };
 std::optional<Loop> loop_of(const std::vector<std::string>& lines, std::size_t at, std::string_view prefix) {
   std::size_t top = at;
-  while (!begins(adjusted(lines[top]), "loop_")) {
+  while (sd::cif_reserved_word(adjusted(lines[top])) != "loop_") {
     if (top == 0) return std::nullopt;
     --top;
   }
@@ -333,9 +334,10 @@ bool read_cif_pattern(const std::vector<std::string>& lines, std::size_t start, 
     const std::vector<sd::Cif_Token> t = line_tokens(a);
     if (t.empty()) continue;  // a comment
     const std::string word = t.front().text;
-    // The next data block once the pattern asked is read: a pattern
-    // without a reflection loop ends there.
-    if (profiles >= index && word.rfind("data_", 0) == 0) break;
+    // The next data block (or the global block) once the pattern asked is
+    // read: a pattern without a reflection loop ends there.
+    const std::string_view reserved = t.front().quoted ? std::string_view() : sd::cif_reserved_word(word);
+    if (profiles >= index && (reserved == "data_" || reserved == "global_")) break;
     if (word == "_pd_block_id") {
       const std::optional<std::string> v = item_value(lines, at);
       if (!v) return bad_line("Error reading CIF file: _pd_block_id", static_cast<int>(at) + 2);

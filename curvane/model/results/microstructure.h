@@ -7,6 +7,7 @@
 // TAB-separated multicolumn table.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace curvane {
@@ -29,10 +30,13 @@ void lecture_seq_mic(std::string_view phase);
 // into pattern Npat; Lecture_ok.
 void read_tsxseq_mic_file();
 
-// The multicolumn file current_file_name: the program reset to 1000
-// patterns of 1000 points, one pattern a block of lines with their Y in
-// one column; Lecture_ok.
-void lecture_fichier_xyy();
+// The multicolumn file current_file_name, one pattern a block of lines
+// with their Y in one column, read whole before anything loaded is
+// touched: a file refused leaves everything as it was. Then before_load
+// (the open command's reset), and the program reset to arrays sized for
+// the file (its patterns and two, its longest pattern), never below the
+// dimensions in force nor 1000 points; Lecture_ok.
+void lecture_fichier_xyy(const std::function<void()>& before_load = {});
 // The TAB characters of a line (its first 256).
 int get_tab_nb(std::string_view line);
 

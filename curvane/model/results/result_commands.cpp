@@ -111,12 +111,20 @@ void open_mic_file(int format) {
 
 void open_xyy_file() {
   if (log_file) write_log_file("> Open a XYY file:");
-  call(command_hooks.reinitialisation);
   file_filter = {"XYY file", "*.xyy"};
   if (!chosen_file(scroll_name.XYY, "Select a XYY multicolumns  file:")) return;
   Num_file_format = file_format.XYY;
   if (log_file) write_log_file("          Multicolumns XYY file name: " + current_file_name);
-  lecture_fichier_xyy();
+  // The program is reset once the file has been read whole: a file refused
+  // leaves what was loaded. The reset keeps the file chosen and its folder.
+  const std::string chosen = current_file_name;
+  lecture_fichier_xyy([&chosen] {
+    const std::string folder = data_directory;
+    call(command_hooks.reinitialisation);
+    scroll_name.XYY = scroll_name.selected = current_file_name = chosen;
+    data_directory = folder;
+    Num_file_format = file_format.XYY;
+  });
   if (!Lecture_ok) return;
   file_type.XYY = true;
   drawn();

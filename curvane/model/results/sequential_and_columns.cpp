@@ -3,6 +3,7 @@
 // TAB-separated multicolumn table (one pattern a block of lines with
 // their Y in one column).
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/macros.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/memory_guard.h"
 #include "platform/runtime/units.h"
 
 namespace curvane {
@@ -262,7 +264,7 @@ std::optional<float> field_number(const std::string& f) {
 
 }  // namespace
 
-void lecture_fichier_xyy() {
+void lecture_fichier_xyy(const std::function<void()>& before_load) {
   current_file_name = adjusted(current_file_name);
   const std::string name = current_file_name;
   std::vector<std::string> lines;
@@ -326,17 +328,9 @@ void lecture_fichier_xyy() {
     }
     if (k != p) {
       p = k;
-      if (static_cast<int>(pats.size()) == 1000) {
-        files_detail::too_many_patterns(line);
-        return;
-      }
       pats.push_back({titles[static_cast<std::size_t>(k - 1)], {}, {}, {}, false});
     }
     Column_Pattern& cp = pats.back();
-    if (static_cast<int>(cp.x.size()) == 1000) {
-      results_detail::refuse_points(1001);
-      return;
-    }
     cp.x.push_back(*x);
     cp.y.push_back(*y);
     float s = 0.0f;
@@ -353,10 +347,25 @@ void lecture_fichier_xyy() {
   }
   if (pats.empty()) return no_data();
 
-  // The reset: the arrays at 1000 patterns of 1000 points.
+  // The arrays are sized for the file: its patterns, with room for a
+  // calculated curve after them, and its longest pattern; never below the
+  // dimensions in force (the settings' after a reset) nor 1000 points. A
+  // file the memory cannot hold is refused before anything is discarded.
+  int longest = 0;
+  for (const Column_Pattern& cp : pats) longest = std::max(longest, static_cast<int>(cp.x.size()));
+  const int needed_courbes = static_cast<int>(pats.size()) + 2;
+  std::string refusal;
+  if (!rt::memory_fits(rt::bytes_for({3}, rt::bytes_for({longest, needed_courbes}, sizeof(float))),
+                       std::to_string(pats.size()) + " patterns of up to " + std::to_string(longest) + " points",
+                       name, &refusal)) {
+    files_detail::refuse("! " + refusal + ": nothing was loaded from it; please split it into smaller files !",
+                         " => ! " + refusal);
+    return;
+  }
+  if (before_load) before_load();
   const bool xyy = file_type.XYY;
   const std::string folder = data_directory;
-  reallocate_patterns(1000, 1000);
+  reallocate_patterns(std::max(MaxCourbes, needed_courbes), std::max({1000, MaxPoints, longest}));
   file_type.XYY = xyy;
   data_directory = folder;
   current_file_name = file_name.XYY = name;

@@ -43,14 +43,25 @@ bool get_unit_cell_parameters(const std::array<std::string, 6>& typed) {
   return true;
 }
 
-bool volume_calculation() {
-  const auto& p = unit_cell.param;
+std::optional<float> cell_volume_of(const std::array<float, 6>& p) {
   const float rad = 3.14159265f / 180.0f;
   const float ca = std::cos(p[3] * rad), cb = std::cos(p[4] * rad), cg = std::cos(p[5] * rad);
   const float radicand = 1.0f - ca * ca - cb * cb - cg * cg + 2.0f * ca * cb * cg;
-  if (!(radicand > 0.0f)) return false;
-  unit_cell.volume = p[0] * p[1] * p[2] * std::sqrt(radicand);
+  if (!(radicand > 0.0f)) return std::nullopt;
+  return p[0] * p[1] * p[2] * std::sqrt(radicand);
+}
+
+bool volume_calculation() {
+  const auto v = cell_volume_of(unit_cell.param);
+  if (!v) return false;
+  unit_cell.volume = *v;
   return true;
+}
+
+std::string impossible_cell_text(const std::array<float, 6>& cell) {
+  std::string t = impossible_cell_message + "\n Cell:";
+  for (const auto& v : cell_field_texts(cell)) t += ' ' + std::string(rt::trim(rt::adjustl(v)));
+  return t;
 }
 
 std::string unit_cell_volume_text() {

@@ -25,11 +25,16 @@ std::array<std::string, 6> unit_cell_fields();
 // generation's cell too): false at the first blank, unreadable or too
 // small value, those before it kept.
 bool get_unit_cell_parameters(const std::array<std::string, 6>& typed);
+// The volume of a cell (a, b, c, alpha, beta, gamma): none when its angles
+// admit no cell.
+std::optional<float> cell_volume_of(const std::array<float, 6>& cell);
 // The current cell's volume into the program's cell volume; false (volume
 // left alone) when the angles admit no cell.
 bool volume_calculation();
 // The box's text for the current cell and volume.
 std::string unit_cell_volume_text();
 inline const std::string impossible_cell_message = " >>> These cell angles admit no unit cell !";
+// The same refusal naming the cell: its six values as the dialogs show them.
+std::string impossible_cell_text(const std::array<float, 6>& cell);
 
 }  // namespace curvane

@@ -126,6 +126,11 @@ std::optional<Hkl_Files> generate_hkl_files(std::string_view directory, std::str
   hkl_stl_min = std::sin(hkl_two_theta_min * pi / 360.0f) / hkl_wavelength;
   hkl_stl_max = std::sin(hkl_two_theta_max * pi / 360.0f) / hkl_wavelength;
 
+  // The generation's own cell, after the constraints, must be a lattice.
+  if (!cell_volume_of(hkl_cell)) {
+    if (message) *message = impossible_cell_text(hkl_cell);
+    return std::nullopt;
+  }
   cm::Cell_Type cell;
   cm::set_crystal_cell({hkl_cell[0], hkl_cell[1], hkl_cell[2]}, {hkl_cell[3], hkl_cell[4], hkl_cell[5]}, cell);
   const std::array<float, 6> constrained = hkl_cell;

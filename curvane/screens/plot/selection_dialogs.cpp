@@ -59,7 +59,6 @@ bool show_columns(Column_Items& kept, bool with_x, int n) {
       const int k = i - 1, x = column_x(k), y = 20 + 10 * (k % rows_per_column);
       last_y = y;
       add_item(kept.items, {DLG_STATIC, {}, x, y, 100});
-      put_label(kept.items.back(), column_label(i));
       add_item(kept.items, {DLG_CHECKBOX, {}, x + 75, y, 10});
       kept.items.back().value = trace_pattern(i) ? 1 : 0;
       if (with_x) {
@@ -71,6 +70,10 @@ bool show_columns(Column_Items& kept, bool with_x, int n) {
     add_item(kept.items, {DLG_OK, {}, ok_x, last_y + 20});
     add_item(kept.items, {DLG_CANCEL, {}, ok_x + 50, last_y + 20});
   }
+  // Kept items keep their ticks, but name the curves as they are now (a
+  // calculated curve may have replaced another in its place).
+  const std::size_t stride = with_x ? 3 : 2;
+  for (int i = 1; i <= n; ++i) put_label(kept.items[1 + stride * static_cast<std::size_t>(i - 1)], column_label(i));
   return show_items(kept.items, {.title = with_x ? "Select X and Y columns to save:" : "Select Y columns to save:",
                                  .width = 100 * columns_of(n) + 100}) == DLG_OK;
 }

@@ -39,7 +39,7 @@ void install_script_hooks() {
   script_hooks.lecture_fichier_pgf = [](std::string_view mode) { lecture_fichier_pgf(mode); };
   script_hooks.lecture_rietveld_file = lecture_rietveld_file;
   script_hooks.lecture_mic_file = lecture_mic_file;
-  script_hooks.lecture_fichier_xyy = lecture_fichier_xyy;
+  script_hooks.lecture_fichier_xyy = [] { lecture_fichier_xyy(); };
   script_hooks.dir_prf_files = dir_prf_files;
   script_hooks.multi_profile_buttons = [] { modif_toolbar("prf"); };
   // A command file runs without a user: its messages cannot wait for one.

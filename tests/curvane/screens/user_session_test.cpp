@@ -76,6 +76,33 @@ TEST(CurvaneUser, SessionOfTheReadmeLine) {
   klvr_gui_test::expect_all_handled();
 }
 
+// `TESSARO=suite curvane nacl.dat 2` in the nacl folder, then the close
+// button > Yes, or File > Exit > Yes: the suite's curvane.dir names the
+// data folder, the file and its format, as the next start reads them.
+void shutdown_of_nacl_dat_writes_the_last_folder(bool by_menu) {
+  const fs::path dir = user_folders(by_menu ? "last_folder_exit" : "last_folder_close");
+  setenv("TESSARO", (dir / "suite").c_str(), 1);
+  rt::set_command_line({"curvane", "nacl.dat", "2"});
+  const int code = run_main({[&] {
+    ASSERT_EQ(curvane::Npat, 1);
+    if (!by_menu) return quit_with_yes();
+    klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+      EXPECT_EQ(m.text(), "Do you really want to quit Curvane?");
+      m.press("Yes");
+    });
+    klvr_gui_test::click_menu(16385);
+  }});
+  unsetenv("TESSARO");
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  ASSERT_TRUE(fs::exists(dir / "home/.tsxs/curvane.dir"));
+  EXPECT_EQ(klvr_test::read_file(dir / "home/.tsxs/curvane.dir"), (dir / "nacl").string() + "/\nnacl.dat\n   2\n");
+}
+
+TEST(CurvaneUser, TheCloseButtonOfALoadedFileWritesTheLastFolder) { shutdown_of_nacl_dat_writes_the_last_folder(false); }
+
+TEST(CurvaneUser, FileExitOfALoadedFileWritesTheLastFolder) { shutdown_of_nacl_dat_writes_the_last_folder(true); }
+
 TEST(CurvaneUser, TheBuiltProgramStaysUpQuietly) {
   const fs::path dir = user_folders("child");
   const klvr_test::Quiet_Start run = klvr_test::start_and_end_after_two_seconds(

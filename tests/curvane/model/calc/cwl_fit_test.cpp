@@ -4,6 +4,7 @@
 // files a fit and a repeated fit leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -213,14 +214,17 @@ TEST_F(CwlFitTest, ResultFilesOfAFitAndOfARepeatedFit) {
   EXPECT_EQ(rst1[0], "! Curvane profile fitting results:");
 
   // A second fit appends a group without the head; a repeated fit
-  // (pekra_again) replaces it whole, and replaces the listing.
+  // (pekra_again) adds its titled table to the refined parameters too, but
+  // replaces its group of positions and the listing.
   cwl_profile_fitting(ierr);
   const auto ref2 = lines_of("scan_PF.REF");
   EXPECT_EQ(ref2.size(), 2 * ref1.size());
   EXPECT_EQ(lines_of("scan_PF.RST").size(), rst1.size() + 3u);
   pekra_again = true;
   cwl_profile_fitting(ierr);
-  EXPECT_EQ(lines_of("scan_PF.REF").size(), ref2.size());
+  const auto ref3 = lines_of("scan_PF.REF");
+  ASSERT_EQ(ref3.size(), 3 * ref1.size());
+  EXPECT_EQ(std::count(ref3.begin(), ref3.end(), " => TITLE: scan.dat"), 3);
   EXPECT_EQ(lines_of("scan_PF.RST").size(), rst1.size() + 3u);
   int banners = 0;
   for (const auto& l : lines_of("scan_PF.OUT")) banners += l.find("--- PROGRAM: PEKRA ---") != std::string::npos;

@@ -151,33 +151,52 @@ TEST_F(DerivedCurves, FilteringTooLongAPaddingMakesNoCurve) {
 }
 
 TEST_F(DerivedCurves, DerivativeEqualsScipySplineDifferences) {
-  load_patterns(1, CalcTest::grid(20.0f, 0.02f, 3000));
-  calcul_derivative();
-  const auto r = klvr_test::run_python_code(
-      "import sys, numpy as np\n"
-      "from scipy.interpolate import CubicSpline, PPoly\n"
-      "x, y = (np.array(l.split(), float) for l in sys.stdin.read().splitlines())\n"
-      "s1 = (y[1]-y[0])/(x[1]-x[0]); sn = (y[-1]-y[-2])/(x[-1]-x[-2])\n"
-      "cs = CubicSpline(x, y, bc_type=((1, s1), (1, sn)))\n"
-      "S = PPoly(cs.c[:, :-1], cs.x[:-1])\n"  // evaluated on the first n - 1 knots
-      // The points of evaluation as single precision places them.
-      "f = np.float32; xf = x.astype(f)\n"
-      "h = (xf[1:] - xf[:-1]).astype(f); h[-1] = xf[-2] - xf[-3]\n"
-      "xi = xf[:-1]\n"
-      "hi = (xi + h / f(2)).astype(f); lo = (xi - h / f(2)).astype(f)\n"
-      "print(' '.join(repr(float(v)) for v in (S(hi.astype(float)) - S(lo.astype(float))) / h.astype(float)))\n",
-      {}, column_line(1, false) + column_line(1, true));
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<double> want = numbers_of(r.out);
-  ASSERT_EQ(sup, 1);
-  ASSERT_EQ(nombre_de_points(2), 2999);
-  ASSERT_EQ(want.size(), 2999u);
-  double top = 0;
-  for (const double w : want) top = std::max(top, std::fabs(w));
-  for (int j = 1; j <= 2999; ++j)
-    ASSERT_NEAR(Y(j, 2), want[static_cast<std::size_t>(j - 1)], 1e-4 * top) << "point " << j;
-  EXPECT_EQ(data_file(2).title, "derivative_curve");
-  EXPECT_EQ(sup_comment, "! pattern_1 derivative_curve");
+  // One point of the derivative per point of the pattern, each from the one
+  // spline through all the points (the last over the last interval's width),
+  // on a smooth pattern and on a few uneven points whose last interval the
+  // spline of all the points and a spline of all but the last differ on.
+  std::vector<std::pair<std::vector<float>, std::vector<float>>> cases;
+  {
+    std::vector<float> x, y;
+    for (int j = 0; j < 3000; ++j) x.push_back(20.0f + 0.02f * static_cast<float>(j));
+    cases.emplace_back(x, y);
+  }
+  cases.push_back({{1.0f, 2.0f, 3.5f, 4.0f, 6.0f, 7.0f, 9.0f}, {10.0f, 40.0f, 15.0f, 300.0f, 20.0f, 500.0f, 30.0f}});
+  for (auto& [xs, ys] : cases) {
+    const int n = static_cast<int>(xs.size());
+    if (ys.empty()) {
+      load_patterns(1, CalcTest::grid(20.0f, 0.02f, n));
+    } else {
+      load_patterns(1, xs);
+      for (int j = 1; j <= n; ++j) Y(j, 1) = ys[static_cast<std::size_t>(j - 1)];
+    }
+    calcul_derivative();
+    const auto r = klvr_test::run_python_code(
+        "import sys, numpy as np\n"
+        "from scipy.interpolate import CubicSpline\n"
+        "x, y = (np.array(l.split(), float) for l in sys.stdin.read().splitlines())\n"
+        "s1 = (y[1]-y[0])/(x[1]-x[0]); sn = (y[-1]-y[-2])/(x[-1]-x[-2])\n"
+        "S = CubicSpline(x, y, bc_type=((1, s1), (1, sn)))\n"
+        // The points of evaluation as single precision places them.
+        "f = np.float32; xf = x.astype(f)\n"
+        "h = np.append(xf[1:] - xf[:-1], xf[-1] - xf[-2]).astype(f)\n"
+        "hi = (xf + h / f(2)).astype(f); lo = (xf - h / f(2)).astype(f)\n"
+        "print(' '.join(repr(float(v)) for v in (S(hi.astype(float)) - S(lo.astype(float))) / h.astype(float)))\n",
+        {}, column_line(1, false) + column_line(1, true));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<double> want = numbers_of(r.out);
+    ASSERT_EQ(sup, 1);
+    ASSERT_EQ(nombre_de_points(2), n);
+    ASSERT_EQ(want.size(), static_cast<std::size_t>(n));
+    double top = 0;
+    for (const double w : want) top = std::max(top, std::fabs(w));
+    for (int j = 1; j <= n; ++j) {
+      ASSERT_NEAR(Y(j, 2), want[static_cast<std::size_t>(j - 1)], 1e-4 * top) << n << " points, point " << j;
+      EXPECT_EQ(X(j, 2), X(j, 1));
+    }
+    EXPECT_EQ(data_file(2).title, "derivative_curve");
+    EXPECT_EQ(sup_comment, "! pattern_1 derivative_curve");
+  }
 }
 
 TEST_F(DerivedCurves, FewerThanSixPointsNameTheCurve) {

@@ -283,6 +283,68 @@ TEST_F(CurvanePowderCif, LoopLayoutsGiveTheCurvesOfARowALine) {
   }
 }
 
+// CIF's reserved words read in any case, as gemmi reads them: loops
+// begun by "LOOP_", rows ended by "STOP_", a pattern ended by the next
+// block's "DATA_" or by "GLOBAL_" (whose items are no longer the
+// pattern's). gemmi's reading of the first block is what the file holds.
+TEST_F(CurvanePowderCif, ReservedWordsInAnyCaseAsGemmiReadsThem) {
+  const std::string block = laid_out_block(laid_out(profile_values, {5}), laid_out(reflection_values, {7}));
+  const auto replaced = [](std::string s, const std::string& from, const std::string& to, bool all = true) {
+    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) {
+      s.replace(at, from.size(), to);
+      if (!all) break;
+    }
+    return s;
+  };
+  const std::string without_reflections = block.substr(0, block.find("\nloop_\n_refln") + 1);
+  std::string second = replaced(replaced(block, "data_q\n", ""), "q_block", "r_block");
+  second = replaced(second, " 20.", " 30.");
+  const struct {
+    const char* name;
+    std::string text;
+    int patterns;
+  } cases[] = {
+      {"LOOP_", replaced(block, "loop_\n", "LOOP_\n"), 4},
+      {"Loop_ and lOOP_", replaced(replaced(block, "loop_\n", "Loop_\n", false), "loop_\n", "lOOP_\n"), 4},
+      {"STOP_ after the points", replaced(block, "_pd_proc_number_of_points", "STOP_\n_pd_proc_number_of_points"), 4},
+      {"Stop_ after the reflections", replaced(block, "\n# The end", "Stop_\n# The end"), 4},
+      {"GLOBAL_ before the reflections",
+       replaced(block, "_pd_proc_number_of_points", "GLOBAL_\n_pd_proc_number_of_points"), 3},
+      {"the next block's DATA_", without_reflections + "DATA_r\n" + second, 3},
+      {"the next block's Data_ in LOOP_s",
+       replaced(without_reflections, "loop_\n", "LOOP_\n") + "Data_r\n" + replaced(second, "loop_\n", "LOOP_\n"), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh(15, 100);
+    if (!load_result("reserved.cif", 105, c.text)) {
+      ADD_FAILURE() << all_boxes() << c.text;
+      continue;
+    }
+    EXPECT_EQ(Npat, c.patterns);
+    EXPECT_EQ(legend_main.text, "q_block");
+    const Cif_Oracle o = cif_oracle("reserved.cif", false);
+    ASSERT_EQ(static_cast<int>(o.gemmi_points.size()), 5);
+    EXPECT_EQ(nombre_de_points(1), 5);
+    for (int i = 1; i <= std::min(nombre_de_points(1), 5); ++i) {
+      const auto& p = o.gemmi_points[static_cast<std::size_t>(i - 1)];
+      EXPECT_EQ(X(i, 1), p[0]) << i;
+      EXPECT_EQ(Y(i, 1), p[1]) << i;
+      EXPECT_EQ(Y(i, 2), p[2]) << i;
+    }
+    const int marks = Npat == 4 ? nombre_de_points(4) : 0;
+    EXPECT_EQ(static_cast<int>(o.refl.size()), marks);
+    if (static_cast<int>(o.refl.size()) != marks) continue;
+    for (int k = 1; k <= marks; ++k) {
+      const Cif_Oracle::Refl& f = o.refl[static_cast<std::size_t>(k - 1)];
+      EXPECT_EQ(H_ref(k).h, f.h);
+      EXPECT_EQ(H_ref(k).l, f.l);
+      EXPECT_EQ(H_ref(k).i_phase, f.phase);
+      EXPECT_NEAR(X(k, 4), 2.0 * std::asin(1.5406 / (2.0 * f.d)) * 180.0 / 3.14159265358979, 2e-4) << k;
+    }
+  }
+}
+
 // A loop's names may share lines, as its values do: the columns are those
 // of a name a line (the names after the first on a line had been lost, and
 // the values read into the wrong columns), and the loop is found whichever

@@ -160,11 +160,50 @@ TEST_F(CurvaneSequentialColumns, MulticolumnTables) {
       EXPECT_EQ(nombre_de_points(p), c.points[static_cast<std::size_t>(p - 1)]);
     }
     EXPECT_EQ(legend_X.text, "X");
+    // The dimensions in force (15 patterns) and 1000 points at least.
     EXPECT_EQ(MaxPoints, 1000);
-    EXPECT_EQ(MaxCourbes, 1000);
+    EXPECT_EQ(MaxCourbes, 15);
     EXPECT_EQ(current_file_name, "t.xyy");
   }
   EXPECT_FLOAT_EQ(Y(1, 1), 0.5f) << "the sigma column made the Y of its pattern";
+}
+
+// The arrays sized for the file: its longest pattern and its patterns
+// with room for a calculated curve, never below the dimensions in force.
+TEST_F(CurvaneSequentialColumns, MulticolumnFilesOfManyPointsAndColumns) {
+  struct Case {
+    int courbes, points;    // in force
+    int patterns, longest;  // in the file
+    int max_courbes, max_points;
+  };
+  for (const Case& c : std::vector<Case>{{15, 50000, 2, 3000, 15, 50000},
+                                         {15, 100, 2, 1001, 15, 1001},
+                                         {15, 100, 20, 1500, 22, 1500},
+                                         {1000, 1000, 3, 12, 1000, 1000}}) {
+    SCOPED_TRACE(std::to_string(c.patterns) + " patterns of " + std::to_string(c.longest) + " points");
+    fresh(c.courbes, c.points);
+    std::string text = "X";
+    for (int p = 1; p <= c.patterns; ++p) text += "\tY" + std::to_string(p);
+    text += "\n";
+    for (int p = 1; p <= c.patterns; ++p) {
+      const int n = p == 1 ? c.longest : 5 + p;
+      for (int i = 1; i <= n; ++i)
+        text += std::to_string(i) + std::string(static_cast<std::size_t>(p), '\t') + std::to_string(10 * p + i) +
+                std::string(static_cast<std::size_t>(c.patterns - p), '\t') + "\n";
+    }
+    write("m.xyy", text);
+    current_file_name = "m.xyy";
+    lecture_fichier_xyy();
+    ASSERT_TRUE(Lecture_ok) << all_boxes();
+    EXPECT_TRUE(all_boxes().empty()) << all_boxes();
+    ASSERT_EQ(Npat, c.patterns);
+    EXPECT_EQ(nombre_de_points(1), c.longest);
+    EXPECT_EQ(Y(c.longest, 1), static_cast<float>(10 + c.longest));
+    EXPECT_EQ(nombre_de_points(Npat), 5 + Npat);
+    EXPECT_EQ(data_file(Npat).title, "Y" + std::to_string(Npat));
+    EXPECT_EQ(MaxCourbes, c.max_courbes);
+    EXPECT_EQ(MaxPoints, c.max_points);
+  }
 }
 
 TEST_F(CurvaneSequentialColumns, MulticolumnSigmasAndErrorBars) {

@@ -219,6 +219,36 @@ TEST_F(CurvaneReflectionsGen, DialogDefaultsAndRefusals) {
   EXPECT_FALSE(fs::exists("gen_hkl.out"));
 }
 
+TEST_F(CurvaneReflectionsGen, CellOfNoLatticeIsRefusedAndNothingWritten) {
+  // The cell as the group constrains it decides: angles the triclinic group
+  // keeps admit no cell, the same angles a monoclinic or cubic group sets to
+  // 90 give a list.
+  struct Case {
+    std::array<float, 6> cell;
+    int group;
+    bool lattice;
+  };
+  for (const auto& c : std::vector<Case>{{{10, 10, 10, 130, 130, 130}, 1, false},
+                                         {{10, 10, 10, 120, 120, 120}, 2, false},
+                                         {{5, 6, 7, 30, 100, 60}, 1, false},
+                                         {{10, 10, 10, 130, 100, 130}, 14, true},
+                                         {{10, 10, 10, 130, 130, 130}, 225, true}}) {
+    fs::remove("gen_hkl.out");
+    fs::remove("gen_hkl_out.txt");
+    ASSERT_TRUE(typed(c.cell, 1.54056f, "0", "60", c.group));
+    std::string message;
+    const auto files = generate_hkl_files(fs::current_path().string(), &message);
+    EXPECT_EQ(files.has_value(), c.lattice) << c.group << " " << message;
+    if (c.lattice) continue;
+    EXPECT_EQ(message, impossible_cell_text(c.cell));
+    EXPECT_EQ(message.substr(0, impossible_cell_message.size()), impossible_cell_message);
+    EXPECT_FALSE(fs::exists("gen_hkl.out"));
+    EXPECT_FALSE(fs::exists("gen_hkl_out.txt"));
+  }
+  EXPECT_EQ(impossible_cell_text({10, 10, 10, 130, 130, 130}),
+            impossible_cell_message + "\n Cell: 10.00000 10.00000 10.00000 130.000 130.000 130.000");
+}
+
 TEST_F(CurvaneReflectionsGen, EveryListedNameBuildsItsGroup) {
   const auto f = hkl_dialog_fields();
   for (int n = 1; n <= 230; ++n) {

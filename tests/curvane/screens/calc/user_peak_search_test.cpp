@@ -191,4 +191,74 @@ TEST(CurvanePeakSearchUser, ASecondProfileFittingAfterThePeakSearchIsTheMouseRou
   EXPECT_GT(plotted, 0) << "the fit plotted";
 }
 
+// `curvane` in a copy of examples/nacl, nacl.dat opened, Automatic peak
+// search, then Calculations > Profile fitting three times (the search's
+// fit, then twice the dialog's OK on the refined values): every fit names
+// nacl.dat on the second line of nacl_PF.PKR and fits it, none refused,
+// each ending at the first one's minimum; nacl_PF.REF holds one titled
+// table a fit.
+TEST(CurvanePeakSearchUser, EveryProfileFittingAfterThePeakSearchFitsTheDataFile) {
+  const fs::path nacl = nacl_copy("user_search_refits");
+  rt::set_command_line({"curvane"});
+  curvane::install_plot_hooks();
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press("OK"); });  // the environment message
+  std::string count_box;
+  std::vector<std::vector<std::string>> boxes(3);
+  std::vector<std::string> data_lines;
+  std::vector<float> chi2;
+  std::vector<int> points;
+  const auto after_fit = [&] {
+    chi2.push_back(curvane::cwl_chi2);
+    points.push_back(static_cast<int>(curvane::cwl_fit_points.x.size()));
+    const std::vector<std::string> pkr = klvr_test::split_lines(klvr_test::read_file(nacl / "nacl_PF.PKR"));
+    data_lines.push_back(pkr.size() > 1 ? pkr[1] : std::string());
+  };
+  const auto refit = [&](std::vector<std::string>& seen) {
+    klvr_gui_test::on_next_modal([&seen](Modal& m) {
+      if (!m.buttons().empty() && m.text() != "") {  // a box where the dialog should be
+        seen.push_back(m.text());
+        return m.press(m.buttons().front());
+      }
+      answer_fit_boxes(seen);
+      m.press("OK");
+    });
+    klvr_gui_test::click_menu(612);
+  };
+  const int code = run_main({[&] { open_nacl_dat(nacl); },
+                             [&] { automatic_peak_search_of_cu_doublets(count_box); },
+                             [&] {
+                               answer_fit_boxes(boxes[0]);
+                               klvr_gui_test::click_menu(612);
+                             },
+                             [&] {
+                               after_fit();
+                               refit(boxes[1]);
+                             },
+                             [&] {
+                               after_fit();
+                               refit(boxes[2]);
+                             },
+                             [&] {
+                               after_fit();
+                               quit_keeping_no_peaks();
+                             }});
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  ASSERT_EQ(chi2.size(), 3u);
+  const std::string data_line = " => Data file name: " + (nacl / "nacl.dat").string();
+  for (std::size_t k = 0; k < 3; ++k) {
+    SCOPED_TRACE("fit " + std::to_string(k + 1));
+    EXPECT_EQ(boxes[k], std::vector<std::string>{" Convergence Reached!"}) << "no file refused";
+    EXPECT_EQ(data_lines[k], data_line);
+    EXPECT_EQ(points[k], points[0]);
+    EXPECT_GT(points[k], 100);
+    EXPECT_NEAR(chi2[k], chi2[0], 2e-3 * chi2[0]) << "the first fit's minimum";
+  }
+  // One table a fit in the refined profile parameters, each with its title.
+  int titles = 0;
+  for (const std::string& l : klvr_test::split_lines(klvr_test::read_file(nacl / "nacl_PF.REF")))
+    titles += l == " => TITLE: " + (nacl / "nacl.dat").string();
+  EXPECT_EQ(titles, 3);
+}
+
 }  // namespace

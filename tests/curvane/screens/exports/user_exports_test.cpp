@@ -323,6 +323,72 @@ TEST(CurvaneExportsUser, TheNextPatternsXyExportTakesTheRangeItProposes) {
   }
 }
 
+// With Max_Points = 50000 in curvane.set, `curvane pb.xy 1` (2500 points),
+// File > save data as XYY file, then File > open XYY multicolumns file on
+// it: every point read back, the arrays still of the settings' 50000
+// points. Then File > open XYY on a file of an unreadable Y: the box names
+// the line, and the pattern loaded stays.
+TEST(CurvaneExportsUser, XyyExportOfManyPointsReadsBackAndARefusalKeepsWhatIsLoaded) {
+  const fs::path dir = scratch_session("xyy_many_points");
+  write(dir / "program/curvane.set",
+        "  Curvane settings\n\n[DIMENSIONS OF ARRAYS]\nMax_Patterns = 8\nMax_Points = 50000\nMax_Refl = 3000\n");
+  setenv("CURVANE", (dir / "program").c_str(), 1);
+  setenv("TESSARO", (dir / "program").c_str(), 1);
+  constexpr int points = 2500;
+  std::string pb;
+  for (int i = 0; i < points; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.2f %d\n", 10.0 + 0.01 * i, 100 + i % 97);
+    pb += line;
+  }
+  write(dir / "pb.xy", pb);
+  write(dir / "bad.xyy", "X\tY1\n1\t10\n2\tten\n");
+  rt::set_command_line({"curvane", "pb.xy", "1"});
+  curvane::install_plot_hooks();
+  panelo::reset_windows();
+  std::vector<std::string> boxes;
+  const auto open_xyy = [&](const char* file, bool refused) {
+    klvr_gui_test::on_next_modal([&dir, file](Modal& m) {
+      ASSERT_TRUE(m.is_file_dialog()) << m.text();
+      m.choose_file((dir / file).string());
+    });
+    if (refused)
+      klvr_gui_test::on_next_modal([&boxes](Modal& m) {
+        boxes.push_back(m.text());
+        m.press("OK");
+      });
+    klvr_gui_test::click_menu(109);
+  };
+  int read_back = -1, max_points = -1, kept = -1;
+  float last_x = 0.0f, last_y = 0.0f;
+  const int code = run_main({[&] {
+                               EXPECT_EQ(curvane::MaxPoints, 50000);
+                               save_by_menu(120, "Select Y columns to save:", dir / "pb.XYY", boxes);
+                             },
+                             [&] { open_xyy("pb.XYY", false); },
+                             [&] {
+                               read_back = curvane::Lecture_ok ? curvane::nombre_de_points(1) : 0;
+                               max_points = curvane::MaxPoints;
+                               if (read_back == points) last_x = curvane::X(points, 1), last_y = curvane::Y(points, 1);
+                               open_xyy("bad.xyy", true);
+                             },
+                             [&] {
+                               kept = curvane::Npat == 1 ? curvane::nombre_de_points(1) : 0;
+                               quit_with_yes();
+                             }});
+  unsetenv("CURVANE");
+  unsetenv("TESSARO");
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  EXPECT_EQ(read_back, points) << "Curvane reads its own XYY export of " << points << " points";
+  EXPECT_EQ(max_points, 50000);
+  EXPECT_NEAR(last_x, 10.0 + 0.01 * (points - 1), 1e-4);
+  EXPECT_EQ(last_y, static_cast<float>(100 + (points - 1) % 97));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_NE(boxes[1].find("The Y field is blank or not a number ! (line 3)"), std::string::npos) << boxes[1];
+  EXPECT_EQ(kept, points) << "the pattern loaded stays after a refused file";
+}
+
 // `curvane s1.xy 1`, then File > Open pattern file s4.xy (X + 0.004) and
 // s5.xy (X + 0.006, outside the 0.005 tolerance): Calculations > Average
 // is at every point the mean of s1 and s4 (numpy's), its comment names
@@ -479,6 +545,80 @@ TEST(CurvaneExportsUser, TheAverageAndTheMulticolumnFilesOfEveryCurveOffered) {
     EXPECT_NEAR(v, expected[i], 1e-3) << "the average's point " << i + 1;
   }
   EXPECT_FALSE(fs::exists(dir / "s1.XYY")) << "no file of no column";
+}
+
+// `curvane s1.xy 1`, File > Open pattern file s4.xy, Calculations >
+// Average, File > save data as XYY file, then Calculations > Summation
+// (which replaces the average) and the XYY export again: the column dialog
+// offers the curves as they are now, the sum in the third place, and the
+// file holds the sum under its own title.
+TEST(CurvaneExportsUser, ColumnDialogsOfferTheCurvesAsTheyAreNow) {
+  const fs::path dir = scratch_session("replaced_curve_exports");
+  fs::create_directories(dir / "program");
+  setenv("CURVANE", (dir / "program").c_str(), 1);
+  setenv("TESSARO", (dir / "program").c_str(), 1);
+  for (const auto& [file, shift] : {std::pair{"s1.xy", 0.0}, std::pair{"s4.xy", 0.004}}) {
+    std::string text;
+    for (int i = 0; i < 10; ++i) {
+      char line[64];
+      std::snprintf(line, sizeof line, "%.3f %.0f\n", 10.0 + 0.05 * i + shift, 100.0 + 10 * i);
+      text += line;
+    }
+    write(dir / file, text);
+  }
+  rt::set_command_line({"curvane", "s1.xy", "1"});
+  curvane::install_plot_hooks();
+  panelo::reset_windows();
+  std::vector<std::vector<std::string>> offered;
+  const auto export_by = [&](int menu, const char* title, const char* file) {
+    klvr_gui_test::on_next_modal([&offered, title](Modal& m) {
+      EXPECT_EQ(m.title(), title);
+      offered.push_back(m.texts());
+      m.press_button(1);
+    });
+    klvr_gui_test::on_next_modal([&dir, file](Modal& m) {
+      ASSERT_TRUE(m.is_file_dialog()) << m.text();
+      m.choose_file((dir / file).string());
+    });
+    klvr_gui_test::on_next_modal([](Modal& m) { m.press("OK"); });
+    klvr_gui_test::click_menu(menu);
+  };
+  const int code = run_main({[&] {
+                               klvr_gui_test::on_next_modal([](Modal& m) {
+                                 m.choose_radio(1027);  // "X,Y data + INSTRM=10"
+                                 m.press_button(1);
+                               });
+                               klvr_gui_test::on_next_modal([&dir](Modal& m) {
+                                 ASSERT_TRUE(m.is_file_dialog()) << m.text();
+                                 m.choose_file((dir / "s4.xy").string());
+                               });
+                               klvr_gui_test::click_menu(101);
+                             },
+                             [&] { klvr_gui_test::click_menu(603); },
+                             [&] { export_by(120, "Select Y columns to save:", "average.XYY"); },
+                             [&] { export_by(119, "Select X and Y columns to save:", "average.XYN"); },
+                             [&] { klvr_gui_test::click_menu(601); },
+                             [&] {
+                               ASSERT_EQ(curvane::data_file(3).title, "summed_curve");
+                               export_by(120, "Select Y columns to save:", "sum.XYY");
+                             },
+                             [&] { export_by(119, "Select X and Y columns to save:", "sum.XYN"); },
+                             [&] { quit_with_yes(); }});
+  unsetenv("CURVANE");
+  unsetenv("TESSARO");
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  ASSERT_EQ(offered.size(), 4u);
+  const auto offers = [&](std::size_t k, const std::string& label) {
+    return std::find(offered[k].begin(), offered[k].end(), label) != offered[k].end();
+  };
+  for (std::size_t k : {0u, 1u}) EXPECT_TRUE(offers(k, "  3- averaged_curve")) << k;
+  for (std::size_t k : {2u, 3u}) {
+    EXPECT_TRUE(offers(k, "  3- summed_curve")) << k;
+    EXPECT_FALSE(offers(k, "  3- averaged_curve")) << k;
+  }
+  EXPECT_NE(klvr_test::read_file((dir / "sum.XYY").string()).find("summed_curve"), std::string::npos);
+  EXPECT_EQ(klvr_test::read_file((dir / "sum.XYY").string()).find("averaged_curve"), std::string::npos);
 }
 
 }  // namespace

@@ -78,6 +78,21 @@ TEST_F(CurvaneToolScreens, HklListOfNaclTypedIn) {
   EXPECT_EQ(boxes.size(), 1u);
 }
 
+TEST_F(CurvaneToolScreens, HklListOfACellOfNoLatticeIsRefused) {
+  klvr_gui_test::on_next_modal([&](Modal& m) {
+    for (int k : {3, 5, 7}) m.set_field_text(item(k), "10");
+    for (int k : {9, 11, 13}) m.set_field_text(item(k), "130");
+    m.choose_option(item(21), 1);
+    m.press("OK");
+  });
+  hkl_generation();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, impossible_cell_text({10, 10, 10, 130, 130, 130}));
+  EXPECT_EQ(boxes[0].caption, "Curvane message:");
+  EXPECT_FALSE(std::filesystem::exists("gen_hkl.out"));
+  EXPECT_FALSE(std::filesystem::exists("gen_hkl_out.txt"));
+}
+
 TEST_F(CurvaneToolScreens, UnitCellVolume) {
   klvr_gui_test::on_next_modal([&](Modal& m) {
     EXPECT_EQ(m.title(), "Enter unit cell parameters:");
