@@ -158,6 +158,19 @@ void warn_extinction() {
   if (reflection_warning_pending) window_message_writer(reflection_warning_line);
 }
 
+// The corrections of observation r (x its real indices, s its sin theta /
+// lambda, f2 its calculated intensity) at the observation's own wavelength,
+// with and without domains alike: the next entry e of the correction list
+// takes the wavelength and the factors, DERIV the relative derivatives of
+// the refined correction parameters.
+void observation_corrections(int p, int r, int phase, const rt::Vec3<float>& x, float s, float f2, int& e) {
+  ++e;
+  auto& cl = laue_correction_list;
+  const float lambda = refs_at(r, 5, p);
+  if (e <= cl.size()) cl.lambda(e) = lambda;
+  laue_intensity_corrections(p, r, phase, x, s, lambda, f2, e);
+}
+
 // ---------------------------------------------------------------------------
 // Listing helpers of the agreement factors
 // ---------------------------------------------------------------------------
@@ -301,8 +314,6 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
         ff(r, p) = 0.0f;
         corr(r, p) = 1.0f;
       } else {
-        ++e;
-        if (e <= cl.size()) cl.lambda(e) = refs_at(r, 5, p);
         const int code = std::abs(icod(r, p));
         const float scale = scale_of_code(phase, code, p);
         // The intensity is the partner's (the same for every equivalent);
@@ -315,7 +326,7 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
           const float inv = 1.0f / intensity;
           for (int j = 1; j <= n; ++j) deriv(j) = entry_derivatives(a, j) * inv;
         }
-        laue_intensity_corrections(p, r, phase, x, s, refs_at(r, 5, p), intensity, e);
+        observation_corrections(p, r, phase, x, s, intensity, e);
         ical = scale * intensity * corr(r, p);
         ff(r, p) = intensity;
         if (row_ok && r <= asfa.rows()) {
@@ -356,13 +367,13 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
     const float s1 = pp.value(phase, 1, p);
     const int n1 = pp.number(phase, 1, p);
     const float m1 = slot_multiplier(phase, 1, p);
-    const float lambda_phase = reflection_phases.lambda(phase)(p);
     const float qa = pp.value(phase, 6, p), qb = pp.value(phase, 7, p), qc = pp.value(phase, 8, p),
                 qd = pp.value(phase, 9, p), qe = pp.value(phase, 10, p), qf = pp.value(phase, 11, p);
     const int nd = std::clamp(phase_control.n_domains(phase), 0, limits::max_domains);
     const Domain_Table dt = domain_table(phase, p, nd);
     const float w_extra = phase_state.rmua(phase)(p);
     gs.clear();
+    int e = 0;
     for (int r = blk.last; r >= blk.first; --r) {
       const rt::Vec3<std::int32_t> hkl = indices_of(irefs(r, p));
       const int kv = ihkl(r, p);
@@ -384,9 +395,13 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
         // its code, as the agreement factors take it.
         const float fc = nd == 0 ? 1.0f : dt.f[static_cast<std::size_t>(c)];
         scale = nd == 0 ? scale_of_code(phase, c, p) : s1 * fc;
-        const float lambda = phase_control.job_phase(phase)(p) == -1 ? refs_at(r, 5, p) : lambda_phase;
-        need_routine(laue_hooks.extinction_correction, "extinction_correction")(p, r, phase, x, s2, lambda);
-        for (int j = 1; j <= n; ++j) deriv(j) *= scale;
+        // The kernels' derivatives relative to F^2, the corrections' relative
+        // to CORR, as the routine without domains takes them; times scale F^2
+        // and, below, CORR.
+        const float inv = value >= 1.0e-10f ? 1.0f / value : 0.0f;
+        for (int j = 1; j <= n; ++j) deriv(j) *= inv;
+        observation_corrections(p, r, phase, x, std::sqrt(std::max(s2, 0.0f)), value, e);
+        for (int j = 1; j <= n; ++j) deriv(j) *= scale * value;
         if (nd == 0) {
           const int ns = scale_number(phase, c, p);
           if (ns >= 1 && ns <= n) deriv(ns) = scale_multiplier(phase, c, p) * value;
@@ -407,6 +422,7 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
       gs.sc += scale * ff(r, p) * corr(r, p);
       observation_step(p, phase, r, n, w_extra, gs);
     }
+    laue_correction_list.count = std::min(e, laue_correction_list.size());
   }
   warn_extinction();
 }

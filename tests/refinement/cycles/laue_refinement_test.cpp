@@ -465,7 +465,6 @@ TEST_F(LaueRefinement, DomainsCloseTheirSumAtTheLastDomain) {
   run_control.nref_par = 2;
   icod(40, 1) = 24;
   icod(37, 1) = 1;
-  laue_hooks.extinction_correction = [](int p, int i, int, const rt::Vec3<float>&, float, float) { corr(i, p) = 1.0f; };
   for (int u = 1; u <= 2; ++u)
     for (int v = 1; v <= 2; ++v) rjac(u, v) = 0.0f;
   laue_intensities_normal_matrix_domains(1, 2);
@@ -511,7 +510,6 @@ TEST_F(LaueRefinement, PhaseWithoutDomainsKeepsItsScaleInTheDomainRoutine) {
   phase_pattern_parameters.number(1, 1, 1) = 1;
   phase_pattern_parameters.code(1, 1, 1) = -2.0f;
   run_control.nref_par = 1;
-  laue_hooks.extinction_correction = [](int p, int i, int, const rt::Vec3<float>&, float, float) { corr(i, p) = 1.0f; };
   std::array<double, 2> b{}, a{};
   for (int k = 0; k < 2; ++k) {
     vx(1) = 0.0f;

@@ -439,4 +439,118 @@ TEST(LaueRuns, TwinFractionsAreRefusedByName) {
                  "no domain: fix the codes of ");
 }
 
+// The job of Ext-Model `model` (1 to 4 refined with the scale from a
+// displaced start, 0 the scale alone); with `fraction` the phase has two
+// domains, the first of population `fraction` (fixed), on whose domain every
+// Laue reflection lies. With `instrument` a spectrum of no coefficients and
+// the detector factor 1 / cos(nu) are on (Inc_Spect 1, Det_Eff 0), read
+// from nacl_instrument.dat.
+std::string domain_job(int model, double fraction = -1, bool instrument = false) {
+  const double start = model == 4 ? 0.6 : (model == 2 || model == 3) ? 0.4 : 20.0;
+  std::string pcr = job(descriptions[0], model, start, code(1, 1), model == 0 ? "0.00" : code(2, 1));
+  if (instrument) {
+    std::string blocks = "        0.70000        2.60000        1.60000\n";
+    for (int line = 0; line < 10; ++line)
+      blocks += "     0.00000     0.00000     0.00000     0.00000     0.00000     0.00000\n";
+    pcr = run_text::replace_once(pcr, "         1         0         0         0", "         1         1         0         0");
+    pcr = run_text::replace_once(pcr, "     nacl.dat\n!NCY", "     nacl_instrument.dat\n" + blocks + "!NCY");
+  }
+  if (model == 0) pcr = run_text::replace_once(pcr, "       2    !Number", "       1    !Number");
+  if (model == 2 || model == 3) {
+    pcr = run_text::replace_once(pcr, "    0.4000     0.0000     0.0000", "    0.4000     0.3000     0.0000");
+    pcr = run_text::replace_once(pcr, "     21.00       0.00", "     21.00      31.00");
+    pcr = run_text::replace_once(pcr, "       2    !Number", "       3    !Number");
+  }
+  if (fraction < 0) return pcr;
+  char population[40];
+  std::snprintf(population, sizeof population, "   600.0    %8.3f", fraction);
+  const Edits domains = {{"          0.0000   0   0\n",
+                          "          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n"
+                          "   0   0   0   0   0   0   2\n"},
+                         {"   600.0       0.000", population}};
+  for (const auto& [from, to] : domains) pcr = run_text::replace_once(pcr, from, to);
+  return pcr;
+}
+
+// The intensities of Ext-Model `model`: Becker-Coppens of r = 0.5 and
+// g = 0.2 for 2 and 3, the isotropic factor of E = 30 otherwise, times
+// `population`; with `instrument` times the factors of the spectrum and
+// the detector.
+std::string model_observations(int model, double population = 1.0, bool instrument = false) {
+  return observations(instrument, 1.0, [=](double f2, double lambda, double s) {
+    const double y = model == 2 || model == 3 ? becker_coppens(model == 2, 0.5, 0.2, f2, lambda, s)
+                                              : nacl_runs::isotropic_extinction(30, f2, lambda, s);
+    return population * y;
+  });
+}
+
+// The ends of a job with domains, whose scale is named Scale, under the
+// names of the job without domains (Scale1).
+Values under_plain_names(Values v) {
+  auto scale = v.extract("Scale_ph1_pat1");
+  if (!scale.empty()) {
+    scale.key() = "Scale1_ph1_pat1";
+    v.insert(std::move(scale));
+  }
+  return v;
+}
+
+// A Laue job with domains applies the extinction model it names to each
+// observation at its own wavelength and angle, as the job without domains
+// does: with every reflection on a domain of population 1, each Ext-Model
+// 0 to 4, with and without the spectrum and detector factors, ends at the
+// values and esds of the job without domains. (The routine with domains
+// took the monochromatic extinction at the phase's wavelength, which
+// ended every refined model at "Chi2 is not a finite number", read the
+// instrument factor as Becker-Coppens geometry and left out the spectrum
+// and the detector.)
+TEST(LaueRuns, JobWithDomainsEndsAtTheJobWithoutDomainsForEveryExtinctionModel) {
+  struct Case {
+    int model;
+    bool instrument;
+  };
+  for (const Case& k : {Case{0, false}, Case{1, false}, Case{2, false}, Case{3, false}, Case{4, false},
+                        Case{0, true}, Case{1, true}, Case{2, true}}) {
+    SCOPED_TRACE("Ext-Model " + std::to_string(k.model) + (k.instrument ? ", spectrum and detector" : ""));
+    const int model = k.model;
+    const fs::path dir =
+        tof_example::fresh_dir("laue_domains" + std::to_string(model) + (k.instrument ? "_instrument" : ""));
+    klvr_test::write_file(dir / "nacl.dat", model_observations(model));
+    klvr_test::write_file(dir / "nacl_instrument.dat", model_observations(model, 1.0, true));
+    const std::vector<Values> ends = {
+        nacl_runs::refine(dir, "plain", domain_job(model, -1, k.instrument)),
+        under_plain_names(nacl_runs::refine(dir, "domains", domain_job(model, 1.0, k.instrument)))};
+    ASSERT_EQ(ends.front().size(), model == 0 ? 1u : (model == 2 || model == 3) ? 3u : 2u);
+    run_text::expect_same_ends(ends, {"without domains", "with domains"});
+  }
+}
+
+// Two domains of populations 0.6 and 0.4, the reflections on the first:
+// intensities 0.6 x 700 |F|^2 y of Becker-Coppens extinction (r = 0.5,
+// g = 0.2, Gaussian and Lorentzian mosaic) and of the isotropic model
+// (E = 30), refined from a displaced start, end at the scale 700 and the
+// extinction of the data. (The isotropic job had ended at "Chi2 is not a
+// finite number".)
+TEST(LaueRuns, TwoDomainsOfFixedPopulationsEndAtTheExtinctionOfTheData) {
+  for (const int model : {1, 2, 3}) {
+    SCOPED_TRACE("Ext-Model " + std::to_string(model));
+    const fs::path dir = tof_example::fresh_dir("laue_two_domains" + std::to_string(model));
+    klvr_test::write_file(dir / "nacl.dat", model_observations(model, 0.6));
+    const Values end = nacl_runs::refine(dir, "twins", domain_job(model, 0.6));
+    std::map<std::string, double> want = {{"Scale_ph1_pat1", 700.0}};
+    if (model == 1) want["Ext1_ph1_pat1"] = 30.0;
+    else {
+      want["Ext1_ph1_pat1"] = 0.5;
+      want["Ext2_ph1_pat1"] = 0.2;
+    }
+    EXPECT_EQ(end.size(), want.size());
+    for (const auto& [name, value] : want) {
+      if (!end.count(name)) continue;
+      const auto& v = end.at(name);
+      EXPECT_GT(v.sigma, 0.0) << name;
+      EXPECT_NEAR(v.value, value, 0.02 * value + 5 * v.sigma) << name;
+    }
+  }
+}
+
 }  // namespace
