@@ -198,12 +198,7 @@ void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor) {
       w = 1.0f / (s * s + var(i, p));
       break;
     }
-    case 3: {
-      const Wght_Type& g = wght(p);
-      const float yp = g.f * obs + (1.0f - g.f) * ycal;
-      w = 1.0f / ((g.a * yp) * (g.a * yp) + var(i, p) + g.b * yp + g.d);
-      break;
-    }
+    case 3: w = 1.0f / scheme_variance(wght(p), var(i, p), obs, ycal, 0.0f); break;
     default: w = 1.0f / var(i, p); break;
   }
   const float wp = w * control_file_head.w_pat(p);

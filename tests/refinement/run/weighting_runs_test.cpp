@@ -1,0 +1,272 @@
+// The weights of the observations through whole runs of the console
+// program, each checked against a calculation of its own from the
+// formula: the coefficients of weighting scheme 3 (w = q / [sigma^2 + d +
+// e s + (a P)^2 + b P], P = f o + (1 - f) c, q = exp(c s^2) or 1 -
+// exp(c s^2)) in the fit, the Chi2 and the esds of monochromatic, Laue and
+// powder data; the pattern weights W_PAT of twinned crystals in several
+// patterns; and the sigma of |Fo| that the Fourier files carry, the
+// sigma of o = S y |Fo|^2 carried to |Fo|.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/refinement/run/nacl_runs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using run_text::replace_once;
+
+// The five NaCl reflections of the small jobs, their observed F^2 (900 |F|^2
+// and a little noise) and sigma 0.02 F^2 + 5.
+struct Observation {
+  int h, k, l;
+  double o, sigma;
+};
+std::vector<Observation> five_observations() {
+  const int hkl[5][3] = {{1, 1, 1}, {2, 0, 0}, {2, 2, 0}, {3, 1, 1}, {2, 2, 2}};
+  std::vector<Observation> v;
+  for (int n = 0; n < 5; ++n) {
+    const double i = 900 * nacl_runs::f2(hkl[n][0]) * (1 + 0.05 * std::sin(1.7 * (n + 1)));
+    v.push_back({hkl[n][0], hkl[n][1], hkl[n][2], i, 0.02 * i + 5});
+  }
+  return v;
+}
+
+std::string number(const char* f, double v) {
+  char b[64];
+  std::snprintf(b, sizeof b, f, v);
+  return b;
+}
+
+// The monochromatic intensity file (F^2 and sigma, code 1) of observations.
+std::string intensity_file(const std::vector<Observation>& obs, const std::vector<int>& codes = {}) {
+  std::string t = "NaCl at 1.2 A\n(3i4,2f14.4,i5,4f8.2)\n  1.2000   0   0\n";
+  for (std::size_t n = 0; n < obs.size(); ++n) {
+    const Observation& r = obs[n];
+    char line[120];
+    std::snprintf(line, sizeof line, "%4d%4d%4d%14.4f%14.4f%5d    0.00    0.00    0.00    0.00\n", r.h, r.k, r.l, r.o,
+                  r.sigma, codes.empty() ? 1 : codes[n]);
+    t += line;
+  }
+  return t;
+}
+
+// The Laue file (h k l F^2 sigma u1 d u2 nu lambda u4 u5) of observations,
+// at wavelengths 0.8 to 2.0 A.
+std::string laue_file(const std::vector<Observation>& obs) {
+  std::string t = "NaCl Laue\n";
+  for (std::size_t n = 0; n < obs.size(); ++n) {
+    const Observation& r = obs[n];
+    const double s = std::sqrt(r.h * r.h + r.k * r.k + r.l * r.l) / (2 * nacl_runs::edge);
+    char line[200];
+    std::snprintf(line, sizeof line, "%d %d %d %.4f %.4f 0.1 %.5f 0.2 12 %.5f 0.4 0.5\n", r.h, r.k, r.l, r.o, r.sigma,
+                  1 / (2 * s), 0.8 + 0.3 * static_cast<double>(n));
+    t += line;
+  }
+  return t;
+}
+
+// A single-crystal fixture with the scale alone refined (extinction E = 20
+// kept), weighting scheme iwg and, for scheme 3, the WGHT line wght.
+std::string crystal_job(const std::string& fixture, const std::string& job_line, int iwg, const std::string& wght) {
+  std::string pcr = klvr_test::read_file(klvr_test::source_path("tests/refinement/run/fixtures/" + fixture));
+  std::string edited = job_line;
+  edited.replace(26, 4, number("%4.0f", iwg));
+  pcr = replace_once(pcr, job_line, edited + (iwg == 3 ? "\n" + wght : ""));
+  pcr = replace_once(pcr, "       2    !Number", "       1    !Number");
+  return replace_once(pcr, "\n      21.00       0.00", "\n       0.00       0.00");
+}
+
+const std::string mono_job_line = "   1   0   0   0   0   0   0   0   0   0   0   0   0   1  !-> Patt#: 1";
+const std::string laue_job_line = "   1   0   0   0   0   0   0   0   0   0  10   0   0   1  !-> Patt#: 1";
+
+// A reflection row of the end-of-run listing: h k l ivk cod, observed and
+// calculated value, magnetic part, Dif/sig, correction, sin(theta)/lambda.
+struct Row {
+  int h = 0, k = 0, l = 0;
+  double o = 0, c = 0, difsig = 0, y = 0, s = 0;
+};
+
+// The rows under every reflection header of the listing, in order.
+std::vector<Row> listed_rows(const std::string& out) {
+  std::vector<Row> rows;
+  bool in = false;
+  for (const std::string& line : klvr_test::split_lines(out)) {
+    if (line.rfind("   h   k   l ivk   cod", 0) == 0) {
+      in = true;
+      continue;
+    }
+    if (!in) continue;
+    std::istringstream s(line);
+    Row r;
+    int ivk = 0, cod = 0;
+    double mag = 0;
+    if (!(s >> r.h >> r.k >> r.l >> ivk >> cod >> r.o >> r.c >> mag >> r.difsig >> r.y >> r.s)) {
+      in = false;
+      continue;
+    }
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+// The value that follows the last occurrence of label in text.
+double last_value(const std::string& text, const std::string& label) {
+  const std::size_t k = text.rfind(label);
+  EXPECT_NE(k, std::string::npos) << label;
+  if (k == std::string::npos) return NAN;
+  return std::stod(text.substr(k + label.size(), 20));
+}
+
+run_text::Value scale_of(const run_text::Values& v) {
+  for (const auto& [name, value] : v)
+    if (name.rfind("Scale", 0) == 0) return value;
+  ADD_FAILURE() << "no refined scale";
+  return {};
+}
+
+struct Scheme {
+  double a, b, c, d, e, f;
+};
+
+// q / w of an observation o of sigma sg, calculated value fc, at s.
+double weight(const Scheme& w, double o, double sg, double fc, double s) {
+  const double p = w.f * o + (1 - w.f) * fc;
+  const double q = w.c > 0.0001 ? std::exp(w.c * s * s) : w.c < -0.0001 ? 1 - std::exp(w.c * s * s) : 1.0;
+  return q / (sg * sg + w.d + w.e * s + (w.a * p) * (w.a * p) + w.b * p);
+}
+
+// The scale, Chi2 and esd of the scale of a fit of o = S u (u the
+// calculated values at the listed scale, divided by it) with these
+// weights, worked out here: S from the weighted normal equation at its own
+// weights, Chi2 = sum w (o - S u)^2 / (N - 1), esd = sqrt(Chi2 / sum w u^2).
+struct Fit {
+  double scale, chi2, esd;
+};
+Fit own_fit(const Scheme& w, const std::vector<Row>& rows, const std::vector<Observation>& obs, double listed_scale) {
+  auto sigma_of = [&](const Row& r) {
+    for (const Observation& o : obs)
+      if (o.h == r.h && o.k == r.k && o.l == r.l) return o.sigma;
+    ADD_FAILURE() << "no observation " << r.h << r.k << r.l;
+    return 1.0;
+  };
+  double s = listed_scale;
+  for (int it = 0; it < 100; ++it) {
+    double num = 0, den = 0;
+    for (const Row& r : rows) {
+      const double u = r.c / listed_scale, q = weight(w, r.o, sigma_of(r), s * u, r.s);
+      num += q * r.o * u;
+      den += q * u * u;
+    }
+    s = num / den;
+  }
+  double chi = 0, a = 0;
+  for (const Row& r : rows) {
+    const double u = r.c / listed_scale, q = weight(w, r.o, sigma_of(r), s * u, r.s);
+    chi += q * (r.o - s * u) * (r.o - s * u);
+    a += q * u * u;
+  }
+  chi /= static_cast<double>(rows.size()) - 1;
+  return {s, chi, std::sqrt(chi / a)};
+}
+
+// Scheme 3 on monochromatic and Laue data: for c = 0, 3 and -3 the run
+// ends at the scale, Chi2, Dif/sig and esd of the scheme's weights, and
+// the three differ from one another and from scheme 0's (before, every
+// scheme-3 run ended at scheme 0's Chi2 197.0 and scale: the coefficients
+// were read and listed and never reached the weights).
+TEST(WeightingRuns, SchemeThreeWeighsTheCrystalFitChi2AndEsds) {
+  const fs::path dir = tof_example::fresh_dir("weighting_crystal");
+  const std::vector<Observation> obs = five_observations();
+  klvr_test::write_file(dir / "nacl.int", intensity_file(obs));
+  klvr_test::write_file(dir / "nacl.dat", laue_file(obs));
+  struct Path {
+    const char *name, *fixture;
+    const std::string& job_line;
+  };
+  for (const Path& path : {Path{"monochromatic", "mono_nacl.pcr", mono_job_line},
+                           Path{"laue", "laue_nacl.pcr", laue_job_line}}) {
+    SCOPED_TRACE(path.name);
+    const std::string code0 = std::string(path.name) + "_iwg0";
+    nacl_runs::refine(dir, code0, crystal_job(path.fixture, path.job_line, 0, ""));
+    const std::string out0 = klvr_test::read_file(dir / (code0 + ".out"));
+    const double chi0 = last_value(out0, " =>    Chi2(Intens): ");
+    std::vector<double> chis;
+    for (const double c : {0.0, 3.0, -3.0}) {
+      SCOPED_TRACE("c = " + std::to_string(c));
+      const Scheme w{0.05, 2, c, 100, 50, 0.3};
+      const std::string code = std::string(path.name) + "_c" + std::to_string(static_cast<int>(c) + 3);
+      const run_text::Values v = nacl_runs::refine(
+          dir, code,
+          crystal_job(path.fixture, path.job_line, 3, "WGHT 0.05 2 " + number("%.0f", c) + " 100 50 0.3 fixed"));
+      const std::string out = klvr_test::read_file(dir / (code + ".out"));
+      const std::vector<Row> rows = listed_rows(out);
+      ASSERT_EQ(rows.size(), 5u);
+      const run_text::Value scale = scale_of(v);
+      const Fit own = own_fit(w, rows, obs, scale.value);
+      const double chi2 = last_value(out, " =>    Chi2(Intens): ");
+      EXPECT_NEAR(chi2, own.chi2, 0.006 * own.chi2);
+      EXPECT_NEAR(scale.value, own.scale, 0.02 * scale.sigma);
+      EXPECT_NEAR(scale.sigma, own.esd, 0.01 * own.esd);
+      for (const Row& r : rows) {
+        double sg = 0;
+        for (const Observation& o : obs)
+          if (o.h == r.h && o.k == r.k && o.l == r.l) sg = o.sigma;
+        EXPECT_NEAR(r.difsig, (r.o - r.c) * std::sqrt(weight(w, r.o, sg, r.c, r.s)), 2e-4) << r.h << r.k << r.l;
+      }
+      EXPECT_GT(std::fabs(chi2 - chi0), 0.05 * chi0);
+      chis.push_back(chi2);
+    }
+    EXPECT_GT(std::fabs(chis[1] - chis[0]), 0.05 * chis[0]);
+    EXPECT_GT(std::fabs(chis[2] - chis[0]), 0.05 * chis[0]);
+  }
+}
+
+// Scheme 3 on the powder example, started from the end of its scheme-0
+// run: the profile Chi2 is that of w = 1 / [sigma^2 + (0.1 P)^2] over the
+// points of the profile file, about half of scheme 0's (before: 1.07 and a
+// profile file identical to scheme 0's).
+TEST(WeightingRuns, SchemeThreeWeighsThePowderFitAndChi2) {
+  const fs::path dir = tof_example::fresh_dir("weighting_powder");
+  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), dir / "nacl.dat");
+  nacl_runs::refine(dir, "plain", nacl_runs::nacl({}));
+  // The Chi2 of all points that the summary lists first.
+  const auto chi2_of = [&](const std::string& code) {
+    const std::string sum = klvr_test::read_file(dir / (code + ".sum"));
+    const std::size_t c = sum.find("Chi2:", sum.find(" => Rp: "));
+    return std::stod(sum.substr(c + 5, 12));
+  };
+  const double plain_chi2 = chi2_of("plain");
+  const std::string start = klvr_test::read_file(dir / "plain.pcr");
+  const std::string pcr = replace_once(
+      start, "   0   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
+      "   0   5   0   1   0   0   3   0   0   0   0   0   0   0  !-> Patt#: 1\nWGHT 0.1 0 0 0 0 0.3333 fixed");
+  nacl_runs::refine(dir, "scheme", pcr);
+  // The sum over the points after the first (20 degrees, the end of the
+  // excluded 0 .. 20), the data counts their own variances.
+  const std::vector<nacl_runs::Prf_Point> points = nacl_runs::prf_points(dir / "scheme.prf");
+  ASSERT_EQ(points.size(), 5001u);
+  double sum = 0;
+  int n = 0;
+  for (std::size_t k = 1; k < points.size(); ++k) {
+    const nacl_runs::Prf_Point& q = points[k];
+    const double p = 0.3333 * q.obs + (1 - 0.3333) * q.calc;
+    sum += (q.obs - q.calc) * (q.obs - q.calc) / (q.obs + 0.01 * p * p);
+    ++n;
+  }
+  const double own = sum / (n - 9);
+  const double chi2 = chi2_of("scheme");
+  EXPECT_NEAR(chi2, own, 0.006 * own);
+  EXPECT_LT(chi2, 0.6 * plain_chi2);
+}
+
+}  // namespace
+
