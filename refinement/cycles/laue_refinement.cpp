@@ -361,7 +361,8 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
                 qd = pp.value(phase, 9, p), qe = pp.value(phase, 10, p), qf = pp.value(phase, 11, p);
     const int nd = std::clamp(phase_control.n_domains(phase), 0, limits::max_domains);
     const Domain_Table dt = domain_table(phase, p, nd);
-    const float w_extra = phase_state.rmua(phase)(p);
+    // Each pattern's observations carry its weight, as without domains.
+    const float w_extra = phase_state.rmua(phase)(p) * control_file_head.w_pat(p);
     gs.clear();
     for (int r = blk.last; r >= blk.first; --r) {
       const rt::Vec3<std::int32_t> hkl = indices_of(irefs(r, p));

@@ -270,3 +270,128 @@ TEST(WeightingRuns, SchemeThreeWeighsThePowderFitAndChi2) {
 
 }  // namespace
 
+namespace {
+
+// A crystal of two twin domains (fractions 0.4 and 0.6, N_Domains 2; the
+// reflections of the intensity file alternate between them) or of one,
+// observed in `files` (one pattern each, W_PAT `weights`), scale refined.
+std::string twin_job(const std::vector<std::string>& files, const std::vector<double>& weights, bool domains) {
+  const std::size_t n = files.size();
+  std::string flags, wpat, contributions;
+  for (std::size_t p = 0; p < n; ++p) {
+    flags += " 1";
+    wpat += number(" %.3f", weights[p]);
+    contributions += " 1";
+  }
+  std::string t = "NaCl, a twinned crystal\nNPATT " + number("%6.0f", static_cast<double>(n)) + "      " + flags +
+                  " <- Flags for patterns (1:refined, 0: excluded)\nW_PAT" + wpat +
+                  "\n!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0   0   0   0   0\n"
+                  "!Job Npr Nba Nex Nsc Nor Iwg Ilo Res Ste Uni Cor Anm Int\n";
+  for (std::size_t p = 1; p <= n; ++p)
+    t += "   1   0   0   0   0   0   0   0   0   0   0   0   0   1  !-> Patt#: " + std::to_string(p) + "\n";
+  t += "!\n!File names of data(patterns) files\n";
+  for (const std::string& f : files) t += f + "\n";
+  t += "!\n!Mat Pcr NLI Rpa Sym Sho\n   0   1   0   0   0   0\n!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n";
+  for (std::size_t p = 1; p <= n; ++p)
+    t += "   0   0   1   0   0   0   1   0   0   0   0  !-> Patt#: " + std::to_string(p) + "\n";
+  t += "!\n!NCY  Eps  R_at  R_an  R_pr  R_gl\n 60  0.001 1.00  1.00  1.00  1.00\n!\n!\n"
+       "       1    !Number of refined parameters\n"
+       "!-------------------------------------------------------------------------------\nNaCl\n!\n"
+       "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n";
+  t += domains ? "   2   0   0   0   0   0   0          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n"
+                 "   0   0   0   0   0   0      2\n"
+               : "   2   0   0   0   0   0   0          0.0000   0   0\n";
+  t += "!Contributions (0/1) of this phase to the patterns\n" + contributions + "\n";
+  for (std::size_t p = 1; p <= n; ++p)
+    t += "!Irf Npr Jtyp  Nsp_Ref Ph_Shift for Pattern#  " + std::to_string(p) +
+         "\n   4   7    1      0      0\n! Pr1    Pr2    Pr3   Brind.   Rmua   Rmub   Rmuc\n"
+         "  0.000  0.000  1.000  1.000  1.000  0.000  0.000\n";
+  t += "!\nF m -3 m                 <--Space group symbol\n"
+       "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+       "Na1    NA      0.00000  0.00000  0.00000  0.00000   0.02083   0   0   0    0\n"
+       "                  0.00     0.00     0.00     0.00      0.00\n"
+       "Cl1    CL      0.50000  0.50000  0.50000  0.00000   0.02083   0   0   0    0\n"
+       "                  0.00     0.00     0.00     0.00      0.00\n";
+  for (std::size_t p = 1; p <= n; ++p)
+    t += "!-------> Scale, Extinction and  Cell Parameters for Pattern #  " + std::to_string(p) +
+         "\n!  Scale Factors\n   600.0       " + std::string(domains ? "0.400" : "0.000") +
+         "       0.000       0.000       0.000       0.000\n"
+         "       11.00        0.00        0.00        0.00        0.00        0.00\n"
+         "!  Extinction Parameters\n"
+         " 20.000      0.000      0.000      0.000      0.000      0.000      0.000       1\n"
+         "       0.00       0.00       0.00       0.00       0.00       0.00       0.00\n"
+         "!     a          b         c        alpha      beta       gamma\n"
+         "   5.640000   5.640000   5.640000  90.000000  90.000000  90.000000\n"
+         "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000\n"
+         "! x-Lambda/2\n     0.00000     0.00000     0.00000     0.00000     0.00000\n"
+         "        0.00        0.00        0.00        0.00        0.00\n";
+  return t;
+}
+
+// The reflections of the F lattice up to sin(theta)/lambda 0.78, 700 times
+// their |F|^2 (times the domain's fraction) with a noise of phase `seed`.
+std::vector<Observation> crystal_observations(double seed, bool domains, std::vector<int>& codes) {
+  std::vector<Observation> v;
+  codes.clear();
+  int n = 0;
+  nacl_runs::for_each_reflection([&](int h, int k, int l, double) {
+    if (h == 0) return;
+    const int d = domains ? 1 + n % 2 : 1;
+    const double fraction = domains ? (d == 1 ? 0.4 : 0.6) : 1.0;
+    const double i = 700 * fraction * nacl_runs::f2(h) * (1 + 0.03 * std::sin(seed * ++n));
+    v.push_back({h, k, l, i, 0.01 * i + 2});
+    codes.push_back(d);
+  });
+  return v;
+}
+
+// The weighted scale of patterns, each of weight weights[p] with its listed
+// rows (calculated at the listed scale) and observations: S = sum_p w_p
+// sum o u / sigma^2 / sum_p w_p sum u^2 / sigma^2, u = c / S_listed.
+double own_scale(const std::vector<std::vector<Row>>& rows, const std::vector<std::vector<Observation>>& obs,
+                 const std::vector<double>& weights, double listed) {
+  double num = 0, den = 0;
+  for (std::size_t p = 0; p < rows.size(); ++p)
+    for (const Row& r : rows[p])
+      for (const Observation& o : obs[p])
+        if (o.h == r.h && o.k == r.k && o.l == r.l) {
+          const double u = r.c / listed, w = weights[p] / (o.sigma * o.sigma);
+          num += w * o.o * u;
+          den += w * u * u;
+        }
+  return num / den;
+}
+
+// Two patterns of one twinned crystal with W_PAT 1 and 3 end at the scale
+// of the fit weighted 0.25 / 0.75, and one file entered twice gives every
+// esd over sqrt(2), as without domains (before, twinned data left W_PAT
+// out: the unweighted fit's scale, and esds halved).
+TEST(WeightingRuns, TwinnedPatternsCarryTheirPatternWeights) {
+  const fs::path dir = tof_example::fresh_dir("weighting_twins");
+  for (const bool domains : {false, true}) {
+    SCOPED_TRACE(domains ? "two domains" : "no domains");
+    std::vector<int> codes_a, codes_b;
+    const std::vector<Observation> a = crystal_observations(1.3, domains, codes_a),
+                                   b = crystal_observations(2.9, domains, codes_b);
+    klvr_test::write_file(dir / "a.int", intensity_file(a, codes_a));
+    klvr_test::write_file(dir / "b.int", intensity_file(b, codes_b));
+    const std::string tag = domains ? "_twin" : "_one";
+    const run_text::Value one = scale_of(nacl_runs::refine(dir, "one" + tag, twin_job({"a.int"}, {1}, domains)));
+    const run_text::Value same =
+        scale_of(nacl_runs::refine(dir, "same" + tag, twin_job({"a.int", "a.int"}, {1, 1}, domains)));
+    EXPECT_NEAR(same.value, one.value, 1e-5 * one.value);
+    EXPECT_NEAR(same.sigma, one.sigma / std::sqrt(2.0), 0.002 * one.sigma);
+
+    const run_text::Value two =
+        scale_of(nacl_runs::refine(dir, "two" + tag, twin_job({"a.int", "b.int"}, {1, 3}, domains)));
+    const std::vector<Row> rows = listed_rows(klvr_test::read_file(dir / ("two" + tag + ".out")));
+    ASSERT_EQ(rows.size(), a.size() + b.size());
+    const std::vector<std::vector<Row>> by_pattern = {{rows.begin(), rows.begin() + static_cast<long>(a.size())},
+                                                      {rows.begin() + static_cast<long>(a.size()), rows.end()}};
+    const double own = own_scale(by_pattern, {a, b}, {0.25, 0.75}, two.value);
+    const double unweighted = own_scale(by_pattern, {a, b}, {0.5, 0.5}, two.value);
+    EXPECT_NEAR(two.value, own, 0.02 * (std::fabs(own - unweighted) + 1e-3));
+  }
+}
+
+}  // namespace
