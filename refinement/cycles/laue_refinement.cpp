@@ -17,6 +17,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "refinement/cycles/intensity_refinement.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
@@ -563,7 +564,6 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
         // the closing reflection; members without a code add nothing.
         fourier.clear();
         const float share = sc > 0.0f ? std::sqrt(o / sc) : 1.0f;
-        const float rel = o > 0.0f ? sigma / (2.0f * o) : 0.0f;
         const int top = first_member != 0 ? first_member : i;
         for (int j = top; j >= i; --j) {
           if (icod(j, p) == 0) continue;
@@ -575,8 +575,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
           en.fo = share * en.fc;
           en.phase = fhasen(j, p) * 57.29578f;
           en.s = refs_at(j, 4, p);
-          const float sj = scale_for(std::abs(icod(j, p))) * corr(j, p);
-          en.sigma = std::max(0.001f * en.fo, sj != 0.0f ? rel * share / sj : 0.0f);
+          en.sigma = fourier_amplitude_sigma(sigma, en.fo, scale_for(std::abs(icod(j, p))) * corr(j, p));
           fourier.push_back(en);
         }
         write_fourier_entries(std::abs(fou), fourier);

@@ -394,4 +394,46 @@ TEST(WeightingRuns, TwinnedPatternsCarryTheirPatternWeights) {
   }
 }
 
+// sigma(|Fo|) of the Fourier files: the sigma of o = S y |Fo|^2 carried
+// to |Fo|, sigma(o) / (2 |Fo| S y), in the four-decimal layout 1 and in
+// the two-decimal layout 2 (before: 0.01 to 0.2 of it, and the 0.1 %
+// floor nearly everywhere, 0.00 in layout 2).
+TEST(WeightingRuns, FourierSigmaIsThatOfTheObservationCarriedToTheAmplitude) {
+  const fs::path dir = tof_example::fresh_dir("weighting_fourier");
+  const std::vector<Observation> obs = five_observations();
+  klvr_test::write_file(dir / "nacl.int", intensity_file(obs));
+  for (const int fou : {1, 2}) {
+    SCOPED_TRACE("Fou " + std::to_string(fou));
+    const std::string code = "fou" + std::to_string(fou);
+    std::string pcr = crystal_job("mono_nacl.pcr", mono_job_line, 0, "");
+    pcr = replace_once(pcr, "   0   0   1   0   0   0   1   0   0   0   0  !-> Patt#: 1",
+                       "   0   0   1   0   0   0   1   0   0" + number("%4.0f", fou) + "   0  !-> Patt#: 1");
+    const run_text::Value scale = scale_of(nacl_runs::refine(dir, code, pcr));
+    const std::vector<Row> rows = listed_rows(klvr_test::read_file(dir / (code + ".out")));
+    ASSERT_EQ(rows.size(), 5u);
+    int entries = 0;
+    for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(dir / (code + ".fou")))) {
+      std::istringstream s(line);
+      int h = 0, k = 0, l = 0;
+      double fc = 0, phase = 0, fo = 0, sigma = 0;
+      if (!(s >> h >> k >> l)) continue;
+      if (fou == 1) s >> fc >> phase >> fo >> sigma;
+      else
+        s >> fo >> sigma;
+      ASSERT_TRUE(s) << line;
+      for (const Row& r : rows)
+        if (r.h == h && r.k == k && r.l == l)
+          for (const Observation& o : obs)
+            if (o.h == h && o.k == k && o.l == l) {
+              ++entries;
+              const double amplitude = std::sqrt(o.o / (scale.value * r.y));
+              const double own = o.sigma / (2 * amplitude * scale.value * r.y);
+              EXPECT_NEAR(fo, amplitude, fou == 1 ? 2e-4 : 0.006) << line;
+              EXPECT_NEAR(sigma, own, fou == 1 ? 0.001 * own + 1e-4 : 0.006) << line;
+            }
+    }
+    EXPECT_EQ(entries, 5);
+  }
+}
+
 }  // namespace
