@@ -4,14 +4,18 @@
 // e s + (a P)^2 + b P], P = f o + (1 - f) c, q = exp(c s^2) or 1 -
 // exp(c s^2)) in the fit, the Chi2 and the esds of monochromatic, Laue and
 // powder data; the pattern weights W_PAT of twinned crystals in several
-// patterns; and the sigma of |Fo| that the Fourier files carry, the
-// sigma of o = S y |Fo|^2 carried to |Fo|.
+// patterns; the sigma of |Fo| that the Fourier files carry, the sigma of
+// o = S y |Fo|^2 carried to |Fo|; and one table of the options of a job
+// (weighting schemes 0 to 3, W_PAT, domains, extinction, profile constants
+// at and below zero) on the monochromatic, Laue, flipping-ratio, powder
+// constant-wavelength and time-of-flight paths.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -151,7 +155,9 @@ double weight(const Scheme& w, double o, double sg, double fc, double s) {
 struct Fit {
   double scale, chi2, esd;
 };
-Fit own_fit(const Scheme& w, const std::vector<Row>& rows, const std::vector<Observation>& obs, double listed_scale) {
+using Weight = std::function<double(double o, double sigma, double fc, double s)>;
+Fit own_fit(const Weight& weight, const std::vector<Row>& rows, const std::vector<Observation>& obs,
+            double listed_scale) {
   auto sigma_of = [&](const Row& r) {
     for (const Observation& o : obs)
       if (o.h == r.h && o.k == r.k && o.l == r.l) return o.sigma;
@@ -162,7 +168,7 @@ Fit own_fit(const Scheme& w, const std::vector<Row>& rows, const std::vector<Obs
   for (int it = 0; it < 100; ++it) {
     double num = 0, den = 0;
     for (const Row& r : rows) {
-      const double u = r.c / listed_scale, q = weight(w, r.o, sigma_of(r), s * u, r.s);
+      const double u = r.c / listed_scale, q = weight(r.o, sigma_of(r), s * u, r.s);
       num += q * r.o * u;
       den += q * u * u;
     }
@@ -170,7 +176,7 @@ Fit own_fit(const Scheme& w, const std::vector<Row>& rows, const std::vector<Obs
   }
   double chi = 0, a = 0;
   for (const Row& r : rows) {
-    const double u = r.c / listed_scale, q = weight(w, r.o, sigma_of(r), s * u, r.s);
+    const double u = r.c / listed_scale, q = weight(r.o, sigma_of(r), s * u, r.s);
     chi += q * (r.o - s * u) * (r.o - s * u);
     a += q * u * u;
   }
@@ -211,7 +217,8 @@ TEST(WeightingRuns, SchemeThreeWeighsTheCrystalFitChi2AndEsds) {
       const std::vector<Row> rows = listed_rows(out);
       ASSERT_EQ(rows.size(), 5u);
       const run_text::Value scale = scale_of(v);
-      const Fit own = own_fit(w, rows, obs, scale.value);
+      const Fit own = own_fit([&](double o, double sg, double fc, double s) { return weight(w, o, sg, fc, s); }, rows,
+                              obs, scale.value);
       const double chi2 = last_value(out, " =>    Chi2(Intens): ");
       EXPECT_NEAR(chi2, own.chi2, 0.006 * own.chi2);
       EXPECT_NEAR(scale.value, own.scale, 0.02 * scale.sigma);
@@ -433,6 +440,260 @@ TEST(WeightingRuns, FourierSigmaIsThatOfTheObservationCarriedToTheAmplitude) {
             }
     }
     EXPECT_EQ(entries, 5);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The options of a job, path by path
+// ---------------------------------------------------------------------------
+
+// q / w of a crystal observation by weighting scheme iwg (scheme 3 with
+// the coefficients of the table's WGHT line), worked out here.
+const Scheme table_scheme{0.05, 2, 3, 100, 50, 0.3};
+const std::string table_wght = "WGHT 0.05 2 3 100 50 0.3 fixed";
+Weight crystal_weight(int iwg, double mean_variance) {
+  return [=](double o, double sg, double fc, double s) {
+    switch (iwg) {
+      case 1: return 1 / mean_variance;
+      case 2: return 1 / (sg * sg + 0.01 * std::pow((2 * fc + o) / 3, 2));
+      case 3: return weight(table_scheme, o, sg, fc, s);
+      default: return 1 / (sg * sg);
+    }
+  };
+}
+
+// A crystal job of weighting scheme iwg ends at the scale, Chi2 and esd of
+// the fit with its weights worked out here.
+void crystal_weights_row(const fs::path& dir, bool laue, int iwg) {
+  const std::vector<Observation> obs = five_observations();
+  klvr_test::write_file(dir / "nacl.int", intensity_file(obs));
+  klvr_test::write_file(dir / "nacl.dat", laue_file(obs));
+  const std::string code = "crystal";
+  const run_text::Values v =
+      nacl_runs::refine(dir, code,
+                        crystal_job(laue ? "laue_nacl.pcr" : "mono_nacl.pcr", laue ? laue_job_line : mono_job_line,
+                                    iwg, table_wght));
+  const std::string out = klvr_test::read_file(dir / (code + ".out"));
+  const std::vector<Row> rows = listed_rows(out);
+  ASSERT_EQ(rows.size(), 5u);
+  double mean = 0;
+  for (const Observation& o : obs) mean += o.sigma * o.sigma / 5;
+  const run_text::Value scale = scale_of(v);
+  const Fit own = own_fit(crystal_weight(iwg, mean), rows, obs, scale.value);
+  EXPECT_NEAR(last_value(out, " =>    Chi2(Intens): "), own.chi2, 0.006 * own.chi2);
+  EXPECT_NEAR(scale.value, own.scale, 0.02 * scale.sigma);
+  EXPECT_NEAR(scale.sigma, own.esd, 0.01 * own.esd);
+}
+
+// The isotropic extinction of a monochromatic job (Ext-Model 1, E = 20
+// kept): every listed y is (1 + E 0.001 lambda^3 |F|^2 / sin 2theta)^(-1/2)
+// (|F|^2 of this test's scattering lengths, which the program's tables
+// give to a few parts in 10^4).
+void isotropic_extinction_row(const fs::path& dir) {
+  const std::vector<Observation> obs = five_observations();
+  klvr_test::write_file(dir / "nacl.int", intensity_file(obs));
+  nacl_runs::refine(dir, "extinction", crystal_job("mono_nacl.pcr", mono_job_line, 0, ""));
+  const std::vector<Row> rows = listed_rows(klvr_test::read_file(dir / "extinction.out"));
+  ASSERT_EQ(rows.size(), 5u);
+  for (const Row& r : rows)
+    EXPECT_NEAR(r.y, nacl_runs::isotropic_extinction(20, nacl_runs::f2(r.h), 1.2, r.s), 1.5e-4) << r.h << r.k << r.l;
+}
+
+// Two patterns weighted 1 and 3, with or without twin domains, end at the
+// scale of the fit weighted 0.25 and 0.75.
+void pattern_weight_row(const fs::path& dir, bool domains) {
+  std::vector<int> codes_a, codes_b;
+  const std::vector<Observation> a = crystal_observations(1.3, domains, codes_a),
+                                 b = crystal_observations(2.9, domains, codes_b);
+  klvr_test::write_file(dir / "a.int", intensity_file(a, codes_a));
+  klvr_test::write_file(dir / "b.int", intensity_file(b, codes_b));
+  const run_text::Value two = scale_of(nacl_runs::refine(dir, "two", twin_job({"a.int", "b.int"}, {1, 3}, domains)));
+  const std::vector<Row> rows = listed_rows(klvr_test::read_file(dir / "two.out"));
+  ASSERT_EQ(rows.size(), a.size() + b.size());
+  const std::vector<std::vector<Row>> by_pattern = {{rows.begin(), rows.begin() + static_cast<long>(a.size())},
+                                                    {rows.begin() + static_cast<long>(a.size()), rows.end()}};
+  const double own = own_scale(by_pattern, {a, b}, {0.25, 0.75}, two.value);
+  const double unweighted = own_scale(by_pattern, {a, b}, {0.5, 0.5}, two.value);
+  EXPECT_GT(std::fabs(own - unweighted), 0.1);
+  EXPECT_NEAR(two.value, own, 0.02 * std::fabs(own - unweighted));
+}
+
+// A bundled powder example, started from the end of its own run, with
+// weighting scheme iwg: the profile Chi2 of all points is that of the
+// scheme's weights over the points of the profile file (the counts their
+// variances): 1 / y for scheme 0, 1 / y_c (the calculated counts) for 1,
+// unit weights for 2 and 1 / [y + (0.1 P)^2], P = y / 3 + 2 y_c / 3, for 3.
+struct Powder_Example {
+  const char *data, *code, *job_line;
+  int excluded, refined;  // points at the start in an excluded region, parameters
+};
+const Powder_Example nacl_cw{"examples/nacl/nacl.dat", "nacl",
+                             "   0   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1", 1, 9};
+const Powder_Example caf2_tof{"examples/tof/caf2_tof.dat", "caf2_tof",
+                              "  -1   9   0   0   0   0   0   0   0   0   1   0   0   0  !-> Patt#: 1", 0, 3};
+void powder_weights_row(const fs::path& dir, const Powder_Example& e, int iwg) {
+  const fs::path data = klvr_test::source_path(e.data);
+  fs::copy_file(data, dir / data.filename(), fs::copy_options::overwrite_existing);
+  // The first run writes its control file at its end (Pcr 1).
+  std::string pcr = klvr_test::read_file(
+      klvr_test::source_path(std::string(e.data).substr(0, std::string(e.data).rfind('.')) + ".pcr"));
+  const std::string pcr_flag = "!Mat Pcr NLI Rpa Sym Sho\n   0   0";
+  if (pcr.find(pcr_flag) != std::string::npos) pcr = replace_once(pcr, pcr_flag, "!Mat Pcr NLI Rpa Sym Sho\n   0   1");
+  nacl_runs::refine(dir, e.code, pcr);
+  std::string job = e.job_line;
+  job.replace(26, 4, number("%4.0f", iwg));
+  if (iwg == 3) job += "\nWGHT 0.1 0 0 0 0 0.3333 fixed";
+  nacl_runs::refine(dir, "powder", replace_once(klvr_test::read_file(dir / (std::string(e.code) + ".pcr")), e.job_line, job));
+  const std::vector<nacl_runs::Prf_Point> points = nacl_runs::prf_points(dir / "powder.prf");
+  ASSERT_GT(points.size(), 1000u);
+  double sum = 0;
+  for (std::size_t k = static_cast<std::size_t>(e.excluded); k < points.size(); ++k) {
+    const double yo = points[k].obs, yc = points[k].calc, p = 0.3333 * yo + (1 - 0.3333) * yc;
+    const double v = iwg == 1 ? yc : iwg == 2 ? 1 : iwg == 3 ? yo + 0.01 * p * p : yo;
+    sum += (yo - yc) * (yo - yc) / v;
+  }
+  const double own = sum / (static_cast<double>(points.size()) - e.excluded - e.refined);
+  const std::string summary = klvr_test::read_file(dir / "powder.sum");
+  const double chi2 = std::stod(summary.substr(summary.find("Chi2:", summary.find(" => Rp: ")) + 5, 12));
+  EXPECT_NEAR(chi2, own, 0.006 * own);
+}
+
+// The flipping-ratio example with weighting scheme iwg (scheme 3: a 0.02,
+// c 1, f 0.3): Chi2(I+/I-) is sum q (o - c)^2 / w over its ratios, less
+// the refined moment, with the weights worked out here from the sigmas of
+// its file.
+void flipping_weights_row(const fs::path& dir, int iwg) {
+  for (const char* f : {"feal.int", "feal.pcr"})
+    fs::copy_file(klvr_test::source_path(std::string("examples/flipping/") + f), dir / f,
+                  fs::copy_options::overwrite_existing);
+  std::string job = mono_job_line;
+  job.replace(26, 4, number("%4.0f", iwg));
+  if (iwg == 3) job += "\nWGHT 0.02 0 1 0 0 0.3 fixed";
+  nacl_runs::refine(dir, "flipping", replace_once(klvr_test::read_file(dir / "feal.pcr"), mono_job_line, job));
+  std::map<std::array<int, 3>, double> sigma;
+  int line_number = 0;
+  for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(dir / "feal.int"))) {
+    if (++line_number <= 7 || line.size() < 32) continue;
+    sigma[{std::stoi(line.substr(0, 4)), std::stoi(line.substr(4, 4)), std::stoi(line.substr(8, 4))}] =
+        std::stod(line.substr(22, 10));
+  }
+  const std::string out = klvr_test::read_file(dir / "flipping.out");
+  std::vector<std::vector<double>> rows;
+  bool in = false;
+  for (const std::string& line : klvr_test::split_lines(out)) {
+    if (line.rfind("   h   k   l ivk   cod  (I+/I-)obs", 0) == 0) {
+      in = true;
+      continue;
+    }
+    if (!in) continue;
+    std::istringstream f(line);
+    std::vector<double> v(15);
+    for (double& x : v) f >> x;
+    if (!f) break;
+    rows.push_back(v);
+  }
+  ASSERT_GT(rows.size(), 20u);
+  double mean = 0;
+  for (const auto& [hkl, sg] : sigma) mean += sg * sg / static_cast<double>(sigma.size());
+  const Scheme flipping_scheme{0.02, 0, 1, 0, 0, 0.3};
+  double sum = 0;
+  for (const std::vector<double>& r : rows) {
+    const std::array<int, 3> hkl{static_cast<int>(r[0]), static_cast<int>(r[1]), static_cast<int>(r[2])};
+    ASSERT_TRUE(sigma.count(hkl)) << r[0] << r[1] << r[2];
+    const double o = r[5], c = r[6], sg = sigma[hkl], s = r[13];
+    const double w = iwg == 3 ? weight(flipping_scheme, o, sg, c, s) : crystal_weight(iwg, mean)(o, sg, c, s);
+    sum += w * (o - c) * (o - c);
+  }
+  const double own = sum / (static_cast<double>(rows.size()) - 1);
+  EXPECT_NEAR(last_value(out, "(Sum{w|Flipobs-Flipcalc|^2})/(N-P)                  = "), own, 0.002 * own + 1e-4);
+}
+
+// A powder Gaussian width whose square is not above zero at the start (W
+// below zero, kept) is said with its range before the cycles.
+void negative_width_row(const fs::path& dir) {
+  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), dir / "nacl.dat",
+                fs::copy_options::overwrite_existing);
+  nacl_runs::refine(dir, "negative_w",
+                    nacl_runs::nacl({{"   0.020000  -0.010000   0.005000", "   0.020000  -0.010000  -0.005000"},
+                                     {"     61.000     71.000     81.000", "     61.000     71.000      0.000"},
+                                     {"       9    !Number", "       8    !Number"}}));
+  const std::string out = klvr_test::read_file(dir / "negative_w.out");
+  EXPECT_NE(out.find(" => At the start the square of the Gaussian FWHM of phase no.    1 in pattern  1 is <= 0"),
+            std::string::npos);
+}
+
+// A time-of-flight rise or decay constant not above zero stops the run at
+// the set-up, naming the reflection.
+void tof_constant_row(const fs::path& dir, const std::string& constants, const std::string& named) {
+  klvr_test::write_file(dir / "caf2_tof.dat", klvr_test::read_file(klvr_test::source_path("examples/tof/caf2_tof.dat")));
+  klvr_test::write_file(
+      dir / "caf2_tof.pcr",
+      tof_example::control_file(
+          {{"    0.000000    0.000000    0.000000    0.030000    0.200000    0.005000", constants}}));
+  const klvr_test::ProcessResult r = tof_example::run(dir, "caf2_tof");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" =>  The rise or decay constant of reflection" + named + " of phase  1 is not above zero"),
+            std::string::npos)
+      << r.out;
+}
+
+// Every option of the table on each path either changes the result as
+// its formula says, checked against a calculation of this test's own, or
+// is refused (or said) at the set-up by name.
+TEST(WeightingRuns, EveryOptionChangesTheResultByItsFormulaOrIsRefused) {
+  struct Option_Row {
+    const char *path, *option;
+    std::function<void(const fs::path&)> check;
+  };
+  const Option_Row table[] = {
+      {"monochromatic", "Iwg 0", [](const fs::path& d) { crystal_weights_row(d, false, 0); }},
+      {"monochromatic", "Iwg 1", [](const fs::path& d) { crystal_weights_row(d, false, 1); }},
+      {"monochromatic", "Iwg 2", [](const fs::path& d) { crystal_weights_row(d, false, 2); }},
+      {"monochromatic", "Iwg 3", [](const fs::path& d) { crystal_weights_row(d, false, 3); }},
+      {"monochromatic", "Ext-Model 1", [](const fs::path& d) { isotropic_extinction_row(d); }},
+      {"monochromatic, two patterns", "W_PAT 1 3", [](const fs::path& d) { pattern_weight_row(d, false); }},
+      {"monochromatic, two patterns", "W_PAT 1 3, N_Domains 2", [](const fs::path& d) { pattern_weight_row(d, true); }},
+      {"Laue", "Iwg 0", [](const fs::path& d) { crystal_weights_row(d, true, 0); }},
+      {"Laue", "Iwg 1", [](const fs::path& d) { crystal_weights_row(d, true, 1); }},
+      {"Laue", "Iwg 2", [](const fs::path& d) { crystal_weights_row(d, true, 2); }},
+      {"Laue", "Iwg 3", [](const fs::path& d) { crystal_weights_row(d, true, 3); }},
+      {"flipping ratios", "Iwg 0", [](const fs::path& d) { flipping_weights_row(d, 0); }},
+      {"flipping ratios", "Iwg 1", [](const fs::path& d) { flipping_weights_row(d, 1); }},
+      {"flipping ratios", "Iwg 2", [](const fs::path& d) { flipping_weights_row(d, 2); }},
+      {"flipping ratios", "Iwg 3", [](const fs::path& d) { flipping_weights_row(d, 3); }},
+      {"powder CW", "Iwg 0", [](const fs::path& d) { powder_weights_row(d, nacl_cw, 0); }},
+      {"powder CW", "Iwg 1", [](const fs::path& d) { powder_weights_row(d, nacl_cw, 1); }},
+      {"powder CW", "Iwg 2", [](const fs::path& d) { powder_weights_row(d, nacl_cw, 2); }},
+      {"powder CW", "Iwg 3", [](const fs::path& d) { powder_weights_row(d, nacl_cw, 3); }},
+      {"powder TOF", "Iwg 0", [](const fs::path& d) { powder_weights_row(d, caf2_tof, 0); }},
+      {"powder TOF", "Iwg 1", [](const fs::path& d) { powder_weights_row(d, caf2_tof, 1); }},
+      {"powder TOF", "Iwg 2", [](const fs::path& d) { powder_weights_row(d, caf2_tof, 2); }},
+      {"powder TOF", "Iwg 3", [](const fs::path& d) { powder_weights_row(d, caf2_tof, 3); }},
+      {"powder CW", "W below zero", [](const fs::path& d) { negative_width_row(d); }},
+      {"powder TOF", "beta0 below zero",
+       [](const fs::path& d) {
+         tof_constant_row(d, "    0.000000    0.000000    0.000000   -0.010000    0.200000    0.005000",
+                          "   6   2   0");
+       }},
+      {"powder TOF", "alph0 below zero",
+       [](const fs::path& d) {
+         tof_constant_row(d, "    0.000000    0.000000   -0.100000    0.030000    0.200000    0.005000",
+                          "   2   0   0");
+       }},
+      {"powder TOF", "beta0 and beta1 zero",
+       [](const fs::path& d) {
+         tof_constant_row(d, "    0.000000    0.000000    0.000000    0.000000    0.200000    0.000000",
+                          "   9   3   1");
+       }},
+  };
+  int n = 0;
+  for (const Option_Row& row : table) {
+    SCOPED_TRACE(std::string(row.path) + ": " + row.option);
+    row.check(tof_example::fresh_dir("options_" + std::to_string(++n)));
   }
 }
 
