@@ -168,7 +168,6 @@ void pattern_agreement_sums(int p, int cycle, int end_flag) {
   rec.scor = scor;
   const int npts = pattern_input.npts(p);
   const std::vector<bool> excluded = excluded_points(p, npts);
-  const bool scheme = pattern_control.iwg(p) == 3 && wght.allocated() && p >= wght.lbound() && p <= wght.ubound();
 
   // Each point's terms in blocks of points on the threads, then the sums
   // point after point.
@@ -183,8 +182,8 @@ void pattern_agreement_sums(int p, int cycle, int end_flag) {
       const float bg = background_at_point(i, p);
       const float yo = y(i, p);
       const float ycal = bg + yc(i, p);
-      // Weighting scheme 3 weighs the point as the normal equations do.
-      const float v = scheme ? scheme_variance(wght(p), var(i, p), yo, ycal, 0.0f) : var(i, p);
+      // Each point is weighed as the normal equations weigh it.
+      const float v = point_weight_variance(p, var(i, p), yo, ycal);
       Point_Terms& e = at[i - 1];
       e = point_terms(yo, ycal, v, bg);
       e.wr = weighted(v) ? (yo - ycal) / std::sqrt(v) : 0.0f;

@@ -526,7 +526,8 @@ void pattern_weight_row(const fs::path& dir, bool domains) {
 // weighting scheme iwg: the profile Chi2 of all points is that of the
 // scheme's weights over the points of the profile file (the counts their
 // variances): 1 / y for scheme 0, 1 / y_c (the calculated counts) for 1,
-// unit weights for 2 and 1 / [y + (0.1 P)^2], P = y / 3 + 2 y_c / 3, for 3.
+// 1 / [1 + (0.2 (2 y_c + y) / 3)^2] for 2 (unit variances) and
+// 1 / [y + (0.1 P)^2], P = y / 3 + 2 y_c / 3, for 3.
 struct Powder_Example {
   const char *data, *code, *job_line;
   int excluded, refined;  // points at the start in an excluded region, parameters
@@ -553,7 +554,7 @@ void powder_weights_row(const fs::path& dir, const Powder_Example& e, int iwg) {
   double sum = 0;
   for (std::size_t k = static_cast<std::size_t>(e.excluded); k < points.size(); ++k) {
     const double yo = points[k].obs, yc = points[k].calc, p = 0.3333 * yo + (1 - 0.3333) * yc;
-    const double v = iwg == 1 ? yc : iwg == 2 ? 1 : iwg == 3 ? yo + 0.01 * p * p : yo;
+    const double v = iwg == 1 ? yc : iwg == 2 ? 1 + std::pow(0.2 * (2 * yc + yo) / 3, 2) : iwg == 3 ? yo + 0.01 * p * p : yo;
     sum += (yo - yc) * (yo - yc) / v;
   }
   const double own = sum / (static_cast<double>(points.size()) - e.excluded - e.refined);
