@@ -26,6 +26,15 @@ struct Wght_Type {
   float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f, e = 0.0f, f = 0.0f;
 };
 
+// The variance that weighting scheme 3 gives an observation o of own
+// variance v and calculated value c at sin(theta)/lambda s (0 for profile
+// points, whose scheme has no e term): v + d + e*s + (a*P)^2 + b*P with
+// P = f*o + (1 - f)*c.
+inline float scheme_variance(const Wght_Type& w, float v, float o, float c, float s) {
+  const float p = w.f * o + (1.0f - w.f) * c;
+  return v + w.d + w.e * s + (w.a * p) * (w.a * p) + w.b * p;
+}
+
 // Logical arrays hold one byte per element (0 false, 1 true).
 using Logical_Byte = std::uint8_t;
 

@@ -180,8 +180,10 @@ void pattern_agreement_sums(int p, int cycle, int end_flag) {
     for (int i = g * term_block + 1; i <= i1; ++i) {
       if (excluded[i - 1]) continue;
       const float bg = background_at_point(i, p);
-      const float yo = y(i, p), v = var(i, p);
+      const float yo = y(i, p);
       const float ycal = bg + yc(i, p);
+      // Each point is weighed as the normal equations weigh it.
+      const float v = point_weight_variance(p, var(i, p), yo, ycal);
       Point_Terms& e = at[i - 1];
       e = point_terms(yo, ycal, v, bg);
       e.wr = weighted(v) ? (yo - ycal) / std::sqrt(v) : 0.0f;

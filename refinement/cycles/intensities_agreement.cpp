@@ -180,6 +180,14 @@ void write_calculated_intensity_file(int p, int phi, const Intensity_Block& b) {
 
 }  // namespace
 
+float fourier_amplitude_sigma(float sigma, float fo, float k) {
+  const float floor = 0.001f * fo;
+  // At |Fo| = 0 the slope of |Fo| in o has no end: the amplitude whose
+  // value reaches one sigma stands for it.
+  const float s = fo * k != 0.0f ? sigma / (2.0f * fo * k) : k != 0.0f ? std::sqrt(std::fabs(sigma / k)) : 0.0f;
+  return std::isfinite(s) ? std::max(floor, std::fabs(s)) : floor;
+}
+
 float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   Intensity_Agreement_State& st = intensity_agreement_state;
   auto& rph = reflection_phases;
@@ -379,7 +387,6 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
           entries.push_back(e);
         } else {
           const float ratio = sum_c > 0.0f ? std::sqrt(o / sum_c) : 1.0f;
-          const float rel = o > 0.0f ? sigma / (2.0f * o) : 0.0f;
           const int top = first_member != 0 ? first_member : i;
           for (int jj = top; jj >= i; --jj) {
             if (icod(jj, p) == 0) continue;  // a member without a code adds nothing
@@ -397,8 +404,7 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
             e.fo = ratio * e.fc;
             e.phase = fhasen(jj, p) * 57.29578f;
             e.s = refs_at(jj, 4, p);
-            const float den = sj * corr(jj, p);
-            e.sigma = den != 0.0f ? std::max(0.001f * e.fo, rel * ratio / den) : 0.001f * e.fo;
+            e.sigma = fourier_amplitude_sigma(sigma, e.fo, sj * corr(jj, p));
             entries.push_back(e);
           }
         }

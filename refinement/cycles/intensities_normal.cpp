@@ -166,7 +166,7 @@ void normal_equations(int p, int npar, bool twin) {
   std::vector<float> g(static_cast<std::size_t>(std::max(npar, 0)) + 1, 0.0f);
   const int iwg = pattern_control.iwg(p);
   const Wght_Type wg = wght.allocated() && p <= wght.size() ? wght(p) : Wght_Type{};
-  const float wpat = twin ? 1.0f : control_file_head.w_pat(p);
+  const float wpat = control_file_head.w_pat(p);
   for (int phi = 1; phi <= run_control.nph; ++phi) {
     const int this_offset = atoms_before(phi);
     if (!takes_part(phi, p)) continue;

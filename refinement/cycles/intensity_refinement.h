@@ -99,4 +99,10 @@ void simulate_crystal_intensities(int p);
 // to the live plot. Returns Chi2 of the phase in the pattern.
 float intensity_agreement_factors(int p, int phi, int mode, int plot);
 
+// The standard deviation of an amplitude |Fo| of the Fourier files, taken
+// from the observed value o = k |Fo|^2 (k the reflection's scale times its
+// correction) and its sigma: sigma / (2 |Fo| k), never below 0.1 % of |Fo|;
+// sqrt(sigma / k) at |Fo| = 0.
+float fourier_amplitude_sigma(float sigma, float fo, float k);
+
 }  // namespace tessaro

@@ -17,6 +17,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
+#include "refinement/cycles/intensity_refinement.h"
 #include "refinement/cycles/lsq_cycles.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
@@ -371,7 +372,8 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
                 qd = pp.value(phase, 9, p), qe = pp.value(phase, 10, p), qf = pp.value(phase, 11, p);
     const int nd = std::clamp(phase_control.n_domains(phase), 0, limits::max_domains);
     const Domain_Table dt = domain_table(phase, p, nd);
-    const float w_extra = phase_state.rmua(phase)(p);
+    // Each pattern's observations carry its weight, as without domains.
+    const float w_extra = phase_state.rmua(phase)(p) * control_file_head.w_pat(p);
     gs.clear();
     int e = 0;
     for (int r = blk.last; r >= blk.first; --r) {
@@ -578,7 +580,6 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
         // the closing reflection; members without a code add nothing.
         fourier.clear();
         const float share = sc > 0.0f ? std::sqrt(o / sc) : 1.0f;
-        const float rel = o > 0.0f ? sigma / (2.0f * o) : 0.0f;
         const int top = first_member != 0 ? first_member : i;
         for (int j = top; j >= i; --j) {
           if (icod(j, p) == 0) continue;
@@ -590,8 +591,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
           en.fo = share * en.fc;
           en.phase = fhasen(j, p) * 57.29578f;
           en.s = refs_at(j, 4, p);
-          const float sj = scale_for(std::abs(icod(j, p))) * corr(j, p);
-          en.sigma = std::max(0.001f * en.fo, sj != 0.0f ? rel * share / sj : 0.0f);
+          en.sigma = fourier_amplitude_sigma(sigma, en.fo, scale_for(std::abs(icod(j, p))) * corr(j, p));
           fourier.push_back(en);
         }
         write_fourier_entries(std::abs(fou), fourier);

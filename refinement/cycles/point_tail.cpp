@@ -157,6 +157,20 @@ float background_at_point(int i, int p) {
   return bk(i, p);
 }
 
+float point_weight_variance(int p, float v, float obs, float ycal) {
+  switch (pattern_control.iwg(p)) {
+    case 2: {
+      const float s = 0.2f * (2.0f * ycal + obs) / 3.0f;
+      return s * s + v;
+    }
+    case 3:
+      return wght.allocated() && p >= wght.lbound() && p <= wght.ubound()
+                 ? scheme_variance(wght(p), v, obs, ycal, 0.0f)
+                 : v;
+    default: return v;
+  }
+}
+
 void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor) {
   const int n_refined = run_control.nref_par;
   if (background_flags.bg_recompute(p)) background_derivatives(i, p, x, cursor);
@@ -193,18 +207,7 @@ void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor) {
       var(i, p) = std::fabs(ycal / static_cast<float>(iww(i, p))) * profile_inputs.count_factor(p);
       w = 1.0f / var(i, p);
       break;
-    case 2: {
-      const float s = 0.2f * (2.0f * ycal + obs) / 3.0f;
-      w = 1.0f / (s * s + var(i, p));
-      break;
-    }
-    case 3: {
-      const Wght_Type& g = wght(p);
-      const float yp = g.f * obs + (1.0f - g.f) * ycal;
-      w = 1.0f / ((g.a * yp) * (g.a * yp) + var(i, p) + g.b * yp + g.d);
-      break;
-    }
-    default: w = 1.0f / var(i, p); break;
+    default: w = 1.0f / point_weight_variance(p, var(i, p), obs, ycal); break;
   }
   const float wp = w * control_file_head.w_pat(p);
   if (Point_Rows* rows = point_rows) {

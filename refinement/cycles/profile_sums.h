@@ -260,6 +260,13 @@ inline void keep_sweep_profile(int k, float asymmetry, float value, int tried = 
 // = yc and, in a refinement, the weight and the point's terms of VX and
 // RJAC (or of point_rows).
 void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor);
+// The variance whose inverse weighs a point of pattern p of variance v,
+// observed count obs and calculated count ycal (background included) by
+// the pattern's weighting scheme, in the normal equations and in the
+// agreement factors alike: v + s^2, s = 0.2 (2 ycal + obs) / 3, for scheme
+// 2, the coefficients of the WGHT line for scheme 3, v itself otherwise
+// (scheme 1 has set v from ycal).
+float point_weight_variance(int p, float v, float obs, float ycal);
 
 // ---- reflection quantities on the threads ----
 

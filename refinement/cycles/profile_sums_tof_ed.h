@@ -2,7 +2,19 @@
 // calculation: the quantities of one reflection and the point sums.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/runtime/array.h"
+
 namespace tessaro {
+
+// The stop of a run whose back-to-back exponential or moderator peak
+// (profile npr 9, 10 or 13) of reflection hkl of a phase, at time of flight
+// position, has a rise or decay constant alpha, beta that is not above zero
+// (or not a number): the constants and the reflection go to the listing and
+// the run ends. Nothing for sound constants or another profile.
+void stop_on_unsound_constants(int npr, int phase, const rt::Vec3<std::int32_t>& hkl, float position, float alpha,
+                               float beta);
 
 // Position (time of flight), Gaussian variance, Lorentzian width, total
 // FWHM and eta, rise and decay constants, squared structure factor and

@@ -52,6 +52,8 @@ float kernel_value(int p, int i, int phase, const rt::Vec3<float>& x, const rt::
   return c;
 }
 
+}  // namespace
+
 // A back-to-back exponential or moderator peak with a rise or decay
 // constant that is not a positive number has no profile: the run stops at
 // the first such reflection instead of filling the pattern with NaN.
@@ -68,8 +70,6 @@ void stop_on_unsound_constants(int npr, int phase, const rt::Vec3<std::int32_t>&
                        " is not above zero: check alph0, beta0, alph1, beta1 and the resolution file (see *.OUT)",
                    1);
 }
-
-}  // namespace
 
 void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz_negative) {
   Reflection_Start r;

@@ -17,6 +17,7 @@
 #include "platform/runtime/saturate.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/profile_sums.h"
+#include "refinement/cycles/profile_sums_tof_ed.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/sinks.h"
@@ -323,6 +324,21 @@ void point_windows(int p, int m, int nref, const Reflection_Windows& w, bool lis
   }
 }
 
+// The rise and decay constants of every reflection of a time-of-flight
+// pattern, whether or not its window reaches a point: a constant not above
+// zero gives a window that ends before it begins, and the reflection would
+// be left out of the pattern without a word.
+void check_tof_constants(int p, int nref) {
+  if (pattern_control.uni(p) != 1) return;
+  for (int n = 1; n <= nref; ++n) {
+    const Unpacked_Reflection u = unpack_reflection(irefs(n, p));
+    const int phase = phase_of(irefs(n, p));
+    if (phase < 1 || phase > limits::npht) continue;
+    stop_on_unsound_constants(phase_npr(phase, p), phase, rt::Vec3<std::int32_t>(u.h, u.k, u.l), refs_at(n, 2, p),
+                              refs_at(n, 5, p), refs_at(n, 6, p));
+  }
+}
+
 }  // namespace
 
 void order_point_reflections(int p, int m) {
@@ -340,6 +356,7 @@ void order_point_reflections(int p, int m) {
   const int nref = reflections_of(p);
   if (run_control.nph > 1) sort_reflections(p, maxreflx, 1000);
   if (pattern_control.ls3(p) != 0) list_reflections(p, nref);
+  check_tof_constants(p, nref);
   Reflection_Windows& windows = kept_windows(p);
   reflection_windows(p, m, nref, windows);
   point_windows(p, m, nref, windows, true);
@@ -348,6 +365,7 @@ void order_point_reflections(int p, int m) {
 void follow_point_windows(int p, int m) {
   if (run_dimensions.maxreflx > max_packed_reflections) return;
   const int nref = reflections_of(p);
+  check_tof_constants(p, nref);
   reflection_windows(p, m, nref, cycle_windows);
   Reflection_Windows& kept = kept_windows(p);
   if (cycle_windows.from == kept.from && cycle_windows.to == kept.to) return;

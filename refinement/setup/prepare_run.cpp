@@ -120,6 +120,7 @@ void open_optional_files() {
 void pattern_stages() {
   // A run without patterns writes none of these lines, the cycles included.
   if (npatt() < 1) return;
+  for (int p = 1; p <= npatt(); ++p) load_weighting_record(p);
   if (run_control.cry == 0) {
     if (run_control.nph == 1)
       for (int p = 1; p <= npatt(); ++p) pattern_control.ls3(p) = 0;

@@ -67,6 +67,10 @@ void list_microabsorption(int p);
 void list_tof_constants(int p);
 // Unit or file variances by Iwg.
 void adjust_variances(int p);
+// The pattern's weighting-scheme record (the coefficients of its WGHT line
+// when Iwg = 3, else zero) that the weights of the cycles, the agreement
+// factors and the esds use.
+void load_weighting_record(int p);
 // The plot-file code fix, the point-reduction line and the range lines.
 void list_point_reduction_and_ranges(int p);
 // Sample temperature of pattern p from the external temperature file of a

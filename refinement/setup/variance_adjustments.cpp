@@ -1,6 +1,9 @@
 // The variances of a pattern after reading, by its weighting code: unit
 // variances (Iwg = 2), or variances corrected from a table given against a
-// scattering variable in a variance-correction file (Iwg = 3).
+// scattering variable in a variance-correction file (Iwg = 3); and the
+// weighting-scheme record that the weights of Iwg = 3 take their
+// coefficients from.
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -150,6 +153,18 @@ void correct_from_file(int p) {
 }
 
 }  // namespace
+
+void load_weighting_record(int p) {
+  if (!wght.allocated() || p < wght.lbound() || p > wght.ubound()) return;
+  Wght_Type& w = wght(p);
+  if (pattern_control.iwg(p) != 3) {
+    w = Wght_Type{};
+    return;
+  }
+  const std::array<float, 6>& c = control_file_head.weighting(p);
+  w.flag = control_file_head.weighting_refine(p) ? 1 : 0;
+  w.a = c[0], w.b = c[1], w.c = c[2], w.d = c[3], w.e = c[4], w.f = c[5];
+}
 
 void adjust_variances(int p) {
   const int iwg = pattern_control.iwg(p);

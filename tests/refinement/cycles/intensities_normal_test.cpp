@@ -120,7 +120,7 @@ std::vector<double> weights(const Case& c, const std::vector<double>& ical) {
       if (c.wg.c < -0.0001f) q = 1.0 - std::exp(c.wg.c * s * s);
     }
     if (c.rmuc > 0.9f) v *= c.chi2;
-    w.push_back(q * (c.twin ? 1.0 : c.wpat) / std::max(v, 1.0e-10));
+    w.push_back(q * c.wpat / std::max(v, 1.0e-10));
   }
   return w;
 }
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"rmuc_at_bound", 0, {}, 0.9f, 2.0f, 1.0f, false},
         Case{"rmuc_scales_by_chi2", 0, {}, 0.95f, 2.0f, 1.0f, false},
         Case{"pattern_weight", 0, {}, 0.0f, 1.0f, 2.0f, false},
-        Case{"twin_no_pattern_weight", 2, {}, 0.0f, 1.0f, 2.0f, true}),
+        Case{"twin_pattern_weight", 2, {}, 0.0f, 1.0f, 2.0f, true}),
     [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 // A flipping-ratio simulation: every calculated reflection observes its

@@ -524,6 +524,35 @@ TEST_F(LaueRefinement, PhaseWithoutDomainsKeepsItsScaleInTheDomainRoutine) {
   EXPECT_NEAR(a[1], a[0], 1e-4 * a[0]);
 }
 
+// The pattern weight W_PAT scales the normal equations of the domain
+// routine as it does those of the plain one (the domain routine once left
+// it out, so that twinned data in several patterns were fitted unweighted).
+TEST_F(LaueRefinement, DomainRoutineWeighsItsPatternByWPat) {
+  phase_control.n_domains(1) = 2;
+  pattern_blocks.inc_spect(1) = 0;
+  place();
+  phase_pattern_parameters.value(1, laue_scale_slot(2), 1) = 0.3f;
+  phase_pattern_parameters.number(1, 1, 1) = 1;
+  phase_pattern_parameters.code(1, 1, 1) = 1.0f;
+  run_control.nref_par = 1;
+  laue_hooks.extinction_correction = [](int p, int i, int, const rt::Vec3<float>&, float, float) { corr(i, p) = 1.0f; };
+  std::array<double, 2> b{}, a{};
+  const std::array<float, 2> weights{1.0f, 0.25f};
+  for (int k = 0; k < 2; ++k) {
+    vx(1) = 0.0f;
+    rjac(1, 1) = 0.0f;
+    control_file_head.w_pat(1) = weights[static_cast<std::size_t>(k)];
+    laue_intensities_normal_matrix_domains(1, 1);
+    b[static_cast<std::size_t>(k)] = vx(1);
+    a[static_cast<std::size_t>(k)] = rjac(1, 1);
+  }
+  control_file_head.w_pat(1) = 1.0f;
+  ASSERT_NE(a[0], 0.0);
+  ASSERT_NE(b[0], 0.0);
+  EXPECT_NEAR(b[1], 0.25 * b[0], 1e-5 * std::abs(b[0]));
+  EXPECT_NEAR(a[1], 0.25 * a[0], 1e-5 * a[0]);
+}
+
 TEST_F(LaueRefinement, EntryPartsAreStoredUnderTheObservation) {
   // A nuclear-and-magnetic phase with its magnetic part on main
   // reflections: the list entry's magnetic part and A, B belong to the

@@ -254,8 +254,8 @@ inline void expect_table(const Table& t, const Extinction_Case& m, double within
   run_text::expect_same_ends(t.ends, t.names);
 }
 
-// The observed and calculated counts of every point of a profile file, as
-// it lists them (it divides its columns by ten until their maximum is below
+// The observed and calculated counts of every point of a profile file (of
+// 2theta or time of flight), as it lists them (it divides its columns by ten until their maximum is below
 // a million).
 struct Prf_Point {
   double obs = 0.0, calc = 0.0;
@@ -264,7 +264,7 @@ inline std::vector<Prf_Point> prf_points(const fs::path& prf) {
   std::vector<Prf_Point> points;
   bool on = false;
   for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(prf))) {
-    if (line.rfind(" 2Theta", 0) == 0) {
+    if (line.rfind(" 2Theta", 0) == 0 || line.rfind(" T.O.F.", 0) == 0) {
       on = true;
       continue;
     }

@@ -468,12 +468,13 @@ TEST(RunThreadCount, TimeOfFlightAndEnergyDispersiveQuantitiesOnTheThreadsKeepEv
 
 namespace {
 
-// A stop met inside the blocks of reflection quantities: the time-of-flight
-// example with alph0 -0.1 (alpha = alph0 + alph1 / d falls to zero at
-// d = 2), whose first reflection without a rise constant is (2 0 0), in
-// the last block of the first cycle. On 1, 4 and 15 threads the run ends by
-// the stop, status 1, its message once on the screen and once in the
-// listing, the listing the one-thread run's but for its clock lines.
+// A stop of the time-of-flight quantities: the example with alph0 -0.1
+// (alpha = alph0 + alph1 / d falls to zero at d = 2), whose first
+// reflection without a rise constant is (2 0 0); the set-up's check of
+// every reflection's constants meets it before the blocks of the first
+// cycle. On 1, 4 and 15 threads the run ends by the stop, status 1, its
+// message once on the screen and once in the listing, the listing the
+// one-thread run's but for its clock lines.
 TEST(RunThreadCount, AStopInTheTimeOfFlightQuantitiesEndsTheRunOnceOnAnyThreadCount) {
   const std::string pcr = replace_once(tof_example("caf2_tof.pcr"),
                                        "    0.000000    0.000000    0.000000    0.030000    0.200000    0.005000",

@@ -379,4 +379,41 @@ TEST(TofRuns, PeaksBelowTheRangeTakeNoPartInTheIntensityChi2) {
   }
 }
 
+// A decay constant beta = beta0 + beta1 / d^4 not above zero stops the run
+// at the set-up, naming the reflection and its constants, whether or not
+// the reflection's window (which ends before it begins when beta < 0)
+// reaches a point; beta computed here from the example's beta1 0.005 and
+// the cell 5.46 (before, beta0 -0.01 and -0.0003 ran to status 0 with
+// the peaks of those reflections missing from the pattern).
+TEST(TofRuns, ADecayConstantNotAboveZeroStopsTheRunAtItsReflection) {
+  struct Case {
+    const char* beta0;
+    int h, k, l;
+  };
+  for (const Case& c : {Case{"-0.01000", 6, 2, 0}, Case{"-0.00030", 2, 0, 0}, Case{"-0.01500", 5, 5, 1}}) {
+    SCOPED_TRACE(c.beta0);
+    const fs::path dir = fresh_dir("negative_beta");
+    const klvr_test::ProcessResult r =
+        refine_example(dir, {{"    0.000000    0.000000    0.000000    0.030000    0.200000    0.005000",
+                              std::string("    0.000000    0.000000    0.000000   ") + c.beta0 + "    0.200000    0.005000"}});
+    EXPECT_EQ(r.status, 1) << r.out;
+    char named[120];
+    std::snprintf(named, sizeof named, " =>  The rise or decay constant of reflection%4d%4d%4d of phase  1 is not above",
+                  c.h, c.k, c.l);
+    EXPECT_NE(r.out.find(named), std::string::npos) << r.out;
+    const std::string listing = klvr_test::read_file(dir / "caf2_tof.out");
+    const std::size_t at = listing.find(" => Rise and decay constants of the peak (alpha, beta):");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(listing.find("Rise and decay constants", at + 10), std::string::npos);
+    std::istringstream in(listing.substr(at + 56));
+    double alpha = 0.0, beta = 0.0;
+    ASSERT_TRUE(in >> alpha >> beta);
+    const double d = 5.46 / std::sqrt(double(c.h * c.h + c.k * c.k + c.l * c.l));
+    const double own = std::stod(c.beta0) + 0.005 / (d * d * d * d);
+    EXPECT_LE(own, 0.0);
+    EXPECT_NEAR(beta, own, 1e-4 * std::fabs(own) + 1e-8);
+    EXPECT_FALSE(fs::exists(dir / "caf2_tof.prf"));
+  }
+}
+
 }  // namespace

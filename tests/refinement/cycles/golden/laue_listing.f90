@@ -19,7 +19,7 @@ program laue_listing
   logical :: used(n)
   integer :: first(n)
   real, parameter :: scale = 0.05, sumf = 36.0, sumf2 = 385.0
-  real :: c, o, w, wd, wo, ssq, sdl, big, rf2, rf2w, rf, chi2, share, rel, fc, fo, sg
+  real :: c, o, w, wd, wo, ssq, sdl, big, rf2, rf2w, rf, chi2, share, fc, fo, sg
   real :: clam(4) = (/2.2, 1.2, 2.8, 1.5/), t
   integer :: i, j, e, m, top, ord(4)
   character(len=5) :: marker
@@ -95,12 +95,16 @@ program laue_listing
         fobs(i), ical(i), ratio(i)
     share = 1.0
     if (sc(i) > 0.0) share = sqrt(fobs(i) / sc(i))
-    rel = sigm(i) / (2.0 * fobs(i))
     do j = first(i), i
       if (cod(j) == 0) cycle
       fc = sqrt(ff(j))
       fo = share * fc
-      sg = max(0.001 * fo, rel * share / (scale * corr(j)))
+      sg = 0.001 * fo
+      if (fo * scale * corr(j) /= 0.0) then
+        sg = max(sg, sigm(i) / (2.0 * fo * scale * corr(j)))
+      else if (scale * corr(j) /= 0.0) then
+        sg = max(sg, sqrt(abs(sigm(i) / (scale * corr(j)))))
+      end if
       write(9, '(3I5,4F10.4)') h(j), k(j), l(j), fc, 0.0, fo, sg
     end do
   end do

@@ -22,7 +22,7 @@ program make_intensity_goldens
   character(len=60) :: extra(n)
   real :: scale(2) = [1.0, 2.0]
   real :: f2cal(n), sumc, o, delta, w, dif, largest, sd, sf, swd, swo, rf2, rf, rf2w, chi2
-  real :: ratio, rel, fc, fo, sg, sj
+  real :: ratio, fc, fo, sg, sj
   real :: ps(n), po(n), pc(n), psg(n), pd(n)
   integer :: pi(n), np, i, j, first, fou, order(n), t, m
   logical :: used(n)
@@ -127,14 +127,18 @@ program make_intensity_goldens
       else
         ratio = 1.0
       end if
-      rel = sigm(i) / (2.0 * o)
       if (first == 0) first = i
       do j = first, i
         if (cod(j) == 0) cycle
         sj = scale(cod(j))
         fc = sqrt(max(ff(j), 0.0))
         fo = ratio * fc
-        sg = max(0.001 * fo, rel * ratio / (sj * corr(j)))
+        sg = 0.001 * fo
+        if (fo * sj * corr(j) /= 0.0) then
+          sg = max(sg, sigm(i) / (2.0 * fo * sj * corr(j)))
+        else if (sj * corr(j) /= 0.0) then
+          sg = max(sg, sqrt(abs(sigm(i) / (sj * corr(j)))))
+        end if
         select case (fou)
         case (1)
           write(9, '(3i5,4f10.4)') hh(j), kk(j), ll(j), fc, fhas(j) * 57.29578, fo, sg
