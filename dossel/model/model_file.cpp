@@ -92,6 +92,12 @@ bool any_propagation_vectors() {
 
 bool run_wants_data_file() { return control_file_head.single_pattern_layout && std::abs(pattern_control.job(1)) <= 1; }
 
+void set_pattern_in_use(int d) {
+  run_dimensions.w_pat(d) = 1;
+  control_file_head.pattern_use_flag(d) = 1;
+  control_file_head.w_pat(d) = 1.0f;
+}
+
 void clear_model() {
   init_global_state();
   blank_data_file_names();

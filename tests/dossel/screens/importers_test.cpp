@@ -11,6 +11,9 @@
 #include "platform/runtime/file_code.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
+#include "dossel/model/atom_grids.h"
+#include "dossel/screens/grid_screens.h"
+#include "tests/dossel/model/numbering_support.h"
 #include "tests/dossel/model/structure_texts.h"
 #include "tests/dossel/screens/dossel_fixture.h"
 
@@ -420,6 +423,78 @@ TEST_F(Dossel, AnImportAfterAnEditAsksAndItsDialogOpensInTheModelsFolder) {
     });
     command(c.command);
     EXPECT_EQ(fs::path(folder), home_ / "job");
+    dossel::dossel_end();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using klvr_gui_test::Modal;
+
+// The model's codes of the boxes the test ticks: B of each atom, the scale,
+// a, U V W and the first background coefficient.
+std::vector<float> ticked_codes() {
+  std::vector<float> codes;
+  for (int j = 1; j <= phase_control.nat(1); ++j) codes.push_back(atom_parameters.code(j, slots::atom_biso));
+  for (int s : {slots::cell_a, 1, 3, 4, 5}) codes.push_back(phase_pattern_parameters.code(1, s, 1));
+  codes.push_back(pattern_parameters.code(14, 1));
+  return codes;
+}
+
+// A model the editor made, an imported structure or the template's fresh
+// one, refines what its boxes tick as a file read does: each tick is saved
+// as a numbered code, counted, and kept in the model.
+TEST_F(Dossel, BoxesTickedInAMadeModelAreSavedAsCodes) {
+  struct Case {
+    const char* name;
+    int command;
+    int refined;
+  };
+  for (const Case& c : {Case{"cif", cmd_cif, 8}, Case{"template", cmd_simple, 6}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = home_ / c.name;
+    const fs::path cif = copy_here("nacl.cif", dir);
+    ASSERT_TRUE(start(dir));
+    if (c.command == cmd_cif) choose(cif);
+    klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+    command(c.command);
+    if (c.command == cmd_cif) {
+      ASSERT_EQ(phase_control.nat(1), 2);
+      klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1509); });  // Refine B_iso
+      klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+      open_atom_grid(1);
+    }
+    klvr_gui_test::on_next_modal([](Modal& m) {
+      m.tick_cell(1266, 2, 1, true);  // Scale
+      m.tick_cell(1378, 2, 1, true);  // a
+      Modal fwhm = m.page(143);
+      for (int col : {2, 4, 6}) fwhm.tick_cell(1381, col, 1, true);  // U V W
+      m.press_button(gui::dialog_ok);
+    });
+    edit_profile_parameters(1, 1);
+    klvr_gui_test::on_next_modal([](Modal& m) {
+      m.tick_cell(1042, 2, 1, true);  // a_0
+      m.press_button(gui::dialog_ok);
+    });
+    edit_background(1);
+    if (c.command == cmd_simple) {
+      choose(dir / "made.pcr");
+    }
+    command(cmd_save);
+    const fs::path saved = c.command == cmd_cif ? dir / "nacl.pcr" : dir / "made.pcr";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_TRUE(dossel_test::count_on_its_line(saved, c.refined)) << klvr_test::read_file(saved);
+    const std::vector<float> kept = ticked_codes();
+    for (std::size_t k = 0; k < kept.size(); ++k) EXPECT_GE(kept[k], 11.0f) << "box " << k << " kept in the model";
+    // The file read back holds the same codes (the template's fresh model
+    // has no group yet: the reader wants one).
+    if (c.command == cmd_cif) {
+      run_identity.file_code = rt::ftext(512, (saved.parent_path() / saved.stem()).string());
+      load_control_file();
+      EXPECT_EQ(ticked_codes(), kept);
+    }
     dossel::dossel_end();
   }
 }
