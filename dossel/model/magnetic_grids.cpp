@@ -82,6 +82,10 @@ std::vector<std::pair<int, int>> wave_grid_rows(const Magnetic_Atoms& g) {
 }
 
 std::string store_magnetic_atoms(int phase, const Magnetic_Atoms& g) {
+  // A row without its label or type first: the messages below name atoms
+  // by their labels.
+  const Shown_Slots no_slot = [](const Atom_Row&, int) { return false; };
+  if (Grid_Value u; !rows_defined(g.atoms, no_slot, &u)) return naming_cell("Some Cells are undefined", u);
   std::vector<Atom_Row> rows = g.atoms;
   unsigned fields = 0;
   if (g.kind != 5) fields |= field_mag_vek;
