@@ -95,6 +95,12 @@ std::string store_magnetic_atoms(int phase, const Magnetic_Atoms& g) {
       if (g.kind == 15 && r.option == 6)
         return "Therm. Fact.: \"Biso -> BAniso\" is not available in a phase with displacement waves (atom " + r.label +
                ")";
+      // The file's form-factor parameters of such a phase are the slots
+      // of the first two displacement waves, and the dialog has no grid
+      // for them: the block written would be the waves' values and codes.
+      if (g.kind == 15 && r.option == 5)
+        return "Therm. Fact.: \"Form Factor\" is not available in a phase with displacement waves (atom " + r.label +
+               ")";
       // An N_t that no option carries stays while its row shows option 1.
       if (!(r.option == 1 && magnetic_option_of(r.n_t) == 0)) r.n_t = magnetic_n_t_of(r.option);
     }

@@ -437,6 +437,9 @@ TEST_F(Atom_Grids, WavesAndTheirLimit) {
   g = fill_magnetic_atoms(1);
   g.atoms[0].option = 6;
   EXPECT_NE(store_magnetic_atoms(1, g).find("Biso -> BAniso"), std::string::npos);
+  // "Form Factor" has no grid here: its block would be the waves' slots.
+  g.atoms[0].option = 5;
+  EXPECT_NE(store_magnetic_atoms(1, g).find("\"Form Factor\" is not available"), std::string::npos);
   g = fill_magnetic_atoms(1);
   slot(g.atoms[0], 3).defined = false;
   EXPECT_EQ(store_magnetic_atoms(1, g), "Some Cells are undefined");

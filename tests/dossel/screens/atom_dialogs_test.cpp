@@ -243,6 +243,21 @@ TEST_F(Atom_Grids, ARowWithoutItsLabelOrTypeIsRefusedByItsCell) {
   }
 }
 
+// "Form Factor" in a phase with displacement waves has no grid, and the
+// file's form-factor block would be the slots of the atom's waves (O1's
+// wave and its code 71 written twice): the choice is refused by its atom,
+// the dialog stays and nothing is stored.
+TEST_F(Atom_Grids, FormFactorOfAModulatedAtomIsRefused) {
+  open("magnetic_jbt15_cw.pcr");
+  const std::string before = saved("before.pcr");
+  std::string message;
+  refused_then_cancelled([](Modal& m) { m.choose_cell_option(1365, 15, 3, 5); }, &message);
+  open_atom_grid(1);
+  EXPECT_EQ(message, "Therm. Fact.: \"Form Factor\" is not available in a phase with displacement waves (atom O1)");
+  EXPECT_EQ(saved("after.pcr"), before);
+  EXPECT_EQ(before.find("<-FormFactor"), std::string::npos);
+}
+
 // A mode's "QVX Output" takes the flags the control file's reader takes,
 // -2 to 2: a word, a blank or another number is refused by its cell, the
 // dialog stays and nothing is stored; a flag typed is saved and read back.
