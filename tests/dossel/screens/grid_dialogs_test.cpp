@@ -493,7 +493,7 @@ TEST_F(GridDialogs, SizeStrainShowsTheLaueClassesOfTheModel) {
 // by its row and column and nothing is stored; fewer than two rules are
 // refused. The rules stored are saved, read back by the editor's reader and
 // run by the refinement program.
-TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
+TEST_F(GridDialogs, RuleRowsPassOverEmptyRowsAndRefuseARowThatDoesNotRead) {
   namespace ts = tessaro;
   struct Page {
     const char* name;
@@ -505,6 +505,7 @@ TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
     int (*rules)();
     const std::array<int, 5>& (*indices)(int rule);
     float (*value)(int rule);
+    float& (*code)(int rule);
   } pages[] = {
       {"size", 265, 1387, "Sz", "Incorrect number of rules",
        [] {
@@ -516,7 +517,8 @@ TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
        [](int r) -> const std::array<int, 5>& {
          return ts::phase_model_state.size_cond_n(1)[static_cast<std::size_t>(r - 1)];
        },
-       [](int r) { return phase_pattern_parameters.value(1, 50 + r, 1); }},
+       [](int r) { return phase_pattern_parameters.value(1, 50 + r, 1); },
+       [](int r) -> float& { return phase_pattern_parameters.code(1, 50 + r, 1); }},
       {"shift", 207, 1277, "Shift", "Insufficient number of relations",
        [] {
          ts::phase_control.sol(1) = 1;
@@ -529,7 +531,8 @@ TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
        [](int r) -> const std::array<int, 5>& {
          return ts::phase_model_state.shift_cond_n(1)[static_cast<std::size_t>(r - 1)];
        },
-       [](int r) { return phase_pattern_parameters.value(1, 63 + r, 1); }},
+       [](int r) { return phase_pattern_parameters.value(1, 63 + r, 1); },
+       [](int r) -> float& { return phase_pattern_parameters.code(1, 63 + r, 1); }},
   };
   struct Case {
     int row;
@@ -573,11 +576,31 @@ TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
     EXPECT_EQ(p.rules(), 3);
     EXPECT_EQ(p.indices(3), (std::array<int, 5>{1, 1, 0, 2, 0}));
     EXPECT_FLOAT_EQ(p.value(3), 0.03f);
-    // Fewer than two rules: row 2 emptied ends the list after row 1.
+    // A rule typed below an empty row (row 3 emptied, row 4 filled and
+    // ticked) is the third rule, with its value and its box.
+    klvr_gui_test::on_next_modal([&p](Modal& m) {
+      Modal rules = m.page(p.page);
+      const char* row4[] = {"0", "1", "1", "3", "1", "0.04"};
+      for (int col = 1; col <= 6; ++col) {
+        rules.set_cell(p.grid, col, 3, "");
+        rules.set_cell(p.grid, col, 4, row4[col - 1]);
+      }
+      rules.tick_cell(p.grid, 7, 4, true);
+      m.press_button(gui::dialog_ok);
+    });
+    p.edit();
+    klvr_gui_test::expect_all_handled();
+    EXPECT_EQ(p.rules(), 3);
+    EXPECT_EQ(p.indices(3), (std::array<int, 5>{0, 1, 1, 3, 1}));
+    EXPECT_FLOAT_EQ(p.value(3), 0.04f);
+    EXPECT_FLOAT_EQ(p.code(3), 1.0f);
+    p.code(3) = 0.0f;  // refined, the rule would select too few reflections
+    // Fewer than two rules: rows 2 and 3 emptied leave row 1 alone.
     std::string text;
     klvr_gui_test::on_next_modal([&p](Modal& m) {
       Modal rules = m.page(p.page);
-      for (int col = 1; col <= 6; ++col) rules.set_cell(p.grid, col, 2, "");
+      for (int row : {2, 3})
+        for (int col = 1; col <= 6; ++col) rules.set_cell(p.grid, col, row, "");
       m.press_button(gui::dialog_ok);
     });
     expect_error(&text);
@@ -590,8 +613,8 @@ TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
     save_as(saved);
     open(saved);
     EXPECT_EQ(p.rules(), 3);
-    EXPECT_EQ(p.indices(3), (std::array<int, 5>{1, 1, 0, 2, 0}));
-    EXPECT_FLOAT_EQ(p.value(3), 0.03f);
+    EXPECT_EQ(p.indices(3), (std::array<int, 5>{0, 1, 1, 3, 1}));
+    EXPECT_FLOAT_EQ(p.value(3), 0.04f);
     run(saved);
   }
 }
