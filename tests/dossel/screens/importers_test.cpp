@@ -4,6 +4,7 @@
 // the refusals and the menu's Conversions.
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "dossel/screens/importers.h"
@@ -443,6 +444,20 @@ std::vector<float> ticked_codes() {
   return codes;
 }
 
+// The profile dialog's boxes of the scale, a and U V W ticked, and the
+// background's of a_0, each then OK.
+void tick_profile_boxes(Modal& m) {
+  m.tick_cell(1266, 2, 1, true);  // Scale
+  m.tick_cell(1378, 2, 1, true);  // a
+  Modal fwhm = m.page(143);
+  for (int col : {2, 4, 6}) fwhm.tick_cell(1381, col, 1, true);  // U V W
+  m.press_button(gui::dialog_ok);
+}
+void tick_background_box(Modal& m) {
+  m.tick_cell(1042, 2, 1, true);  // a_0
+  m.press_button(gui::dialog_ok);
+}
+
 // A model the editor made, an imported structure or the template's fresh
 // one, refines what its boxes tick as a file read does: each tick is saved
 // as a numbered code, counted, and kept in the model.
@@ -466,18 +481,9 @@ TEST_F(Dossel, BoxesTickedInAMadeModelAreSavedAsCodes) {
       klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
       open_atom_grid(1);
     }
-    klvr_gui_test::on_next_modal([](Modal& m) {
-      m.tick_cell(1266, 2, 1, true);  // Scale
-      m.tick_cell(1378, 2, 1, true);  // a
-      Modal fwhm = m.page(143);
-      for (int col : {2, 4, 6}) fwhm.tick_cell(1381, col, 1, true);  // U V W
-      m.press_button(gui::dialog_ok);
-    });
+    klvr_gui_test::on_next_modal(tick_profile_boxes);
     edit_profile_parameters(1, 1);
-    klvr_gui_test::on_next_modal([](Modal& m) {
-      m.tick_cell(1042, 2, 1, true);  // a_0
-      m.press_button(gui::dialog_ok);
-    });
+    klvr_gui_test::on_next_modal(tick_background_box);
     edit_background(1);
     if (c.command == cmd_simple) {
       choose(dir / "made.pcr");
@@ -497,6 +503,75 @@ TEST_F(Dossel, BoxesTickedInAMadeModelAreSavedAsCodes) {
     }
     dossel::dossel_end();
   }
+}
+
+}  // namespace
+
+namespace {
+
+using klvr_gui_test::Modal;
+
+// The README's way from a measured pattern to a refined structure, as a
+// user takes it in a copy of examples/nacl: CIF -> PCR on nacl.cif and the
+// template's OK; the pattern's job made an X-ray refinement; in the
+// Refinement dialog 15 cycles, Refine B_iso, the scale, a and U V W, the
+// first background coefficient; File > Save; then the refinement program
+// on the file saved refines the cell to what the pattern holds.
+TEST_F(Dossel, TheReadmeStepsRefineAStructureImportedFromACif) {
+  const fs::path dir = home_ / "cifnacl";
+  fs::create_directories(dir);
+  for (const char* f : {"nacl.cif", "nacl.dat"})
+    fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + f), dir / f);
+  ASSERT_TRUE(start(dir));
+  choose(dir / "nacl.cif");
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Simple Calculation Template");
+    m.press_button(gui::dialog_ok);
+  });
+  command(cmd_cif);
+  ASSERT_EQ(phase_control.nat(1), 2);
+  // Patterns: the pattern's data, its job an X-ray refinement.
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1022); });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.choose_tab(1441, 303); });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.page(303).choose_radio(1153);  // X-Ray
+    m.press_button(gui::dialog_ok);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1004);
+  EXPECT_EQ(pattern_control.job(1), 0);
+  // Refinement: the cycles and the boxes.
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.set_spin(1045, 15);
+    m.page(263).press_button(1034);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1509); });  // Refine B_iso
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.page(263).press_button(1271); });
+  klvr_gui_test::on_next_modal(tick_profile_boxes);
+  klvr_gui_test::on_next_modal([](Modal& m) { m.page(124).press_button(1125); });
+  klvr_gui_test::on_next_modal(tick_background_box);
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1030);
+  command(cmd_save);
+  ASSERT_TRUE(fs::exists(dir / "nacl.pcr"));
+  EXPECT_TRUE(dossel_test::count_on_its_line(dir / "nacl.pcr", 8)) << klvr_test::read_file(dir / "nacl.pcr");
+  dossel::dossel_end();
+#ifdef TESSARUN_PROGRAM
+  fs::current_path(dir);
+  ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}), 0);
+  EXPECT_NEAR(dossel_test::cell_a(dir / "nacl.pcr"), 5.6402, 5e-4);
+  // The displacement parameters refined away from the CIF's 1.20 and 0.95.
+  for (const std::string& line : klvr_test::read_lines(dir / "nacl.pcr"))
+    if (line.rfind("Na1 ", 0) == 0 || line.rfind("Cl1 ", 0) == 0) {
+      std::istringstream in(line);
+      std::string label, type;
+      double x = 0, y = 0, z = 0, b = 0;
+      in >> label >> type >> x >> y >> z >> b;
+      EXPECT_GT(std::fabs(b - (label == "Na1" ? 1.20 : 0.95)), 0.05) << line;
+    }
+  fs::current_path(home_);
+#endif
 }
 
 }  // namespace
