@@ -67,12 +67,19 @@ std::string naming_cell(std::string_view text, const std::string& cell) {
 std::string naming_cell(std::string_view text, const Grid_Value& v) { return naming_cell(text, v.cell); }
 
 bool rows_defined(const std::vector<Atom_Row>& rows, const Shown_Slots& shown, Grid_Value* undefined) {
-  for (const Atom_Row& r : rows)
+  const auto blank = [&](const std::string& text, const std::string& cell) {
+    if (text.find_first_not_of(' ') != std::string::npos) return false;
+    if (undefined) *undefined = {0.0f, 0.0f, false, cell};
+    return true;
+  };
+  for (const Atom_Row& r : rows) {
+    if (blank(r.label, r.label_cell) || blank(r.typ, r.typ_cell)) return false;
     for (int s = 1; s <= limits::nat_p; ++s)
       if (const Grid_Value& v = r.slot[static_cast<std::size_t>(s)]; shown(r, s) && !v.defined) {
         if (undefined) *undefined = v;
         return false;
       }
+  }
   return true;
 }
 

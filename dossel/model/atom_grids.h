@@ -43,6 +43,9 @@ std::string naming_cell(std::string_view text, const Grid_Value& v);
 struct Atom_Row {
   int source = 0;  // atom of the phase (from 1) the row was filled from; 0 new
   std::string label, typ;
+  // The cells the label and the type were read from ("Atom # 3, column
+  // Label"), for a refusal of a blank one to name.
+  std::string label_cell, typ_cell;
   int n_t = 0, spc = 0, mag = 0, vek = 0, nki = 0;
   int option = 1;                     // thermal / form-factor choice shown (from 1)
   std::array<Grid_Value, 65> slot{};  // slot s at [s]
@@ -117,6 +120,8 @@ std::string store_rigid_body_atoms(int phase, const Rigid_Atoms& g);
 struct Vector_Row {
   tessaro::Pol_Vector v;
   bool defined = true;
+  // The cells of the atom and irrep labels, for a refusal of a blank one.
+  std::string atm_cell, irrep_cell;
 };
 // The flags a mode's "QVX Output" cell takes, as the control file's reader
 // takes them on the A_MODES line.
@@ -129,6 +134,7 @@ struct Mode_Row {
   // ("Mode #3, column QVX Output").
   bool qvx_defined = true;
   std::string qvx_cell;
+  std::string label_cell;  // for a refusal of a blank label
 };
 struct Symmetry_Mode_Atoms {
   Nuclear_Atoms atoms;  // sash stays empty: the dialog has no SASH grid

@@ -21,8 +21,10 @@ enum Atom_Fields : unsigned {
 // Which slots of a row the dialog shows (and stores).
 using Shown_Slots = std::function<bool(const Atom_Row&, int slot)>;
 
-// Whether every shown value of the rows holds a number; else the first
-// that holds none into undefined, when given.
+// Whether every row has a label and a type and every shown value of the
+// rows holds a number; else the first cell that holds nothing into
+// undefined, when given (an atom line without its label or type is one
+// the control-file reader refuses).
 bool rows_defined(const std::vector<Atom_Row>& rows, const Shown_Slots& shown, Grid_Value* undefined = nullptr);
 
 // The rows into the phase (resized through the atom-list service); the

@@ -311,6 +311,12 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
     // The keyword in any case, as the refinement program takes it.
     const std::string key(tessaro::resolution_line_keyword(adj));
     const std::string where = file + ", line " + std::to_string(number_of_line);
+    // A look-up table (LIST_SIG_GAM_ALF_BET_SHIFT n and its rows, LISTALFBET,
+    // ...) is nothing the dialog shows: its rows are the table's, and a
+    // Save would lose it. The file is left as it is.
+    if (key.starts_with("LIST"))
+      return "The resolution file holds a look-up table (" + key +
+             "), which this dialog does not edit: it is left as it is\r\n(" + where + ")";
     // A keyword line whose values do not read is refused, as the refinement
     // program refuses it: never a value passed over.
     bool values_read = true;

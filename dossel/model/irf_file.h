@@ -107,7 +107,9 @@ std::string write_irf_template(const std::string& name, const Irf_Fields& fields
 // file ends at its U V W row (and the row after it when that holds six
 // numbers too). Empty on success; else the message naming the file (and
 // the line where there is one), fields unchanged; a kind the dialog does
-// not edit (a five-column table, IRESO 8) is refused so.
+// not edit (a five-column table, IRESO 8) is refused so, as is a file
+// holding a time-of-flight look-up table (LIST_SIG_GAM_ALF_BET_SHIFT and
+// the other LIST keywords).
 std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fields);
 
 // The kind announced by the first line of the file; 0, with the message

@@ -82,6 +82,10 @@ std::vector<std::pair<int, int>> wave_grid_rows(const Magnetic_Atoms& g) {
 }
 
 std::string store_magnetic_atoms(int phase, const Magnetic_Atoms& g) {
+  // A row without its label or type first: the messages below name atoms
+  // by their labels.
+  const Shown_Slots no_slot = [](const Atom_Row&, int) { return false; };
+  if (Grid_Value u; !rows_defined(g.atoms, no_slot, &u)) return naming_cell("Some Cells are undefined", u);
   std::vector<Atom_Row> rows = g.atoms;
   unsigned fields = 0;
   if (g.kind != 5) fields |= field_mag_vek;
@@ -90,6 +94,12 @@ std::string store_magnetic_atoms(int phase, const Magnetic_Atoms& g) {
     for (Atom_Row& r : rows) {
       if (g.kind == 15 && r.option == 6)
         return "Therm. Fact.: \"Biso -> BAniso\" is not available in a phase with displacement waves (atom " + r.label +
+               ")";
+      // The file's form-factor parameters of such a phase are the slots
+      // of the first two displacement waves, and the dialog has no grid
+      // for them: the block written would be the waves' values and codes.
+      if (g.kind == 15 && r.option == 5)
+        return "Therm. Fact.: \"Form Factor\" is not available in a phase with displacement waves (atom " + r.label +
                ")";
       // An N_t that no option carries stays while its row shows option 1.
       if (!(r.option == 1 && magnetic_option_of(r.n_t) == 0)) r.n_t = magnetic_n_t_of(r.option);

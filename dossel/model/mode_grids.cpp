@@ -5,6 +5,7 @@
 
 #include "dossel/model/atom_grids.h"
 #include "dossel/model/atom_rows.h"
+#include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
 
@@ -46,7 +47,7 @@ Symmetry_Mode_Atoms fill_symmetry_mode_atoms(int phase) {
   for (Atom_Row& r : g.atoms.atoms) r.option = std::max(1, nuclear_option_of(r.n_t));
   const auto& st = atom_state;
   for (int i = 1; i <= std::min(st.n_vector_modes(phase), st.pol_rows); ++i)
-    g.vectors.push_back({atom_state.pol_vector(i, phase), true});
+    g.vectors.push_back({atom_state.pol_vector(i, phase), true, {}, {}});
   for (int k = 1; k <= std::min(st.n_amplitudes(phase), limits::n_amplitudes_max); ++k) {
     Mode_Row m;
     m.label = rt::trim(atom_state.amplitude_name_at(phase, k).view());
@@ -61,9 +62,15 @@ Symmetry_Mode_Atoms fill_symmetry_mode_atoms(int phase) {
 std::string store_symmetry_mode_atoms(int phase, const Symmetry_Mode_Atoms& g) {
   if (Grid_Value u; !rows_defined(g.atoms.atoms, mode_atoms_shown, &u))
     return naming_cell("Some cells are undefined (II)", u);
-  for (const Vector_Row& v : g.vectors)
+  // A blank label is a line the control-file reader stops at.
+  const auto blank = [](std::string_view text) { return rt::len_trim(text) == 0; };
+  for (const Vector_Row& v : g.vectors) {
     if (!v.defined) return "Some cells are undefined (III)";
+    if (blank(v.v.atm.view())) return naming_cell("Some cells are undefined (III)", v.atm_cell);
+    if (blank(v.v.irrep.view())) return naming_cell("Some cells are undefined (III)", v.irrep_cell);
+  }
   for (const Mode_Row& m : g.modes) {
+    if (blank(m.label)) return naming_cell("Some cells are undefined (IV)", m.label_cell);
     if (!m.amplitude.defined) return naming_cell("Some cells are undefined (IV)", m.amplitude);
     if (!m.qvx_defined) return naming_cell("Some cells are undefined (IV)", m.qvx_cell);
     if (m.qvx < qvx_lowest || m.qvx > qvx_highest)

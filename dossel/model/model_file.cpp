@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "dossel/model/atom_list.h"
 #include "dossel/model/codewords.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/ftext.h"
@@ -91,6 +92,12 @@ bool any_propagation_vectors() {
 }
 
 bool run_wants_data_file() { return control_file_head.single_pattern_layout && std::abs(pattern_control.job(1)) <= 1; }
+
+void set_pattern_in_use(int d) {
+  run_dimensions.w_pat(d) = 1;
+  control_file_head.pattern_use_flag(d) = 1;
+  control_file_head.w_pat(d) = 1.0f;
+}
 
 void clear_model() {
   init_global_state();
@@ -206,6 +213,15 @@ std::string write_model_file(const std::string& path) {
   for (int p = 1; p <= model_phases(); ++p)
     if (const std::string why = symmetry_form_refusal(phase_control.jbt(p), phase_control.isy(p)); !why.empty())
       return why + ". Phase: " + std::to_string(p);
+  // Nor an atom line without its label or type, which the reader stops at.
+  for (int p = 1; p <= model_phases(); ++p)
+    for (int k = 1; k <= phase_control.nat(p) && first_atom(p) + k <= limits::nats; ++k) {
+      const std::size_t a = static_cast<std::size_t>(first_atom(p) + k - 1);
+      for (const auto& [text, what] :
+           {std::pair{atom_texts.label[a].view(), "label"}, {atom_texts.typ[a].view(), "type"}})
+        if (rt::len_trim(text) == 0)
+          return "Atom " + std::to_string(k) + " has no " + what + ". Phase: " + std::to_string(p);
+    }
   const bool own_file = path == model_code() + ".pcr";
   if (!own_file) {
     // Another target (the unsaved copy): the writer rewrites the file on

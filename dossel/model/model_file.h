@@ -27,6 +27,12 @@ bool any_propagation_vectors();
 // (|Job| 0 or 1) wants a data file chosen when none is beside the file.
 bool run_wants_data_file();
 
+// Pattern d taken into the refinement as a file's pattern is: flagged in
+// use, with the weight 1. A pattern the editor makes (an import, the
+// template, a pattern added) is one; left out, its phases' codes and its
+// own are dropped by the numbering, and a tick saves as no code.
+void set_pattern_in_use(int d);
+
 // The model Close leaves: the refinement program's defaults with no
 // pattern and no phase, the data-file names blanked, Pcr 1.
 void clear_model();

@@ -246,6 +246,7 @@ struct Size_Strain_Switches {
   int strain_class = 0;
   bool general_strain_shown = false;
   int size = 1;
+  int size_model = 0;  // the Size-Model opened on
   int size_class = 0;
   std::vector<std::array<int, 5>> size_rules;
   bool general_size = false;
@@ -268,6 +269,10 @@ void store_isotropic_strain(int phase, int pattern, const std::array<float, 6>& 
 std::vector<Grid_Place> lorentzian_strain_places(int phase, int pattern);
 std::vector<Grid_Place> size_rule_places(int phase, int pattern);
 void store_size_model(int phase, int size);
+// The Size-Model the platelet page stores for the model it was opened on:
+// the vector model keeps its sign (1 platelets, -1 needles); any other
+// model becomes 1.
+int size_vector_model(int size);
 void store_size_rule(int phase, int rule, const std::array<int, 5>& n);
 // Size-Model -complete, and the refusal when fewer than 2 rules are
 // complete (stored all the same, as the dialog always did).

@@ -7,6 +7,7 @@
 
 #include "dossel/model/job_dialogs.h"
 #include "dossel/model/job_tables.h"
+#include "dossel/model/model_file.h"
 #include "library/tables/scattering_tables.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/count_changes/count_changes.h"
@@ -92,7 +93,7 @@ std::string add_pattern(int& c) {
   if (!increase_patterns()) return std::string(too_many_patterns);
   run_dimensions.npatt += 1;
   c = run_dimensions.npatt;
-  control_file_head.w_pat(c) = 1.0f;
+  set_pattern_in_use(c);
   return {};
 }
 

@@ -37,6 +37,7 @@ void reset_to_one_pattern() {
   blank_data_file_names();
   run_control.nph = 1;
   run_dimensions.npatt = 1;
+  set_pattern_in_use(1);
   phase_control.ph_contr(1)(1) = 1;
   control_file_head.single_pattern_layout = true;
   run_control.pcr = 1;

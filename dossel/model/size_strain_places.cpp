@@ -136,6 +136,7 @@ Size_Strain_Switches size_strain_switches(int phase) {
   s.strain_class = strain_class_option(strain);
   s.general_strain_shown = s.strain != 4 && std::abs(str) == 3;
   s.size = size_model_option(size);
+  s.size_model = size;
   s.size_class = size_class_option(size);
   if (size <= -2 && size >= -size_rules)
     for (int r = 1; r <= -size; ++r)
@@ -189,6 +190,8 @@ std::vector<Grid_Place> size_rule_places(int phase, int pattern) {
 }
 
 void store_size_model(int phase, int size) { phase_pattern_state.size_model(phase) = size; }
+
+int size_vector_model(int size) { return size == -1 ? -1 : 1; }
 
 void store_size_rule(int phase, int rule, const std::array<int, 5>& n) {
   phase_model_state.size_cond_n(phase)[static_cast<std::size_t>(rule - 1)] = n;

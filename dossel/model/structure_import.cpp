@@ -74,6 +74,7 @@ void fresh_model() {
   run_control.aut = true;
   run_control.nph = 1;
   run_dimensions.npatt = 1;
+  set_pattern_in_use(1);
   run_control.pcr = 1;
   phase_control.ph_contr(1)(1) = 1;
   phase_control.nat(1) = 0;

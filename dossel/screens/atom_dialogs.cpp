@@ -197,6 +197,8 @@ std::vector<Atom_Row> Atoms_Part::read() const {
     Atom_Row a = stored(r) ? *stored(r) : Atom_Row{};
     a.label = rt::trim(gui::grid_get_cell_string(atoms_, 1, r));
     a.typ = rt::trim(gui::grid_get_cell_string(atoms_, 2, r));
+    a.label_cell = grid_cell_name(atoms_, 1, r);
+    a.typ_cell = grid_cell_name(atoms_, 2, r);
     for (int s = 1; s <= 5; ++s)
       a.slot[static_cast<std::size_t>(s)] =
           ad::get_value(atoms_, 2 * s + 1, r, a.slot[static_cast<std::size_t>(s)].code);

@@ -110,14 +110,17 @@ int read_rule_rows(int grid, const std::vector<Grid_Place>& places,
   struct Rule {
     std::array<int, 5> n{};
     double value = 0.0;
+    int row = 0;
   };
   std::vector<Rule> rules;
   for (int r = 1; r <= static_cast<int>(places.size()); ++r) {
     bool empty = true;
     for (int c = 1; c <= 6 && empty; ++c)
       empty = gui::grid_get_cell_string(grid, c, r).find_first_not_of(' ') == std::string::npos;
-    if (empty) break;
+    // An empty row between rules is passed over: the rules below it count.
+    if (empty) continue;
     Rule rule;
+    rule.row = r;
     for (int c = 1; c <= 6; ++c) {
       gui::take_no_value();
       bool read = true;
@@ -140,7 +143,7 @@ int read_rule_rows(int grid, const std::vector<Grid_Place>& places,
     const Grid_Place& place = places[static_cast<std::size_t>(r - 1)];
     store(r, rule.n);
     *place.value = static_cast<float>(rule.value);
-    read_refine_checkbox(grid, 7, r, *place.code);
+    read_refine_checkbox(grid, 7, rule.row, *place.code);
   }
   return static_cast<int>(rules.size());
 }

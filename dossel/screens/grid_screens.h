@@ -47,11 +47,11 @@ void refine_grid_places(const std::vector<Grid_Place>& places, bool refine, std:
                         Grid_Page page_of = nullptr, int grid = 0);
 // The rows of a grid of rules on hkl (the integers n1 to n5 in columns 1
 // to 5, the rule's value in column 6 and its refine box in column 7, on
-// the current dialog), from row 1 to the first empty row or to the last
-// place: rule r goes to store(r, n) and to places[r - 1]. A row with any
-// cell filled is read whole: when a cell of it does not read, nothing is
-// stored, the cell is named in unread and -1 returned. Else the number of
-// rules read.
+// the current dialog), every filled row from row 1 to the last place, the
+// empty rows between them passed over: the r-th rule filled goes to
+// store(r, n) and to places[r - 1]. A row with any cell filled is read
+// whole: when a cell of it does not read, nothing is stored, the cell is
+// named in unread and -1 returned. Else the number of rules read.
 int read_rule_rows(int grid, const std::vector<Grid_Place>& places,
                    const std::function<void(int rule, const std::array<int, 5>& n)>& store, std::string& unread);
 // Loads a dialog under a caption made at run time.

@@ -327,6 +327,8 @@ class Magnetic_Dialog {
           r <= static_cast<int>(model_.atoms.size()) ? model_.atoms[static_cast<std::size_t>(r - 1)] : Atom_Row{};
       a.label = rt::trim(gui::grid_get_cell_string(l_.atoms, 1, r));
       a.typ = rt::trim(gui::grid_get_cell_string(l_.atoms, 2, r));
+      a.label_cell = grid_cell_name(l_.atoms, 1, r);
+      a.typ_cell = grid_cell_name(l_.atoms, 2, r);
       if (l_.mag_column) {
         a.mag = gui::grid_get_cell_integer(l_.atoms, l_.mag_column, r);
         a.vek = gui::grid_get_cell_integer(l_.atoms, l_.mag_column + 1, r);

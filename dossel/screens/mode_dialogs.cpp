@@ -44,6 +44,8 @@ std::vector<Vector_Row> read_vector_rows() {
     row.v.nm = gui::grid_get_cell_integer(grid_vectors, 1, r);
     row.v.atm = rt::trim(gui::grid_get_cell_string(grid_vectors, 2, r));
     row.v.irrep = rt::trim(gui::grid_get_cell_string(grid_vectors, 3, r));
+    row.atm_cell = grid_cell_name(grid_vectors, 2, r);
+    row.irrep_cell = grid_cell_name(grid_vectors, 3, r);
     for (int j = 0; j < 3; ++j)
       row.v.v[static_cast<std::size_t>(j)] = static_cast<float>(gui::grid_get_cell_real(grid_vectors, 4 + j, r));
     row.v.coeff = static_cast<float>(gui::grid_get_cell_real(grid_vectors, 7, r));
@@ -70,6 +72,7 @@ std::vector<Mode_Row> read_mode_rows(const std::vector<Mode_Row>& stored) {
   for (int r = 1; r <= gui::dialog_get_integer(spin_modes); ++r) {
     Mode_Row m = r <= static_cast<int>(stored.size()) ? stored[static_cast<std::size_t>(r - 1)] : Mode_Row{};
     m.label = rt::trim(gui::grid_get_cell_string(grid_modes, 1, r));
+    m.label_cell = grid_cell_name(grid_modes, 1, r);
     m.amplitude = ad::get_value(grid_modes, 2, r, m.amplitude.code);
     gui::take_no_value();
     m.qvx = gui::grid_get_cell_integer(grid_modes, 4, r);

@@ -109,6 +109,8 @@ void edit_rigid_body_atoms(int phase) {
       Atom_Row a = r <= n_free ? model.free[static_cast<std::size_t>(r - 1)] : Atom_Row{};
       a.label = rt::trim(gui::grid_get_cell_string(grid_free, 1, r));
       a.typ = rt::trim(gui::grid_get_cell_string(grid_free, 2, r));
+      a.label_cell = grid_cell_name(grid_free, 1, r);
+      a.typ_cell = grid_cell_name(grid_free, 2, r);
       for (int s = 1; s <= 5; ++s)
         a.slot[static_cast<std::size_t>(s)] =
             ad::get_value(grid_free, 1 + 2 * s, r, a.slot[static_cast<std::size_t>(s)].code);
@@ -131,6 +133,7 @@ void edit_rigid_body_atoms(int phase) {
       Atom_Row a =
           r <= static_cast<int>(model.internal.size()) ? model.internal[static_cast<std::size_t>(r - 1)] : Atom_Row{};
       a.typ = rt::trim(gui::grid_get_cell_string(grid_internal, 1, r));
+      a.typ_cell = grid_cell_name(grid_internal, 1, r);
       for (int k = 0; k < (g.z_matrix ? 3 : 5); ++k) {
         Grid_Value& v = a.slot[static_cast<std::size_t>(internal_slots[k])];
         v = ad::get_value(grid_internal, 2 + 2 * k, r, v.code);

@@ -297,7 +297,7 @@ void edit_size_strain_parameters(int phase, int pattern) {
     if (size_choice == 1) {
       if (s.size_known || size_chosen) store_size_model(phase, 0);
     } else if (size_choice == 2) {
-      store_size_model(phase, 1);
+      store_size_model(phase, size_vector_model(s.size_model));
       if (!read_grid_places(of_grid(size_strain_places(phase, pattern), 1294), -1, dialog, microstructure_page,
                             &unread)) {
         return refuse("Platelets vector is undefined");

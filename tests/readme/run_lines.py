@@ -68,6 +68,7 @@ OUTPUTS = {
         "nacl.pcr": ["5.640"],
     },
     "tessarun pbso4": {"pbso4.so1": [], "pbso4.so2": [], "pbso4.so3": []},
+    "tessarun caf2_tof": {"caf2_tof.out": [" => Run finished at:", "5.4630"], "caf2_tof.prf": []},
     "wavect satellites.sat": {"satellites.kup": []},
     "valsum srtio3": {"srtio3.bvs": [], "srtio3_sum.bvs": ["2.109", "4.138", "2.082"]},
     "gofar nacl": {"nacl.prf": [], "nacl_pairs.lst": [], "nacl_pdf.out": []},
@@ -84,6 +85,7 @@ OUTPUTS = {
 WINDOWS = {
     "wtessarun nacl": ("Tessaro Program", {"nacl.out": [" => Run finished at:"], "nacl.sum": ["5.640"]}),
     "dossel nacl": ("Editor of PCR Files", {}),
+    "dossel": ("Editor of PCR Files", {}),
     "curvix nacl.xys": ("Curvix Version: 0.50-2012", {}),
     "curvix nacl.prf": ("Curvix Version: 0.50-2012", {}),
     "curvane nacl.dat 2": ("Curvane [Tessaro suite, crystallographic analysis]", {}),

@@ -30,6 +30,40 @@ void expect_same_atoms(const std::vector<Atom_Row>& a, const std::vector<Atom_Ro
 
 Grid_Value& slot(Atom_Row& r, int s) { return r.slot[static_cast<std::size_t>(s)]; }
 
+// ---- labels and types
+
+// A row without its label or type is refused before anything is stored
+// (the store names no cell of its own: the screens give the names), and a
+// model holding such an atom is never saved: the refinement program stops
+// at the line.
+TEST_F(Atom_Grids, AnAtomWithoutItsLabelOrTypeIsNeitherStoredNorSaved) {
+  open("atoms_two_phases.pcr");
+  const std::string before = saved("before.pcr");
+  for (const bool label : {true, false}) {
+    Nuclear_Atoms g = fill_nuclear_atoms(1);
+    Atom_Row& r = g.atoms[1];
+    (label ? r.label : r.typ) = "";
+    (label ? r.label_cell : r.typ_cell) = label ? "Atom # 2, column Label" : "Atom # 2, column Ntyp";
+    EXPECT_EQ(store_nuclear_atoms(1, g),
+              std::string("Some cells are undefined (II): Atom # 2, column ") + (label ? "Label" : "Ntyp"));
+    EXPECT_EQ(saved("after.pcr"), before);
+  }
+  for (const bool label : {true, false}) {
+    const std::size_t a = static_cast<std::size_t>(first_atom(2));  // phase 2's first atom
+    const auto kept_label = ts::atom_texts.label[a];
+    const auto kept_type = ts::atom_texts.typ[a];
+    if (label) ts::atom_texts.label[a] = "";
+    else
+      ts::atom_texts.typ[a] = "";
+    klvr_test::write_file(home_ / "blank.pcr", "kept");
+    EXPECT_EQ(write_model_file((home_ / "blank.pcr").string()),
+              std::string("Atom 1 has no ") + (label ? "label" : "type") + ". Phase: 2");
+    EXPECT_EQ(klvr_test::read_file(home_ / "blank.pcr"), "kept");
+    ts::atom_texts.label[a] = kept_label;
+    ts::atom_texts.typ[a] = kept_type;
+  }
+}
+
 // ---- nuclear atoms
 
 TEST_F(Atom_Grids, NuclearEditsInPhaseOneLeavePhaseTwoAlone) {
@@ -97,7 +131,10 @@ TEST_F(Atom_Grids, UndefinedCellsStoreNothingAndNameTheGrid) {
     SCOPED_TRACE(c.what);
     Nuclear_Atoms g = fill_nuclear_atoms(1);
     ASSERT_EQ(g.sash.size(), 1u);
-    g.atoms.push_back(Atom_Row{});  // a new atom too: Nat must not change
+    Atom_Row added;  // a new atom too: Nat must not change
+    added.label = "N9";
+    added.typ = "N";
+    g.atoms.push_back(added);
     c.spoil(g);
     const std::string message = store_nuclear_atoms(1, g);
     EXPECT_NE(message.find(c.message), std::string::npos) << message;
@@ -400,6 +437,9 @@ TEST_F(Atom_Grids, WavesAndTheirLimit) {
   g = fill_magnetic_atoms(1);
   g.atoms[0].option = 6;
   EXPECT_NE(store_magnetic_atoms(1, g).find("Biso -> BAniso"), std::string::npos);
+  // "Form Factor" has no grid here: its block would be the waves' slots.
+  g.atoms[0].option = 5;
+  EXPECT_NE(store_magnetic_atoms(1, g).find("\"Form Factor\" is not available"), std::string::npos);
   g = fill_magnetic_atoms(1);
   slot(g.atoms[0], 3).defined = false;
   EXPECT_EQ(store_magnetic_atoms(1, g), "Some Cells are undefined");

@@ -5,6 +5,7 @@
 // symbol gives against a table written from an independent library.
 #include <algorithm>
 
+#include "dossel/model/codewords.h"
 #include "dossel/model/job_dialogs.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/state/phase_state.h"
@@ -344,6 +345,20 @@ TEST_F(JobDialogs, PatternCountChanges) {
   EXPECT_EQ(add_pattern(c), too_many_patterns);
   EXPECT_EQ(run_dimensions.npatt, 50);
   EXPECT_FLOAT_EQ(control_file_head.w_pat(50), 0.25f);
+}
+
+// A pattern added to a New model takes part in the refinement as a
+// file's pattern does: a box ticked on it is numbered when saved, and the
+// pattern is flagged in use.
+TEST_F(JobDialogs, APatternAddedToANewModelRefinesWhatIsTicked) {
+  new_empty_model();
+  int c = 0;
+  ASSERT_EQ(add_pattern(c), "");
+  ASSERT_EQ(add_pattern(c), "");
+  pattern_parameters.code(1, 2) = 1.0f;  // Zero of pattern 2
+  number_model_for_writer(false, true);
+  EXPECT_GT(split_codeword(pattern_parameters.code(1, 2)).n, 0);
+  for (int d = 1; d <= 2; ++d) EXPECT_EQ(control_file_head.pattern_use_flag(d), 1) << d;
 }
 
 // Pattern 1 of two removed: the saved file reads back with the other one,

@@ -3,6 +3,7 @@
 // edits typed into the grids reach the model; a cell without a number or
 // a count the model cannot hold keeps the dialog open with its message.
 #include <algorithm>
+#include <tuple>
 
 #include <QTableWidget>
 
@@ -167,8 +168,10 @@ TEST_F(Atom_Grids, AnUndefinedCellKeepsTheDialogOpenAndIsNamed) {
     refused_then_cancelled(
         [&c](Modal& m) {
           if (c.typed) m.set_cell(1353, 3, c.row, c.typed);
-          else
+          else {
             m.set_cell(1353, 1, 3, "O5");  // its X cell stays empty
+            m.set_cell(1353, 2, 3, "O");
+          }
         },
         &message);
     open_atom_grid(1);
@@ -176,6 +179,83 @@ TEST_F(Atom_Grids, AnUndefinedCellKeepsTheDialogOpenAndIsNamed) {
     EXPECT_EQ(saved("after.pcr"), before);
     dossel::dossel_end();
   }
+}
+
+// A new row with its numbers typed but no label, or no type, is refused
+// by its cell in every atom grid, the dialog stays and nothing is stored:
+// an atom line without them is one the refinement program cannot read.
+TEST_F(Atom_Grids, ARowWithoutItsLabelOrTypeIsRefusedByItsCell) {
+  struct Case {
+    const char* file;
+    int spin, grid, x_column;
+    const char* refusal;
+    const char* type_header;
+    const char* row_header;  // before the row's number
+  };
+  const Case cases[] = {
+      {"atoms_two_phases.pcr", 1356, 1353, 3, "Some cells are undefined (II)", "Ntyp", "Atom # "},
+      {"atoms_symmetry_modes.pcr", 1356, 1028, 3, "Some cells are undefined (II)", "Ntyp", "Atom # "},
+      {"atoms_rigid_groups.pcr", 1411, 1361, 3, "Some Cells are undefined in free atoms area", "Ntyp", "Atom #"},
+      {"magnetic_jbt1_cw.pcr", 1356, 1357, 5, "Some Cells are undefined", "Ntyp", "Atom # "},
+      {"magnetic_cone.pcr", 1356, 1360, 3, "Some Cells are undefined", "NTyp", "Atom # "},
+      {"magnetic_jbt10_cw.pcr", 1356, 1362, 5, "Some Cells are undefined", "Ntyp", "Atom # "},
+      {"magnetic_jbt15_cw.pcr", 1356, 1365, 5, "Some Cells are undefined", "Ntyp", "Atom # "},
+  };
+  for (const Case& c : cases) {
+    for (const bool label_given : {false, true}) {
+      SCOPED_TRACE(std::string(c.file) + (label_given ? ", no type" : ", no label"));
+      open(c.file);
+      const std::string before = saved("before.pcr");
+      int row = 0;
+      then([&](Modal& m) {
+        row = m.spin_value(c.spin) + 1;
+        m.set_spin(c.spin, row);
+      });
+      std::string message;
+      refused_then_cancelled(
+          [&](Modal& m) {
+            if (label_given) m.set_cell(c.grid, 1, row, "O9");
+            for (int k = 0; k < 5; ++k) m.set_cell(c.grid, c.x_column + 2 * k, row, "0.5");
+          },
+          &message);
+      open_atom_grid(1);
+      EXPECT_EQ(message, std::string(c.refusal) + ": " + c.row_header + std::to_string(row) + ", column " +
+                             (label_given ? c.type_header : "Label"));
+      EXPECT_EQ(saved("after.pcr"), before);
+      dossel::dossel_end();
+    }
+  }
+  // The symmetry modes' labels: a vector's atom and irrep, a mode's name.
+  const std::tuple<int, int, const char*> labels[] = {
+      {1065, 2, "Some cells are undefined (III): Vector #1, column Atom Label"},
+      {1065, 3, "Some cells are undefined (III): Vector #1, column Irrep Label"},
+      {1066, 1, "Some cells are undefined (IV): Mode #1, column Label Amplitude"}};
+  for (const auto& [grid, column, refusal] : labels) {
+    SCOPED_TRACE(refusal);
+    open("atoms_symmetry_modes.pcr");
+    const std::string before = saved("before.pcr");
+    std::string message;
+    refused_then_cancelled([grid, column](Modal& m) { m.set_cell(grid, column, 1, ""); }, &message);
+    open_atom_grid(1);
+    EXPECT_EQ(message, refusal);
+    EXPECT_EQ(saved("after.pcr"), before);
+    dossel::dossel_end();
+  }
+}
+
+// "Form Factor" in a phase with displacement waves has no grid, and the
+// file's form-factor block would be the slots of the atom's waves (O1's
+// wave and its code 71 written twice): the choice is refused by its atom,
+// the dialog stays and nothing is stored.
+TEST_F(Atom_Grids, FormFactorOfAModulatedAtomIsRefused) {
+  open("magnetic_jbt15_cw.pcr");
+  const std::string before = saved("before.pcr");
+  std::string message;
+  refused_then_cancelled([](Modal& m) { m.choose_cell_option(1365, 15, 3, 5); }, &message);
+  open_atom_grid(1);
+  EXPECT_EQ(message, "Therm. Fact.: \"Form Factor\" is not available in a phase with displacement waves (atom O1)");
+  EXPECT_EQ(saved("after.pcr"), before);
+  EXPECT_EQ(before.find("<-FormFactor"), std::string::npos);
 }
 
 // A mode's "QVX Output" takes the flags the control file's reader takes,

@@ -47,6 +47,8 @@ class GridDialogs : public Grids {
   }
   // The next modal is an error box: its text, then OK.
   static void expect_error(std::string* text) { answer(text, "OK"); }
+  void expect_sign_kept_through_an_unedited_ok(const fs::path& file, const std::array<const char*, 2>& names, int& code,
+                                               const std::function<void()>& ok, const std::function<void()>& edit);
 };
 
 // ---- background coefficients
@@ -353,32 +355,28 @@ std::vector<double> calculated_counts(const fs::path& prf) {
 // again: OK on the axis page without an edit keeps its model, and the
 // refinement program calculates the profile of the file as it was (the
 // two models' profiles differ).
-TEST_F(GridDialogs, AxisShiftModelKeepsItsSignThroughAnUneditedOk) {
-  namespace ts = tessaro;
-  ASSERT_TRUE(start(home_));
-  const fs::path file = job("examples/nacl/nacl.pcr", "axis");
-  open(file);
-  ts::phase_control.sol(1) = 1;
-  ts::phase_control.more(1) = 1;
-  ts::phase_pattern_state.shift_axis(1) = {1.0f, 1.0f, 1.0f};
-  phase_pattern_parameters.value(1, 38, 1) = 0.05f;
+// A model code of the two signs, each saved, opened and saved again after
+// an OK of its dialog without an edit (ok presses OK on the dialog that
+// edit opens): the code reads back as it was, the refinement program
+// calculates the same profile from both files, and the two codes give
+// other profiles.
+void GridDialogs::expect_sign_kept_through_an_unedited_ok(const fs::path& file, const std::array<const char*, 2>& names,
+                                                          int& code, const std::function<void()>& ok,
+                                                          const std::function<void()>& edit) {
   std::vector<std::vector<double>> profiles;
-  for (const int mods : {1, -1}) {
-    SCOPED_TRACE(mods);
-    ts::phase_model_state.mods(1) = mods;
-    const std::string name = mods == 1 ? "cos" : "sin";
+  for (const int sign : {1, -1}) {
+    SCOPED_TRACE(sign);
+    code = sign;
+    const std::string name = names[sign == 1 ? 0 : 1];
     save_as(file.parent_path() / (name + ".pcr"));
     open(file.parent_path() / (name + ".pcr"));
-    ASSERT_EQ(ts::phase_model_state.mods(1), mods);
-    klvr_gui_test::on_next_modal([](Modal& m) {
-      EXPECT_EQ(m.tab(1204), 130);
-      m.press_button(gui::dialog_ok);
-    });
-    edit_hkl_shifts(1, 1);
-    EXPECT_EQ(ts::phase_model_state.mods(1), mods);
+    ASSERT_EQ(code, sign);
+    ok();
+    edit();
+    EXPECT_EQ(code, sign);
     save_as(file.parent_path() / (name + "_ok.pcr"));
     open(file.parent_path() / (name + "_ok.pcr"));
-    EXPECT_EQ(ts::phase_model_state.mods(1), mods);
+    EXPECT_EQ(code, sign);
     run(file.parent_path() / (name + ".pcr"));
     run(file.parent_path() / (name + "_ok.pcr"));
     const std::vector<double> read = calculated_counts(file.parent_path() / (name + ".prf"));
@@ -391,7 +389,52 @@ TEST_F(GridDialogs, AxisShiftModelKeepsItsSignThroughAnUneditedOk) {
   double largest = 0.0;
   for (std::size_t k = 0; k < profiles[0].size() && k < profiles[1].size(); ++k)
     largest = std::max(largest, std::fabs(profiles[0][k] - profiles[1][k]));
-  EXPECT_GT(largest, 1.0) << "the cosine and the sine model calculate other profiles";
+  EXPECT_GT(largest, 1.0) << names[0] << " and " << names[1] << " calculate other profiles";
+}
+
+TEST_F(GridDialogs, AxisShiftModelKeepsItsSignThroughAnUneditedOk) {
+  namespace ts = tessaro;
+  ASSERT_TRUE(start(home_));
+  const fs::path file = job("examples/nacl/nacl.pcr", "axis");
+  open(file);
+  ts::phase_control.sol(1) = 1;
+  ts::phase_control.more(1) = 1;
+  ts::phase_pattern_state.shift_axis(1) = {1.0f, 1.0f, 1.0f};
+  phase_pattern_parameters.value(1, 38, 1) = 0.05f;
+  expect_sign_kept_through_an_unedited_ok(
+      file, {"cos", "sin"}, ts::phase_model_state.mods(1),
+      [] {
+        klvr_gui_test::on_next_modal([](Modal& m) {
+          EXPECT_EQ(m.tab(1204), 130);
+          m.press_button(gui::dialog_ok);
+        });
+      },
+      [] { edit_hkl_shifts(1, 1); });
+}
+
+// The platelet page keeps the vector model's sign through an OK without
+// an edit: needles (Size-Model -1) stay needles.
+TEST_F(GridDialogs, SizeVectorModelKeepsItsSignThroughAnUneditedOk) {
+  namespace ts = tessaro;
+  ASSERT_TRUE(start(home_));
+  const fs::path file = job("examples/nacl/nacl.pcr", "needles");
+  open(file);
+  // The Thompson-Cox-Hastings profile, whose Lorentzian width takes the
+  // size term.
+  ts::pattern_control.npr(1) = 7;
+  ts::phase_state.npr(1)(1) = 7;
+  phase_pattern_parameters.code(1, 17, 1) = 0.0f;  // its Shape1 no parameter
+  ts::phase_pattern_state.size_axis(1) = {0.0f, 0.0f, 1.0f, 0.0f};
+  phase_pattern_parameters.value(1, 51, 1) = 0.2f;  // LorSiz
+  expect_sign_kept_through_an_unedited_ok(
+      file, {"platelets", "needles"}, ts::phase_pattern_state.size_model(1),
+      [] {
+        klvr_gui_test::on_next_modal([](Modal& m) {
+          EXPECT_EQ(m.option(1255), 2) << "Platelets Vector Size";
+          m.press_button(gui::dialog_ok);
+        });
+      },
+      [] { edit_size_strain_parameters(1, 1); });
 }
 
 TEST_F(GridDialogs, FurtherParametersFollowTheirCount) {
@@ -493,7 +536,7 @@ TEST_F(GridDialogs, SizeStrainShowsTheLaueClassesOfTheModel) {
 // by its row and column and nothing is stored; fewer than two rules are
 // refused. The rules stored are saved, read back by the editor's reader and
 // run by the refinement program.
-TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
+TEST_F(GridDialogs, RuleRowsPassOverEmptyRowsAndRefuseARowThatDoesNotRead) {
   namespace ts = tessaro;
   struct Page {
     const char* name;
@@ -505,6 +548,7 @@ TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
     int (*rules)();
     const std::array<int, 5>& (*indices)(int rule);
     float (*value)(int rule);
+    float& (*code)(int rule);
   } pages[] = {
       {"size", 265, 1387, "Sz", "Incorrect number of rules",
        [] {
@@ -516,7 +560,8 @@ TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
        [](int r) -> const std::array<int, 5>& {
          return ts::phase_model_state.size_cond_n(1)[static_cast<std::size_t>(r - 1)];
        },
-       [](int r) { return phase_pattern_parameters.value(1, 50 + r, 1); }},
+       [](int r) { return phase_pattern_parameters.value(1, 50 + r, 1); },
+       [](int r) -> float& { return phase_pattern_parameters.code(1, 50 + r, 1); }},
       {"shift", 207, 1277, "Shift", "Insufficient number of relations",
        [] {
          ts::phase_control.sol(1) = 1;
@@ -529,7 +574,8 @@ TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
        [](int r) -> const std::array<int, 5>& {
          return ts::phase_model_state.shift_cond_n(1)[static_cast<std::size_t>(r - 1)];
        },
-       [](int r) { return phase_pattern_parameters.value(1, 63 + r, 1); }},
+       [](int r) { return phase_pattern_parameters.value(1, 63 + r, 1); },
+       [](int r) -> float& { return phase_pattern_parameters.code(1, 63 + r, 1); }},
   };
   struct Case {
     int row;
@@ -573,11 +619,31 @@ TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
     EXPECT_EQ(p.rules(), 3);
     EXPECT_EQ(p.indices(3), (std::array<int, 5>{1, 1, 0, 2, 0}));
     EXPECT_FLOAT_EQ(p.value(3), 0.03f);
-    // Fewer than two rules: row 2 emptied ends the list after row 1.
+    // A rule typed below an empty row (row 3 emptied, row 4 filled and
+    // ticked) is the third rule, with its value and its box.
+    klvr_gui_test::on_next_modal([&p](Modal& m) {
+      Modal rules = m.page(p.page);
+      const char* row4[] = {"0", "1", "1", "3", "1", "0.04"};
+      for (int col = 1; col <= 6; ++col) {
+        rules.set_cell(p.grid, col, 3, "");
+        rules.set_cell(p.grid, col, 4, row4[col - 1]);
+      }
+      rules.tick_cell(p.grid, 7, 4, true);
+      m.press_button(gui::dialog_ok);
+    });
+    p.edit();
+    klvr_gui_test::expect_all_handled();
+    EXPECT_EQ(p.rules(), 3);
+    EXPECT_EQ(p.indices(3), (std::array<int, 5>{0, 1, 1, 3, 1}));
+    EXPECT_FLOAT_EQ(p.value(3), 0.04f);
+    EXPECT_FLOAT_EQ(p.code(3), 1.0f);
+    p.code(3) = 0.0f;  // refined, the rule would select too few reflections
+    // Fewer than two rules: rows 2 and 3 emptied leave row 1 alone.
     std::string text;
     klvr_gui_test::on_next_modal([&p](Modal& m) {
       Modal rules = m.page(p.page);
-      for (int col = 1; col <= 6; ++col) rules.set_cell(p.grid, col, 2, "");
+      for (int row : {2, 3})
+        for (int col = 1; col <= 6; ++col) rules.set_cell(p.grid, col, row, "");
       m.press_button(gui::dialog_ok);
     });
     expect_error(&text);
@@ -590,8 +656,8 @@ TEST_F(GridDialogs, RuleRowsEndAtAnEmptyRowAndRefuseARowThatDoesNotRead) {
     save_as(saved);
     open(saved);
     EXPECT_EQ(p.rules(), 3);
-    EXPECT_EQ(p.indices(3), (std::array<int, 5>{1, 1, 0, 2, 0}));
-    EXPECT_FLOAT_EQ(p.value(3), 0.03f);
+    EXPECT_EQ(p.indices(3), (std::array<int, 5>{0, 1, 1, 3, 1}));
+    EXPECT_FLOAT_EQ(p.value(3), 0.04f);
     run(saved);
   }
 }

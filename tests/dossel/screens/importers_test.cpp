@@ -4,6 +4,7 @@
 // the refusals and the menu's Conversions.
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "dossel/screens/importers.h"
@@ -11,6 +12,9 @@
 #include "platform/runtime/file_code.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_state.h"
+#include "dossel/model/atom_grids.h"
+#include "dossel/screens/grid_screens.h"
+#include "tests/dossel/model/numbering_support.h"
 #include "tests/dossel/model/structure_texts.h"
 #include "tests/dossel/screens/dossel_fixture.h"
 
@@ -422,6 +426,152 @@ TEST_F(Dossel, AnImportAfterAnEditAsksAndItsDialogOpensInTheModelsFolder) {
     EXPECT_EQ(fs::path(folder), home_ / "job");
     dossel::dossel_end();
   }
+}
+
+}  // namespace
+
+namespace {
+
+using klvr_gui_test::Modal;
+
+// The model's codes of the boxes the test ticks: B of each atom, the scale,
+// a, U V W and the first background coefficient.
+std::vector<float> ticked_codes() {
+  std::vector<float> codes;
+  for (int j = 1; j <= phase_control.nat(1); ++j) codes.push_back(atom_parameters.code(j, slots::atom_biso));
+  for (int s : {slots::cell_a, 1, 3, 4, 5}) codes.push_back(phase_pattern_parameters.code(1, s, 1));
+  codes.push_back(pattern_parameters.code(14, 1));
+  return codes;
+}
+
+// The profile dialog's boxes of the scale, a and U V W ticked, and the
+// background's of a_0, each then OK.
+void tick_profile_boxes(Modal& m) {
+  m.tick_cell(1266, 2, 1, true);  // Scale
+  m.tick_cell(1378, 2, 1, true);  // a
+  Modal fwhm = m.page(143);
+  for (int col : {2, 4, 6}) fwhm.tick_cell(1381, col, 1, true);  // U V W
+  m.press_button(gui::dialog_ok);
+}
+void tick_background_box(Modal& m) {
+  m.tick_cell(1042, 2, 1, true);  // a_0
+  m.press_button(gui::dialog_ok);
+}
+
+// A model the editor made, an imported structure or the template's fresh
+// one, refines what its boxes tick as a file read does: each tick is saved
+// as a numbered code, counted, and kept in the model.
+TEST_F(Dossel, BoxesTickedInAMadeModelAreSavedAsCodes) {
+  struct Case {
+    const char* name;
+    int command;
+    int refined;
+  };
+  for (const Case& c : {Case{"cif", cmd_cif, 8}, Case{"template", cmd_simple, 6}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = home_ / c.name;
+    const fs::path cif = copy_here("nacl.cif", dir);
+    ASSERT_TRUE(start(dir));
+    if (c.command == cmd_cif) choose(cif);
+    klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+    command(c.command);
+    if (c.command == cmd_cif) {
+      ASSERT_EQ(phase_control.nat(1), 2);
+      klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1509); });  // Refine B_iso
+      klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+      open_atom_grid(1);
+    }
+    klvr_gui_test::on_next_modal(tick_profile_boxes);
+    edit_profile_parameters(1, 1);
+    klvr_gui_test::on_next_modal(tick_background_box);
+    edit_background(1);
+    if (c.command == cmd_simple) {
+      choose(dir / "made.pcr");
+    }
+    command(cmd_save);
+    const fs::path saved = c.command == cmd_cif ? dir / "nacl.pcr" : dir / "made.pcr";
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_TRUE(dossel_test::count_on_its_line(saved, c.refined)) << klvr_test::read_file(saved);
+    const std::vector<float> kept = ticked_codes();
+    for (std::size_t k = 0; k < kept.size(); ++k) EXPECT_GE(kept[k], 11.0f) << "box " << k << " kept in the model";
+    // The file read back holds the same codes (the template's fresh model
+    // has no group yet: the reader wants one).
+    if (c.command == cmd_cif) {
+      run_identity.file_code = rt::ftext(512, (saved.parent_path() / saved.stem()).string());
+      load_control_file();
+      EXPECT_EQ(ticked_codes(), kept);
+    }
+    dossel::dossel_end();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using klvr_gui_test::Modal;
+
+// The README's way from a measured pattern to a refined structure, as a
+// user takes it in a copy of examples/nacl: CIF -> PCR on nacl.cif and the
+// template's OK; the pattern's job made an X-ray refinement; in the
+// Refinement dialog 15 cycles, Refine B_iso, the scale, a and U V W, the
+// first background coefficient; File > Save; then the refinement program
+// on the file saved refines the cell to what the pattern holds.
+TEST_F(Dossel, TheReadmeStepsRefineAStructureImportedFromACif) {
+  const fs::path dir = home_ / "cifnacl";
+  fs::create_directories(dir);
+  for (const char* f : {"nacl.cif", "nacl.dat"})
+    fs::copy_file(klvr_test::source_path(std::string("examples/nacl/") + f), dir / f);
+  ASSERT_TRUE(start(dir));
+  choose(dir / "nacl.cif");
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    EXPECT_EQ(m.title(), "Simple Calculation Template");
+    m.press_button(gui::dialog_ok);
+  });
+  command(cmd_cif);
+  ASSERT_EQ(phase_control.nat(1), 2);
+  // Patterns: the pattern's data, its job an X-ray refinement.
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1022); });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.choose_tab(1441, 303); });
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.page(303).choose_radio(1153);  // X-Ray
+    m.press_button(gui::dialog_ok);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1004);
+  EXPECT_EQ(pattern_control.job(1), 0);
+  // Refinement: the cycles and the boxes.
+  klvr_gui_test::on_next_modal([](Modal& m) {
+    m.set_spin(1045, 15);
+    m.page(263).press_button(1034);
+  });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1509); });  // Refine B_iso
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  klvr_gui_test::on_next_modal([](Modal& m) { m.page(263).press_button(1271); });
+  klvr_gui_test::on_next_modal(tick_profile_boxes);
+  klvr_gui_test::on_next_modal([](Modal& m) { m.page(124).press_button(1125); });
+  klvr_gui_test::on_next_modal(tick_background_box);
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1030);
+  command(cmd_save);
+  ASSERT_TRUE(fs::exists(dir / "nacl.pcr"));
+  EXPECT_TRUE(dossel_test::count_on_its_line(dir / "nacl.pcr", 8)) << klvr_test::read_file(dir / "nacl.pcr");
+  dossel::dossel_end();
+#ifdef TESSARUN_PROGRAM
+  fs::current_path(dir);
+  ASSERT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"nacl"}), 0);
+  EXPECT_NEAR(dossel_test::cell_a(dir / "nacl.pcr"), 5.6402, 5e-4);
+  // The displacement parameters refined away from the CIF's 1.20 and 0.95.
+  for (const std::string& line : klvr_test::read_lines(dir / "nacl.pcr"))
+    if (line.rfind("Na1 ", 0) == 0 || line.rfind("Cl1 ", 0) == 0) {
+      std::istringstream in(line);
+      std::string label, type;
+      double x = 0, y = 0, z = 0, b = 0;
+      in >> label >> type >> x >> y >> z >> b;
+      EXPECT_GT(std::fabs(b - (label == "Na1" ? 1.20 : 0.95)), 0.05) << line;
+    }
+  fs::current_path(home_);
+#endif
 }
 
 }  // namespace

@@ -1104,3 +1104,52 @@ TEST_F(Dossel, ResolutionDialogAfterARefusedLoadSavesNoOtherFilesFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// A time-of-flight file with a look-up table (the tests' own bank, the
+// file a run writes, a table of two rows) is refused by its table's
+// keyword and line, as a kind the dialog does not edit: its rows are never
+// read as U-V-W rows, and no Save of the form can drop the table.
+TEST_F(Dossel, ResolutionDialogRefusesALookUpTableByItsLine) {
+  ASSERT_TRUE(start(home_));
+  fs::copy_file(klvr_test::source_path("tests/refinement/patterns/data/irf_tof.irf"), "bank.irf");
+  fs::copy_file(klvr_test::source_path("tests/refinement/end_of_run/golden/tof_two_banks.irf"), "run.irf");
+  klvr_test::write_file("two.irf",
+                        "Two rows ireso 5\nTWOTH 145.0\nLIST_SIG_GAM_ALF_BET 2\n"
+                        " 1.0 10 0.0 0.3 0.05\n 2.0 20 0.0 0.2 0.04\n");
+  struct Case {
+    const char* name;
+    const char* keyword;
+    int line;
+  };
+  const Case cases[] = {{"bank", "LIST_SIG_GAM_ALF_BET_SHIFT", 13},
+                        {"run", "LIST_SIG_GAM_ALF_BET_SHIFT", 13},
+                        {"two", "LIST_SIG_GAM_ALF_BET", 3}};
+  std::vector<std::string> boxes(std::size(cases));
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const std::string name = cases[k].name;
+    klvr_gui_test::on_next_modal([name](Modal& m) {
+      m.set_field_text(1460, name);
+      m.press_button(1459);
+    });
+    answer(&boxes[k], "OK");
+  }
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1486); });
+  const std::string two = klvr_test::read_file("two.irf");
+  command(cmd_irf_template);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(boxes[k].find(std::string("holds a look-up table (") + c.keyword + ")"), std::string::npos) << boxes[k];
+    EXPECT_NE(boxes[k].find(std::string(c.name) + ".irf, line " + std::to_string(c.line) + ")"), std::string::npos)
+        << boxes[k];
+    Irf_Fields fields;
+    fields.title = "untouched";
+    EXPECT_NE(read_irf_template(c.name, 5, fields), "");
+    EXPECT_EQ(fields.title, "untouched");
+  }
+  EXPECT_EQ(klvr_test::read_file("two.irf"), two);
+}
+
+}  // namespace
