@@ -5,11 +5,12 @@
 //
 // Files are held in memory as lines. The readers receive the working lines:
 // texts of 132 characters, one per line of the file, a longer line cut after
-// column 132. File_Lines_Type holds 256-character lines. A line of a keyword
-// file or of a CIF atom loop whose values went past column 132 is refused
-// with the file and the line (its values there would be lost); a cut title,
-// comment or atom information text is kept as cut. Tabs in a CIF file are
-// white space, read as blanks.
+// column 132, but for a CIF file, whose lines are read whole (CIF has no
+// column limit). File_Lines_Type holds 256-character lines. A line of a
+// keyword file whose values went past column 132 is refused with the file
+// and the line (its values there would be lost); a cut title, comment or
+// atom information text is kept as cut. Tabs in a CIF file are white
+// space, read as blanks.
 //
 // Error state: structure_files_error / structure_files_message (150
 // characters). init_err_structure_files clears it; so do the entry points
@@ -280,6 +281,9 @@ void write_blank_submission_cif(std::string_view file_name, int32_t study_kind, 
 // Shared pieces of the CIF, SHELX and blank-form code.
 namespace detail {
 std::string line_number_text(int32_t line);
+// A blank text as long as the longest of the lines (at least the working
+// length): room for any value the keyword search gives back.
+std::string value_buffer(rt::View1<const std::string> lines);
 // Error "<what> at line <n>" (and " of <file>" while a file is read).
 void too_many(std::string_view what, int32_t line);
 // The text strictly inside the first and last apostrophe, else double quote.

@@ -188,9 +188,7 @@ struct Loop_Rows {
 // comment lines are passed over wherever they stand (a blank line between
 // rows had ended the loop, the rows after it lost), and "?" is a value like
 // any other, a row that begins with it a row. A row that the end of the loop
-// leaves short of its values is refused at the line of its first value, as
-// is a row line whose values went past the working length: the reader had
-// dropped them without a word.
+// leaves short of its values is refused at the line of its first value.
 RowStep next_row(rt::View1<const std::string> lines, Loop_Rows& rows, int last, int n_columns, std::string_view loop,
                  std::array<std::string, max_row_words>& words, int& row_line) {
   std::vector<detail::Cif_Token> row;
@@ -207,10 +205,6 @@ RowStep next_row(rt::View1<const std::string> lines, Loop_Rows& rows, int last, 
     if (detail::ends_loop(piece)) {
       if (row.empty()) return RowStep::end;
       break;
-    }
-    if (detail::values_cut(lines, line)) {
-      detail::refuse_cut_line(line);
-      return RowStep::error;
     }
     for (detail::Cif_Token& t : detail::cif_line_tokens(lines, line, last)) rows.waiting.push_back(std::move(t));
     take();

@@ -492,8 +492,8 @@ TEST(ValsumProgram, EndsInError) {
         "    in the file: repeated.qzf"},
        false},
       // A coordinate ".", a U whose B is infinite, a loop that gives no
-      // atom, a last row cut short and lines whose values go past column
-      // 132: each had been read at status 0 (a coordinate 0, Biso
+      // atom, a last row cut short and keyword-file lines whose values go
+      // past column 132: each had been read at status 0 (a coordinate 0, Biso
       // "Infinity" in the listing and in QZF_file.qzf, the last row or
       // the last values dropped).
       {"dotcif",
@@ -515,12 +515,6 @@ TEST(ValsumProgram, EndsInError) {
        "cutrow.cif",
        salt_cif(true) + "O1 O 0.3048 0.30\n",
        {"The last row of the atom-site loop is incomplete (4 of its 7 values) at line 19 of cutrow.cif"},
-       false},
-      {"longcif",
-       "longcif.cif",
-       salt_cif(true) + "K1 K 0.25 0.25 0.25" + std::string(120, ' ') + "0.0100 1\n",
-       {"The line is longer than the 132 characters the reader takes (its values past column 132 would be lost) "
-        "at line 19 of longcif.cif"},
        false},
       {"longqzf",
        "longqzf.qzf",
