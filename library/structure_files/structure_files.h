@@ -327,6 +327,11 @@ struct Cif_Cut_Row {
 // when given, tells of it.
 std::vector<Cif_Value> cif_item_values(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
                                        std::initializer_list<std::string_view> items, Cif_Cut_Row* cut_row = nullptr);
+// The first value of the lines first_line..last_line that begins its line
+// and that no data name or loop takes (a row left behind by the end of its
+// loop, as after a data name or a save frame); a token of line 0 when there
+// is none. Lines first_line..last_line are read as one data block.
+Cif_Token stray_value(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line);
 // The two groups hold the same operators (translations modulo 1).
 bool same_operators(const Spg_Type& a, const Spg_Type& b);
 // The operator texts name as many distinct operators as the group holds:

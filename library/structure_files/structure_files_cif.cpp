@@ -481,6 +481,15 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
     last_line = start[static_cast<std::size_t>(k + 1)];
   }
 
+  // A row that no loop takes any more (a data name or a save frame ended
+  // its loop before it) is refused: the reader had dropped it without a
+  // word.
+  if (const detail::Cif_Token stray = detail::stray_value(lines, first_line, last_line); stray.line > 0) {
+    fail("The value " + stray.text + " belongs to no data name nor loop (its loop has ended before it)" +
+         detail::at_line_of_file(stray.line));
+    return;
+  }
+
   // Cell.
   std::array<float, 6> par{}, sig{};
   int f = first_line;

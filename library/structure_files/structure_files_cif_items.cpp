@@ -419,6 +419,36 @@ bool ends_values(const Cif_Token& t) {
 
 }  // namespace
 
+Cif_Token stray_value(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line) {
+  enum class State { idle, after_name, loop_names, loop_values };
+  State state = State::idle;
+  int32_t names = 0, previous_line = 0;
+  for (const Cif_Token& t : cif_tokens(lines, first_line, last_line)) {
+    const bool leads_line = t.line != previous_line;
+    previous_line = t.line;
+    const std::string w = t.quoted ? std::string() : lower(t.text);
+    if (w.rfind("loop_", 0) == 0) {
+      state = State::loop_names;
+      names = 0;
+    } else if (ends_values(t) && !is_name(t)) {
+      state = State::idle;  // data_, save_, global_, stop_
+    } else if (is_name(t)) {
+      if (state == State::loop_names) {
+        ++names;
+      } else {
+        state = State::after_name;
+      }
+    } else if (state == State::loop_names && names > 0) {
+      state = State::loop_values;
+    } else if (state == State::after_name) {
+      state = State::idle;
+    } else if (state != State::loop_values && leads_line) {
+      return t;
+    }
+  }
+  return {};
+}
+
 std::vector<Cif_Value> cif_item_values(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
                                        std::initializer_list<std::string_view> items, Cif_Cut_Row* cut_row) {
   if (cut_row != nullptr) *cut_row = Cif_Cut_Row{};

@@ -514,6 +514,38 @@ TEST(StructureFilesCifRead, RowsCutShortAndLoopsWithoutRows) {
   EXPECT_EQ(names_only.atoms.n_atoms, 0);
 }
 
+// A row that stands after a line that ended its loop (a data name with its
+// value, a save frame) belongs to no loop: it is refused at its line, as
+// gemmi refuses the file there (the reader had dropped the atom at status
+// 0). The same lines after the last row, or values that a loop or a name
+// takes, leave the atoms read.
+TEST(StructureFilesCifRead, ARowLeftBehindByItsLoopIsRefused) {
+  const std::string rutile = klvr_test::read_file(klvr_test::source_path(
+      "tests/library/structure_files/fixtures/qzf_rutile.cif"));
+  const std::size_t o_row = rutile.find("O O 0.3048");
+  ASSERT_NE(o_row, std::string::npos);
+  struct Case {
+    std::string between, after, message;  // message empty: both atoms read
+  };
+  const Case cases[] = {
+      {"save_s\n_x 1\nsave_\n", "", "The value O belongs to no data name nor loop (its loop has ended before it) at line 21 of stray.cif"},
+      {"_x 1\n", "", "The value O belongs to no data name nor loop (its loop has ended before it) at line 19 of stray.cif"},
+      {"_x\n1\n", "", "The value O belongs to no data name nor loop (its loop has ended before it) at line 20 of stray.cif"},
+      {"_x\n;\na text field\n;\n", "",
+       "The value O belongs to no data name nor loop (its loop has ended before it) at line 22 of stray.cif"},
+      {"# a comment\n\n", "save_s\n_x 1\nsave_\n_y 2\nloop_\n_z\n1\n2 3\n", ""},
+      {"", "_x\n;\na text field\n;\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.between + c.after);
+    klvr_test::write_file("stray.cif", rutile.substr(0, o_row) + c.between + rutile.substr(o_row) + c.after);
+    const Read r = read_cif_file("stray.cif");
+    EXPECT_EQ(rt::trim(sf::structure_files_message), c.message);
+    EXPECT_EQ(sf::structure_files_error, !c.message.empty());
+    if (c.message.empty()) EXPECT_EQ(r.atoms.n_atoms, 2);
+  }
+}
+
 // A loop's values fill its rows in order, whatever lines they stand on: a
 // line may hold several rows (the second had been dropped, a line of three
 // refused as too many items), a row may go on over lines and the next row
