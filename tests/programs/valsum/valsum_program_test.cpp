@@ -415,6 +415,18 @@ TEST(ValsumProgram, EndsInError) {
        salt_structure + "Atom Cl2 Cl-1 0.25 0.25 0.25 1.0 nan\n",
        {"The value nan of atom Cl2 is no number at line 6 of nanocc.qzf"},
        false},
+      // A "." where a number stands, in an atom line or the cell (the
+      // coordinate had been read as 0 at status 0).
+      {"dotqzf",
+       "dotqzf.qzf",
+       salt_structure + "Atom Cl2 Cl-1 . 0.25 0.25 1.0\n",
+       {"The value . of atom Cl2 is no number at line 6 of dotqzf.qzf", "    in the file: dotqzf.qzf"},
+       false},
+      {"dotcell",
+       "dotcell.qzf",
+       "Title x\nCell 5.6402 . 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 0 0 1.0\n",
+       {"The value . of the CELL keyword is no number at line 2 of dotcell.qzf", "    in the file: dotcell.qzf"},
+       false},
       {"wordcif",
        "wordcif.cif",
        "data_salt\n_cell_length_a 5.6402\n_cell_length_b 5.6402\n_cell_length_c 5.6402\n"
