@@ -334,6 +334,13 @@ std::vector<Cif_Value> cif_item_values(rt::View1<const std::string> lines, int32
 Cif_Token stray_value(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line);
 // The two groups hold the same operators (translations modulo 1).
 bool same_operators(const Spg_Type& a, const Spg_Type& b);
+// Names a group built from operators: the Hall symbol that generates it
+// (get_hallsymb_from_gener, with the table's number and symbol when the
+// table holds that Hall symbol), else the number and symbols of the
+// table's setting that holds the same operators when the Hall symbol
+// written is another form of it; else its names stay as they are. Its
+// operators are kept in their order.
+void name_group(Spg_Type& spg);
 // The operator texts name as many distinct operators as the group holds:
 // a complete list of it rather than its generators.
 bool complete_list(const std::vector<std::string>& texts, const Spg_Type& group);

@@ -570,6 +570,10 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
          std::string(rt::trim(rt::adjustl(cs::symm_error_message))));
     return;
   }
+  // A group built from the operator list is named by the table's setting
+  // of the same operators, else by its Hall symbol, so that a keyword file
+  // written from it says which group it is (it had been "unknown").
+  if (!has_symbol || !structure_files_note.empty()) detail::name_group(spg);
   // The constructor may leave the text of an error it recovered from.
   cs::init_err_symm();
 

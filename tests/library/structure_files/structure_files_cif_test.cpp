@@ -285,6 +285,25 @@ TEST(StructureFilesCifRead, BlocksAndTheirFailures) {
   EXPECT_EQ(rt::trim(sf::structure_files_message), " => No Space Group/No Symmetry information in this file");
 }
 
+// A group given only by its operators is named by the table's setting
+// that holds them (gemmi: C 1 2/c 1 for these eight; the table writes it in
+// capitals, as the Hall writer names a tabulated group), its operators kept in
+// the file's order; it had been "unknown".
+TEST(StructureFilesCifRead, AGroupGivenByItsOperatorsIsNamed) {
+  const Read r = read_cif(
+      "data_c\n_cell_length_a 9.7\n_cell_length_b 8.9\n_cell_length_c 5.3\n_cell_angle_beta 105\n"
+      "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y,-z+1/2'\n'-x,-y,-z'\n'x,-y,z+1/2'\n'x+1/2,y+1/2,z'\n"
+      "'-x+1/2,y+1/2,-z+1/2'\n'-x+1/2,-y+1/2,-z'\n'x+1/2,-y+1/2,z+1/2'\nloop_\n_atom_site_label\n"
+      "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nFe1 0 0.1 0.25\n");
+  ASSERT_FALSE(sf::structure_files_error) << rt::trim(sf::structure_files_message);
+  EXPECT_EQ(r.spg.hm_symbol.trimmed(), "C 1 2/C 1");  // the table's form
+  EXPECT_EQ(rt::trim(rt::adjustl(r.spg.hall_symbol.view())), "-C 2yc");
+  EXPECT_EQ(r.spg.number, 15);
+  EXPECT_EQ(r.spg.multiplicity, 8);
+  EXPECT_EQ(rt::trim(r.spg.operator_symbols[1].view()), "-x,y,-z+1/2");
+  EXPECT_EQ(r.atoms.atoms(1).site_multiplicity, 4);
+}
+
 TEST(StructureFilesCifRead, ThroughTheEntryPointMessagesNameTheFile) {
   std::string many;
   for (int i = 1; i <= 21; ++i) many += "data_b" + std::to_string(i) + "\n" + small_block;

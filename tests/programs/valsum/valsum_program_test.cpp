@@ -181,6 +181,47 @@ TEST(ValsumProgram, CifInputListsDistancesAndWritesAQzfFile) {
   EXPECT_EQ(atoms_of(listing).size(), 3u);
 }
 
+// A CIF whose group is given only by its operators: the copy names the
+// group (gemmi: C 1 2/c 1 for these eight operators), reads back and gives
+// the same sums (it had said "Spgr  unknown", on which valsum stopped). A
+// group no symbol names (an inversion centre at 1/6, 1/6, 1/6) gets no
+// copy, and the console says why.
+TEST(ValsumProgram, AGroupGivenByItsOperatorsReadsBackFromTheQzfCopy) {
+  const std::string head =
+      "data_op\n_cell_length_a 9.70\n_cell_length_b 8.90\n_cell_length_c 5.30\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 105.0\n_cell_angle_gamma 90\nloop_\n_symmetry_equiv_pos_as_xyz\n";
+  const std::string atoms =
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nFe1 Fe3+ 0 0.1 0.25 0.01\nO1 O2- 0.1 0.2 0.3 0.01\n";
+  const auto dir = program_test::fresh_dir("cif_operators");
+  write_file(dir / "c2c.cif", head +
+                                  "'x,y,z'\n'-x,y,-z+1/2'\n'-x,-y,-z'\n'x,-y,z+1/2'\n'x+1/2,y+1/2,z'\n"
+                                  "'-x+1/2,y+1/2,-z+1/2'\n'-x+1/2,-y+1/2,-z'\n'x+1/2,-y+1/2,z+1/2'\n" +
+                                  atoms);
+  const auto r = program_test::run_in(dir, VALSUM_EXE, {"c2c"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto qzf = read_lines(dir / "QZF_file.qzf");
+  EXPECT_TRUE(contains(qzf, "Spgr  C 1 2/C 1")) << read_file(dir / "QZF_file.qzf");
+  std::filesystem::copy_file(dir / "QZF_file.qzf", dir / "again.qzf");
+  const auto again = program_test::run_in(dir, VALSUM_EXE, {"again"});
+  ASSERT_EQ(again.status, 0) << again.out;
+  const auto sums_of = [](const std::string& listing) { return listing.substr(listing.find("Bond-Valence parameters")); };
+  const std::string first = read_file(dir / "c2c.bvs"), second = read_file(dir / "again.bvs");
+  ASSERT_NE(first.find("Bond-Valence parameters"), std::string::npos) << first;
+  ASSERT_NE(second.find("Bond-Valence parameters"), std::string::npos) << second;
+  EXPECT_EQ(sums_of(second), sums_of(first));
+
+  const auto off = program_test::fresh_dir("cif_operators_unnamed");
+  write_file(off / "shifted.cif", head + "'x,y,z'\n'-x+1/3,-y+1/3,-z+1/3'\n" + atoms);
+  const auto u = program_test::run_in(off, VALSUM_EXE, {"shifted"});
+  EXPECT_EQ(u.status, 0) << u.out;
+  EXPECT_NE(u.out.find(" => No QZF-file is generated: the space group of shifted.cif, given by its operators, has no "
+                       "symbol a QZF-file can carry"),
+            std::string::npos)
+      << u.out;
+  EXPECT_FALSE(std::filesystem::exists(off / "QZF_file.qzf"));
+}
+
 // The ionic charges of a CIF's type symbols give the bond-valence sums.
 // The sums of cubic SrTiO3 (a = 3.905 A) by hand from the published
 // parameters (Sr-O R0 = 2.118, Ti-O R0 = 1.815, b = 0.37): 12 exp((2.118 -
