@@ -266,8 +266,14 @@ void atom_site_list_from_peaks(const Cell_Type& cell, const Atom_Site_List_Type&
 void write_atom_site_list(const Atom_Site_List_Type& list, std::optional<int32_t> layout = std::nullopt,
                           std::optional<int32_t> unit = std::nullopt, const Cell_Type* cell = nullptr);
 
+// The text of the Spgr line of a keyword file for the group: its
+// Hermann-Mauguin symbol, else (a group built from operators outside the
+// table) its Hall symbol, which the keyword reader takes as well; blank
+// when the group has neither, as a group of operators no symbol names.
+std::string qzf_group_symbol(const Spg_Type& spg);
 // A whole structure as a keyword structure file on an open unit: title,
-// cell, space group and the atom block.
+// cell, space group (qzf_group_symbol, else the group's "unknown") and the
+// atom block.
 void write_qzf(int32_t unit, const Cell_Type& cell, const Spg_Type& spg, const Atom_Site_List_Type& atoms,
                std::optional<std::string_view> title = std::nullopt);
 // The atom block alone (unit 6 when absent); the converted tensors are

@@ -5,6 +5,7 @@
 #include "library/atoms/atom_lists.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/ftext.h"
 
 namespace klvr_atom_lists {
 
@@ -76,6 +77,15 @@ void atom_block(const Atom_Site_List_Type& atoms, int32_t unit, const Cell_Type*
 
 }  // namespace
 
+std::string qzf_group_symbol(const Spg_Type& spg) {
+  for (const std::string_view symbol : {spg.hm_symbol.view(), spg.hall_symbol.view()}) {
+    const std::string adjusted = rt::adjustl(symbol);
+    const std::string_view t = rt::trim(adjusted);
+    if (!t.empty() && t != "unknown") return std::string(t);
+  }
+  return {};
+}
+
 void write_qzf(int32_t unit, const Cell_Type& cell, const Spg_Type& spg, const Atom_Site_List_Type& atoms,
                std::optional<std::string_view> title) {
   if (title.has_value()) line(unit, "TITLE " + std::string(rt::trim(*title)));
@@ -85,7 +95,8 @@ void write_qzf(int32_t unit, const Cell_Type& cell, const Spg_Type& spg, const A
   for (int k = 1; k <= 3; ++k) s += num_std(cell.lengths(k), cell.lengths_sigma(k), 12);
   for (int k = 1; k <= 3; ++k) s += num_std(cell.angles(k), cell.angles_sigma(k), 12);
   line(unit, s);
-  line(unit, "Spgr  " + std::string(spg.hm_symbol.view()));
+  const std::string symbol = qzf_group_symbol(spg);
+  line(unit, "Spgr  " + (symbol.empty() ? std::string(spg.hm_symbol.view()) : rt::ftext(20, symbol)));
   atom_block(atoms, unit, &cell);
 }
 

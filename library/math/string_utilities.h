@@ -133,9 +133,11 @@ void read_key_valuestd(rt::View1<const std::string> lines, int& first, int last,
 void number_lines(std::string_view filename, int& n, std::optional<std::string_view> stop_text = std::nullopt);
 // The first n lines of the file into lines(1..n). Error "Not exist the file".
 // When cut_lines is given, it receives the numbers of the lines whose text
-// (trailing blanks aside) went past the length of their element.
+// (trailing blanks aside) went past the length of their element. With
+// whole, such a line is kept whole instead (its element grows to hold it)
+// and is no cut line.
 void reading_lines(std::string_view filename, int n, rt::View1<std::string> lines,
-                   std::vector<int32_t>* cut_lines = nullptr);
+                   std::vector<int32_t>* cut_lines = nullptr, bool whole = false);
 // The file name behind its last separator (the whole name without one).
 void get_basename(std::string_view filename, std::string_view sep, std::string& basename);
 // The file name in front of its last backslash (the whole name without one).

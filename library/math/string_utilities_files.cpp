@@ -162,7 +162,8 @@ void number_lines(std::string_view filename, int& n, std::optional<std::string_v
   disconnect(u, before);
 }
 
-void reading_lines(std::string_view filename, int n, rt::View1<std::string> lines, std::vector<int32_t>* cut_lines) {
+void reading_lines(std::string_view filename, int n, rt::View1<std::string> lines, std::vector<int32_t>* cut_lines,
+                   bool whole) {
   init_err_string();
   if (cut_lines != nullptr) cut_lines->clear();
   const std::string_view name = rt::trim(filename);
@@ -181,8 +182,13 @@ void reading_lines(std::string_view filename, int n, rt::View1<std::string> line
   int i = 1;
   for (; i <= m; ++i) {
     if (rt::read_record(u, rec) != 0) break;
+    const int length = rt::len_trim(rec);
+    if (whole && length > static_cast<int>(lines(i).size())) {
+      lines(i).assign(rec, 0, static_cast<std::size_t>(length));
+      continue;
+    }
     rt::assign(lines(i), rec);
-    if (cut_lines != nullptr && rt::len_trim(rec) > static_cast<int>(lines(i).size())) cut_lines->push_back(i);
+    if (cut_lines != nullptr && length > static_cast<int>(lines(i).size())) cut_lines->push_back(i);
   }
   // A file shorter than asked for: the lines it does not have are blank.
   for (; i <= m; ++i) lines(i).assign(lines(i).size(), ' ');

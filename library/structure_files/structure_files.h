@@ -5,11 +5,12 @@
 //
 // Files are held in memory as lines. The readers receive the working lines:
 // texts of 132 characters, one per line of the file, a longer line cut after
-// column 132. File_Lines_Type holds 256-character lines. A line of a keyword
-// file or of a CIF atom loop whose values went past column 132 is refused
-// with the file and the line (its values there would be lost); a cut title,
-// comment or atom information text is kept as cut. Tabs in a CIF file are
-// white space, read as blanks.
+// column 132, but for a CIF file, whose lines are read whole (CIF has no
+// column limit). File_Lines_Type holds 256-character lines. A line of a
+// keyword file whose values went past column 132 is refused with the file
+// and the line (its values there would be lost); a cut title, comment or
+// atom information text is kept as cut. Tabs in a CIF file are white
+// space, read as blanks.
 //
 // Error state: structure_files_error / structure_files_message (150
 // characters). init_err_structure_files clears it; so do the entry points
@@ -280,6 +281,9 @@ void write_blank_submission_cif(std::string_view file_name, int32_t study_kind, 
 // Shared pieces of the CIF, SHELX and blank-form code.
 namespace detail {
 std::string line_number_text(int32_t line);
+// A blank text as long as the longest of the lines (at least the working
+// length): room for any value the keyword search gives back.
+std::string value_buffer(rt::View1<const std::string> lines);
 // Error "<what> at line <n>" (and " of <file>" while a file is read).
 void too_many(std::string_view what, int32_t line);
 // The text strictly inside the first and last apostrophe, else double quote.
@@ -326,8 +330,20 @@ struct Cif_Cut_Row {
 // when given, tells of it.
 std::vector<Cif_Value> cif_item_values(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
                                        std::initializer_list<std::string_view> items, Cif_Cut_Row* cut_row = nullptr);
+// The first value of the lines first_line..last_line that begins its line
+// and that no data name or loop takes (a row left behind by the end of its
+// loop, as after a data name or a save frame); a token of line 0 when there
+// is none. Lines first_line..last_line are read as one data block.
+Cif_Token stray_value(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line);
 // The two groups hold the same operators (translations modulo 1).
 bool same_operators(const Spg_Type& a, const Spg_Type& b);
+// Names a group built from operators: the Hall symbol that generates it
+// (get_hallsymb_from_gener, with the table's number and symbol when the
+// table holds that Hall symbol), else the number and symbols of the
+// table's setting that holds the same operators when the Hall symbol
+// written is another form of it; else its names stay as they are. Its
+// operators are kept in their order.
+void name_group(Spg_Type& spg);
 // The operator texts name as many distinct operators as the group holds:
 // a complete list of it rather than its generators.
 bool complete_list(const std::vector<std::string>& texts, const Spg_Type& group);

@@ -188,9 +188,7 @@ struct Loop_Rows {
 // comment lines are passed over wherever they stand (a blank line between
 // rows had ended the loop, the rows after it lost), and "?" is a value like
 // any other, a row that begins with it a row. A row that the end of the loop
-// leaves short of its values is refused at the line of its first value, as
-// is a row line whose values went past the working length: the reader had
-// dropped them without a word.
+// leaves short of its values is refused at the line of its first value.
 RowStep next_row(rt::View1<const std::string> lines, Loop_Rows& rows, int last, int n_columns, std::string_view loop,
                  std::array<std::string, max_row_words>& words, int& row_line) {
   std::vector<detail::Cif_Token> row;
@@ -207,10 +205,6 @@ RowStep next_row(rt::View1<const std::string> lines, Loop_Rows& rows, int last, 
     if (detail::ends_loop(piece)) {
       if (row.empty()) return RowStep::end;
       break;
-    }
-    if (detail::values_cut(lines, line)) {
-      detail::refuse_cut_line(line);
-      return RowStep::error;
     }
     for (detail::Cif_Token& t : detail::cif_line_tokens(lines, line, last)) rows.waiting.push_back(std::move(t));
     take();
@@ -487,6 +481,15 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
     last_line = start[static_cast<std::size_t>(k + 1)];
   }
 
+  // A row that no loop takes any more (a data name or a save frame ended
+  // its loop before it) is refused: the reader had dropped it without a
+  // word.
+  if (const detail::Cif_Token stray = detail::stray_value(lines, first_line, last_line); stray.line > 0) {
+    fail("The value " + stray.text + " belongs to no data name nor loop (its loop has ended before it)" +
+         detail::at_line_of_file(stray.line));
+    return;
+  }
+
   // Cell.
   std::array<float, 6> par{}, sig{};
   int f = first_line;
@@ -567,6 +570,10 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
          std::string(rt::trim(rt::adjustl(cs::symm_error_message))));
     return;
   }
+  // A group built from the operator list is named by the table's setting
+  // of the same operators, else by its Hall symbol, so that a keyword file
+  // written from it says which group it is (it had been "unknown").
+  if (!has_symbol || !structure_files_note.empty()) detail::name_group(spg);
   // The constructor may leave the text of an error it recovered from.
   cs::init_err_symm();
 

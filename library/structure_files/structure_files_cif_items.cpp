@@ -20,6 +20,12 @@ namespace su = klvr_string_utilities;
 
 namespace detail {
 
+std::string value_buffer(rt::View1<const std::string> lines) {
+  std::size_t length = static_cast<std::size_t>(working_line_length);
+  for (int i = 1; i <= lines.size(); ++i) length = std::max(length, lines(i).size());
+  return std::string(length, ' ');
+}
+
 std::string line_number_text(int line) { return std::string(rt::trim(rt::fmt("(i0)", static_cast<int32_t>(line)))); }
 
 void too_many(std::string_view what, int line) {
@@ -57,7 +63,7 @@ bool item_found(rt::View1<const std::string> lines, int entry, int first_line, s
 
 std::string value_with_next_line(rt::View1<const std::string> lines, int& first_line, int last_line,
                                  std::string_view item, bool str_only) {
-  std::string value(lines.size() > 0 ? lines(1).size() : 132, ' ');
+  std::string value = detail::value_buffer(lines);
   const int entry = first_line;
   if (str_only) {
     su::read_key_str(lines, first_line, last_line, item, value);
@@ -118,7 +124,7 @@ void cif_get_cell(rt::View1<const std::string> lines, int& first_line, int last_
 
 void cif_get_chemname(rt::View1<const std::string> lines, int& first_line, int last_line, std::string& name) {
   name.assign(name.size(), ' ');
-  std::string value(lines.size() > 0 ? lines(1).size() : 132, ' ');
+  std::string value = detail::value_buffer(lines);
   su::read_key_strval(lines, first_line, last_line, "_chemical_name_common", value);
   if (rt::len_trim(value) == 0) su::read_key_strval(lines, first_line, last_line, "_chemical_name_systematic", value);
   if (rt::len_trim(value) == 0) return;
@@ -267,7 +273,7 @@ int symmetry_ops(rt::View1<const std::string> lines, int& first_line, int last_l
   for (int i = 1; i <= ops.size(); ++i) ops(i).assign(ops(i).size(), ' ');
   int n_ops = 0;
   const int entry = first_line;
-  std::string value(lines.size() > 0 ? lines(1).size() : 132, ' ');
+  std::string value = detail::value_buffer(lines);
   su::read_key_strval(lines, first_line, last_line, "_symmetry_equiv_pos_as_xyz", value);
   const bool found = item_found(lines, entry, first_line, "_symmetry_equiv_pos_as_xyz");
   if (!found) return 0;
@@ -325,7 +331,7 @@ void cif_get_symmetry_ops(rt::View1<const std::string> lines, int& first_line, i
 void cif_get_title(rt::View1<const std::string> lines, int& first_line, int last_line, std::string& title) {
   title.assign(title.size(), ' ');
   const int entry = first_line;
-  std::string value(lines.size() > 0 ? lines(1).size() : 132, ' ');
+  std::string value = detail::value_buffer(lines);
   su::read_key_strval(lines, first_line, last_line, "_publ_section_title", value);
   const bool found = detail::item_found(lines, entry, first_line, "_publ_section_title");
   if (!found) return;
@@ -414,6 +420,36 @@ bool ends_values(const Cif_Token& t) {
 }
 
 }  // namespace
+
+Cif_Token stray_value(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line) {
+  enum class State { idle, after_name, loop_names, loop_values };
+  State state = State::idle;
+  int32_t names = 0, previous_line = 0;
+  for (const Cif_Token& t : cif_tokens(lines, first_line, last_line)) {
+    const bool leads_line = t.line != previous_line;
+    previous_line = t.line;
+    const std::string w = t.quoted ? std::string() : lower(t.text);
+    if (w.rfind("loop_", 0) == 0) {
+      state = State::loop_names;
+      names = 0;
+    } else if (ends_values(t) && !is_name(t)) {
+      state = State::idle;  // data_, save_, global_, stop_
+    } else if (is_name(t)) {
+      if (state == State::loop_names) {
+        ++names;
+      } else {
+        state = State::after_name;
+      }
+    } else if (state == State::loop_names && names > 0) {
+      state = State::loop_values;
+    } else if (state == State::after_name) {
+      state = State::idle;
+    } else if (state != State::loop_values && leads_line) {
+      return t;
+    }
+  }
+  return {};
+}
 
 std::vector<Cif_Value> cif_item_values(rt::View1<const std::string> lines, int32_t first_line, int32_t last_line,
                                        std::initializer_list<std::string_view> items, Cif_Cut_Row* cut_row) {

@@ -10,12 +10,14 @@
 
 #include "library/structure_files/structure_files.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "library/tables/symmetry_tables.h"
 
 namespace klvr_structure_files {
 
 namespace {
 
 namespace cs = klvr_crystallographic_symmetry;
+namespace tab = klvr_symmetry_tables;
 using Mat3i = rt::Mat3<int32_t>;
 using Vec3f = rt::Vec3<float>;
 
@@ -201,6 +203,63 @@ bool complete_list(const std::vector<std::string>& texts, const Spg_Type& group)
     if (!contains(distinct, op)) distinct.push_back(op);
   }
   return static_cast<int>(distinct.size()) == group.multiplicity;
+}
+
+void name_group(Spg_Type& spg) {
+  // The Hall symbol the writer gives the operators, with the table's
+  // symbol when the table holds that Hall symbol as written.
+  cs::get_hallsymb_from_gener(spg);
+  cs::init_err_symm();
+  const std::string hm(rt::trim(spg.hm_symbol.view()));
+  if (!hm.empty() && hm != "unknown") return;
+  // The rows of the table's crystal systems.
+  struct Rows {
+    std::string_view system;
+    int first, last;
+  };
+  static constexpr std::array<Rows, 7> systems = {{{"Triclinic", 1, 14},
+                                                   {"Monoclinic", 15, 162},
+                                                   {"Orthorhombic", 163, 409},
+                                                   {"Tetragonal", 410, 494},
+                                                   {"Trigonal", 495, 526},
+                                                   {"Hexagonal", 527, 553},
+                                                   {"Cubic", 554, 612}}};
+  if (!tab::spgr_info.allocated()) tab::set_spgr_info();
+  int first = 1, last = tab::spgr_info.size();
+  for (const Rows& r : systems)
+    if (rt::trim(spg.crystal_system.view()) == r.system) {
+      first = r.first;
+      last = std::min(r.last, last);
+    }
+  // The candidates built on the way leave the module's lattice state as
+  // the group had it.
+  const std::string letter = cs::current_lattice_letter;
+  const int32_t code = cs::current_lattice_code, count = cs::current_lattice_count;
+  const auto vectors = cs::current_lattice_vectors;
+  const bool hexagonal = cs::current_hexagonal;
+  bool named = false;
+  const char lattice = spg.lattice_letter.view()[0];
+  for (int i = first; i <= last && !named; ++i) {
+    const tab::Spgr_Entry_Type& row = tab::spgr_info(i);
+    if (row.hm.view()[0] != lattice) continue;
+    Spg_Type candidate;
+    cs::set_spacegroup(row.hall.view(), candidate, std::nullopt, std::nullopt, "HAL");
+    if (cs::symm_error || !same_operators(candidate, spg)) continue;
+    // The row's own texts, as the Hall writer names a tabulated group.
+    spg.number = row.num;
+    spg.hm_symbol = row.hm.view();
+    spg.hall_symbol = rt::ftext(16, row.hall.view()[0] == '-' ? std::string(row.hall.view())
+                                                              : " " + std::string(row.hall.view()));
+    named = true;
+  }
+  cs::current_lattice_letter = letter;
+  cs::current_lattice_code = code;
+  cs::current_lattice_count = count;
+  cs::current_lattice_vectors = vectors;
+  cs::current_hexagonal = hexagonal;
+  // A setting outside the table keeps the Hall symbol the writer gave it,
+  // if any.
+  cs::init_err_symm();
 }
 
 }  // namespace detail

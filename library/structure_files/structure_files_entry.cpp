@@ -39,7 +39,9 @@ void read_structure_file(std::string_view file_name, Cell_Type& cell, Spg_Type& 
   rt::Array1<std::string> lines;
   try {
     lines.resize(n, std::string(working_line_length, ' '));
-    su::reading_lines(name, n, lines.view(), &detail::cut_lines);
+    // CIF has no column limit: its lines are read whole (a name or value
+    // past column 132 had been lost, the run going on without it).
+    su::reading_lines(name, n, lines.view(), &detail::cut_lines, key == "cif");
     if (key == "cif") detail::blank_tabs(lines.view());
     if (file_lines != nullptr) {
       file_lines->lines.resize(n, std::string(file_line_length, ' '));

@@ -46,15 +46,41 @@ std::string head_upper(std::string_view text, std::size_t n) {
 // Lines first..min(last, size) as the keyword searches see them.
 int range_end(rt::View1<const std::string> lines, int last) { return std::min(last, lines.size()); }
 
+// The count of values read from the keyword's line, cut before the first
+// of them that has no digit ("." and "-." had been read as 0): such a word
+// is no number, and the text utilities' error is set for it as for any
+// other word that is none. When given, *at receives the keyword's line and
+// *bad the word that ended the reading (blank when none did).
+int numbers_before_digitless(rt::View1<const std::string> lines, int first, int last, std::string_view key,
+                             int count, int* at = nullptr, std::string* bad = nullptr) {
+  std::string rest = detail::value_buffer(lines);
+  su::read_key_str(lines, first, last, key, rest);
+  if (at != nullptr) *at = first;
+  std::istringstream words{std::string(rt::trim(rest))};
+  std::string w;
+  int k = 0;
+  for (; k < count && words >> w; ++k) {
+    if (w.substr(0, w.find('(')).find_first_of("0123456789") != std::string::npos) continue;
+    rt::set_error(su::err_string, su::err_string_mess, "The value " + w + " is no number");
+    break;
+  }
+  if (k == count && !(su::err_string && words >> w)) w.clear();
+  if (bad != nullptr) *bad = w;
+  return std::min(k, count);
+}
+
 // The values (with standard deviations) of the keyword's line; at most
-// values.size() of them. The line's number goes to *at when given.
+// values.size() of them, up to the first word that is no number. When
+// given, *at receives the keyword's line and *bad that word.
 template <std::size_t N>
 int key_values_std(rt::View1<const std::string> lines, int first, int last, std::string_view key,
-                   std::array<float, N>& values, std::array<float, N>& sigmas, int* at = nullptr) {
+                   std::array<float, N>& values, std::array<float, N>& sigmas, int* at = nullptr,
+                   std::string* bad = nullptr) {
   int count = 0;
   su::read_key_valuestd(lines, first, last, key, rt::View1<float>(values.data(), static_cast<int>(N)),
                         rt::View1<float>(sigmas.data(), static_cast<int>(N)), count);
-  if (at != nullptr) *at = first;
+  count = numbers_before_digitless(lines, first, last, key, count, at, bad);
+  for (std::size_t k = static_cast<std::size_t>(count); k < N; ++k) values[k] = sigmas[k] = 0.0f;
   return count;
 }
 
@@ -64,8 +90,12 @@ int key_values_std(rt::View1<const std::string> lines, int first, int last, std:
 bool cell_values(rt::View1<const std::string> lines, int first, int last, std::array<float, 6>& v,
                  std::array<float, 6>& s) {
   int at = first;
-  if (key_values_std(lines, first, last, "cell", v, s, &at) != 6) {
-    fail(" Bad Cell Parameters...");
+  std::string bad;
+  if (key_values_std(lines, first, last, "cell", v, s, &at, &bad) != 6) {
+    // A word among the six values is named with its line.
+    if (!bad.empty()) fail("The value " + bad + " of the CELL keyword is no number" + detail::at_line_of_file(at));
+    else
+      fail(" Bad Cell Parameters...");
     return false;
   }
   const std::string refusal = cm::unlisted_cell_edge_text(cm::Vec3f(v[0], v[1], v[2]), detail::at_line_of_file(at));
@@ -81,6 +111,8 @@ int key_values(rt::View1<const std::string> lines, int first, int last, std::str
   int count = 0;
   su::read_key_value(lines, first, last, key, rt::View1<float>(values.data(), static_cast<int>(N)),
                      rt::View1<int32_t>(ints.data(), static_cast<int>(N)), count);
+  count = numbers_before_digitless(lines, first, last, key, count);
+  for (std::size_t k = static_cast<std::size_t>(count); k < N; ++k) values[k] = 0.0f;
   return count;
 }
 
@@ -211,18 +243,14 @@ void qzf_read_atom_line(std::string& line, Atom_Site_Type& atom) {
   const std::string text = rt::ftext(static_cast<std::size_t>(working_line_length), "atm " + numbers);
   std::array<float, 10> values{};
   std::array<float, 10> sigmas{};
-  const int n = key_values_std(rt::View1<const std::string>(&text, 1), 1, 1, "atm", values, sigmas);
+  std::string w_bad;
+  const int n = key_values_std(rt::View1<const std::string>(&text, 1), 1, 1, "atm", values, sigmas, nullptr, &w_bad);
   // A word among the numbers is no number: refused (it had ended the
   // reading, the values after it taking their defaults), as is a value
   // that is no finite number.
-  if (su::err_string && n < static_cast<int>(values.size())) {
-    std::istringstream words(numbers);
-    std::string w_bad;
-    for (int k = 0; k <= n && words >> w_bad;) ++k;
-    if (!w_bad.empty()) {
-      fail("The value " + w_bad + " of atom " + std::string(atom.label.trimmed()) + " is no number");
-      return;
-    }
+  if (!w_bad.empty() && n < static_cast<int>(values.size())) {
+    fail("The value " + w_bad + " of atom " + std::string(atom.label.trimmed()) + " is no number");
+    return;
   }
   for (int k = 0; k < n; ++k)
     if (!std::isfinite(values[static_cast<std::size_t>(k)]) || !std::isfinite(sigmas[static_cast<std::size_t>(k)])) {

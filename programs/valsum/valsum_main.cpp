@@ -329,7 +329,12 @@ int valsum_main() {
     rt::write_record(listing_unit, " => Data obtained from CIF file: " + code + ".cif");
     rt::write_record(listing_unit, "");
     const std::string qzf_name = "QZF_file.qzf";
-    if (rt::open_unit(qzf_unit, qzf_name, rt::OpenOptions{rt::OpenStatus::replace, rt::OpenAction::write}) == 0) {
+    if (al::qzf_group_symbol(spg).empty()) {
+      // A copy whose Spgr line names no group could not be read back.
+      rt::write_record(console_unit, " => No QZF-file is generated: the space group of " + code +
+                                         ".cif, given by its operators, has no symbol a QZF-file can carry");
+    } else if (rt::open_unit(qzf_unit, qzf_name, rt::OpenOptions{rt::OpenStatus::replace, rt::OpenAction::write}) ==
+               0) {
       rt::write_record(qzf_unit, "Title  QZF-file generated from CIF file: " + code + ".cif");
       al::write_qzf(qzf_unit, cell, spg, atoms);
       rt::close_unit(qzf_unit);

@@ -285,6 +285,25 @@ TEST(StructureFilesCifRead, BlocksAndTheirFailures) {
   EXPECT_EQ(rt::trim(sf::structure_files_message), " => No Space Group/No Symmetry information in this file");
 }
 
+// A group given only by its operators is named by the table's setting
+// that holds them (gemmi: C 1 2/c 1 for these eight; the table writes it in
+// capitals, as the Hall writer names a tabulated group), its operators kept in
+// the file's order; it had been "unknown".
+TEST(StructureFilesCifRead, AGroupGivenByItsOperatorsIsNamed) {
+  const Read r = read_cif(
+      "data_c\n_cell_length_a 9.7\n_cell_length_b 8.9\n_cell_length_c 5.3\n_cell_angle_beta 105\n"
+      "loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x,y,-z+1/2'\n'-x,-y,-z'\n'x,-y,z+1/2'\n'x+1/2,y+1/2,z'\n"
+      "'-x+1/2,y+1/2,-z+1/2'\n'-x+1/2,-y+1/2,-z'\n'x+1/2,-y+1/2,z+1/2'\nloop_\n_atom_site_label\n"
+      "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nFe1 0 0.1 0.25\n");
+  ASSERT_FALSE(sf::structure_files_error) << rt::trim(sf::structure_files_message);
+  EXPECT_EQ(r.spg.hm_symbol.trimmed(), "C 1 2/C 1");  // the table's form
+  EXPECT_EQ(rt::trim(rt::adjustl(r.spg.hall_symbol.view())), "-C 2yc");
+  EXPECT_EQ(r.spg.number, 15);
+  EXPECT_EQ(r.spg.multiplicity, 8);
+  EXPECT_EQ(rt::trim(r.spg.operator_symbols[1].view()), "-x,y,-z+1/2");
+  EXPECT_EQ(r.atoms.atoms(1).site_multiplicity, 4);
+}
+
 TEST(StructureFilesCifRead, ThroughTheEntryPointMessagesNameTheFile) {
   std::string many;
   for (int i = 1; i <= 21; ++i) many += "data_b" + std::to_string(i) + "\n" + small_block;
@@ -512,6 +531,38 @@ TEST(StructureFilesCifRead, RowsCutShortAndLoopsWithoutRows) {
   EXPECT_TRUE(sf::structure_files_error);
   EXPECT_EQ(rt::trim(sf::structure_files_message), "The atom-site loop at line 5 of names_only.cif gives no atom");
   EXPECT_EQ(names_only.atoms.n_atoms, 0);
+}
+
+// A row that stands after a line that ended its loop (a data name with its
+// value, a save frame) belongs to no loop: it is refused at its line, as
+// gemmi refuses the file there (the reader had dropped the atom at status
+// 0). The same lines after the last row, or values that a loop or a name
+// takes, leave the atoms read.
+TEST(StructureFilesCifRead, ARowLeftBehindByItsLoopIsRefused) {
+  const std::string rutile = klvr_test::read_file(klvr_test::source_path(
+      "tests/library/structure_files/fixtures/qzf_rutile.cif"));
+  const std::size_t o_row = rutile.find("O O 0.3048");
+  ASSERT_NE(o_row, std::string::npos);
+  struct Case {
+    std::string between, after, message;  // message empty: both atoms read
+  };
+  const Case cases[] = {
+      {"save_s\n_x 1\nsave_\n", "", "The value O belongs to no data name nor loop (its loop has ended before it) at line 21 of stray.cif"},
+      {"_x 1\n", "", "The value O belongs to no data name nor loop (its loop has ended before it) at line 19 of stray.cif"},
+      {"_x\n1\n", "", "The value O belongs to no data name nor loop (its loop has ended before it) at line 20 of stray.cif"},
+      {"_x\n;\na text field\n;\n", "",
+       "The value O belongs to no data name nor loop (its loop has ended before it) at line 22 of stray.cif"},
+      {"# a comment\n\n", "save_s\n_x 1\nsave_\n_y 2\nloop_\n_z\n1\n2 3\n", ""},
+      {"", "_x\n;\na text field\n;\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.between + c.after);
+    klvr_test::write_file("stray.cif", rutile.substr(0, o_row) + c.between + rutile.substr(o_row) + c.after);
+    const Read r = read_cif_file("stray.cif");
+    EXPECT_EQ(rt::trim(sf::structure_files_message), c.message);
+    EXPECT_EQ(sf::structure_files_error, !c.message.empty());
+    if (c.message.empty()) EXPECT_EQ(r.atoms.n_atoms, 2);
+  }
 }
 
 // A loop's values fill its rows in order, whatever lines they stand on: a

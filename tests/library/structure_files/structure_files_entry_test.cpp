@@ -83,41 +83,31 @@ TEST(StructureFilesEntry, ModeChoosesTheReader) {
   EXPECT_EQ(s.job.n_phases, 0);
 }
 
-// The working lines end at column 132. A line whose values go on past it
-// is refused with the file and the line (the atom's Biso had been read as
-// 0, the last row of a CIF loop dropped); a title, a comment line or the
-// information text of an atom cut there is kept as cut.
+// The working lines of a keyword file end at column 132. A line whose
+// values go on past it is refused with the file and the line (the atom's
+// Biso had been read as 0); a title, a comment line or the information text
+// of an atom cut there is kept as cut.
 TEST(StructureFilesEntry, LinesPastColumn132AreRefusedWhereTheyHoldValues) {
   const std::string head = "TITLE long lines\ncell 4 4 4 90 90 90\nspgr P 1\n";
   const std::string padded = "ATOM C1 C 0.1 0.2 0.3" + std::string(111, ' ') + "0.9 0.8";  // 0.9 in column 133
   const std::string refusal =
       "The line is longer than the 132 characters the reader takes (its values past column 132 would be lost) at "
       "line 4 of long.qzf";
-  const std::string cif_head =
-      "data_c\n_cell_length_a 4\n_cell_length_b 4\n_cell_length_c 4\n_symmetry_space_group_name_H-M 'P 1'\n"
-      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
-      "_atom_site_U_iso_or_equiv\nC1 0.1 0.2 0.3 0.01\n";
   struct Case {
-    std::string name, text, message;  // message empty: read
+    std::string text, message;  // message empty: read
   };
   const Case cases[] = {
-      {"long.qzf", head + padded + "\n", refusal},
-      {"long.qzf", head + std::string(200, 'x') + "\n", refusal},
-      {"long.qzf",
-       head + "Atom C1 C 0.1 0.2 0.3 0.9 0.8 # " + std::string(150, 'i') + "\n! " + std::string(200, '-') + "\nTITLE " +
+      {head + padded + "\n", refusal},
+      {head + std::string(200, 'x') + "\n", refusal},
+      {head + "Atom C1 C 0.1 0.2 0.3 0.9 0.8 # " + std::string(150, 'i') + "\n! " + std::string(200, '-') + "\nTITLE " +
            std::string(140, 't') + "\n",
        ""},
-      {"long.cif", cif_head + "O1 0.4 0.5 0.6" + std::string(118, ' ') + "0.02\n",
-       "The line is longer than the 132 characters the reader takes (its values past column 132 would be lost) at "
-       "line 13 of long.cif"},
-      {"long.cif", cif_head + "_publ_section_title '" + std::string(150, 't') + "'\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    klvr_test::write_file(c.name, c.text);
+    klvr_test::write_file("long.qzf", c.text);
     Outputs o;
-    sf::read_structure_file(c.name, o.cell, o.spg, o.atoms, c.name.ends_with(".cif") ? "CIF" : "QZF", std::nullopt,
-                            nullptr, &o.lines);
+    sf::read_structure_file("long.qzf", o.cell, o.spg, o.atoms, "QZF", std::nullopt, nullptr, &o.lines);
     EXPECT_EQ(message(), c.message);
     EXPECT_TRUE(sf::detail::cut_lines.empty());
     if (!c.message.empty()) continue;
@@ -132,6 +122,78 @@ TEST(StructureFilesEntry, LinesPastColumn132AreRefusedWhereTheyHoldValues) {
   sf::read_structure_file("short.qzf", o.cell, o.spg, o.atoms);
   ASSERT_EQ(o.atoms.n_atoms, 1);
   EXPECT_FLOAT_EQ(o.atoms.atoms(1).b_iso, 0.9f);
+}
+
+// A CIF line is read whole, wherever its names and values stand: the
+// seven names of the atom-site loop on one line of 143 characters (the U
+// name in columns 119-143), a cell value at columns 129-134, the names of the
+// anisotropic loop on one line, a space-group symbol past column 132, an
+// atom row whose U stands past column 132. Each had been cut after column
+// 132: every Biso 0, c 2.95 for 2.9587, the anisotropic loop passed over at
+// status 0, the row refused.
+TEST(StructureFilesEntry, CifLinesAreReadWhole) {
+  const std::string cell_ab =
+      "data_rutile\n_cell_length_a 4.5937\n_cell_length_b 4.5937\n";
+  const std::string cell_c = "_cell_length_c 2.9587\n";
+  const std::string angles =
+      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+      "_symmetry_space_group_name_H-M 'P 42/m n m'\n";
+  const std::string names_one_a_line =
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n_atom_site_occupancy\n_atom_site_U_iso_or_equiv\n";
+  const std::string names_one_line =
+      "loop_\n_atom_site_label _atom_site_type_symbol _atom_site_fract_x _atom_site_fract_y _atom_site_fract_z "
+      "_atom_site_occupancy _atom_site_U_iso_or_equiv\n";
+  ASSERT_EQ(names_one_line.size() - 7, 143u);
+  ASSERT_EQ(names_one_line.find("_atom_site_U_iso") - 6, 118u);  // columns 119 to 143
+  const std::string rows = "Ti Ti 0.0 0.0 0.0 1.0 0.005066\nO O 0.3048 0.3048 0.0 1.0 0.006966\n";
+  const std::string aniso_rows =
+      "loop_\n_atom_site_aniso_label _atom_site_aniso_U_11 _atom_site_aniso_U_22 _atom_site_aniso_U_33 "
+      "_atom_site_aniso_U_12 _atom_site_aniso_U_13 _atom_site_aniso_U_23\n"
+      "O 0.006 0.006 0.004 0.002 0 0\n";
+  struct Case {
+    std::string what, text;
+  };
+  const Case cases[] = {
+      {"names one a line", cell_ab + cell_c + angles + names_one_a_line + rows},
+      {"names on one line", cell_ab + cell_c + angles + names_one_line + rows},
+      {"cell value at columns 129-134",
+       cell_ab + "_cell_length_c" + std::string(114, ' ') + "2.9587\n" + angles + names_one_a_line + rows},
+      {"aniso names on one line", cell_ab + cell_c + angles + names_one_a_line + rows + aniso_rows},
+      {"symbol past column 132",
+       cell_ab + cell_c + "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n" +
+           "_symmetry_space_group_name_H-M" + std::string(110, ' ') + "'P 42/m n m'\n" + names_one_a_line + rows},
+      {"U past column 132",
+       cell_ab + cell_c + angles + names_one_a_line + "Ti Ti 0.0 0.0 0.0 1.0" + std::string(120, ' ') +
+           "0.005066\nO O 0.3048 0.3048 0.0 1.0 0.006966\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    klvr_test::write_file("long.cif", c.text);
+    Outputs o;
+    sf::read_structure_file("long.cif", o.cell, o.spg, o.atoms, "CIF", std::nullopt, nullptr, &o.lines);
+    EXPECT_FALSE(sf::structure_files_error) << message();
+    EXPECT_TRUE(sf::detail::cut_lines.empty());
+    EXPECT_FLOAT_EQ(o.cell.lengths(3), 2.9587f);
+    EXPECT_EQ(o.spg.multiplicity, 16);
+    ASSERT_EQ(o.atoms.n_atoms, 2);
+    EXPECT_NEAR(o.atoms.atoms(1).b_iso, 0.40000f, 5e-5f);
+    const bool aniso = c.what.starts_with("aniso");
+    EXPECT_EQ(o.atoms.atoms(2).thermal_kind.trimmed(), aniso ? "aniso" : "isotr");
+    if (aniso) {
+      EXPECT_FLOAT_EQ(o.atoms.atoms(2).aniso[5], 0.0f);
+      EXPECT_NEAR(o.atoms.atoms(2).aniso[0], 0.006f * 2.0f * 9.8696044f / (4.5937f * 4.5937f), 1e-6f);
+    } else {
+      EXPECT_NEAR(o.atoms.atoms(2).b_iso, 0.55001f, 5e-5f);
+    }
+  }
+  // The copy of the lines handed back holds them up to its 256 characters.
+  klvr_test::write_file("title.cif", cell_ab + cell_c + angles + names_one_a_line + rows + "_publ_section_title '" +
+                                         std::string(300, 't') + "'\n");
+  Outputs o;
+  sf::read_structure_file("title.cif", o.cell, o.spg, o.atoms, "CIF", std::nullopt, nullptr, &o.lines);
+  EXPECT_FALSE(sf::structure_files_error) << message();
+  EXPECT_EQ(o.lines.lines(o.lines.n_lines), "_publ_section_title '" + std::string(235, 't'));
 }
 
 TEST(StructureFilesEntry, EntryClearsAnEarlierError) {

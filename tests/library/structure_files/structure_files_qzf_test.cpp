@@ -236,6 +236,13 @@ TEST(StructureFilesQzfItems, AtomLineWithAWordIsRefusedAtItsLine) {
       {"ATOM Si1 Si+4 0.1 0.2 0.3 0.5 inf", "The value inf of atom Si1 is no number at line 3"},
       {"ATOM Si1 Si+4 0.1 0.2 0.3 0.5 1e999", "The value 1e999 of atom Si1 is no number at line 3"},
       {"ATOM Si1 Si+4 0.1 0.2", "Error reading Coordinates of atom:Si1 at line 3"},
+      // "." (or "-.") is no number either: it had been read as 0.
+      {"ATOM Si1 Si+4 . 0.2 0.3", "The value . of atom Si1 is no number at line 3"},
+      {"ATOM Si1 Si+4 0.1 0.2 .", "The value . of atom Si1 is no number at line 3"},
+      {"ATOM Si1 Si+4 0.1 0.2 0.3 . 1", "The value . of atom Si1 is no number at line 3"},
+      {"ATOM Si1 Si+4 0.1 0.2 0.3 0.5 .(2)", "The value .(2) of atom Si1 is no number at line 3"},
+      {"ATOM Si1 Si+4 0.1 0.2 0.3 0.5 1 -.", "The value -. of atom Si1 is no number at line 3"},
+      {"ATOM Si1 Si+4 0.1 ? 0.3", "The value ? of atom Si1 is no number at line 3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.atom);
@@ -256,6 +263,44 @@ TEST(StructureFilesQzfItems, AtomLineWithAWordIsRefusedAtItsLine) {
   EXPECT_FALSE(sf::structure_files_error) << message();
   ASSERT_EQ(atoms.n_atoms, 1);
   EXPECT_FLOAT_EQ(atoms.atoms(1).occupancy, 0.75f);
+}
+
+// A "." among the numbers of any keyword is no number, as a word is: the
+// cell names it with its line, an anisotropic line of five numbers and a
+// "." is refused, a "." wavelength is not read as 0.
+TEST(StructureFilesQzfItems, ADotIsNoNumberInAnyKeyword) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"cell 5 . 7 90 100 90", "spgr P -1", "ATOM O1 O 0.1 0.2 0.3"},
+       "The value . of the CELL keyword is no number at line 1"},
+      {{"spgr P -1", "cell 5 6 7 90 100 ?", "ATOM O1 O 0.1 0.2 0.3"},
+       "The value ? of the CELL keyword is no number at line 2"},
+      {{"cell 5 6 7 90 100 90", "spgr P -1", "ATOM O1 O 0.1 0.2 0.3", "U_IJ 0.01 . 0.02 0 0 0"},
+       "  Error reading the anisotropic thermal parameters of atom:O1 at line 4"},
+      {{"cell 5 6 7 90 100 90 ! monoclinic", "spgr P -1", "ATOM O1 O 0.1 0.2 0.3", "U_IJ 0.01 0.01 0.02 0 0 0"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    rt::Array1<std::string> lines(static_cast<int>(c.lines.size()), std::string(132, ' '));
+    for (int i = 1; i <= lines.size(); ++i) rt::assign(lines(i), c.lines[static_cast<std::size_t>(i - 1)]);
+    cm::Cell_Type cell;
+    sf::Spg_Type spg;
+    sf::Atom_Site_List_Type atoms;
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    EXPECT_EQ(message(), c.message);
+    EXPECT_EQ(sf::structure_files_error, std::string_view(c.message) != "");
+  }
+  float l1 = 0.0f, l2 = 0.0f, ratio = 0.0f;
+  sf::qzf_get_wavelength(make_lines({"wave 1.5406 ."}), 1, 1, l1, l2, ratio);
+  EXPECT_FLOAT_EQ(l2, 1.5406f);  // one value read, not a second of 0
+  EXPECT_FLOAT_EQ(ratio, 0.0f);
+  rt::Mat3<float> m;
+  rt::Vec3<float> o;
+  sf::qzf_get_transformation(make_lines({"trans 1 0 0 0 1 0 0 0 1 . 0 0"}), 1, 1, m, o);
+  EXPECT_EQ(message(), " Bad matrix/origin setting...");
 }
 
 TEST(StructureFilesQzfItems, AtomLoopStopsAtTheListSize) {

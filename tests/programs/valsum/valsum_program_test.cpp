@@ -181,6 +181,47 @@ TEST(ValsumProgram, CifInputListsDistancesAndWritesAQzfFile) {
   EXPECT_EQ(atoms_of(listing).size(), 3u);
 }
 
+// A CIF whose group is given only by its operators: the copy names the
+// group (gemmi: C 1 2/c 1 for these eight operators), reads back and gives
+// the same sums (it had said "Spgr  unknown", on which valsum stopped). A
+// group no symbol names (an inversion centre at 1/6, 1/6, 1/6) gets no
+// copy, and the console says why.
+TEST(ValsumProgram, AGroupGivenByItsOperatorsReadsBackFromTheQzfCopy) {
+  const std::string head =
+      "data_op\n_cell_length_a 9.70\n_cell_length_b 8.90\n_cell_length_c 5.30\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 105.0\n_cell_angle_gamma 90\nloop_\n_symmetry_equiv_pos_as_xyz\n";
+  const std::string atoms =
+      "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+      "_atom_site_fract_z\n_atom_site_U_iso_or_equiv\nFe1 Fe3+ 0 0.1 0.25 0.01\nO1 O2- 0.1 0.2 0.3 0.01\n";
+  const auto dir = program_test::fresh_dir("cif_operators");
+  write_file(dir / "c2c.cif", head +
+                                  "'x,y,z'\n'-x,y,-z+1/2'\n'-x,-y,-z'\n'x,-y,z+1/2'\n'x+1/2,y+1/2,z'\n"
+                                  "'-x+1/2,y+1/2,-z+1/2'\n'-x+1/2,-y+1/2,-z'\n'x+1/2,-y+1/2,z+1/2'\n" +
+                                  atoms);
+  const auto r = program_test::run_in(dir, VALSUM_EXE, {"c2c"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto qzf = read_lines(dir / "QZF_file.qzf");
+  EXPECT_TRUE(contains(qzf, "Spgr  C 1 2/C 1")) << read_file(dir / "QZF_file.qzf");
+  std::filesystem::copy_file(dir / "QZF_file.qzf", dir / "again.qzf");
+  const auto again = program_test::run_in(dir, VALSUM_EXE, {"again"});
+  ASSERT_EQ(again.status, 0) << again.out;
+  const auto sums_of = [](const std::string& listing) { return listing.substr(listing.find("Bond-Valence parameters")); };
+  const std::string first = read_file(dir / "c2c.bvs"), second = read_file(dir / "again.bvs");
+  ASSERT_NE(first.find("Bond-Valence parameters"), std::string::npos) << first;
+  ASSERT_NE(second.find("Bond-Valence parameters"), std::string::npos) << second;
+  EXPECT_EQ(sums_of(second), sums_of(first));
+
+  const auto off = program_test::fresh_dir("cif_operators_unnamed");
+  write_file(off / "shifted.cif", head + "'x,y,z'\n'-x+1/3,-y+1/3,-z+1/3'\n" + atoms);
+  const auto u = program_test::run_in(off, VALSUM_EXE, {"shifted"});
+  EXPECT_EQ(u.status, 0) << u.out;
+  EXPECT_NE(u.out.find(" => No QZF-file is generated: the space group of shifted.cif, given by its operators, has no "
+                       "symbol a QZF-file can carry"),
+            std::string::npos)
+      << u.out;
+  EXPECT_FALSE(std::filesystem::exists(off / "QZF_file.qzf"));
+}
+
 // The ionic charges of a CIF's type symbols give the bond-valence sums.
 // The sums of cubic SrTiO3 (a = 3.905 A) by hand from the published
 // parameters (Sr-O R0 = 2.118, Ti-O R0 = 1.815, b = 0.37): 12 exp((2.118 -
@@ -415,6 +456,18 @@ TEST(ValsumProgram, EndsInError) {
        salt_structure + "Atom Cl2 Cl-1 0.25 0.25 0.25 1.0 nan\n",
        {"The value nan of atom Cl2 is no number at line 6 of nanocc.qzf"},
        false},
+      // A "." where a number stands, in an atom line or the cell (the
+      // coordinate had been read as 0 at status 0).
+      {"dotqzf",
+       "dotqzf.qzf",
+       salt_structure + "Atom Cl2 Cl-1 . 0.25 0.25 1.0\n",
+       {"The value . of atom Cl2 is no number at line 6 of dotqzf.qzf", "    in the file: dotqzf.qzf"},
+       false},
+      {"dotcell",
+       "dotcell.qzf",
+       "Title x\nCell 5.6402 . 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 0 0 1.0\n",
+       {"The value . of the CELL keyword is no number at line 2 of dotcell.qzf", "    in the file: dotcell.qzf"},
+       false},
       {"wordcif",
        "wordcif.cif",
        "data_salt\n_cell_length_a 5.6402\n_cell_length_b 5.6402\n_cell_length_c 5.6402\n"
@@ -492,8 +545,8 @@ TEST(ValsumProgram, EndsInError) {
         "    in the file: repeated.qzf"},
        false},
       // A coordinate ".", a U whose B is infinite, a loop that gives no
-      // atom, a last row cut short and lines whose values go past column
-      // 132: each had been read at status 0 (a coordinate 0, Biso
+      // atom, a last row cut short and keyword-file lines whose values go
+      // past column 132: each had been read at status 0 (a coordinate 0, Biso
       // "Infinity" in the listing and in QZF_file.qzf, the last row or
       // the last values dropped).
       {"dotcif",
@@ -515,12 +568,6 @@ TEST(ValsumProgram, EndsInError) {
        "cutrow.cif",
        salt_cif(true) + "O1 O 0.3048 0.30\n",
        {"The last row of the atom-site loop is incomplete (4 of its 7 values) at line 19 of cutrow.cif"},
-       false},
-      {"longcif",
-       "longcif.cif",
-       salt_cif(true) + "K1 K 0.25 0.25 0.25" + std::string(120, ' ') + "0.0100 1\n",
-       {"The line is longer than the 132 characters the reader takes (its values past column 132 would be lost) "
-        "at line 19 of longcif.cif"},
        false},
       {"longqzf",
        "longqzf.qzf",
