@@ -370,8 +370,25 @@ bool widen_derivative_ring(int n_refined) {
   const auto& rd = run_dimensions;
   const std::int64_t rows = std::max(n_refined, 1);
   const std::int64_t floats = nonneg(rd.maxparam) * nonneg(rd.maxoverl);
-  const std::int64_t slots = std::min<std::int64_t>(nonneg(rd.maxreflx), floats / rows);
-  if (slots <= derivative_ring_slots()) return false;
+  std::int64_t slots = std::min<std::int64_t>(nonneg(rd.maxreflx), floats / rows);
+  // A widened ring has the rows of the refined parameters it was widened
+  // for: more of them take it anew (back to the dimensions' ring when it
+  // held no more).
+  const bool short_rows = rd.ring_slots > 0 && dersto.rows() < rows;
+  if (slots <= derivative_ring_slots() && !short_rows) return false;
+  if (slots <= nonneg(rd.maxoverl)) {
+    release(dersto, i_dersto);
+    alloc2(dersto, counted[i_dersto], "DERSTO", nonneg(rd.maxparam), nonneg(rd.maxoverl), floats * 4);
+    slots = nonneg(rd.maxoverl);
+    release(tann, i_tann);
+    release(tann2, i_tann2);
+    release(hss, i_hss);
+    alloc1(tann, counted[i_tann], "TANN", slots, slots * 4);
+    alloc1(tann2, counted[i_tann2], "TANN2", slots, slots * 4);
+    alloc1(hss, counted[i_hss], "HSS", slots, slots * 4);
+    run_dimensions.ring_slots = 0;
+    return false;
+  }
   release(dersto, i_dersto);
   release(tann, i_tann);
   release(tann2, i_tann2);

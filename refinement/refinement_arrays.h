@@ -81,8 +81,10 @@ inline int ring_slot(int k) { return ring_slot(k, derivative_ring_slots()); }
 // a pattern whose reflections outnumber MaxOVERL can give each its own
 // slot: to MaxREFLX slots, or as many as the floats of the DERSTO the
 // dimensions give (MaxPARAM x MaxOVERL) hold with n_refined rows (one at
-// least) where that is fewer. Never narrows the ring; its rows are to be
-// formed again after a widening. True when the ring was widened.
+// least) where that is fewer. Never narrows the ring, but for a ring
+// widened for fewer refined parameters, which is formed again for
+// n_refined (as the dimensions give it when they hold no more); its rows
+// are to be formed again after either. True when the ring was widened.
 bool widen_derivative_ring(int n_refined);
 
 // Releases every array that is allocated and takes its counted size off

@@ -481,7 +481,8 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
   {
     int lo = 0, hi = -1;
     reflections_reached(visits, lo, hi);
-    if (hi >= lo && hi - lo >= derivative_ring_slots()) widen_derivative_ring(n_refined);
+    if (run_dimensions.ring_slots > 0 || (hi >= lo && hi - lo >= derivative_ring_slots()))
+      widen_derivative_ring(n_refined);
   }
   if (!form_stretches(visits, order, n_blocks, stretches)) {
     sweep_state = before_walk;

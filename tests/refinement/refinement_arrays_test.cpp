@@ -185,8 +185,9 @@ TEST(TessaroArrays, CountedBytesOnceOverTwoReadings) {
 // The derivative ring widened for a pattern of more reflections than
 // MaxOVERL: to MaxREFLX slots where MaxPARAM x MaxOVERL floats hold that
 // many rows of the refined parameters, else to as many as they hold; never
-// narrowed, the bytes counted once, and back to MaxOVERL at the next
-// allocation. Each reflection then has its own slot up to the new count.
+// narrowed (but for more refined parameters), the bytes counted once, and
+// back to MaxOVERL at the next allocation. Each reflection then has its own
+// slot up to the new count.
 TEST(TessaroArrays, DerivativeRingWidenedWithinTheFloatsOfTheDimensions) {
   struct Case {
     int reflx, param, overl, refined;
@@ -225,13 +226,31 @@ TEST(TessaroArrays, DerivativeRingWidenedWithinTheFloatsOfTheDimensions) {
       EXPECT_EQ(run_dimensions.allocated_bytes - before,
                 (rows * c.slots - std::int64_t{c.param} * c.overl) * 4 + std::int64_t{3} * 4 * (c.slots - c.overl));
     }
-    // Never narrowed, nor widened twice.
-    EXPECT_FALSE(widen_derivative_ring(c.refined + 1));
+    // Not widened twice.
+    EXPECT_FALSE(widen_derivative_ring(c.refined));
     EXPECT_EQ(derivative_ring_slots(), c.slots);
     deallocate_refinement_arrays();
     EXPECT_EQ(run_dimensions.allocated_bytes, 0);
     EXPECT_EQ(derivative_ring_slots(), c.overl);
   }
+  // A ring widened for fewer refined parameters than a sweep has is formed
+  // again for them: narrower, or the dimensions' ring when the floats hold
+  // no more than MaxOVERL rows of them.
+  run_dimensions.maxreflx = 40000;
+  run_dimensions.maxparam = 500;
+  run_dimensions.maxoverl = 12000;
+  allocate_refinement_arrays();
+  const std::int64_t standard = run_dimensions.allocated_bytes;
+  EXPECT_TRUE(widen_derivative_ring(2));
+  EXPECT_TRUE(widen_derivative_ring(300));
+  EXPECT_EQ(derivative_ring_slots(), 20000);
+  EXPECT_EQ(dersto.rows(), 300);
+  EXPECT_FALSE(widen_derivative_ring(600));
+  EXPECT_EQ(derivative_ring_slots(), 12000);
+  EXPECT_EQ(dersto.rows(), 500);
+  EXPECT_EQ(hss.size(), 12000);
+  EXPECT_EQ(run_dimensions.allocated_bytes, standard);
+  deallocate_refinement_arrays();
 }
 
 TEST(TessaroArrays, RefusedAllocationIsReported) {
