@@ -30,7 +30,9 @@
 // Cu Ka1 and Ka2 at 1.54056 and 1.54439 A with the ratio 0.5, 6001 points
 // from 10 to 160 degrees in steps of 0.025, the same 32 parameters, its
 // counts from the same generator. And a large cell, "92 atoms, neutrons,
-// Npr 7, 287 parameters" (write_fixture_job).
+// Npr 7, 287 parameters" (write_fixture_job). And the neutron job without
+// its asymmetry (S_L = D_L = 0), and the time-of-flight example as a P 1
+// cell whose windows reach nearly MaxOVERL reflections (write_tof_cell).
 //
 // BM_CyclePhases times one whole cycle (the set-up of every iteration is
 // outside the clock) and reports, in milliseconds per cycle, every phase as
@@ -255,17 +257,21 @@ double one_cycle() {
   return t;
 }
 
+// The reflections inside the window of point i of pattern p (0 for an
+// excluded point or one no window reaches).
+int window_reflections(int i, int p) {
+  const int maxreflx = run_dimensions.maxreflx;
+  const std::int32_t k = kr(i, p);
+  if (k == maxreflx) return 0;
+  const int first = k % maxreflx, last = (k / maxreflx) % maxreflx;
+  return first != 0 && last >= first ? last - first + 1 : 0;
+}
+
 // Profile points x reflections inside the window of each point, all patterns.
 double window_pairs() {
-  const int maxreflx = run_dimensions.maxreflx;
   double pairs = 0.0;
   for (int p = 1; p <= run_dimensions.npatt; ++p)
-    for (int i = 1; i <= pattern_input.npts(p); ++i) {
-      const std::int32_t k = kr(i, p);
-      if (k == maxreflx) continue;
-      const int first = k % maxreflx, last = (k / maxreflx) % maxreflx;
-      if (first != 0 && last >= first) pairs += last - first + 1;
-    }
+    for (int i = 1; i <= pattern_input.npts(p); ++i) pairs += window_reflections(i, p);
   return pairs;
 }
 
@@ -453,7 +459,10 @@ constexpr int npr7_refined = 32;
 // 27, S_L and D_L both 28, U V W 29 .. 31, Y 32.
 constexpr int npr7_atom_code = 12;
 
-std::string npr7_control_file(const Neutron_Values& v) {
+// axial false: the same job without the axial-divergence asymmetry (S_L =
+// D_L = 0, not refined: 31 parameters, U V W and Y coded 28 to 31).
+std::string npr7_control_file(const Neutron_Values& v, bool axial = true) {
+  const int shape_code = axial ? 29 : 28;  // U, then V, W and Y
   std::string t;
   t += "PbSO4, neutrons, Thompson-Cox-Hastings pseudo-Voigt with axial divergence\n";
   t += "NPATT      1       1 <- Flags for patterns (1:refined, 0: excluded)\nW_PAT   1.000\n";
@@ -468,7 +477,7 @@ std::string npr7_control_file(const Neutron_Values& v) {
   t += "!\n!NCY  Eps  R_at  R_an  R_pr  R_gl\n  1  0.10  1.00  1.00  1.00  1.00\n";
   t += "!     Thmin       Step       Thmax    PSD    Sent0  -> Patt#: 1\n";
   t += "    10.0000   0.050000   155.9000   0.000   0.000\n!\n!\n";
-  t += fmt("%8d    !Number of refined parameters\n!\n", npr7_refined);
+  t += fmt("%8d    !Number of refined parameters\n!\n", axial ? npr7_refined : npr7_refined - 1);
   t += "!  Zero    Code    SyCos    Code   SySin    Code  Lambda     Code MORE ->Patt# 1\n";
   t += fmt("%9.5f%7.1f  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n", v.zero, code(1));
   t += "!   Background coefficients/codes  for Pattern#  1  (Polynomial of 6th degree)\n";
@@ -487,21 +496,23 @@ std::string npr7_control_file(const Neutron_Values& v) {
   t += fmt("%12.5f     0.000     0.000     0.000     0.000     0.000\n", code(8));
   t += "!       U         V          W           X          Y        GauSiz   LorSiz Size-Model\n";
   t += fmt("%11.6f%11.6f%11.6f   0.000000%11.6f   0.000000   0.000000    0\n", v.uvw[0], v.uvw[1], v.uvw[2], v.y);
-  t += fmt("%11.3f%11.3f%11.3f      0.000%11.3f      0.000      0.000\n", code(29), code(30), code(31), code(32));
+  t += fmt("%11.3f%11.3f%11.3f      0.000%11.3f      0.000      0.000\n", code(shape_code), code(shape_code + 1),
+           code(shape_code + 2), code(shape_code + 3));
   t += "!     a          b         c        alpha      beta       gamma      #Cell Info\n";
   t += fmt("%11.6f%11.6f%11.6f  90.000000  90.000000  90.000000\n", npr7_cell[0] * v.cell_f, npr7_cell[1] * v.cell_f,
            npr7_cell[2] * v.cell_f);
   t += fmt("%11.5f%11.5f%11.5f    0.00000    0.00000    0.00000\n", code(9), code(10), code(11));
   t += "!  Pref1    Pref2      Asy1     Asy2     Asy3     Asy4      S_L      D_L\n";
-  t += fmt("  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000%9.5f%9.5f\n", v.s_l, v.s_l);
-  t += fmt("     0.00     0.00     0.00     0.00     0.00     0.00%9.2f%9.2f\n", code(28), code(28));
+  const double s_l = axial ? v.s_l : 0.0, s_l_code = axial ? code(28) : 0.0;
+  t += fmt("  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000%9.5f%9.5f\n", s_l, s_l);
+  t += fmt("     0.00     0.00     0.00     0.00     0.00     0.00%9.2f%9.2f\n", s_l_code, s_l_code);
   t += "! Limits for selected parameters :\n!  2Th1/TOF1    2Th2/TOF2  Pattern # 1\n       0.000       0.000       1\n";
   return t;
 }
 
 // The data: the generator's Poisson counts (a fixed seed) of the model at the
 // true values; then the control file of the start.
-void write_pbso4_neutron() {
+void write_pbso4_neutron(bool axial = true) {
   write_text("pbso4_n7_true.pcr", npr7_control_file(npr7_true));
   const std::string command = std::string(KLVR_PYTHON) + " -B " + KLVR_SOURCE_DIR +
                               "/bench/make_fcj_pattern.py pbso4_n7_true.pcr pbso4_n7.dat --seed 7 > generator.log 2>&1";
@@ -509,9 +520,9 @@ void write_pbso4_neutron() {
     std::fprintf(stderr, "%s", read_text("generator.log").c_str());
     fail("the generator of the PbSO4 neutron pattern failed");
   }
-  write_text("pbso4_n7.pcr", npr7_control_file(npr7_start));
+  write_text("pbso4_n7.pcr", npr7_control_file(npr7_start, axial));
   set_up_run("pbso4_n7");
-  if (pattern_input.npts(1) != npr7_points || run_control.nref_par != npr7_refined)
+  if (pattern_input.npts(1) != npr7_points || run_control.nref_par != (axial ? npr7_refined : npr7_refined - 1))
     fail("the PbSO4 neutron job does not have the expected points and parameters");
   rt::close_all_units();
 }
@@ -659,6 +670,36 @@ void write_p1_job(const P1_Job& j) {
   write_text(std::string(j.code) + ".pcr", pcr);
 }
 
+// ---- a pattern whose windows reach nearly the ring's reflections ----
+
+// The time-of-flight example as a P 1 cell (tests/refinement/run/fixtures/
+// caf2_p1_tof.pcr: a = 13.46 A, 12 atoms, Wdt 4, 27,929 reflections, scale
+// and background refined) on the example's counts, with MaxOVERL the least
+// the job runs with (the most reflections of one point's window, 11,492:
+// what the refusal of a smaller value names) and MaxPARAM 500, MaxREFLX
+// 40,000.
+int most_reflections_of_a_point() {
+  int most = 0;
+  for (int i = 1; i <= pattern_input.npts(1); ++i) most = std::max(most, window_reflections(i, 1));
+  return most;
+}
+
+void write_tof_cell() {
+  write_text("caf2p1.pcr", read_text(std::string(KLVR_SOURCE_DIR) + "/tests/refinement/run/fixtures/caf2_p1_tof.pcr"));
+  write_text("caf2_tof.dat", read_text(std::string(KLVR_SOURCE_DIR) + "/examples/tof/caf2_tof.dat"));
+  const auto dimensions = [](int ring) {
+    write_text("tessaro.dim", fmt("MaxPOINT = 70000 !\nMaxREFLX = 40000 !\nMaxPARAM = 500 !\nMaxOVERL = %d !\n", ring));
+  };
+  dimensions(40000);
+  set_up_run("caf2p1");
+  one_cycle();  // the windows of the cycle
+  const int least = most_reflections_of_a_point();
+  if (least < 11000) fail("the time-of-flight cell's windows are not as expected");
+  rt::close_all_units();
+  dimensions(least);
+  write_text("caf2p1.pcr", read_text(std::string(KLVR_SOURCE_DIR) + "/tests/refinement/run/fixtures/caf2_p1_tof.pcr"));
+}
+
 // The job's files in the scratch folder; returns its code.
 std::string write_job(int job) {
   if (job >= 7 && job < 7 + static_cast<int>(std::size(p1_jobs))) {
@@ -672,6 +713,8 @@ std::string write_job(int job) {
     case 3: write_fixture_job("pbso4_x7", 6001, 32); return "pbso4_x7";
     case 5: write_pbso4_tof(true); return "pbso4_tof";
     case 6: write_pbso4_tof(false); return "pbso4_tof";
+    case 12: write_tof_cell(); return "caf2p1";
+    case 13: write_pbso4_neutron(false); return "pbso4_n7";
     default: write_fixture_job("c92_n7", 2921, 287); return "c92_n7";
   }
 }
@@ -684,7 +727,9 @@ const char* job_name(int job) {
                                    "P 1, 33,000 reflections, 7,201 points, 15 parameters",
                                    "P 1, 8 phases, 26,000 reflections, 4,501 points",
                                    "P 1, 500,001 points, 4,600 reflections, 45 parameters (30 coordinates)",
-                                   "P 1, 500 atoms, 1,500 parameters, 13,000 reflections"};
+                                   "P 1, 500 atoms, 1,500 parameters, 13,000 reflections",
+                                   "time of flight, P 1, 27,929 reflections, MaxOVERL 11,492 (its least)",
+                                   "PbSO4 neutron, Npr 7, S_L = D_L = 0 (no axial divergence)"};
   return names[job];
 }
 
@@ -741,6 +786,13 @@ void BM_CyclePbSO4NeutronNpr7(benchmark::State& state) {
 }
 BENCHMARK(BM_CyclePbSO4NeutronNpr7)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// The neutron job without the axial-divergence asymmetry, on the same
+// counts (filter PbSO4NeutronNoAxial).
+void BM_CyclePbSO4NeutronNoAxial(benchmark::State& state) {
+  time_cycle_phases(state, 13, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_CyclePbSO4NeutronNoAxial)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
 // The X-ray job (filter PbSO4XrayNpr7): Cu Ka1 + Ka2, 6001 points from 10
 // to 160 degrees in steps of 0.025, 32 refined parameters.
 void BM_CyclePbSO4XrayNpr7(benchmark::State& state) { time_cycle_phases(state, 3, static_cast<int>(state.range(0))); }
@@ -762,6 +814,13 @@ BENCHMARK(BM_CycleSinglePattern)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// The time-of-flight cell whose windows reach nearly MaxOVERL reflections
+// (filter TofCellLeastRing), on 1 and 8 threads.
+void BM_CycleTofCellLeastRing(benchmark::State& state) {
+  time_cycle_phases(state, 12, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_CycleTofCellLeastRing)->Arg(1)->Arg(8)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The time-of-flight job with (first argument 1) and without its Lorentzian
 // part, on 1, 4 and 8 threads and on every core (second argument 0).

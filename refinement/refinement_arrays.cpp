@@ -221,6 +221,7 @@ void deallocate_refinement_arrays() {
   // What pattern-count changes added or took off the arrays goes with them.
   run_dimensions.allocated_bytes -= resized_bytes;
   resized_bytes = 0;
+  run_dimensions.ring_slots = 0;
 }
 
 void read_dimensions_file() {
@@ -328,6 +329,7 @@ void allocate_refinement_arrays() {
   alloc1(valx, counted[i_valx], "VALX", P < 0 ? 0 : P + 1, p * 4, 0);
   alloc1(svalx, counted[i_svalx], "SVALX", P < 0 ? 0 : P + 1, p * 4, 0);
   alloc2(rjac, counted[i_rjac], "RJAC", p, p, p * p * 4);
+  run_dimensions.ring_slots = 0;
   alloc1(tann, counted[i_tann], "TANN", o, o * 4);
   alloc1(tann2, counted[i_tann2], "TANN2", o, o * 4);
   alloc1(hss, counted[i_hss], "HSS", o, o * 4);
@@ -362,6 +364,41 @@ void allocate_refinement_arrays() {
   // has room for MaxREFLX rows when that exceeds MaxPOINT.
   const auto w = std::max(q, r);
   alloc2(iww, counted[i_iww], "IWW", w, N, w * N * 4);
+}
+
+bool widen_derivative_ring(int n_refined) {
+  const auto& rd = run_dimensions;
+  const std::int64_t rows = std::max(n_refined, 1);
+  const std::int64_t floats = nonneg(rd.maxparam) * nonneg(rd.maxoverl);
+  std::int64_t slots = std::min<std::int64_t>(nonneg(rd.maxreflx), floats / rows);
+  // A widened ring has the rows of the refined parameters it was widened
+  // for: more of them take it anew (back to the dimensions' ring when it
+  // held no more).
+  const bool short_rows = rd.ring_slots > 0 && dersto.rows() < rows;
+  if (slots <= derivative_ring_slots() && !short_rows) return false;
+  if (slots <= nonneg(rd.maxoverl)) {
+    release(dersto, i_dersto);
+    alloc2(dersto, counted[i_dersto], "DERSTO", nonneg(rd.maxparam), nonneg(rd.maxoverl), floats * 4);
+    slots = nonneg(rd.maxoverl);
+    release(tann, i_tann);
+    release(tann2, i_tann2);
+    release(hss, i_hss);
+    alloc1(tann, counted[i_tann], "TANN", slots, slots * 4);
+    alloc1(tann2, counted[i_tann2], "TANN2", slots, slots * 4);
+    alloc1(hss, counted[i_hss], "HSS", slots, slots * 4);
+    run_dimensions.ring_slots = 0;
+    return false;
+  }
+  release(dersto, i_dersto);
+  release(tann, i_tann);
+  release(tann2, i_tann2);
+  release(hss, i_hss);
+  alloc1(tann, counted[i_tann], "TANN", slots, slots * 4);
+  alloc1(tann2, counted[i_tann2], "TANN2", slots, slots * 4);
+  alloc1(hss, counted[i_hss], "HSS", slots, slots * 4);
+  alloc2(dersto, counted[i_dersto], "DERSTO", rows, slots, rows * slots * 4);
+  run_dimensions.ring_slots = static_cast<std::int32_t>(slots);
+  return true;
 }
 
 void count_resized_bytes(std::int64_t change) {

@@ -16,6 +16,7 @@
 
 #include "platform/runtime/array.h"
 #include "platform/runtime/ftext.h"
+#include "refinement/state/global_state.h"
 
 namespace tessaro {
 
@@ -51,7 +52,8 @@ inline rt::Array1<float> valx, svalx;  // 0 : MaxPARAM
 inline rt::Array2<float> rjac;
 inline rt::Array1<float> tann, tann2, hss;
 // DERSTO(j, slot): the derivative row of the reflection in each slot of the
-// ring (MaxPARAM x MaxOVERL), one column per reflection.
+// ring (MaxPARAM x MaxOVERL, or as widened: see widen_derivative_ring), one
+// column per reflection; TANN, TANN2 and HSS have one entry per slot.
 inline rt::Array2<float> dersto;
 inline rt::Array2<float> soluc;
 // reflection_arrays (MaxREFLX x NPATT unless said)
@@ -76,6 +78,23 @@ inline constexpr std::int32_t standard_maxpoint = 70000;
 inline constexpr std::int32_t standard_maxreflx = 20000;
 inline constexpr std::int32_t standard_maxparam = 500;
 inline constexpr std::int32_t standard_maxoverl = 4096;
+
+// The slots of the derivative ring, and the slot of reflection k in it.
+inline int derivative_ring_slots() {
+  return run_dimensions.ring_slots > 0 ? run_dimensions.ring_slots : run_dimensions.maxoverl;
+}
+inline int ring_slot(int k, int slots) { return k % slots + 1; }
+inline int ring_slot(int k) { return ring_slot(k, derivative_ring_slots()); }
+
+// Widens the derivative ring (DERSTO, TANN, TANN2, HSS) so that a sweep of
+// a pattern whose reflections outnumber MaxOVERL can give each its own
+// slot: to MaxREFLX slots, or as many as the floats of the DERSTO the
+// dimensions give (MaxPARAM x MaxOVERL) hold with n_refined rows (one at
+// least) where that is fewer. Never narrows the ring, but for a ring
+// widened for fewer refined parameters, which is formed again for
+// n_refined (as the dimensions give it when they hold no more); its rows
+// are to be formed again after either. True when the ring was widened.
+bool widen_derivative_ring(int n_refined);
 
 // Releases every array that is allocated and takes its counted size off
 // allocated_bytes.

@@ -240,17 +240,25 @@ struct Stretch {
 // their windows, from the first to the last, within the derivative ring
 // (every reflection its own slot); one stretch when all do. False when a
 // block alone reaches more. Fixed by the points and the windows only.
-bool form_stretches(const std::vector<Visit>& visits, const std::vector<std::int32_t>& order, int n_blocks,
-                    std::vector<Stretch>& out) {
-  out.clear();
-  const int ring = run_dimensions.maxoverl;
-  const int n_visits = static_cast<int>(visits.size());
-  int lo = 0, hi = -1;  // the reflections of the stretch (none while hi < lo)
+// The reflections the windows of the visits reach, from the first to the
+// last: hi - lo + 1 of them (none while hi < lo).
+void reflections_reached(const std::vector<Visit>& visits, int& lo, int& hi) {
+  lo = 0;
+  hi = -1;
   for (const Visit& s : visits)
     if (s.first != 0 && s.last >= s.first) {
       lo = hi < lo ? s.first : std::min(lo, s.first);
       hi = std::max(hi, s.last);
     }
+}
+
+bool form_stretches(const std::vector<Visit>& visits, const std::vector<std::int32_t>& order, int n_blocks,
+                    std::vector<Stretch>& out) {
+  out.clear();
+  const int ring = derivative_ring_slots();
+  const int n_visits = static_cast<int>(visits.size());
+  int lo = 0, hi = -1;  // the reflections of the stretch (none while hi < lo)
+  reflections_reached(visits, lo, hi);
   if (hi < lo || hi - lo < ring) {
     out.push_back({0, n_blocks, order.size()});
     return true;
@@ -465,6 +473,17 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
       });
   const int n_visits = static_cast<int>(visits.size());
   const int n_blocks = (n_visits + block_points - 1) / block_points;
+  // A pattern whose reflections outnumber the derivative ring widens it
+  // first, as far as the dimensions leave room, so that its sweep has one
+  // stretch (or long ones): a stretch ends with a join, and where the
+  // windows reach nearly MaxOVERL reflections the stretches of the user's
+  // ring hold a few blocks each.
+  {
+    int lo = 0, hi = -1;
+    reflections_reached(visits, lo, hi);
+    if (run_dimensions.ring_slots > 0 || (hi >= lo && hi - lo >= derivative_ring_slots()))
+      widen_derivative_ring(n_refined);
+  }
   if (!form_stretches(visits, order, n_blocks, stretches)) {
     sweep_state = before_walk;
     sweep_points_in_order(p, quantities, sum, gauss_negative, lorentz_negative);

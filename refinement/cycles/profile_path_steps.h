@@ -87,7 +87,7 @@ inline Path_Peak path_peak(const Path_Point& pt, int k, int p, float t) {
   const int q = word / 134217728;
   pk.phase = q >= 0 ? q : 8 - q;
   ps.iph = pk.phase;
-  pk.s = (k % run_dimensions.maxoverl) + 1;
+  pk.s = ring_slot(k);
   pk.xk = refs_at(k, 2, p);
   pk.h = refs_at(k, 1, p);
   ps.asym_on = pk.xk <= pattern_control.asylim(p);

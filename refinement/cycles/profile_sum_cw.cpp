@@ -248,7 +248,7 @@ int tch_derivative_rules(int p, int k, int s, int c, float ck, float omega, floa
 void prepare_tch_classes(int k, int p) {
   const int n_refined = run_control.nref_par;
   const int phase = phase_of(irefs(k, p));
-  const int s = (k % run_dimensions.maxoverl) + 1;
+  const int s = ring_slot(k);
   const std::int32_t* index = nullptr;
   const std::uint8_t* unused = nullptr;
   int count = 0;
@@ -550,7 +550,7 @@ void form_pair_setup(Pair_Setup& r, int k, int p, int i, const Peak_State& ps) {
   const float xk = refs_at(k, 2, p);
   if (!(xk <= pattern_control.asylim(p))) return;
   r.phase = phase;
-  r.s = (k % run_dimensions.maxoverl) + 1;
+  r.s = ring_slot(k);
   r.c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
   r.h = refs_at(k, 1, p);
   r.hh = r.h * r.h;
@@ -590,7 +590,7 @@ void profile_sum_cw(int& i, int p, float x) {
   const int first = sweep_state.sweep_first(p);
   const int last = sweep_state.sweep_last(p);
   const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
-  const int maxoverl = run_dimensions.maxoverl;
+  const int ring = derivative_ring_slots();
   const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
   const Sweep_Candidates candidates = sweep_candidates;
   const bool listed = candidates.list != nullptr;
@@ -668,7 +668,7 @@ void profile_sum_cw(int& i, int p, float x) {
     const int phase = phase_of(irefs(k, p));
     ps.iph = phase;
     ps.reflection = k;
-    const int s = (k % maxoverl) + 1;
+    const int s = ring_slot(k, ring);
     const int c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
     const int n = phase_npr(phase, p);
     const float xk = refs_at(k, 2, p), h = refs_at(k, 1, p);

@@ -39,7 +39,7 @@ void profile_sum_ed(int& i, int p, float x) {
   const int first = sweep_state.sweep_first(p);
   const int last = sweep_state.sweep_last(p);
   const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
-  const int maxoverl = run_dimensions.maxoverl;
+  const int ring = derivative_ring_slots();
   const float wdt2 = pattern_control.wdt(p) * pattern_control.wdt(p);
   // The refined zero with the resolution file's.
   const float zero = pattern_parameters.value(1, p) + d2_zero(p);
@@ -48,7 +48,7 @@ void profile_sum_ed(int& i, int p, float x) {
     const int phase = phase_of(irefs(k, p));
     if (phase < 1 || phase > limits::npht) continue;
     ps.iph = phase;
-    const int s = (k % maxoverl) + 1;
+    const int s = ring_slot(k, ring);
     const int c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
     const bool size_off = phase_pattern_state.size_model(phase) == 0 && phase_control.str(phase) < 2;
     const int n = phase_npr(phase, p);

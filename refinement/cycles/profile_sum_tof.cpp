@@ -60,7 +60,7 @@ void profile_sum_tof(int& i, int p, float x) {
   const int first = sweep_state.sweep_first(p);
   const int last = sweep_state.sweep_last(p);
   const bool derivatives = std::abs(pattern_control.job(p)) <= 1 && n_refined > 0;
-  const int maxoverl = run_dimensions.maxoverl;
+  const int ring = derivative_ring_slots();
   // The resolution file's zero comes in through d2_zero.
   const float zero = pattern_parameters.value(1, p);
   const float d2_total_p = d2_total(p), d2_zero_p = d2_zero(p);
@@ -69,7 +69,7 @@ void profile_sum_tof(int& i, int p, float x) {
     const int phase = phase_of(irefs(k, p));
     if (phase < 1 || phase > limits::npht) continue;
     ps.iph = phase;
-    const int s = (k % maxoverl) + 1;
+    const int s = ring_slot(k, ring);
     const int c = (spec_ref(k, p) & 1) != 0 ? icod(k, p) : 0;
     const int n = phase_npr(phase, p);
     if (n != 7 && n != 9 && n != 10 && n != 13) continue;  // no time-of-flight shape: nothing added

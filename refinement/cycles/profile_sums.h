@@ -152,12 +152,14 @@ bool sweep_fits_blocks(int p);
 // The sweep of pattern p with the pattern's reflection quantities and
 // point sum, on every core, with the numbers of a sweep on one thread.
 // The reflections reached by a stretch of blocks of points must each have
-// their own slot of the derivative ring (no more than MaxOVERL of them
-// from the first to the last): a pattern with more is swept stretch after
+// their own slot of the derivative ring (no more than its slots of them
+// from the first to the last). A pattern with more first widens the ring
+// (widen_derivative_ring: up to MaxREFLX slots, within the floats the
+// dimensions give DERSTO); what still does not fit is swept stretch after
 // stretch, each stretch's new reflections prepared before its points
 // (one stretch when they all fit). A block of points that reaches more
-// than MaxOVERL reflections has the whole sweep on the calling thread, in
-// order.
+// reflections than the ring's slots has the whole sweep on the calling
+// thread, in order.
 void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
                             bool& gauss_negative, bool& lorentz_negative);
 

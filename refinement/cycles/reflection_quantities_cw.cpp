@@ -72,7 +72,7 @@ bool reflection_kernels_on_threads(int p) {
 }
 
 void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_negative) {
-  cycle_rows::forget_row_classes((i % run_dimensions.maxoverl) + 1);
+  cycle_rows::forget_row_classes(ring_slot(i));
   forget_reflection_nodes(i, p);
   Reflection_Start r;
   if (!start_reflection(i, p, {}, r)) return;

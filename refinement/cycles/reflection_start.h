@@ -69,7 +69,7 @@ inline bool start_reflection(int i, int p, const Start_Rules& rules, Reflection_
   r.n_refined = run_control.nref_par;
   r.row = {phase, p, r.n_refined};
   r.npr = phase_npr(phase, p);
-  r.slot = (i % run_dimensions.maxoverl) + 1;
+  r.slot = ring_slot(i);
 
   r.special = (spec_ref(i, p) & 1) != 0;
   r.code = r.special ? icod(i, p) : 0;

@@ -101,6 +101,8 @@ struct Run_Dimensions {
   std::int32_t maxreflx = 20000;
   std::int32_t maxparam = 500;
   std::int32_t maxoverl = 4096;
+  // Slots of the derivative ring as the cycles widened it (0: MaxOVERL).
+  std::int32_t ring_slots = 0;
   std::int64_t allocated_bytes = 0;  // bytes held by the dynamic arrays
 };
 

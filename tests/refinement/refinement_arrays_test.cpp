@@ -182,6 +182,77 @@ TEST(TessaroArrays, CountedBytesOnceOverTwoReadings) {
   EXPECT_EQ(run_dimensions.allocated_bytes, 0);
 }
 
+// The derivative ring widened for a pattern of more reflections than
+// MaxOVERL: to MaxREFLX slots where MaxPARAM x MaxOVERL floats hold that
+// many rows of the refined parameters, else to as many as they hold; never
+// narrowed (but for more refined parameters), the bytes counted once, and
+// back to MaxOVERL at the next allocation. Each reflection then has its own
+// slot up to the new count.
+TEST(TessaroArrays, DerivativeRingWidenedWithinTheFloatsOfTheDimensions) {
+  struct Case {
+    int reflx, param, overl, refined;
+    int slots;  // after widening (the MaxOVERL: not widened)
+  };
+  const Case cases[] = {
+      {40000, 500, 12000, 2, 40000},  // the floats hold every reflection's row
+      {40000, 500, 12000, 0, 40000},  // no refined parameter: one row a slot
+      {40000, 500, 12000, 300, 20000},
+      {40000, 3, 12000, 3, 12000},  // MaxPARAM the refined parameters: no room
+      {8000, 500, 12000, 2, 12000},  // MaxREFLX below MaxOVERL
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("MaxREFLX " + std::to_string(c.reflx) + " MaxPARAM " + std::to_string(c.param) + " refined " +
+                 std::to_string(c.refined));
+    run_dimensions.npatt = 1;
+    run_dimensions.maxpoint = 1000;
+    run_dimensions.maxreflx = c.reflx;
+    run_dimensions.maxparam = c.param;
+    run_dimensions.maxoverl = c.overl;
+    run_dimensions.allocated_bytes = 0;
+    deallocate_refinement_arrays();
+    allocate_refinement_arrays();
+    const std::int64_t before = run_dimensions.allocated_bytes;
+    EXPECT_EQ(derivative_ring_slots(), c.overl);
+    EXPECT_EQ(widen_derivative_ring(c.refined), c.slots > c.overl);
+    EXPECT_EQ(derivative_ring_slots(), c.slots);
+    EXPECT_EQ(ring_slot(c.slots - 1), c.slots);
+    EXPECT_EQ(ring_slot(c.slots), 1);
+    EXPECT_EQ(dersto.cols(), c.slots);
+    EXPECT_EQ(hss.size(), c.slots);
+    EXPECT_EQ(tann2.size(), c.slots);
+    if (c.slots > c.overl) {
+      const std::int64_t rows = std::max(c.refined, 1);
+      EXPECT_EQ(dersto.rows(), rows);
+      EXPECT_EQ(run_dimensions.allocated_bytes - before,
+                (rows * c.slots - std::int64_t{c.param} * c.overl) * 4 + std::int64_t{3} * 4 * (c.slots - c.overl));
+    }
+    // Not widened twice.
+    EXPECT_FALSE(widen_derivative_ring(c.refined));
+    EXPECT_EQ(derivative_ring_slots(), c.slots);
+    deallocate_refinement_arrays();
+    EXPECT_EQ(run_dimensions.allocated_bytes, 0);
+    EXPECT_EQ(derivative_ring_slots(), c.overl);
+  }
+  // A ring widened for fewer refined parameters than a sweep has is formed
+  // again for them: narrower, or the dimensions' ring when the floats hold
+  // no more than MaxOVERL rows of them.
+  run_dimensions.maxreflx = 40000;
+  run_dimensions.maxparam = 500;
+  run_dimensions.maxoverl = 12000;
+  allocate_refinement_arrays();
+  const std::int64_t standard = run_dimensions.allocated_bytes;
+  EXPECT_TRUE(widen_derivative_ring(2));
+  EXPECT_TRUE(widen_derivative_ring(300));
+  EXPECT_EQ(derivative_ring_slots(), 20000);
+  EXPECT_EQ(dersto.rows(), 300);
+  EXPECT_FALSE(widen_derivative_ring(600));
+  EXPECT_EQ(derivative_ring_slots(), 12000);
+  EXPECT_EQ(dersto.rows(), 500);
+  EXPECT_EQ(hss.size(), 12000);
+  EXPECT_EQ(run_dimensions.allocated_bytes, standard);
+  deallocate_refinement_arrays();
+}
+
 TEST(TessaroArrays, RefusedAllocationIsReported) {
 #if defined(__SANITIZE_ADDRESS__)
   // The address sanitizer's shadow memory cannot be mapped in a 1 GB

@@ -173,10 +173,12 @@ TEST_F(ProfValReference, AgreesWithTheModelAtTheEdgesOfTheRange) {
 // the detector height a fixed fraction of it, so that the inner piece, the
 // outer one or the only one changes its rule): the profile one float of S
 // either side of the change, each from nodes formed afresh, differs by no
-// more than its rounding, and past the change it is the model's
-// (oracles/scatt_axial_profile.py). Narrow peaks (0.003 degrees) once took
-// one node per millidegree, three per FWHM, and stepped by up to 1e-2 of
-// the peak; wider ones stepped by 2e-5 where the six-point rule gave way.
+// more than its rounding (5e-7 of the peak), and past the change it is
+// the model's (oracles/scatt_axial_profile.py). Narrow peaks (0.003
+// degrees) once took one node per millidegree, three per FWHM, and stepped
+// by up to 1e-2 of the peak; wider ones stepped by 2e-5 where the
+// six-point rule gave way, and 8 nodes per FWHM leave steps of 2e-6 to
+// 7e-6 at the other rules.
 TEST_F(ProfValReference, NoStepWhereTheRuleChanges) {
   struct Change {
     float twoth0, gamma, s, d_ratio;
@@ -257,7 +259,7 @@ TEST_F(ProfValReference, NoStepWhereTheRuleChanges) {
     std::ostringstream label;
     label << "2theta0 " << c.twoth0 << " gamma " << c.gamma << " S " << c.s << " D " << c.s * c.d_ratio << " rule "
           << c.from << " to " << c.to;
-    EXPECT_LE(c.step, 8e-7 * c.top) << label.str();
+    EXPECT_LE(c.step, 5e-7 * c.top) << label.str();
     std::istringstream ls(lines[k]);
     double err = 0;
     for (std::size_t i = 0; i < c.grid.size(); ++i) {

@@ -340,29 +340,31 @@ TEST(RunThreadCount, AStopInsideThePointSweepEndsTheRunOnceOnAnyThreadCount) {
 
 namespace {
 
-// A pattern whose reflections outnumber the derivative ring (MaxOVERL) is
-// swept in stretches of blocks of points, each stretch's reflections
-// prepared before its points: the bundled example with MaxOVERL 6 (its
-// windows reach at most 3 reflections) and the time-of-flight example with
-// MaxOVERL 36 (34 at most, 43 in all) give the profile, reflection and
-// control files of the sweep in one stretch, on 1 and 4 threads; and every
-// file of the run in stretches is the same on 4 threads as on 1.
+// A pattern whose reflections outnumber the derivative ring (MaxOVERL)
+// widens the ring where the dimensions leave room (MaxPARAM x MaxOVERL
+// floats hold more rows of the refined parameters) and is otherwise swept
+// in stretches of blocks of points, each stretch's reflections prepared
+// before its points: the bundled example with MaxOVERL 6 (its windows reach
+// at most 3 reflections) and the time-of-flight example with MaxOVERL 36
+// (34 at most, 43 in all), each with MaxPARAM its refined parameters (no
+// room: stretches) and 500 (a ring of every reflection), give the profile,
+// reflection and control files of the sweep in one stretch, on 1 and 4
+// threads; and every file of such a run is the same on 4 threads as on 1.
 TEST(RunThreadCount, ASweepInStretchesGivesTheFilesOfOneStretch) {
   struct Case {
     Job job;
-    int ring;
+    int ring, params;
   };
-  const Case cases[] = {
-      {{"stretch_cw", "nacl", "nacl.dat", example("nacl.pcr"), example("nacl.dat")}, 6},
-      {{"stretch_tof", "caf2_tof", "caf2_tof.dat", tof_example("caf2_tof.pcr"), tof_example("caf2_tof.dat")}, 36},
-  };
+  const Job cw{"stretch_cw", "nacl", "nacl.dat", example("nacl.pcr"), example("nacl.dat")};
+  const Job tof{"stretch_tof", "caf2_tof", "caf2_tof.dat", tof_example("caf2_tof.pcr"), tof_example("caf2_tof.dat")};
+  const Case cases[] = {{cw, 6, 9}, {cw, 6, 500}, {tof, 36, 3}, {tof, 36, 500}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.job.name);
+    SCOPED_TRACE(c.job.name + " MaxPARAM " + std::to_string(c.params));
     const fs::path whole = run(c.job, 1);
     Job stretched = c.job;
-    stretched.name += "_ring";
-    stretched.dimensions =
-        "MaxPOINT=70000\nMaxREFLX=20000\nMaxPARAM=500\nMaxOVERL=" + std::to_string(c.ring) + "\n";
+    stretched.name += "_ring_" + std::to_string(c.params);
+    stretched.dimensions = "MaxPOINT=70000\nMaxREFLX=20000\nMaxPARAM=" + std::to_string(c.params) +
+                           "\nMaxOVERL=" + std::to_string(c.ring) + "\n";
     fs::path first;
     for (const int threads : {1, 4}) {
       const fs::path other = run(stretched, threads);
@@ -379,6 +381,49 @@ TEST(RunThreadCount, ASweepInStretchesGivesTheFilesOfOneStretch) {
                   klvr_test::read_file((other / (c.job.code + ext)).string()))
             << ext << " " << threads;
     }
+  }
+}
+
+// The time-of-flight example as a P 1 cell (a = 13.46 A, 12 atoms, Wdt 4:
+// 27,929 reflections, windows of up to 11,492 of them; scale and
+// background refined), refused with the
+// standard MaxOVERL and the value to raise it to named, then run at that
+// value (its ring widened to every reflection), at that value with MaxPARAM
+// its 3 refined parameters (no room to widen: a sweep of stretches of a
+// few blocks each) and at 30,000 (one stretch), on 1 and 8 threads: the
+// profile, reflection, control and summary files are the same in all six
+// runs, and every file the same on 8 threads as on 1 at each ring.
+TEST(RunThreadCount, APatternOfNearlyTheRingsReflectionsGivesTheSameFilesOnAnyRing) {
+  const std::string pcr =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/run/fixtures/caf2_p1_tof.pcr"));
+  const auto dimensions = [](int params, int ring) {
+    return "MaxPOINT=70000\nMaxREFLX=40000\nMaxPARAM=" + std::to_string(params) + "\nMaxOVERL=" +
+           std::to_string(ring) + "\n";
+  };
+  Job job{"p1_tof", "caf2p1", "caf2_tof.dat", pcr, tof_example("caf2_tof.dat"), false, dimensions(500, 4096)};
+  std::string screen;
+  run(job, 1, 1, &screen);
+  const std::string named = " => Raise MaxOVERL in tessaro.dim to at least ";
+  const std::size_t at = screen.find(named);
+  ASSERT_NE(at, std::string::npos) << screen;
+  const int least = std::stoi(screen.substr(at + named.size()));
+  EXPECT_EQ(least, 11492);
+  std::string reference;
+  const std::pair<int, int> rings[] = {{500, least}, {3, least}, {500, 30000}};
+  for (const auto& [params, ring] : rings) {
+    SCOPED_TRACE("MaxPARAM " + std::to_string(params) + " MaxOVERL " + std::to_string(ring));
+    job.name = "p1_tof_" + std::to_string(params) + "_" + std::to_string(ring);
+    job.dimensions = dimensions(params, ring);
+    const fs::path one = run(job, 1), eight = run(job, 8);
+    expect_same_files(one, eight);
+    std::string files;
+    for (const std::string ext : {".prf", ".pcr", ".hkl"}) files += klvr_test::read_file((one / (job.code + ext)).string());
+    files += without_clock(klvr_test::read_file((one / (job.code + ".sum")).string()));
+    ASSERT_NE(files.find("27929"), std::string::npos);
+    // (compared whole: a difference of these megabytes is not listed)
+    if (reference.empty()) reference = files;
+    else
+      EXPECT_TRUE(files == reference);
   }
 }
 
