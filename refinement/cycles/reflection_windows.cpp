@@ -327,13 +327,18 @@ void point_windows(int p, int m, int nref, const Reflection_Windows& w, bool lis
 // The rise and decay constants of every reflection of a time-of-flight
 // pattern, whether or not its window reaches a point: a constant not above
 // zero gives a window that ends before it begins, and the reflection would
-// be left out of the pattern without a word.
+// be left out of the pattern without a word. A reflection whose constants
+// are both still 0 has not been calculated yet (the reflections outside
+// the pattern's range before the first sweep): its window reaches the
+// pattern's ends, so the sweep calculates it and stops there if they are
+// not above zero.
 void check_tof_constants(int p, int nref) {
   if (pattern_control.uni(p) != 1) return;
   for (int n = 1; n <= nref; ++n) {
     const Unpacked_Reflection u = unpack_reflection(irefs(n, p));
     const int phase = phase_of(irefs(n, p));
     if (phase < 1 || phase > limits::npht) continue;
+    if (refs_at(n, 5, p) == 0.0f && refs_at(n, 6, p) == 0.0f) continue;
     stop_on_unsound_constants(phase_npr(phase, p), phase, rt::Vec3<std::int32_t>(u.h, u.k, u.l), refs_at(n, 2, p),
                               refs_at(n, 5, p), refs_at(n, 6, p));
   }
