@@ -121,6 +121,29 @@ bool time_of_flight(int ireso) { return ireso == 5 || ireso == 6; }
 
 std::string in_file(std::string_view text, const std::string& file) { return std::string(text) + "\r\n(" + file + ")"; }
 
+// The refusal of a Load for what the dialog does not edit.
+std::string not_edited(const std::string& what, const std::string& where) {
+  return "The resolution file holds " + what + ", which this dialog does not edit: it is left as it is\r\n(" + where +
+         ")";
+}
+
+// Whether a line (after the title, no comment) is one a Save of the form
+// of the kind writes back: the keywords of its page, and for a
+// constant-wavelength file or a table its lines of numbers. Other kinds
+// are not told apart here.
+bool kept_by_the_form(int ireso, std::string_view key, std::string_view adj) {
+  const auto one_of = [key](std::initializer_list<std::string_view> keys) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  };
+  const bool keyword = !adj.empty() && std::isalpha(static_cast<unsigned char>(adj[0]));
+  if (constant_wavelength(ireso))
+    return !keyword || one_of({"JOBT", "PROF", "WAVE", "RKK", "GEOM", "THRG", "CTHM", "ASYM"});
+  if (time_of_flight(ireso))
+    return keyword && one_of({"JOBT", "TWOTH", "TOFRG", "D2TOF", "SIGMA", "GAMMA", "D2TOT", "ALFBE", "ALFBT"});
+  if (ireso == 4) return !keyword;
+  return true;
+}
+
 }  // namespace
 
 int ireso_of_line(std::string_view line) {
@@ -314,9 +337,22 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
     // A look-up table (LIST_SIG_GAM_ALF_BET_SHIFT n and its rows, LISTALFBET,
     // ...) is nothing the dialog shows: its rows are the table's, and a
     // Save would lose it. The file is left as it is.
-    if (key.starts_with("LIST"))
-      return "The resolution file holds a look-up table (" + key +
-             "), which this dialog does not edit: it is left as it is\r\n(" + where + ")";
+    if (key.starts_with("LIST")) return not_edited("a look-up table (" + key + ")", where);
+    // The refinement program reads a time-of-flight bank up to END: what
+    // follows is another bank, which one form cannot show beside it.
+    if (key == "END" && time_of_flight(ireso)) {
+      for (++number_of_line; std::getline(in, line); ++number_of_line) {
+        if (line.size() > line_width) line.resize(line_width);
+        const std::string next = rtrim(ltrim(line));
+        if (!next.empty() && next[0] != '!' && next[0] != '#')
+          return not_edited("a second bank (after END)", file + ", line " + std::to_string(number_of_line));
+      }
+      break;
+    }
+    // A keyword the form of this kind neither shows nor writes back (NPROF,
+    // ZD2TOF, S2ENRG, ...), or a line of none, would be lost by a Save.
+    if (!kept_by_the_form(ireso, key, adj))
+      return not_edited(key.empty() ? "the line \"" + adj + "\"" : "the keyword " + key, where);
     // A keyword line whose values do not read is refused, as the refinement
     // program refuses it: never a value passed over.
     bool values_read = true;
@@ -391,8 +427,8 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
       std::array<int32_t, 10> iv{};
       int count = 0;
       su::getnum(adj, rt::View1<float>(v.data(), 10), rt::View1<int32_t>(iv.data(), 10), count);
-      // A keyword the dialog does not edit (S2ENRG, NPROF, ...) gives no
-      // number of the table or of the U V W rows.
+      // A keyword line of no other kind gives no number of the table or
+      // of the U V W rows.
       if (std::isalpha(static_cast<unsigned char>(adj[0]))) continue;
       // A constant-wavelength file's line that is no keyword is its U V W
       // row: the refinement program refuses any other there.

@@ -109,7 +109,10 @@ std::string write_irf_template(const std::string& name, const Irf_Fields& fields
 // the line where there is one), fields unchanged; a kind the dialog does
 // not edit (a five-column table, IRESO 8) is refused so, as is a file
 // holding a time-of-flight look-up table (LIST_SIG_GAM_ALF_BET_SHIFT and
-// the other LIST keywords).
+// the other LIST keywords), a second bank after a time-of-flight bank's
+// END, or any line the form of its kind does not write back (NPROF,
+// ZD2TOF, S2ENRG, a keyword of the other instrument kind, a word that is
+// no keyword): a Save would lose it.
 std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fields);
 
 // The kind announced by the first line of the file; 0, with the message

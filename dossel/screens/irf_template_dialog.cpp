@@ -356,10 +356,11 @@ std::string loaded, refused, shown;
 Irf_Fields loaded_fields;
 
 // The fields shown, with what the dialog keeps of the file loaded beside
-// them: the order of its RKK and GEOM lines, the zero of its D2TOF line.
-Irf_Fields collect_to_save(const std::string& name) {
+// them: the order of its RKK and GEOM lines, the zero of its D2TOF line,
+// whatever name the form is saved to (a Save to a new name writes them too).
+Irf_Fields collect_to_save() {
   Irf_Fields x = collect();
-  if (name != loaded) return x;
+  if (loaded.empty()) return x;
   x.rkk_first = loaded_fields.rkk_first;
   if (x.ireso == loaded_fields.ireso) {
     x.d2tof_zero = loaded_fields.d2tof_zero;
@@ -401,7 +402,7 @@ void save() {
   const std::string name = file_name();
   if (name.empty()) return error_box("You need introduce the name of the IRF file");
   std::vector<std::string> lines;
-  const Irf_Fields x = collect_to_save(name);
+  const Irf_Fields x = collect_to_save();
   if (const std::string message = irf_template_lines(x, lines); !message.empty()) return error_box(message);
   // The file loaded is replaced by a poorer one only when the user says
   // so; a file a Load refused, which the form does not show, always asks

@@ -107,19 +107,21 @@ TEST_F(DosselIrfFreeFormat, KeywordValuesInAnyFreeForm) {
   // (the refinement program refuses it so), the fields left as they were.
   const struct {
     const char* line;
+    int ireso;  // the time-of-flight keywords in a file of their kind
     const char* message;
   } refused[] = {
-      {"WAVE 1.5 1.5", "The values of the WAVE line cannot be read\r\n"},
-      {"CTHM x", "The values of the CTHM line cannot be read\r\n"},
-      {"rkk", "The values of the RKK line cannot be read\r\n"},
-      {"D2TOF nan 0", "The values of the D2TOF line cannot be read\r\n"},
-      {"gamma 0.5 abc 0.7", "The values of the GAMMA line cannot be read\r\n"},
-      {"GEOM SYNC nan", "The values of the GEOM line cannot be read\r\n"},
+      {"WAVE 1.5 1.5", 1, "The values of the WAVE line cannot be read\r\n"},
+      {"CTHM x", 1, "The values of the CTHM line cannot be read\r\n"},
+      {"rkk", 1, "The values of the RKK line cannot be read\r\n"},
+      {"D2TOF nan 0", 5, "The values of the D2TOF line cannot be read\r\n"},
+      {"gamma 0.5 abc 0.7", 5, "The values of the GAMMA line cannot be read\r\n"},
+      {"GEOM SYNC nan", 1, "The values of the GEOM line cannot be read\r\n"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.line);
-    klvr_test::write_file(home_ / "short.irf", "short ireso 1\n! a comment\n" + std::string(c.line) + "\n");
-    EXPECT_EQ(read_irf_template("short", 1, x), c.message + std::string("(short.irf, line 3)"));
+    const std::string kind = std::to_string(c.ireso);
+    klvr_test::write_file(home_ / "short.irf", "short ireso " + kind + "\n! a comment\n" + std::string(c.line) + "\n");
+    EXPECT_EQ(read_irf_template("short", c.ireso, x), c.message + std::string("(short.irf, line 3)"));
     EXPECT_TRUE(x.cthm);
     EXPECT_DOUBLE_EQ(x.cthm_value, 0.8);
   }

@@ -2,6 +2,7 @@
 // .irf writer against the editor's reader and the refinement program's
 // reader, the first line's kind, and the template's choices in the model.
 #include <cmath>
+#include <map>
 
 #include "dossel/model/irf_file.h"
 #include "dossel/screens/templates.h"
@@ -842,7 +843,8 @@ TEST_F(Dossel, ResolutionDialogSavesAndLoadsEveryField) {
 // as that program reads it; Save without an edit keeps every line (the
 // title then announces the kind); a title holding "ireso" as a word keeps
 // its words. A file that tells no kind is refused by its name and first
-// line, and a Save that would drop lines of the file loaded asks first.
+// line, as is a file with a line the form does not keep (S2ENRG), which
+// stays as it was.
 TEST_F(Dossel, ResolutionDialogLoadsWhatTheRefinementReadsAndSavesNoLess) {
   ASSERT_TRUE(start(home_));
   const std::string uvw = "0.020 -0.010 0.005 0.000 0.010 0.000";
@@ -871,11 +873,11 @@ TEST_F(Dossel, ResolutionDialogLoadsWhatTheRefinementReadsAndSavesNoLess) {
   load("word");
   save();
   load("none");
-  std::string refused, asked;
+  std::string refused;
   answer(&refused, "OK");
+  std::string more_refused;
   load("more");
-  save();
-  answer(&asked, "No");
+  answer(&more_refused, "OK");
   klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1486); });
   command(cmd_irf_template);
 
@@ -892,7 +894,8 @@ TEST_F(Dossel, ResolutionDialogLoadsWhatTheRefinementReadsAndSavesNoLess) {
   EXPECT_EQ(irf_resolution_kind("word.irf"), 1);
   EXPECT_NE(refused.find("none.irf"), std::string::npos) << refused;
   EXPECT_NE(refused.find("\"Only a title\""), std::string::npos) << refused;
-  EXPECT_NE(asked.find("S2ENRG 1.0 2.0 3.0"), std::string::npos) << asked;
+  EXPECT_NE(more_refused.find("holds the keyword S2ENRG"), std::string::npos) << more_refused;
+  EXPECT_NE(more_refused.find("more.irf, line 3"), std::string::npos) << more_refused;
   EXPECT_EQ(klvr_test::read_file("more.irf"), more);
 }
 
@@ -1107,25 +1110,62 @@ TEST_F(Dossel, ResolutionDialogAfterARefusedLoadSavesNoOtherFilesFields) {
 
 namespace {
 
-// A time-of-flight file with a look-up table (the tests' own bank, the
-// file a run writes, a table of two rows) is refused by its table's
-// keyword and line, as a kind the dialog does not edit: its rows are never
-// read as U-V-W rows, and no Save of the form can drop the table.
+// What a Save of the form would not write back is refused at Load by
+// its keyword (or "a second bank") and line, as a kind the dialog does
+// not edit, the file and the form left as they were: a time-of-flight
+// look-up table (the tests' own bank, the file a run writes, a table of
+// two rows), a second bank after END, NPROF, ZD2TOF, S2ENRG, a keyword of
+// the other instrument kind, a word that is no keyword, a keyword in a
+// table. The files the dialog does edit load, and a Save of them to a new
+// name drops none of their lines.
 TEST_F(Dossel, ResolutionDialogRefusesALookUpTableByItsLine) {
   ASSERT_TRUE(start(home_));
   fs::copy_file(klvr_test::source_path("tests/refinement/patterns/data/irf_tof.irf"), "bank.irf");
   fs::copy_file(klvr_test::source_path("tests/refinement/end_of_run/golden/tof_two_banks.irf"), "run.irf");
+  const std::string uvw = " 0.01 -0.02 0.03 0.1 0.2 0.0\n";
   klvr_test::write_file("two.irf",
                         "Two rows ireso 5\nTWOTH 145.0\nLIST_SIG_GAM_ALF_BET 2\n"
                         " 1.0 10 0.0 0.3 0.05\n 2.0 20 0.0 0.2 0.04\n");
+  klvr_test::write_file("six.irf",
+                        "Six columns ireso 5\nTWOTH 145.0\nLIST_SIG_GAM_ALF_BET_SHIFT 1\n"
+                        " 1.0 10 0.0 0.3 0.05 0.1\n");
+  klvr_test::write_file("banks.irf",
+                        "Two banks ireso 5\nTWOTH 145.0\nD2TOF 7476.9 -1.5\nEND\n! bank 2\n\n"
+                        "TWOTH 90.0\nD2TOF 5000.0 -1.0\n");
+  klvr_test::write_file("nprof.irf", "Profile ireso 5\nNPROF 9\nTWOTH 145.0\n");
+  klvr_test::write_file("zero.irf", "Zero first ireso 5\nTWOTH 145.0\nZD2TOF -5.0 7476.9 -1.5\n");
+  klvr_test::write_file("energy.irf", "Energies ireso 1\nWAVE 1.54 1.54 0.0\nS2ENRG 1.0 2.0 3.0\n" + uvw);
+  klvr_test::write_file("other.irf", "Other kind ireso 1\nD2TOF 7476.9 -1.5\n" + uvw);
+  klvr_test::write_file("word.irf", "A word ireso 5\nTWOTH 145.0\nBANK 2\n");
+  klvr_test::write_file("table.irf", "Table ireso 4\nWAVE 1.54 1.54 0.0\n1\n20 0.1 0.02\n");
   struct Case {
     const char* name;
-    const char* keyword;
+    int ireso;
+    const char* what;
     int line;
   };
-  const Case cases[] = {{"bank", "LIST_SIG_GAM_ALF_BET_SHIFT", 13},
-                        {"run", "LIST_SIG_GAM_ALF_BET_SHIFT", 13},
-                        {"two", "LIST_SIG_GAM_ALF_BET", 3}};
+  const Case cases[] = {{"bank", 5, "the keyword NPROF", 4},
+                        {"run", 5, "the keyword NPROF", 5},
+                        {"six", 5, "a look-up table (LIST_SIG_GAM_ALF_BET_SHIFT)", 3},
+                        {"two", 5, "a look-up table (LIST_SIG_GAM_ALF_BET)", 3},
+                        {"banks", 5, "a second bank (after END)", 7},
+                        {"nprof", 5, "the keyword NPROF", 2},
+                        {"zero", 5, "the keyword ZD2TOF", 3},
+                        {"energy", 1, "the keyword S2ENRG", 3},
+                        {"other", 1, "the keyword D2TOF", 2},
+                        {"word", 5, "the line \"BANK 2\"", 3},
+                        {"table", 4, "the keyword WAVE", 2}};
+  // Files the dialog edits: the tests' own constant-wavelength file, a
+  // time-of-flight bank of each kind, a table.
+  fs::copy_file(klvr_test::source_path("tests/refinement/patterns/data/irf_cw.irf"), "cw.irf");
+  klvr_test::write_file("tof5.irf",
+                        "Bank ireso 5\nJOBT TOF\nTOFRG 5000.0 5.0 20000.0\nD2TOF 7476.9 -1.5 -5.0\nTWOTH 145.0\n"
+                        "SIGMA 1.0 2.0 3.0\nGAMMA 0.0 1.5 0.0\nALFBE 0.1 0.03 0.2 0.04\n");
+  klvr_test::write_file("tof6.irf",
+                        "Bank ireso 6\nTOFRG 5000.0 5.0 20000.0\nD2TOF 7476.9\nTWOTH 145.0\n"
+                        "D2TOT 7400.0 -1.0 0.3 0.02\nALFBT 0.1 0.03 0.2 0.04\n");
+  klvr_test::write_file("tab4.irf", "Widths ireso 4\n2\n20 0.1 0.02\n40 0.2 0.04\n");
+  const char* edited[] = {"cw", "tof5", "tof6", "tab4"};
   std::vector<std::string> boxes(std::size(cases));
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     const std::string name = cases[k].name;
@@ -1135,21 +1175,44 @@ TEST_F(Dossel, ResolutionDialogRefusesALookUpTableByItsLine) {
     });
     answer(&boxes[k], "OK");
   }
+  std::map<std::string, std::string> before;
+  for (const char* name : edited) {
+    const std::string file = std::string(name) + ".irf";
+    before[file] = klvr_test::read_file(file);
+    klvr_gui_test::on_next_modal([name](Modal& m) {
+      m.set_field_text(1460, name);
+      m.press_button(1459);
+    });
+    klvr_gui_test::on_next_modal([name](Modal& m) {
+      m.set_field_text(1460, std::string(name) + "_saved");
+      m.press_button(1458);
+    });
+  }
   klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(1486); });
-  const std::string two = klvr_test::read_file("two.irf");
+  std::map<std::string, std::string> refused;
+  for (const Case& c : cases) refused[c.name] = klvr_test::read_file(std::string(c.name) + ".irf");
   command(cmd_irf_template);
   for (std::size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
     SCOPED_TRACE(c.name);
-    EXPECT_NE(boxes[k].find(std::string("holds a look-up table (") + c.keyword + ")"), std::string::npos) << boxes[k];
+    EXPECT_NE(boxes[k].find(std::string("holds ") + c.what + ", which this dialog does not edit"), std::string::npos)
+        << boxes[k];
     EXPECT_NE(boxes[k].find(std::string(c.name) + ".irf, line " + std::to_string(c.line) + ")"), std::string::npos)
         << boxes[k];
     Irf_Fields fields;
     fields.title = "untouched";
-    EXPECT_NE(read_irf_template(c.name, 5, fields), "");
+    EXPECT_NE(read_irf_template(c.name, c.ireso, fields), "");
     EXPECT_EQ(fields.title, "untouched");
+    EXPECT_EQ(klvr_test::read_file(std::string(c.name) + ".irf"), refused[c.name]);
   }
-  EXPECT_EQ(klvr_test::read_file("two.irf"), two);
+  for (const char* name : edited) {
+    SCOPED_TRACE(name);
+    const std::string file = std::string(name) + ".irf";
+    EXPECT_EQ(klvr_test::read_file(file), before[file]);
+    ASSERT_TRUE(fs::exists(std::string(name) + "_saved.irf"));
+    EXPECT_EQ(irf_lines_dropped(file, klvr_test::read_lines(std::string(name) + "_saved.irf")),
+              std::vector<std::string>{});
+  }
 }
 
 }  // namespace
