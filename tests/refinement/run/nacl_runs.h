@@ -264,7 +264,7 @@ inline std::vector<Prf_Point> prf_points(const fs::path& prf) {
   std::vector<Prf_Point> points;
   bool on = false;
   for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(prf))) {
-    if (line.rfind(" 2Theta", 0) == 0 || line.rfind(" T.O.F.", 0) == 0) {
+    if (line.rfind(" 2Theta", 0) == 0 || line.rfind(" T.O.F.", 0) == 0 || line.rfind(" Energy", 0) == 0) {
       on = true;
       continue;
     }

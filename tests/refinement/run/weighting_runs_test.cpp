@@ -11,6 +11,7 @@
 // constant-wavelength and time-of-flight paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -51,13 +52,16 @@ std::string number(const char* f, double v) {
 }
 
 // The monochromatic intensity file (F^2 and sigma, code 1) of observations.
-std::string intensity_file(const std::vector<Observation>& obs, const std::vector<int>& codes = {}) {
+// The four columns after the code hold the extinction terms (path term, A
+// and B of the Becker-Coppens models) and a spare one.
+std::string intensity_file(const std::vector<Observation>& obs, const std::vector<int>& codes = {},
+                           const std::string& terms = "    0.00    0.00    0.00    0.00") {
   std::string t = "NaCl at 1.2 A\n(3i4,2f14.4,i5,4f8.2)\n  1.2000   0   0\n";
   for (std::size_t n = 0; n < obs.size(); ++n) {
     const Observation& r = obs[n];
     char line[120];
-    std::snprintf(line, sizeof line, "%4d%4d%4d%14.4f%14.4f%5d    0.00    0.00    0.00    0.00\n", r.h, r.k, r.l, r.o,
-                  r.sigma, codes.empty() ? 1 : codes[n]);
+    std::snprintf(line, sizeof line, "%4d%4d%4d%14.4f%14.4f%5d%s\n", r.h, r.k, r.l, r.o, r.sigma,
+                  codes.empty() ? 1 : codes[n], terms.c_str());
     t += line;
   }
   return t;
@@ -503,6 +507,106 @@ void isotropic_extinction_row(const fs::path& dir) {
     EXPECT_NEAR(r.y, nacl_runs::isotropic_extinction(20, nacl_runs::f2(r.h), 1.2, r.s), 1.5e-4) << r.h << r.k << r.l;
 }
 
+// The other extinction models of a monochromatic job, their parameters
+// kept: every listed y is the model's factor at |F|^2 of this test's
+// scattering lengths, theta = asin(s lambda), lambda 1.2 A. Model 4 (Ext1
+// .. Ext6 2, 3, 1, 0.5, 0.2, 0.1): y = (1 + Q 0.001 lambda^3 |F|^2 / (4 s^2
+// sin 2theta))^(-1/2), Q = Ext1 h^2 + Ext2 k^2 + Ext3 l^2 + Ext4 hk + Ext5 hl +
+// Ext6 kl. Models 2 and 3 (r = Ext1 0.5, g = Ext2 1, the path term 1.00, A
+// 0.20 and B 0.10 of the file's lines): a = 1.5 r sin 2theta / lambda,
+// phi = (1 + a^2 / (2 g^2))^(-1/2) for a Gaussian mosaic and 1 / (1 + a / (1.5
+// g)) for a Lorentzian, x = a phi |F|^2 / 1.5, y = (1 + 2x + A x^2 / (1 + B
+// x))^(-1/2).
+void extinction_model_row(const fs::path& dir, int model) {
+  const std::vector<Observation> obs = five_observations();
+  const double lambda = 1.2, path = 1.0, a_term = 0.2, b_term = 0.1, r = 0.5, g = 1;
+  const double e[6] = {2, 3, 1, 0.5, 0.2, 0.1};
+  klvr_test::write_file(dir / "nacl.int", intensity_file(obs, {}, "    1.00    0.20    0.10    0.00"));
+  std::string line;
+  for (int k = 0; k < 7; ++k)
+    line += number(k == 0 ? "%7.3f" : "%11.3f", model == 4 ? (k < 6 ? e[k] : 0) : k == 0 ? r : k == 1 ? g : 0);
+  line += number("%8.0f", model);
+  const std::string pcr = replace_once(
+      crystal_job("mono_nacl.pcr", mono_job_line, 0, ""),
+      " 20.000      0.000      0.000      0.000      0.000      0.000      0.000       1", line);
+  nacl_runs::refine(dir, "extinction", pcr);
+  const std::vector<Row> rows = listed_rows(klvr_test::read_file(dir / "extinction.out"));
+  ASSERT_EQ(rows.size(), 5u);
+  for (const Row& w : rows) {
+    const double f2 = nacl_runs::f2(w.h), sin2t = std::sin(2 * std::asin(w.s * lambda));
+    double y = 1;
+    if (model == 4) {
+      const double q = e[0] * w.h * w.h + e[1] * w.k * w.k + e[2] * w.l * w.l + e[3] * w.h * w.k + e[4] * w.h * w.l +
+                       e[5] * w.k * w.l;
+      y = 1 / std::sqrt(1 + q * 0.001 * std::pow(lambda, 3) * f2 / (4 * w.s * w.s * sin2t));
+    } else {
+      const double a = 1.5 * r * sin2t / lambda;
+      const double phi = model == 2 ? 1 / std::sqrt(1 + a * a / (2 * g * g)) : 1 / (1 + a / (1.5 * g));
+      const double x = a * path * f2 / 1.5 * phi;
+      y = 1 / std::sqrt(1 + 2 * x + a_term * x * x / (1 + b_term * x));
+    }
+    EXPECT_LT(y, 0.95) << w.h << w.k << w.l;
+    EXPECT_NEAR(w.y, y, 1.5e-4) << w.h << w.k << w.l;
+  }
+}
+
+// The incident spectrum of a Laue job (Det_Eff 0, extinction E = 20 kept):
+// every listed correction is b y phi / cos(nu), b = 4 d^2 / lambda^2 the
+// factor of a job with a spectrum, y the isotropic extinction, nu = 12
+// degrees the detector angle of the file's lines and phi the spectrum at
+// the observation's wavelength: for Inc_Spect 1 the Chebyshev series of
+// coefficients 0.3, -0.2, 0.1 over 0.7 .. 2.6 A normalised at 1.6 A, phi
+// = exp(-sum c_k (T_k(z) - T_k(z0))), z = 2 (lambda - 1.65) / 1.9; for
+// Inc_Spect 4 the straight lines through (0.7, 1.0), (1.2, 1.5), (1.8, 0.8)
+// and (2.6, 1.2).
+void laue_spectrum_row(const fs::path& dir, int inc_spect) {
+  const std::vector<Observation> obs = five_observations();
+  klvr_test::write_file(dir / "nacl.dat", laue_file(obs));
+  const double chebyshev[3] = {0.3, -0.2, 0.1};
+  const double table[4][2] = {{0.7, 1.0}, {1.2, 1.5}, {1.8, 0.8}, {2.6, 1.2}};
+  std::string block;
+  if (inc_spect == 1) {
+    block = "        0.70000        2.60000        1.60000\n";
+    for (int line = 0; line < 10; ++line) {
+      for (int k = 0; k < 6; ++k) block += number("%12.5f", line == 0 && k < 3 ? chebyshev[k] : 0);
+      block += "\n";
+    }
+  } else {
+    for (const auto& point : table) block += number("%15.5f", point[0]) + number("%15.5f", point[1]) + "           0.00\n";
+  }
+  std::string pcr = crystal_job("laue_nacl.pcr", laue_job_line, 0, "");
+  pcr = replace_once(pcr, "         1         0         0         0",
+                     "         1" + number("%10.0f", inc_spect) + "         0         0");
+  pcr = replace_once(pcr, "     nacl.dat\n!NCY", "     nacl.dat\n" + block + "!NCY");
+  nacl_runs::refine(dir, "spectrum", pcr);
+  const std::vector<Row> rows = listed_rows(klvr_test::read_file(dir / "spectrum.out"));
+  ASSERT_EQ(rows.size(), 5u);
+  const auto chebyshev_t = [](int k, double z) { return std::cos(k * std::acos(z)); };
+  double furthest = 0;  // the spectrum is felt
+  for (const Row& r : rows) {
+    double lambda = 0;
+    for (std::size_t n = 0; n < obs.size(); ++n)
+      if (obs[n].h == r.h && obs[n].k == r.k && obs[n].l == r.l) lambda = 0.8 + 0.3 * static_cast<double>(n);
+    double phi = 1;
+    if (inc_spect == 1) {
+      const double z = 2 * (lambda - 1.65) / 1.9, z0 = 2 * (1.6 - 1.65) / 1.9;
+      double sum = 0;
+      for (int k = 1; k <= 3; ++k) sum += chebyshev[k - 1] * (chebyshev_t(k, z) - chebyshev_t(k, z0));
+      phi = std::exp(-sum);
+    } else {
+      for (int j = 0; j < 3; ++j)
+        if (lambda >= table[j][0] && lambda <= table[j + 1][0])
+          phi = table[j][1] + (table[j + 1][1] - table[j][1]) * (lambda - table[j][0]) / (table[j + 1][0] - table[j][0]);
+    }
+    const double d = 1 / (2 * r.s);
+    const double own = 4 * d * d / (lambda * lambda) * nacl_runs::isotropic_extinction(20, nacl_runs::f2(r.h), lambda, r.s) *
+                       phi / std::cos(12 * 3.14159265358979 / 180);
+    furthest = std::max(furthest, std::fabs(phi - 1));
+    EXPECT_NEAR(r.y, own, 3e-4 * own) << r.h << r.k << r.l;
+  }
+  EXPECT_GT(furthest, 0.2);
+}
+
 // Two patterns weighted 1 and 3, with or without twin domains, end at the
 // scale of the fit weighted 0.25 and 0.75.
 void pattern_weight_row(const fs::path& dir, bool domains) {
@@ -536,6 +640,7 @@ const Powder_Example nacl_cw{"examples/nacl/nacl.dat", "nacl",
                              "   0   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1", 1, 9};
 const Powder_Example caf2_tof{"examples/tof/caf2_tof.dat", "caf2_tof",
                               "  -1   9   0   0   0   0   0   0   0   0   1   0   0   0  !-> Patt#: 1", 0, 3};
+void expect_powder_chi2(const fs::path& dir, int excluded, int refined, int iwg);
 void powder_weights_row(const fs::path& dir, const Powder_Example& e, int iwg) {
   const fs::path data = klvr_test::source_path(e.data);
   fs::copy_file(data, dir / data.filename(), fs::copy_options::overwrite_existing);
@@ -549,18 +654,62 @@ void powder_weights_row(const fs::path& dir, const Powder_Example& e, int iwg) {
   job.replace(26, 4, number("%4.0f", iwg));
   if (iwg == 3) job += "\nWGHT 0.1 0 0 0 0 0.3333 fixed";
   nacl_runs::refine(dir, "powder", replace_once(klvr_test::read_file(dir / (std::string(e.code) + ".pcr")), e.job_line, job));
+  expect_powder_chi2(dir, e.excluded, e.refined, iwg);
+}
+
+// The profile Chi2 of all points of the run "powder" in dir is that of
+// weighting scheme iwg over the points of its profile file (above).
+void expect_powder_chi2(const fs::path& dir, int excluded, int refined, int iwg) {
   const std::vector<nacl_runs::Prf_Point> points = nacl_runs::prf_points(dir / "powder.prf");
   ASSERT_GT(points.size(), 1000u);
   double sum = 0;
-  for (std::size_t k = static_cast<std::size_t>(e.excluded); k < points.size(); ++k) {
+  for (std::size_t k = static_cast<std::size_t>(excluded); k < points.size(); ++k) {
     const double yo = points[k].obs, yc = points[k].calc, p = 0.3333 * yo + (1 - 0.3333) * yc;
     const double v = iwg == 1 ? yc : iwg == 2 ? 1 + std::pow(0.2 * (2 * yc + yo) / 3, 2) : iwg == 3 ? yo + 0.01 * p * p : yo;
     sum += (yo - yc) * (yo - yc) / v;
   }
-  const double own = sum / (static_cast<double>(points.size()) - e.excluded - e.refined);
+  const double own = sum / (static_cast<double>(points.size()) - excluded - refined);
   const std::string summary = klvr_test::read_file(dir / "powder.sum");
   const double chi2 = std::stod(summary.substr(summary.find("Chi2:", summary.find(" => Rp: ")) + 5, 12));
   EXPECT_NEAR(chi2, own, 0.006 * own);
+}
+
+// The energy-dispersive X-ray fixture of the cycle tests, its counts
+// calculated by the program from its own model with a little noise, its
+// scale, background and cell refined from that model with weighting
+// scheme iwg: the profile Chi2 is that of the scheme's weights (above).
+void energy_dispersive_weights_row(const fs::path& dir, int iwg) {
+  const std::string fixture =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/cycles/data/whole_profile_codes/caf2_x_ed.pcr"));
+  const std::string range = "10.0000 0.020000 90.0000\n";
+  const int points = 4001;
+  std::string flat = "Flat counts\n" + range;
+  for (int i = 1; i <= points; ++i) flat += std::string("     100") + (i % 10 == 0 || i == points ? "\n" : "");
+  klvr_test::write_file(dir / "caf2_x_ed.dat", flat);
+  const std::string no_output = "   0   0   0   0   0   0   0   0   0   0   0  !";
+  nacl_runs::refine(dir, "calc", replace_once(fixture, no_output, "   0   0   0   0   0   0   3   0   0   0   0  !"));
+  const std::vector<nacl_runs::Prf_Point> model = nacl_runs::prf_points(dir / "calc.prf");
+  ASSERT_GE(model.size(), static_cast<std::size_t>(points));
+  std::string data = "Counts of the model\n" + range;
+  for (int i = 0; i < points; ++i) {
+    const double y = model[static_cast<std::size_t>(i)].calc;
+    data += number(" %.0f", std::max(0.0, std::round(y + std::sqrt(y) * std::sin(1.3 * (i + 1)))));
+    if ((i + 1) % 10 == 0 || i + 1 == points) data += "\n";
+  }
+  klvr_test::write_file(dir / "caf2_x_ed.dat", data);
+  std::string pcr = replace_once(fixture, "   2   5   0   0   2   0   0   0   0   0   2   0   0   0  !-> Patt#: 1",
+                                 "   0   5   0   0   2   0" + number("%4.0f", iwg) + "   0   0   0   2   0   0   0  !-> Patt#: 1" +
+                                     (iwg == 3 ? "\nWGHT 0.1 0 0 0 0 0.3333 fixed" : ""));
+  pcr = replace_once(pcr, no_output, "   0   0   0   0   0   0   3   0   0   0   0  !");
+  pcr = replace_once(pcr, "       0    !Number of refined parameters", "       3    !Number of refined parameters");
+  pcr = replace_once(pcr, "!NCY  Eps  R_at  R_an  R_pr  R_gl\n  1  0.10", "!NCY  Eps  R_at  R_an  R_pr  R_gl\n 40  0.01");
+  pcr = replace_once(pcr, "      30.000      10.000       0.000       0.000\n        0.00",
+                     "      30.000      10.000       0.000       0.000\n       11.00");
+  pcr = replace_once(pcr, "   0.00000       0\n     0.00000", "   0.00000       0\n    21.00000");
+  pcr = replace_once(pcr, "90.000000  90.000000  90.000000\n    0.00000    0.00000    0.00000",
+                     "90.000000  90.000000  90.000000\n   31.00000   31.00000   31.00000");
+  nacl_runs::refine(dir, "powder", pcr);
+  expect_powder_chi2(dir, 0, 3, iwg);
 }
 
 // The flipping-ratio example with weighting scheme iwg (scheme 3: a 0.02,
@@ -656,12 +805,17 @@ TEST(WeightingRuns, EveryOptionChangesTheResultByItsFormulaOrIsRefused) {
       {"monochromatic", "Iwg 2", [](const fs::path& d) { crystal_weights_row(d, false, 2); }},
       {"monochromatic", "Iwg 3", [](const fs::path& d) { crystal_weights_row(d, false, 3); }},
       {"monochromatic", "Ext-Model 1", [](const fs::path& d) { isotropic_extinction_row(d); }},
+      {"monochromatic", "Ext-Model 2", [](const fs::path& d) { extinction_model_row(d, 2); }},
+      {"monochromatic", "Ext-Model 3", [](const fs::path& d) { extinction_model_row(d, 3); }},
+      {"monochromatic", "Ext-Model 4", [](const fs::path& d) { extinction_model_row(d, 4); }},
       {"monochromatic, two patterns", "W_PAT 1 3", [](const fs::path& d) { pattern_weight_row(d, false); }},
       {"monochromatic, two patterns", "W_PAT 1 3, N_Domains 2", [](const fs::path& d) { pattern_weight_row(d, true); }},
       {"Laue", "Iwg 0", [](const fs::path& d) { crystal_weights_row(d, true, 0); }},
       {"Laue", "Iwg 1", [](const fs::path& d) { crystal_weights_row(d, true, 1); }},
       {"Laue", "Iwg 2", [](const fs::path& d) { crystal_weights_row(d, true, 2); }},
       {"Laue", "Iwg 3", [](const fs::path& d) { crystal_weights_row(d, true, 3); }},
+      {"Laue", "Inc_Spect 1", [](const fs::path& d) { laue_spectrum_row(d, 1); }},
+      {"Laue", "Inc_Spect 4", [](const fs::path& d) { laue_spectrum_row(d, 4); }},
       {"flipping ratios", "Iwg 0", [](const fs::path& d) { flipping_weights_row(d, 0); }},
       {"flipping ratios", "Iwg 1", [](const fs::path& d) { flipping_weights_row(d, 1); }},
       {"flipping ratios", "Iwg 2", [](const fs::path& d) { flipping_weights_row(d, 2); }},
@@ -674,6 +828,10 @@ TEST(WeightingRuns, EveryOptionChangesTheResultByItsFormulaOrIsRefused) {
       {"powder TOF", "Iwg 1", [](const fs::path& d) { powder_weights_row(d, caf2_tof, 1); }},
       {"powder TOF", "Iwg 2", [](const fs::path& d) { powder_weights_row(d, caf2_tof, 2); }},
       {"powder TOF", "Iwg 3", [](const fs::path& d) { powder_weights_row(d, caf2_tof, 3); }},
+      {"powder ED", "Iwg 0", [](const fs::path& d) { energy_dispersive_weights_row(d, 0); }},
+      {"powder ED", "Iwg 1", [](const fs::path& d) { energy_dispersive_weights_row(d, 1); }},
+      {"powder ED", "Iwg 2", [](const fs::path& d) { energy_dispersive_weights_row(d, 2); }},
+      {"powder ED", "Iwg 3", [](const fs::path& d) { energy_dispersive_weights_row(d, 3); }},
       {"powder CW", "W below zero", [](const fs::path& d) { negative_width_row(d); }},
       {"powder TOF", "beta0 below zero",
        [](const fs::path& d) {
