@@ -52,6 +52,21 @@ void values_and_codes(int p, int first, int n) {
   put(out, "(6f12.2)", c);
 }
 
+// The absorption correction of Laue data is not modelled: an absorption
+// model only switches on the geometric factor of the observations, and
+// its coefficients (slots first .. last) would be listed and rewritten
+// while they take no part in the intensities (and a refined one would make
+// the matrix singular). A coefficient or code that is not 0 is refused,
+// naming the model and the pattern.
+void refuse_absorption_coefficients(int p, int model, int first, int last) {
+  for (int s = first; s <= last; ++s) {
+    if (value(s, p) == 0.0f && code(s, p) == 0.0f) continue;
+    stop_with(rt::fmt("(a,i0,a,i0,a)", " => Abs_Model ", model, " of pattern ", p,
+                      ": the absorption correction of Laue data is not modelled, so its coefficients take no part;"
+                      " give them as 0, without codes, or Abs_Model 0"));
+  }
+}
+
 // Copies the shapes read into the profile table of every pattern that
 // uses them (the first value of each pair is the profile value).
 void fill_profile_tables() {
@@ -225,12 +240,14 @@ void list_integrated_intensity_setup(int p) {
       values_and_codes(p, 29, 6);
       values_and_codes(p, 35, 6);
       line(out, " ");
+      refuse_absorption_coefficients(p, 1, 13, 40);
       break;
     }
     case 2:
       line(out, "");
       line(out, " =>  Absorption Coefficients for pseudo-spherical correction ");
       values_and_codes(p, 13, 6);
+      refuse_absorption_coefficients(p, 2, 13, 18);
       break;
     default: break;
   }

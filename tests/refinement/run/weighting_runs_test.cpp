@@ -762,6 +762,52 @@ void flipping_weights_row(const fs::path& dir, int iwg) {
   EXPECT_NEAR(last_value(out, "(Sum{w|Flipobs-Flipcalc|^2})/(N-P)                  = "), own, 0.002 * own + 1e-4);
 }
 
+// An absorption model of Laue data (Abs_Model 1, exponential and
+// Chebyshev; 2, pseudo-spherical) switches on the geometric factor of the
+// observations, 4 d^2 / lambda^2 times the extinction and 1 / cos(nu); the
+// absorption itself is not modelled, so a job that gives a coefficient (or
+// a code) that is not 0 is refused at the set-up, naming the model.
+void laue_absorption_row(const fs::path& dir, int model, bool coefficient) {
+  const std::vector<Observation> obs = five_observations();
+  klvr_test::write_file(dir / "nacl.dat", laue_file(obs));
+  const std::string a = coefficient ? "     0.50000" : "     0.00000";
+  std::string block;
+  if (model == 1) {
+    block = a + "     0.00000     0.00000     0.00000\n" + "        0.00        0.00        0.00        0.00\n";
+    for (int line = 0; line < 4; ++line) block += std::string(6 * 12 - 8, ' ') + " 0.00000\n";
+  } else {
+    block = a + "     0.00000     0.00000     0.00000     0.00000     0.00000\n" +
+            "        0.00        0.00        0.00        0.00        0.00        0.00\n";
+  }
+  std::string pcr = crystal_job("laue_nacl.pcr", laue_job_line, 0, "");
+  pcr = replace_once(pcr, "         1         0         0         0",
+                     "         1         0" + number("%10.0f", model) + "         0");
+  pcr = replace_once(pcr, "     nacl.dat\n!NCY", "     nacl.dat\n" + block + "!NCY");
+  klvr_test::write_file(dir / "absorption.pcr", pcr);
+  const klvr_test::ProcessResult r = tof_example::run(dir, "absorption");
+  if (coefficient) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(" => Abs_Model " + std::to_string(model) +
+                         " of pattern 1: the absorption correction of Laue data is not modelled"),
+              std::string::npos)
+        << r.out;
+    return;
+  }
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<Row> rows = listed_rows(klvr_test::read_file(dir / "absorption.out"));
+  ASSERT_EQ(rows.size(), 5u);
+  for (const Row& row : rows) {
+    double lambda = 0;
+    for (std::size_t n = 0; n < obs.size(); ++n)
+      if (obs[n].h == row.h && obs[n].k == row.k && obs[n].l == row.l) lambda = 0.8 + 0.3 * static_cast<double>(n);
+    const double d = 1 / (2 * row.s);
+    const double own = 4 * d * d / (lambda * lambda) *
+                       nacl_runs::isotropic_extinction(20, nacl_runs::f2(row.h), lambda, row.s) /
+                       std::cos(12 * 3.14159265358979 / 180);
+    EXPECT_NEAR(row.y, own, 3e-4 * own) << row.h << row.k << row.l;
+  }
+}
+
 // A powder Gaussian width whose square is not above zero at the start (W
 // below zero, kept) is said with its range before the cycles.
 void negative_width_row(const fs::path& dir) {
@@ -816,6 +862,10 @@ TEST(WeightingRuns, EveryOptionChangesTheResultByItsFormulaOrIsRefused) {
       {"Laue", "Iwg 3", [](const fs::path& d) { crystal_weights_row(d, true, 3); }},
       {"Laue", "Inc_Spect 1", [](const fs::path& d) { laue_spectrum_row(d, 1); }},
       {"Laue", "Inc_Spect 4", [](const fs::path& d) { laue_spectrum_row(d, 4); }},
+      {"Laue", "Abs_Model 1", [](const fs::path& d) { laue_absorption_row(d, 1, false); }},
+      {"Laue", "Abs_Model 1, a coefficient", [](const fs::path& d) { laue_absorption_row(d, 1, true); }},
+      {"Laue", "Abs_Model 2", [](const fs::path& d) { laue_absorption_row(d, 2, false); }},
+      {"Laue", "Abs_Model 2, a coefficient", [](const fs::path& d) { laue_absorption_row(d, 2, true); }},
       {"flipping ratios", "Iwg 0", [](const fs::path& d) { flipping_weights_row(d, 0); }},
       {"flipping ratios", "Iwg 1", [](const fs::path& d) { flipping_weights_row(d, 1); }},
       {"flipping ratios", "Iwg 2", [](const fs::path& d) { flipping_weights_row(d, 2); }},
