@@ -376,26 +376,23 @@ bool widen_derivative_ring(int n_refined) {
   // held no more).
   const bool short_rows = rd.ring_slots > 0 && dersto.rows() < rows;
   if (slots <= derivative_ring_slots() && !short_rows) return false;
-  if (slots <= nonneg(rd.maxoverl)) {
-    release(dersto, i_dersto);
-    alloc2(dersto, counted[i_dersto], "DERSTO", nonneg(rd.maxparam), nonneg(rd.maxoverl), floats * 4);
-    slots = nonneg(rd.maxoverl);
+  // The rings of tan theta, tan 2theta and the half widths, of n slots.
+  const auto form_angle_rings = [](std::int64_t n) {
     release(tann, i_tann);
     release(tann2, i_tann2);
     release(hss, i_hss);
-    alloc1(tann, counted[i_tann], "TANN", slots, slots * 4);
-    alloc1(tann2, counted[i_tann2], "TANN2", slots, slots * 4);
-    alloc1(hss, counted[i_hss], "HSS", slots, slots * 4);
+    alloc1(tann, counted[i_tann], "TANN", n, n * 4);
+    alloc1(tann2, counted[i_tann2], "TANN2", n, n * 4);
+    alloc1(hss, counted[i_hss], "HSS", n, n * 4);
+  };
+  release(dersto, i_dersto);
+  if (slots <= nonneg(rd.maxoverl)) {
+    alloc2(dersto, counted[i_dersto], "DERSTO", nonneg(rd.maxparam), nonneg(rd.maxoverl), floats * 4);
+    form_angle_rings(nonneg(rd.maxoverl));
     run_dimensions.ring_slots = 0;
     return false;
   }
-  release(dersto, i_dersto);
-  release(tann, i_tann);
-  release(tann2, i_tann2);
-  release(hss, i_hss);
-  alloc1(tann, counted[i_tann], "TANN", slots, slots * 4);
-  alloc1(tann2, counted[i_tann2], "TANN2", slots, slots * 4);
-  alloc1(hss, counted[i_hss], "HSS", slots, slots * 4);
+  form_angle_rings(slots);
   alloc2(dersto, counted[i_dersto], "DERSTO", rows, slots, rows * slots * 4);
   run_dimensions.ring_slots = static_cast<std::int32_t>(slots);
   return true;
