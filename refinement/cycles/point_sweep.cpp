@@ -627,6 +627,7 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
             for (int b = run_b0; b < std::min(b1, run_b0 + run_blocks); ++b) {
               peak_state = start.peak;
               start_shapes(start.shapes, p, sweep);
+              sweep_stretch = sweep;
               sweep_state = start.sweep;
               deriv = start.row;
               Background_Cursor& c = sweep_cursor();
@@ -638,6 +639,7 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
                   point_rows = nullptr;
                   sweep_profile_slot = {};
                   sweep_candidates = {};
+                  sweep_stretch = 0;
                 }
               } keep(&rows);
               const int w1 = std::min(n_visits, (b + 1) * block_points);

@@ -3,8 +3,10 @@
 // the calculated intensity and the derivatives of the profile by parameter
 // kind, closed by the point tail.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "library/tables/powder_profiles_finger.h"
@@ -35,18 +37,55 @@ using Rules = cycle_rows::Point_Factors;
 // (lg of the rules below): the Lorentzian slots and the reflection's own
 // width, and where the strain broadening is on, the mixing of Gaussian and
 // Lorentzian strain (fxi) and, with that mixing not 0, the strain terms
-// (fstr).
-bool lorentzian_width_refined(int phase, int p, int n_refined, int c, float hs, float xi) {
-  const auto refined = [&](int first, int last) {
-    for (int s = first; s <= last; ++s) {
-      const int k = phase_pattern_parameters.number(phase, s, p);
-      if (k > 0 && k <= n_refined) return true;
-    }
-    return false;
-  };
-  if (refined(46, 49) || refined(51, 59) || (c != 0 && refined(c + 1, c + 1))) return true;
-  return hs >= 1.0e-10f && (refined(33, 33) || (xi != 0.0f && refined(18, 32)));
+// (fstr). What depends on the phase alone is looked up once for each phase
+// that has a reflection at a point, and kept by the thread for the rest of
+// the stretch of the sweep, not looked up for every reflection.
+bool refined_in(int phase, int p, int n_refined, int first, int last) {
+  for (int s = first; s <= last; ++s) {
+    const int k = phase_pattern_parameters.number(phase, s, p);
+    if (k > 0 && k <= n_refined) return true;
+  }
+  return false;
 }
+
+class Lorentzian_Width_Refined {
+ public:
+  // The test for pattern p and n_refined parameters at a point of the
+  // sweep's stretch (or outside a sweep: then formed afresh at each point).
+  static Lorentzian_Width_Refined& at_point(int p, int n_refined) {
+    thread_local Lorentzian_Width_Refined kept;
+    if (sweep_stretch == 0 || kept.stretch_ != sweep_stretch || kept.p_ != p || kept.n_refined_ != n_refined) {
+      kept.stretch_ = sweep_stretch;
+      kept.p_ = p;
+      kept.n_refined_ = n_refined;
+      kept.phases_.fill({});
+    }
+    return kept;
+  }
+
+  // Reflection k of the phase, in ring slot s, with its own width's code c
+  // (0: none).
+  bool operator()(int phase, int c, int s) {
+    Phase_Slots& f = phases_[static_cast<std::size_t>(phase)];
+    if (!f.known) {
+      f.widths = refined_in(phase, p_, n_refined_, 46, 49) || refined_in(phase, p_, n_refined_, 51, 59);
+      f.strain_mixing = refined_in(phase, p_, n_refined_, 33, 33);
+      f.strain_terms = refined_in(phase, p_, n_refined_, 18, 32);
+      f.known = true;
+    }
+    if (f.widths || (c != 0 && refined_in(phase, p_, n_refined_, c + 1, c + 1))) return true;
+    if (!f.strain_mixing && !f.strain_terms) return false;
+    return hss(s) >= 1.0e-10f && (f.strain_mixing || (pp(phase, 33, p_) != 0.0f && f.strain_terms));
+  }
+
+ private:
+  struct Phase_Slots {
+    bool known = false, widths = false, strain_mixing = false, strain_terms = false;
+  };
+  std::uint64_t stretch_ = 0;
+  int p_ = 0, n_refined_ = 0;
+  std::array<Phase_Slots, limits::npht + 1> phases_{};
+};
 
 }  // namespace
 
@@ -65,6 +104,7 @@ void profile_sum_tof(int& i, int p, float x) {
   const float zero = pattern_parameters.value(1, p);
   const float d2_total_p = d2_total(p), d2_zero_p = d2_zero(p);
   const float tof_2theta = pattern_parameters.value(9, p);
+  Lorentzian_Width_Refined& lorentzian_width_refined = Lorentzian_Width_Refined::at_point(p, n_refined);
   for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
     const int phase = phase_of(irefs(k, p));
     if (phase < 1 || phase > limits::npht) continue;
@@ -81,8 +121,7 @@ void profile_sum_tof(int& i, int p, float x) {
     // there takes the derivatives' limit from HL > 0: the Lorentzian part
     // is formed at eta = 0, which leaves the value and the other
     // derivatives as they are and gives the mixing's derivative.
-    const bool from_zero = derivatives && !lorentz && gamma == 0.0f &&
-                           lorentzian_width_refined(phase, p, n_refined, c, hss(s), pp(phase, 33, p));
+    const bool from_zero = derivatives && !lorentz && gamma == 0.0f && lorentzian_width_refined(phase, c, s);
     tof::tof_lorentzian_on = lorentz || from_zero;
 
     float dh_dhg = 1.0f, dh_dg = 0.0f, deta_dh = 0.0f, deta_dg = 0.0f;

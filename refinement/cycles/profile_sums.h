@@ -244,6 +244,11 @@ inline thread_local Sweep_Candidates sweep_candidates;
 // forms from a reflection's quantities for the rest of the sweep (they are
 // all formed before its first point and stay until its end).
 inline std::uint64_t listed_sweeps = 0;
+// The stretch of a sweep that this thread's point sums are in: a number of
+// its own for every stretch of every sweep, 0 outside one. A point sum may
+// keep what depends only on the parameters and their numbering (which stay
+// through a sweep) while it is the same.
+inline thread_local std::uint64_t sweep_stretch = 0;
 // Called by the point sums for reflection k, the tried-th reflection they
 // try at the current point (-1: not counted).
 inline void keep_sweep_profile(int k, float asymmetry, float value, int tried = -1) {
