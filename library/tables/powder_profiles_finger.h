@@ -17,11 +17,13 @@
 // Gauss-Legendre rules in u with 2phi = 2theta0 -+ u^2, which removes the
 // 1/sqrt edge of the weight at 2theta0, split at the inflection angle
 // (h = |D - S|) where W has its kink. The rule of each piece has
-// prof_val_nodes_per_fwhm nodes per FWHM of the peak that the piece spans,
-// taken up to the next of the fourteen rules, at most 1000: with the
-// substitution the integrand is smooth, and the width of the peak, not the
-// length of the tail, sets the nodes it needs; with that many, a change of
-// rule makes no step in the profile beyond its rounding. A height of 0 (S
+// prof_val_nodes_per_fwhm nodes per FWHM of the peak that the piece spans
+// and prof_val_nodes_added more, taken up to the next of the rules, at most
+// 1000: with the substitution the integrand is smooth, and the width of the
+// peak, not the length of the tail, sets the nodes it needs; with that
+// many, a change of rule makes no step in the profile beyond its rounding.
+// Each rule has at most a third more points than the one before, so that
+// a piece takes few nodes beyond those it needs. A height of 0 (S
 // or D) is the limit of a vanishing height: the weight is flat out to h =
 // the other height. Negative heights count by
 // their size. At 90 degrees the tail vanishes and the profile is the
@@ -41,13 +43,18 @@
 
 namespace klvr_powderprofiles_finger {
 
-// Point counts of the fourteen rules and the offset of each rule's first
-// entry in the tables (entries offset+1 .. offset+n/2, 1-based).
-inline constexpr std::array<std::int32_t, 14> prof_val_points = {6,   10,  20,  40,  60,  80,  100,
-                                                                 150, 200, 300, 400, 600, 800, 1000};
-inline constexpr std::array<std::int32_t, 14> prof_val_offsets = {0,   3,   8,   18,  38,  68,  108,
-                                                                  158, 233, 333, 483, 683, 983, 1383};
-inline constexpr int prof_val_table_size = 1883;
+// Point counts of the rules, increasing, and the offset of each rule's
+// first entry in the tables (entries offset+1 .. offset+n/2, 1-based).
+inline constexpr std::array<std::int32_t, 33> prof_val_points = {
+    6,  8,  10,  12,  14,  16,  18,  20,  24,  28,  32,  36,  40,  48,  56,  64,  72,
+    80, 90, 100, 120, 150, 180, 200, 250, 300, 350, 400, 500, 600, 700, 800, 1000};
+inline constexpr int prof_val_rules = static_cast<int>(prof_val_points.size());
+inline constexpr std::array<std::int32_t, prof_val_points.size()> prof_val_offsets = [] {
+  std::array<std::int32_t, prof_val_points.size()> o{};
+  for (std::size_t i = 1; i < o.size(); ++i) o[i] = o[i - 1] + prof_val_points[i - 1] / 2;
+  return o;
+}();
+inline constexpr int prof_val_table_size = prof_val_offsets.back() + prof_val_points.back() / 2;
 
 // Positive abscissas (increasing within each rule) and weights; index 0 is
 // entry 1. Zero until init_prof_val.
@@ -55,8 +62,9 @@ inline std::array<float, prof_val_table_size> prof_val_abscissas{};
 inline std::array<float, prof_val_table_size> prof_val_weights{};
 inline bool prof_val_tables_ready = false;
 
-// Nodes per FWHM of the extent of a piece.
-inline constexpr double prof_val_nodes_per_fwhm = 16.0;
+// Nodes of a piece: so many per FWHM of its extent and so many more.
+inline constexpr double prof_val_nodes_per_fwhm = 10.0;
+inline constexpr double prof_val_nodes_added = 3.0;
 
 // What the nodes of one reflection were formed from.
 struct Prof_Val_Setup {
@@ -69,6 +77,7 @@ struct Prof_Val_Setup {
   double weight_integral = 0;                          // integral of the weight over 2phi in radians
   std::int32_t n_points_inner = 0;                     // rule of the piece from 2theta0 to 2phi_infl (W flat)
   std::int32_t n_points_outer = 0;                     // rule of the piece from 2phi_infl to 2phi_min
+  std::int32_t n_nodes = 0;                            // nodes before the padding to whole blocks
 };
 
 // Largest number of nodes of one reflection: two pieces of the largest rule,

@@ -68,25 +68,28 @@ inline float exp_sp(float x) {
 }
 
 // The rule for a piece of the given extent in degrees: the smallest rule
-// with prof_val_nodes_per_fwhm nodes per FWHM of the extent, at most the
-// 1000-point rule. In 2phi = 2theta0 -+ u^2 the integrand is smooth (no edge
-// at 2theta0), so what a piece needs is set by how many widths of the peak
-// it spans, not by its length in millidegrees; with that many nodes each
-// rule has converged to single precision where the next one takes over, so
-// that a change of rule makes no step in the profile. (A count of one node
-// per millidegree left a peak narrower than 0.008 degrees with fewer than 8
-// nodes per FWHM, and the rules changed there with steps up to 1e-2 of the
-// peak; 8 nodes per FWHM left steps of 2e-5.) Without a width, one node per
-// millidegree.
+// with prof_val_nodes_per_fwhm nodes per FWHM of the extent and
+// prof_val_nodes_added more, at most the 1000-point rule. In 2phi = 2theta0
+// -+ u^2 the integrand is smooth (no edge at 2theta0), so what a piece
+// needs is set by how many widths of the peak it spans, not by its length
+// in millidegrees; with that many nodes each rule has converged to single
+// precision where the next one takes over, so that a change of rule makes
+// no step in the profile. (A count of one node per millidegree left a peak
+// narrower than 0.008 degrees with fewer than 8 nodes per FWHM, and the
+// rules changed there with steps up to 1e-2 of the peak; 8 nodes per FWHM
+// left steps of 2e-5. 16 per FWHM from rules of 6, 10, 20, 40 points gave
+// most pieces, which span about one FWHM, 20 nodes where 13 do, and still
+// stepped by 6e-7 in the Lorentzian where the six-point rule gave way.)
+// Without a width, one node per millidegree.
 int rule_index(double extent_deg, double gamma) {
   const auto smallest_rule_with = [](double m) {
     int i = 0;
-    while (i < 13 && prof_val_points[static_cast<std::size_t>(i)] < m) ++i;
+    while (i < prof_val_rules - 1 && prof_val_points[static_cast<std::size_t>(i)] < m) ++i;
     return i;
   };
-  if (gamma > 0.0) return smallest_rule_with(prof_val_nodes_per_fwhm * extent_deg / gamma);
+  if (gamma > 0.0) return smallest_rule_with(prof_val_nodes_per_fwhm * extent_deg / gamma + prof_val_nodes_added);
   const int m = static_cast<int>(1000.0 * extent_deg);
-  return m > 800 ? 13 : smallest_rule_with(m);
+  return m > 800 ? prof_val_rules - 1 : smallest_rule_with(m);
 }
 
 struct Geometry {
@@ -254,6 +257,7 @@ void prof_val_nodes(float gamma, float asym1, float asym2, float twoth0, bool us
     nodes.weight_asym1[k] = static_cast<float>(use_hps ? (ps + pd) / 2.0 : ps);
     nodes.weight_asym2[k] = static_cast<float>(use_hps ? (pd - ps) / 2.0 : pd);
   }
+  st.n_nodes = n;
   const int padded = (n + prof_val_block - 1) / prof_val_block * prof_val_block;
   for (int j = n; j < padded; ++j) {
     const std::size_t k = static_cast<std::size_t>(j);
@@ -418,7 +422,9 @@ template <bool first>
 // the eight points, added to the accumulator of its lane of the node loop
 // above (node j to lane j mod 8) at each point; then each point's sum from
 // 0 over those lanes in order, and the six sums from them. Every point gets
-// the products and sums of sum_nodes, in the same order.
+// the products and sums of sum_nodes, in the same order. The padding nodes
+// past the first block are passed over: their terms are zeros, and adding
+// a zero leaves a lane's sum as it is (a sum from 0 is never -0).
 [[gnu::always_inline]] inline void sum_nodes_points(const Prof_Val_Node_View& nodes, float eta, float gamma,
                                                     float twoth0, const float* twoth, int m,
                                                     const Prof_Val_Points& out) {
@@ -426,6 +432,7 @@ template <bool first>
   const float inv_g = c.inv_g, kg = c.kg, gg = c.gg, kl = c.kl, e1 = c.e1;
   // the factors of finish_node_sums that depend on the reflection alone
   const float ct = 5.545178f * inv_g * inv_g * kg, cq = 5.092958f * gamma, cg = kg * inv_g, c2 = 2.0f * gg;
+  const int n_used = nodes.setup->n_nodes;
   for (int p0 = 0; p0 < m; p0 += nb) {
     const int np = std::min(nb, m - p0);
     alignas(32) float dx[nb];
@@ -437,7 +444,7 @@ template <bool first>
     // acc[lane of the node loop][sum][point]
     alignas(32) float acc[nb][n_node_sums][nb];
     for (int j = 0; j < nb; ++j) add_node_terms<true>(nodes, c, j, dx, acc[j]);
-    for (int j = nb; j < nodes.n; ++j) add_node_terms<false>(nodes, c, j, dx, acc[j % nb]);
+    for (int j = nb; j < n_used; ++j) add_node_terms<false>(nodes, c, j, dx, acc[j % nb]);
     alignas(32) float s[n_node_sums][nb];
     for (int i = 0; i < n_node_sums; ++i) {
       for (int q = 0; q < nb; ++q) s[i][q] = 0.0f;

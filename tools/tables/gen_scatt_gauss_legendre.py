@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Generate the Gauss-Legendre rules of the axial-divergence profile.
 
-For each rule n in 6, 10, 20, 40, 60, 80, 100, 150, 200, 300, 400, 600, 800,
-1000 the n/2 positive abscissas on [-1, 1], in increasing order, with their
+For each rule n of RULES (6 to 1000 points, each at most a third more than
+the one before, so that a piece takes few nodes beyond those it needs) the
+n/2 positive abscissas on [-1, 1], in increasing order, with their
 weights, reduced to single precision. The nodes are found by Newton's method
 on the three-term recurrence of the Legendre polynomials, then checked
 against numpy.polynomial.legendre.leggauss.
@@ -24,7 +25,9 @@ import klvr_gen as G  # noqa: E402
 
 OUT = os.path.join(G.ROOT, "library", "tables", "generated", "prof_val_rows.h")
 
-RULES = (6, 10, 20, 40, 60, 80, 100, 150, 200, 300, 400, 600, 800, 1000)
+RULES = (6, 8, 10, 12, 14, 16, 18, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80, 90, 100, 120, 150, 180, 200, 250,
+         300, 350, 400, 500, 600, 700, 800, 1000)
+TABLE_SIZE = 3162
 
 
 def legendre(n, x):
@@ -70,8 +73,8 @@ def main():
             raise G.GenError("rule %d: the weights do not sum to 1" % n)
         xs += [x for x, _ in half]
         ws += [w for _, w in half]
-    if len(xs) != 1883:
-        raise G.GenError("%d nodes, expected 1883" % len(xs))
+    if len(xs) != TABLE_SIZE:
+        raise G.GenError("%d nodes, expected %d" % (len(xs), TABLE_SIZE))
 
     def rows(vals):  # six single-precision values a line
         f = [G.float_lit(numpy.float32(v)) for v in vals]

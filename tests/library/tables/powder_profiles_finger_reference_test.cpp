@@ -174,14 +174,17 @@ TEST_F(ProfValReference, AgreesWithTheModelAtTheEdgesOfTheRange) {
 // outer one or the only one changes its rule): the profile one float of S
 // either side of the change, each from nodes formed afresh, differs by no
 // more than its rounding (5e-7 of the peak), and past the change it is
-// the model's (oracles/scatt_axial_profile.py). Narrow peaks (0.003
-// degrees) once took one node per millidegree, three per FWHM, and stepped
-// by up to 1e-2 of the peak; wider ones stepped by 2e-5 where the
-// six-point rule gave way, and 8 nodes per FWHM leave steps of 2e-6 to
-// 7e-6 at the other rules.
+// the model's (oracles/scatt_axial_profile.py), for the Gaussian and the
+// Lorentzian (the profile is linear in the mixing between them). Narrow
+// peaks (0.003 degrees) once took one node per millidegree, three per
+// FWHM, and stepped by up to 1e-2 of the peak; wider ones stepped by 2e-5
+// where the six-point rule gave way, and 8 nodes per FWHM leave steps of
+// 2e-6 to 7e-6 at the other rules. The Lorentzian, whose tails reach
+// furthest, stepped by 6e-7 where 16 nodes per FWHM left the six-point
+// rule for the ten-point one on a piece of 0.375 FWHM.
 TEST_F(ProfValReference, NoStepWhereTheRuleChanges) {
   struct Change {
-    float twoth0, gamma, s, d_ratio;
+    float eta, twoth0, gamma, s, d_ratio;
     int from, to;
     std::vector<float> grid;
     std::vector<double> past;
@@ -195,7 +198,7 @@ TEST_F(ProfValReference, NoStepWhereTheRuleChanges) {
   const auto profile_at = [](const Change& c, float s) {
     pf::prof_val_clear_cache();
     std::vector<double> out;
-    for (const float x : c.grid) out.push_back(prof(0.5f, c.gamma, s, s * c.d_ratio, x, c.twoth0).p);
+    for (const float x : c.grid) out.push_back(prof(c.eta, c.gamma, s, s * c.d_ratio, x, c.twoth0).p);
     return out;
   };
   std::vector<Change> changes;
@@ -217,21 +220,21 @@ TEST_F(ProfValReference, NoStepWhereTheRuleChanges) {
             const float mid = lo + (hi - lo) / 2.0f;
             (rules(gamma, mid, ratio, t0) == r_before ? lo : hi) = mid;
           }
-          Change c{t0, gamma, hi, ratio, 0, 0, {}, {}};
           const bool inner = r[0] != r_before[0];
-          c.from = inner ? r_before[0] : r_before[1];
-          c.to = inner ? r[0] : r[1];
           rules(gamma, hi, ratio, t0);
           const float tmin = last_setup().twophi_min;
           const float a = std::min(t0, tmin) - 3.0f * gamma, b = std::max(t0, tmin) + 3.0f * gamma;
-          for (int i = 0; i <= 60; ++i) c.grid.push_back(a + (b - a) * static_cast<float>(i) / 60.0f);
-          const std::vector<double> p_lo = profile_at(c, lo);
-          c.past = profile_at(c, hi);
-          for (std::size_t i = 0; i < c.grid.size(); ++i) {
-            c.top = std::max(c.top, c.past[i]);
-            c.step = std::max(c.step, std::fabs(c.past[i] - p_lo[i]));
+          for (const float eta : {0.0f, 1.0f}) {
+            Change c{eta, t0, gamma, hi, ratio, inner ? r_before[0] : r_before[1], inner ? r[0] : r[1], {}, {}};
+            for (int i = 0; i <= 60; ++i) c.grid.push_back(a + (b - a) * static_cast<float>(i) / 60.0f);
+            const std::vector<double> p_lo = profile_at(c, lo);
+            c.past = profile_at(c, hi);
+            for (std::size_t i = 0; i < c.grid.size(); ++i) {
+              c.top = std::max(c.top, c.past[i]);
+              c.step = std::max(c.step, std::fabs(c.past[i] - p_lo[i]));
+            }
+            changes.push_back(std::move(c));
           }
-          changes.push_back(std::move(c));
           r_before = r;
           before = s;
         }
@@ -244,7 +247,7 @@ TEST_F(ProfValReference, NoStepWhereTheRuleChanges) {
   for (const Change& c : changes) {
     // a zero height as the model's vanishing one
     const double d = c.d_ratio > 0.0f ? double(c.s * c.d_ratio) : 1e-7 * c.s;
-    in << "P 0.5 " << c.gamma << ' ' << c.s << ' ' << d << ' ' << c.twoth0;
+    in << "P " << c.eta << ' ' << c.gamma << ' ' << c.s << ' ' << d << ' ' << c.twoth0;
     for (const float x : c.grid) in << ' ' << x;
     in << '\n';
   }
@@ -257,8 +260,8 @@ TEST_F(ProfValReference, NoStepWhereTheRuleChanges) {
   for (std::size_t k = 0; k < changes.size(); ++k) {
     const Change& c = changes[k];
     std::ostringstream label;
-    label << "2theta0 " << c.twoth0 << " gamma " << c.gamma << " S " << c.s << " D " << c.s * c.d_ratio << " rule "
-          << c.from << " to " << c.to;
+    label << "eta " << c.eta << " 2theta0 " << c.twoth0 << " gamma " << c.gamma << " S " << c.s << " D "
+          << c.s * c.d_ratio << " rule " << c.from << " to " << c.to;
     EXPECT_LE(c.step, 5e-7 * c.top) << label.str();
     std::istringstream ls(lines[k]);
     double err = 0;
@@ -340,15 +343,12 @@ Ref reference(float eta_f, float gamma_f, float a1, float a2, float twoth_f, flo
   if (d_end / r < 1e-9) return plain;
   const bool zero = mn == 0.0;
   const double d_infl = zero ? d_end : std::fabs(angle(b) - t0);
-  // one node per millidegree, or prof_val_nodes_per_fwhm per FWHM if fewer
+  // prof_val_nodes_per_fwhm nodes per FWHM and prof_val_nodes_added more
   const auto rule = [r, gamma](double extent) {
-    const auto first_with = [](double m) {
-      int i = 0;
-      while (i < 13 && pf::prof_val_points[static_cast<std::size_t>(i)] < m) ++i;
-      return i;
-    };
-    const int m = static_cast<int>(1000.0 * extent / r);
-    return std::min(m > 800 ? 13 : first_with(m), first_with(pf::prof_val_nodes_per_fwhm * extent / r / gamma));
+    int i = 0;
+    const double m = pf::prof_val_nodes_per_fwhm * extent / r / gamma + pf::prof_val_nodes_added;
+    while (i + 1 < pf::prof_val_rules && pf::prof_val_points[static_cast<std::size_t>(i)] < m) ++i;
+    return i;
   };
   struct Node {
     double delta, w, ws, wd;

@@ -150,10 +150,12 @@ TEST(IntegralFunctions, EdgeValues) {
 
 TEST_F(ProfValTest, QuadratureTablesHoldTheRules) {
   EXPECT_TRUE(pf::prof_val_tables_ready);
-  for (std::size_t i = 0; i < 14; ++i) {
+  for (std::size_t i = 0; i < pf::prof_val_points.size(); ++i) {
     const int n = pf::prof_val_points[i];
     const int off = pf::prof_val_offsets[i];
-    if (i + 1 < 14) {
+    if (i + 1 < pf::prof_val_points.size()) {
+      EXPECT_LT(n, pf::prof_val_points[i + 1]);
+      EXPECT_LE(pf::prof_val_points[i + 1], n + n / 3) << "a third more points at most";
       EXPECT_EQ(pf::prof_val_offsets[i + 1], off + n / 2);
     }
     double sum = 0;
@@ -167,7 +169,9 @@ TEST_F(ProfValTest, QuadratureTablesHoldTheRules) {
     }
     EXPECT_NEAR(sum, 1.0, 2e-6) << n << " points";
   }
-  EXPECT_EQ(pf::prof_val_offsets[13] + 500, pf::prof_val_table_size);
+  EXPECT_EQ(pf::prof_val_points.front(), 6);
+  EXPECT_EQ(pf::prof_val_points.back(), 1000);
+  EXPECT_EQ(pf::prof_val_offsets.back() + 500, pf::prof_val_table_size);
 }
 
 // The stored rules against numpy's Gauss-Legendre routine.
@@ -221,13 +225,13 @@ TEST_F(ProfValTest, WithoutAsymmetryEqualsPseudoVoigt) {
 
 TEST_F(ProfValTest, SetupAtFortyDegrees) {
   prof(0.3f, 0.1f, 0.02f, 0.02f, 40.0f, 40.0f);
-  EXPECT_EQ(last_setup().n_points_outer, 10);  // 0.055 degrees are 0.55 FWHM: 8.8 nodes
+  EXPECT_EQ(last_setup().n_points_outer, 10);  // 0.055 degrees are 0.55 FWHM: 5.5 nodes and 3
   prof(0.3f, 0.001f, 0.02f, 0.02f, 40.0f, 40.0f);
   const auto& st = last_setup();
   EXPECT_NEAR(st.twophi_min, 39.945f, 5e-4f);
   EXPECT_EQ(st.twophi_infl, 40.0f);  // S = D: the whole tail is the ramp S + D - h
   EXPECT_EQ(st.n_points_inner, 0);
-  EXPECT_EQ(st.n_points_outer, 1000);  // 55 FWHM: 880 nodes
+  EXPECT_EQ(st.n_points_outer, 600);  // 55 FWHM: 553 nodes
   // the integral of the weight over 2phi in radians, divided by 2D
   EXPECT_NEAR(st.weight_integral / (2.0 * 0.02), 0.0311, 1e-4);
 }
@@ -241,7 +245,7 @@ TEST_F(ProfValTest, SetupAboveNinetyDegreesHasTailOnHighSide) {
   EXPECT_GT(st.twophi_infl, 130.0f);
   EXPECT_LT(st.twophi_infl, st.twophi_min);
   EXPECT_EQ(st.n_points_inner, 6);   // 0.0024 degrees
-  EXPECT_EQ(st.n_points_outer, 10);  // 0.058 degrees, 0.58 FWHM: 9.3 nodes
+  EXPECT_EQ(st.n_points_outer, 10);  // 0.058 degrees, 0.58 FWHM: 8.8 nodes
   EXPECT_GT(prof(0.3f, 0.1f, 0.03f, 0.02f, 130.06f, 130.0f).p, prof(0.3f, 0.1f, 0.03f, 0.02f, 129.94f, 130.0f).p);
   // mirror image of the tail at 50 degrees
   for (const float x : {-0.1f, -0.03f, 0.0f, 0.02f, 0.05f, 0.1f}) {
@@ -287,29 +291,30 @@ TEST_F(ProfValTest, RuleBoundaryAtEightHundredPoints) {
     double nodes;
     int points;
   };
-  const Case cases[] = {{5.9, 6}, {6.1, 10}, {99.9, 100}, {100.1, 150}, {799.5, 800}, {800.5, 1000}, {1500.0, 1000}};
+  const Case cases[] = {{5.9, 6}, {6.1, 8}, {99.9, 100}, {100.1, 120}, {799.5, 800}, {800.5, 1000}, {1500.0, 1000}};
   for (const Case& c : cases) {
-    const double tail = c.nodes * 0.001 / pf::prof_val_nodes_per_fwhm;
+    const double tail = (c.nodes - pf::prof_val_nodes_added) * 0.001 / pf::prof_val_nodes_per_fwhm;
     const float s = s_for_tail(20.0, tail);
     prof(0.5f, 0.001f, s, s, 20.0f, 20.0f);
     EXPECT_EQ(last_setup().n_points_outer, c.points) << "tail " << tail << " to " << last_setup().twophi_min;
   }
 }
 
-// The rule has prof_val_nodes_per_fwhm nodes per FWHM of the tail, taken
-// up to the next rule.
+// The rule has prof_val_nodes_per_fwhm nodes per FWHM of the tail and
+// prof_val_nodes_added more, taken up to the next rule.
 TEST_F(ProfValTest, RuleFollowsTheWidthOfThePeak) {
   struct Case {
     double tail;
     float gamma;
     int points;
   };
-  const double c = pf::prof_val_nodes_per_fwhm;
-  // 99.9, 100.1 and 500 nodes per the width; 1.5 degrees with 8.75 nodes
-  const Case cases[] = {{0.5, static_cast<float>(c * 0.5 / 99.9), 100},
-                        {0.5, static_cast<float>(c * 0.5 / 100.1), 150},
-                        {0.5, static_cast<float>(c * 0.5 / 500), 600},
-                        {1.5, static_cast<float>(c * 1.5 / 8.75), 10}};
+  const double c = pf::prof_val_nodes_per_fwhm, added = pf::prof_val_nodes_added;
+  // 99.9, 100.1, 499.9 and 500.1 nodes; 1.5 degrees with 8.75 nodes, 13.9 and 14.1
+  const auto gamma_for = [&](double tail, double nodes) { return static_cast<float>(c * tail / (nodes - added)); };
+  const Case cases[] = {{0.5, gamma_for(0.5, 99.9), 100},  {0.5, gamma_for(0.5, 100.1), 120},
+                        {0.5, gamma_for(0.5, 499.9), 500}, {0.5, gamma_for(0.5, 500.1), 600},
+                        {1.5, gamma_for(1.5, 8.75), 10},   {1.5, gamma_for(1.5, 13.9), 14},
+                        {1.5, gamma_for(1.5, 14.1), 16}};
   for (const Case& k : cases) {
     const float s = s_for_tail(20.0, k.tail);
     prof(0.5f, k.gamma, s, s, 20.0f, 20.0f);
@@ -318,15 +323,15 @@ TEST_F(ProfValTest, RuleFollowsTheWidthOfThePeak) {
 }
 
 // A change of rule makes no step in the profile: the peak value past the
-// change follows the line through two before it. Where the nodes per width
-// pass 800 (a narrow peak: 800 points, then 1000) and 100 (100 points, then
-// 150). (NoStepWhereTheRuleChanges scans every change against the model.)
+// change follows the line through two before it. Where the nodes pass 800
+// (a narrow peak: 800 points, then 1000) and 100 (100 points, then 120).
+// (NoStepWhereTheRuleChanges scans every change against the model.)
 TEST_F(ProfValTest, RuleChangeMakesNoStep) {
   const double c = pf::prof_val_nodes_per_fwhm;
   for (const float gamma : {0.005f, 0.02f, 0.05f, 0.1f}) {
     const bool narrow = gamma < 0.01f;
-    const double at = (narrow ? 800.0 : 100.0) * gamma / c, step = 2e-4 * at;
-    const int rules[3] = {narrow ? 800 : 100, narrow ? 800 : 100, narrow ? 1000 : 150};
+    const double at = ((narrow ? 800.0 : 100.0) - pf::prof_val_nodes_added) * gamma / c, step = 2e-4 * at;
+    const int rules[3] = {narrow ? 800 : 100, narrow ? 800 : 100, narrow ? 1000 : 120};
     float p[3];
     for (int k = 0; k < 3; ++k) {
       const float s = s_for_tail(20.0, at + step * (k - 1.5));

@@ -3,7 +3,8 @@
 profile from numpy, in table order: one line 'abscissa weight' per entry."""
 import numpy
 
-for n in (6, 10, 20, 40, 60, 80, 100, 150, 200, 300, 400, 600, 800, 1000):
+for n in (6, 8, 10, 12, 14, 16, 18, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80, 90, 100, 120, 150, 180, 200,
+          250, 300, 350, 400, 500, 600, 700, 800, 1000):
     x, w = numpy.polynomial.legendre.leggauss(n)
     keep = x > 0
     order = numpy.argsort(x[keep])
