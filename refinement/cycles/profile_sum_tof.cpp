@@ -63,7 +63,7 @@ class Lorentzian_Width_Refined {
     return kept;
   }
 
-  // Reflection k of the phase, in ring slot s, with its own width's code c
+  // A reflection of the phase, in ring slot s, with its own width's code c
   // (0: none).
   bool operator()(int phase, int c, int s) {
     Phase_Slots& f = phases_[static_cast<std::size_t>(phase)];
