@@ -95,7 +95,11 @@ inline Message_Lines_Type findfmt_message{};
 // Fetches the next data line of unit lun (comment and blank lines skipped;
 // every line echoed to echo_unit when it is present and > 0) into line, or
 // analyses the text in line when lun <= 0; checks it against the field
-// mask and builds in fmt the format text that reads its fields.
+// mask and builds in fmt the format text that reads its fields. A real
+// field holds a digit before its exponent letter and, with the letter, one
+// after it: ".", "-.", "1e" are refused (status 12, or 11 for the
+// exponent), as is a sign alone at the end of the line, where the
+// formatted read would take them as 0.
 void findfmt(int lun, std::string& line, std::string_view mask, std::string& fmt,
              std::optional<int> echo_unit = std::nullopt);
 // Line counter = start line (0 when absent); message emptied; status kept.

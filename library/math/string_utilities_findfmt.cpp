@@ -92,15 +92,32 @@ void treatnumerfield(int code, std::string& line, int n, int& pos, int& width) {
   bool sign = false;
   bool dot = false;
   auto at = [&](int col) -> char& { return line[static_cast<std::size_t>(col - 1)]; };
+  // Digits of the mantissa and of the exponent: a field without a digit in
+  // its mantissa (".", "-.", ".e5") is no number, nor one whose exponent
+  // letter has no digit after it ("1e", "1e+"); the formatted read would
+  // take them as 0.
+  bool mantissa_digit = false;
+  bool exponent = false;
+  bool exponent_digit = false;
   auto done = [&] {
     pos = cur;
     width = cur - p;
+  };
+  // The field ends here: a real must hold its digits.
+  auto complete = [&] {
+    if (real && !mantissa_digit) findfmt_status = 12;
+    else if (exponent && !exponent_digit)
+      findfmt_status = 11;
+    done();
   };
 
   // Leading part: blanks and signs.
   char c = ' ';
   for (;;) {
-    if (cur >= n) return done();
+    if (cur >= n) {
+      if (sign) findfmt_status = 12;  // a sign alone at the end of the line
+      return done();
+    }
     cur += 1;
     c = at(cur);
     if (c == '\t') {
@@ -146,12 +163,14 @@ void treatnumerfield(int code, std::string& line, int n, int& pos, int& width) {
   } else if (!is_digit(c)) {
     findfmt_status = 7;
     return done();
+  } else {
+    mantissa_digit = true;
   }
 
   // Body.
   char prev = c;
   for (;;) {
-    if (cur >= n) return done();
+    if (cur >= n) return complete();
     cur += 1;
     c = at(cur);
     if (c == ' ' || c == '\t') {
@@ -160,7 +179,7 @@ void treatnumerfield(int code, std::string& line, int n, int& pos, int& width) {
         return done();
       }
       cur -= 1;
-      return done();
+      return complete();
     }
     if (is_sign(c)) {
       if (is_sign(prev)) {
@@ -169,7 +188,7 @@ void treatnumerfield(int code, std::string& line, int n, int& pos, int& width) {
       }
       if (!(real && is_exp(prev))) {
         cur -= 1;  // a sign also starts the next number
-        return done();
+        return complete();
       }
     } else if (c == '.') {
       if (dot) {
@@ -194,9 +213,14 @@ void treatnumerfield(int code, std::string& line, int n, int& pos, int& width) {
         findfmt_status = 4;
         return done();
       }
+      exponent = true;
     } else if (!is_digit(c)) {
       findfmt_status = 7;
       return done();
+    } else if (exponent) {
+      exponent_digit = true;
+    } else {
+      mantissa_digit = true;
     }
     prev = c;
   }

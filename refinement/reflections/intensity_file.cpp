@@ -139,8 +139,9 @@ struct Int_Reader {
     return true;
   }
   // The next line that is neither blank nor a comment, analysed against the
-  // mask; false at the end of the file. On a mismatch the free-format
-  // reader's message lines are written and ok is false.
+  // mask; false at the end of the file. On a mismatch ok is false and the
+  // free-format reader's message waits for report_mismatch (a caller that
+  // tries the line another way says nothing of the first try).
   bool free_line(std::string_view mask, std::string& rec, std::string& fmt, bool& ok) {
     for (;;) {
       if (!next(rec)) return false;
@@ -152,14 +153,19 @@ struct Int_Reader {
     su::findfmt(0, rec, mask, fmt);
     line = su::findfmt_line_count;
     ok = su::findfmt_status == 0;
-    if (!ok) {
-      for (int i = 1; i <= std::min(su::findfmt_message.count, 5); ++i)
-        window_message_writer(rt::trim(su::findfmt_message.lines[static_cast<std::size_t>(i - 1)].view()));
-      window_message_writer(" => File: " + std::string(rt::trim(name)) + "  line: " + std::to_string(line));
-    }
     return true;
   }
+  // The free-format reader's message of the line that did not match, with
+  // the file and the line; every caller then stops the run.
+  void report_mismatch() const {
+    for (int i = 1; i <= std::min(su::findfmt_message.count, 5); ++i)
+      window_message_writer(rt::trim(su::findfmt_message.lines[static_cast<std::size_t>(i - 1)].view()));
+    window_message_writer(" => File: " + std::string(rt::trim(name)) + "  line: " + std::to_string(line));
+  }
 };
+
+// The line before a "!" comment.
+std::string_view uncommented(std::string_view rec) { return rec.substr(0, rec.find('!')); }
 
 // Fields separated by blanks or commas.
 int count_fields(std::string_view s) {
@@ -223,6 +229,15 @@ void check_wavelength(float lambda, int w, int d, const Int_Reader& in) {
                       (positive ? " is beyond " + rt::fixed_field_bound(false, w, d) : std::string(" is below zero")));
 }
 
+// A value of the header or the X-ray powder line that the listing echoes in
+// F8.4 (a polarisation, muR) stops the run at its line when the field cannot
+// hold it.
+void check_listed(std::string_view what, float v, const Int_Reader& in) {
+  if (rt::fixed_field_holds(v, 8, 4)) return;
+  refuse_line(in, std::string(what) + " " + std::string(rt::trim(rt::adjustl(rt::fmt("(g12.5)", v)))) +
+                      " is beyond the range " + rt::fixed_field_range(8, 4));
+}
+
 constexpr const char* extinction_names[5] = {"No correction", "Shelx-like Isotropic", "Becker-Coppens Gaussian",
                                              "Becker-Coppens Lorentzian", "Shelx-like Anisotropic"};
 
@@ -284,16 +299,36 @@ void read_intensity_file(int pattern, int phase) {
     }
   }
 
-  // Header values.
+  // Header values: a line that does not hold them as numbers, or holds
+  // more than the eight, stops the run at its line (its values unread
+  // would leave the kind of data and the wavelength at 0). Values left off
+  // the end of the line are 0.
   su::init_findfmt(in.line);
   float lambda = 0.0f, polarp = 0.0f, polarm = 0.0f;
   int itypdata = 0, ipow = 0, ub_mat = 0, iext = 0, inuc = 0;
   std::string ffmt;
   bool ok = false;
-  if (in.free_line("fiiffiii", rec, ffmt, ok) && ok)
-    rt::read_formatted(rec, rt::trim(ffmt),
-                       rt::InList(&lambda, &itypdata, &ipow, &polarp, &polarm, &ub_mat, &iext, &inuc));
-  if (ok && jtyp != -1) check_wavelength(lambda, jtyp == 4 ? 10 : 8, jtyp == 4 ? 5 : 4, in);
+  if (!in.free_line("fiiffiii", rec, ffmt, ok)) refuse_line(in, "the file ends before the header line");
+  {
+    rt::InList values(&lambda, &itypdata, &ipow, &polarp, &polarm, &ub_mat, &iext, &inuc);
+    const std::string names = "Lambda, Itypdata, iPow, Polarp, Polarm, UB_mat, iExt, iNuc";
+    const std::string text(rt::trim(rt::adjustl(rec)));
+    if (!ok || rt::read_formatted(rec, rt::trim(ffmt), values) != 0) {
+      if (!ok) in.report_mismatch();
+      refuse_line(in, "the header line is not " + names + " as numbers: " + text);
+    }
+    if (count_fields(uncommented(rec)) > 8)
+      refuse_line(in, "the header line holds more than the eight values " + names + ": " + text);
+    if (!rt::all_finite(values))
+      refuse_line(in, "a value of the header line is not a finite number: " + std::string(rt::trim(rt::adjustl(rec))));
+  }
+  if (jtyp != -1) check_wavelength(lambda, jtyp == 4 ? 10 : 8, jtyp == 4 ? 5 : 4, in);
+  if (itypdata == 2) {
+    check_listed("the polarisation of the + state", polarp, in);
+    check_listed("the polarisation of the - state", polarm, in);
+  } else if (ipow == 2 && jtyp != -1 && jtyp != 4) {
+    check_listed("the absorption muR", polarp, in);
+  }
   if (iext < 0 || iext > 4) iext = 0;
   if (itypdata == 2) {
     ipow = 0;
@@ -327,10 +362,22 @@ void read_intensity_file(int pattern, int phase) {
     itypdata = 0;
     if (jtyp == 0) {
       float v3 = mur;
-      if (in.free_line("fff", rec, ffmt, ok) && ok) {
-        rt::read_formatted(rec, rt::trim(ffmt), rt::InList(&c1, &c2, &v3));
-        // A cluster file carries c1 and c2 only: the header's muR stays.
-        if (count_fields(rt::trim(rec)) >= 3) mur = v3;
+      if (!in.free_line("fff", rec, ffmt, ok)) refuse_line(in, "the file ends before the X-ray powder line");
+      rt::InList values(&c1, &c2, &v3);
+      const int fields = count_fields(uncommented(rec));
+      if (!ok || fields < 2 || fields > 3 || rt::read_formatted(rec, rt::trim(ffmt), values) != 0 ||
+          !rt::all_finite(values)) {
+        if (!ok) in.report_mismatch();
+        refuse_line(in, "the X-ray powder line is not two or three finite numbers (cos2(2theta_monok), "
+                        "polarization constant, muR): " +
+                            std::string(rt::trim(rt::adjustl(rec))));
+      }
+      check_listed("cos2(2theta_monok)", c1, in);
+      check_listed("the polarization constant", c2, in);
+      // A cluster file carries c1 and c2 only: the header's muR stays.
+      if (fields == 3) {
+        check_listed("the absorption muR", v3, in);
+        mur = v3;
       }
       rt::write_formatted(listing, "(a)", rt::OutList(" -> X-ray Powder data:"));
       rt::write_formatted(listing, "(a,f8.4)", rt::OutList("                     cos2(2theta_monok)=", c1));
@@ -350,8 +397,7 @@ void read_intensity_file(int pattern, int phase) {
       if (!in.free_line("fff", rec, ffmt, ok))
         refuse_line(in, "the file ends before row " + std::to_string(row + 1) + " of the UB matrix");
       rt::InList values(&a, &b, &c);
-      const std::string_view row_text = std::string_view(rec).substr(0, rec.find('!'));
-      if (!ok || count_fields(row_text) != 3 || rt::read_formatted(rec, rt::trim(ffmt), values) != 0 ||
+      if (!ok || count_fields(uncommented(rec)) != 3 || rt::read_formatted(rec, rt::trim(ffmt), values) != 0 ||
           !rt::all_finite(values))
         refuse_line(in, "row " + std::to_string(row + 1) + " of the UB matrix is not three finite numbers: " +
                             std::string(rt::trim(rt::adjustl(rec))));
@@ -421,6 +467,7 @@ void read_intensity_file(int pattern, int phase) {
     int count = -1;
     if (!in.free_line("i", rec, ffmt, ok) || !ok || rt::read_formatted(rec, rt::trim(ffmt), rt::InList(&count)) != 0 ||
         count != nvk) {
+      if (!ok) in.report_mismatch();
       rt::close_unit(data_unit);
       window_message_writer(" => File: " + in.name + "  line: " + std::to_string(in.line));
       stop_text(" Wrong number of k-vectors!! ");
@@ -436,9 +483,12 @@ void read_intensity_file(int pattern, int phase) {
         read =
             su::findfmt_status == 0 && rt::read_formatted(rec, rt::trim(ffmt), rt::InList(&kv[0], &kv[1], &kv[2])) == 0;
       }
+      read = read && std::isfinite(kv[0]) && std::isfinite(kv[1]) && std::isfinite(kv[2]);
       if (!read) {
         rt::close_unit(data_unit);
-        window_message_writer(" => File: " + in.name + "  line: " + std::to_string(in.line));
+        if (su::findfmt_status > 0) in.report_mismatch();
+        else
+          window_message_writer(" => File: " + in.name + "  line: " + std::to_string(in.line));
         stop_text(" Error reading the k-vectors!! ");
       }
       for (int c = 0; c < 3; ++c)

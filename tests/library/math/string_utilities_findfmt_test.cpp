@@ -153,6 +153,19 @@ TEST(Findfmt, FormatsAndStatusCodes) {
       {"ab \tcd", "22", 8, "(a2,"},
       {"1 +-2", "II", 0, "(i1,i4)"},  // any number of leading signs
       {"3.5-4", "FF", 0, "(f3.0,f2.0)"},
+      // A real holds a digit before its exponent and one after the letter:
+      // ".", "-." or "1e" is no number (a formatted read takes it as 0).
+      {".", "F", 12, "()"},
+      {"-.", "F", 12, "()"},
+      {"+.", "F", 12, "()"},
+      {"1 .", "FF", 12, "(f1.0,"},
+      {". 2", "FF", 12, "()"},
+      {".e5", "F", 12, "()"},
+      {"1e", "F", 11, "()"},
+      {"1.5E+", "F", 11, "()"},
+      {"1 -", "FF", 12, "(f1.0,"},
+      {"1 -", "II", 12, "(i1,"},
+      {"5. -.5 .5e1", "FFF", 0, "(f2.0,f4.0,f5.0)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line + " / " + c.mask);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/refinement/reflections/intensity_lists_support.h"
 
@@ -165,6 +167,82 @@ TEST_F(ReflectionsIntensityFile, FailuresStopWithTheirTexts) {
   EXPECT_TRUE(
       said(" Error in the list of reflections (sin^2(Theta) > 1, Check unit cell!)  Reflection:  3.00  3.00  3.00"))
       << all_messages();
+}
+
+// Every number of the header, of the UB rows and of the X-ray powder line
+// written as no number (".", "-.", "?", nan, inf, 1e999, a word), as two
+// numbers or left out stops the run at its line, before any reflection is
+// read: none is taken as 0 ("." had been, and a header line that could not
+// be read had left every header value at 0). Values left off the end of the
+// header keep the layout's zeros; a cluster file's powder line may leave
+// out muR.
+TEST_F(ReflectionsIntensityFile, EveryHeaderAndMatrixNumberIsReadOrRefusedAtItsLine) {
+  const std::vector<std::string> spoilt = {".", "-.", "?", "nan", "inf", "1e999", "abc", "two", ""};
+  const auto words = [](std::string line) {
+    std::vector<std::string> w;
+    std::istringstream in(line);
+    for (std::string t; in >> t;) w.push_back(t);
+    return w;
+  };
+  // The lines of a file, the one spoilt, and whether its last value may
+  // be left out.
+  struct Job {
+    std::vector<std::string> lines;
+    int spoilt_line;  // 0-based
+    bool tail_optional;
+    int job;
+  };
+  const std::string flipping_reflection =
+      "   1   0   1    1.2000    0.1000   1   7.000   8.000   1.000   2.000   3.000   0.000";
+  const std::vector<std::string> flipping = {"t", "(3i4,2f10.4,i4,5f8.3)", " 0.84 2 0 0.95 0.93 1 0 1",
+                                             " 0.25 0.0 0.0",  " 0.0 0.25 0.0",          " 0.0 0.0 0.5",
+                                             flipping_reflection};
+  const std::vector<std::string> clusters = {"t", "(3i4,2f10.2,i4,3f8.2)", " 1.0 0 2 0.1 0.0 0 0 0", " 0.2 0.5 0.1",
+                                             "   1   0   0     10.00      1.00   1"};
+  const Job jobs[] = {{flipping, 2, true, 0}, {flipping, 3, false, 0}, {flipping, 4, false, 0},
+                      {flipping, 5, false, 0}, {clusters, 2, true, 0}, {clusters, 3, true, 0}};
+  for (const Job& job : jobs) {
+    // The file as written is read.
+    start();
+    phase_control.job_phase(1)(1) = job.job;
+    std::string whole;
+    for (const auto& l : job.lines) whole += l + "\n";
+    ASSERT_NO_THROW(read(whole)) << stopped;
+    const auto values = words(job.lines[static_cast<std::size_t>(job.spoilt_line)]);
+    for (std::size_t field = 0; field < values.size(); ++field)
+      for (const std::string& bad : spoilt) {
+        const bool left_out = bad.empty();
+        // Only the last value can be left out of a line (later ones go with it).
+        if (left_out && job.tail_optional) continue;
+        if (left_out && field + 1 != values.size()) continue;
+        std::string line;
+        for (std::size_t k = 0; k < values.size(); ++k) {
+          const std::string v = k != field ? values[k] : bad == "two" ? values[k] + " " + values[k] : bad;
+          if (!v.empty()) line += " " + v;
+        }
+        std::string text;
+        for (std::size_t k = 0; k < job.lines.size(); ++k)
+          text += (static_cast<int>(k) == job.spoilt_line ? line : job.lines[k]) + "\n";
+        start();
+        phase_control.job_phase(1)(1) = job.job;
+        SCOPED_TRACE(text);
+        EXPECT_THROW(read(text), rt::ProgramStopped);
+        EXPECT_EQ(stopped.rfind(" => Line " + std::to_string(job.spoilt_line + 1) + " of file run1.int: ", 0), 0u)
+            << stopped;
+        EXPECT_EQ(reflection_phases.nrefl_int(1)(1), 0);
+      }
+  }
+  // A cluster file's powder line without muR keeps the header's.
+  start();
+  phase_control.job_phase(1)(1) = 0;
+  ASSERT_NO_THROW(read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 2 0.1\n 0.2 0.5\n   1   0   0     10.00      1.00   1\n"))
+      << stopped;
+  EXPECT_NE(listing().find("             Absorption correction(muR)=  0.1000"), std::string::npos) << listing();
+  // A header echoed in F8.4 that the field cannot hold.
+  start();
+  EXPECT_THROW(read("t\n(3i4,2f10.4,i4,5f8.3)\n 0.84 2 0 0.95 12345 0\n" + flipping_reflection + "\n"),
+               rt::ProgramStopped);
+  EXPECT_EQ(stopped, " => Line 3 of file run1.int: the polarisation of the - state 12345. is beyond the range -99.9999 to 999.9999");
 }
 
 TEST_F(ReflectionsIntensityFile, PerPointFlagsHoldTheRowsWhenMaxPointIsSmaller) {
