@@ -1,9 +1,12 @@
 // INSTR 0: a constant-step pattern with its range line (or a BANK line)
 // after an optional heading, the intensities as a free-format list.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -11,6 +14,7 @@
 #include "refinement/patterns/pattern_layouts.h"
 #include "refinement/patterns/pattern_reader_support.h"
 #include "refinement/refinement_arrays.h"
+#include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
 
@@ -40,6 +44,45 @@ void read_bank_line(int p, const std::string& line) {
   pc.thmax(p) = start + static_cast<float>(n - 1) * step;
 }
 
+// The words of a line up to a slash (which ends a free-format list),
+// separated by blanks, tabs or commas.
+std::vector<std::string_view> list_words(std::string_view line) {
+  line = line.substr(0, line.find('/'));
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  const auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
+  while (i < line.size()) {
+    while (i < line.size() && separator(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !separator(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// A word the free-format list reads as a real (NaN, Inf and 1E999 too).
+bool is_number(std::string_view word) {
+  float v = 0.0f;
+  return rt::list_read(word, rt::InList(&v)) == 0;
+}
+
+// The range line is the first line of the heading that begins with a
+// number; a title begins with text. It must hold start, step and end as
+// three finite numbers, followed by text or nothing: a line of numbers
+// only, more than three, is a line of counts (the range line is missing).
+// Either stops the run at the line, where such a line had been passed
+// over as a title and the counts after it read as the range.
+void check_range_line(const std::string& line, int s, float a, float b, float c) {
+  const std::vector<std::string_view> words = list_words(line);
+  const bool finite = s == 0 && std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+  const bool counts = words.size() > 3 && std::all_of(words.begin(), words.end(), is_number);
+  if (finite && !counts) return;
+  const std::string text(rt::trim(line));
+  window_message_writer(counts ? " => A line of counts where the range line (start, step, end) is expected: " + text
+                               : " => The range line is not start, step and end as three finite numbers: " + text);
+  pr::fail_intensity_file();
+}
+
 }  // namespace
 
 void read_free_format_pattern(int p) {
@@ -54,13 +97,15 @@ void read_free_format_pattern(int p) {
       read_bank_line(p, line);
       break;
     }
-    float a = unset, b = unset, c = unset;
-    const int s = pr::list_read_text(line, rt::InList(&a, &b, &c));
-    if (s != 0 || std::isnan(a) || std::isnan(b) || std::isnan(c)) {
+    const std::vector<std::string_view> words = list_words(line);
+    if (words.empty() || !is_number(words.front())) {
       ++rejected;
       if (rejected <= 7) continue;
       pr::fail_intensity_file();
     }
+    float a = unset, b = unset, c = unset;
+    const int s = pr::list_read_text(line, rt::InList(&a, &b, &c));
+    check_range_line(line, s, a, b, c);
     pc.thmin(p) = a;
     pc.step(p) = b;
     pc.thmax(p) = c;

@@ -67,6 +67,10 @@ TEST_F(PatternsFreeFormat, RangeLineCases) {
       {"keyword without value", "5.0 0.1 45.0 TSAMP\n" + values(401, 401), 401, 45.0f, 0.0f},
       {"seven titles", "t1\nt2\nt3\nt4\nt5\nt6\nt7\n1 1 3\n5 6 7\n", 3, 3.0f, -1.0f},
       {"title with three numbers", "1 2 3 counts of a scan\n5 6\n", 2, 3.0f, -1.0f},
+      // A title begins with text, whatever numbers or odd words follow.
+      {"titles with numbers in them", "PbSO4 300 K, 10 to 150 deg\nrun 1 2 3 4\n. or nan\n1 1 2\n5 6\n", 2, 2.0f,
+       -1.0f},
+      {"range line with a title after it", "1 1 2 300 K\n5 6\n", 2, 2.0f, -1.0f},
       {"commas and one per line", "# c\n0,1,2\n4\n\n5\n6\n", 3, 2.0f, -1.0f},
   };
   for (const Case& c : cases) {
@@ -104,8 +108,20 @@ TEST_F(PatternsFreeFormat, Refusals) {
       {"-Inf among the counts", "1 1 6\n1 2\n3 4\n-Inf 6\n", bad, 4},
       {"a count beyond the float range", "1 1 6\n1 2\n1E+39 4\n5 6\n", bad, 3},
       {"a count beyond the data limit", "1 1 6\n1 2\n1e38 4\n5 6\n", bad, 3},
-      // A range line with such a value is passed over as one with a word.
-      {"a range end beyond the float range", "1 1 1E+39\n1 2\n", eof, 2},
+      // A line that begins with a number is the range line: when it is not
+      // start, step and end as finite numbers it is refused at its line,
+      // not passed over as a title with the counts read as the range.
+      {"a range end beyond the float range", "1 1 1E+39\n1 2\n", bad, 1},
+      {"a NaN step", "title\n4000.0000 nan 8000.0000\n1 2\n", bad, 2},
+      {"an infinite start", "title\n-inf 4 8000\n1 2\n", bad, 2},
+      {"a step of 1e999", "title\n4000 1e999 8000\n1 2\n", bad, 2},
+      {"a word for the step", "title\n4000.0000 abc 8000.0000\n1 2\n", bad, 2},
+      {"a dot for the step", "title\n4000 . 8000\n1 2\n", bad, 2},
+      {"a minus dot for the end", "title\n4000 4 -.\n1 2\n", bad, 2},
+      {"a question mark for the end", "title\n4000 4 ?\n1 2\n", bad, 2},
+      {"the range cut short", "title\n4000.0000 4.0000\n1 2\n", bad, 2},
+      {"the start alone", "title\n4000.0000\n1 2\n", bad, 2},
+      {"the range missing", "title\n1544 1521 1797 1802 1644\n593 558 436\n", bad, 2},
       {"zero step", "1 0 4\n1 2\n", bad, 1},
       {"range backwards", "10 1 4\n1 2\n", bad, 1},
       {"bank count not a number", "BANK 1 x\n", "", 1},
