@@ -271,28 +271,35 @@ bool layer_skips(const Vec3i& g, int lcode, int lorder) {
   return false;
 }
 
-// A generation refused for its limits when a second wavelength far below the
-// first took the limit from smax1 to smax: when the first alone gives a list
-// that fits, the refusal names that wavelength, its file and its line.
-// Empty otherwise.
-std::string second_wavelength_cause(int d, const klvr_crystal_metrics::Cell_Type& cell, float smin, float smax1,
-                                    float smax, std::vector<kr::Hkl_Entry_Type>& list) {
-  const std::string refusal(rt::trim(kr::refl_error_message));
-  rt::clear_error(kr::refl_error, kr::refl_error_message);
-  int g = 0;
-  kr::hkl_gen(cell, work_group, true, smin, smax1, g,
-              rt::View1<kr::Hkl_Entry_Type>(list.data(), static_cast<int>(list.size())));
-  const bool first_fits = !kr::refl_error;
-  rt::set_error(kr::refl_error, kr::refl_error_message, refusal);
-  if (!first_fits) return {};
+// A generation refused for its limits, where the limit of sin(theta)/lambda
+// is the wavelengths' (not DLIM's): the refusal names the wavelength that
+// takes it so far, with its pattern, file and line. A second wavelength far
+// below the first took it from smax1 to smax: when the first alone gives a
+// list that fits, the second is named, else the first (a tiny Lambda1 alone
+// sets smax1 as far).
+std::string wavelength_cause(int d, const klvr_crystal_metrics::Cell_Type& cell, float smin, float smax1, float smax,
+                             std::vector<kr::Hkl_Entry_Type>& list) {
+  bool second = false;
+  if (smax > smax1) {
+    const std::string refusal(rt::trim(kr::refl_error_message));
+    rt::clear_error(kr::refl_error, kr::refl_error_message);
+    int g = 0;
+    kr::hkl_gen(cell, work_group, true, smin, smax1, g,
+                rt::View1<kr::Hkl_Entry_Type>(list.data(), static_cast<int>(list.size())));
+    second = !kr::refl_error;
+    rt::set_error(kr::refl_error, kr::refl_error_message, refusal);
+  }
   const auto& h = control_file_head;
   const bool from_irf = pattern_control.res(d) != 0 && h.irf_lambda_set(d);
   const std::string file = from_irf ? std::string(rt::trim(run_identity.resolution_file_name(d)))
                                     : std::string(rt::trim(run_identity.file_code)) + ".pcr";
   const auto g_text = [](float v) { return std::string(rt::trim(rt::adjustl(rt::fmt("(es10.3)", v)))); };
-  return "The wavelength Lambda2 = " + g_text(pattern_control.lambda2(d)) + " of pattern" + rt::fmt("(i3)", d) +
-         " (file " + file + ", line " + std::to_string(h.wavelength_line(d)) + ") takes sin(theta)/lambda up to " +
-         g_text(smax) + ", the first wavelength to " + g_text(smax1) + ":";
+  const std::string where = " of pattern" + rt::fmt("(i3)", d) + " (file " + file + ", line " +
+                            std::to_string(h.wavelength_line(d)) + ") takes sin(theta)/lambda up to ";
+  if (second)
+    return "The wavelength Lambda2 = " + g_text(pattern_control.lambda2(d)) + where + g_text(smax) +
+           ", the first wavelength to " + g_text(smax1) + ":";
+  return "The wavelength Lambda1 = " + g_text(pattern_control.lambda1(d)) + where + g_text(smax1) + ":";
 }
 
 }  // namespace
@@ -423,8 +430,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   // the memory) stop the run with the generation's words.
   if (kr::refl_error) {
     std::string text = std::string(rt::trim(kr::refl_error_message)) + rt::fmt("(a,i3)", " Phase:", p);
-    if (uni == 0 && smax > smax_lambda1)
-      text = second_wavelength_cause(ip + 1, cell, smin, smax_lambda1, smax, list) + text;
+    if (uni == 0 && smax >= smax_lambda1) text = wavelength_cause(ip + 1, cell, smin, smax_lambda1, smax, list) + text;
     rt::write_formatted(listing, "(a)", rt::OutList(" => " + text));
     stop_warning_box(text, 1);
   }

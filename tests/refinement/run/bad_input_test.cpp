@@ -483,7 +483,7 @@ TEST(RunBadInput, CodesAndSizesBeyondTheModel) {
 // beyond any list: the refusal names the wavelength with its file and line,
 // from the control file or from the resolution file that gave it (it named
 // only the cell).
-TEST(RunBadInput, ATinySecondWavelengthIsNamedWithItsFileAndLine) {
+TEST(RunBadInput, ATinyWavelengthIsNamedWithItsFileAndLine) {
   const std::string pcr = example("nacl.pcr");
   const std::size_t wavelength = line_starting(pcr, " 1.540560 1.544390");
   const std::size_t job = line_starting(pcr, "   0   5   0   1   0   0   0   0   0");
@@ -503,10 +503,22 @@ TEST(RunBadInput, ATinySecondWavelengthIsNamedWithItsFileAndLine) {
       {"resolution_file", join_lines(with_irf), "test instrument\n! wavelengths\nWAVE 1.5406 0.0000001 0.5\n",
        " => The wavelength Lambda2 = 1.000E-07 of pattern  1 (file nacl.irf, line 3) takes sin(theta)/lambda up to "
        "8.809E+06, the first wavelength to 5.718E-01: Reflections ("},
+      // A tiny first wavelength is named as the second is (it had been
+      // refused as the cell's memory need alone). The peak-width margin is
+      // halved below 0.5 A: 2theta 120 + 1.75 deg, sin(60.875 deg) = 0.87346.
+      {"control_file_lambda1", edit_line(pcr, wavelength, " 1.540560", " 0.0000001"), "",
+       " => The wavelength Lambda1 = 1.000E-07 of pattern  1 (file nacl.pcr, line " + std::to_string(wavelength) +
+           ") takes sin(theta)/lambda up to 8.735E+06: Reflections ("},
+      {"control_file_lambda1_0.001", edit_line(pcr, wavelength, " 1.540560", " 0.001000"), "",
+       " => The wavelength Lambda1 = 1.000E-03 of pattern  1 (file nacl.pcr, line " + std::to_string(wavelength) +
+           ") takes sin(theta)/lambda up to 8.735E+02: Reflections ("},
+      {"resolution_file_lambda1", join_lines(with_irf), "test instrument\n! wavelengths\nWAVE 0.0000001 1.5444 0.5\n",
+       " => The wavelength Lambda1 = 1.000E-07 of pattern  1 (file nacl.irf, line 3) takes sin(theta)/lambda up to "
+       "8.735E+06: Reflections ("},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path dir = fs::current_path() / ("tiny_lambda2_" + c.name);
+    const fs::path dir = fs::current_path() / ("tiny_lambda_" + c.name);
     fs::remove_all(dir);
     fs::create_directories(dir);
     klvr_test::write_file(dir / "nacl.pcr", c.pcr);
