@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
@@ -74,6 +78,33 @@ void read_atoms_file() {
   if (!state.error) state.has_atoms = 1;
 }
 
+// The blank-separated words of a line, as getnum reads them (at most 40).
+std::vector<std::string> line_words(std::string_view line) {
+  rt::Array1<std::string> words(40, std::string(80, ' '));
+  int n = 0;
+  su::getword(line, words, n);
+  std::vector<std::string> out;
+  for (int i = 1; i <= std::min(n, 40); ++i) out.emplace_back(rt::trim(words(i)));
+  return out;
+}
+
+// The first column in use that the line of numbers does not give as a
+// number: one beyond the count getnum read (a word that is no number, as
+// NaN, Inf, 1E999 or "?", stopped it, or the line ends before it), or a
+// word without a digit ("." or "-.", which getnum reads as 0); none when
+// every column in use holds a number.
+std::optional<Column> unread_column(const std::vector<std::string>& words, int count) {
+  const auto& col = state.columns;
+  for (const Column c : {col_h, col_k, col_l, col_fo, col_fc, col_sigma, col_phase, col_a, col_b}) {
+    const int k = col[c];
+    if (k <= 0) continue;
+    if (k > count || k > static_cast<int>(words.size())) return c;
+    const std::string& w = words[static_cast<std::size_t>(k - 1)];
+    if (std::none_of(w.begin(), w.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) return c;
+  }
+  return std::nullopt;
+}
+
 void read_reflections_file() {
   state.reflections.clear();
   if (!rt::file_exists(state.reflections_file) || rt::open_old_readonly(lun_reflections, state.reflections_file) != 0) {
@@ -101,6 +132,27 @@ void read_reflections_file() {
     if (counted > 5 && line.find("Phase") != std::string::npos) break;
     int count = 0;
     su::getnum(rt::ftext(80, line), reals, ints, count);
+    // A line that begins with a number and holds a word that is no number,
+    // or holds five numbers or more, is a reflection: each column in use
+    // must be a number of it (NaN, 1E999 or a word had been read as 0 and
+    // the reflection used). Other lines of fewer than five numbers are
+    // headings.
+    if ((count >= 1 && su::err_string) || count >= 5) {
+      const std::vector<std::string> words = line_words(line);
+      if (const auto c = unread_column(words, count)) {
+        const std::size_t k = static_cast<std::size_t>(col[*c]);
+        const std::string what = k <= words.size() ? "\"" + words[k - 1] + "\"" : "nothing";
+        if (*c == col_h || *c == col_k || *c == col_l) {
+          fourier_error("A reflection has an index that is no number: " + what + " in column " + std::to_string(k));
+        } else {
+          const auto idx = [&](Column i) { return col[i] <= count ? std::to_string(ints(col[i])) : std::string("?"); };
+          fourier_error("The reflection (" + idx(col_h) + "," + idx(col_k) + "," + idx(col_l) +
+                        ") has a structure factor beyond 1e9 or no finite number: " + what + " in column " +
+                        std::to_string(k));
+        }
+        break;
+      }
+    }
     if (count < 5) {
       short_lines += 1;
       if (short_lines > 3) {

@@ -248,6 +248,39 @@ TEST(FourierProgram, StructureFactorsBeyondAnyCrystalAreRefused) {
   }
 }
 
+// Every column of a reflection line written as no number (".", "-.", "?",
+// NaN, Inf, 1E999, a word) or left off the end is refused at its line: an
+// Fo of NaN had been read as 0 and the reflection used at status 0. Two
+// numbers in one column shift the columns after it (read as written).
+TEST(FourierProgram, EveryColumnOfAReflectionIsANumberOrRefusedAtItsLine) {
+  const std::vector<std::string> values = {"1", "1", "0", "4.0", "4.0", "45.0"};
+  const std::string before = reflections.substr(0, reflections.find("  1   1   0"));
+  const std::string after = reflections.substr(reflections.find("  1   1   1"));
+  int k = 0;
+  for (std::size_t field = 0; field < values.size(); ++field)
+    for (const std::string bad : {".", "-.", "?", "nan", "inf", "1e999", "abc", ""}) {
+      if (bad.empty() && field + 1 != values.size()) continue;  // only the last can be left off
+      std::string row;
+      for (std::size_t i = 0; i < values.size(); ++i) row += "  " + (i == field ? bad : values[i]);
+      SCOPED_TRACE(row);
+      const auto r = run_case("unread_" + std::to_string(++k), base_input, {"x"}, before + row + "\n" + after);
+      EXPECT_EQ(r.result.status, 1);
+      // A line that begins with no number is a heading: here the fourth,
+      // one more than the file may have.
+      const bool heading = field == 0 && bad != "." && bad != "-.";
+      EXPECT_TRUE(contains(r.listing, heading     ? " => Message Error: In the Reflections File..."
+                                      : field < 3 ? " => Message Error: A reflection has an index that is no number: "
+                                                  : " => Message Error: The reflection (1,1,0) has a structure factor "
+                                                    "beyond 1e9 or no finite number: "));
+      EXPECT_TRUE(contains(r.listing, " => File: r.fou, line 7"));
+      EXPECT_TRUE(contains(r.listing, "Fourier Program finished in Error"));
+      EXPECT_FALSE(fs::exists(r.dir / "x.bin"));
+    }
+  // Columns written as numbers in any form are read as written.
+  const auto r = run_case("written_forms", base_input, {"x"}, before + "  1   1   0   4.   .4E1   45.\n" + after);
+  EXPECT_EQ(r.result.status, 0) << r.result.out;
+}
+
 TEST(FourierProgram, ReaderValues) {
   const auto r = run_case("values",
                           "! comment\n\ntitl My Map\ncell 5 5 5 90 90 90\nspgr P 1\nfour fobs sflist\n"
