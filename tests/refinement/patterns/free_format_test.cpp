@@ -122,6 +122,12 @@ TEST_F(PatternsFreeFormat, Refusals) {
       {"the range cut short", "title\n4000.0000 4.0000\n1 2\n", bad, 2},
       {"the start alone", "title\n4000.0000\n1 2\n", bad, 2},
       {"the range missing", "title\n1544 1521 1797 1802 1644\n593 558 436\n", bad, 2},
+      {"an infinite step", "title\n4000 inf 8000\n1 2\n", bad, 2},
+      // Two numbers for one value: the range runs backwards, or the line
+      // holds four numbers and no text.
+      {"two numbers for the start", "title\n4000 4000 4 8000\n1 2\n", bad, 2},
+      {"two numbers for the step", "title\n4000 4 4 8000\n1 2\n", bad, 2},
+      {"two numbers for the end", "title\n4000 4 8000 8000\n1 2\n", bad, 2},
       {"zero step", "1 0 4\n1 2\n", bad, 1},
       {"range backwards", "10 1 4\n1 2\n", bad, 1},
       {"bank count not a number", "BANK 1 x\n", "", 1},
