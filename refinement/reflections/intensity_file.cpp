@@ -468,8 +468,9 @@ void read_intensity_file(int pattern, int phase) {
     if (!in.free_line("i", rec, ffmt, ok) || !ok || rt::read_formatted(rec, rt::trim(ffmt), rt::InList(&count)) != 0 ||
         count != nvk) {
       if (!ok) in.report_mismatch();
+      else
+        window_message_writer(" => File: " + in.name + "  line: " + std::to_string(in.line));
       rt::close_unit(data_unit);
-      window_message_writer(" => File: " + in.name + "  line: " + std::to_string(in.line));
       stop_text(" Wrong number of k-vectors!! ");
     }
     for (int i = 1; i <= nvk; ++i) {
