@@ -79,8 +79,10 @@ void list_pattern_title_and_counts(int p) {
                        : " => Maximum Likelihood weighting scheme ( w=1/(calculated variance) )");
       break;
     case 2:
+      // A profile's variances are set to 1 after reading, and each point is
+      // weighted with its observed and calculated counts besides.
       line(out, single ? " => Modified weights: w(H)=1.0/(Variance(GobsH)+0.2*(GobsH+2GcalH)/3)"
-                       : " => Unit weights will be applied");
+                       : " => Modified weights: w=1.0/(1.0+(0.2*(yobs+2ycal)/3)^2) (unit variances)");
       break;
     case 3:
       if (single) {
