@@ -347,7 +347,7 @@ TEST_F(PatternKinds, EveryOutputNamesOrDrawsTheDataAsWhatTheyAre) {
               : std::vector<std::string>{" => Modified weights: w=1.0/(1.0+(0.2*(yobs+2ycal)/3)^2) (unit variances)"};
       const std::string setup_integrated =
           iwg == 0 ? " => Conventional weights: w=1.0/Variance(yobs)"
-                   : " => Modified weights: w(H)=1.0/(Variance(GobsH)+0.2*(GobsH+2GcalH)/3)";
+                   : " => Modified weights: w(H)=1.0/(Variance(GobsH)+(0.1*(GobsH+2GcalH)/3)^2)";
       const std::string reader_integrated = iwg == 0 ? " => Conventional weight: w(H)=1.0/Variance(GobsH)"
                                                      : " => Modified weight: w(H)=1.0/(Variance(GobsH)+0.01*GcalH)";
       if (any_profile) {
