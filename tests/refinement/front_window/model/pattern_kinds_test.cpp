@@ -348,8 +348,9 @@ TEST_F(PatternKinds, EveryOutputNamesOrDrawsTheDataAsWhatTheyAre) {
       const std::string setup_integrated =
           iwg == 0 ? " => Conventional weights: w=1.0/Variance(yobs)"
                    : " => Modified weights: w(H)=1.0/(Variance(GobsH)+(0.1*(GobsH+2GcalH)/3)^2)";
-      const std::string reader_integrated = iwg == 0 ? " => Conventional weight: w(H)=1.0/Variance(GobsH)"
-                                                     : " => Modified weight: w(H)=1.0/(Variance(GobsH)+0.01*GcalH)";
+      const std::string reader_integrated =
+          iwg == 0 ? " => Conventional weight: w(H)=1.0/Variance(GobsH)"
+                   : " => Modified weight: w(H)=1.0/(Variance(GobsH)+(0.1*(GobsH+2GcalH)/3)^2)";
       if (any_profile) {
         EXPECT_NE(out.find("\n" + want_profile[0] + "\n"), std::string::npos) << want_profile[0];
       }
