@@ -354,6 +354,9 @@ void read_sections(std::optional<int> run_option) {
     return;
   }
   if (rc.cry >= 1) h.int_flag(1) = true;
+  // The patterns of integrated intensities, each read from its own data
+  // file: every reader that shows, lists or opens a pattern's data asks this.
+  for (int d = 1; d <= limits::npatt; ++d) run_identity.integrated_data(d) = d <= npatt && h.int_flag(d);
   if (std::abs(rc.cry) == 3 && !editor) allocate_annealing_arrays();
   read_weighting_lines();
   if (failed()) return;

@@ -200,7 +200,11 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   const bool flipping = itypdata == 2;
   const int iwg = pattern_control.iwg(p);
   const int prf = pattern_control.prf(p), hkl = pattern_control.hkl(p), fou = pattern_control.fou(p);
-  const bool plot_points = pattern_control.ls2(p) == 4 && pattern_control.ipr(p) >= 0;
+  // Ls2 -4 plots as 4 does (and polls the stop-request file besides).
+  const bool plot_points = std::abs(pattern_control.ls2(p)) == 4 && pattern_control.ipr(p) >= 0;
+  // The Fourier file takes the structure factors of every pattern of
+  // integrated intensities, in a single-crystal job or in a powder job.
+  const bool fourier_entries = cry != 0 || run_identity.integrated_data(p);
   const Wght_Type wg = wght.allocated() && p <= wght.size() ? wght(p) : Wght_Type{};
   const float rmub = phase_state.rmub(phi)(p), rmuc = phase_state.rmuc(phi)(p);
   const float stored_chi2 = rph.correction_factor(phi)(p);
@@ -371,7 +375,7 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
       }
       if (bad_file && std::fabs(dif) > 0.60f * st.largest_weighted_difference)
         put(bad_unit, "(4i4,i6,2f13.4,f14.4)", rt::OutList(h, kk, l, ivk, icod(i, p), o, f2cal, dif));
-      if (fou != 0 && cry != 0) {
+      if (fou != 0 && fourier_entries) {
         entries.clear();
         if (flipping) {
           Fourier_Entry e;
@@ -419,7 +423,7 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   if (listing && prf != 0) write_profile_file(profile, flipping);
   if (plot_points) pattern_input.npts(p) = m;
   if (listing) {
-    if (fou == 5 && cry != 0 && phi == run_control.nph) {
+    if (fou == 5 && fourier_entries && phi == run_control.nph) {
       rt::flush_unit(fourier_unit);
       merge_equivalent_reflections(fourier_unit, 1);
       rt::close_unit(fourier_unit);

@@ -443,7 +443,11 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
   const int itypdata = reflection_phases.itypdata(phi)(p);
   const int nvk = phase_control.nvk(phi);
   const bool listing_mode = mode == 1;
-  const bool live = pattern_control.ls2(p) == 4 && pattern_control.ipr(p) >= 0;
+  // Ls2 -4 plots as 4 does (and polls the stop-request file besides).
+  const bool live = std::abs(pattern_control.ls2(p)) == 4 && pattern_control.ipr(p) >= 0;
+  // The Fourier file takes the structure factors of every pattern of
+  // integrated intensities, in a single-crystal job or in a powder job.
+  const bool fourier_entries = cry != 0 || run_identity.integrated_data(p);
   const auto& st = reflection_phases.stats(phi)(p);
   const float rmub = phase_state.rmub(phi)(p), rmuc = phase_state.rmuc(phi)(p);
 
@@ -575,7 +579,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
         if (cry != 4 && std::abs(ratio) > 0.60f * laue_agreement.largest_ratio)
           out(bad_unit, "(4i4,i6,2f13.4,f14.4)", rt::OutList(hkl(1), hkl(2), hkl(3), ivk, icod(i, p), o, ical, ratio));
       }
-      if (fou != 0 && cry != 0 && itypdata != 2) {
+      if (fou != 0 && fourier_entries && itypdata != 2) {
         // One entry per member with a code, from the first member down to
         // the closing reflection; members without a code add nothing.
         fourier.clear();
@@ -617,7 +621,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
   const bool plotted = live && p == std::max(tail_state.plot_pattern, 1);
   if (plotted) pattern_input.npts(p) = m;
   if (listing_mode) {
-    if (fou == 5 && cry != 0 && phi == run_control.nph) {
+    if (fou == 5 && fourier_entries && phi == run_control.nph) {
       rt::flush_unit(fourier_unit);
       merge_equivalent_reflections(fourier_unit, 1);
       rt::close_unit(fourier_unit);

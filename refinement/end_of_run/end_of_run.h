@@ -93,6 +93,12 @@ void weight_fractions(int u);
 void write_r_factor_block(int u);
 // Final values and deviations of the refined parameters (unit 7).
 void write_final_parameters();
+// The Chi2 of pattern p in the last cycle: of its points not excluded for
+// a profile, and for integrated intensities (single-crystal, flipping
+// ratios, Laue) that of its phases' observations, each phase weighted by
+// its degrees of freedom. The live plot's caption and the result line of
+// each run of a series (console and window) show it.
+float pattern_chi2(int p);
 // The closing line of the .rpa unit.
 void close_rpa_records();
 

@@ -360,7 +360,8 @@ void write_final_output(int nslots) {
     const std::string code = code_text();
     if (run_control.cry != 0 || npatt == 1) {
       call(w.write_cif_structure, "write_cif_structure", std::string_view(code + ".cif"), nph, 1);
-      if (run_control.cry == 0) {
+      // A pattern of integrated intensities has no profile to document.
+      if (run_control.cry == 0 && !integrated(1)) {
         const std::string name = std::string(rt::trim(run_identity.data_file_name(1))) + "_prof.cif";
         call(w.write_cif_profile, "write_cif_profile", std::string_view(name), 1);
       }

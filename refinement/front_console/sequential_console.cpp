@@ -14,7 +14,7 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
-#include "refinement/cycles/agreement.h"
+#include "refinement/end_of_run/end_of_run.h"
 #include "refinement/data_file_numbers.h"
 #include "refinement/front_console/console_names.h"
 #include "refinement/front_console/console_sinks.h"
@@ -303,7 +303,7 @@ void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
     }
     ++sequence_counter;
     rt::write_formatted(screen_unit, "(t6,a,t60,a,g12.3)",
-                        rt::OutList(" ## Tessaro processing " + name + ext, ": Chi2 = ", pattern_agreement(1).all.chi2));
+                        rt::OutList(" ## Tessaro processing " + name + ext, ": Chi2 = ", pattern_chi2(1)));
     remove_file(job + ".out");
     remove_file(job + ".sum");
     keep_result_files(s, name);

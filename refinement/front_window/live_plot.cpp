@@ -107,16 +107,7 @@ void draw_live_plot() {
   gui::pg_frame();
   gui::gr_text_size(0.013333f, 0.04f);
   gui::pg_axes(z.y_min - 3.0f * z.y_margin);
-  if (integrated) {
-    gui::pg_axis_titles("sin(Theta)/Lambda", "Intensity (arb. units)");
-  } else {
-    switch (pattern_control.uni(p)) {
-      case 0: gui::pg_axis_titles("2Theta", "Intensity (arb. units)"); break;
-      case 1: gui::pg_axis_titles("TOF (usec)", "Intensity (arb. units)"); break;
-      case 2: gui::pg_axis_titles("Energy (KeV)", ""); break;
-      default: break;
-    }
-  }
+  if (const Plot_Titles t = live_plot_titles(p); t.shown) gui::pg_axis_titles(t.x, t.y);
   live_plot.caption = live_plot_caption(p, last_cycle);
   gui::pg_title(rt::trim(live_plot.caption), true);
 

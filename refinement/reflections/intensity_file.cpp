@@ -90,7 +90,13 @@ void finish_statistics(int pattern, int phase, int count, bool with_kvectors) {
                         rt::OutList(" => Normalized Unit(equal) weight for all reflections: w=1.0/MeanVariance"));
     rt::write_formatted(listing, "(a,f12.1,/)", rt::OutList("    Mean Variance for unit Weighting:", st.variance));
   } else if (iwg == 2) {
-    rt::write_formatted(listing, "(a,/)", rt::OutList(" => Modified weight: w(H)=1.0/(Variance(GobsH)+0.01*GcalH)"));
+    // The variance term the fit and the agreement factors add.
+    rt::write_formatted(listing, "(a,/)",
+                        rt::OutList(" => Modified weight: w(H)=1.0/(Variance(GobsH)+(0.1*(GobsH+2GcalH)/3)^2)"));
+  } else if (iwg == 3) {
+    rt::write_formatted(
+        listing, "(a,/)",
+        rt::OutList(" => SHELX-like weights: w = q / [ variance(Fo^2) + (a*P)^2 + b*P + d + e*sin(theta)/Lambda ]"));
   } else {
     rt::write_formatted(listing, "(a,/)", rt::OutList(" => Conventional weight: w(H)=1.0/Variance(GobsH)"));
   }

@@ -79,8 +79,12 @@ void list_pattern_title_and_counts(int p) {
                        : " => Maximum Likelihood weighting scheme ( w=1/(calculated variance) )");
       break;
     case 2:
-      line(out, single ? " => Modified weights: w(H)=1.0/(Variance(GobsH)+0.2*(GobsH+2GcalH)/3)"
-                       : " => Unit weights will be applied");
+      // A profile's variances are set to 1 after reading, and each point is
+      // weighted with its observed and calculated counts besides; integrated
+      // intensities keep their variances, with 0.01 ((Gobs + 2 Gcal)/3)^2
+      // added in the fit and in the agreement factors alike.
+      line(out, single ? " => Modified weights: w(H)=1.0/(Variance(GobsH)+(0.1*(GobsH+2GcalH)/3)^2)"
+                       : " => Modified weights: w=1.0/(1.0+(0.2*(yobs+2ycal)/3)^2) (unit variances)");
       break;
     case 3:
       if (single) {

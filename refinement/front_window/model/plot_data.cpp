@@ -4,14 +4,11 @@
 
 #include "library/math/math_general.h"
 #include "platform/runtime/format.h"
-#include "refinement/cycles/agreement.h"
-#include "refinement/cycles/laue_refinement.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
-#include "refinement/state/phase_setup_state.h"
 #include "refinement/state/reflection_state.h"
 #include "refinement/state/tail_state.h"
 
@@ -38,22 +35,7 @@ bool marks_drawn(int p) {
 
 }  // namespace
 
-float live_plot_chi2(int p) {
-  // Integrated intensities (and every pattern of a single-crystal run): the
-  // Chi2 of each phase's observations, weighted by its degrees of freedom.
-  if (run_control.cry == 0 && !control_file_head.int_flag(p)) return pattern_agreement(p).all.chi2;
-  const bool laue = pattern_control.uni(p) == 10;
-  float sum = 0.0f, dof_sum = 0.0f;
-  for (int phi = 1; phi <= run_control.nph; ++phi) {
-    if (phase_control.ph_contr(phi)(p) == 0) continue;
-    const float chi2 = laue ? laue_agreement.chi2(phi)(p) : reflection_phases.correction_factor(phi)(p);
-    const float dof = static_cast<float>(
-        std::max(reflection_phases.nobs(phi)(p) - phase_setup_state.refined_phase_parameters(phi)(p), 1));
-    sum += chi2 * dof;
-    dof_sum += dof;
-  }
-  return dof_sum > 0.0f ? sum / dof_sum : 0.0f;
-}
+float live_plot_chi2(int p) { return pattern_chi2(p); }
 
 int live_plot_pattern() {
   const int p = tail_state.plot_pattern;
@@ -102,6 +84,17 @@ Plot_Curves live_plot_curves(int p) {
     c.difference[i] = c.observed[i] - yc_v[i] - b[i] + c.offset;
   }
   return c;
+}
+
+Plot_Titles live_plot_titles(int p) {
+  if (integrated_presentation(p) && pattern_control.ipr(p) >= 0)
+    return {true, "sin(Theta)/Lambda", "Intensity (arb. units)"};
+  switch (pattern_control.uni(p)) {
+    case 0: return {true, "2Theta", "Intensity (arb. units)"};
+    case 1: return {true, "TOF (usec)", "Intensity (arb. units)"};
+    case 2: return {true, "Energy (KeV)", ""};
+    default: return {};
+  }
 }
 
 std::vector<Plot_Mark> live_plot_marks(int p) {

@@ -29,9 +29,8 @@ inline Live_Plot_State live_plot;
 
 // Fits the zoom box to the shown pattern within its plot limits.
 void live_plot_ranges();
-// The Chi2 of a pattern in the last cycle: of its points not excluded, or
-// for integrated intensities (single-crystal, flipping ratios, Laue) that of
-// its phases' observations.
+// The Chi2 of a pattern in the last cycle, as the result lines of a series
+// give it (pattern_chi2 of the end of the run).
 float live_plot_chi2(int p);
 // The pattern the plot shows (the plot pattern of the control file, 1 when
 // it names none).
@@ -51,6 +50,15 @@ struct Plot_Curves {
   std::vector<float> x, observed, calculated, difference;
 };
 Plot_Curves live_plot_curves(int p);
+
+// The axis titles of pattern p: "sin(Theta)/Lambda" for integrated
+// intensities, else by the pattern's abscissa; `shown` is false for an
+// abscissa that has none.
+struct Plot_Titles {
+  bool shown = false;
+  std::string x, y;
+};
+Plot_Titles live_plot_titles(int p);
 
 // A line from (x, y_top) down to (x, y_bottom).
 struct Plot_Mark {

@@ -424,6 +424,33 @@ TEST_F(ReflectionsIntensityFile, PropagationVectorLayout) {
   EXPECT_FLOAT_EQ(st.sumf2_k1, 50.0f);
 }
 
+// The weighting scheme is listed as the fit and the agreement factors
+// apply it (before: Iwg 3 was listed as conventional weights, Iwg 2 with a
+// term 0.01*GcalH the run does not add).
+TEST_F(ReflectionsIntensityFile, WeightingSchemeListedAsApplied) {
+  struct Case {
+    int iwg;
+    const char* line;
+  } cases[] = {
+      {0, " => Conventional weight: w(H)=1.0/Variance(GobsH)"},
+      {1, " => Normalized Unit(equal) weight for all reflections: w=1.0/MeanVariance"},
+      {2, " => Modified weight: w(H)=1.0/(Variance(GobsH)+(0.1*(GobsH+2GcalH)/3)^2)"},
+      {3, " => SHELX-like weights: w = q / [ variance(Fo^2) + (a*P)^2 + b*P + d + e*sin(theta)/Lambda ]"},
+      {4, " => Conventional weight: w(H)=1.0/Variance(GobsH)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.iwg);
+    start();
+    pattern_control.iwg(1) = c.iwg;
+    read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n");
+    const std::string out = listing();
+    const std::size_t head = out.find(" => Weighting Scheme:\n");
+    ASSERT_NE(head, std::string::npos) << out;
+    EXPECT_EQ(out.substr(head + 22, std::string(c.line).size() + 1), std::string(c.line) + "\n") << out;
+  }
+  pattern_control.iwg(1) = 0;
+}
+
 TEST_F(ReflectionsIntensityFile, NothingObservedGivesMeanVarianceZero) {
   phase_state.rmub(1)(1) = 100.0f;
   read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n");

@@ -370,8 +370,9 @@ TEST(SetupJobListings, WeightingSchemeByIwgAndKind) {
       {4, 0, " => Conventional weights: w=1.0/Variance(yobs)"},
       {1, 0, " => Maximum Likelihood weighting scheme ( w=1/(calculated variance) )"},
       {1, 1, " => Same weights for all reflections will be applied, using average variance"},
-      {2, 0, " => Unit weights will be applied"},
-      {2, 1, " => Modified weights: w(H)=1.0/(Variance(GobsH)+0.2*(GobsH+2GcalH)/3)"},
+      // A profile's points get unit variances and the modified weights.
+      {2, 0, " => Modified weights: w=1.0/(1.0+(0.2*(yobs+2ycal)/3)^2) (unit variances)"},
+      {2, 1, " => Modified weights: w(H)=1.0/(Variance(GobsH)+(0.1*(GobsH+2GcalH)/3)^2)"},
       {3, 0, " => SHELX-like weights: w = 1 / [ variance(yobs) + (a*P)^2 + b*P + d ]"},
   };
   for (const auto& c : cases) {
