@@ -405,7 +405,10 @@ void write_restraints(int unit) {
   }
 }
 
-bool wants_plot_range(int d) { return run_control.rpa == 2 || std::abs(pattern_control.ls2(d)) == 4; }
+// Asked by the Ls2 the file gives: the windowed run's own 4 for its live
+// plot asks for no line, so the file is read as the console program reads
+// it and the range lines it gives name the pattern to plot.
+bool wants_plot_range(int d) { return run_control.rpa == 2 || std::abs(ls2_written(d)) == 4; }
 
 // The end of the file as read: the pattern and the line of the last
 // plot-range line (0: none), the last line the sections read, how many

@@ -45,7 +45,11 @@ Window_Run& run_routine() {
 
 void set_window_run(Window_Run run) { run_routine() = run ? std::move(run) : Window_Run(engine_run); }
 
-void window_run(std::int32_t source, std::optional<std::int32_t> reader) { run_routine()(source, reader); }
+void window_run(std::int32_t source, std::optional<std::int32_t> reader) {
+  live_plot_run_starts();
+  run_routine()(source, reader);
+  live_plot_run_ended();
+}
 
 void split_path(std::string_view path, std::string& name, std::string& dir) {
   const std::string_view sep = rt::trim(run_identity.path_separator);

@@ -13,7 +13,8 @@
 namespace tessaro {
 
 // One run of the current job: the engine's run driver (start option and
-// reader option), which tests may replace.
+// reader option), which tests may replace, between the live plot's start
+// and end of a run.
 using Window_Run = std::function<void(std::int32_t source, std::optional<std::int32_t> reader)>;
 void set_window_run(Window_Run run);
 void window_run(std::int32_t source, std::optional<std::int32_t> reader = std::nullopt);

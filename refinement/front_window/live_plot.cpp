@@ -38,6 +38,8 @@ void set_plot_frame() {
 // and for redraws from window events: the listing of integrated
 // intensities at the end of a run refreshes with the count 1.
 std::int32_t last_cycle = 0;
+// The run being made has drawn.
+bool drawn_in_run = false;
 
 void draw_profile_parts(int p, const Plot_Curves& c) {
   gui::gr_colour_rgb(calculated_blue);
@@ -131,8 +133,24 @@ void refresh_live_plot_window(std::int32_t count) {
   }
   if (count > 0) {
     last_cycle = std::max(last_cycle, count);
+    drawn_in_run = true;
     draw_live_plot();
   }
+}
+
+void live_plot_run_starts() {
+  live_plot.new_run = true;
+  live_plot.background_in_calculated = false;
+  last_cycle = 0;
+  drawn_in_run = false;
+}
+
+void live_plot_run_ended() {
+  live_plot.background_in_calculated = true;
+  if (!drawn_in_run) return;
+  live_plot_ranges();
+  clear_live_plot();
+  draw_live_plot();
 }
 
 void check_stop_request_window(std::int32_t& cycle) {

@@ -20,6 +20,13 @@ void clear_live_plot();
 // (the refreshes of a run and the window events alike: zoom, full view,
 // resize).
 void draw_live_plot();
+// Each run of the window (a single run or one file of a series): at its
+// start the next refresh fits the zoom box again and the caption counts
+// this run's cycles from 0; when it has ended normally the plot it drew is
+// fitted and drawn again from the run's end state (the calculated profiles
+// holding the background, a calculated pattern as its data).
+void live_plot_run_starts();
+void live_plot_run_ended();
 // The engine's stop-request hook: reads the first line of tessaro.tmp (in
 // the folder named by TESSARO, else the current one); a finish request
 // raises the cycle number above NCY, a stop request shows the stop box and

@@ -1,9 +1,10 @@
 // The reset of what one run leaves behind: the agreement values, the
 // R-factor sums, volumes and weight fractions, the shift records and the
-// search counts of the cycles and of the end-of-run output, so that a job
-// run after another in the same process starts as in a fresh one. The
-// control-file reader resets the model blocks itself, and the set-up its
-// own; the hooks the program wired stay.
+// search counts of the cycles and of the end-of-run output, and the pattern
+// suffix of the file names, so that a job run after another in the same
+// process starts as in a fresh one. The control-file reader resets the
+// model blocks itself, and the set-up its own; the hooks the program wired
+// stay.
 #include "refinement/run/run_state.h"
 
 #include "refinement/cycle_results/cycle_results.h"
@@ -14,6 +15,7 @@
 #include "refinement/end_of_run/end_of_run.h"
 #include "refinement/end_of_run/run_result_files.h"
 #include "refinement/global_search/global_search.h"
+#include "refinement/run_files.h"
 #include "refinement/state/cycle_state.h"
 #include "refinement/state/global_state.h"
 
@@ -39,6 +41,9 @@ void reset_run_state() {
   scott_sum = {};
   microstructure_sums = Microstructure_Sums{};
   search_counts = Search_Counts{};
+  // The pattern suffix of the file names is set by a run of several
+  // patterns only.
+  suffix_mode = false;
 }
 
 }  // namespace tessaro

@@ -70,6 +70,7 @@ Box read_keyword_file(Selection_Settings& s) {
     s.input_error = true;
     return {Box::Kind::error, "Error opening the file: " + std::string(rt::trim(s.keyword_file))};
   }
+  bool system_given = false;
   for (std::string line : input_lines(in, 132)) {
     line.resize(132, ' ');
     const std::string key = su::u_case(rt::sub(line, 1, 4));
@@ -81,6 +82,7 @@ Box read_keyword_file(Selection_Settings& s) {
       s.reflection_file = std::string(rt::trim(rt::adjustl(from6)));
     } else if (key == "SYST") {
       s.system = first_character(line);
+      system_given = true;
     } else if (key == "CENT") {
       s.centring = first_character(line);
     } else if (key == "THRE") {
@@ -116,6 +118,12 @@ Box read_keyword_file(Selection_Settings& s) {
   s.centred = s.centring == 'Y';
   const std::size_t sep = s.reflection_file.rfind('/');
   if (sep != std::string::npos) s.reflection_file = s.reflection_file.substr(sep + 1);
+  // Without a SYST line the system stays as it was, and the groups searched
+  // are those of that system: the user is told which.
+  if (!system_given)
+    return {Box::Kind::warning, "No SYST line in " + std::string(rt::trim(s.keyword_file)) + ": the crystal system " +
+                                    std::string(system_entries[static_cast<std::size_t>(system_entry(s.system) - 1)]) +
+                                    " is assumed"};
   return {};
 }
 

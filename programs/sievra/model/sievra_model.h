@@ -62,7 +62,9 @@ int format_entry(const Selection_Settings& s);
 std::string take_argument(std::string_view argument, Selection_Settings& s);
 
 // Reads the keyword file named in the settings; on failure sets the input
-// error switch and returns the box to show.
+// error switch and returns the box to show. A file without a SYST line
+// keeps the system letter of the settings (M at the start) and returns
+// the warning that names the system assumed.
 Box read_keyword_file(Selection_Settings& s);
 
 // The texts the dialog shows for the cell (blank when no length exceeds

@@ -136,10 +136,8 @@ bool sievra_start() {
   }
   if (!rt::trim(s.keyword_file).empty()) {
     const Box b = read_keyword_file(s);
-    if (s.input_error) {
-      show_box(b);
-      return false;
-    }
+    show_box(b);
+    if (s.input_error) return false;
   }
   gui::dialog_load(dialog_102);
   gui::dialog_show_as_body(0);

@@ -75,10 +75,10 @@ Plot_Curves live_plot_curves(int p) {
   const int cry = run_control.cry;
   const int ipr = pattern_control.ipr(p);
   std::vector<float> b(static_cast<std::size_t>(n), 0.0f);
-  if (cry == 0 || (cry < 0 && ipr >= 0))
+  // During a run the calculated profile holds no background: it is added
+  // for the drawing. The end-of-run output adds it to the profile itself.
+  if (!live_plot.background_in_calculated && (cry == 0 || (cry < 0 && ipr >= 0)))
     for (int i = 1; i <= n; ++i) b[static_cast<std::size_t>(i - 1)] = background_at_point(i, p);
-  // The calculated profile never holds the background: it is added for
-  // every drawing, during a run and after it alike.
   for (std::size_t i = 0; i < c.calculated.size(); ++i) {
     c.calculated[i] = yc_v[i] + b[i];
     c.difference[i] = c.observed[i] - yc_v[i] - b[i] + c.offset;

@@ -23,6 +23,10 @@ struct Live_Plot_State {
   Zoom_Box zoom_box;
   bool plot_ready = false;  // the first refresh of the process has fitted the box
   bool new_run = false;     // set after every run: the next refresh fits the box again
+  // Set when a run has ended: its end-of-run output has added the
+  // background to the calculated profiles (during a run the drawing adds
+  // it).
+  bool background_in_calculated = false;
   std::string caption = rt::ftext(120);
 };
 inline Live_Plot_State live_plot;
@@ -42,8 +46,8 @@ std::string live_plot_caption(int p, std::int32_t cycle);
 // The curves of pattern p in data units, one value per point. Integrated
 // intensities are shown as three marker sets: observed, calculated and the
 // difference (offset below the box, with its zero line at offset); a
-// profile as observed markers and the calculated (background added) and
-// difference polylines.
+// profile as observed markers and the calculated (background added, unless
+// the calculated profile holds it already) and difference polylines.
 struct Plot_Curves {
   bool integrated = false;
   float offset = 0.0f;  // the zero of the difference curve

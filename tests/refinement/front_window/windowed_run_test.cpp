@@ -23,36 +23,17 @@
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/reflection_state.h"
 #include "tests/refinement/front_window/axis_probe.h"
+#include "tests/refinement/front_window/plot_probe.h"
 #include "tests/refinement/front_window/windowed_fixture.h"
 
+using front_window_test::has_colour_near;
+using front_window_test::Pixel;
+using front_window_test::pixel_of;
 using klvr_gui_test::Modal;
 
 namespace {
 
 constexpr std::uint32_t black = 0x000000, blue = 0x0000FF, red = 0xFF0000, green = 0x008000;
-
-struct Pixel {
-  int x = 0, y = 0;
-};
-
-// The pixel of a point in the data units of the plot pane.
-Pixel pixel_of(float x, float y) {
-  gui::gr_select(tessaro::live_plot.plot_window);
-  float gx, gy;
-  gui::data_to_gr(x, y, gx, gy);
-  Pixel p;
-  gui::gr_to_pixel(gx, gy, p.x, p.y);
-  return p;
-}
-
-bool has_colour_near(const gui::Image& img, Pixel p, std::uint32_t colour, int radius) {
-  for (int dy = -radius; dy <= radius; ++dy)
-    for (int dx = -radius; dx <= radius; ++dx) {
-      const int x = p.x + dx, y = p.y + dy;
-      if (x >= 0 && y >= 0 && x < img.width && y < img.height && img.at(x, y) == colour) return true;
-    }
-  return false;
-}
 
 // The point of pattern 1 nearest to an abscissa.
 int point_at(float x) {
@@ -70,7 +51,9 @@ int peak_between(float a, float b) {
   return best;
 }
 
-float calculated(int i) { return tessaro::yc(i, 1) + tessaro::background_at_point(i, 1); }
+// The calculated profile of pattern 1 after a run: the end-of-run output
+// has added the background to it.
+float calculated(int i) { return tessaro::yc(i, 1); }
 
 // The lines of a summary that hold the final agreement and the cell.
 std::vector<std::string> result_lines(const fs::path& sum) {
@@ -212,11 +195,16 @@ TEST_F(WindowedRun, ZoomWithTheRubberBoxAndBack) {
   EXPECT_EQ(gui::grab(pane).pixels, zoomed.pixels);
 
   // Only 30-40 degrees are drawn: the calculated line lies on the observed
-  // top of the 200 peak, with the background added as during the run.
+  // top of the 200 peak, the background in it once, as during the run.
   const int top = peak_between(31.0f, 32.5f);
   const Pixel c = pixel_of(tessaro::txv(top, 1), calculated(top));
   EXPECT_TRUE(has_colour_near(zoomed, c, blue, 1));
-  EXPECT_LE(std::abs(pixel_of(tessaro::txv(top, 1), tessaro::y(top, 1)).y - c.y), 4);
+  // Within three standard deviations of the count (some 6 pixels here).
+  const float x_top = tessaro::txv(top, 1), y_top = tessaro::y(top, 1);
+  const int three_sigma = pixel_of(x_top, y_top - 3.0f * std::sqrt(y_top)).y - pixel_of(x_top, y_top).y;
+  EXPECT_LE(std::abs(pixel_of(x_top, y_top).y - c.y), three_sigma);
+  EXPECT_GT(std::abs(pixel_of(x_top, calculated(top) + tessaro::background_at_point(top, 1)).y - c.y), 1)
+      << "the background would not show added twice";
   const int outside = point_at(25.0f);
   const Pixel o = pixel_of(tessaro::txv(outside, 1), tessaro::y(outside, 1));
   EXPECT_FALSE(o.x >= 0 && o.x < zoomed.width && o.y >= 0 && o.y < zoomed.height && zoomed.at(o.x, o.y) == black &&

@@ -80,16 +80,19 @@ TEST(SievraKeywords, EachLineAndItsChecks) {
   struct Case {
     const char* lines;
     const char* message;  // blank: read without a box
+    Box::Kind kind;       // of the box; a stop ends the reading
     char system, centring;
     const char *title, *file;
   };
+  // Without a SYST line the letter M stays, and the warning says so.
+  const char* monoclinic = "No SYST line in job.qzf: the crystal system Monoclinic is assumed";
   const Case cases[] = {
-      {"TITL Phase A\nFILE phaseA.hkl\n", "", 'M', 'Y', "Phase A", "phaseA.hkl"},
-      {"syst t\nCENT n\n", "", 'T', 'N', "", ""},
-      {"SYST O\nCENT maybe\n", "", 'O', 'Y', "", ""},
-      {"TITLE Sample\nFILE data/run1.hkl\n", "", 'M', 'Y', "Sample", "run1.hkl"},
-      {"SYST\n", "Crystallographic system was undefined!", ' ', 'Y', "", ""},
-      {"SYST X\n", "Illegal crystal system: X", 'X', 'Y', "", ""},
+      {"TITL Phase A\nFILE phaseA.hkl\n", monoclinic, Box::Kind::warning, 'M', 'Y', "Phase A", "phaseA.hkl"},
+      {"syst t\nCENT n\n", "", Box::Kind::none, 'T', 'N', "", ""},
+      {"SYST O\nCENT maybe\n", "", Box::Kind::none, 'O', 'Y', "", ""},
+      {"TITLE Sample\nFILE data/run1.hkl\n", monoclinic, Box::Kind::warning, 'M', 'Y', "Sample", "run1.hkl"},
+      {"SYST\n", "Crystallographic system was undefined!", Box::Kind::stop, ' ', 'Y', "", ""},
+      {"SYST X\n", "Illegal crystal system: X", Box::Kind::stop, 'X', 'Y', "", ""},
   };
   for (const Case& c : cases) {
     klvr_test::write_file("job.qzf", c.lines);
@@ -97,11 +100,9 @@ TEST(SievraKeywords, EachLineAndItsChecks) {
     s.keyword_file = "job.qzf";
     const Box b = sievra::read_keyword_file(s);
     EXPECT_EQ(b.text, c.message) << c.lines;
-    EXPECT_EQ(s.input_error, std::string(c.message) != "") << c.lines;
-    if (b.shown()) {
-      EXPECT_EQ(b.kind, Box::Kind::stop);
-      continue;
-    }
+    EXPECT_EQ(b.kind, c.kind) << c.lines;
+    EXPECT_EQ(s.input_error, c.kind == Box::Kind::stop) << c.lines;
+    if (c.kind == Box::Kind::stop) continue;
     EXPECT_EQ(s.system, c.system) << c.lines;
     EXPECT_EQ(s.centring, c.centring) << c.lines;
     EXPECT_EQ(s.centred, c.centring == 'Y') << c.lines;
@@ -113,7 +114,8 @@ TEST(SievraKeywords, EachLineAndItsChecks) {
                         "ANGM 60.0\nDFWH 2.5\nother lines are ignored\n");
   Selection_Settings s;
   s.keyword_file = "job.qzf";
-  EXPECT_FALSE(sievra::read_keyword_file(s).shown());
+  EXPECT_EQ(sievra::read_keyword_file(s).kind, Box::Kind::warning);  // no SYST line
+  EXPECT_FALSE(s.input_error);
   EXPECT_TRUE(s.powder);
   EXPECT_EQ(sievra::format_entry(s), 4);  // whatever HKL_ says
   EXPECT_EQ(s.format_kind, 1);

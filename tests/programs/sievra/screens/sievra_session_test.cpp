@@ -221,6 +221,17 @@ TEST_F(Sievra, AnUnreadableReflectionIsSaidAndACifLoopIsRead) {
       << spg;
 }
 
+// A keyword file without a SYST line: the warning names the system the
+// program keeps, and the form shows it.
+TEST_F(Sievra, AKeywordFileWithoutASystemSaysMonoclinicIsAssumed) {
+  klvr_test::write_file(dir_ / "nosyst.qzf", "TITL no system\nCELL 8.482 5.398 6.959 90 90 90\n");
+  std::string text;
+  answer(&text);
+  ASSERT_TRUE(start({"sievra", "nosyst"}));
+  EXPECT_EQ(text, "No SYST line in nosyst.qzf: the crystal system Monoclinic is assumed");
+  EXPECT_EQ(form().option(f_system), 1);
+}
+
 TEST_F(Sievra, AKeywordFileWithAnIllegalSystemEndsTheStart) {
   klvr_test::write_file(dir_ / "bad.qzf", "SYST X\n");
   std::string text;
