@@ -345,6 +345,55 @@ TEST_F(CurvanePowderCif, ReservedWordsInAnyCaseAsGemmiReadsThem) {
   }
 }
 
+// CIF data names are read in any case, as the reserved words are: the
+// block with every name in upper case, with names capitalised, and with
+// each of the names that choose the abscissa, the wavelength and the
+// reflection loop alone in upper case gives the curves and marks of the
+// names as written in the dictionary.
+TEST_F(CurvanePowderCif, DataNamesInAnyCase) {
+  const std::string block = laid_out_block(laid_out(profile_values, {5}), laid_out(reflection_values, {7}));
+  // The first word of each line that begins with a data name, changed by f.
+  const auto names = [&block](const std::function<char(char, std::size_t)>& f, const std::string& only = "") {
+    std::istringstream in(block);
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t end = std::min(line.find(' '), line.size());
+      if (!line.empty() && line[0] == '_' && (only.empty() || line.substr(0, end) == only))
+        for (std::size_t k = 0; k < end; ++k) line[k] = f(line[k], k);
+      out += line + "\n";
+    }
+    return out;
+  };
+  const auto upper = [](char c, std::size_t) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+  const auto capitalised = [upper](char c, std::size_t k) { return k % 2 == 1 ? upper(c, k) : c; };
+  fresh(15, 100);
+  ASSERT_TRUE(load_result("names.cif", 105, block)) << all_boxes();
+  ASSERT_EQ(Npat, 4);
+  const std::string want = curves_and_marks();
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"every name in upper case", names(upper)},
+      {"names capitalised", names(capitalised)},
+      {"_PD_PROC_2THETA_CORRECTED", names(upper, "_pd_proc_2theta_corrected")},
+      {"_DIFFRN_RADIATION_WAVELENGTH", names(upper, "_diffrn_radiation_wavelength")},
+      {"_REFLN_D_SPACING", names(upper, "_refln_d_spacing")},
+      {"_PD_CALC_INTENSITY_TOTAL", names(upper, "_pd_calc_intensity_total")},
+      {"_PD_BLOCK_ID", names(upper, "_pd_block_id")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh(15, 100);
+    boxes.clear();
+    ASSERT_TRUE(load_result("names.cif", 105, c.text)) << all_boxes() << c.text;
+    EXPECT_EQ(Npat, 4);
+    EXPECT_EQ(legend_main.text, "q_block");
+    EXPECT_FLOAT_EQ(longueur_d_onde(1), 1.5406f);
+    EXPECT_EQ(curves_and_marks(), want);
+  }
+}
+
 // A loop's names may share lines, as its values do: the columns are those
 // of a name a line (the names after the first on a line had been lost, and
 // the values read into the wrong columns), and the loop is found whichever
