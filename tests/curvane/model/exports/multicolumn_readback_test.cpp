@@ -57,10 +57,16 @@ class CurvaneMulticolumnReadback : public CurvaneExportsTest {
     legend_X.text = "2 Theta (deg.)";
     first_X = 0.0f, last_X = 100.0f;
   }
-  static std::size_t longest_line(const std::string& file) {
+  // The export of the n curves (every one ticked) into the file of that
+  // name, its lines wider than 256 characters.
+  void exported(const std::string& name, int n, void (*save)()) {
+    columns_y.assign(static_cast<std::size_t>(n), true);
+    save_names = {name};
+    save();
+    ASSERT_TRUE(std::filesystem::exists(name)) << all_boxes();
     std::size_t w = 0;
-    for (const std::string& l : klvr_test::read_lines(file)) w = std::max(w, l.size());
-    return w;
+    for (const std::string& l : klvr_test::read_lines(name)) w = std::max(w, l.size());
+    EXPECT_GT(w, 256u);
   }
 };
 
@@ -69,12 +75,8 @@ TEST_F(CurvaneMulticolumnReadback, XyyFilesOfManyCurvesReadWhole) {
     SCOPED_TRACE(std::to_string(n) + " curves");
     curves(n);
     trace_sigma = true;
-    columns_y.assign(static_cast<std::size_t>(n), true);
     const std::string name = "w" + std::to_string(n) + ".xyy";
-    save_names = {name};
-    save_as_xyy_file();
-    ASSERT_TRUE(std::filesystem::exists(name)) << all_boxes();
-    EXPECT_GT(longest_line(name), 256u);
+    exported(name, n, save_as_xyy_file);
     // Read by a program of the settings' default 15 patterns.
     fresh(15, 1000);
     boxes.clear();
@@ -103,12 +105,8 @@ TEST_F(CurvaneMulticolumnReadback, XynFilesOfManyColumnsReadWholeOrRefusedByThei
     curves(n);
     columns_x.assign(static_cast<std::size_t>(n), false);
     columns_x[0] = true;
-    columns_y.assign(static_cast<std::size_t>(n), true);
     const std::string name = "w" + std::to_string(n) + ".xyn";
-    save_names = {name};
-    save_as_multi_file();
-    ASSERT_TRUE(std::filesystem::exists(name)) << all_boxes();
-    EXPECT_GT(longest_line(name), 256u);
+    exported(name, n, save_as_multi_file);
     fresh(n + 2, 1000);
     boxes.clear();
     ASSERT_TRUE(load(name, 1)) << all_boxes();
