@@ -45,18 +45,6 @@ std::vector<Point> write_xy(const fs::path& file, double y0) {
   return kept;
 }
 
-void open_xy(const fs::path& file) {
-  klvr_gui_test::on_next_modal([](Modal& m) {
-    m.choose_radio(1027);  // " 1. X,Y data + INSTRM=10"
-    m.press_button(1);
-  });
-  klvr_gui_test::on_next_modal([file](Modal& m) {
-    ASSERT_TRUE(m.is_file_dialog()) << m.text();
-    m.choose_file(file.string());
-  });
-  klvr_gui_test::click_menu(101);
-}
-
 // The pattern read last holds the file's points and sigmas.
 void expect_the_file(const std::vector<Point>& file) {
   using namespace curvane;
@@ -118,7 +106,7 @@ TEST(CurvaneOpenedAfterCalculations, EachItemLeavesTheNextFileAsItIs) {
     klvr_gui_test::on_next_modal([](Modal& m) { m.press("OK"); });  // no CURVANE, no TESSARO
     int made = -1;
     const int code = run_main({[&] {
-                                 if (c.two_patterns) open_xy(dir / "b.xy");
+                                 if (c.two_patterns) open_xy_file(dir / "b.xy");
                                },
                                [&] {
                                  ASSERT_EQ(curvane::Npat, c.two_patterns ? 2 : 1);
@@ -127,7 +115,7 @@ TEST(CurvaneOpenedAfterCalculations, EachItemLeavesTheNextFileAsItIs) {
                                },
                                [&] {
                                  made = curvane::sup;
-                                 open_xy(dir / "c.xy");
+                                 open_xy_file(dir / "c.xy");
                                },
                                [&] {
                                  expect_the_file(file);
