@@ -315,13 +315,26 @@ void save_as_instrm_0_file(std::string_view origin) {
                            caption);
     return;
   }
-  std::string row;
+  // The counts, rounded; their fields of eight columns, widened as far as
+  // the widest count needs to keep a blank before it (the reader reads
+  // the values in free format: a count of eight digits would touch the
+  // one before). A count no integer holds (or none) refuses the file.
+  std::vector<float> counts;
+  std::size_t width = 8;
+  constexpr float largest_count = 2.0e9f;
   for (int j = 1; j <= npts; ++j) {
     const float xj = Theta_ini + static_cast<float>(j - 1) * Theta_step;
     const std::optional<float> v = spline ? splint(xk, yk, m, y2, xj) : std::optional<float>(m == 1 ? yk(1) : 0.0f);
-    const float r = std::floor(v.value_or(0.0f) + 0.5f);
-    // A count its eight columns cannot hold (or none) refuses the file.
-    const std::string count = r > -1.0e7f && r < 1.0e8f ? rt::fmt("(I8)", static_cast<int>(r)) : std::string(8, '*');
+    counts.push_back(std::floor(v.value_or(0.0f) + 0.5f));
+    if (std::fabs(counts.back()) < largest_count)
+      width = std::max(width, std::to_string(static_cast<long long>(counts.back())).size() + 1);
+  }
+  const std::string edit = "(I" + std::to_string(width) + ")";
+  std::string row;
+  for (int j = 1; j <= npts; ++j) {
+    const float r = counts[static_cast<std::size_t>(j - 1)];
+    const std::string count =
+        std::fabs(r) < largest_count ? rt::fmt(edit, static_cast<int>(r)) : std::string(width, '*');
     if (!export_line_written(name, count, j)) return;
     row += count;
     if (j % 10 == 0 || j == npts) {

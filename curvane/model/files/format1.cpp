@@ -46,7 +46,6 @@ bool next_data_line(Data_Lines& lines, std::string& rec, bool& failed) {
       failed = true;
       return false;
     }
-    if (rec.size() > 512) rec.resize(512);
     rec = tabs_to_blanks(rec);
     if (!blank(rec)) return true;
   }
@@ -190,10 +189,15 @@ bool read_columns(Data_Lines& lines, std::string first, int values) {
 }
 
 // X and one Y column a pattern, for patterns 1 .. the columns, every data
-// line a point. Read whole before the patterns are written, so that a
-// refused file leaves them as they were.
+// line a point, read whole however wide. Read whole before the patterns
+// are written, so that a refused file leaves them as they were; a file of
+// more Y columns than the patterns the arrays hold is refused.
 bool read_many_columns(Data_Lines& lines, std::string first, int columns) {
-  const int ny = std::min(columns - 1, MaxCourbes);
+  const int ny = columns - 1;
+  if (ny > MaxCourbes) {
+    too_many_patterns(lines.line());
+    return false;
+  }
   std::vector<std::vector<float>> rows;
   std::string rec = std::move(first);
   bool failed = false;
@@ -334,7 +338,6 @@ void lecture_fichier_format1() {
       return;
     }
   }
-  if (first.size() > 512) first.resize(512);
   first = tabs_to_blanks(first);
   std::string counted = first;
   std::replace(counted.begin(), counted.end(), ',', ' ');

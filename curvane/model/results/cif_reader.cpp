@@ -18,6 +18,7 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/hooks.h"
 #include "curvane/model/shell/log_file.h"
+#include "curvane/model/shell/macros.h"
 #include "library/structure_files/structure_files.h"
 #include "platform/runtime/ftext.h"
 
@@ -30,6 +31,11 @@ namespace sd = klvr_structure_files::detail;
 std::string adjusted(const std::string& line) { return std::string(rt::trim(rt::adjustl(line))); }
 
 bool begins(std::string_view line, std::string_view with) { return line.substr(0, with.size()) == with; }
+
+// CIF data names are compared without case (A-Z as a-z): the names below
+// are written in lower case, the file's as it has them.
+bool begins_name(std::string_view text, std::string_view name) { return begins(l_case(text), l_case(name)); }
+bool is_name(std::string_view text, std::string_view name) { return l_case(text) == l_case(name); }
 
 // The CIF tokens of one line of text (quotes taken off, a comment left out).
 std::vector<sd::Cif_Token> line_tokens(const std::string& line) {
@@ -61,7 +67,7 @@ struct Loop {
   int column(std::string_view name) const {
     int found = -1;
     for (std::size_t k = 0; k < names.size(); ++k)
-      if (begins(names[k], name)) found = static_cast<int>(k);
+      if (begins_name(names[k], name)) found = static_cast<int>(k);
     return found;
   }
 };
@@ -75,7 +81,7 @@ std::optional<Loop> loop_of(const std::vector<std::string>& lines, std::size_t a
   std::size_t k = top + 1;
   for (; k < lines.size(); ++k) {
     const std::string a = adjusted(lines[k]);
-    if (!begins(a, prefix)) break;
+    if (!begins_name(a, prefix)) break;
     for (const sd::Cif_Token& t : line_tokens(a)) {
       if (t.quoted || t.text.empty() || t.text.front() != '_') {
         if (l.value_among_names == 0) l.value_among_names = static_cast<int>(k) + 1;
@@ -310,7 +316,7 @@ bool reflection_loop(const std::vector<std::string>& lines, std::size_t at, Prof
 int cif_patterns(const std::vector<std::string>& lines, std::size_t& start) {
   start = 0;
   for (std::size_t k = 0; k < lines.size(); ++k) {
-    const std::string a = adjusted(lines[k]);
+    const std::string a = l_case(adjusted(lines[k]));
     if (a.empty() || a.find("_pd_block_diffractogram_id") == std::string::npos) continue;
     if (a.find("_pd_block_diffractogram_id ") == std::string::npos && a != "_pd_block_diffractogram_id") continue;
     int n = 0;
@@ -338,12 +344,12 @@ bool read_cif_pattern(const std::vector<std::string>& lines, std::size_t start, 
     // read: a pattern without a reflection loop ends there.
     const std::string_view reserved = t.front().quoted ? std::string_view() : sd::cif_reserved_word(word);
     if (profiles >= index && (reserved == "data_" || reserved == "global_")) break;
-    if (word == "_pd_block_id") {
+    if (is_name(word, "_pd_block_id")) {
       const std::optional<std::string> v = item_value(lines, at);
       if (!v) return bad_line("Error reading CIF file: _pd_block_id", static_cast<int>(at) + 2);
       r.title = *v;
       block = true;
-    } else if (word == "_diffrn_radiation_wavelength") {
+    } else if (is_name(word, "_diffrn_radiation_wavelength")) {
       const std::optional<std::string> v = item_value(lines, at);
       const std::vector<sd::Cif_Token> value = v ? line_tokens(*v) : std::vector<sd::Cif_Token>{};
       const std::optional<float> w = value.empty() ? std::nullopt : cif_number(value.front().text);
@@ -355,10 +361,10 @@ bool read_cif_pattern(const std::vector<std::string>& lines, std::size_t start, 
       bool profile = false, reflections = false;
       for (const sd::Cif_Token& n : t) {
         if (n.quoted) continue;
-        if (n.text == "_pd_proc_2theta_corrected") r.space = 0;
-        if (n.text == "_pd_meas_time_of_flight" || n.text == "_pd_proc_d_spacing") r.space = 1;
-        profile = profile || n.text == "_pd_calc_intensity_total";
-        reflections = reflections || n.text == "_refln_d_spacing";
+        if (is_name(n.text, "_pd_proc_2theta_corrected")) r.space = 0;
+        if (is_name(n.text, "_pd_meas_time_of_flight") || is_name(n.text, "_pd_proc_d_spacing")) r.space = 1;
+        profile = profile || is_name(n.text, "_pd_calc_intensity_total");
+        reflections = reflections || is_name(n.text, "_refln_d_spacing");
       }
       if (profile) {
         ++profiles;

@@ -230,24 +230,24 @@ void read_tsxseq_mic_file() {
 
 // ------------------------------------------------------------ multicolumn
 
-int get_tab_nb(std::string_view line) {
-  return static_cast<int>(std::count(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(line.size(), 256)), '\t'));
-}
+int get_tab_nb(std::string_view line) { return static_cast<int>(std::count(line.begin(), line.end(), '\t')); }
 
 namespace {
 
-// A line split into n fields at its TAB characters, each of at most 16
-// characters: a line of fewer TABs has blank fields before its last text.
-std::vector<std::string> fields(std::string_view line, int n) {
+// A line, read whole however many columns it holds, split into n fields
+// at its TAB characters, each of at most `width` characters (the titles
+// 16; a number whole, as wide as the export writes it): a line of fewer
+// TABs has blank fields before its last text.
+std::vector<std::string> fields(std::string_view line, int n, std::size_t width = std::string_view::npos) {
   std::vector<std::string> f(static_cast<std::size_t>(n));
-  std::string_view rest = line.substr(0, std::min<std::size_t>(line.size(), 256));
+  std::string_view rest = line;
   for (int i = 0; i + 1 < n; ++i) {
     const std::size_t tab = rest.find('\t');
     if (tab == std::string_view::npos) continue;
-    f[static_cast<std::size_t>(i)] = std::string(rest.substr(0, std::min<std::size_t>(tab, 16)));
+    f[static_cast<std::size_t>(i)] = std::string(rest.substr(0, std::min(tab, width)));
     rest.remove_prefix(tab + 1);
   }
-  f[static_cast<std::size_t>(n - 1)] = std::string(rest.substr(0, std::min<std::size_t>(rest.size(), 16)));
+  f[static_cast<std::size_t>(n - 1)] = std::string(rest.substr(0, std::min(rest.size(), width)));
   return f;
 }
 
@@ -294,7 +294,7 @@ void lecture_fichier_xyy(const std::function<void()>& before_load) {
     bad_line("! The header line holds no TAB character !", 1);
     return;
   }
-  std::vector<std::string> titles = fields(head, n);
+  std::vector<std::string> titles = fields(head, n, 16);
   for (std::string& t : titles) t = adjusted(t);
   std::vector<bool> sigma_column(static_cast<std::size_t>(n), false);
   bool with_sigmas = false;

@@ -91,7 +91,8 @@ void read_dimensions() {
     curvane_getenv = true;
   }
   std::error_code ec;
-  data_directory = with_final_separator(std::filesystem::current_path(ec).string());
+  start_folder = std::filesystem::current_path(ec).string();
+  data_directory = with_final_separator(start_folder);
   // The starting folder's settings by their full name: the file dialogs move
   // the current folder, and a later reset must read the same file.
   curvane_file_setup = data_directory + "curvane.set";

@@ -45,6 +45,7 @@ inline std::string curvane_path_name;  // the program folder (see read_dimension
 inline bool curvane_getenv = false;
 inline std::string curvane_dir;        // the last-folder file, HOME/.tsxs/curvane.dir
 inline std::string data_directory;     // the current data folder, ending with "/"
+inline std::string start_folder;       // the folder the program was started in
 inline std::string curvane_file_setup;  // the settings file
 // The settings files of the indexing programs DICVOL and TREOR, by name
 // and where they were found.

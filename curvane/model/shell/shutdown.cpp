@@ -18,7 +18,13 @@ std::vector<std::string> last_directory_lines(Last_Directory_Name name) {
   const std::string selected(rt::trim(scroll_name.selected));
   if (selected.empty()) return {std::string(rt::trim(data_directory))};
   const Name_Directory parts = get_name_directory(selected);
-  if (!parts.dir.empty()) data_directory = with_final_separator(parts.dir);
+  // A name given relative to the folder the program was started in (on
+  // the command line, say) leaves that folder's full name: the next start
+  // may be elsewhere.
+  std::filesystem::path dir(parts.dir);
+  if (!dir.empty() && dir.is_relative() && !start_folder.empty())
+    dir = (std::filesystem::path(start_folder) / dir).lexically_normal();
+  if (!dir.empty()) data_directory = with_final_separator(dir.string());
   current_file = parts.name;
   return {std::string(rt::trim(data_directory)), name == Last_Directory_Name::name_only ? current_file : selected,
           rt::fmt("(I4)", Num_file_format)};

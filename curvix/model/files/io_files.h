@@ -83,6 +83,11 @@ inline std::string rawfilename = rt::ftext(250);
 // changes places with the first; else the others move down one.
 void add_recent_file(std::string_view name);
 
+// After a load, the arrays the profile read last does not use: the point
+// flags, and past five profiles the calculated curve and the background.
+// Its standard deviations stay: they are the file's.
+void release_unused_arrays(Diffraction_Pattern& pat);
+
 // Raises nperfiles onto a cleared slot; false, after "The maximum number
 // of profiles has been attained!", when the store is full.
 bool take_profile_slot();

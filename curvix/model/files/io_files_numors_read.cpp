@@ -131,7 +131,7 @@ Numor_Import::Outcome Numor_Import::read(const std::string& original, const std:
 }
 
 void Numor_Import::finish() {
-  if (replaced_ && nperfiles > 0) pf::release_pattern_arrays(profiles(nperfiles), nperfiles <= 5 ? "RIETV" : "DATA");
+  if (replaced_ && nperfiles > 0) release_unused_arrays(profiles(nperfiles));
   if (replaced_) uniformprofiles = true;
   numor_ = nd::Numor_Powder_Type{};
 }

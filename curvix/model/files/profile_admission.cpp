@@ -9,6 +9,7 @@
 #include "curvix/model/state/initialize.h"
 #include "curvix/model/state/profile_records.h"
 #include "curvix/model/xspace/xspace.h"
+#include "library/patterns/pattern_files.h"
 #include "platform/runtime/ftext.h"
 
 namespace crv {
@@ -32,6 +33,10 @@ void add_recent_file(std::string_view name) {
     for (int i = n_recent_files; i >= 2; --i) recentfiles(i) = recentfiles(i - 1);
   }
   recentfiles(1) = entry;
+}
+
+void release_unused_arrays(Diffraction_Pattern& pat) {
+  klvr_pattern_files::release_pattern_arrays(pat, nperfiles <= 5 ? "RIETV" : "DATAS");
 }
 
 bool take_profile_slot() {

@@ -39,7 +39,7 @@ std::string columns(const std::string& s, std::size_t from, std::size_t n) {
 void admit_listed(const std::string& directory, const std::string& file) {
   Diffraction_Pattern& p = profiles(nperfiles);
   Profile_Info& info = profiles_info(nperfiles);
-  pf::release_pattern_arrays(p, "DATA");
+  pf::release_pattern_arrays(p, "DATAS");
   clear_profile_info(info);
   info.filename = file;
   info.pathname = directory;

@@ -3,7 +3,9 @@
 // of its own points with their standard deviations (.xys), and the
 // background points (.bgr), each after the save dialog and, for a file
 // that exists, a Yes/No question with No preselected.
+#include <algorithm>
 #include <cfloat>
+#include <cstdio>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -67,10 +69,21 @@ std::vector<std::string> dat_file_lines(const Diffraction_Pattern& pat) {
     top = std::max(top, v[k - 1]);
   }
   const double g = std::round(static_cast<double>(top));
-  std::string_view format = "(10f8.1)";
-  if (g >= 0 && g <= 99) format = "(10f8.4)";
-  else if (g >= 0 && g <= 999) format = "(10f8.3)";
-  else if (g >= 0 && g <= 9999) format = "(10f8.2)";
+  int decimals = 1;
+  if (g >= 0 && g <= 99) decimals = 4;
+  else if (g >= 0 && g <= 999) decimals = 3;
+  else if (g >= 0 && g <= 9999) decimals = 2;
+  // Every value keeps a blank before it, for the free-format reader to
+  // part it from the one before: a value of eight characters or more with
+  // these decimals (an intensity of 100000 or more, one far below zero)
+  // widens every field of the file, which asterisks would fill otherwise.
+  int width = 8;
+  for (float x : v) {
+    char text[64];
+    const int n = std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(x));
+    if (n > 0) width = std::max(width, n + 1);
+  }
+  const std::string format = "(10f" + std::to_string(width) + "." + std::to_string(decimals) + ")";
   std::vector<std::string> lines;
   lines.push_back(rt::fmt("(3(1x,f14.6),2x,a)", pat.xmin, step, pat.xmax, trimmed(pat.title)));
   rt::OutList values;

@@ -160,7 +160,7 @@ void open_pattern_files(const std::string& name) {
         formatchoice == isis_choice ? open_banks(s.directory, n, format) : open_one(s.directory, n, format);
     if (!room) break;
   }
-  if (nperfiles > entry) pf::release_pattern_arrays(profiles(nperfiles), nperfiles <= 5 ? "RIETV" : "DATA");
+  if (nperfiles > entry) release_unused_arrays(profiles(nperfiles));
   uniformprofiles = entry == 0 && nperfiles > 1;
 }
 

@@ -118,6 +118,20 @@ inline void automatic_peak_search_of_cu_doublets(std::string& count_box) {
   klvr_gui_test::click_menu(401);
 }
 
+// File > Open pattern file by hand: the format " 1. X,Y data + INSTRM=10"
+// chosen, then the file.
+inline void open_xy_file(const fs::path& file) {
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+    m.choose_radio(1027);
+    m.press_button(1);
+  });
+  klvr_gui_test::on_next_modal([file](klvr_gui_test::Modal& m) {
+    ASSERT_TRUE(m.is_file_dialog()) << m.text();
+    m.choose_file(file.string());
+  });
+  klvr_gui_test::click_menu(101);
+}
+
 // Answers the quit question with Yes.
 inline void quit_with_yes() {
   klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {

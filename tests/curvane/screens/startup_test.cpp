@@ -237,3 +237,32 @@ TEST(CurvaneStart, ResetClosesTheSecondaryWindowsAndClearsTheFit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A data file named on the command line with a folder relative to the
+// start: File > Exit leaves that folder's full name in the last-folder
+// file, though the current folder has moved since (as a file dialog moves
+// it), so that a start elsewhere opens its dialogs there.
+TEST(CurvaneStart, AFileNamedRelativeToTheStartLeavesItsFullFolder) {
+  const fs::path start = scratch_session("relative_folder");
+  write("sub/sm.xy", "10.0 100\n10.5 120\n11.0 90\n11.5 80\n");
+  fs::create_directories("elsewhere");
+  rt::set_command_line({"curvane", "sub/sm.xy", "1"});
+  klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) { m.press("OK"); });  // no CURVANE, no TESSARO
+  const int code = run_main({[&] {
+                               EXPECT_EQ(Npat, 1);
+                               fs::current_path(start / "elsewhere");
+                               klvr_gui_test::on_next_modal([](klvr_gui_test::Modal& m) {
+                                 EXPECT_EQ(m.text(), "Do you really want to quit Curvane?");
+                                 m.press("Yes");
+                               });
+                               klvr_gui_test::click_menu(16385);  // File > Exit
+                             }});
+  fs::current_path(start);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(klvr_test::read_file("home/.tsxs/curvane.dir"), (start / "sub").string() + "/\nsm.xy\n   1\n");
+  klvr_gui_test::expect_all_handled();
+}
+
+}  // namespace

@@ -434,6 +434,31 @@ TEST_F(CurvaneExportsPatterns, FreeFormatOfTheCommandFile) {
   EXPECT_EQ(boxes[0].text, "! data/first.dat: 1 point, too few for an INSTRM_0 file (2 at least) !");
 }
 
+// Counts of every size read back by the free-format reader (format 2):
+// eight columns a count while they hold it with a blank before it, wider
+// fields for a file whose counts have eight digits or more, or seven and
+// a sign (they had touched the count before and been read as one).
+TEST_F(CurvaneExportsPatterns, FreeFormatCountsOfEverySizeReadBack) {
+  for (const float base : {1234567.0f, 12345678.0f, 987654321.0f, -1234567.0f}) {
+    SCOPED_TRACE(base);
+    two_patterns();
+    // A straight line: the spline gives the knots back.
+    for (int i = 1; i <= 12; ++i)
+      X(i, 1) = static_cast<float>(i - 1), Y(i, 1) = base + 16.0f * static_cast<float>(i - 1);
+    nombre_de_points(1) = 12;
+    range_ini = 0.0f, range_step = 1.0f, range_fin = 11.0f;
+    save_names = {std::string("wide.dat")};
+    boxes.clear();
+    save_as_instrm_0_file("");
+    ASSERT_TRUE(fs::exists("wide.dat")) << all_boxes();
+    fresh(15, 200);
+    ASSERT_TRUE(load("wide.dat", 2)) << all_boxes();
+    ASSERT_EQ(nombre_de_points(1), 12);
+    for (int i = 1; i <= 12; ++i) EXPECT_EQ(Y(i, 1), base + 16.0f * static_cast<float>(i - 1)) << i;
+    fs::remove("wide.dat");
+  }
+}
+
 // Knots whose X do not increase have no spline (a division by zero gave
 // a field of stars): the free-format file is refused.
 TEST_F(CurvaneExportsPatterns, FreeFormatOfARangeItsFieldsCannotHoldIsRefused) {

@@ -345,6 +345,62 @@ TEST_F(CurvanePowderCif, ReservedWordsInAnyCaseAsGemmiReadsThem) {
   }
 }
 
+// The first word of each line of text that begins with a data name (or
+// only of the lines of the name `only`), its characters changed by f.
+using Name_Change = std::function<char(char, std::size_t)>;
+std::string with_names_changed(const std::string& text, const Name_Change& f, const std::string& only = "") {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t end = std::min(line.find(' '), line.size());
+    if (!line.empty() && line[0] == '_' && (only.empty() || line.substr(0, end) == only))
+      for (std::size_t k = 0; k < end; ++k) line[k] = f(line[k], k);
+    out += line + "\n";
+  }
+  return out;
+}
+char to_upper(char c, std::size_t) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// CIF data names are read in any case, as the reserved words are: the
+// block with every name in upper case, with names capitalised, and with
+// each of the names that choose the abscissa, the wavelength and the
+// reflection loop alone in upper case gives the curves and marks of the
+// names as written in the dictionary.
+TEST_F(CurvanePowderCif, DataNamesInAnyCase) {
+  const std::string block = laid_out_block(laid_out(profile_values, {5}), laid_out(reflection_values, {7}));
+  const auto names = [&block](const Name_Change& f, const std::string& only = "") {
+    return with_names_changed(block, f, only);
+  };
+  const auto capitalised = [](char c, std::size_t k) { return k % 2 == 1 ? to_upper(c, k) : c; };
+  const auto upper = to_upper;
+  fresh(15, 100);
+  ASSERT_TRUE(load_result("names.cif", 105, block)) << all_boxes();
+  ASSERT_EQ(Npat, 4);
+  const std::string want = curves_and_marks();
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"every name in upper case", names(upper)},
+      {"names capitalised", names(capitalised)},
+      {"_PD_PROC_2THETA_CORRECTED", names(upper, "_pd_proc_2theta_corrected")},
+      {"_DIFFRN_RADIATION_WAVELENGTH", names(upper, "_diffrn_radiation_wavelength")},
+      {"_REFLN_D_SPACING", names(upper, "_refln_d_spacing")},
+      {"_PD_CALC_INTENSITY_TOTAL", names(upper, "_pd_calc_intensity_total")},
+      {"_PD_BLOCK_ID", names(upper, "_pd_block_id")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh(15, 100);
+    boxes.clear();
+    ASSERT_TRUE(load_result("names.cif", 105, c.text)) << all_boxes() << c.text;
+    EXPECT_EQ(Npat, 4);
+    EXPECT_EQ(legend_main.text, "q_block");
+    EXPECT_FLOAT_EQ(longueur_d_onde(1), 1.5406f);
+    EXPECT_EQ(curves_and_marks(), want);
+  }
+}
+
 // A loop's names may share lines, as its values do: the columns are those
 // of a name a line (the names after the first on a line had been lost, and
 // the values read into the wrong columns), and the loop is found whichever
@@ -400,50 +456,61 @@ TEST_F(CurvanePowderCif, NullValuesByColumn) {
   EXPECT_TRUE(boxes.empty()) << all_boxes();
 }
 
+// The list of blocks under its data name in either case.
 TEST_F(CurvanePowderCif, ThreeBlocksSteppedThrough) {
-  std::string s = "data_global\n_pd_block_diffractogram_id\n  first\n  second\n  third\n\n";
-  s += cif_block("a", 10.0f) + cif_block("b", 20.0f) + cif_block("c", 30.0f);
-  ASSERT_TRUE(load_result("three.cif", 105, s)) << all_boxes();
-  EXPECT_EQ(multi_NPAT, 3);
-  EXPECT_TRUE(multi_pattern);
-  EXPECT_EQ(index_prf, 1);
-  EXPECT_FLOAT_EQ(X(1, 1), 10.0f);
-  EXPECT_EQ(legend_main.text, "a_block");
-  for (int k : {2, 3, 1}) {
-    index_prf = k;
-    lecture_fichier_cif_profile();
-    ASSERT_TRUE(Lecture_ok) << all_boxes();
+  for (const std::string name : {"_pd_block_diffractogram_id", "_PD_BLOCK_DIFFRACTOGRAM_ID"}) {
+    SCOPED_TRACE(name);
+    fresh(15, 100);
+    std::string s = "data_global\n" + name + "\n  first\n  second\n  third\n\n";
+    s += cif_block("a", 10.0f) + cif_block("b", 20.0f) + cif_block("c", 30.0f);
+    ASSERT_TRUE(load_result("three.cif", 105, s)) << all_boxes();
+    EXPECT_EQ(multi_NPAT, 3);
     EXPECT_TRUE(multi_pattern);
-    EXPECT_EQ(Npat, 4);
-    EXPECT_FLOAT_EQ(X(1, 1), 10.0f * static_cast<float>(k));
+    EXPECT_EQ(index_prf, 1);
+    EXPECT_FLOAT_EQ(X(1, 1), 10.0f);
+    EXPECT_EQ(legend_main.text, "a_block");
+    for (int k : {2, 3, 1}) {
+      index_prf = k;
+      lecture_fichier_cif_profile();
+      ASSERT_TRUE(Lecture_ok) << all_boxes();
+      EXPECT_TRUE(multi_pattern);
+      EXPECT_EQ(Npat, 4);
+      EXPECT_FLOAT_EQ(X(1, 1), 10.0f * static_cast<float>(k));
+    }
   }
 }
 
+// Its names in upper case too.
 TEST_F(CurvanePowderCif, TimeOfFlightMarksInD) {
-  const std::string s =
+  const std::string as_written =
       "data_tof\n_pd_block_id tof\nloop_\n_pd_proc_point_id\n_pd_meas_time_of_flight\n_pd_proc_d_spacing\n"
       "_pd_meas_intensity_total\n_pd_calc_intensity_total\n"
       "1 5000.0 1.0 10 11\n2 6000.0 1.2 20 19\n3 7000.0 1.4 15 15\n\n"
       "loop_\n_refln_index_h\n_refln_index_k\n_refln_index_l\n_pd_refln_phase_id\n_refln_d_spacing\n"
       "1 1 1 1 1.25\n2 0 0 2 1.05\n";
-  ASSERT_TRUE(load_result("tof.cif", 105, s)) << all_boxes();
-  EXPECT_TRUE(data_tof);
-  EXPECT_EQ(legend_X.text, legend_tof);
-  EXPECT_EQ(Npat, 3);
-  EXPECT_EQ(nombre_de_points(4), 0);
-  EXPECT_EQ(NPHASE, 2);
-  EXPECT_FLOAT_EQ(X(2, 1), 6000.0f);
-  passage_tof_d_cif();
-  EXPECT_EQ(Npat, 4);
-  EXPECT_EQ(nombre_de_points(4), 2);
-  EXPECT_FLOAT_EQ(X(2, 1), 1.2f);
-  EXPECT_FLOAT_EQ(X(2, 3), 1.2f);
-  EXPECT_FLOAT_EQ(X(1, 4), 1.25f);
-  EXPECT_EQ(data_file(4).title, "Bragg_position");
-  passage_d_tof_cif();
-  EXPECT_EQ(Npat, 3);
-  EXPECT_EQ(nombre_de_points(4), 0);
-  EXPECT_FLOAT_EQ(X(2, 1), 6000.0f);
+  for (const std::string& s : {as_written, with_names_changed(as_written, to_upper)}) {
+    SCOPED_TRACE(s == as_written ? "names as written" : "names in upper case");
+    fresh(15, 100);
+    data_tof = false;
+    ASSERT_TRUE(load_result("tof.cif", 105, s)) << all_boxes();
+    EXPECT_TRUE(data_tof);
+    EXPECT_EQ(legend_X.text, legend_tof);
+    EXPECT_EQ(Npat, 3);
+    EXPECT_EQ(nombre_de_points(4), 0);
+    EXPECT_EQ(NPHASE, 2);
+    EXPECT_FLOAT_EQ(X(2, 1), 6000.0f);
+    passage_tof_d_cif();
+    EXPECT_EQ(Npat, 4);
+    EXPECT_EQ(nombre_de_points(4), 2);
+    EXPECT_FLOAT_EQ(X(2, 1), 1.2f);
+    EXPECT_FLOAT_EQ(X(2, 3), 1.2f);
+    EXPECT_FLOAT_EQ(X(1, 4), 1.25f);
+    EXPECT_EQ(data_file(4).title, "Bragg_position");
+    passage_d_tof_cif();
+    EXPECT_EQ(Npat, 3);
+    EXPECT_EQ(nombre_de_points(4), 0);
+    EXPECT_FLOAT_EQ(X(2, 1), 6000.0f);
+  }
 }
 
 TEST_F(CurvanePowderCif, RefusedFiles) {

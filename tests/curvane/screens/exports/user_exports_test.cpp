@@ -199,17 +199,7 @@ TEST(CurvaneExportsUser, EveryExportOfAFinePatternReadsBackAsItWas) {
   panelo::reset_windows();
   std::vector<std::string> boxes;
   const auto save = [&](int menu, const char* title, const fs::path& file) { save_by_menu(menu, title, file, boxes); };
-  const auto open_xy = [&](const fs::path& file) {
-    klvr_gui_test::on_next_modal([](Modal& m) {
-      m.choose_radio(1027);  // "X,Y data + INSTRM=10"
-      m.press_button(1);
-    });
-    klvr_gui_test::on_next_modal([file](Modal& m) {
-      ASSERT_TRUE(m.is_file_dialog()) << m.text();
-      m.choose_file(file.string());
-    });
-    klvr_gui_test::click_menu(101);
-  };
+  const auto open_xy = open_xy_file;
   const auto open_xyy = [&](const fs::path& file) {
     klvr_gui_test::on_next_modal([file](Modal& m) {
       ASSERT_TRUE(m.is_file_dialog()) << m.text();

@@ -305,3 +305,45 @@ TEST(CurvaneHeadlessCommandFile, AManyColumnFileKeepsItsLastDataLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// An XYY file in the layout of Curvane's own export (a cell of 16
+// characters a value, TAB-separated, 20 points a curve, one curve a block
+// of lines) of 16 curves, read by a command file: every curve read, the
+// lines whole (272 characters), whatever Max_Patterns says (15 by
+// default); the XY file of the curve on screen holds its 20 points.
+TEST(CurvaneHeadlessCommandFile, AnXyyFileOfSixteenCurvesInTheExportLayoutIsRead) {
+  const fs::path dir = scratch_session("xyy_sixteen");
+  constexpr int curves = 16, points = 20;
+  const auto cell = [](double v) {
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(5) << std::setw(15) << v;
+    return s.str();
+  };
+  std::string text = "! XYY file created by Curvane\n!" + std::string(1, ' ') + "2 Theta (deg.)";
+  for (int c = 1; c <= curves; ++c) text += "\t" + std::string(15 - 2 - std::to_string(c).size(), ' ') + "y_" + std::to_string(c);
+  text += "\n";
+  for (int c = 1; c <= curves; ++c)
+    for (int i = 0; i < points; ++i) {
+      std::string line = " " + cell(10.0 + 0.5 * i);
+      for (int k = 1; k <= curves; ++k) line += "\t" + (k == c ? cell(c + i / 100.0) : std::string(15, ' '));
+      text += line + "\n";
+    }
+  klvr_test::write_file(dir / "w16.xyy", text);
+  const klvr_test::ProcessResult run = run_without_display(dir, "FILE w16.xyy -2\nSAVE_AS_XY\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(own_err(run.err), "");
+  std::vector<std::pair<double, double>> written;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() == ".XY")
+      for (const std::string& l : klvr_test::split_lines(klvr_test::read_file(e.path()))) {
+        std::istringstream in(l);
+        double x = 0, y = 0;
+        if (!l.empty() && l[0] != '!' && in >> x >> y) written.emplace_back(x, y);
+      }
+  ASSERT_EQ(written.size(), static_cast<std::size_t>(points)) << run.err;
+  for (int i = 0; i < points; ++i) EXPECT_DOUBLE_EQ(written[static_cast<std::size_t>(i)].first, 10.0 + 0.5 * i);
+}
+
+}  // namespace

@@ -65,6 +65,31 @@ TEST_F(CurvixNumorsPick, OneNumorThroughTheCallWithPathsInOrder) {
   EXPECT_TRUE(names_in(dir() / "tmp").empty());
 }
 
+// The sixth numor of an import keeps its variances, as when it is read
+// alone (past five the import had dropped those of the one read last).
+TEST_F(CurvixNumorsPick, ANumorPastTheFifthProfileKeepsItsVariances) {
+  const fs::path f = dir() / "data" / "pxf";
+  const std::string path = write_numor(f, 9);
+  crv::open_numor_files({path});
+  klvr_gui_test::expect_all_handled();
+  ASSERT_EQ(crv::nperfiles, 1);
+  ASSERT_TRUE(crv::holds_variance(crv::profiles(1)));
+  const crv::Diffraction_Pattern first = crv::profiles(1);
+  std::vector<std::string> six;
+  for (int n = 1; n <= 5; ++n) six.push_back(write_numor(f, n));
+  six.push_back(path);
+  crv::open_numor_files(six);
+  klvr_gui_test::expect_all_handled();
+  ASSERT_EQ(crv::nperfiles, 6);
+  const crv::Diffraction_Pattern& sixth = crv::profiles(6);
+  ASSERT_TRUE(crv::holds_variance(sixth));
+  ASSERT_EQ(sixth.npts, first.npts);
+  for (int i = 1; i <= first.npts; ++i) {
+    EXPECT_EQ(sixth.y(i), first.y(i)) << i;
+    EXPECT_EQ(sixth.variance(i), first.variance(i)) << i;
+  }
+}
+
 // Without a data or cycle folder dialog 180 asks: its group and type
 // refill the lists; Cancel changes nothing; a name reaches the reader cut
 // to four characters.

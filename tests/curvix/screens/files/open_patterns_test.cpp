@@ -200,12 +200,13 @@ TEST_F(CurvixOpenPatterns, AFailedOpeningKeepsTheLastProfileWhole) {
   EXPECT_EQ(crv::nperfiles, 6);
   EXPECT_TRUE(crv::profiles(6).alloc_ycalc);
   EXPECT_EQ(crv::profiles(6).ycalc.size(), 3);
-  // A profile it loaded: its arrays for the use (above five profiles
-  // "DATA", which drops the sigmas).
+  // A profile it loaded: above five profiles without its calculated
+  // curve, its sigmas kept (they are the file's).
   crv::open_pattern_files(write_xy("kept.xy", grid(10, 5)));
   ASSERT_EQ(crv::nperfiles, 7);
   EXPECT_TRUE(crv::profiles(6).alloc_ycalc);
-  EXPECT_FALSE(crv::profiles(7).alloc_variance);
+  EXPECT_FALSE(crv::profiles(7).alloc_ycalc);
+  EXPECT_TRUE(crv::profiles(7).alloc_variance);
   EXPECT_TRUE(crv::profiles(7).alloc_y);
 }
 
