@@ -46,6 +46,10 @@ struct Atom_Row {
   // The cells the label and the type were read from ("Atom # 3, column
   // Label"), for a refusal of a blank one to name.
   std::string label_cell, typ_cell;
+  // The first of the row's integer cells (Mag. Rot., Prog. Vec., Species,
+  // Ndvk, a wave's Dep and Dvek) that held no whole number, for a refusal
+  // to name; "" when they all did.
+  std::string integer_cell;
   int n_t = 0, spc = 0, mag = 0, vek = 0, nki = 0;
   int option = 1;                     // thermal / form-factor choice shown (from 1)
   std::array<Grid_Value, 65> slot{};  // slot s at [s]

@@ -112,6 +112,9 @@ std::string store_magnetic_atoms(int phase, const Magnetic_Atoms& g) {
       if (r.nki < 0 || r.nki > limits::n_waves)
         return "Ndvk: atom " + r.label + " has " + std::to_string(r.nki) + " displacement waves; at most " +
                std::to_string(limits::n_waves) + " fit the atom's parameters";
+  }
+  if (Grid_Value u; !integers_read(rows, &u)) return naming_cell("Some Cells are undefined", u);
+  if (g.kind == 15) {
     // A wave's Dep names one of the phase's displacement matrices (0 leaves
     // the wave out), as the reader takes it: never a file it refuses.
     const int depmat = phase_state.depmat(phase);

@@ -62,6 +62,7 @@ Symmetry_Mode_Atoms fill_symmetry_mode_atoms(int phase) {
 std::string store_symmetry_mode_atoms(int phase, const Symmetry_Mode_Atoms& g) {
   if (Grid_Value u; !rows_defined(g.atoms.atoms, mode_atoms_shown, &u))
     return naming_cell("Some cells are undefined (II)", u);
+  if (Grid_Value u; !integers_read(g.atoms.atoms, &u)) return naming_cell("Some cells are undefined (II)", u);
   // A blank label is a line the control-file reader stops at.
   const auto blank = [](std::string_view text) { return rt::len_trim(text) == 0; };
   for (const Vector_Row& v : g.vectors) {

@@ -1,0 +1,199 @@
+// Rows a count adds, as the user fills them: every cell of the new row
+// typed (its boxes ticked, its choices chosen), OK, saved, the file opened
+// again and the dialog shows what was typed; the count lowered to 0, OK,
+// saved, and the file holds none.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dossel/screens/atom_dialog_frame.h"
+#include "platform/gui/dialogs.h"
+#include "tests/dossel/screens/atom_grids_fixture.h"
+
+namespace {
+
+using namespace atom_grids_test;
+using klvr_gui_test::Modal;
+
+void then(std::function<void(Modal&)> act) { klvr_gui_test::on_next_modal(std::move(act)); }
+
+// One cell of the new rows: a text typed (a number, a label), a box ticked
+// or a choice made; and what the cell shows once the file is read again
+// (the text typed when empty).
+struct Cell {
+  enum Kind { text, box, choice } kind;
+  int grid, column, row;
+  std::string typed;  // the text, or the position of the choice
+  std::string shown = {};
+};
+
+Cell typed(int grid, int column, int row, std::string text, std::string shown = {}) {
+  return {Cell::text, grid, column, row, std::move(text), std::move(shown)};
+}
+Cell ticked(int grid, int column, int row) { return {Cell::box, grid, column, row, ""}; }
+Cell chosen(int grid, int column, int row, int position) {
+  return {Cell::choice, grid, column, row, std::to_string(position)};
+}
+
+// Value cells and their boxes in a run of columns (value, box, value, ...)
+// of one row, each value k * 0.125 from first on (exact in every format
+// the files write).
+void values_and_boxes(std::vector<Cell>& cells, int grid, int row, int first_column, int count, int first = 1) {
+  for (int k = 0; k < count; ++k) {
+    const int c = first_column + 2 * k;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.5f", 0.125 * (first + k));
+    cells.push_back(typed(grid, c, row, text));
+    cells.push_back(ticked(grid, c + 1, row));
+  }
+}
+
+struct Row_Case {
+  std::string name;
+  std::string file;
+  std::function<void()> open_dialog;
+  int spin = 0;   // the count
+  int count = 0;  // raised to
+  // Typed in this order, each stage after the dialog took the one before
+  // (a choice that adds rows to another grid comes first).
+  std::vector<std::vector<Cell>> stages;
+};
+
+class New_Rows : public Atom_Grids {
+ protected:
+  void fill(Modal& m, const Cell& c) {
+    switch (c.kind) {
+      case Cell::text: m.set_cell(c.grid, c.column, c.row, c.typed); break;
+      case Cell::box: m.tick_cell(c.grid, c.column, c.row, true); break;
+      case Cell::choice: m.choose_cell_option(c.grid, c.column, c.row, std::stoi(c.typed)); break;
+    }
+  }
+  static void expect_shown(Modal& m, const Cell& c) {
+    SCOPED_TRACE("grid " + std::to_string(c.grid) + ", column " + std::to_string(c.column) + ", row " +
+                 std::to_string(c.row));
+    switch (c.kind) {
+      case Cell::text: EXPECT_EQ(m.cell_text(c.grid, c.column, c.row), c.shown.empty() ? c.typed : c.shown); break;
+      case Cell::box: EXPECT_TRUE(m.cell_checked(c.grid, c.column, c.row)); break;
+      case Cell::choice: EXPECT_EQ(m.cell_option(c.grid, c.column, c.row), std::stoi(c.typed)); break;
+    }
+  }
+
+  void run_case(const Row_Case& c) {
+    SCOPED_TRACE(c.name);
+    open(c.file);
+    then([&c](Modal& m) { m.set_spin(c.spin, c.count); });
+    for (std::size_t s = 0; s < c.stages.size(); ++s)
+      then([this, &c, s](Modal& m) {
+        for (const Cell& cell : c.stages[s]) fill(m, cell);
+        if (s + 1 == c.stages.size()) m.press_button(gui::dialog_ok);
+      });
+    c.open_dialog();
+    reopen();
+    then([&c](Modal& m) {
+      EXPECT_EQ(m.spin_value(c.spin), c.count);
+      for (const auto& stage : c.stages)
+        for (const Cell& cell : stage) expect_shown(m, cell);
+      m.set_spin(c.spin, 0);
+    });
+    then([](Modal& m) { m.press_button(gui::dialog_ok); });
+    c.open_dialog();
+    reopen();
+    then([&c](Modal& m) {
+      EXPECT_EQ(m.spin_value(c.spin), 0);
+      m.press_button(gui::dialog_cancel);
+    });
+    c.open_dialog();
+    dossel::dossel_end();
+  }
+};
+
+// The magnetic dialogs: the atom's integers (Mag. Rot., Prog. Vec., the
+// waves' Dep and Dvek) stay the integers typed whatever is typed after
+// them in the row.
+std::vector<Row_Case> magnetic_cases() {
+  std::vector<Row_Case> out;
+  const auto atom = [] { open_atom_grid(1); };
+  {
+    Row_Case c{"moments", "magnetic_jbt1_cw.pcr", atom, 1356, 3, {{}}};
+    auto& s = c.stages[0];
+    s = {typed(1357, 1, 3, "Co3"), typed(1357, 2, 3, "MCO2"), typed(1357, 3, 3, "1"), typed(1357, 4, 3, "1")};
+    values_and_boxes(s, 1357, 3, 5, 5);
+    values_and_boxes(s, 1358, 3, 1, 7, 6);
+    values_and_boxes(s, 1272, 3, 1, 3, 13);
+    out.push_back(c);
+  }
+  {
+    // Mag + Aniso: the new atom's rows are the third of both grids.
+    Row_Case c{"nuclear and magnetic", "magnetic_jbt10_cw.pcr", atom, 1356, 5, {{chosen(1362, 15, 5, 4)}, {}}};
+    auto& s = c.stages[1];
+    s = {typed(1362, 1, 5, "Co5"), typed(1362, 2, 5, "MCO2"), typed(1362, 3, 5, "2"), typed(1362, 4, 5, "3")};
+    values_and_boxes(s, 1362, 5, 5, 5);
+    s.push_back(typed(1362, 16, 5, "1"));
+    values_and_boxes(s, 1363, 3, 1, 7, 6);
+    values_and_boxes(s, 1364, 3, 1, 6, 13);
+    out.push_back(c);
+  }
+  {
+    // Mag + Aniso with one wave: the third rows of the magnetic and
+    // thermal grids, the fourth of the waves.
+    Row_Case c{"waves", "magnetic_jbt15_cw.pcr", atom, 1356, 5, {{chosen(1365, 15, 5, 4), typed(1365, 16, 5, "1")}, {}}};
+    auto& s = c.stages[1];
+    s = {typed(1365, 1, 5, "Co5"), typed(1365, 2, 5, "MCO2"), typed(1365, 3, 5, "1"), typed(1365, 4, 5, "2")};
+    values_and_boxes(s, 1365, 5, 5, 5);
+    values_and_boxes(s, 1366, 3, 1, 7, 6);
+    values_and_boxes(s, 1367, 3, 1, 6, 13);
+    values_and_boxes(s, 1368, 4, 1, 7, 19);
+    s.push_back(typed(1368, 15, 4, "1"));
+    s.push_back(typed(1368, 16, 4, "2"));
+    out.push_back(c);
+  }
+  return out;
+}
+
+TEST_F(New_Rows, MagneticAtomsTypedInANewRowAreSavedAsTyped) {
+  for (const Row_Case& c : magnetic_cases()) run_case(c);
+}
+
+// An integer cell holding no whole number (a real, letters, nothing) is
+// refused by its cell, the dialog stays and nothing is stored: it was
+// stored as 0.
+TEST_F(New_Rows, AnIntegerCellWithoutAWholeNumberIsRefusedByItsCell) {
+  struct Case {
+    const char* file;
+    int grid, column, row;
+    const char* typed;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"magnetic_jbt1_cw.pcr", 1357, 3, 1, "1.5", "Some Cells are undefined: Atom # 1, column Mag. Rot."},
+      {"magnetic_jbt1_cw.pcr", 1357, 4, 2, "", "Some Cells are undefined: Atom # 2, column Prog. Vec."},
+      {"magnetic_jbt10_cw.pcr", 1362, 16, 3, "one", "Some Cells are undefined: Atom # 3, column Species"},
+      {"magnetic_jbt15_cw.pcr", 1365, 16, 2, "0.5", "Some Cells are undefined: Atom # 2, column Ndvk"},
+      {"magnetic_jbt15_cw.pcr", 1368, 15, 2, "1.0", "Some Cells are undefined: Atom # 1, column Dep"},
+      {"magnetic_jbt15_cw.pcr", 1368, 16, 3, "x", "Some Cells are undefined: Atom # 3, column Dvek"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ", " + c.refusal);
+    open(c.file);
+    const std::string before = saved("before.pcr");
+    std::string message;
+    then([&c](Modal& m) {
+      m.set_cell(c.grid, c.column, c.row, c.typed);
+      m.press_button(gui::dialog_ok);
+    });
+    then([&message](Modal& m) {
+      message = m.text();
+      m.press("OK");
+    });
+    then([](Modal& m) {
+      EXPECT_TRUE(m.visible());
+      m.press_button(gui::dialog_cancel);
+    });
+    open_atom_grid(1);
+    EXPECT_EQ(message, c.refusal);
+    EXPECT_EQ(saved("after.pcr"), before);
+    dossel::dossel_end();
+  }
+}
+
+}  // namespace
