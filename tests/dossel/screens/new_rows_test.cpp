@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "dossel/screens/atom_dialog_frame.h"
+#include "dossel/screens/job_screens.h"
 #include "platform/gui/dialogs.h"
+#include "refinement/state/tail_state.h"
 #include "tests/dossel/screens/atom_grids_fixture.h"
 
 namespace {
@@ -26,6 +28,19 @@ struct Cell {
   std::string typed;  // the text, or the position of the choice
   std::string shown = {};
 };
+
+// The dialog, confirmed, refuses: its box (the text kept), then Cancel on
+// the dialog, which stays on the screen.
+void refused_then_cancelled(std::string* message) {
+  then([message](Modal& m) {
+    *message = m.text();
+    m.press("OK");
+  });
+  then([](Modal& m) {
+    EXPECT_TRUE(m.visible());
+    m.press_button(gui::dialog_cancel);
+  });
+}
 
 Cell typed(int grid, int column, int row, std::string text, std::string shown = {}) {
   return {Cell::text, grid, column, row, std::move(text), std::move(shown)};
@@ -181,16 +196,134 @@ TEST_F(New_Rows, AnIntegerCellWithoutAWholeNumberIsRefusedByItsCell) {
       m.set_cell(c.grid, c.column, c.row, c.typed);
       m.press_button(gui::dialog_ok);
     });
-    then([&message](Modal& m) {
-      message = m.text();
-      m.press("OK");
-    });
-    then([](Modal& m) {
-      EXPECT_TRUE(m.visible());
-      m.press_button(gui::dialog_cancel);
-    });
+    refused_then_cancelled(&message);
     open_atom_grid(1);
     EXPECT_EQ(message, c.refusal);
+    EXPECT_EQ(saved("after.pcr"), before);
+    dossel::dossel_end();
+  }
+}
+
+// ---- the switch list of the annealing options
+
+// A search job whose phase takes its moments from four basis functions,
+// coefficients 3 and 4 switched between real and imaginary.
+std::string basis_search_job(const std::string& switches) {
+  std::string text = klvr_test::read_file(corpus("pattern_loop_cry3.pcr"));
+  const auto replace = [&text](const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  replace("   1   0   0   0   0   0   0          0.0000   0   0\n",
+          "   0   0   0   1  -2   0   0          0.0000   0   0\n");
+  replace("F m -3 m                 <--Space group symbol\n"
+          "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+          "Na1    NA      0.00000  0.00000  0.00000  0.50000   0.02083   0   0   0    0  \n"
+          "                  0.00     0.00     0.00     0.00      0.00\n",
+          "P 1                      <--Space group symbol for hkl generation\n"
+          "! Nsym   Cen  Laue Ireps N_Bas\n"
+          "     1     1     1     1     4\n"
+          "! Real(0)-Imaginary(1) indicator for Ci\n"
+          "  0  0  0  0\n"
+          "!\n"
+          "SYMM x,y,z\n"
+          "BASR 1 0 0 0 1 0 0 0 1 1 1 1\n"
+          "!\n");
+  replace("! ISwap     Var-Real/Imag\n       0       0\n", "! ISwap     Var-Real/Imag\n" + switches);
+  return text;
+}
+
+class Switch_List : public New_Rows {
+ protected:
+  void open_job(const std::string& switches) {
+    klvr_test::write_file(home_ / "search.pcr", basis_search_job(switches));
+    klvr_test::write_file(home_ / "data3.int", "");
+    ASSERT_TRUE(start(home_, {"search"}));
+    ASSERT_TRUE(session.has_model);
+  }
+  // The annealing options from the General Information, acted on; OK in
+  // both dialogs.
+  static void annealing_options(std::vector<std::function<void(Modal&)>> acts) {
+    then([](Modal& m) { m.press_button(1040); });
+    for (auto& act : acts) then(std::move(act));
+    then([](Modal& m) { m.press_button(gui::dialog_ok); });
+    edit_general_information();
+  }
+  // The lines from the switch count on.
+  std::vector<std::string> switch_lines() {
+    saved();
+    const auto now = klvr_test::read_lines(home_ / "saved.pcr");
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < now.size(); ++i)
+      if (now[i] == "! ISwap     Var-Real/Imag")
+        for (std::size_t j = i + 1; j < now.size() && now[j].find("2Th1/TOF1") == std::string::npos; ++j)
+          out.push_back(now[j]);
+    return out;
+  }
+};
+
+// The list holds the numbers of the coefficients switched: the dialog
+// shows them, a row added takes the number typed, and a count lowered
+// to 0 leaves neither count nor list.
+TEST_F(Switch_List, TheDialogShowsAndSavesTheCoefficientsTheFileNames) {
+  open_job("       0       2\n! Coefficients for Real/Imag switch\n       3       4\n");
+  annealing_options({[](Modal& m) {
+    EXPECT_EQ(m.spin_value(1230), 2);
+    EXPECT_EQ(m.cell_text(1231, 1, 1), "3");
+    EXPECT_EQ(m.cell_text(1231, 1, 2), "4");
+    m.press_button(gui::dialog_ok);
+  }});
+  EXPECT_EQ(switch_lines(), (std::vector<std::string>{"       0       2", "! Coefficients for Real/Imag switch",
+                                                      "       3       4"}));
+  annealing_options({[](Modal& m) { m.set_spin(1230, 3); },
+                     [](Modal& m) {
+                       EXPECT_EQ(m.cell_text(1231, 1, 3), "");
+                       m.set_cell(1231, 1, 3, "1");
+                       m.press_button(gui::dialog_ok);
+                     }});
+  reopen();
+  EXPECT_EQ(ts::tail_state.var_real_imag, 3);
+  EXPECT_EQ(switch_lines(), (std::vector<std::string>{"       0       3", "! Coefficients for Real/Imag switch",
+                                                      "       3       4       1"}));
+  annealing_options({[](Modal& m) {
+                       EXPECT_EQ(m.cell_text(1231, 1, 3), "1");
+                       m.set_spin(1230, 0);
+                     },
+                     [](Modal& m) {
+                       EXPECT_FALSE(m.enabled(1231));
+                       m.press_button(gui::dialog_ok);
+                     }});
+  reopen();
+  EXPECT_EQ(ts::tail_state.var_real_imag, 0);
+  EXPECT_EQ(switch_lines(), (std::vector<std::string>{"       0       0"}));
+}
+
+// A row that names no coefficient (nothing, a real, a number beyond the
+// twelve a phase holds) is refused by its row; the dialog stays and
+// nothing is stored.
+TEST_F(Switch_List, ARowNamingNoCoefficientIsRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "Coefficient #3 of the Real/Imag switch: no coefficient number (1 to 12)"},
+      {"2.5", "Coefficient #3 of the Real/Imag switch: no coefficient number (1 to 12)"},
+      {"13", "Coefficient #3 of the Real/Imag switch: no coefficient number (1 to 12)"},
+      {"0", "Coefficient #3 of the Real/Imag switch: no coefficient number (1 to 12)"},
+  };
+  for (const auto& [typed, refusal] : cases) {
+    SCOPED_TRACE(typed);
+    open_job("       0       2\n! Coefficients for Real/Imag switch\n       3       4\n");
+    const std::string before = saved("before.pcr");
+    std::string message;
+    then([](Modal& m) { m.press_button(1040); });
+    then([](Modal& m) { m.set_spin(1230, 3); });
+    then([typed](Modal& m) {
+      m.set_cell(1231, 1, 3, typed);
+      m.press_button(gui::dialog_ok);
+    });
+    refused_then_cancelled(&message);
+    then([](Modal& m) { m.press_button(gui::dialog_ok); });
+    edit_general_information();
+    EXPECT_EQ(message, refusal);
     EXPECT_EQ(saved("after.pcr"), before);
     dossel::dossel_end();
   }
