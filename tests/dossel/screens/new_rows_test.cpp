@@ -51,24 +51,31 @@ Cell chosen(int grid, int column, int row, int position) {
 }
 
 // Value cells and their boxes in a run of columns (value, box, value, ...)
-// of one row, each value k * 0.125 from first on (exact in every format
-// the files write).
-void values_and_boxes(std::vector<Cell>& cells, int grid, int row, int first_column, int count, int first = 1) {
+// of one row, the k-th value step * (first + k) (multiples of 0.125 are
+// exact in every format the files write; betas take 0.001).
+void values_and_boxes(std::vector<Cell>& cells, int grid, int row, int first_column, int count, int first = 1,
+                      double step = 0.125, int decimals = 5) {
   for (int k = 0; k < count; ++k) {
     const int c = first_column + 2 * k;
     char text[32];
-    std::snprintf(text, sizeof text, "%.5f", 0.125 * (first + k));
+    std::snprintf(text, sizeof text, "%.*f", decimals, step * (first + k));
     cells.push_back(typed(grid, c, row, text));
     cells.push_back(ticked(grid, c + 1, row));
   }
+}
+void betas_and_boxes(std::vector<Cell>& cells, int grid, int row, int count = 6) {
+  values_and_boxes(cells, grid, row, 1, count, 1, 0.001);
 }
 
 struct Row_Case {
   std::string name;
   std::string file;
   std::function<void()> open_dialog;
-  int spin = 0;   // the count
-  int count = 0;  // raised to
+  // The counts raised, then lowered to 0 (or to the least the job takes).
+  struct Count {
+    int spin, raised, lowered = 0;
+  };
+  std::vector<Count> counts;
   // Typed in this order, each stage after the dialog took the one before
   // (a choice that adds rows to another grid comes first).
   std::vector<std::vector<Cell>> stages;
@@ -77,6 +84,8 @@ struct Row_Case {
 class New_Rows : public Atom_Grids {
  protected:
   void fill(Modal& m, const Cell& c) {
+    // A grid the dialog keeps disabled takes no key.
+    EXPECT_TRUE(m.enabled(c.grid)) << "grid " << c.grid;
     switch (c.kind) {
       case Cell::text: m.set_cell(c.grid, c.column, c.row, c.typed); break;
       case Cell::box: m.tick_cell(c.grid, c.column, c.row, true); break;
@@ -96,7 +105,9 @@ class New_Rows : public Atom_Grids {
   void run_case(const Row_Case& c) {
     SCOPED_TRACE(c.name);
     open(c.file);
-    then([&c](Modal& m) { m.set_spin(c.spin, c.count); });
+    then([&c](Modal& m) {
+      for (const auto& n : c.counts) m.set_spin(n.spin, n.raised);
+    });
     for (std::size_t s = 0; s < c.stages.size(); ++s)
       then([this, &c, s](Modal& m) {
         for (const Cell& cell : c.stages[s]) fill(m, cell);
@@ -105,16 +116,16 @@ class New_Rows : public Atom_Grids {
     c.open_dialog();
     reopen();
     then([&c](Modal& m) {
-      EXPECT_EQ(m.spin_value(c.spin), c.count);
+      for (const auto& n : c.counts) EXPECT_EQ(m.spin_value(n.spin), n.raised) << n.spin;
       for (const auto& stage : c.stages)
         for (const Cell& cell : stage) expect_shown(m, cell);
-      m.set_spin(c.spin, 0);
+      for (const auto& n : c.counts) m.set_spin(n.spin, n.lowered);
     });
     then([](Modal& m) { m.press_button(gui::dialog_ok); });
     c.open_dialog();
     reopen();
     then([&c](Modal& m) {
-      EXPECT_EQ(m.spin_value(c.spin), 0);
+      for (const auto& n : c.counts) EXPECT_EQ(m.spin_value(n.spin), n.lowered) << n.spin;
       m.press_button(gui::dialog_cancel);
     });
     c.open_dialog();
@@ -129,34 +140,34 @@ std::vector<Row_Case> magnetic_cases() {
   std::vector<Row_Case> out;
   const auto atom = [] { open_atom_grid(1); };
   {
-    Row_Case c{"moments", "magnetic_jbt1_cw.pcr", atom, 1356, 3, {{}}};
+    Row_Case c{"moments", "magnetic_jbt1_cw.pcr", atom, {{1356, 3}}, {{}}};
     auto& s = c.stages[0];
     s = {typed(1357, 1, 3, "Co3"), typed(1357, 2, 3, "MCO2"), typed(1357, 3, 3, "1"), typed(1357, 4, 3, "1")};
     values_and_boxes(s, 1357, 3, 5, 5);
     values_and_boxes(s, 1358, 3, 1, 7, 6);
-    values_and_boxes(s, 1272, 3, 1, 3, 13);
+    betas_and_boxes(s, 1272, 3, 3);
     out.push_back(c);
   }
   {
     // Mag + Aniso: the new atom's rows are the third of both grids.
-    Row_Case c{"nuclear and magnetic", "magnetic_jbt10_cw.pcr", atom, 1356, 5, {{chosen(1362, 15, 5, 4)}, {}}};
+    Row_Case c{"nuclear and magnetic", "magnetic_jbt10_cw.pcr", atom, {{1356, 5}}, {{chosen(1362, 15, 5, 4)}, {}}};
     auto& s = c.stages[1];
     s = {typed(1362, 1, 5, "Co5"), typed(1362, 2, 5, "MCO2"), typed(1362, 3, 5, "2"), typed(1362, 4, 5, "3")};
     values_and_boxes(s, 1362, 5, 5, 5);
     s.push_back(typed(1362, 16, 5, "1"));
     values_and_boxes(s, 1363, 3, 1, 7, 6);
-    values_and_boxes(s, 1364, 3, 1, 6, 13);
+    betas_and_boxes(s, 1364, 3);
     out.push_back(c);
   }
   {
     // Mag + Aniso with one wave: the third rows of the magnetic and
     // thermal grids, the fourth of the waves.
-    Row_Case c{"waves", "magnetic_jbt15_cw.pcr", atom, 1356, 5, {{chosen(1365, 15, 5, 4), typed(1365, 16, 5, "1")}, {}}};
+    Row_Case c{"waves", "magnetic_jbt15_cw.pcr", atom, {{1356, 5}}, {{chosen(1365, 15, 5, 4), typed(1365, 16, 5, "1")}, {}}};
     auto& s = c.stages[1];
     s = {typed(1365, 1, 5, "Co5"), typed(1365, 2, 5, "MCO2"), typed(1365, 3, 5, "1"), typed(1365, 4, 5, "2")};
     values_and_boxes(s, 1365, 5, 5, 5);
     values_and_boxes(s, 1366, 3, 1, 7, 6);
-    values_and_boxes(s, 1367, 3, 1, 6, 13);
+    betas_and_boxes(s, 1367, 3);
     values_and_boxes(s, 1368, 4, 1, 7, 19);
     s.push_back(typed(1368, 15, 4, "1"));
     s.push_back(typed(1368, 16, 4, "2"));
@@ -165,8 +176,99 @@ std::vector<Row_Case> magnetic_cases() {
   return out;
 }
 
+// The nuclear, cone, rigid-block and symmetry-mode atoms, the
+// propagation vectors.
+std::vector<Row_Case> atom_cases() {
+  std::vector<Row_Case> out;
+  const auto atom = [] { open_atom_grid(1); };
+  {
+    // Anisotropic: the new atom's betas are the second row of the
+    // thermal grid (after the form factors of S1).
+    Row_Case c{"nuclear", "atoms_two_phases.pcr", atom, {{1356, 3}}, {{chosen(1353, 13, 3, 2)}, {}}};
+    auto& s = c.stages[1];
+    // Its B cell is locked (0): X, Y, Z and Occ.
+    s = {typed(1353, 1, 3, "Ca3"), typed(1353, 2, 3, "CA")};
+    values_and_boxes(s, 1353, 3, 3, 3);
+    values_and_boxes(s, 1353, 3, 11, 1, 5);
+    betas_and_boxes(s, 1354, 2);
+    out.push_back(c);
+  }
+  {
+    Row_Case c{"cone", "magnetic_cone.pcr", atom, {{1356, 2}}, {{}}};
+    auto& s = c.stages[0];
+    s = {typed(1360, 1, 2, "Co2"), typed(1360, 2, 2, "MCO2")};
+    values_and_boxes(s, 1360, 2, 3, 5);
+    values_and_boxes(s, 1440, 2, 1, 5, 6);
+    out.push_back(c);
+  }
+  {
+    // A symmetry-mode phase keeps one vector, and the vector its mode.
+    Row_Case c{"symmetry modes", "atoms_symmetry_modes.pcr", atom, {{1356, 2}, {1062, 4, 1}, {1061, 4, 1}}, {{}}};
+    auto& s = c.stages[0];
+    s = {typed(1028, 1, 2, "O2"), typed(1028, 2, 2, "O")};
+    values_and_boxes(s, 1028, 2, 3, 5);
+    for (const Cell& v : {typed(1065, 1, 4, "4"), typed(1065, 2, 4, "O2"), typed(1065, 3, 4, "GM5+"),
+                          typed(1065, 4, 4, "0.125000"), typed(1065, 5, 4, "0.250000"), typed(1065, 6, 4, "0.375000"),
+                          typed(1065, 7, 4, "0.500000"), typed(1066, 1, 4, "GM5+_1")})
+      s.push_back(v);
+    values_and_boxes(s, 1066, 4, 2, 1, 5, 0.125, 6);
+    s.push_back(typed(1066, 4, 4, "1"));
+    out.push_back(c);
+  }
+  {
+    // Fe1 is on vector 1.
+    Row_Case c{"propagation vectors", "magnetic_jbt1_cw.pcr", [] { edit_propagation_vectors(1); }, {{1347, 2, 1}}, {{}}};
+    values_and_boxes(c.stages[0], 1349, 2, 1, 3);
+    out.push_back(c);
+  }
+  return out;
+}
+
+TEST_F(New_Rows, AtomsAndVectorsTypedInANewRowAreSavedAsTyped) {
+  for (const Row_Case& c : atom_cases()) run_case(c);
+}
+
 TEST_F(New_Rows, MagneticAtomsTypedInANewRowAreSavedAsTyped) {
   for (const Row_Case& c : magnetic_cases()) run_case(c);
+}
+
+// A count lowered, or a number typed, that leaves an atom or a vector
+// naming what the phase no longer has is refused, the dialog stays and
+// nothing is stored: the file saved was one the reader refuses.
+TEST_F(New_Rows, ACountOrNumberLeavingANameWithoutItsObjectIsRefused) {
+  struct Case {
+    const char* file;
+    std::function<void()> open_dialog;
+    std::function<void(Modal&)> edit;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"magnetic_jbt1_cw.pcr", [] { edit_propagation_vectors(1); }, [](Modal& m) { m.set_spin(1347, 0); },
+       "Number of Propagation vectors: Prog. Vec. 1 of atom Fe1 names vector 1; the phase would have none"},
+      {"magnetic_jbt1_cw.pcr", [] { open_atom_grid(1); }, [](Modal& m) { m.set_cell(1357, 4, 2, "2"); },
+       "Prog. Vec. 2 of atom Mn2 names vector 2; the phase has vectors 1 .. 1"},
+      {"magnetic_jbt1_cw.pcr", [] { open_atom_grid(1); }, [](Modal& m) { m.set_cell(1357, 4, 1, "-1"); },
+       "Prog. Vec. -1 of atom Fe1 names vector 2; the phase has vectors 1 .. 1"},
+      {"magnetic_jbt15_cw.pcr", [] { open_atom_grid(1); }, [](Modal& m) { m.set_cell(1368, 16, 1, "4"); },
+       "Dvek of wave 1 of atom Fe1 names vector 4; the phase has vectors 1 .. 3"},
+      {"atoms_symmetry_modes.pcr", [] { open_atom_grid(1); }, [](Modal& m) { m.set_spin(1061, 2); },
+       "Mode Number 3 of Vector #3 is not one of the 2 symmetry modes"},
+      {"atoms_symmetry_modes.pcr", [] { open_atom_grid(1); }, [](Modal& m) { m.set_spin(1061, 0); },
+       "Mode Number 1 of Vector #1 is not one of the symmetry modes: the phase has none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    open(c.file);
+    const std::string before = saved("before.pcr");
+    std::string message;
+    then(c.edit);
+    then([](Modal& m) { m.press_button(gui::dialog_ok); });
+    refused_then_cancelled(&message);
+    c.open_dialog();
+    EXPECT_EQ(message, c.refusal);
+    EXPECT_EQ(saved("after.pcr"), before);
+    dossel::dossel_end();
+  }
 }
 
 // An integer cell holding no whole number (a real, letters, nothing) is
