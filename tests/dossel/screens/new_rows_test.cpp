@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "dossel/screens/atom_dialog_frame.h"
+#include "dossel/model/parameter_grids.h"
+#include "dossel/screens/grid_screens.h"
 #include "dossel/screens/job_screens.h"
 #include "platform/gui/dialogs.h"
+#include "refinement/state/global_state.h"
 #include "refinement/state/tail_state.h"
 #include "tests/dossel/screens/atom_grids_fixture.h"
 
@@ -102,9 +105,23 @@ class New_Rows : public Atom_Grids {
     }
   }
 
+  // A corpus file by its name, another job by its path in the sources
+  // (copied with the files of its folder).
+  void open_case(const std::string& file) {
+    // The reader wants the data files a job names to be there.
+    for (const char* name : {"data1.dat", "data2.dat", "data3.int"})
+      if (!fs::exists(home_ / name)) klvr_test::write_file(home_ / name, "");
+    if (file.find('/') == std::string::npos) return open(file);
+    const fs::path source = klvr_test::source_path(file);
+    for (const auto& e : fs::directory_iterator(source.parent_path()))
+      if (e.is_regular_file()) fs::copy_file(e.path(), home_ / e.path().filename(), fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(start(home_, {source.filename().string()}));
+    ASSERT_TRUE(session.has_model);
+  }
+
   void run_case(const Row_Case& c) {
     SCOPED_TRACE(c.name);
-    open(c.file);
+    open_case(c.file);
     then([&c](Modal& m) {
       for (const auto& n : c.counts) m.set_spin(n.spin, n.raised);
     });
@@ -224,6 +241,55 @@ std::vector<Row_Case> atom_cases() {
   return out;
 }
 
+// The rigid blocks, the pattern's background points and excluded regions,
+// the further parameters of a phase.
+std::vector<Row_Case> other_cases() {
+  std::vector<Row_Case> out;
+  {
+    // A free atom, and a block of one atom: the fifth row of the
+    // internal coordinates.
+    Row_Case c{"rigid blocks", "atoms_rigid_groups.pcr", [] { open_atom_grid(1); }, {{1411, 2}, {1409, 3}},
+               {{typed(1407, 2, 3, "1")}, {}}};
+    auto& s = c.stages[1];
+    s = {typed(1361, 1, 2, "Ow"), typed(1361, 2, 2, "O"), typed(1407, 1, 3, "S")};
+    values_and_boxes(s, 1361, 2, 3, 5);
+    values_and_boxes(s, 1407, 3, 3, 6, 6);
+    s.push_back(typed(1408, 1, 5, "S"));
+    values_and_boxes(s, 1408, 5, 2, 5, 12);
+    out.push_back(c);
+  }
+  {
+    Row_Case c{"excluded regions", "examples/nacl/nacl.pcr", [] { edit_excluded_regions(1); }, {{1181, 2}},
+               {{typed(1182, 1, 2, "100.00"), typed(1182, 2, 2, "110.00")}}};
+    out.push_back(c);
+  }
+  {
+    // Linear interpolation takes two points at the least.
+    // Two linear points in place of the polynomial first.
+    Row_Case c{"background points", "examples/nacl/nacl.pcr",
+               [] {
+                 if (ts::pattern_control.nba(1) == 0) store_background_kind(1, 2);
+                 edit_background_points(1);
+               },
+               {{1200, 3, 2}}, {{}}};
+    values_and_boxes(c.stages[0], 1201, 3, 2, 1, 800, 0.125, 3);
+    c.stages[0].insert(c.stages[0].begin(), typed(1201, 1, 3, "95.000"));
+    out.push_back(c);
+  }
+  {
+    // The TLS parameters of a rigid-body phase.
+    Row_Case c{"further parameters", "atoms_rigid_groups.pcr", [] { edit_further_parameters(1, 1); }, {{1274, 2}},
+               {{typed(1350, 1, 1, "Tx"), typed(1350, 2, 1, "0.1250"), ticked(1350, 3, 1), typed(1350, 1, 2, "Ty"),
+                 typed(1350, 2, 2, "0.2500"), ticked(1350, 3, 2)}}};
+    out.push_back(c);
+  }
+  return out;
+}
+
+TEST_F(New_Rows, BlocksPointsRegionsAndParametersTypedInANewRowAreSavedAsTyped) {
+  for (const Row_Case& c : other_cases()) run_case(c);
+}
+
 TEST_F(New_Rows, AtomsAndVectorsTypedInANewRowAreSavedAsTyped) {
   for (const Row_Case& c : atom_cases()) run_case(c);
 }
@@ -255,6 +321,12 @@ TEST_F(New_Rows, ACountOrNumberLeavingANameWithoutItsObjectIsRefused) {
        "Mode Number 3 of Vector #3 is not one of the 2 symmetry modes"},
       {"atoms_symmetry_modes.pcr", [] { open_atom_grid(1); }, [](Modal& m) { m.set_spin(1061, 0); },
        "Mode Number 1 of Vector #1 is not one of the symmetry modes: the phase has none"},
+      // Further parameters of a nuclear phase, which its file does not keep.
+      {"atoms_two_phases.pcr", [] { edit_further_parameters(1, 1); }, [](Modal& m) { m.set_spin(1274, 1); },
+       "Number of Parameters: the file keeps further parameters of a rigid-body phase (Jbt 4) only; Phase 1 has Jbt 0"},
+      // A free atom's label the reader takes for an atom of the block before.
+      {"atoms_rigid_groups.pcr", [] { open_atom_grid(1); }, [](Modal& m) { m.set_cell(1361, 1, 1, "O2"); },
+       "Free atom O2: a label with a digit other than 0 is read as an atom of a rigid block: Atom # 1, column Label"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refusal);
