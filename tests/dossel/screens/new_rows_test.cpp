@@ -473,6 +473,28 @@ TEST_F(Switch_List, TheDialogShowsAndSavesTheCoefficientsTheFileNames) {
   EXPECT_EQ(switch_lines(), (std::vector<std::string>{"       0       0"}));
 }
 
+// Without basis functions the list is not the file's (nor usable), and
+// the count lowered to 0 is stored all the same.
+TEST_F(Switch_List, ACountLoweredTo0IsSavedWithoutBasisFunctions) {
+  klvr_test::write_file(home_ / "search.pcr", klvr_test::read_file(corpus("pattern_loop_cry3.pcr")));
+  klvr_test::write_file(home_ / "data3.int", "");
+  ASSERT_TRUE(start(home_, {"search"}));
+  annealing_options({[](Modal& m) { m.set_spin(1230, 3); },
+                     [](Modal& m) {
+                       EXPECT_FALSE(m.enabled(1231));
+                       m.press_button(gui::dialog_ok);
+                     }});
+  reopen();
+  EXPECT_EQ(switch_lines(), (std::vector<std::string>{"       0       3"}));
+  annealing_options({[](Modal& m) {
+                       EXPECT_EQ(m.spin_value(1230), 3);
+                       m.set_spin(1230, 0);
+                     },
+                     [](Modal& m) { m.press_button(gui::dialog_ok); }});
+  reopen();
+  EXPECT_EQ(switch_lines(), (std::vector<std::string>{"       0       0"}));
+}
+
 // A row that names no coefficient (nothing, a real, a number beyond the
 // twelve a phase holds) is refused by its row; the dialog stays and
 // nothing is stored.
