@@ -70,6 +70,34 @@ void betas_and_boxes(std::vector<Cell>& cells, int grid, int row, int count = 6)
   values_and_boxes(cells, grid, row, 1, count, 1, 0.001);
 }
 
+// A search job whose phase takes its moments from four basis functions,
+// coefficients 3 and 4 switched between real and imaginary.
+std::string basis_search_job(const std::string& switches) {
+  std::string text = klvr_test::read_file(corpus("pattern_loop_cry3.pcr"));
+  const auto replace = [&text](const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  replace("   1   0   0   0   0   0   0          0.0000   0   0\n",
+          "   0   0   0   1  -2   0   0          0.0000   0   0\n");
+  replace("F m -3 m                 <--Space group symbol\n"
+          "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
+          "Na1    NA      0.00000  0.00000  0.00000  0.50000   0.02083   0   0   0    0  \n"
+          "                  0.00     0.00     0.00     0.00      0.00\n",
+          "P 1                      <--Space group symbol for hkl generation\n"
+          "! Nsym   Cen  Laue Ireps N_Bas\n"
+          "     1     1     1     1     4\n"
+          "! Real(0)-Imaginary(1) indicator for Ci\n"
+          "  0  0  0  0\n"
+          "!\n"
+          "SYMM x,y,z\n"
+          "BASR 1 0 0 0 1 0 0 0 1 1 1 1\n"
+          "!\n");
+  replace("! ISwap     Var-Real/Imag\n       0       0\n", "! ISwap     Var-Real/Imag\n" + switches);
+  return text;
+}
+
 struct Row_Case {
   std::string name;
   std::string file;
@@ -82,6 +110,7 @@ struct Row_Case {
   // Typed in this order, each stage after the dialog took the one before
   // (a choice that adds rows to another grid comes first).
   std::vector<std::vector<Cell>> stages;
+  std::string text = {};  // the file's text, when it is written here
 };
 
 class New_Rows : public Atom_Grids {
@@ -111,6 +140,11 @@ class New_Rows : public Atom_Grids {
     // The reader wants the data files a job names to be there.
     for (const char* name : {"data1.dat", "data2.dat", "data3.int"})
       if (!fs::exists(home_ / name)) klvr_test::write_file(home_ / name, "");
+    if (fs::exists(home_ / file)) {
+      ASSERT_TRUE(start(home_, {file}));
+      ASSERT_TRUE(session.has_model);
+      return;
+    }
     if (file.find('/') == std::string::npos) return open(file);
     const fs::path source = klvr_test::source_path(file);
     for (const auto& e : fs::directory_iterator(source.parent_path()))
@@ -121,6 +155,7 @@ class New_Rows : public Atom_Grids {
 
   void run_case(const Row_Case& c) {
     SCOPED_TRACE(c.name);
+    if (!c.text.empty()) klvr_test::write_file(home_ / c.file, c.text);
     open_case(c.file);
     then([&c](Modal& m) {
       for (const auto& n : c.counts) m.set_spin(n.spin, n.raised);
@@ -163,6 +198,20 @@ std::vector<Row_Case> magnetic_cases() {
     values_and_boxes(s, 1357, 3, 5, 5);
     values_and_boxes(s, 1358, 3, 1, 7, 6);
     betas_and_boxes(s, 1272, 3, 3);
+    out.push_back(c);
+  }
+  {
+    // Moments from basis functions: the coefficients and the magnetic
+    // phase in the grid below the atoms.
+    Row_Case c{"basis functions", "basis.pcr", atom, {{1356, 1}}, {{}}};
+    auto& s = c.stages[0];
+    s = {typed(1357, 1, 1, "Co1"), typed(1357, 2, 1, "MCO2"), typed(1357, 3, 1, "1"), typed(1357, 4, 1, "0")};
+    values_and_boxes(s, 1357, 1, 5, 5);
+    values_and_boxes(s, 1272, 1, 1, 10, 6);
+    // The values only: what a search job keeps of the boxes is left to its
+    // own tests.
+    std::erase_if(s, [](const Cell& cell) { return cell.kind == Cell::box; });
+    c.text = basis_search_job("       0       0\n");
     out.push_back(c);
   }
   {
@@ -379,34 +428,6 @@ TEST_F(New_Rows, AnIntegerCellWithoutAWholeNumberIsRefusedByItsCell) {
 }
 
 // ---- the switch list of the annealing options
-
-// A search job whose phase takes its moments from four basis functions,
-// coefficients 3 and 4 switched between real and imaginary.
-std::string basis_search_job(const std::string& switches) {
-  std::string text = klvr_test::read_file(corpus("pattern_loop_cry3.pcr"));
-  const auto replace = [&text](const std::string& from, const std::string& to) {
-    const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from;
-    text.replace(at, from.size(), to);
-  };
-  replace("   1   0   0   0   0   0   0          0.0000   0   0\n",
-          "   0   0   0   1  -2   0   0          0.0000   0   0\n");
-  replace("F m -3 m                 <--Space group symbol\n"
-          "!Atom   Typ       X        Y        Z     Biso       Occ     In Fin N_t Spc /Codes\n"
-          "Na1    NA      0.00000  0.00000  0.00000  0.50000   0.02083   0   0   0    0  \n"
-          "                  0.00     0.00     0.00     0.00      0.00\n",
-          "P 1                      <--Space group symbol for hkl generation\n"
-          "! Nsym   Cen  Laue Ireps N_Bas\n"
-          "     1     1     1     1     4\n"
-          "! Real(0)-Imaginary(1) indicator for Ci\n"
-          "  0  0  0  0\n"
-          "!\n"
-          "SYMM x,y,z\n"
-          "BASR 1 0 0 0 1 0 0 0 1 1 1 1\n"
-          "!\n");
-  replace("! ISwap     Var-Real/Imag\n       0       0\n", "! ISwap     Var-Real/Imag\n" + switches);
-  return text;
-}
 
 class Switch_List : public New_Rows {
  protected:
