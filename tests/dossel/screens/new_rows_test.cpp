@@ -12,6 +12,8 @@
 #include "dossel/screens/job_screens.h"
 #include "platform/gui/dialogs.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/phase_model_state.h"
+#include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/tail_state.h"
 #include "tests/dossel/screens/atom_grids_fixture.h"
 
@@ -291,7 +293,7 @@ std::vector<Row_Case> atom_cases() {
 }
 
 // The rigid blocks, the pattern's background points and excluded regions,
-// the further parameters of a phase.
+// the further parameters of a phase, the size and shift rules.
 std::vector<Row_Case> other_cases() {
   std::vector<Row_Case> out;
   {
@@ -332,10 +334,44 @@ std::vector<Row_Case> other_cases() {
                  typed(1350, 2, 2, "0.2500"), ticked(1350, 3, 2)}}};
     out.push_back(c);
   }
+  // A third rule typed below the two of the size and the shift rules (a
+  // rule page takes two at the least: no count lowered).
+  const auto third_rule = [](int grid) {
+    std::vector<Cell> s;
+    const char* n[] = {"1", "1", "0", "2", "0"};
+    for (int c = 1; c <= 5; ++c) s.push_back(typed(grid, c, 3, n[c - 1]));
+    s.push_back(typed(grid, 6, 3, "0.12500"));
+    s.push_back(ticked(grid, 7, 3));
+    return s;
+  };
+  out.push_back({"size rules", "examples/nacl/nacl.pcr",
+                 [] {
+                   if (ts::phase_pattern_state.size_model(1) == 0) {
+                     ts::phase_pattern_state.size_model(1) = -2;
+                     for (int r = 0; r < 2; ++r)
+                       ts::phase_model_state.size_cond_n(1)[static_cast<std::size_t>(r)] = {1, 0, 0, 2, r};
+                   }
+                   edit_size_strain_parameters(1, 1);
+                 },
+                 {},
+                 {third_rule(1387)}});
+  out.push_back({"shift rules", "examples/nacl/nacl.pcr",
+                 [] {
+                   if (ts::phase_model_state.mods(1) == 0) {
+                     ts::phase_control.sol(1) = 1;
+                     ts::phase_control.more(1) = 1;
+                     ts::phase_model_state.mods(1) = -2;
+                     for (int r = 0; r < 2; ++r)
+                       ts::phase_model_state.shift_cond_n(1)[static_cast<std::size_t>(r)] = {1, 0, 0, 2, r};
+                   }
+                   edit_hkl_shifts(1, 1);
+                 },
+                 {},
+                 {third_rule(1277)}});
   return out;
 }
 
-TEST_F(New_Rows, BlocksPointsRegionsAndParametersTypedInANewRowAreSavedAsTyped) {
+TEST_F(New_Rows, BlocksPointsRegionsParametersAndRulesTypedInANewRowAreSavedAsTyped) {
   for (const Row_Case& c : other_cases()) run_case(c);
 }
 
