@@ -83,6 +83,15 @@ bool rows_defined(const std::vector<Atom_Row>& rows, const Shown_Slots& shown, G
   return true;
 }
 
+bool integers_read(const std::vector<Atom_Row>& rows, Grid_Value* undefined) {
+  for (const Atom_Row& r : rows)
+    if (!r.integer_cell.empty()) {
+      if (undefined) *undefined = {0.0f, 0.0f, false, r.integer_cell};
+      return false;
+    }
+  return true;
+}
+
 bool store_atom_rows(int phase, const std::vector<Atom_Row>& rows, unsigned fields, const Shown_Slots& shown,
                      const std::vector<Sash_Object>* sash, std::string& message) {
   const int first = first_atom(phase);
@@ -185,6 +194,7 @@ Nuclear_Atoms fill_nuclear_atoms(int phase) {
 
 std::string store_nuclear_atoms(int phase, const Nuclear_Atoms& g) {
   if (Grid_Value u; !rows_defined(g.atoms, nuclear_shown, &u)) return naming_cell("Some cells are undefined (II)", u);
+  if (Grid_Value u; !integers_read(g.atoms, &u)) return naming_cell("Some cells are undefined (II)", u);
   std::vector<Sash_Object> sash;
   std::size_t k = 0;
   for (const Atom_Row& r : g.atoms) {

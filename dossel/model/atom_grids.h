@@ -46,6 +46,10 @@ struct Atom_Row {
   // The cells the label and the type were read from ("Atom # 3, column
   // Label"), for a refusal of a blank one to name.
   std::string label_cell, typ_cell;
+  // The first of the row's integer cells (Mag. Rot., Prog. Vec., Species,
+  // Ndvk, a wave's Dep and Dvek) that held no whole number, for a refusal
+  // to name; "" when they all did.
+  std::string integer_cell;
   int n_t = 0, spc = 0, mag = 0, vek = 0, nki = 0;
   int option = 1;                     // thermal / form-factor choice shown (from 1)
   std::array<Grid_Value, 65> slot{};  // slot s at [s]
@@ -179,6 +183,15 @@ std::vector<int> magnetic_grid_atoms(const Magnetic_Atoms& g);
 std::vector<int> magnetic_thermal_atoms(const Magnetic_Atoms& g);
 std::vector<std::pair<int, int>> wave_grid_rows(const Magnetic_Atoms& g);
 std::string store_magnetic_atoms(int phase, const Magnetic_Atoms& g);
+// The first propagation vector an atom row of a phase of kind |Jbt| names
+// beyond the vectors of a phase that lists `listed` (their opposites after
+// them when minus_k), as the reader refuses it: by its Vek when it carries
+// a moment (every atom of |Jbt| 1, those of 10 and 15 but with N_t 0 or
+// 2), by the Dvek of a wave it carries (Dep not 0). The name of what names
+// it ("Prog. Vec. 2 of atom Co3 names vector 2"); "" when all fit.
+std::string vector_beyond(int kind, const Atom_Row& r, int listed, bool minus_k);
+// "vectors 1 .. n", or "none".
+std::string vectors_phrase(int vectors);
 
 // ---- entry routines, for the refinement-information dialog
 

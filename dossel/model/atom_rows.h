@@ -27,6 +27,10 @@ using Shown_Slots = std::function<bool(const Atom_Row&, int slot)>;
 // the control-file reader refuses).
 bool rows_defined(const std::vector<Atom_Row>& rows, const Shown_Slots& shown, Grid_Value* undefined = nullptr);
 
+// Whether every integer cell of the rows held a whole number; else the
+// first that did not into undefined, when given.
+bool integers_read(const std::vector<Atom_Row>& rows, Grid_Value* undefined = nullptr);
+
 // The rows into the phase (resized through the atom-list service); the
 // phase's "SASH" atoms take the records of sash in order, or keep their
 // own when sash is null. False with the message on a refusal, the model

@@ -67,8 +67,18 @@ struct Annealing_Options {
   bool interchange = false;
   int iswap = 0;
   int switch_count = 0;
-  std::vector<bool> switches;  // one per coefficient shown
+  // The switch list is the file's (written and read) only while phase 1
+  // takes its moments from basis functions.
+  bool switch_list_used = false;
+  // The numbers of the coefficients switched, one a row shown, as the file
+  // lists them; 0 for a row that held no whole number.
+  std::vector<int> switches;
 };
+// The most coefficients the basis functions of a phase have: the numbers
+// the switch list may hold run from 1 to this.
+int switch_coefficient_limit();
+// "Coefficient #k", the label of row k of the switch list.
+std::string switch_row_label(int k);
 // The most coefficients the model keeps in the real/imaginary switch list.
 int switch_list_size();
 Annealing_Options open_annealing_options();

@@ -85,6 +85,11 @@ void store_general_information(const General_Information& g) {
 
 int switch_list_size() { return tail_limits::real_imag_coefficients; }
 
+// A phase has at most 12 basis functions (N_Bas), each with its coefficient.
+int switch_coefficient_limit() { return 12; }
+
+std::string switch_row_label(int k) { return "Coefficient #" + std::to_string(k); }
+
 Annealing_Options open_annealing_options() {
   const Tail_State& t = tail_state;
   Annealing_Options a;
@@ -104,8 +109,9 @@ Annealing_Options open_annealing_options() {
   a.num_th_cyc = t.num_th_cyc;
   a.seed = t.seed_random > 0 ? t.seed_random : 0;
   a.switch_count = t.var_real_imag;
+  a.switch_list_used = run_control.nph >= 1 && phase_control.isy(1) == -2;
   for (int k = 0; k < std::clamp(t.var_real_imag, 0, switch_list_size()); ++k)
-    a.switches.push_back(t.real_imag_coefficients[static_cast<std::size_t>(k)] != 0);
+    a.switches.push_back(t.real_imag_coefficients[static_cast<std::size_t>(k)]);
   return a;
 }
 
@@ -113,6 +119,14 @@ std::string store_annealing_options(const Annealing_Options& a) {
   if (a.switch_count > switch_list_size())
     return "At most " + std::to_string(switch_list_size()) +
            " coefficients can be switched between real and pure imaginary";
+  // The list names coefficients by number, as the refinement program
+  // takes them.
+  if (a.switch_list_used)
+    for (int k = 1; k <= a.switch_count; ++k)
+      if (const int c = k <= static_cast<int>(a.switches.size()) ? a.switches[static_cast<std::size_t>(k - 1)] : 0;
+          c < 1 || c > switch_coefficient_limit())
+        return switch_row_label(k) + " of the Real/Imag switch: no coefficient number (1 to " +
+               std::to_string(switch_coefficient_limit()) + ")";
   Tail_State& t = tail_state;
   t.nalgor = chosen_code(annealing_algorithms, a.algorithm);
   t.init_conf = chosen_code(initial_configurations, a.initial_configuration);
@@ -127,14 +141,11 @@ std::string store_annealing_options(const Annealing_Options& a) {
   t.accept = a.accept;
   t.num_th_cyc = a.num_th_cyc;
   t.seed_random = a.seed;
-  // A count of 0 leaves the list as it is: it cannot be cleared here.
-  if (a.switch_count > 0) {
-    t.var_real_imag = a.switch_count;
-    for (int k = 0; k < a.switch_count; ++k) {
-      const bool on = k < static_cast<int>(a.switches.size()) && a.switches[static_cast<std::size_t>(k)];
-      t.real_imag_coefficients[static_cast<std::size_t>(k)] = on ? 1 : 0;
-    }
-  }
+  // A count of 0 clears the list.
+  t.var_real_imag = std::max(a.switch_count, 0);
+  for (int k = 0; k < switch_list_size(); ++k)
+    t.real_imag_coefficients[static_cast<std::size_t>(k)] =
+        k < t.var_real_imag && k < static_cast<int>(a.switches.size()) ? a.switches[static_cast<std::size_t>(k)] : 0;
   return {};
 }
 

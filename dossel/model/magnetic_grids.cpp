@@ -6,6 +6,7 @@
 
 #include "dossel/model/atom_grids.h"
 #include "dossel/model/atom_rows.h"
+#include "refinement/control_file/phase_sections.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
@@ -81,6 +82,21 @@ std::vector<std::pair<int, int>> wave_grid_rows(const Magnetic_Atoms& g) {
   return out;
 }
 
+std::string vector_beyond(int kind, const Atom_Row& r, int listed, bool minus_k) {
+  const int vectors = vectors_of_listed(listed, minus_k);
+  const bool moment = kind == 1 || ((kind == 10 || kind == 15) && r.n_t != 0 && r.n_t != 2);
+  if (const int last = last_vector_named(r.vek, listed, minus_k); moment && r.vek != 0 && last > vectors)
+    return "Prog. Vec. " + std::to_string(r.vek) + " of atom " + r.label + " names vector " + std::to_string(last);
+  if (kind == 15)
+    for (int w = 1; w <= std::min(r.nki, static_cast<int>(r.dep.size())); ++w)
+      if (const int dvek = r.dvek[static_cast<std::size_t>(w - 1)];
+          r.dep[static_cast<std::size_t>(w - 1)] != 0 && (dvek < 1 || dvek > vectors))
+        return "Dvek of wave " + std::to_string(w) + " of atom " + r.label + " names vector " + std::to_string(dvek);
+  return "";
+}
+
+std::string vectors_phrase(int vectors) { return vectors == 0 ? "none" : "vectors 1 .. " + std::to_string(vectors); }
+
 std::string store_magnetic_atoms(int phase, const Magnetic_Atoms& g) {
   // A row without its label or type first: the messages below name atoms
   // by their labels.
@@ -112,6 +128,9 @@ std::string store_magnetic_atoms(int phase, const Magnetic_Atoms& g) {
       if (r.nki < 0 || r.nki > limits::n_waves)
         return "Ndvk: atom " + r.label + " has " + std::to_string(r.nki) + " displacement waves; at most " +
                std::to_string(limits::n_waves) + " fit the atom's parameters";
+  }
+  if (Grid_Value u; !integers_read(rows, &u)) return naming_cell("Some Cells are undefined", u);
+  if (g.kind == 15) {
     // A wave's Dep names one of the phase's displacement matrices (0 leaves
     // the wave out), as the reader takes it: never a file it refuses.
     const int depmat = phase_state.depmat(phase);
@@ -121,6 +140,16 @@ std::string store_magnetic_atoms(int phase, const Magnetic_Atoms& g) {
           return "Dep: wave " + std::to_string(w) + " of atom " + r.label + " names displacement matrix " +
                  std::to_string(dep) + "; the phase has " +
                  (depmat == 0 ? std::string("none") : "1 .. " + std::to_string(depmat));
+  }
+  // Every vector an atom names is one of the phase's: the reader refuses
+  // any other.
+  if (g.kind != 5) {
+    const bool minus_k = phase_control.pm_k(phase) == 'Y';
+    const int vectors = phase_control.nvk(phase);
+    for (const Atom_Row& r : rows)
+      if (const std::string beyond = vector_beyond(g.kind, r, minus_k ? vectors / 2 : vectors, minus_k);
+          !beyond.empty())
+        return beyond + "; the phase has " + vectors_phrase(vectors);
   }
   const Shown_Slots shown = shown_for(g.kind);
   if (Grid_Value u; !rows_defined(rows, shown, &u)) return naming_cell("Some Cells are undefined", u);

@@ -62,6 +62,7 @@ Symmetry_Mode_Atoms fill_symmetry_mode_atoms(int phase) {
 std::string store_symmetry_mode_atoms(int phase, const Symmetry_Mode_Atoms& g) {
   if (Grid_Value u; !rows_defined(g.atoms.atoms, mode_atoms_shown, &u))
     return naming_cell("Some cells are undefined (II)", u);
+  if (Grid_Value u; !integers_read(g.atoms.atoms, &u)) return naming_cell("Some cells are undefined (II)", u);
   // A blank label is a line the control-file reader stops at.
   const auto blank = [](std::string_view text) { return rt::len_trim(text) == 0; };
   for (const Vector_Row& v : g.vectors) {
@@ -90,6 +91,11 @@ std::string store_symmetry_mode_atoms(int phase, const Symmetry_Mode_Atoms& g) {
   const int nm = static_cast<int>(g.modes.size());
   if (nm > limits::n_amplitudes_max)
     return "Number of Symmetry Modes: at most " + std::to_string(limits::n_amplitudes_max);
+  // Each vector belongs to one of the modes, as the reader takes it.
+  for (std::size_t i = 0; i < g.vectors.size(); ++i)
+    if (const int mode = g.vectors[i].v.nm; mode < 1 || mode > nm)
+      return "Mode Number " + std::to_string(mode) + " of Vector #" + std::to_string(i + 1) + " is not one of the " +
+             (nm == 0 ? std::string("symmetry modes: the phase has none") : std::to_string(nm) + " symmetry modes");
 
   std::vector<Atom_Row> rows = g.atoms.atoms;
   for (Atom_Row& r : rows)
@@ -141,6 +147,12 @@ std::string store_propagation_vectors(int phase, const Propagation_Vectors& g) {
   for (const auto& row : g.rows)
     for (const Grid_Value& v : row)
       if (!v.defined) return naming_cell("Some fields are undefined", v);
+  // The phase's atoms keep naming vectors of the list.
+  if (const int kind = std::abs(phase_control.jbt(phase)); kind == 1 || kind == 10 || kind == 15)
+    for (const Atom_Row& r : phase_atom_rows(phase))
+      if (const std::string beyond = vector_beyond(kind, r, n, g.minus_k); !beyond.empty())
+        return "Number of Propagation vectors: " + beyond + "; the phase would have " +
+               vectors_phrase(g.minus_k ? 2 * n : n);
   for (int v = 1; v <= n; ++v)
     for (int i = 1; i <= 3; ++i) {
       const Grid_Value& c = g.rows[static_cast<std::size_t>(v - 1)][static_cast<std::size_t>(i - 1)];

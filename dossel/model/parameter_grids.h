@@ -194,6 +194,10 @@ std::vector<std::string> further_parameter_names(int phase);
 // file reads a name as one word of at most nine characters before the
 // value, another name would spoil the file.
 std::string further_names_refusal(const std::vector<std::string>& names);
+// The file keeps further parameters for a rigid-body phase (|Jbt| 4), as
+// its TLS lines, and for a symmetry-mode phase (6), as its amplitudes: a
+// count for a phase of another kind is refused ("" when it is taken).
+std::string further_count_refusal(int phase, int count);
 // OK's store: the count (Furth and the last refined slot with it) and the
 // names as typed.
 void store_further_parameters(int phase, const std::vector<std::string>& names);

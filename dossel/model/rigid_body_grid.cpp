@@ -8,6 +8,7 @@
 #include "dossel/model/atom_grids.h"
 #include "dossel/model/atom_list.h"
 #include "dossel/model/atom_rows.h"
+#include "refinement/control_file/control_file.h"
 #include "refinement/state/global_state.h"
 
 namespace dossel {
@@ -123,6 +124,11 @@ Rigid_Atoms fill_rigid_body_atoms(int phase) {
 std::string store_rigid_body_atoms(int phase, const Rigid_Atoms& g) {
   if (Grid_Value u; !rows_defined(g.free, [](const Atom_Row&, int s) { return s <= 5; }, &u))
     return naming_cell("Some Cells are undefined in free atoms area", u);
+  // The reader tells a free atom from the atoms of a block by its label.
+  for (const Atom_Row& r : g.free)
+    if (!lacks_nonzero_digit(r.label))
+      return naming_cell("Free atom " + r.label + ": a label with a digit other than 0 is read as an atom of a rigid block",
+                         r.label_cell);
   std::size_t wanted = 0;
   for (const Rigid_Block& b : g.blocks) {
     for (const Grid_Value& v : b.centre)

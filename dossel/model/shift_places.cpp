@@ -84,6 +84,13 @@ std::string further_names_refusal(const std::vector<std::string>& names) {
   return {};
 }
 
+std::string further_count_refusal(int phase, int count) {
+  const int kind = std::abs(phase_control.jbt(phase));
+  if (count == 0 || kind == 4 || kind == 6) return {};
+  return "Number of Parameters: the file keeps further parameters of a rigid-body phase (Jbt 4) only; Phase " +
+         std::to_string(phase) + " has Jbt " + std::to_string(phase_control.jbt(phase));
+}
+
 void store_further_parameters(int phase, const std::vector<std::string>& names) {
   const int n = static_cast<int>(names.size());
   phase_control.furth(phase) = n;

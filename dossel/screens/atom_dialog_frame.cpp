@@ -52,6 +52,13 @@ Grid_Value get_value(int grid, int column, int row, float code) {
   return v;
 }
 
+int get_integer(int grid, int column, int row, std::string& bad_cell) {
+  gui::take_no_value();
+  const int value = gui::grid_get_cell_integer(grid, column, row);
+  if (gui::take_no_value() && bad_cell.empty()) bad_cell = grid_cell_name(grid, column, row);
+  return value;
+}
+
 void mark_value(int grid, int column, int row, bool refine, std::string_view format) {
   gui::take_no_value();
   const double value = gui::grid_get_cell_real(grid, column, row);

@@ -34,6 +34,9 @@ void put_value(int grid, int column, int row, const Grid_Value& v, std::string_v
 // The value cell and its box (column + 1); code is the model's codeword
 // the box acts on.
 Grid_Value get_value(int grid, int column, int row, float code);
+// An integer cell; one that holds no whole number reads 0 and names
+// itself in bad_cell when that is still empty.
+int get_integer(int grid, int column, int row, std::string& bad_cell);
 // A value cell holding a number is rewritten "refin" (box ticked) or
 // "fixed" (box cleared); an empty one is left alone.
 void mark_value(int grid, int column, int row, bool refine, std::string_view format = value_format);

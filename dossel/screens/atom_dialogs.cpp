@@ -203,7 +203,8 @@ std::vector<Atom_Row> Atoms_Part::read() const {
       a.slot[static_cast<std::size_t>(s)] =
           ad::get_value(atoms_, 2 * s + 1, r, a.slot[static_cast<std::size_t>(s)].code);
     a.option = gui::grid_get_cell_option(atoms_, 13, r);
-    if (model_.bond_valence) a.spc = gui::grid_get_cell_integer(atoms_, 14, r);
+    a.integer_cell.clear();
+    if (model_.bond_valence) a.spc = ad::get_integer(atoms_, 14, r, a.integer_cell);
     if (a.option == 2 || a.option == 3) {
       ++thermal_row;
       const int first = a.option == 2 ? 13 : 19, count = a.option == 2 ? 6 : 14;

@@ -63,12 +63,18 @@ bool ends(const gui::Message& m, int number) {
          (m.value1 == gui::dialog_ok || m.value1 == gui::dialog_cancel);
 }
 
+// Rows 1 to n of the switch list, each with the coefficient number the
+// model holds for it; a row beyond the model's list is left as it is
+// (empty when new). Usable while the list is the file's.
 void show_switch_rows(int n, const Annealing_Options& a) {
+  gui::dialog_enable(dialog146::switches, n != 0 && a.switch_list_used);
+  if (n == 0) return;
+  const int old = gui::grid_row_count(dialog146::switches);
   gui::grid_rows(dialog146::switches, n);
   for (int k = 1; k <= n; ++k) {
-    gui::grid_put_row_header(dialog146::switches, k, "Coefficient #" + std::to_string(k));
-    const bool on = k <= static_cast<int>(a.switches.size()) && a.switches[static_cast<std::size_t>(k - 1)];
-    gui::grid_put_cell_check(dialog146::switches, 1, k, on ? 1 : 0);
+    gui::grid_put_row_header(dialog146::switches, k, switch_row_label(k));
+    if (k <= static_cast<int>(a.switches.size()) && k > old)
+      gui::grid_put_cell_integer(dialog146::switches, 1, k, a.switches[static_cast<std::size_t>(k - 1)]);
   }
 }
 
@@ -100,6 +106,7 @@ void edit_annealing_options() {
   if (a.seed > 0) gui::dialog_put_integer(dialog146::seed, a.seed);
   if (a.switch_count != 0) {
     gui::dialog_put_integer(dialog146::switch_count, a.switch_count);
+    gui::grid_rows(dialog146::switches, 0);
     show_switch_rows(std::clamp(a.switch_count, 0, 50), a);
   }
   run_own_loop(dialog_annealing_options, [&](const gui::Message& m) {
@@ -109,11 +116,8 @@ void edit_annealing_options() {
       gui::dialog_put_string(dialog146::accept_label, gui::dialog_get_option(dialog146::algorithm) == 1
                                                           ? accept_percentage_label
                                                           : accept_step_label);
-    if (m.type == gui::msg_field_changed && m.value1 == dialog146::switch_count) {
-      const int n = gui::dialog_get_integer(dialog146::switch_count);
-      gui::dialog_enable(dialog146::switches, n != 0);
-      if (n != 0) show_switch_rows(n, a);
-    }
+    if (m.type == gui::msg_field_changed && m.value1 == dialog146::switch_count)
+      show_switch_rows(gui::dialog_get_integer(dialog146::switch_count), a);
     if (!ends(m, dialog_annealing_options)) return true;
     if (m.value1 == gui::dialog_cancel) return false;
     take_choice(dialog146::algorithm, a.algorithm, false);
@@ -135,9 +139,15 @@ void edit_annealing_options() {
     a.seed = gui::dialog_get_integer(dialog146::seed);
     gui::take_no_value();
     a.switch_count = gui::dialog_get_integer(dialog146::switch_count);
-    a.switches.clear();
-    for (int k = 1; k <= std::min(a.switch_count, gui::grid_row_count(dialog146::switches)); ++k)
-      a.switches.push_back(gui::grid_get_cell_check(dialog146::switches, 1, k) != 0);
+    // The list as shown while it is the file's; else as the model holds it.
+    if (a.switch_list_used) {
+      a.switches.clear();
+      for (int k = 1; k <= std::min(a.switch_count, gui::grid_row_count(dialog146::switches)); ++k) {
+        gui::take_no_value();
+        const int c = gui::grid_get_cell_integer(dialog146::switches, 1, k);
+        a.switches.push_back(gui::take_no_value() ? 0 : c);
+      }
+    }
     const std::string refused = store_annealing_options(a);
     if (!refused.empty()) {
       error_box(refused);

@@ -293,7 +293,17 @@ class Magnetic_Dialog {
       return;
     }
     for (int g : all_grids())
-      if (m.value1 == g) refine_checkbox_changed(m, 2, ad::value_format);
+      if (m.value1 == g && box_column(g, m.column)) refine_checkbox_changed(m, 2, ad::value_format);
+  }
+
+  // A value's refine box stands at its right; the integer columns (Mag.
+  // Rot. and Prog. Vec., Species, Ndvk, Dep and Dvek) and the choice have
+  // none, and a change of theirs leaves the cell at their left as it is.
+  bool box_column(int grid, int column) const {
+    if (column % 2 != 0) return false;
+    if (grid == l_.atoms) return column > l_.first_value && column <= l_.first_value + 9;
+    if (grid == l_.waves) return column <= 14;
+    return true;
   }
 
   void mark(int id) {
@@ -329,17 +339,18 @@ class Magnetic_Dialog {
       a.typ = rt::trim(gui::grid_get_cell_string(l_.atoms, 2, r));
       a.label_cell = grid_cell_name(l_.atoms, 1, r);
       a.typ_cell = grid_cell_name(l_.atoms, 2, r);
+      a.integer_cell.clear();
       if (l_.mag_column) {
-        a.mag = gui::grid_get_cell_integer(l_.atoms, l_.mag_column, r);
-        a.vek = gui::grid_get_cell_integer(l_.atoms, l_.mag_column + 1, r);
+        a.mag = ad::get_integer(l_.atoms, l_.mag_column, r, a.integer_cell);
+        a.vek = ad::get_integer(l_.atoms, l_.mag_column + 1, r, a.integer_cell);
       }
       for (int s = 1; s <= 5; ++s) {
         Grid_Value& v = a.slot[static_cast<std::size_t>(s)];
         v = ad::get_value(l_.atoms, l_.first_value + 2 * (s - 1), r, v.code);
       }
       if (l_.option_column) a.option = gui::grid_get_cell_option(l_.atoms, l_.option_column, r);
-      if (l_.dialog == 185) a.spc = gui::grid_get_cell_integer(l_.atoms, l_.extra_column, r);
-      if (l_.dialog == 189) a.nki = waves_of_row(r);
+      if (l_.dialog == 185) a.spc = ad::get_integer(l_.atoms, l_.extra_column, r, a.integer_cell);
+      if (l_.dialog == 189) a.nki = ad::get_integer(l_.atoms, l_.extra_column, r, a.integer_cell);
       g.atoms.push_back(std::move(a));
     }
     for (const Secondary& s : l_.secondary) {
@@ -364,8 +375,8 @@ class Magnetic_Dialog {
             Grid_Value& v = a.slot[static_cast<std::size_t>(c.slot)];
             v = ad::get_value(l_.waves, c.column, row, v.code);
           }
-          a.dep[static_cast<std::size_t>(w - 1)] = gui::grid_get_cell_integer(l_.waves, 15, row);
-          a.dvek[static_cast<std::size_t>(w - 1)] = gui::grid_get_cell_integer(l_.waves, 16, row);
+          a.dep[static_cast<std::size_t>(w - 1)] = ad::get_integer(l_.waves, 15, row, a.integer_cell);
+          a.dvek[static_cast<std::size_t>(w - 1)] = ad::get_integer(l_.waves, 16, row, a.integer_cell);
         }
     }
     return g;

@@ -2,6 +2,7 @@
 // micro-absorption (132).
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include "dossel/model/atom_grids.h"
 #include "dossel/screens/atom_dialog_frame.h"
@@ -90,10 +91,10 @@ void edit_symmetry_mode_atoms(int phase) {
   const Symmetry_Mode_Atoms model = fill_symmetry_mode_atoms(phase);
   Atoms_Part atoms(phase, 1028, 1064);
   atoms.fill();
-  if (!model.atoms.atoms.empty()) {
-    fill_vector_rows(model.vectors);
-    fill_mode_rows(model.modes);
-  }
+  // The vectors and the modes are the phase's whatever its atoms: a phase
+  // without atoms keeps them in its file.
+  fill_vector_rows(model.vectors);
+  fill_mode_rows(model.modes);
   ad::Handlers h;
   h.ok = [&]() -> std::string {
     Symmetry_Mode_Atoms g = model;
@@ -104,17 +105,16 @@ void edit_symmetry_mode_atoms(int phase) {
   };
   h.changed = [&](const gui::Message& m) {
     if (m.value1 == 1028 || m.value1 == 1064 || m.value1 == grid_modes) refine_checkbox_changed(m, 2, ad::value_format);
-    if (m.value1 == 1356) {
-      atoms.number_changed();
-      if (atoms.rows() == 0) gui::dialog_enable(grid_modes, false);
-      gui::dialog_enable(grid_vectors, false);
-    }
+    // The vector and mode grids follow their own counts only.
+    if (m.value1 == 1356) atoms.number_changed();
     if (m.value1 == 1028 && m.column == 13) atoms.choice_changed();
-    if (m.value1 == spin_vectors)
-      ad::label_rows(grid_vectors, gui::dialog_get_integer(spin_vectors),
-                     [](int r) { return numbered("Vector #", r); });
-    if (m.value1 == spin_modes)
-      ad::label_rows(grid_modes, gui::dialog_get_integer(spin_modes), [](int r) { return numbered("Mode #", r); });
+    for (const auto& [spin, grid, head] : {std::tuple{spin_vectors, grid_vectors, "Vector #"},
+                                           std::tuple{spin_modes, grid_modes, "Mode #"}})
+      if (m.value1 == spin) {
+        const int n = gui::dialog_get_integer(spin);
+        gui::dialog_enable(grid, n > 0);
+        ad::label_rows(grid, n, [head](int r) { return numbered(head, r); });
+      }
   };
   h.button = [&](int id) {
     if (id == 1060 || id == 1063)

@@ -25,7 +25,8 @@ inline constexpr auto algorithm_texts = texts(annealing_algorithms);
 inline constexpr auto configuration_texts = texts(initial_configurations);
 inline constexpr auto calculation_texts = texts(calculation_kinds);
 inline constexpr auto source_texts = texts(symmetry_sources);
-inline constexpr std::array<gui::GridColumn, 1> switch_columns{{{gui::ColumnKind::check, "Switch", 0, {}}}};
+// Row k of the switch list: the number of the k-th coefficient switched.
+inline constexpr std::array<gui::GridColumn, 1> switch_columns{{{gui::ColumnKind::integer, "Number", 0, {}}}};
 inline constexpr std::array<gui::GridColumn, 2> region_columns{
     {{gui::ColumnKind::real, "Low bound", 0, {}}, {gui::ColumnKind::real, "High bound", 0, {}}}};
 inline constexpr std::array<gui::GridColumn, 6> operator_columns{{{gui::ColumnKind::text, "Num", 0, {}},

@@ -143,8 +143,13 @@ void edit_rigid_body_atoms(int phase) {
     return store_rigid_body_atoms(phase, g);
   };
   h.changed = [&](const gui::Message& m) {
-    if (m.value1 == grid_free || m.value1 == grid_blocks || m.value1 == grid_internal)
+    // The refine boxes stand at the even columns of the free atoms and the
+    // blocks (N. Atoms, column 2, is none), at the odd ones of the internal
+    // coordinates (the value at the left of each).
+    if (m.value1 == grid_free || (m.value1 == grid_blocks && m.column != 2))
       refine_checkbox_changed(m, 2, ad::value_format);
+    if (m.value1 == grid_internal && m.column % 2 == 1 && m.column >= 3 && m.column <= 11)
+      refine_checkbox_changed(m, 1, ad::value_format);
     if (m.value1 == spin_free) {
       const int n = gui::dialog_get_integer(spin_free);
       gui::dialog_enable(grid_free, n > 0);

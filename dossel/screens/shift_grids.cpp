@@ -63,7 +63,9 @@ void edit_further_parameters(int phase, int pattern) {
     } else if (m.value1 == gui::dialog_ok) {
       std::vector<std::string> typed;
       for (int i = 1; i <= n; ++i) typed.emplace_back(gui::grid_get_cell_string(further_grid, 1, i));
-      if (const std::string refused = further_names_refusal(typed); !refused.empty()) {
+      std::string refused = further_count_refusal(phase, n);
+      if (refused.empty()) refused = further_names_refusal(typed);
+      if (!refused.empty()) {
         error_box(refused);
         return false;
       }

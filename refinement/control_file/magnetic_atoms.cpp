@@ -59,11 +59,11 @@ bool kvector_number_fits(int k, std::string_view what, std::string_view label) {
 // The vectors of phase p as the kernels number them: those of the file
 // and, for a count given negative, their opposites after them (added by
 // the run set-up once the file is read).
-int stored_vectors(int p) { return nvk_negative(p) == 'Y' ? 2 * phase_control.nvk(p) : phase_control.nvk(p); }
+int stored_vectors(int p) { return vectors_of_listed(phase_control.nvk(p), nvk_negative(p) == 'Y'); }
 
 // The partner of vector v, which a Vek of -v names besides v: its opposite
 // in the second half of an augmented list, else the vector after it.
-int partner_of(int p, int v) { return nvk_negative(p) == 'Y' ? v + phase_control.nvk(p) : v + 1; }
+int partner_of(int p, int v) { return last_vector_named(-v, phase_control.nvk(p), nvk_negative(p) == 'Y'); }
 
 // Vek of an atom: 0 (every vector), v (vector v only) or -v (vector v and
 // its partner), each named vector one of the phase's. An atom that carries
@@ -75,7 +75,7 @@ bool vek_fits(int p, int vek, bool moment, std::string_view label) {
     return false;
   }
   const int n = stored_vectors(p);
-  const int last = vek < 0 ? partner_of(p, -vek) : vek;
+  const int last = last_vector_named(vek, phase_control.nvk(p), nvk_negative(p) == 'Y');
   if (!moment || vek == 0 || last <= n) return true;
   std::string why = n == 0 ? " names a vector, but the phase has none: "
                            : " beyond the vectors 1 .. " + rt::fmt("(i0)", n) + " of the phase: ";
@@ -199,6 +199,13 @@ Pcr_Line atom_line_head(int a) {
 }
 
 }  // namespace
+
+int vectors_of_listed(int listed, bool minus_k) { return minus_k ? 2 * listed : listed; }
+
+int last_vector_named(int vek, int listed, bool minus_k) {
+  if (vek >= 0) return vek;
+  return minus_k ? -vek + listed : -vek + 1;
+}
 
 // ---------------------------------------------------------------------------
 // Magnetic entries: four lines per atom

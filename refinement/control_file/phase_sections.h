@@ -76,6 +76,15 @@ float layer_factor(int p, int axis);
 // The run set-up's conversion of the layer-axis coordinates of phase p
 // from lengths to fractions (recorded, so that the writer undoes it).
 void divide_layer_coordinates(int p);
+// The vectors of a phase whose file lists `listed` of them (their
+// opposites after them when minus_k), as the kernels number them; and the
+// last of them that an atom's Vek names: v for v, for -v the partner of v
+// (its opposite, else the vector after it), 0 for Vek 0 (every vector).
+// The reader refuses an atom with a moment whose Vek names a vector beyond
+// them, and a wave whose Dvek does; the editor refuses them before it
+// stores them.
+int vectors_of_listed(int listed, bool minus_k);
+int last_vector_named(int vek, int listed, bool minus_k);
 void read_rigid_body_atoms(int p);
 void write_rigid_body_atoms(int unit, int p);
 void read_symmetry_modes(int p);

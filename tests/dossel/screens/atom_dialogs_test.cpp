@@ -435,6 +435,22 @@ TEST_F(Atom_Grids, SwitchingBackToIsotropicRemovesTheThermalRow) {
   EXPECT_FLOAT_EQ(fe.slot[4].value, 0.55f);
 }
 
+// A box ticked in the internal coordinates shows its value refined, as in
+// the other grids (the boxes stand at the odd columns there).
+TEST_F(Atom_Grids, RigidInternalBoxTickedShowsItsValueRefined) {
+  open("atoms_rigid_groups.pcr");
+  then([](Modal& m) {
+    EXPECT_EQ(gui::grid_cell_text_colour(1408, 2, 1), 0x000000);
+    m.tick_cell(1408, 3, 1, true);
+  });
+  then([](Modal& m) {
+    EXPECT_EQ(gui::grid_cell_text_colour(1408, 2, 1), 0x0000ff);
+    EXPECT_EQ(m.cell_text(1408, 2, 1), "1.40000");
+    m.press_button(gui::dialog_cancel);
+  });
+  open_atom_grid(1);
+}
+
 TEST_F(Atom_Grids, RigidBlocksOfTheLabelList) {
   open("atoms_rigid_groups.pcr");
   std::string message;

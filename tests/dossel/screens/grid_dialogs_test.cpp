@@ -440,6 +440,7 @@ TEST_F(GridDialogs, SizeVectorModelKeepsItsSignThroughAnUneditedOk) {
 TEST_F(GridDialogs, FurtherParametersFollowTheirCount) {
   ASSERT_TRUE(start(home_));
   open(job("examples/nacl/nacl.pcr", "nacl"));
+  tessaro::phase_control.jbt(1) = 4;  // a rigid-body phase: the file keeps them
   klvr_gui_test::on_next_modal([](Modal& m) {
     EXPECT_EQ(m.title(), "Futher Parameters: Phase 1 Pattern 1");
     EXPECT_FALSE(m.enabled(1350));
@@ -469,6 +470,7 @@ TEST_F(GridDialogs, FurtherParametersFollowTheirCount) {
 TEST_F(GridDialogs, FurtherParameterNamesTheFileCanRead) {
   ASSERT_TRUE(start(home_));
   open(job("examples/nacl/nacl.pcr", "nacl"));
+  tessaro::phase_control.jbt(1) = 4;  // a rigid-body phase: the file keeps them
   for (const char* bad : {"T22_abcdef", "T 22", ""}) {
     SCOPED_TRACE(bad);
     std::string text;

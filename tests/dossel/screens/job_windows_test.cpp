@@ -193,15 +193,18 @@ TEST_F(JobWindows, AnnealingOptionsFromTheGeneralInformation) {
     EXPECT_EQ(m.field_text(1009), "Lowest admissible average step for convergence:");
     m.set_spin(1230, 12);
   });
-  act([](Modal& m) { m.tick_cell(1231, 1, 12, true); });
-  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  // The phase has no basis functions: the list is not the file's.
+  act([](Modal& m) {
+    EXPECT_FALSE(m.enabled(1231));
+    m.press_button(gui::dialog_ok);
+  });
   // Cancel of the calling dialog keeps what the annealing dialog stored.
   act([](Modal& m) { m.press_button(gui::dialog_cancel); });
   dispatch_panel(1002);
   EXPECT_EQ(run_control.cry, 0);
   EXPECT_EQ(tail_state.nalgor, 1);
   EXPECT_EQ(tail_state.var_real_imag, 12);
-  EXPECT_EQ(tail_state.real_imag_coefficients[11], 1);
+  EXPECT_EQ(tail_state.real_imag_coefficients[11], 0);
 }
 
 TEST_F(JobWindows, PatternsAddWalkExcludeAndDelete) {
