@@ -43,6 +43,12 @@ std::string salt_cif(bool with_cell) {
          "Na1 Na 0 0 0 0.0100 1\nCl1 Cl 0.5 0.5 0.5 0.0100 1\n";
 }
 
+std::string su_upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
 sf::File_Lines_Type lines_of(const std::vector<std::string>& texts) {
   sf::File_Lines_Type f;
   f.n_lines = static_cast<int>(texts.size());
@@ -480,8 +486,8 @@ TEST(ValsumProgram, EndsInError) {
       {"shortpair",
        "shortpair.qzf",
        salt_structure + "BVPAR Na+1 Cl-1\n",
-       {"    Setting Table: Cation-Anion d0 and B0 parameters must be provided"},
-       true},
+       {" => The BVPAR pair NA+1 CL-1 is refused: it needs the cation, the anion and d0 (line 6)"},
+       false},
       {"nocharge",
        "nocharge.qzf",
        "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na 0 0 0 1.0\n"
@@ -615,6 +621,52 @@ TEST(ValsumProgram, EndsInError) {
       EXPECT_EQ(listing.back(), " => PROGRAM VALSUM finished in error!") << c.name;
       EXPECT_TRUE(contains(listing, c.console[0])) << c.name;
     }
+  }
+}
+
+// A BVPAR d0 or B0 that is no number in its range (a bond length of unit
+// valence above 0 and at most 4 A, a softness from 0.1 to 1 A) is refused
+// at its line before anything is written; d0 NaN, 1e30 or 1e999 had given
+// sums of NaN or Infinity, B0 1e999 a predicted distance of Infinity, at
+// status 0. The ends of the ranges are taken.
+TEST(ValsumProgram, BvparParametersOutsideTheirRangeAreRefusedAtTheirLine) {
+  struct Case {
+    std::string d0, b0;  // b0 empty: not written
+    std::string refused;  // the part of the refusal that names the value; empty: taken
+  };
+  const std::string d0_range = " is no number above 0 and at most 4.0 A (line 6)";
+  const std::string b0_range = " is no number from 0.1 to 1.0 A (line 6)";
+  const Case cases[] = {
+      {".", "", "its d0 ." + d0_range},         {"-.", "", "its d0 -." + d0_range},
+      {"?", "", "its d0 ?" + d0_range},         {"nan", "", "its d0 NAN" + d0_range},
+      {"inf", "", "its d0 INF" + d0_range},     {"1e999", "", "its d0 1E999" + d0_range},
+      {"1e30", "", "its d0 1E30" + d0_range},   {"abc", "", "its d0 ABC" + d0_range},
+      {"0", "", "its d0 0" + d0_range},         {"-2.1", "", "its d0 -2.1" + d0_range},
+      {"4.01", "", "its d0 4.01" + d0_range},   {"2.15", ".", "its B0 ." + b0_range},
+      {"2.15", "-.", "its B0 -." + b0_range},   {"2.15", "?", "its B0 ?" + b0_range},
+      {"2.15", "nan", "its B0 NAN" + b0_range}, {"2.15", "inf", "its B0 INF" + b0_range},
+      {"2.15", "1e999", "its B0 1E999" + b0_range}, {"2.15", "abc", "its B0 ABC" + b0_range},
+      {"2.15", "0.09", "its B0 0.09" + b0_range},   {"2.15", "1.01", "its B0 1.01" + b0_range},
+      {"2.15", "", ""},  {"4.0", "0.1", ""},  {"0.6", "1.0", ""},  {"2.15", "0.37", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string pair = "Na+1 Cl-1 " + c.d0 + (c.b0.empty() ? "" : " " + c.b0);
+    SCOPED_TRACE(pair);
+    const auto dir = program_test::fresh_dir("bvpar_range");
+    write_file(dir / "pair.qzf", salt_structure + "BVPAR " + pair + "\n");
+    const auto r = program_test::run_in(dir, VALSUM_EXE, {"pair"});
+    if (c.refused.empty()) {
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_NE(r.out.find(" => Normal End of: PROGRAM VALSUM"), std::string::npos) << r.out;
+      for (const char* bad : {"NaN", "Infinity", "Inf ", "(***)"}) EXPECT_EQ(r.out.find(bad), std::string::npos) << bad;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(" => The BVPAR pair " + su_upper(pair) + " is refused: " + c.refused + "\n    in the file: pair.qzf"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Normal End"), std::string::npos);
+    EXPECT_EQ(files_in(dir), std::vector<std::string>{"pair.qzf"});
   }
 }
 
