@@ -77,17 +77,6 @@ float charge_of_type_symbol(std::string_view w) {
   return static_cast<float>(w[i] == '+' ? count : -count);
 }
 
-// The value and standard deviation of a word; false (both 0) when the
-// word is no number.
-bool value_std(std::string_view word, float& v, float& s) {
-  std::array<float, 1> a{}, b{};
-  int n = 0;
-  su::getnum_std(word, rt::View1<float>(a.data(), 1), rt::View1<float>(b.data(), 1), n);
-  v = a[0];
-  s = b[0];
-  return n == 1;
-}
-
 // The number of an atom row's column: "?" and "." (unknown) give 0 when
 // allowed, and are refused where they are not (a coordinate "." had been
 // read as 0); any other word that is no finite number is refused, naming
@@ -97,7 +86,7 @@ bool row_number(std::string_view word, std::string_view item, std::string_view l
   v = s = 0.0f;
   const bool unknown = word == "?" || word == ".";
   if (unknown && unknown_allowed) return true;
-  if (!unknown && value_std(word, v, s) && std::isfinite(v) && std::isfinite(s)) return true;
+  if (!unknown && detail::cif_number(word, v, s)) return true;
   v = s = 0.0f;
   fail("The " + std::string(item) + " of atom " + std::string(label) + " is no number (" + std::string(word) + ")" +
        detail::at_line_of_file(line));
@@ -494,6 +483,7 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
   std::array<float, 6> par{}, sig{};
   int f = first_line;
   cif_get_cell(lines, f, last_line, rt::View1<float>(par.data(), 6), rt::View1<float>(sig.data(), 6));
+  if (structure_files_error) return;
   cm::set_crystal_cell(cm::Vec3f(par[0], par[1], par[2]), cm::Vec3f(par[3], par[4], par[5]), cell, frame.value_or("A"),
                        cm::Vec3f(sig[0], sig[1], sig[2]), cm::Vec3f(sig[3], sig[4], sig[5]));
 

@@ -31,7 +31,10 @@ TEST(StructureFilesCifItems, CellValuesSigmasAndDefaults) {
   sf::cif_get_cell(l.view(), first, l.n(), rt::View1<float>(c.data(), 6), rt::View1<float>(s.data(), 6));
   EXPECT_FLOAT_EQ(c[0], 5.4321f);
   EXPECT_NEAR(s[0], 0.0012f, 1e-7);
-  EXPECT_FLOAT_EQ(c[1], 1.0f);  // two numbers: default
+  EXPECT_FLOAT_EQ(c[1], 1.0f);  // two numbers: default, and refused
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), "The _cell_length_b of the cell is no number (6.1 6.2) at line 3");
+  sf::init_err_structure_files();
   EXPECT_FLOAT_EQ(c[2], 7.0f);  // a comment behind the value
   EXPECT_FLOAT_EQ(c[3], 90.0f);
   EXPECT_FLOAT_EQ(s[3], 0.0f);
@@ -283,6 +286,65 @@ TEST(StructureFilesCifRead, BlocksAndTheirFailures) {
       "_atom_site_fract_z\nC1 0 0 0\n");
   EXPECT_TRUE(sf::structure_files_error);
   EXPECT_EQ(rt::trim(sf::structure_files_message), " => No Space Group/No Symmetry information in this file");
+}
+
+// Each cell item written as what is no number (unknown "?", inapplicable
+// ".", "-.", NaN, an infinity, a value beyond single precision, a word, two
+// numbers, none) is refused with the item, the value, its line and the
+// file, through every reader of a CIF; a "?" had given a = 1 A at status 0.
+// A value on the line after its name, with its standard deviation or a
+// comment behind it, is read as written.
+TEST(StructureFilesCifRead, CellValuesThatAreNoNumberAreRefusedWithTheirLine) {
+  const std::array<std::pair<const char*, const char*>, 6> items = {{{"_cell_length_a", "4.5937"},
+                                                                     {"_cell_length_b", "4.5937"},
+                                                                     {"_cell_length_c", "2.9587"},
+                                                                     {"_cell_angle_alpha", "90"},
+                                                                     {"_cell_angle_beta", "90"},
+                                                                     {"_cell_angle_gamma", "90"}}};
+  auto rutile = [&](int changed, const std::string& value) {
+    std::string text = "data_rutile\n";
+    for (int k = 0; k < 6; ++k)
+      text += std::string(items[static_cast<std::size_t>(k)].first) + " " +
+              (k == changed ? value : std::string(items[static_cast<std::size_t>(k)].second)) + "\n";
+    return text +
+           "_symmetry_space_group_name_H-M 'P 42/m n m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+           "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nTi Ti 0 0 0\nO O 0.3048 0.3048 0\n";
+  };
+  sf::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  for (int k = 0; k < 6; ++k) {
+    const std::string item = items[static_cast<std::size_t>(k)].first;
+    const std::string at_line = " at line " + std::to_string(k + 2) + " of cell.cif";
+    for (const char* bad : {".", "-.", "?", "nan", "NaN", "inf", "-Infinity", "1e999", "1e39", "abc", "4.59 4.60",
+                            "4.59(2) x", "'4.59'x"}) {
+      SCOPED_TRACE(item + " " + bad);
+      klvr_test::write_file("cell.cif", rutile(k, bad));
+      sf::read_structure_file("cell.cif", cell, spg, atoms, "CIF");
+      EXPECT_TRUE(sf::structure_files_error);
+      const std::string shown = std::string(bad) == "'4.59'x" ? "4.59'x" : bad;
+      EXPECT_EQ(rt::trim(sf::structure_files_message), "The " + item + " of the cell is no number (" +
+                                                           shown + ")" + at_line);
+    }
+    SCOPED_TRACE(item);
+    klvr_test::write_file("cell.cif", rutile(k, ""));  // nothing, the next item below it
+    sf::read_structure_file("cell.cif", cell, spg, atoms, "CIF");
+    EXPECT_TRUE(sf::structure_files_error);
+    EXPECT_EQ(rt::trim(sf::structure_files_message), "The " + item + " of the cell has no value" + at_line);
+    for (const char* good : {"\n  4.25", "4.25(3)", "4.25 # a comment", "'4.25'"}) {
+      klvr_test::write_file("cell.cif", rutile(k, good));
+      sf::read_structure_file("cell.cif", cell, spg, atoms, "CIF");
+      ASSERT_FALSE(sf::structure_files_error) << good << ": " << sf::structure_files_message;
+      const float read = k < 3 ? cell.lengths(k + 1) : cell.angles(k - 2);
+      EXPECT_FLOAT_EQ(read, 4.25f) << good;
+      EXPECT_EQ(spg.multiplicity, 16);
+    }
+  }
+  // An item absent keeps its default, as before.
+  klvr_test::write_file("cell.cif", rutile(-1, "").replace(rutile(-1, "").find("_cell_angle_beta 90\n"), 20, ""));
+  sf::read_structure_file("cell.cif", cell, spg, atoms, "CIF");
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  EXPECT_FLOAT_EQ(cell.angles(2), 90.0f);
 }
 
 // A group given only by its operators is named by the table's setting

@@ -443,6 +443,17 @@ TEST(ValsumProgram, EndsInError) {
        salt_cif(false),
        {" => No cell in the CIF file nocell.cif: _cell_length_a is missing", "    in the file: nocell.cif"},
        false},
+      // A cell value that is no number (it had been taken as 1 A: the
+      // volume 13.59 for 62.43 A^3, at status 0).
+      {"unknowncell",
+       "unknowncell.cif",
+       "data_rutile\n_cell_length_a ?\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n_cell_angle_alpha 90\n"
+       "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 42/m n m'\nloop_\n"
+       "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+       "Ti1 Ti+4 0 0 0\nO1 O-2 0.3048 0.3048 0\n",
+       {"The _cell_length_a of the cell is no number (?) at line 2 of unknowncell.cif",
+        "    in the file: unknowncell.cif"},
+       false},
       {"badatom",
        "badatom.qzf",
        "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 x 0 1.0\n",
