@@ -505,6 +505,7 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
     f = first_line;
     cif_get_hall_symbol(lines, f, last_line, symbol);
   }
+  const int symbol_line = f;
   const std::vector<detail::Cif_Value> listed = detail::cif_item_values(
       lines, first_line, last_line, {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"});
   const bool has_symbol = rt::len_trim(symbol) > 0;
@@ -556,7 +557,11 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
     spg = from_list;
   }
   if (cs::symm_error || spg.multiplicity < 1) {
-    fail(" => The space group of this file cannot be built: " +
+    // A symbol the constructor refuses is named with its line.
+    const std::string which = has_symbol && structure_files_note.empty()
+                                  ? " '" + std::string(rt::trim(symbol)) + "'" + detail::at_line_of_file(symbol_line)
+                                  : std::string(" of this file");
+    fail(" => The space group" + which + " cannot be built: " +
          std::string(rt::trim(rt::adjustl(cs::symm_error_message))));
     return;
   }

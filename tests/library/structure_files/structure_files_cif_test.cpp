@@ -427,7 +427,24 @@ TEST(StructureFilesCifRead, BoundsOfRowsAndOperators) {
       "data_u\n_symmetry_space_group_name_H-M 'Q 99'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
       "_atom_site_fract_y\n_atom_site_fract_z\nC1 0 0 0\n");
   EXPECT_TRUE(sf::structure_files_error);
-  EXPECT_EQ(std::string(sf::structure_files_message).rfind(" => The space group of this file cannot be built:", 0), 0u);
+  EXPECT_EQ(std::string(sf::structure_files_message).rfind(" => The space group 'Q 99' at line 2 cannot be built:", 0), 0u)
+      << sf::structure_files_message;
+  // A symbol written without its blanks is the table's symbol it spells
+  // ('P42/mnm' had been read as a Hall symbol of a group of 2 operators);
+  // a symbol that is neither a table symbol nor a Hall symbol is refused
+  // with its line.
+  const std::string atoms =
+      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nTi1 0 0 0\n";
+  const Read compact = read_cif("data_v\n_cell_length_a 4.59\n_symmetry_space_group_name_H-M 'P42/mnm'\n" + atoms);
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  EXPECT_EQ(compact.spg.number, 136);
+  EXPECT_EQ(compact.spg.multiplicity, 16);
+  EXPECT_EQ(compact.atoms.atoms(1).site_multiplicity, 2);
+  read_cif("data_w\n_cell_length_a 4.59\n_symmetry_space_group_name_H-M 'P42/mnmx'\n" + atoms);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message),
+            " => The space group 'P42/mnmx' at line 3 cannot be built: Neither a table symbol, with or without blanks, nor "
+            "a Hall symbol");
 }
 
 TEST(StructureFilesCifRead, RowsOverLinesCommentsAndSpecialPositions) {

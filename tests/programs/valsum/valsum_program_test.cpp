@@ -635,6 +635,56 @@ TEST(ValsumProgram, EndsInError) {
   }
 }
 
+// A group symbol written without the table's blanks, in the keyword file
+// or the CIF file, is the table's group it spells: the run is the one of
+// the symbol with its blanks (Pm-3m had been read as a Hall symbol of a
+// trigonal group of 6 operators, Sr's sum 6.96 for 2.11, P42/mnm as one of
+// 2); a symbol that is neither a table symbol nor a Hall symbol is refused
+// with its file and line.
+TEST(ValsumProgram, AGroupSymbolWithoutBlanksIsTheTableGroupItSpells) {
+  const std::string srtio3 = read_file(klvr_test::source_path("examples/valsum/srtio3.qzf"));
+  const std::string cif =
+      "data_sto\n_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+      "_symmetry_space_group_name_H-M 'P m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+      "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+      "Sr1 Sr2+ 0 0 0 0.01\nTi1 Ti4+ 0.5 0.5 0.5 0.01\nO1 O2- 0.5 0.5 0 0.01\n";
+  auto run = [](const std::string& file, const std::string& text) {
+    const auto dir = program_test::fresh_dir("compact_symbol");
+    write_file(dir / file, text);
+    return program_test::run_in(dir, VALSUM_EXE, {file.substr(0, file.find('.'))});
+  };
+  auto with = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const auto qzf_reference = run("sto.qzf", srtio3);
+  ASSERT_EQ(qzf_reference.status, 0) << qzf_reference.out;
+  EXPECT_NE(qzf_reference.out.find("Hall Symbol: -P 4 2 3"), std::string::npos) << qzf_reference.out;
+  const auto cif_reference = run("sto.cif", cif);
+  ASSERT_EQ(cif_reference.status, 0) << cif_reference.out;
+  for (const char* compact : {"Pm-3m", "PM-3M", "P m-3m"}) {
+    SCOPED_TRACE(compact);
+    const auto q = run("sto.qzf", with(srtio3, "P m -3 m", compact));
+    EXPECT_EQ(q.status, 0);
+    EXPECT_EQ(q.out, qzf_reference.out);
+    const auto c = run("sto.cif", with(cif, "P m -3 m", compact));
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.out, cif_reference.out);
+  }
+  const auto q = run("sto.qzf", with(srtio3, "P m -3 m", "Pm-3mx"));
+  EXPECT_EQ(q.status, 1);
+  EXPECT_NE(q.out.find("Space group Pm-3mx not understood at line 3 of sto.qzf: Neither a table symbol, with or "
+                       "without blanks, nor a Hall symbol\n    in the file: sto.qzf"),
+            std::string::npos)
+      << q.out;
+  const auto c = run("sto.cif", with(cif, "P m -3 m", "P 2yq"));
+  EXPECT_EQ(c.status, 1);
+  EXPECT_NE(c.out.find(" => The space group 'P 2yq' at line 8 of sto.cif cannot be built: No table or Hall symbol: "
+                       "Hall term 2YQ: Q is no axis, translation or screw"),
+            std::string::npos)
+      << c.out;
+}
+
 // A BVPAR d0 or B0 that is no number in its range (a bond length of unit
 // valence above 0 and at most 4 A, a softness from 0.1 to 1 A) is refused
 // at its line before anything is written; d0 NaN, 1e30 or 1e999 had given
