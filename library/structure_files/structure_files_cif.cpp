@@ -510,7 +510,16 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
       lines, first_line, last_line, {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"});
   const bool has_symbol = rt::len_trim(symbol) > 0;
   if (!has_symbol && listed.empty()) {
-    fail(" => No Space Group/No Symmetry information in this file ");
+    // A symbol item that gives no symbol ("?", ".", none) is named.
+    std::string named;
+    for (const std::string_view item : {"_symmetry_space_group_name_H-M", "_symmetry_space_group_name_Hall"}) {
+      std::string rest(20, ' ');
+      int at = first_line;
+      su::read_key_str(lines, at, last_line, item, rest);
+      if (named.empty() && detail::item_found(lines, first_line, at, item))
+        named = ": " + std::string(item) + detail::at_line_of_file(at) + " names no group";
+    }
+    fail(" => No Space Group/No Symmetry information in this file" + (named.empty() ? std::string(" ") : named));
     return;
   }
   std::vector<std::string> texts;

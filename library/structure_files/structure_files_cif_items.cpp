@@ -271,13 +271,37 @@ void cif_get_formula(rt::View1<const std::string> lines, int& first_line, int la
   }
 }
 
+namespace detail {
+
+namespace {
+
+// The symbol of a space-group item's value text: the text in quotes, else
+// a value of one word, as CIF writes a value without blanks ("P21/c"; it
+// had been passed over), but for "?" and "." (unknown, inapplicable), a
+// data name, a reserved word or a text field the next-line rule brought.
+bool symbol_value(const std::string& value, std::string& inner) {
+  if (strip_quotes(value, inner)) return true;
+  const std::string one[] = {value};
+  int l = 1;
+  const std::vector<Cif_Token> words = cif_line_tokens(rt::View1<const std::string>(one, 1), l, 1);
+  if (words.size() != 1) return false;
+  const std::string& w = words.front().text;
+  if (w == "?" || w == "." || w[0] == '_' || w[0] == ';' || !cif_reserved_word(w).empty()) return false;
+  inner = w;
+  return true;
+}
+
+}  // namespace
+
+}  // namespace detail
+
 void cif_get_hall_symbol(rt::View1<const std::string> lines, int& first_line, int last_line, std::string& symbol) {
   symbol.assign(symbol.size(), ' ');
   const std::string value =
       detail::value_with_next_line(lines, first_line, last_line, "_symmetry_space_group_name_Hall", false);
   if (detail::is_exactly(value, "?") || detail::is_exactly(value, "#")) return;
   std::string inner;
-  if (detail::strip_quotes(value, inner)) rt::assign(symbol, inner);
+  if (detail::symbol_value(value, inner)) rt::assign(symbol, inner);
 }
 
 namespace detail {
@@ -285,7 +309,9 @@ namespace detail {
 // The setting suffix of a Hermann-Mauguin symbol as the constructor reads it.
 void rewrite_hm_suffix(std::string& symbol) {
   const int n = rt::len_trim(symbol);
-  if (n == 0) return;
+  // A symbol that writes its setting after a colon ("R -3 m:R") keeps it (it
+  // had become "R -3 m::R").
+  if (n == 0 || symbol.find(':') != std::string::npos) return;
   auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
   const char l = up(symbol[static_cast<std::size_t>(n - 1)]);
   const char p = n >= 2 ? up(symbol[static_cast<std::size_t>(n - 2)]) : ' ';
@@ -318,7 +344,7 @@ void cif_get_hm_symbol(rt::View1<const std::string> lines, int& first_line, int 
       detail::value_with_next_line(lines, first_line, last_line, "_symmetry_space_group_name_H-M", true);
   if (detail::is_exactly(value, "?") || detail::is_exactly(value, "#")) return;
   std::string inner;
-  if (!detail::strip_quotes(value, inner)) return;
+  if (!detail::symbol_value(value, inner)) return;
   rt::assign(symbol, inner);
   detail::rewrite_hm_suffix(symbol);
 }

@@ -432,7 +432,9 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
     std::array<int32_t, 20> ints{};
     int count = 0;
     su::getnum(buffer, rt::View1<float>(reals.data(), 20), rt::View1<int32_t>(ints.data(), 20), count);
-    if (count == 1) {
+    // A text without a digit ("." or "-.") is no group number (it had been
+    // refused as the number 0).
+    if (count == 1 && buffer.find_first_of("0123456789") != std::string::npos) {
       const int32_t n = ints[0];
       if (n <= 0 || n >= 231) {
         fail(" Number of Space Group out of limits");

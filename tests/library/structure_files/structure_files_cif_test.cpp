@@ -99,7 +99,13 @@ TEST(StructureFilesCifItems, SpaceGroupSymbols) {
         Row{"_symmetry_space_group_name_H-M 'R -3 m H'", "R -3 m H"},
         Row{"_symmetry_space_group_name_H-M 'R -3 c HS'", "R -3 c"},
         Row{"_symmetry_space_group_name_H-M 'R -3 RS'", "R -3 :R"},
-        Row{"_symmetry_space_group_name_H-M\n'P n m a'", "P n m a"}, Row{"_symmetry_space_group_name_H-M ?", ""}}) {
+        Row{"_symmetry_space_group_name_H-M\n'P n m a'", "P n m a"}, Row{"_symmetry_space_group_name_H-M ?", ""},
+        // A value of one word needs no quotes in CIF (it had been passed
+        // over); "." is inapplicable; a setting after a colon is kept (it
+        // had become "R -3 m::R"); the next line's data name is no value.
+        Row{"_symmetry_space_group_name_H-M P21/c # a comment", "P21/c"},
+        Row{"_symmetry_space_group_name_H-M .", ""}, Row{"_symmetry_space_group_name_H-M 'R -3 m:R'", "R -3 m:R"},
+        Row{"_symmetry_space_group_name_H-M\nloop_", ""}, Row{"_symmetry_space_group_name_H-M\n_cell_length_a 5", ""}}) {
     SCOPED_TRACE(r.text);
     const Lines l(r.text);
     std::string s(20, ' ');
@@ -345,6 +351,65 @@ TEST(StructureFilesCifRead, CellValuesThatAreNoNumberAreRefusedWithTheirLine) {
   sf::read_structure_file("cell.cif", cell, spg, atoms, "CIF");
   ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
   EXPECT_FLOAT_EQ(cell.angles(2), 90.0f);
+}
+
+// Each space-group item written as what names no group ("?", ".", "-.",
+// NaN, an infinity, a number beyond single precision, a word, two numbers,
+// nothing) is refused with its line and the file, in a file without an
+// operator list; a symbol of one word without quotes, or without the
+// table's blanks, is read as the group it names.
+TEST(StructureFilesCifRead, SpaceGroupItemsThatNameNoGroupAreRefusedWithTheirLine) {
+  const std::string head =
+      "data_g\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+  const std::string atoms =
+      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nNa1 0 0 0\n";
+  sf::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms_read;
+  for (const char* item : {"_symmetry_space_group_name_H-M", "_symmetry_space_group_name_Hall"}) {
+    const std::string no_group = " => No Space Group/No Symmetry information in this file: " + std::string(item) +
+                                 " at line 8 of g.cif names no group";
+    const std::string cannot = "' at line 8 of g.cif cannot be built: ";
+    const std::string neither = "Neither a table symbol, with or without blanks, nor a Hall symbol";
+    const std::pair<std::string, std::string> cases[] = {
+        {"?", no_group},
+        {".", no_group},
+        {"", no_group},
+        {"P 21/c", no_group},  // two words without quotes
+        {"'?'", " => The space group '?" + cannot + neither},
+        {"'.'", " => The space group '." + cannot + neither},
+        {"'-.'", " => The space group '-." + cannot + neither},
+        {"'nan'", " => The space group 'nan" + cannot + neither},
+        {"inf", " => The space group 'inf" + cannot + neither},
+        {"'1e999'", " => The space group '1e999" + cannot + neither},
+        {"'abc'", " => The space group 'abc" + cannot + neither},
+        {"'225 226'", " => The space group '225 226" + cannot + neither},
+        {"'999'", " => The space group '999" + cannot + "Number of Space Group out of limits"},
+    };
+    for (const auto& [value, message] : cases) {
+      SCOPED_TRACE(std::string(item) + " " + value);
+      klvr_test::write_file("g.cif", head + item + " " + value + "\n" + atoms);
+      sf::init_err_structure_files();
+      sf::read_structure_file("g.cif", cell, spg, atoms_read, "CIF");
+      EXPECT_TRUE(sf::structure_files_error);
+      EXPECT_EQ(rt::trim(sf::structure_files_message), rt::trim(message));
+    }
+  }
+  for (const char* value : {"Fm-3m", "'Fm-3m'", "'F m -3 m'", "'225'", "fm-3m"}) {
+    SCOPED_TRACE(value);
+    klvr_test::write_file("g.cif", head + "_symmetry_space_group_name_H-M " + value + "\n" + atoms);
+    sf::init_err_structure_files();
+    sf::read_structure_file("g.cif", cell, spg, atoms_read, "CIF");
+    ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+    EXPECT_EQ(spg.number, 225);
+    EXPECT_EQ(spg.multiplicity, 192);
+  }
+  klvr_test::write_file("g.cif", head + "_symmetry_space_group_name_Hall '-F 4 2 3'\n" + atoms);
+  sf::init_err_structure_files();
+  sf::read_structure_file("g.cif", cell, spg, atoms_read, "CIF");
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  EXPECT_EQ(spg.multiplicity, 192);
 }
 
 // A group given only by its operators is named by the table's setting
