@@ -3,6 +3,7 @@
 #include "library/geometry/bond_valence.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -279,14 +280,45 @@ void set_bv_user_pairs(const Bv_Atom_Config_Type& config, int32_t n_lines, rt::V
     }
     float d0 = 0.0f;
     float b0 = 0.37f;
-    bool ok = rt::list_read(words[2], rt::InList(&d0)) == 0;
-    if (ok && count >= 4) ok = rt::list_read(words[3], rt::InList(&b0)) == 0;
-    if (!ok || !(b0 > 0.0f)) {
-      fail(" Bad d0 or B0 in the bond-valence pair line: " + std::string(rt::trim(lines(l))));
+    if (const std::string why = bv_pair_parameters(lines(l), d0, b0); !why.empty()) {
+      fail(" Bad d0 or B0 in the bond-valence pair line: " + std::string(rt::trim(lines(l))) + ": " + why);
       return;
     }
     set_pair(i, j, d0, b0, 0);
   }
+}
+
+std::string bv_pair_parameters(std::string_view line, float& d0, float& b0) {
+  d0 = 0.0f;
+  b0 = 0.37f;
+  std::vector<std::string> words(5, std::string(10, ' '));
+  int count = 0;
+  klvr_string_utilities::getword(line, rt::View1<std::string>(words.data(), 5), count);
+  if (count < 3) return "it needs the cation, the anion and d0";
+  // A word without a digit ("." and "-.") is no number, as are NaN, an
+  // infinity and a value beyond single precision.
+  auto number = [](const std::string& word, float& v) {
+    double x = 0.0;
+    const std::string_view w = rt::trim(word);
+    if (w.find_first_of("0123456789") == std::string_view::npos || rt::list_read(w, rt::InList(&x)) != 0 ||
+        !std::isfinite(x) ||
+        std::fabs(x) > static_cast<double>(std::numeric_limits<float>::max()))
+      return false;
+    v = static_cast<float>(x);
+    return true;
+  };
+  float v = 0.0f;
+  if (!number(words[2], v) || !(v > 0.0f && v <= bv_d0_max))
+    return "its d0 " + std::string(rt::trim(words[2])) + " is no number above 0 and at most " +
+           rt::fmt("(f3.1)", bv_d0_max) + " A";
+  d0 = v;
+  if (count >= 4) {
+    if (!number(words[3], v) || !(v >= bv_b0_min && v <= bv_b0_max))
+      return "its B0 " + std::string(rt::trim(words[3])) + " is no number from " +
+             rt::fmt("(f3.1)", bv_b0_min) + " to " + rt::fmt("(f3.1)", bv_b0_max) + " A";
+    b0 = v;
+  }
+  return {};
 }
 
 }  // namespace klvr_bond_valence

@@ -168,6 +168,21 @@ void set_bv_parameter_table(const Bv_Atom_Config_Type& config, std::optional<int
 // order, d0 and optionally b0 (0.37 when absent)) to the tables.
 void set_bv_user_pairs(const Bv_Atom_Config_Type& config, int32_t n_lines, rt::View1<const std::string> lines);
 
+// The parameters a pair may be given, in angstrom: d0, the length of a bond
+// of unit valence, above 0 and at most bv_d0_max; b0, the softness of the
+// bond, from bv_b0_min to bv_b0_max. The published pairs lie within (d0
+// 0.57 to 3.29, b0 0.26 to 0.94), and within these ranges a valence
+// exp((d0 - d) / b0) stays below exp(40) for any distance, so that the sums
+// and their squares are finite.
+inline constexpr float bv_d0_max = 4.0f;
+inline constexpr float bv_b0_min = 0.1f;
+inline constexpr float bv_b0_max = 1.0f;
+// The d0 and b0 of a pair line (its third and fourth words; b0 0.37 when
+// there is no fourth). Empty when the line holds both codes and numbers in
+// those ranges, else what is wrong ("its d0 NAN is no number above 0 and at
+// most 4.0 A"); d0 and b0 then hold the values found sound before it.
+std::string bv_pair_parameters(std::string_view line, float& d0, float& b0);
+
 // ---------------------------------------------------------------------------
 // Report, map and cost functions
 // ---------------------------------------------------------------------------

@@ -205,7 +205,11 @@ void blank_tabs(rt::View1<std::string> lines);
 // the item found. They set the error state only when a caller's array is too
 // small for what the file holds ("Too many ..." with the line).
 //
-// cell: a, b, c, alpha, beta, gamma (6 values; defaults 1, 1, 1, 90, 90, 90).
+// cell: a, b, c, alpha, beta, gamma (6 values; defaults 1, 1, 1, 90, 90, 90
+// for the items absent). An item present whose value is not one number
+// ("?", ".", "nan", "1e999", a word, two numbers, none on its line nor on
+// the next) keeps its default and sets the error state, naming the item,
+// the value and its line; the other items are still read.
 void cif_get_cell(rt::View1<const std::string> lines, int32_t& first_line, int32_t last_line, rt::View1<float> cell,
                   std::optional<rt::View1<float>> cell_std = std::nullopt);
 void cif_get_chemname(rt::View1<const std::string> lines, int32_t& first_line, int32_t last_line, std::string& name);
@@ -297,6 +301,10 @@ std::string_view cif_reserved_word(std::string_view word);
 bool ends_loop(std::string_view adjusted);
 int32_t symmetry_ops(rt::View1<const std::string> lines, int32_t& first_line, int32_t last_line,
                      rt::View1<std::string> ops, int32_t room);
+// The value and standard deviation of a CIF number ("5.4321(12)" gives
+// 5.4321 and 0.0012); false, both 0, for a word that is no finite number
+// in single precision ("?", "." and "-." among them).
+bool cif_number(std::string_view word, float& v, float& s);
 // A value of a CIF item and the line it stands on.
 struct Cif_Value {
   std::string text;

@@ -77,17 +77,6 @@ float charge_of_type_symbol(std::string_view w) {
   return static_cast<float>(w[i] == '+' ? count : -count);
 }
 
-// The value and standard deviation of a word; false (both 0) when the
-// word is no number.
-bool value_std(std::string_view word, float& v, float& s) {
-  std::array<float, 1> a{}, b{};
-  int n = 0;
-  su::getnum_std(word, rt::View1<float>(a.data(), 1), rt::View1<float>(b.data(), 1), n);
-  v = a[0];
-  s = b[0];
-  return n == 1;
-}
-
 // The number of an atom row's column: "?" and "." (unknown) give 0 when
 // allowed, and are refused where they are not (a coordinate "." had been
 // read as 0); any other word that is no finite number is refused, naming
@@ -97,7 +86,7 @@ bool row_number(std::string_view word, std::string_view item, std::string_view l
   v = s = 0.0f;
   const bool unknown = word == "?" || word == ".";
   if (unknown && unknown_allowed) return true;
-  if (!unknown && value_std(word, v, s) && std::isfinite(v) && std::isfinite(s)) return true;
+  if (!unknown && detail::cif_number(word, v, s)) return true;
   v = s = 0.0f;
   fail("The " + std::string(item) + " of atom " + std::string(label) + " is no number (" + std::string(word) + ")" +
        detail::at_line_of_file(line));
@@ -494,6 +483,7 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
   std::array<float, 6> par{}, sig{};
   int f = first_line;
   cif_get_cell(lines, f, last_line, rt::View1<float>(par.data(), 6), rt::View1<float>(sig.data(), 6));
+  if (structure_files_error) return;
   cm::set_crystal_cell(cm::Vec3f(par[0], par[1], par[2]), cm::Vec3f(par[3], par[4], par[5]), cell, frame.value_or("A"),
                        cm::Vec3f(sig[0], sig[1], sig[2]), cm::Vec3f(sig[3], sig[4], sig[5]));
 
@@ -515,11 +505,21 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
     f = first_line;
     cif_get_hall_symbol(lines, f, last_line, symbol);
   }
+  const int symbol_line = f;
   const std::vector<detail::Cif_Value> listed = detail::cif_item_values(
       lines, first_line, last_line, {"_space_group_symop_operation_xyz", "_symmetry_equiv_pos_as_xyz"});
   const bool has_symbol = rt::len_trim(symbol) > 0;
   if (!has_symbol && listed.empty()) {
-    fail(" => No Space Group/No Symmetry information in this file ");
+    // A symbol item that gives no symbol ("?", ".", none) is named.
+    std::string named;
+    for (const std::string_view item : {"_symmetry_space_group_name_H-M", "_symmetry_space_group_name_Hall"}) {
+      std::string rest(20, ' ');
+      int at = first_line;
+      su::read_key_str(lines, at, last_line, item, rest);
+      if (named.empty() && detail::item_found(lines, first_line, at, item))
+        named = ": " + std::string(item) + detail::at_line_of_file(at) + " names no group";
+    }
+    fail(" => No Space Group/No Symmetry information in this file" + (named.empty() ? std::string(" ") : named));
     return;
   }
   std::vector<std::string> texts;
@@ -566,7 +566,11 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
     spg = from_list;
   }
   if (cs::symm_error || spg.multiplicity < 1) {
-    fail(" => The space group of this file cannot be built: " +
+    // A symbol the constructor refuses is named with its line.
+    const std::string which = has_symbol && structure_files_note.empty()
+                                  ? " '" + std::string(rt::trim(symbol)) + "'" + detail::at_line_of_file(symbol_line)
+                                  : std::string(" of this file");
+    fail(" => The space group" + which + " cannot be built: " +
          std::string(rt::trim(rt::adjustl(cs::symm_error_message))));
     return;
   }

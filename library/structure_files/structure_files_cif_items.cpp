@@ -2,6 +2,7 @@
 // symmetry operators, title and Z, each searched over a range of lines held
 // in memory.
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <initializer_list>
 #include <iterator>
@@ -53,6 +54,18 @@ std::string lower(std::string_view s) {
 
 // True when the search, entered at line entry and left at first_line,
 // found the item: it moved, or the entry line itself holds the item.
+bool cif_number(std::string_view word, float& v, float& s) {
+  v = s = 0.0f;
+  if (word.substr(0, word.find('(')).find_first_of("0123456789") == std::string_view::npos) return false;
+  std::array<float, 1> a{}, b{};
+  int n = 0;
+  su::getnum_std(word, rt::View1<float>(a.data(), 1), rt::View1<float>(b.data(), 1), n);
+  if (n != 1 || !std::isfinite(a[0]) || !std::isfinite(b[0])) return false;
+  v = a[0];
+  s = b[0];
+  return true;
+}
+
 bool item_found(rt::View1<const std::string> lines, int entry, int first_line, std::string_view item) {
   if (first_line != entry) return true;
   if (first_line < 1 || first_line > lines.size()) return false;
@@ -98,6 +111,40 @@ bool ends_loop(std::string_view adjusted) {
 
 }  // namespace detail
 
+namespace detail {
+
+namespace {
+
+// The values of an item found at line `at` whose value text (the rest of
+// the line after the name) is `rest`: its tokens, else, when the line holds
+// none, the tokens of the next line that is neither blank nor a comment,
+// up to a data name (CIF lets a value stand on the line after its name);
+// none when that line begins with a data name or a reserved word.
+std::vector<Cif_Token> item_tokens(rt::View1<const std::string> lines, int at, int last_line, const std::string& rest) {
+  const std::string one[] = {rest};
+  int l = 1;
+  std::vector<Cif_Token> out = cif_line_tokens(rt::View1<const std::string>(one, 1), l, 1);
+  for (Cif_Token& t : out) t.line = at;
+  if (!out.empty()) return out;
+  const int m = std::min(last_line, lines.size());
+  for (int next = at + 1; next <= m; ++next) {
+    const std::string t = rt::adjustl(lines(next));
+    if (rt::len_trim(t) == 0 || t[0] == '#') continue;
+    if (ends_loop(t) || t[0] == ';') return out;
+    int n = next;
+    for (Cif_Token& token : cif_line_tokens(lines, n, next)) {
+      if (!token.quoted && !token.text.empty() && token.text[0] == '_') break;
+      out.push_back(std::move(token));
+    }
+    return out;
+  }
+  return out;
+}
+
+}  // namespace
+
+}  // namespace detail
+
 void cif_get_cell(rt::View1<const std::string> lines, int& first_line, int last_line, rt::View1<float> cell,
                   std::optional<rt::View1<float>> cell_std) {
   static constexpr std::array<std::string_view, 6> items = {"_cell_length_a",   "_cell_length_b",
@@ -106,17 +153,37 @@ void cif_get_cell(rt::View1<const std::string> lines, int& first_line, int last_
   static constexpr std::array<float, 6> defaults = {1.0f, 1.0f, 1.0f, 90.0f, 90.0f, 90.0f};
   std::array<float, 6> std_dev{};
   const int entry = first_line;
+  bool refused = false;
   for (int k = 0; k < 6; ++k) {
+    const std::string_view item = items[static_cast<std::size_t>(k)];
     cell(k + 1) = defaults[static_cast<std::size_t>(k)];
     first_line = entry;
-    std::array<float, 10> v{}, s{};
-    int n = 0;
-    su::read_key_valuestd(lines, first_line, last_line, items[static_cast<std::size_t>(k)],
-                          rt::View1<float>(v.data(), 10), rt::View1<float>(s.data(), 10), n);
-    if (n == 1) {
-      cell(k + 1) = v[0];
-      std_dev[static_cast<std::size_t>(k)] = s[0];
+    // The item's line: the first of the range that begins with its name.
+    int at = entry;
+    std::string rest = detail::value_buffer(lines);
+    su::read_key_str(lines, at, last_line, item, rest);
+    const bool found = at >= 1 && at <= lines.size() &&
+                       detail::lower(rt::adjustl(lines(at))).rfind(detail::lower(item), 0) == 0 &&
+                       at <= std::min(last_line, lines.size());
+    if (!found) continue;
+    // A value that is not one number had been passed over, leaving the
+    // default (a "?" for a made a = 1 A at status 0): refused with its line.
+    const std::vector<detail::Cif_Token> value = detail::item_tokens(lines, at, last_line, std::string(rt::trim(rest)));
+    float v = 0.0f, s = 0.0f;
+    if (value.size() == 1 && detail::cif_number(value.front().text, v, s)) {
+      cell(k + 1) = v;
+      std_dev[static_cast<std::size_t>(k)] = s;
+      first_line = at;
+      continue;
     }
+    if (refused) continue;
+    refused = true;
+    std::string text;
+    for (const detail::Cif_Token& t : value) text += (text.empty() ? "" : " ") + t.text;
+    rt::set_error(structure_files_error, structure_files_message,
+                  "The " + std::string(item) + " of the cell " +
+                      (value.empty() ? std::string("has no value") : "is no number (" + text + ")") +
+                      detail::at_line_of_file(value.empty() ? at : value.front().line));
   }
   if (cell_std.has_value())
     for (int k = 1; k <= 6; ++k) (*cell_std)(k) = std_dev[static_cast<std::size_t>(k - 1)];
@@ -204,13 +271,37 @@ void cif_get_formula(rt::View1<const std::string> lines, int& first_line, int la
   }
 }
 
+namespace detail {
+
+namespace {
+
+// The symbol of a space-group item's value text: the text in quotes, else
+// a value of one word, as CIF writes a value without blanks ("P21/c"; it
+// had been passed over), but for "?" and "." (unknown, inapplicable), a
+// data name, a reserved word or a text field the next-line rule brought.
+bool symbol_value(const std::string& value, std::string& inner) {
+  if (strip_quotes(value, inner)) return true;
+  const std::string one[] = {value};
+  int l = 1;
+  const std::vector<Cif_Token> words = cif_line_tokens(rt::View1<const std::string>(one, 1), l, 1);
+  if (words.size() != 1) return false;
+  const std::string& w = words.front().text;
+  if (w == "?" || w == "." || w[0] == '_' || w[0] == ';' || !cif_reserved_word(w).empty()) return false;
+  inner = w;
+  return true;
+}
+
+}  // namespace
+
+}  // namespace detail
+
 void cif_get_hall_symbol(rt::View1<const std::string> lines, int& first_line, int last_line, std::string& symbol) {
   symbol.assign(symbol.size(), ' ');
   const std::string value =
       detail::value_with_next_line(lines, first_line, last_line, "_symmetry_space_group_name_Hall", false);
   if (detail::is_exactly(value, "?") || detail::is_exactly(value, "#")) return;
   std::string inner;
-  if (detail::strip_quotes(value, inner)) rt::assign(symbol, inner);
+  if (detail::symbol_value(value, inner)) rt::assign(symbol, inner);
 }
 
 namespace detail {
@@ -218,7 +309,9 @@ namespace detail {
 // The setting suffix of a Hermann-Mauguin symbol as the constructor reads it.
 void rewrite_hm_suffix(std::string& symbol) {
   const int n = rt::len_trim(symbol);
-  if (n == 0) return;
+  // A symbol that writes its setting after a colon ("R -3 m:R") keeps it (it
+  // had become "R -3 m::R").
+  if (n == 0 || symbol.find(':') != std::string::npos) return;
   auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
   const char l = up(symbol[static_cast<std::size_t>(n - 1)]);
   const char p = n >= 2 ? up(symbol[static_cast<std::size_t>(n - 2)]) : ' ';
@@ -251,7 +344,7 @@ void cif_get_hm_symbol(rt::View1<const std::string> lines, int& first_line, int 
       detail::value_with_next_line(lines, first_line, last_line, "_symmetry_space_group_name_H-M", true);
   if (detail::is_exactly(value, "?") || detail::is_exactly(value, "#")) return;
   std::string inner;
-  if (!detail::strip_quotes(value, inner)) return;
+  if (!detail::symbol_value(value, inner)) return;
   rt::assign(symbol, inner);
   detail::rewrite_hm_suffix(symbol);
 }

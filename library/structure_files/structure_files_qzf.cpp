@@ -537,12 +537,20 @@ void read_qzf_structure(rt::View1<const std::string> lines, int32_t n_lines, Cel
   std::string symbol(20, ' ');
   int from = first;
   su::read_key_str(lines, from, last, "spgr", symbol);
+  // The line of a keyword that is there without its symbol, named in the
+  // refusal.
+  auto holds = [&](int l, std::string_view key) {
+    return l >= 1 && l <= lines.size() && head_upper(rt::adjustl(lines(l)), key.size()) == key;
+  };
+  int keyword_line = holds(from, "SPGR") ? from : 0;
   if (rt::len_trim(symbol) == 0) {
     from = first;
     su::read_key_str(lines, from, last, "spaceg", symbol);
+    if (keyword_line == 0 && holds(from, "SPACEG")) keyword_line = from;
   }
   if (rt::len_trim(symbol) == 0) {
-    fail(" Problems reading the Space Group symbol/number");
+    fail(" Problems reading the Space Group symbol/number" +
+         (keyword_line > 0 ? ": no symbol" + detail::at_line_of_file(keyword_line) : std::string()));
     return;
   }
   cs::set_spacegroup(symbol, spg);

@@ -253,7 +253,12 @@ void get_lattice_type(int32_t n, rt::View1<const Vec3f> vectors, std::string& le
 inline constexpr int max_reduced_operators = 24;
 
 // Reduced operator set of the group of a Hall symbol ("-P 2ybc",
-// "P 61 2 (0 0 -1)"; only the first 16 characters are read, in any case):
+// "P 61 2 (0 0 -1)", in any case). Every character is read: a character
+// no term takes (the M of "PM-3M", the Q of "P 2yq"), a lattice letter
+// not followed by a blank, a second axis or screw digit in a term, an
+// inversion term followed by another term, an origin shift that is not
+// three whole numbers of twelfths closed by ")" as the symbol's last
+// character, all set the error instead of being passed over:
 // one operator per coset modulo the centring translations and, for a
 // centrosymmetric group, modulo the inversion. Outputs: crystal system 1 .. 7,
 // centre code (0 inversion off the origin, 1 acentric, 2 inversion at the

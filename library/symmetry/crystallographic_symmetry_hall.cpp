@@ -6,6 +6,7 @@
 // Translations are counted in 24ths of the cell edges: the letters U, V, W
 // and D carry quarters, an inversion "-1d" puts the centre at eighths, the
 // origin shift comes in twelfths.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -105,30 +106,52 @@ void fail(std::string_view message) { rt::set_error(symm_error, symm_error_messa
 // 1-based character of the working text.
 char at(const std::string& text, int p) { return text[static_cast<std::size_t>(p - 1)]; }
 
-// Reads the origin shift between "(" at position open and position last
-// (the character at last, normally ")", is not read): three components in
-// twelfths, "-" making the next one negative. False (with the error set)
-// when more than three components are written.
+// Reads the origin shift between "(" at position open and position last,
+// which must hold ")": three whole numbers of twelfths separated by
+// blanks, each optionally signed. False (with the error set) otherwise: a
+// fourth component, a character that is no digit, a missing ")" (the
+// last component had been lost) or text after it.
 bool read_origin_shift(const std::string& text, int open, int last, Units3& shift) {
   shift = {0, 0, 0};
+  if (at(text, last) != ')' || rt::index(std::string_view(text).substr(0, static_cast<std::size_t>(last - 1)), ")") > 0) {
+    fail(" Origin shift of the Hall symbol not closed by a final )");
+    return false;
+  }
   int component = 0;
-  int sign = 1;
-  for (int p = open + 1; p <= last - 1; ++p) {
-    const char c = at(text, p);
-    if (c == ' ') continue;
-    if (c == '-') {
-      sign = -1;
+  int p = open + 1;
+  while (p <= last - 1) {
+    if (at(text, p) == ' ') {
+      ++p;
       continue;
     }
     if (component == 3) {
       fail(" Origin shift of the Hall symbol has more than three components");
       return false;
     }
-    if (c >= '1' && c <= '5') shift[static_cast<std::size_t>(component)] = sign * (c - '0') * (units / 12);
-    sign = 1;
-    ++component;
+    int sign = 1;
+    if (at(text, p) == '-') {
+      sign = -1;
+      ++p;
+    }
+    int digits = 0, value = 0;
+    for (; p <= last - 1 && at(text, p) >= '0' && at(text, p) <= '9'; ++p, ++digits)
+      value = (10 * value + (at(text, p) - '0')) % 12;
+    if (digits == 0 || (p <= last - 1 && at(text, p) != ' ')) {
+      fail(" Origin shift of the Hall symbol is not three whole twelfths");
+      return false;
+    }
+    shift[static_cast<std::size_t>(component++)] = sign * value * (units / 12);
+  }
+  if (component != 3) {
+    fail(" Origin shift of the Hall symbol is not three whole twelfths");
+    return false;
   }
   return true;
+}
+
+// The error for a character of term `term` that no part of a term takes.
+void unread_character(char c, std::string_view term) {
+  fail(" Hall term " + std::string(term) + ": " + c + " is no axis, translation or screw");
 }
 
 }  // namespace
@@ -147,7 +170,7 @@ void get_so_from_hall(int32_t& crystal_system, int32_t& centre_code, int32_t& la
   generator_count = 1;
   rt::clear_error(symm_error, symm_error_message);
 
-  std::string text = rt::ftext(16, hall_symbol.substr(0, hall_symbol.size() < 16 ? hall_symbol.size() : 16));
+  std::string text = rt::ftext(std::max<std::size_t>(hall_symbol.size(), 16), hall_symbol);
   klvr_string_utilities::ucase(text);
   text = rt::adjustl(text);
   int len = rt::len_trim(text);
@@ -169,10 +192,25 @@ void get_so_from_hall(int32_t& crystal_system, int32_t& centre_code, int32_t& la
     if (j > 0) {
       Units3 s{};
       const int last = open > 0 ? open - 1 : len;
+      // The inversion term is a term of its own, the last one: after "-1"
+      // only translation letters, then blanks up to an origin shift.
+      bool blank_seen = false;
       for (int p = j + 2; p <= last; ++p) {
-        const auto k = translation_letters.find(at(text, p));
-        if (k == std::string_view::npos) continue;
-        for (int c = 0; c < 3; ++c) s[c] += letter_vectors[k][c];
+        const char c = at(text, p);
+        const auto k = translation_letters.find(c);
+        if (c == ' ') {
+          blank_seen = true;
+          continue;
+        }
+        if (k == std::string_view::npos || blank_seen) {
+          fail(" The inversion term of the Hall symbol is not its last, of translation letters only");
+          return;
+        }
+        for (int i = 0; i < 3; ++i) s[i] += letter_vectors[k][i];
+      }
+      if (j > 1 && at(text, j - 1) != ' ') {
+        fail(" The inversion term of the Hall symbol is not a term of its own");
+        return;
       }
       for (auto& c : s) c = reduce(c);
       if (s == Units3{0, 0, 0}) {
@@ -183,7 +221,7 @@ void get_so_from_hall(int32_t& crystal_system, int32_t& centre_code, int32_t& la
         // The inversion term leaves the text; an origin shift stays.
         std::string rest = open > 0 ? std::string(rt::sub(text, open, len)) : std::string();
         std::string head = j > 2 ? std::string(rt::sub(text, 1, j - 2)) : std::string();
-        text = rt::ftext(16, open > 0 ? head + " " + rest : head);
+        text = rt::ftext(text.size(), open > 0 ? head + " " + rest : head);
         len = rt::len_trim(text);
       }
     }
@@ -197,6 +235,12 @@ void get_so_from_hall(int32_t& crystal_system, int32_t& centre_code, int32_t& la
     return;
   }
   lattice_number = static_cast<int32_t>(lattice_index) + 1;
+  // The terms begin after a blank: "PM-3M" is no Hall symbol (its M had
+  // been passed over, giving the group of -3M).
+  if (start + 1 <= len && at(text, start + 1) != ' ') {
+    fail(" No blank after the lattice letter of the Hall symbol");
+    return;
+  }
 
   // Rotation terms.
   std::array<Term, max_terms> terms{};
@@ -239,10 +283,20 @@ void get_so_from_hall(int32_t& crystal_system, int32_t& centre_code, int32_t& la
     term.order_code = static_cast<int>(order_index) + 1;
     const int order = digit - '0';
     const bool longer = end > digit_pos;
+    const std::string_view term_text = std::string_view(text).substr(static_cast<std::size_t>(p - 1),
+                                                                     static_cast<std::size_t>(end - p + 1));
+    bool axis_given = false, screw_given = false;
     for (int q = longer ? digit_pos + 1 : digit_pos; q <= end; ++q) {
       const char c = at(text, q);
       const auto axis_index = axis_characters.find(c);
-      if (axis_index != std::string_view::npos) term.axis = static_cast<int>(axis_index) + 1;
+      if (axis_index != std::string_view::npos && longer) {
+        if (axis_given) {
+          fail(" Two axes in the Hall term " + std::string(term_text));
+          return;
+        }
+        axis_given = true;
+        term.axis = static_cast<int>(axis_index) + 1;
+      }
       if (term.axis == 0) {
         switch (term_count + 1) {
           case 2: term.axis = (order == 2 && (terms[0].order_code == 3 || terms[0].order_code == 5)) ? 4 : 1; break;
@@ -263,8 +317,16 @@ void get_so_from_hall(int32_t& crystal_system, int32_t& centre_code, int32_t& la
           fail(" Screw component along an axis other than x, y or z in the Hall symbol");
           return;
         }
+        if (screw_given) {
+          fail(" Two screw digits in the Hall term " + std::string(term_text));
+          return;
+        }
+        screw_given = true;
         term.t = {0, 0, 0};
         term.t[static_cast<std::size_t>(term.axis - 1)] = (c - '0') * units / order;
+      } else if (axis_index == std::string_view::npos) {
+        unread_character(c, term_text);
+        return;
       }
     }
     Mat3i r;

@@ -96,6 +96,28 @@ int entry_by_hall(std::string_view buffer) {
   return 0;
 }
 
+// The row whose Hermann-Mauguin symbol, without its blanks, is the text
+// without its blanks ("PM-3M", "P42/MNM", "P4/NMM:1"; upper case): the
+// table's symbol the text spells. No two rows spell the same text.
+int entry_by_compact_hm(std::string_view buffer) {
+  const std::string key(rt::trim(su::pack_string(buffer)));
+  if (key.empty()) return 0;
+  for (int i = 1; i <= tab::spgr_info.size(); ++i)
+    if (rt::trim(su::pack_string(tab::spgr_info(i).hm.view())) == key) return i;
+  return 0;
+}
+
+// True when the text is a Hall symbol of the grammar, every character
+// read; the error state is left clear.
+bool reads_as_hall(std::string_view buffer) {
+  Decoded d;
+  get_so_from_hall(d.crystal_system, d.centre_code, d.lattice_number, d.count, d.rot(), d.tra(), d.lattice_symbol,
+                   d.centre_origin, d.generators, buffer);
+  const bool read = !symm_error;
+  init_err_symm();
+  return read;
+}
+
 int entry_by_number(int32_t n) {
   for (int i = 1; i <= tab::spgr_info.size(); ++i)
     if (tab::spgr_info(i).num == n) return i;
@@ -379,15 +401,29 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
   std::string buffer = su::u_case(rt::ftext(20, rt::adjustl(space_symbol)));
   std::string code = "   ";
   if (mode.has_value()) code = su::u_case(rt::ftext(3, rt::adjustl(*mode)));
+  // The symbol the decoders read: the one given, or the table's symbol that
+  // a symbol written without its blanks spells.
+  std::string symbol_text(space_symbol);
+  auto spelled = [&](int row) {
+    symbol_text = rt::trim(tab::spgr_info(row).hm.view());
+    buffer = rt::ftext(20, symbol_text);
+  };
+  bool unknown_symbol = false;  // neither a table symbol nor, maybe, a Hall symbol
 
   // Step 2: the table entry and the mode.
   int entry = 0;
   if (mode.has_value()) {
-    if (code == "HMS") {
-      entry = entry_by_hm(buffer);
-    } else if (code == "ITC") {
+    if (code == "HMS" || code == "ITC") {
       int32_t n = 0;
-      entry = read_group_number(buffer, n) ? entry_by_number(n) : entry_by_hm(buffer);
+      if (code == "ITC" && read_group_number(buffer, n)) {
+        entry = entry_by_number(n);
+      } else {
+        entry = entry_by_hm(buffer);
+        if (entry == 0) {
+          entry = entry_by_compact_hm(buffer);
+          if (entry > 0) spelled(entry);
+        }
+      }
     } else if (code == "HAL") {
       entry = entry_by_hall(buffer);
     }
@@ -396,7 +432,9 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
     std::array<int32_t, 20> ints{};
     int count = 0;
     su::getnum(buffer, rt::View1<float>(reals.data(), 20), rt::View1<int32_t>(ints.data(), 20), count);
-    if (count == 1) {
+    // A text without a digit ("." or "-.") is no group number (it had been
+    // refused as the number 0).
+    if (count == 1 && buffer.find_first_of("0123456789") != std::string::npos) {
       const int32_t n = ints[0];
       if (n <= 0 || n >= 231) {
         fail(" Number of Space Group out of limits");
@@ -411,22 +449,36 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
       code = "HAL";
     } else {
       entry = entry_by_hm(buffer);
-      if (entry > 0) {
+      bool hm_entry = entry > 0;
+      if (!hm_entry) {
+        entry = entry_by_hall(buffer);
+        code = (entry > 0 || !gen_list.has_value()) ? "HAL" : "GEN";
+        // A symbol written without the table's blanks ("Pm-3m", "P42/mnm")
+        // is the table's symbol it spells; it had gone to the Hall decoder,
+        // which passed over what it could not read and built another group
+        // (Pm-3m as -3m, of 6 operators). A text that is a Hall symbol, every
+        // character read, stays one: a Hall symbol separates its lattice
+        // letter and its terms by blanks, so a symbol without blanks is
+        // never one, and a text with blanks that reads as a Hall symbol
+        // means what Hall's notation says ("P 4 2" is P 4 2 2, not P 42).
+        if (entry == 0 && code == "HAL") {
+          const int row = entry_by_compact_hm(buffer);
+          if (row > 0 && !reads_as_hall(buffer)) {
+            entry = row;
+            spelled(row);
+            hm_entry = true;
+          } else {
+            unknown_symbol = true;
+          }
+        }
+      }
+      if (hm_entry) {
         code = "HMS";
-        if (force_hall) {
+        const std::string_view hm = rt::trim(tab::spgr_info(entry).hm.view());
+        if (force_hall || std::find(hall_preferred.begin(), hall_preferred.end(), hm) != hall_preferred.end()) {
           code = "HAL";
           buffer = rt::ftext(20, tab::spgr_info(entry).hall.view());
         }
-        if (code == "HMS") {
-          const std::string_view hm = rt::trim(tab::spgr_info(entry).hm.view());
-          if (std::find(hall_preferred.begin(), hall_preferred.end(), hm) != hall_preferred.end()) {
-            code = "HAL";
-            buffer = rt::ftext(20, tab::spgr_info(entry).hall.view());
-          }
-        }
-      } else {
-        entry = entry_by_hall(buffer);
-        code = (entry > 0 || !gen_list.has_value()) ? "HAL" : "GEN";
       }
     }
   }
@@ -466,6 +518,19 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
     } else if (code == "HAL") {
       get_so_from_hall(d.crystal_system, d.centre_code, d.lattice_number, d.count, d.rot(), d.tra(), d.lattice_symbol,
                        d.centre_origin, d.generators, buffer);
+      if (symm_error && unknown_symbol) {
+        // What the Hall reading stopped at is said when the text has the
+        // form of a Hall symbol (a blank after its lattice letter).
+        const std::string why(rt::trim(symm_error_message));
+        const std::string t(rt::trim(buffer));
+        const std::size_t letter = t.rfind('-', 0) == 0 ? 1 : 0;
+        if (!why.empty() && t.size() > letter + 1 && t[letter + 1] == ' ') {
+          fail(" No table or Hall symbol:" + why);
+        } else {
+          fail(" Neither a table symbol, with or without blanks, nor a Hall symbol");
+        }
+        return;
+      }
       if (entry > 0) {
         take_entry(tab::spgr_info(entry), group);
       } else {
@@ -481,7 +546,7 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
         take_entry(tab::spgr_info(entry), group);
         group.setting_text = "Generated from explicit IT generators";
       } else {
-        group.hm_symbol = space_symbol;
+        group.hm_symbol = symbol_text;
       }
     }
     set_crystal_system(d.crystal_system, group);
@@ -491,6 +556,7 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
     group.reduced_count = d.count;
     group.generator_count = std::max(d.generators, 0);
   } else if (code == "HMS") {
+    const std::string_view space_symbol = symbol_text;
     const int colon = rt::index(space_symbol, ":");
     const bool hall_route = colon > 0 && entry > 0;
     // The decoder reads the text as given, in its own case; it is

@@ -216,6 +216,12 @@ std::string scan_keywords(const sf::File_Lines_Type& lines, Options& opt) {
       const std::size_t blank = line.find(' ');
       const std::string text = blank == std::string::npos ? std::string() : line.substr(blank + 1);
       opt.user_lines[static_cast<std::size_t>(opt.n_user_lines++)] = rt::ftext(80, rt::adjustl(text));
+      // A d0 or B0 that is no number in its range is refused at its line
+      // (a d0 of NaN or 1e30 had given sums of NaN or Infinity).
+      float d0 = 0.0f, b0 = 0.0f;
+      if (const std::string why = bv::bv_pair_parameters(text, d0, b0); !why.empty() && refusal.empty())
+        refusal = " => The BVPAR pair " + std::string(rt::trim(rt::adjustl(text))) + " is refused: " + why + " (line " +
+                  std::to_string(k) + ")";
     } else if (starts_with(line, "DMAX")) {
       // A single value is the distance, the angle limit keeping its
       // default; a value that is no finite number is read as none (the

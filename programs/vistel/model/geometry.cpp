@@ -212,7 +212,7 @@ std::array<float, 3> vector_angles(const Vec3f& v) {
 
 // ---- space group ----
 
-void set_space_group_symbol(std::string_view symbol, const std::vector<std::string>* generators) {
+std::string set_space_group_symbol(std::string_view symbol, const std::vector<std::string>* generators) {
   Viewer_Model& m = model();
   m.space_group = Spg_Type{};
   if (generators && !generators->empty()) {
@@ -222,7 +222,10 @@ void set_space_group_symbol(std::string_view symbol, const std::vector<std::stri
   } else {
     set_spacegroup(symbol, *m.space_group);
   }
+  std::string refused;
   if (symm_error || m.space_group->multiplicity < 1) {
+    refused = rt::trim(rt::adjustl(symm_error_message));
+    if (refused.empty()) refused = "the library builds no group of it";
     m.space_group = Spg_Type{};
     set_spacegroup("P 1", *m.space_group);
   }
@@ -231,6 +234,7 @@ void set_space_group_symbol(std::string_view symbol, const std::vector<std::stri
   for (Viewer_Atom_Type& a : m.atoms) generate_atom_positions(a, *m.space_group, m.structure.molecule_mode);
   if (!m.atoms.empty()) m.scene_changes.atoms = true;
   search_bond_sets_again();
+  return refused;
 }
 
 void reset_space_group() { set_space_group_symbol("P 1"); }

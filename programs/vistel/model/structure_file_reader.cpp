@@ -293,10 +293,18 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
         }
       }
     }
+    // A symbol the library refuses is said with its line (P 1 had been
+    // taken without a word).
+    std::optional<std::string> symbol;
     if (auto t = after(line, upper, "SPACEG")) {
-      set_space_group_symbol(text_of(*t, 80));
+      symbol = text_of(*t, 80);
     } else if (auto t2 = after(line, upper, "SPGR")) {
-      set_space_group_symbol(text_of(*t2, 80));
+      symbol = text_of(*t2, 80);
+    }
+    if (symbol) {
+      const std::string refused = set_space_group_symbol(*symbol);
+      if (!refused.empty())
+        in.report("the space group " + std::string(rt::trim(rt::adjustl(*symbol))) + " is refused (" + refused + "); P 1 is used");
     }
     if (auto t = after(line, upper, "GENR"); t && !generators_done) {
       std::vector<std::string> gens{text_of(*t, 80)};

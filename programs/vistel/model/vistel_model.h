@@ -301,8 +301,9 @@ Vec3f translated(const Vec3f& p, const std::array<int, 3>& t);
 // m . v
 Vec3f mat_times(const rt::Mat3<float>& m, const Vec3f& v);
 // The group from its symbol, or from generator texts when given; P 1 when
-// the library refuses it.
-void set_space_group_symbol(std::string_view symbol, const std::vector<std::string>* generators = nullptr);
+// the library refuses it, and the library's reason is returned (empty when
+// the group was built).
+std::string set_space_group_symbol(std::string_view symbol, const std::vector<std::string>* generators = nullptr);
 void reset_space_group();
 // The cells the multiple-cell mode draws: lattice translations (i, j, k);
 // none for a box that is not bounded.

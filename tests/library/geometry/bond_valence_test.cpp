@@ -337,7 +337,17 @@ TEST(BondValenceParameterTable, Failures) {
        "A given cation is not found in the atom list"},
       {{{"Fe1", "Fe", 5.0f}, {"O1", "O", -2.0f}},
        {"Fe+5 O-2 x1.9"},
-       " Bad d0 or B0 in the bond-valence pair line: Fe+5 O-2 x1.9"},
+       " Bad d0 or B0 in the bond-valence pair line: Fe+5 O-2 x1.9: its d0 x1.9 is no number above 0 and at most "
+       "4.0 A"},
+      // A d0 or B0 that is no finite number in its range (d0 NaN had given
+      // sums of NaN, B0 1e999 a predicted distance of Infinity).
+      {{{"Fe1", "Fe", 5.0f}, {"O1", "O", -2.0f}},
+       {"Fe+5 O-2 nan"},
+       " Bad d0 or B0 in the bond-valence pair line: Fe+5 O-2 nan: its d0 nan is no number above 0 and at most 4.0 A"},
+      {{{"Fe1", "Fe", 5.0f}, {"O1", "O", -2.0f}},
+       {"Fe+5 O-2 1.9 1e999"},
+       " Bad d0 or B0 in the bond-valence pair line: Fe+5 O-2 1.9 1e999: its B0 1e999 is no number from 0.1 to 1.0 "
+       "A"},
   };
   for (const Case& k : cases) {
     const auto c = config_of(k.atoms);

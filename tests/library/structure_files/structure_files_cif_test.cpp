@@ -31,7 +31,10 @@ TEST(StructureFilesCifItems, CellValuesSigmasAndDefaults) {
   sf::cif_get_cell(l.view(), first, l.n(), rt::View1<float>(c.data(), 6), rt::View1<float>(s.data(), 6));
   EXPECT_FLOAT_EQ(c[0], 5.4321f);
   EXPECT_NEAR(s[0], 0.0012f, 1e-7);
-  EXPECT_FLOAT_EQ(c[1], 1.0f);  // two numbers: default
+  EXPECT_FLOAT_EQ(c[1], 1.0f);  // two numbers: default, and refused
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message), "The _cell_length_b of the cell is no number (6.1 6.2) at line 3");
+  sf::init_err_structure_files();
   EXPECT_FLOAT_EQ(c[2], 7.0f);  // a comment behind the value
   EXPECT_FLOAT_EQ(c[3], 90.0f);
   EXPECT_FLOAT_EQ(s[3], 0.0f);
@@ -96,7 +99,13 @@ TEST(StructureFilesCifItems, SpaceGroupSymbols) {
         Row{"_symmetry_space_group_name_H-M 'R -3 m H'", "R -3 m H"},
         Row{"_symmetry_space_group_name_H-M 'R -3 c HS'", "R -3 c"},
         Row{"_symmetry_space_group_name_H-M 'R -3 RS'", "R -3 :R"},
-        Row{"_symmetry_space_group_name_H-M\n'P n m a'", "P n m a"}, Row{"_symmetry_space_group_name_H-M ?", ""}}) {
+        Row{"_symmetry_space_group_name_H-M\n'P n m a'", "P n m a"}, Row{"_symmetry_space_group_name_H-M ?", ""},
+        // A value of one word needs no quotes in CIF (it had been passed
+        // over); "." is inapplicable; a setting after a colon is kept (it
+        // had become "R -3 m::R"); the next line's data name is no value.
+        Row{"_symmetry_space_group_name_H-M P21/c # a comment", "P21/c"},
+        Row{"_symmetry_space_group_name_H-M .", ""}, Row{"_symmetry_space_group_name_H-M 'R -3 m:R'", "R -3 m:R"},
+        Row{"_symmetry_space_group_name_H-M\nloop_", ""}, Row{"_symmetry_space_group_name_H-M\n_cell_length_a 5", ""}}) {
     SCOPED_TRACE(r.text);
     const Lines l(r.text);
     std::string s(20, ' ');
@@ -285,6 +294,124 @@ TEST(StructureFilesCifRead, BlocksAndTheirFailures) {
   EXPECT_EQ(rt::trim(sf::structure_files_message), " => No Space Group/No Symmetry information in this file");
 }
 
+// Each cell item written as what is no number (unknown "?", inapplicable
+// ".", "-.", NaN, an infinity, a value beyond single precision, a word, two
+// numbers, none) is refused with the item, the value, its line and the
+// file, through every reader of a CIF; a "?" had given a = 1 A at status 0.
+// A value on the line after its name, with its standard deviation or a
+// comment behind it, is read as written.
+TEST(StructureFilesCifRead, CellValuesThatAreNoNumberAreRefusedWithTheirLine) {
+  const std::array<std::pair<const char*, const char*>, 6> items = {{{"_cell_length_a", "4.5937"},
+                                                                     {"_cell_length_b", "4.5937"},
+                                                                     {"_cell_length_c", "2.9587"},
+                                                                     {"_cell_angle_alpha", "90"},
+                                                                     {"_cell_angle_beta", "90"},
+                                                                     {"_cell_angle_gamma", "90"}}};
+  auto rutile = [&](int changed, const std::string& value) {
+    std::string text = "data_rutile\n";
+    for (int k = 0; k < 6; ++k)
+      text += std::string(items[static_cast<std::size_t>(k)].first) + " " +
+              (k == changed ? value : std::string(items[static_cast<std::size_t>(k)].second)) + "\n";
+    return text +
+           "_symmetry_space_group_name_H-M 'P 42/m n m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+           "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nTi Ti 0 0 0\nO O 0.3048 0.3048 0\n";
+  };
+  sf::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  for (int k = 0; k < 6; ++k) {
+    const std::string item = items[static_cast<std::size_t>(k)].first;
+    const std::string at_line = " at line " + std::to_string(k + 2) + " of cell.cif";
+    for (const char* bad : {".", "-.", "?", "nan", "NaN", "inf", "-Infinity", "1e999", "1e39", "abc", "4.59 4.60",
+                            "4.59(2) x", "'4.59'x"}) {
+      SCOPED_TRACE(item + " " + bad);
+      klvr_test::write_file("cell.cif", rutile(k, bad));
+      sf::read_structure_file("cell.cif", cell, spg, atoms, "CIF");
+      EXPECT_TRUE(sf::structure_files_error);
+      const std::string shown = std::string(bad) == "'4.59'x" ? "4.59'x" : bad;
+      EXPECT_EQ(rt::trim(sf::structure_files_message), "The " + item + " of the cell is no number (" +
+                                                           shown + ")" + at_line);
+    }
+    SCOPED_TRACE(item);
+    klvr_test::write_file("cell.cif", rutile(k, ""));  // nothing, the next item below it
+    sf::read_structure_file("cell.cif", cell, spg, atoms, "CIF");
+    EXPECT_TRUE(sf::structure_files_error);
+    EXPECT_EQ(rt::trim(sf::structure_files_message), "The " + item + " of the cell has no value" + at_line);
+    for (const char* good : {"\n  4.25", "4.25(3)", "4.25 # a comment", "'4.25'"}) {
+      klvr_test::write_file("cell.cif", rutile(k, good));
+      sf::read_structure_file("cell.cif", cell, spg, atoms, "CIF");
+      ASSERT_FALSE(sf::structure_files_error) << good << ": " << sf::structure_files_message;
+      const float read = k < 3 ? cell.lengths(k + 1) : cell.angles(k - 2);
+      EXPECT_FLOAT_EQ(read, 4.25f) << good;
+      EXPECT_EQ(spg.multiplicity, 16);
+    }
+  }
+  // An item absent keeps its default, as before.
+  klvr_test::write_file("cell.cif", rutile(-1, "").replace(rutile(-1, "").find("_cell_angle_beta 90\n"), 20, ""));
+  sf::read_structure_file("cell.cif", cell, spg, atoms, "CIF");
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  EXPECT_FLOAT_EQ(cell.angles(2), 90.0f);
+}
+
+// Each space-group item written as what names no group ("?", ".", "-.",
+// NaN, an infinity, a number beyond single precision, a word, two numbers,
+// nothing) is refused with its line and the file, in a file without an
+// operator list; a symbol of one word without quotes, or without the
+// table's blanks, is read as the group it names.
+TEST(StructureFilesCifRead, SpaceGroupItemsThatNameNoGroupAreRefusedWithTheirLine) {
+  const std::string head =
+      "data_g\n_cell_length_a 5.64\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n"
+      "_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+  const std::string atoms =
+      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nNa1 0 0 0\n";
+  sf::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms_read;
+  for (const char* item : {"_symmetry_space_group_name_H-M", "_symmetry_space_group_name_Hall"}) {
+    const std::string no_group = " => No Space Group/No Symmetry information in this file: " + std::string(item) +
+                                 " at line 8 of g.cif names no group";
+    const std::string cannot = "' at line 8 of g.cif cannot be built: ";
+    const std::string neither = "Neither a table symbol, with or without blanks, nor a Hall symbol";
+    const std::pair<std::string, std::string> cases[] = {
+        {"?", no_group},
+        {".", no_group},
+        {"", no_group},
+        {"P 21/c", no_group},  // two words without quotes
+        {"'?'", " => The space group '?" + cannot + neither},
+        {"'.'", " => The space group '." + cannot + neither},
+        {"'-.'", " => The space group '-." + cannot + neither},
+        {"'nan'", " => The space group 'nan" + cannot + neither},
+        {"inf", " => The space group 'inf" + cannot + neither},
+        {"'1e999'", " => The space group '1e999" + cannot + neither},
+        {"'abc'", " => The space group 'abc" + cannot + neither},
+        {"'225 226'", " => The space group '225 226" + cannot + neither},
+        {"'999'", " => The space group '999" + cannot + "Number of Space Group out of limits"},
+    };
+    for (const auto& [value, message] : cases) {
+      SCOPED_TRACE(std::string(item) + " " + value);
+      klvr_test::write_file("g.cif", head + item + " " + value + "\n" + atoms);
+      sf::init_err_structure_files();
+      sf::read_structure_file("g.cif", cell, spg, atoms_read, "CIF");
+      EXPECT_TRUE(sf::structure_files_error);
+      EXPECT_EQ(rt::trim(sf::structure_files_message), rt::trim(message));
+    }
+  }
+  for (const char* value : {"Fm-3m", "'Fm-3m'", "'F m -3 m'", "'225'", "fm-3m"}) {
+    SCOPED_TRACE(value);
+    klvr_test::write_file("g.cif", head + "_symmetry_space_group_name_H-M " + value + "\n" + atoms);
+    sf::init_err_structure_files();
+    sf::read_structure_file("g.cif", cell, spg, atoms_read, "CIF");
+    ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+    EXPECT_EQ(spg.number, 225);
+    EXPECT_EQ(spg.multiplicity, 192);
+  }
+  klvr_test::write_file("g.cif", head + "_symmetry_space_group_name_Hall '-F 4 2 3'\n" + atoms);
+  sf::init_err_structure_files();
+  sf::read_structure_file("g.cif", cell, spg, atoms_read, "CIF");
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  EXPECT_EQ(spg.multiplicity, 192);
+}
+
 // A group given only by its operators is named by the table's setting
 // that holds them (gemmi: C 1 2/c 1 for these eight; the table writes it in
 // capitals, as the Hall writer names a tabulated group), its operators kept in
@@ -365,7 +492,24 @@ TEST(StructureFilesCifRead, BoundsOfRowsAndOperators) {
       "data_u\n_symmetry_space_group_name_H-M 'Q 99'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
       "_atom_site_fract_y\n_atom_site_fract_z\nC1 0 0 0\n");
   EXPECT_TRUE(sf::structure_files_error);
-  EXPECT_EQ(std::string(sf::structure_files_message).rfind(" => The space group of this file cannot be built:", 0), 0u);
+  EXPECT_EQ(std::string(sf::structure_files_message).rfind(" => The space group 'Q 99' at line 2 cannot be built:", 0), 0u)
+      << sf::structure_files_message;
+  // A symbol written without its blanks is the table's symbol it spells
+  // ('P42/mnm' had been read as a Hall symbol of a group of 2 operators);
+  // a symbol that is neither a table symbol nor a Hall symbol is refused
+  // with its line.
+  const std::string atoms =
+      "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nTi1 0 0 0\n";
+  const Read compact = read_cif("data_v\n_cell_length_a 4.59\n_symmetry_space_group_name_H-M 'P42/mnm'\n" + atoms);
+  ASSERT_FALSE(sf::structure_files_error) << sf::structure_files_message;
+  EXPECT_EQ(compact.spg.number, 136);
+  EXPECT_EQ(compact.spg.multiplicity, 16);
+  EXPECT_EQ(compact.atoms.atoms(1).site_multiplicity, 2);
+  read_cif("data_w\n_cell_length_a 4.59\n_symmetry_space_group_name_H-M 'P42/mnmx'\n" + atoms);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_EQ(rt::trim(sf::structure_files_message),
+            " => The space group 'P42/mnmx' at line 3 cannot be built: Neither a table symbol, with or without blanks, nor "
+            "a Hall symbol");
 }
 
 TEST(StructureFilesCifRead, RowsOverLinesCommentsAndSpecialPositions) {

@@ -442,6 +442,46 @@ TEST(StructureFilesQzfPhase, Failures) {
   }
 }
 
+// The group symbol of a keyword file written as what names no group ("."
+// and "-." had been read as the number 0, a symbol without the table's
+// blanks as a Hall symbol of another group): each refused with its line,
+// or read as what it says.
+TEST(StructureFilesQzfPhase, GroupSymbolsThatNameNoGroupAreRefusedAtTheirLine) {
+  cm::Cell_Type cell;
+  sf::Spg_Type spg;
+  sf::Atom_Site_List_Type atoms;
+  const std::string neither = ": Neither a table symbol, with or without blanks, nor a Hall symbol";
+  const std::pair<std::string, std::string> refused[] = {
+      {".", "Space group . not understood at line 2" + neither},
+      {"-.", "Space group -. not understood at line 2" + neither},
+      {"?", "Space group ? not understood at line 2" + neither},
+      {"nan", "Space group nan not understood at line 2" + neither},
+      {"inf", "Space group inf not understood at line 2" + neither},
+      {"1e999", "Space group 1e999 not understood at line 2" + neither},
+      {"abc", "Space group abc not understood at line 2" + neither},
+      {"62 63", "Space group 62 63 not understood at line 2" + neither},
+      {"231", "Space group 231 not understood at line 2: Number of Space Group out of limits"},
+      {"", " Problems reading the Space Group symbol/number: no symbol at line 2"},
+  };
+  for (const auto& [symbol, text] : refused) {
+    SCOPED_TRACE(symbol);
+    const auto lines = make_lines({"cell 5 6 7 90 90 90", "spgr " + symbol, "ATOM O1 O 0.1 0.2 0.3"});
+    sf::init_err_structure_files();
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    EXPECT_TRUE(sf::structure_files_error);
+    EXPECT_EQ(message(), text);
+  }
+  for (const auto& [symbol, number] : {std::pair<std::string, int>{"62", 62}, {"Pnma", 62}, {"pnma", 62},
+                                       {"P 21/c", 14}, {"P21/c", 14}, {"-P 2ybc", 14}}) {
+    SCOPED_TRACE(symbol);
+    const auto lines = make_lines({"cell 5 6 7 90 90 90", "spgr " + symbol, "ATOM O1 O 0.1 0.2 0.3"});
+    sf::init_err_structure_files();
+    sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+    ASSERT_FALSE(sf::structure_files_error) << message();
+    EXPECT_EQ(spg.number, number);
+  }
+}
+
 TEST(StructureFilesQzfPhase, ValuesTheListingsCannotHold) {
   // Coordinates are listed in F8.4, Biso in F10.4: what those fields show is
   // read, anything else is refused at its line, even with good atoms after.

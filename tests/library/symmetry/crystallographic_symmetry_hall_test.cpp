@@ -102,10 +102,11 @@ TEST(CrystallographicSymmetryHall, CharacteristicSymbols) {
       {"P 2 -1n (0 0 3)", 0, 1, 1, 0.25f, 0.25f, 0.0f, "x,y,z;-x,-y,z", 2},
       // An inversion term without translation is the centre code's only.
       {"P 2 -1", 2, 1, 2, 0, 0, 0, "x,y,z;-x,-y,z", 2},
-      // Cut to 16 characters: what follows the closing parenthesis is not read.
-      {"P 2x 2y (0 0 -1)Q", 1, 1, 2, 0, 0, 0, "x,y,z;x,-y,-z+5/6;-x,y,-z+5/6;-x,-y,z", 4},
-      // Without the closing parenthesis the last component is not read.
-      {"P 2x 2y (0 0 1", 1, 1, 2, 0, 0, 0, "x,y,z;x,-y,-z;-x,y,-z;-x,-y,z", 4},
+      // Components of the origin shift are whole twelfths of any size (6
+      // and 10 had been read as 0), and a symbol is read past 16 characters.
+      {"P 2x 2y (0 0 6)", 1, 1, 2, 0, 0, 0, "x,y,z;x,-y,-z;-x,y,-z;-x,-y,z", 4},
+      {"P 2x 2y (0 0 10)", 1, 1, 2, 0, 0, 0, "x,y,z;x,-y,-z+2/3;-x,y,-z+2/3;-x,-y,z", 4},
+      {"P 2x 2y -1n (0 0 1)", 0, 1, 2, 0.25f, 0.25f, 1.0f / 3.0f, "x,y,z;x,-y,-z+1/6;-x,y,-z+1/6;-x,-y,z", 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.symbol);
@@ -171,6 +172,27 @@ TEST(CrystallographicSymmetryHall, BadSymbolsFail) {
       {"P 2 2 2 2 2", " More than four rotation terms in the Hall symbol", 1},
       {"P 3 3*1", " Screw component along an axis other than x, y or z in the Hall symbol", 1},
       {"P 2 (1 1 1 1)", " Origin shift of the Hall symbol has more than three components", 1},
+      // Every character is read: what no term takes is refused, where it
+      // had been passed over (a compact Hermann-Mauguin symbol read as the
+      // Hall symbol of another group, an origin shift cut short read as 0).
+      {"PM-3M", " No blank after the lattice letter of the Hall symbol", 1},
+      {"P2", " No blank after the lattice letter of the Hall symbol", 1},
+      {"-PM3", " No blank after the lattice letter of the Hall symbol", 1},
+      {"P 2yq", " Hall term 2YQ: Q is no axis, translation or screw", 1},
+      {"P 4/M", " Hall term 4/M: / is no axis, translation or screw", 1},
+      {"P 20", " Hall term 20: 0 is no axis, translation or screw", 1},
+      {"P 2 2-1", " The inversion term of the Hall symbol is not a term of its own", 0},
+      {"P 2 2 3-4", " Hall term 3-4: - is no axis, translation or screw", 1},
+      {"P 2xy", " Two axes in the Hall term 2XY", 1},
+      {"P 412", " Two screw digits in the Hall term 412", 1},
+      {"P 2 2 -1nq", " The inversion term of the Hall symbol is not its last, of translation letters only", 0},
+      {"P 2 -1n 2", " The inversion term of the Hall symbol is not its last, of translation letters only", 0},
+      {"P 2x 2y (0 0 -1)Q", " Origin shift of the Hall symbol not closed by a final )", 1},
+      {"P 2x 2y (0 0 1", " Origin shift of the Hall symbol not closed by a final )", 1},
+      {"P 2 (0 0 1)) ", " Origin shift of the Hall symbol not closed by a final )", 1},
+      {"P 2 (0 0 A)", " Origin shift of the Hall symbol is not three whole twelfths", 1},
+      {"P 2 (0 0 1-)", " Origin shift of the Hall symbol is not three whole twelfths", 1},
+      {"P 2 (001)", " Origin shift of the Hall symbol is not three whole twelfths", 1},
   };
   for (const Bad& b : cases) {
     SCOPED_TRACE(b.symbol);

@@ -1,6 +1,7 @@
 // ctest-labels: oracle
 // The space-group constructor against independent libraries: for every
-// group number, every Hall and every Hermann-Mauguin symbol of the table,
+// group number, every Hall and every Hermann-Mauguin symbol of the table
+// (also written without its blanks), Hall symbols beyond the table,
 // the operators (as sets of rotation and translation modulo 1), the
 // centring, the centre code and origin, Laue class, point group and crystal
 // system are compared with gemmi and spglib.
@@ -125,6 +126,78 @@ TEST(CrystallographicSymmetrySpacegroupOracle, EveryHermannMauguinSymbolOfTheTab
     add(run, "hmsmode" + std::to_string(i), "hall", hall, hm, "HMS");
   }
   check(run);
+}
+
+// The group symbols the constructor reads, as one table: every
+// Hermann-Mauguin symbol of the table written with its blanks, without
+// them (in capitals, and as it is typed, "Pm-3m", "P4/nmm:1"), Hall symbols
+// within and beyond the table, and texts that are neither. Each is the group
+// gemmi names (by the symbol, else by the row's Hall symbol where gemmi
+// names none; the checker says which conventions of the table it maps), or
+// a refusal. A symbol without blanks had been handed to the Hall decoder,
+// which passed over what it could not read: Pm-3m was built as -3m, Pnma
+// refused.
+TEST(CrystallographicSymmetrySpacegroupOracle, TableSymbolsWithAndWithoutBlanksHallSymbolsAndWords) {
+  tab::set_spgr_info();
+  auto without_blanks = [](const std::string& s) {
+    std::string r;
+    for (char c : s)
+      if (c != ' ') r += c;
+    return r;
+  };
+  // As a user types it: the lattice letter in capitals, the rest in lower case.
+  auto typed = [](std::string s) {
+    for (std::size_t i = 1; i < s.size(); ++i)
+      if (s[i] >= 'A' && s[i] <= 'Z') s[i] = static_cast<char>(s[i] - 'A' + 'a');
+    return s;
+  };
+  Batch run;
+  for (int i = 1; i <= tab::num_spgr_info; ++i) {
+    const std::string hm(tab::spgr_info(i).hm.trimmed());
+    const std::string key = hm + "|" + std::string(tab::spgr_info(i).hall.trimmed());
+    const std::string id = std::to_string(i);
+    add(run, "blanks" + id, "name", key, hm);
+    add(run, "compact" + id, "name", key, without_blanks(hm));
+    add(run, "typed" + id, "name", key, typed(without_blanks(hm)));
+  }
+  // Hall symbols of the table, beyond it (origin shifts, an inversion off
+  // the origin with a shift, lower case), and texts with blanks that read
+  // as Hall symbols rather than as a table symbol without its blanks ("P 6
+  // 2" is P 6 2 2, not P 62).
+  for (const char* hall : {"-P 4 2 3", "P 2ac 2ab", "-I 4bd 2c 3", "P 61 2 (0 0 -1)", "-P 2ybc", "P 3*",
+                           "P 2x 2y (0 0 1)", "-P 2 (0 0 3)", "P 2 -1n (0 0 3)", "-p 2ybc (0 0 1)",
+                           "I 4bw -1bw (1 0 0)", "P 2x 2y (0 0 10)", "P 6 2", "P 2 1"})
+    add(run, "hall_" + without_blanks(hall), "hall", hall, hall);
+  check(run);
+
+  // Texts that are no table symbol, with or without blanks, and no Hall
+  // symbol of the grammar, every character read: refused, never built as
+  // another group. What the Hall reading stopped at is said for a text with
+  // a blank after its lattice letter.
+  const std::string neither = "Neither a table symbol, with or without blanks, nor a Hall symbol";
+  const std::pair<const char*, std::string> words[] = {
+      {"abc", neither},
+      {"Pm-3m2", neither},
+      {"Pm3mm", neither},
+      {"Fm-3m:1", neither},
+      {"P4/nmm:3", neither},
+      {"P21/c:2", neither},
+      {"P42/mnm x", neither},
+      {"P 5", neither},
+      {"P 2yq", "No table or Hall symbol: Hall term 2YQ: Q is no axis, translation or screw"},
+      {"P 2xy", "No table or Hall symbol: Two axes in the Hall term 2XY"},
+      {"P 2 2 -1nq",
+       "No table or Hall symbol: The inversion term of the Hall symbol is not its last, of translation letters only"},
+      {"P 2x 2y (0 0 1", "No table or Hall symbol: Origin shift of the Hall symbol not closed by a final )"},
+      {"P 2x 2y (0 0 1)Q", "No table or Hall symbol: Origin shift of the Hall symbol not closed by a final )"},
+  };
+  for (const auto& [text, message] : words) {
+    SCOPED_TRACE(text);
+    cs::Spg_Type g;
+    cs::set_spacegroup(text, g);
+    EXPECT_TRUE(cs::symm_error);
+    EXPECT_EQ(std::string(rt::trim(rt::adjustl(cs::symm_error_message))), message);
+  }
 }
 
 }  // namespace

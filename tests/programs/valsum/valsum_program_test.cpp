@@ -43,6 +43,12 @@ std::string salt_cif(bool with_cell) {
          "Na1 Na 0 0 0 0.0100 1\nCl1 Cl 0.5 0.5 0.5 0.0100 1\n";
 }
 
+std::string su_upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
 sf::File_Lines_Type lines_of(const std::vector<std::string>& texts) {
   sf::File_Lines_Type f;
   f.n_lines = static_cast<int>(texts.size());
@@ -437,6 +443,17 @@ TEST(ValsumProgram, EndsInError) {
        salt_cif(false),
        {" => No cell in the CIF file nocell.cif: _cell_length_a is missing", "    in the file: nocell.cif"},
        false},
+      // A cell value that is no number (it had been taken as 1 A: the
+      // volume 13.59 for 62.43 A^3, at status 0).
+      {"unknowncell",
+       "unknowncell.cif",
+       "data_rutile\n_cell_length_a ?\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n_cell_angle_alpha 90\n"
+       "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 42/m n m'\nloop_\n"
+       "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+       "Ti1 Ti+4 0 0 0\nO1 O-2 0.3048 0.3048 0\n",
+       {"The _cell_length_a of the cell is no number (?) at line 2 of unknowncell.cif",
+        "    in the file: unknowncell.cif"},
+       false},
       {"badatom",
        "badatom.qzf",
        "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 x 0 1.0\n",
@@ -480,8 +497,8 @@ TEST(ValsumProgram, EndsInError) {
       {"shortpair",
        "shortpair.qzf",
        salt_structure + "BVPAR Na+1 Cl-1\n",
-       {"    Setting Table: Cation-Anion d0 and B0 parameters must be provided"},
-       true},
+       {" => The BVPAR pair NA+1 CL-1 is refused: it needs the cation, the anion and d0 (line 6)"},
+       false},
       {"nocharge",
        "nocharge.qzf",
        "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na 0 0 0 1.0\n"
@@ -615,6 +632,102 @@ TEST(ValsumProgram, EndsInError) {
       EXPECT_EQ(listing.back(), " => PROGRAM VALSUM finished in error!") << c.name;
       EXPECT_TRUE(contains(listing, c.console[0])) << c.name;
     }
+  }
+}
+
+// A group symbol written without the table's blanks, in the keyword file
+// or the CIF file, is the table's group it spells: the run is the one of
+// the symbol with its blanks (Pm-3m had been read as a Hall symbol of a
+// trigonal group of 6 operators, Sr's sum 6.96 for 2.11, P42/mnm as one of
+// 2); a symbol that is neither a table symbol nor a Hall symbol is refused
+// with its file and line.
+TEST(ValsumProgram, AGroupSymbolWithoutBlanksIsTheTableGroupItSpells) {
+  const std::string srtio3 = read_file(klvr_test::source_path("examples/valsum/srtio3.qzf"));
+  const std::string cif =
+      "data_sto\n_cell_length_a 3.905\n_cell_length_b 3.905\n_cell_length_c 3.905\n"
+      "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+      "_symmetry_space_group_name_H-M 'P m -3 m'\nloop_\n_atom_site_label\n_atom_site_type_symbol\n"
+      "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_U_iso_or_equiv\n"
+      "Sr1 Sr2+ 0 0 0 0.01\nTi1 Ti4+ 0.5 0.5 0.5 0.01\nO1 O2- 0.5 0.5 0 0.01\n";
+  auto run = [](const std::string& file, const std::string& text) {
+    const auto dir = program_test::fresh_dir("compact_symbol");
+    write_file(dir / file, text);
+    return program_test::run_in(dir, VALSUM_EXE, {file.substr(0, file.find('.'))});
+  };
+  auto with = [](std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+  };
+  const auto qzf_reference = run("sto.qzf", srtio3);
+  ASSERT_EQ(qzf_reference.status, 0) << qzf_reference.out;
+  EXPECT_NE(qzf_reference.out.find("Hall Symbol: -P 4 2 3"), std::string::npos) << qzf_reference.out;
+  const auto cif_reference = run("sto.cif", cif);
+  ASSERT_EQ(cif_reference.status, 0) << cif_reference.out;
+  for (const char* compact : {"Pm-3m", "PM-3M", "P m-3m"}) {
+    SCOPED_TRACE(compact);
+    const auto q = run("sto.qzf", with(srtio3, "P m -3 m", compact));
+    EXPECT_EQ(q.status, 0);
+    EXPECT_EQ(q.out, qzf_reference.out);
+    const auto c = run("sto.cif", with(cif, "P m -3 m", compact));
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.out, cif_reference.out);
+  }
+  const auto q = run("sto.qzf", with(srtio3, "P m -3 m", "Pm-3mx"));
+  EXPECT_EQ(q.status, 1);
+  EXPECT_NE(q.out.find("Space group Pm-3mx not understood at line 3 of sto.qzf: Neither a table symbol, with or "
+                       "without blanks, nor a Hall symbol\n    in the file: sto.qzf"),
+            std::string::npos)
+      << q.out;
+  const auto c = run("sto.cif", with(cif, "P m -3 m", "P 2yq"));
+  EXPECT_EQ(c.status, 1);
+  EXPECT_NE(c.out.find(" => The space group 'P 2yq' at line 8 of sto.cif cannot be built: No table or Hall symbol: "
+                       "Hall term 2YQ: Q is no axis, translation or screw"),
+            std::string::npos)
+      << c.out;
+}
+
+// A BVPAR d0 or B0 that is no number in its range (a bond length of unit
+// valence above 0 and at most 4 A, a softness from 0.1 to 1 A) is refused
+// at its line before anything is written; d0 NaN, 1e30 or 1e999 had given
+// sums of NaN or Infinity, B0 1e999 a predicted distance of Infinity, at
+// status 0. The ends of the ranges are taken.
+TEST(ValsumProgram, BvparParametersOutsideTheirRangeAreRefusedAtTheirLine) {
+  struct Case {
+    std::string d0, b0;  // b0 empty: not written
+    std::string refused;  // the part of the refusal that names the value; empty: taken
+  };
+  const std::string d0_range = " is no number above 0 and at most 4.0 A (line 6)";
+  const std::string b0_range = " is no number from 0.1 to 1.0 A (line 6)";
+  const Case cases[] = {
+      {".", "", "its d0 ." + d0_range},         {"-.", "", "its d0 -." + d0_range},
+      {"?", "", "its d0 ?" + d0_range},         {"nan", "", "its d0 NAN" + d0_range},
+      {"inf", "", "its d0 INF" + d0_range},     {"1e999", "", "its d0 1E999" + d0_range},
+      {"1e30", "", "its d0 1E30" + d0_range},   {"abc", "", "its d0 ABC" + d0_range},
+      {"0", "", "its d0 0" + d0_range},         {"-2.1", "", "its d0 -2.1" + d0_range},
+      {"4.01", "", "its d0 4.01" + d0_range},   {"2.15", ".", "its B0 ." + b0_range},
+      {"2.15", "-.", "its B0 -." + b0_range},   {"2.15", "?", "its B0 ?" + b0_range},
+      {"2.15", "nan", "its B0 NAN" + b0_range}, {"2.15", "inf", "its B0 INF" + b0_range},
+      {"2.15", "1e999", "its B0 1E999" + b0_range}, {"2.15", "abc", "its B0 ABC" + b0_range},
+      {"2.15", "0.09", "its B0 0.09" + b0_range},   {"2.15", "1.01", "its B0 1.01" + b0_range},
+      {"2.15", "", ""},  {"4.0", "0.1", ""},  {"0.6", "1.0", ""},  {"2.15", "0.37", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string pair = "Na+1 Cl-1 " + c.d0 + (c.b0.empty() ? "" : " " + c.b0);
+    SCOPED_TRACE(pair);
+    const auto dir = program_test::fresh_dir("bvpar_range");
+    write_file(dir / "pair.qzf", salt_structure + "BVPAR " + pair + "\n");
+    const auto r = program_test::run_in(dir, VALSUM_EXE, {"pair"});
+    if (c.refused.empty()) {
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_NE(r.out.find(" => Normal End of: PROGRAM VALSUM"), std::string::npos) << r.out;
+      for (const char* bad : {"NaN", "Infinity", "Inf ", "(***)"}) EXPECT_EQ(r.out.find(bad), std::string::npos) << bad;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(" => The BVPAR pair " + su_upper(pair) + " is refused: " + c.refused + "\n    in the file: pair.qzf"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Normal End"), std::string::npos);
+    EXPECT_EQ(files_in(dir), std::vector<std::string>{"pair.qzf"});
   }
 }
 

@@ -426,6 +426,38 @@ TEST_F(ControlFilePhaseSymmetry, SymbolLineForms) {
   EXPECT_EQ(write(), "HALL -P 2ac 2ab          \n");
 }
 
+// A symbol written without the table's blanks is the table's group it
+// spells (Pm-3m had been read as a Hall symbol and built as -3m, of 6
+// operators; Pnma refused); a text that is neither a table symbol nor a
+// Hall symbol is refused at its line, and HALL takes Hall symbols only.
+TEST_F(ControlFilePhaseSymmetry, GroupSymbolsWithoutBlanksAndWords) {
+  struct Case {
+    std::string line;
+    int number, multiplicity;  // number 0: refused
+  };
+  const std::vector<Case> cases = {
+      {"Pm-3m", 221, 48},   {"Pm3m", 221, 48},     {"Fm-3m", 225, 192},     {"Ia-3d", 230, 96},
+      {"P42/mnm", 136, 16}, {"Pnma", 62, 8},       {"P21/c", 14, 4},        {"Fd-3m:1", 227, 192},
+      {"R-3m", 166, 36},    {"R-3m:R", 166, 12},   {"HALL -P 4 2 3", 221, 48}, {"HALL P 2x 2y (0 0 1)", 0, 4},
+      {"Pm-3mx", 0, 0},     {"P 2yq", 0, 0},       {"HALL Pm-3m", 0, 0},    {"abc", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fresh_state();
+    const int st = read(0, 0, c.line + "\n");
+    if (c.multiplicity == 0) {
+      EXPECT_NE(st, 0);
+      const std::string used = c.line.rfind("HALL ", 0) == 0 ? c.line.substr(5) : c.line;
+      EXPECT_EQ(message(0), " Wrong space group symbol '" + used + "' of phase  1");
+      EXPECT_EQ(last_message(), rt::trim(at_line(line(c.line))));
+      continue;
+    }
+    ASSERT_EQ(st, 0) << last_message();
+    EXPECT_EQ(phase_space_groups(1).number, c.number);
+    EXPECT_EQ(phase_space_groups(1).multiplicity, c.multiplicity);
+  }
+}
+
 TEST_F(ControlFilePhaseSymmetry, RefusalsNameTheirLine) {
   struct Case {
     const char* what;

@@ -162,7 +162,7 @@ TEST_F(CurvaneSgInfo, RejectedSymbolGivesTheLibraryMessageAndNoListing) {
   const auto w = run({"P 21/c", "Q 9 9 9", "P 21/x", "231", ""});
   ASSERT_EQ(w.errors.size(), 3u);
   for (std::size_t i = 0; i < w.errors.size(); ++i) EXPECT_FALSE(rt::trim(w.errors[i]).empty()) << i;
-  EXPECT_EQ(w.errors[1], " Space group symbol not recognised: P 21/x") << "the library gives no text for it";
+  EXPECT_EQ(w.errors[1], " Neither a table symbol, with or without blanks, nor a Hall symbol");
   EXPECT_EQ(w.listings.size(), 1u);
   EXPECT_EQ(pcr_spacegroup.number, 14);
 }

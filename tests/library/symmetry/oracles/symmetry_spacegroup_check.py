@@ -4,6 +4,10 @@ Reads from standard input one block per built group:
 
     G <id> hall <Hall symbol>      expected group: gemmi's reading of the symbol
     G <id> number <n>              expected: a setting of space-group type n
+    G <id> name <symbol>|<Hall>    expected: the group gemmi names by the
+                                   Hermann-Mauguin symbol (written with or
+                                   without blanks), else, where gemmi names
+                                   none, gemmi's reading of the Hall symbol
     M <multiplicity> <centre code> <ox> <oy> <oz> <number of centring vectors>
     C <x> <y> <z>                  one line per centring vector
     L <laue>|<point group>|<crystal system>
@@ -16,6 +20,7 @@ and writes one line "MISMATCH <id>: <what>" per disagreement, then
 up to the orientation of their symbols.
 """
 
+import re
 import sys
 
 import gemmi
@@ -73,6 +78,24 @@ def gemmi_set(ops):
     return out
 
 
+def gemmi_named(symbol):
+    """gemmi's group of a Hermann-Mauguin symbol as the space-group table
+    writes it, or None. The table's conventions, which gemmi's defaults do
+    not share: a symbol without a setting suffix means origin choice 2 where
+    a group has two (gemmi's default is 1); the cubic symbols of the table
+    without the bar (P m 3 m) are gemmi's with it (P m -3 m)."""
+    name, _, suffix = symbol.strip().partition(":")
+    compact = name.replace(" ", "")
+    for form in (name, re.sub(r"^([A-Za-z])([A-Za-z])3", r"\1\2-3", compact)):
+        sg = gemmi.find_spacegroup_by_name(form + (":" + suffix if suffix else ""))
+        if sg is None:
+            continue
+        if not suffix and sg.ext == "1":
+            sg = gemmi.find_spacegroup_by_name(form + ":2")
+        return sg
+    return None
+
+
 def canon_pg(s):
     s = s.strip()
     return PG_CANON.get(s, s)
@@ -113,8 +136,13 @@ def check(block, out):
 
     rots = [r for r, _ in ops]
     trans = [t for _, t in ops]
-    if kind == "hall":
-        expected = gemmi_set(gemmi.symops_from_hall(key))
+    if kind in ("hall", "name"):
+        if kind == "name":
+            symbol, hall = key.split("|")
+            named = gemmi_named(symbol)
+            expected = gemmi_set(named.operations() if named is not None else gemmi.symops_from_hall(hall))
+        else:
+            expected = gemmi_set(gemmi.symops_from_hall(key))
         if ours != expected:
             bad("operator set differs from gemmi (%d ours, %d gemmi, %d missing)"
                 % (len(ours), len(expected), len(expected - ours)))

@@ -403,6 +403,15 @@ TEST(StructureFile, BoxesCellsAndFilesThatHoldNoStructure) {
        "case.qvx, line 1: The cell    0.0000    5.6400    5.6400   90.000   90.000   90.000 is no cell", standard, 10.0f},
       {"an angle of 1e-38", "CELL 5 5 5 1e-38 90 90\nATOM Na1 NA 0 0 0\n", "; a cube of 10 A is used", standard,
        10.0f},
+      // A group symbol without the table's blanks is the group it spells;
+      // one that names no group is said with its line (P 1 had been taken
+      // without a word).
+      {"a symbol without blanks", "CELL 5.64 5.64 5.64 90 90 90\nSPACEG Fm-3m\nATOM Na1 NA 0 0 0\n", "", standard,
+       5.64f},
+      {"a symbol that names no group", "CELL 5.64 5.64 5.64 90 90 90\nSPGR Fm-3mx\nATOM Na1 NA 0 0 0\n",
+       "case.qvx, line 2: the space group Fm-3mx is refused (Neither a table symbol, with or without blanks, nor a "
+       "Hall symbol); P 1 is used",
+       standard, 5.64f},
       {"an empty file", "", "case.qvx: the file holds no structure", standard, 0.0f},
       {"noise", std::string("\x8f\x01zq\xff\n\x7f&%\xc3\x28", 11), "case.qvx: the file holds no structure", standard,
        0.0f},
@@ -420,6 +429,7 @@ TEST(StructureFile, BoxesCellsAndFilesThatHoldNoStructure) {
       EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
     }
     EXPECT_EQ(*s.m.box_limits, c.box);
+    if (std::string(c.name) == "a symbol without blanks") EXPECT_EQ(s.m.space_group->multiplicity, 192);
     if (c.a > 0.0f) {
       ASSERT_TRUE(s.m.cell_display.has_value());
       EXPECT_FLOAT_EQ(s.m.cell_display->lengths(1), c.a);
