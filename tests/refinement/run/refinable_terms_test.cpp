@@ -1,0 +1,252 @@
+// Every family of refinable terms refined alone: a pattern calculated by
+// the program with the term at a value of the row's own, plus noise of the
+// counts' size (fixed seed), refined by tessarun from a displaced start with
+// that term the only refined parameter. Each row ends without a singular
+// matrix, at the value within a few esds, and its derivative in the
+// program's normal equations is that of the calculated pattern: at the
+// refined value the numerical derivative d (central differences of the
+// program's calculated counts, in double) gives a gradient sum w r d near
+// zero (the refined value is the least-squares minimum along d) and the
+// listed esd is sqrt(Chi2 / sum w d^2).
+// (The fourth-order general-shift terms once took their derivatives from
+// the entries of the quadratic ones, zero for every class but the
+// triclinic: D4_400 of m-3m stopped at "Singular matrix" in cycle 1.)
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/units.h"
+#include "refinement/refinement_arrays.h"
+#include "refinement/run/run_refinement.h"
+#include "refinement/run/run_wiring.h"
+#include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
+#include "tests/refinement/run/nacl_runs.h"
+#include "tests/refinement/run/run_text.h"
+#include "tests/refinement/run/tof_example.h"
+#include "tests/support/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tof_example::Edits;
+
+// The counts of the pattern: the points of the example, 20 to 120 degrees.
+constexpr int points = 5001;
+const std::string range = "  20.0000  0.0200  120.0000\n";
+
+std::string fixed(double v, int decimals = 6) {
+  char t[40];
+  std::snprintf(t, sizeof t, "%.*f", decimals, v);
+  return t;
+}
+
+const std::string no_shift =
+    "!   Shift1    Shift2    Shift3    ModS\n   0.00000   0.00000   0.00000       0\n      0.00      0.00      0.00\n";
+
+// The example's control file with nothing refined and every row's common
+// changes: the shift line read (More 1, Sol 1), one cycle (the refinement
+// sets its own count).
+std::string base_job() {
+  return nacl_runs::nacl({{"   2   0   0   0   0   0   0          0.0000   0   0\n",
+                           "   2   0   0   0   0   0   0          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n"
+                           "   0   0   0   1   0   0      0\n"},
+                          {" 15  0.10", "  1  0.10"},
+                          {"       9    !Number", "       0    !Number"},
+                          {"    31.00      0.00", "     0.00      0.00"},
+                          {"    41.00      0.00", "     0.00      0.00"},
+                          {"  1.0000       0.50000", "  1.0000       0.00000"},
+                          {"    11.00000    51.000", "     0.00000     0.000"},
+                          {"     61.000     71.000     81.000", "      0.000      0.000      0.000"},
+                          {"   91.00000   91.00000   91.00000", "    0.00000    0.00000    0.00000"},
+                          {"       21.00        0.00", "        0.00        0.00"},
+                          {"     0.00     0.00     0.00     0.00     0.00     0.00\n! Limits",
+                           "     0.00     0.00     0.00     0.00     0.00     0.00\n" + no_shift + "! Limits"}});
+}
+
+// A row: the edits of the base job that hold the term, with "@V" where its
+// value goes and "@C" where its code goes; the name the listing gives it;
+// the value of the pattern and the start.
+struct Term_Case {
+  std::string name;
+  Edits edits;
+  std::string parameter;
+  double truth, start;
+};
+
+std::string job_of(const Term_Case& c, double value, bool refined, int cycles) {
+  std::string pcr = base_job();
+  for (const auto& [from, to] : c.edits) pcr = run_text::replace_once(pcr, from, to);
+  const auto put = [&pcr](const std::string& mark, const std::string& text) {
+    for (std::size_t at = pcr.find(mark); at != std::string::npos; at = pcr.find(mark, at + text.size()))
+      pcr.replace(at, mark.size(), text);
+  };
+  put("@V", fixed(value, 9));
+  put("@C", refined ? "11.00" : " 0.00");
+  if (refined) {
+    pcr = run_text::replace_once(pcr, "       0    !Number", "       1    !Number");
+    pcr = run_text::replace_once(pcr, "  1  0.10", (cycles < 10 ? "  " : " ") + std::to_string(cycles) + "  0.10");
+  }
+  return pcr;
+}
+
+// The counts of a data file of the points (the flat counts of the
+// calculations, then the pattern to refine).
+void write_counts(const fs::path& dir, const std::vector<double>& y) {
+  std::string data = "Counts of the row's model\n" + range;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    data += " " + fixed(y[i], 3);
+    if ((i + 1) % 10 == 0 || i + 1 == y.size()) data += "\n";
+  }
+  klvr_test::write_file(dir / "nacl.dat", data);
+}
+
+struct Calculated {
+  std::vector<double> yc, variance;
+};
+
+// The program's calculated counts (Bragg part and background) and the
+// variances of the data's points, by a run of the control file in this
+// process.
+Calculated calculate(const fs::path& dir, const std::string& pcr) {
+  using namespace tessaro;
+  klvr_test::write_file(dir / "calc.pcr", pcr);
+  const fs::path back = fs::current_path();
+  fs::current_path(dir);
+  run_identity.file_code = rt::ftext(512, "calc");
+  install_run_modules();
+  run_refinement(0);
+  rt::close_all_units();
+  fs::current_path(back);
+  Calculated c;
+  for (int i = 1; i <= pattern_input.npts(1); ++i) {
+    c.yc.push_back(yc(i, 1));
+    c.variance.push_back(var(i, 1));
+  }
+  return c;
+}
+
+// A normal deviate of a fixed stream (Box-Muller on a 64-bit LCG).
+struct Noise {
+  std::uint64_t state = 20270102;
+  double uniform() {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
+  }
+  double normal() { return std::sqrt(-2.0 * std::log(uniform())) * std::cos(6.283185307179586 * uniform()); }
+};
+
+// The Chi2 the esds of the listing carry: the last of its points with a
+// Bragg contribution (at least 1).
+double listed_chi2(const std::string& out) {
+  const std::string head = " => Global user-weigthed Chi2 (Bragg contrib.):";
+  const std::size_t at = out.rfind(head);
+  EXPECT_NE(at, std::string::npos);
+  return at == std::string::npos ? 0.0 : std::max(1.0, std::stod(out.substr(at + head.size())));
+}
+
+void check_term(const fs::path& dir, const Term_Case& c) {
+  SCOPED_TRACE(c.name + " " + c.parameter);
+  // The pattern: the model at the row's value on its own points, plus noise.
+  write_counts(dir, std::vector<double>(points, 100.0));
+  const Calculated truth = calculate(dir, job_of(c, c.truth, false, 1));
+  ASSERT_EQ(static_cast<int>(truth.yc.size()), points);
+  Noise noise;
+  std::vector<double> y;
+  for (double v : truth.yc) y.push_back(v + std::sqrt(std::max(v, 1.0)) * noise.normal());
+  write_counts(dir, y);
+
+  // The refinement from the displaced start.
+  klvr_test::write_file(dir / "term.pcr", job_of(c, c.start, true, 20));
+  const klvr_test::ProcessResult r = tof_example::run(dir, "term");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string out = klvr_test::read_file(dir / "term.out");
+  EXPECT_EQ(out.find("Singular"), std::string::npos);
+  const run_text::Values v = run_text::final_values(dir / "term.out");
+  ASSERT_EQ(v.size(), 1u);
+  ASSERT_TRUE(v.count(c.parameter)) << v.begin()->first;
+  const double got = v.at(c.parameter).value, esd = v.at(c.parameter).sigma;
+  ASSERT_GT(esd, 0.0);
+  EXPECT_LT(std::fabs(got - c.truth), 4.0 * esd) << got << " +/- " << esd;
+
+  // The numerical derivative of the calculated counts at the refined value,
+  // over two esds each side (the counts are single precision).
+  const double step = 2.0 * esd;
+  const Calculated at = calculate(dir, job_of(c, got, false, 1));
+  const Calculated up = calculate(dir, job_of(c, got + step, false, 1));
+  const Calculated down = calculate(dir, job_of(c, got - step, false, 1));
+  ASSERT_EQ(at.yc.size(), y.size());
+  double gradient = 0.0, curvature = 0.0;
+  for (std::size_t i = 0; i < y.size(); ++i) {
+    const double d = (up.yc[i] - down.yc[i]) / (2.0 * step), w = 1.0 / at.variance[i], res = y[i] - at.yc[i];
+    gradient += w * res * d;
+    curvature += w * d * d;
+  }
+  ASSERT_GT(curvature, 0.0);
+  // The Newton step left from the refined value: about a tenth of the esd
+  // at most (the cycles stop at shifts below Eps = 0.1 esd).
+  EXPECT_LT(std::fabs(gradient / curvature), 0.15 * esd) << gradient / curvature << " esd " << esd;
+  // The listing's Chi2 has three figures.
+  EXPECT_NEAR(esd, std::sqrt(listed_chi2(out) / curvature), 0.03 * esd);
+}
+
+// The general-shift line of model `mods` whose coefficient number `term`
+// (from 1, quadratic ones first) is the row's term; `groups` the counts of
+// the lines of coefficients as the control file holds them.
+Term_Case shift_case(int mods, const std::vector<int>& groups, int quadratic, int term) {
+  std::string lines = "!   Shift1    Shift2    Shift3    ModS\n   0.00000   0.00000   0.00000 " +
+                      std::string(mods < 0 ? "   " : "    ") + std::to_string(mods) + "\n      0.00      0.00      0.00\n";
+  int n = 0;
+  for (int g : groups) {
+    std::string values, codes;
+    for (int i = 0; i < g; ++i) {
+      ++n;
+      values += n == term ? "  @V" : "  0.0000000";
+      codes += n == term ? "  @C" : "  0.00";
+    }
+    lines += "! coefficients\n" + values + "\n" + codes + "\n";
+  }
+  const bool quartic = term > quadratic;
+  Term_Case c{"ModS " + std::to_string(mods),
+              {{no_shift, lines}},
+              (quartic ? "D4_Shf" + std::to_string(term - quadratic) : "D2_Shf" + std::to_string(term)) + "_ph1_pat1",
+              quartic ? 0.0004 : 0.004,
+              quartic ? 0.0012 : 0.012};
+  return c;
+}
+
+// Every coefficient of every Laue class's general shift, on a triclinic
+// crystal (P -1: every reflection its own, none merged by a symmetry that
+// would make two coefficients act alike).
+TEST(RefinableTerms, EveryGeneralShiftCoefficientOfEveryLaueClass) {
+  const fs::path dir = tof_example::fresh_dir("general_shift");
+  struct Form {
+    int mods;
+    std::vector<int> groups;
+    int quadratic;
+  };
+  const std::vector<Form> forms = {{101, {6, 5, 5, 5}, 6}, {102, {4, 5, 4}, 4}, {-102, {4, 5, 4}, 4},
+                                   {103, {3, 6}, 3},       {104, {2, 4}, 2},    {105, {2, 4}, 2},
+                                   {106, {2, 4}, 2},       {107, {2, 4}, 2},    {108, {2, 3}, 2},
+                                   {109, {2, 3}, 2},       {110, {2, 3}, 2},    {111, {2, 3}, 2},
+                                   {112, {2, 3}, 2},       {113, {1, 2}, 1},    {114, {1, 2}, 1}};
+  for (const Form& f : forms) {
+    int count = 0;
+    for (int g : f.groups) count += g;
+    for (int term = 1; term <= count; ++term) {
+      Term_Case c = shift_case(f.mods, f.groups, f.quadratic, term);
+      c.edits.push_back({"F m -3 m                 <--Space group symbol", "P -1                     <--Space group symbol"});
+      c.edits.push_back({"0.00000  0.60000   0.02083", "0.00000  0.60000   0.50000"});
+      c.edits.push_back({"0.50000  0.80000   0.02083", "0.50000  0.80000   0.50000"});
+      check_term(dir, c);
+    }
+  }
+}
+
+}  // namespace
