@@ -1,6 +1,6 @@
 // Every family of refinable terms refined alone: a pattern calculated by
-// the program with the term at a value of the row's own, plus noise of the
-// counts' size (fixed seed), refined by tessarun from a displaced start with
+// the program with the term at a value of the row's own, plus noise (fixed
+// seed), refined by tessarun from a displaced start with
 // that term the only refined parameter. Each row ends without a singular
 // matrix, at the value within a few esds, and its derivative in the
 // program's normal equations is that of the calculated pattern: at the
@@ -13,10 +13,12 @@
 // triclinic: D4_400 of m-3m stopped at "Singular matrix" in cycle 1.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,13 +73,15 @@ std::string base_job() {
 }
 
 // A row: the edits of the base job that hold the term, with "@V" where its
-// value goes and "@C" where its code goes; the name the listing gives it;
-// the value of the pattern and the start.
+// value goes and "@C" where its code goes ("@2" for the second wavelength,
+// the value times that of the doublet); the name the listing gives it; the
+// value of the pattern and the start; the least step of the differences
+// (for a position in single precision).
 struct Term_Case {
   std::string name;
   Edits edits;
   std::string parameter;
-  double truth, start;
+  double truth, start, least_step = 0.0;
 };
 
 std::string job_of(const Term_Case& c, double value, bool refined, int cycles) {
@@ -88,6 +92,7 @@ std::string job_of(const Term_Case& c, double value, bool refined, int cycles) {
       pcr.replace(at, mark.size(), text);
   };
   put("@V", fixed(value, 9));
+  put("@2", fixed(value * 1.54439 / 1.54056, 9));
   put("@C", refined ? "11.00" : " 0.00");
   if (refined) {
     pcr = run_text::replace_once(pcr, "       0    !Number", "       1    !Number");
@@ -173,11 +178,14 @@ void check_term(const fs::path& dir, const Term_Case& c) {
   ASSERT_TRUE(v.count(c.parameter)) << v.begin()->first;
   const double got = v.at(c.parameter).value, esd = v.at(c.parameter).sigma;
   ASSERT_GT(esd, 0.0);
-  EXPECT_LT(std::fabs(got - c.truth), 4.0 * esd) << got << " +/- " << esd;
+  // (Weights 1 / y of counts with their noise pull a fit of the
+  // background some counts low.)
+  EXPECT_LT(std::fabs(got - c.truth), 4.0 * esd + 0.01 * std::fabs(c.truth)) << got << " +/- " << esd;
 
   // The numerical derivative of the calculated counts at the refined value,
-  // over two esds each side (the counts are single precision).
-  const double step = 2.0 * esd;
+  // over two esds each side (the counts are single precision), and no less
+  // than a hundred steps of a value in single precision.
+  const double step = std::max({2.0 * esd, 1e-5 * std::fabs(got), c.least_step});
   const Calculated at = calculate(dir, job_of(c, got, false, 1));
   const Calculated up = calculate(dir, job_of(c, got + step, false, 1));
   const Calculated down = calculate(dir, job_of(c, got - step, false, 1));
@@ -190,8 +198,11 @@ void check_term(const fs::path& dir, const Term_Case& c) {
   }
   ASSERT_GT(curvature, 0.0);
   // The Newton step left from the refined value: about a tenth of the esd
-  // at most (the cycles stop at shifts below Eps = 0.1 esd).
-  EXPECT_LT(std::fabs(gradient / curvature), 0.15 * esd) << gradient / curvature << " esd " << esd;
+  // at most (the cycles stop at shifts below Eps = 0.1 esd), or some steps
+  // of the value or of a position in single precision where the esd is
+  // finer.
+  EXPECT_LT(std::fabs(gradient / curvature), 0.15 * esd + 1e-6 * std::fabs(got) + 0.05 * c.least_step)
+      << gradient / curvature << " esd " << esd;
   // The listing's Chi2 has three figures.
   EXPECT_NEAR(esd, std::sqrt(listed_chi2(out) / curvature), 0.03 * esd);
 }
@@ -245,6 +256,110 @@ TEST(RefinableTerms, EveryGeneralShiftCoefficientOfEveryLaueClass) {
       c.edits.push_back({"0.00000  0.60000   0.02083", "0.00000  0.60000   0.50000"});
       c.edits.push_back({"0.50000  0.80000   0.02083", "0.50000  0.80000   0.50000"});
       check_term(dir, c);
+    }
+  }
+}
+
+// A row whose term is field `index` (from 0) of a values line of the base
+// job, with its code in the same field of the codes line after it: both
+// lines given as the base job holds them (fields apart by blanks); several
+// fields take the one term (the edges of a cubic cell).
+Term_Case field_case(const std::string& values, const std::string& codes, std::vector<std::size_t> index,
+                     const std::string& name, double truth, double start) {
+  const auto with_field = [index](const std::string& line, const std::string& mark) {
+    std::istringstream in(line);
+    std::string out;
+    std::size_t i = 0;
+    for (std::string item; in >> item; ++i)
+      out += "  " + (std::find(index.begin(), index.end(), i) != index.end() ? mark : item);
+    EXPECT_GT(i, index.back()) << line;
+    return out;
+  };
+  return {name, {{values + "\n" + codes + "\n", with_field(values, "@V") + "\n" + with_field(codes, "@C") + "\n"}},
+          name, truth, start};
+}
+
+// Every profile constant of the powder job and the other terms of its phase
+// and pattern, each from a displaced start.
+TEST(RefinableTerms, EveryProfileConstant) {
+  const fs::path dir = tof_example::fresh_dir("profile_constants");
+  const std::string scale = "  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0",
+                    scale_codes = "     0.00000     0.000     0.000     0.000     0.000     0.000";
+  const std::string widths = "   0.020000  -0.010000   0.005000   0.000000   0.000000   0.000000   0.000000    0",
+                    width_codes = "      0.000      0.000      0.000      0.000      0.000      0.000      0.000";
+  const std::string cell = "   5.640000   5.640000   5.640000  90.000000  90.000000  90.000000   ",
+                    cell_codes = "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000";
+  const std::string asymmetry = "  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000",
+                    asymmetry_codes = "     0.00     0.00     0.00     0.00     0.00     0.00";
+  const std::string background = "     100.000       0.000       0.000       0.000       0.000       0.000",
+                    background_codes = "        0.00        0.00        0.00        0.00        0.00        0.00";
+  const std::vector<Term_Case> cases = {
+      field_case(scale, scale_codes, {0}, "Scale_ph1_pat1", 1.0, 1.1),
+      field_case(scale, scale_codes, {2}, "Bover_ph1_pat1", 0.0, 0.3),
+      field_case(widths, width_codes, {0}, "U-Cagl_ph1_pat1", 0.02, 0.03),
+      field_case(widths, width_codes, {1}, "V-Cagl_ph1_pat1", -0.01, -0.005),
+      field_case(widths, width_codes, {2}, "W-Cagl_ph1_pat1", 0.005, 0.008),
+      field_case(widths, width_codes, {5}, "G-Size_ph1_pat1", 0.0, 0.004),
+      field_case(cell, cell_codes, {0, 1, 2}, "Cell_A_ph1_pat1", 5.64, 5.645),
+      field_case(asymmetry, asymmetry_codes, {2}, "Asym1_ph1_pat1", 0.0, 0.05),
+      field_case(asymmetry, asymmetry_codes, {3}, "Asym2_ph1_pat1", 0.0, 0.05),
+      field_case(asymmetry, asymmetry_codes, {4}, "Asym3_ph1_pat1", 0.0, 0.05),
+      field_case(asymmetry, asymmetry_codes, {5}, "Asym4_ph1_pat1", 0.0, 0.05),
+      field_case(background, background_codes, {0}, "Bck_0_pat1", 100.0, 110.0),
+      field_case(background, background_codes, {1}, "Bck_1_pat1", 0.0, 5.0),
+  };
+  for (const Term_Case& c : cases) check_term(dir, c);
+  // The pattern's globals, each value followed by its code on one line.
+  const std::string globals = "  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0";
+  const auto global_case = [&](int field, const std::string& name, double truth, double start) {
+    std::istringstream in(globals);
+    std::string line;
+    int i = 0;
+    for (std::string item; in >> item; ++i)
+      line += "  " + (i == 2 * field ? std::string("@V") : i == 2 * field + 1 ? std::string("@C") : item);
+    // Positions in degrees: differences of no less than 1e-4.
+    return Term_Case{name, {{globals, line}}, name, truth, start, 1e-4};
+  };
+  std::vector<Term_Case> globals_cases = {global_case(0, "Zero_pat1", 0.0, 0.02),
+                                          global_case(1, "SyCos_pat1", 0.0, 0.01),
+                                          global_case(2, "SySin_pat1", 0.0, 0.01),
+                                          global_case(3, "Lambda_pat1", 1.54056, 1.5410)};
+  // The wavelength of the calculations is that of the wavelengths' line.
+  globals_cases.back().edits.push_back({" 1.540560 1.544390  0.50000", " @V @2  0.50000"});
+  for (const Term_Case& c : globals_cases) check_term(dir, c);
+  // An atom's displacement and occupancy.
+  const std::string na = "Na1    NA      0.00000  0.00000  0.00000  0.60000   0.02083   0   0   0    0  \n"
+                         "                  0.00     0.00     0.00     0.00      0.00\n";
+  check_term(dir, {"Biso", {{na, "Na1    NA      0.00000  0.00000  0.00000  @V   0.02083   0   0   0    0\n"
+                                 "                  0.00     0.00     0.00     @C      0.00\n"}},
+                   "Biso_Na1_ph1", 0.6, 1.0});
+  check_term(dir, {"Occ", {{na, "Na1    NA      0.00000  0.00000  0.00000  0.60000   @V   0   0   0    0\n"
+                                "                  0.00     0.00     0.00     0.00      @C\n"}},
+                   "Occ_Na1_ph1", 0.02083, 0.025});
+}
+
+// The strain parameters of the strain models on the scale line (Str1 to
+// Str3), each refined alone, on the cubic crystal of the example (model
+// 8, of hexagonal lattices, on its a and c all the same).
+TEST(RefinableTerms, EveryStrainModelParameter) {
+  const fs::path dir = tof_example::fresh_dir("strain_models");
+  const std::string scale = "  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000",
+                    scale_codes = "     0.00000     0.000     0.000     0.000     0.000     0.000";
+  struct Model {
+    int model, count;
+  };
+  for (const Model& m : {Model{1, 1}, Model{2, 1}, Model{3, 1}, Model{4, 2}, Model{5, 3}, Model{6, 3}, Model{8, 3}}) {
+    for (int i = 0; i < m.count; ++i) {
+      // Every parameter of the model at its value; the refined one's moved.
+      std::string values = "  1.0000       0.00000   0.00000";
+      for (int j = 0; j < 3; ++j) values += j == i ? "  @V" : j < m.count ? "  3.00000" : "  0.00000";
+      std::string codes = "     0.00000     0.000     0.000";
+      for (int j = 0; j < 3; ++j) codes += j == i ? "  @C" : "     0.000";
+      const std::string name = "Strain" + std::to_string(i + 1) + "_ph1_pat1";
+      check_term(dir, {"Strain-Model " + std::to_string(m.model),
+                       {{scale + "       0\n" + scale_codes + "\n",
+                         values + "       " + std::to_string(m.model) + "\n" + codes + "\n"}},
+                       name, 4.0, 5.0});
     }
   }
 }
