@@ -338,6 +338,44 @@ TEST(RefinableTerms, EveryProfileConstant) {
                    "Occ_Na1_ph1", 0.02083, 0.025});
 }
 
+// The Lorentzian terms of the Thompson-Cox-Hastings shape (Npr 7): X, Y and
+// the size of the size models that take one parameter, over windows of 40
+// widths (whose tails cut no count the differences would see).
+TEST(RefinableTerms, EveryLorentzianTermOfTheThompsonCoxHastingsShape) {
+  const fs::path dir = tof_example::fresh_dir("lorentzian_terms");
+  const Edits tch = {{"   0   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
+                      "   0   7   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1"},
+                     {"   0   5    0      0      0", "   0   7    0      0      0"},
+                     {"   50.000  8.0000  0.8000", "   50.000 40.0000  0.8000"}};
+  const std::string widths = "   0.020000  -0.010000   0.005000   0.000000   0.000000   0.000000   0.000000    0",
+                    width_codes = "      0.000      0.000      0.000      0.000      0.000      0.000      0.000";
+  std::vector<Term_Case> cases = {field_case(widths, width_codes, {3}, "X-tan_ph1_pat1", 0.01, 0.02),
+                                  field_case(widths, width_codes, {4}, "Y-cos_ph1_pat1", 0.01, 0.02)};
+  // The size of the selective models (2 to 14, -14: the reflections of their
+  // class of indices) and of the isotropic ones (-10 to -13), on the
+  // triclinic crystal, where every class of indices has reflections of its
+  // own.
+  const std::string widths_head = "   0.020000  -0.010000   0.005000   0.000000   0.000000   0.000000   0.000000";
+  // (Model 8 broadens satellites alone, which this crystal has none of.)
+  std::vector<int> models = {-14, -13, -12, -11, -10};
+  for (int m = 2; m <= 14; ++m)
+    if (m != 8) models.push_back(m);
+  for (const int m : models) {
+    const std::string model = (m < 0 ? "   " : "    ") + std::to_string(m);
+    Term_Case c = field_case(widths_head + model, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02);
+    c.name = "Size-Model " + std::to_string(m);
+    c.edits.insert(c.edits.begin(), {widths + "\n", widths_head + model + "\n"});
+    c.edits.push_back({"F m -3 m                 <--Space group symbol", "P -1                     <--Space group symbol"});
+    c.edits.push_back({"0.00000  0.60000   0.02083", "0.00000  0.60000   0.50000"});
+    c.edits.push_back({"0.50000  0.80000   0.02083", "0.50000  0.80000   0.50000"});
+    cases.push_back(c);
+  }
+  for (Term_Case& c : cases) {
+    c.edits.insert(c.edits.begin(), tch.begin(), tch.end());
+    check_term(dir, c);
+  }
+}
+
 // The strain parameters of the strain models on the scale line (Str1 to
 // Str3), each refined alone, on the cubic crystal of the example (model
 // 8, of hexagonal lattices, on its a and c all the same).
