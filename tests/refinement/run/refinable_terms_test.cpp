@@ -197,10 +197,10 @@ void check_term(const fs::path& dir, const Term_Case& c) {
     curvature += w * d * d;
   }
   ASSERT_GT(curvature, 0.0);
-  // The Newton step left from the refined value: about a tenth of the esd
-  // at most (the cycles stop at shifts below Eps = 0.1 esd), or some steps
-  // of the value or of a position in single precision where the esd is
-  // finer.
+  // The Newton step left from the refined value: a fifth of the esd at
+  // most (the cycles stop at shifts below Eps = 0.1 esd, and the
+  // differences have noise of their own), or some steps of the value or of
+  // a position in single precision where the esd is finer.
   EXPECT_LT(std::fabs(gradient / curvature), 0.2 * esd + 1e-6 * std::fabs(got) + 0.05 * c.least_step)
       << gradient / curvature << " esd " << esd;
   // The listing's Chi2 has three figures.
