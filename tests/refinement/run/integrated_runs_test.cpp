@@ -71,6 +71,34 @@ TEST(IntegratedRuns, EveryDescriptionAndMultiplierEndsAtTheSameScaleAndExtinctio
   }
 }
 
+// The anisotropic extinction (Ext-Model 4) with its three diagonal terms
+// tied to one parameter is the isotropic model on a cubic crystal, its
+// terms E / a^2: refined alone (the scale fixed at 700) from 0.6, it ends at
+// the isotropic job's end and esd over a^2. (The tied terms once took the
+// derivative of the last of them alone, a third of theirs on average: the
+// cycles overshot, oscillated and halved a multiplier.)
+TEST(IntegratedRuns, TiedDiagonalExtinctionTermsAreTheIsotropicModel) {
+  const fs::path dir = tof_example::fresh_dir("integrated_tied_extinction");
+  klvr_test::write_file(dir / "nacl.int", intensity_file());
+  const Description& d = nacl_runs::descriptions().front();
+  std::vector<run_text::Values> ends;
+  for (const nacl_runs::Extinction_Case& m : nacl_runs::extinction_cases()) {
+    SCOPED_TRACE("Ext-Model " + std::to_string(m.model));
+    std::string pcr = nacl_runs::crystal_job(
+        klvr_test::read_file(klvr_test::source_path("tests/refinement/run/fixtures/mono_nacl.pcr")), d, m.model,
+        m.start, "    0.00", nacl_runs::code(1, 1, 8));
+    pcr = run_text::replace_once(pcr, "   600.0       0.000", "   700.0       0.000");
+    pcr = run_text::replace_once(pcr, "       2    !Number", "       1    !Number");
+    ends.push_back(nacl_runs::refine(dir, "model" + std::to_string(m.model), pcr));
+    ASSERT_EQ(ends.back().size(), 1u);
+    ASSERT_TRUE(ends.back().count("Ext1"));
+  }
+  const auto iso = ends[0].at("Ext1"), aniso = ends[1].at("Ext1");
+  EXPECT_NEAR(iso.value, 30.0, 0.05 * 30.0);
+  EXPECT_NEAR(aniso.value * edge * edge, iso.value, 0.01 * iso.sigma + 1e-4 * iso.value);
+  EXPECT_NEAR(aniso.sigma * edge * edge, iso.sigma, 0.01 * iso.sigma);
+}
+
 // Integrated intensities have no profile points: the restraint blocks say
 // so in place of a ratio to their sum S2, which is 0 (before, SM/S2 and
 // LR/S2 were listed as Infinity).

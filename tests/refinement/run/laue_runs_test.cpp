@@ -631,9 +631,9 @@ TEST(LaueRuns, OneDomainOfPopulationOneLeavesTheSatellitesOfANuclearPhaseOutAsTh
             std::string::npos);
 }
 
-// The parameters of the isotropic and the Becker-Coppens extinction models
-// (Ext-Model 1, 2 and 3) refined alone, the scale fixed at that of the data
-// (700), from a displaced start: no singular matrix, an esd, and
+// The parameters of every extinction model (Ext-Model 1, 2, 3, and 4 with
+// its three diagonal terms tied) refined alone, the scale fixed at that of
+// the data (700), from a displaced start: no singular matrix, an esd, and
 // the derivative of the normal equations that of the calculated
 // intensities: at the refined value the numerical derivative d (central
 // differences of the listed Ical of calculations) leaves a gradient sum
@@ -673,15 +673,17 @@ double listed_intensity_chi2(const std::string& out) {
 
 TEST(LaueRuns, EveryExtinctionParameterRefinedAloneHasTheEsdOfItsNumericalDerivative) {
   const fs::path dir = tof_example::fresh_dir("laue_extinction_terms");
+  const double a2 = nacl_runs::edge * nacl_runs::edge;
   for (const Extinction_Term& t : {Extinction_Term{1, 0, 30.0, 20.0, "Ext1_ph1_pat1"},
                                    Extinction_Term{2, 0, 0.5, 0.4, "Ext1_ph1_pat1"},
                                    Extinction_Term{2, 1, 0.2, 0.3, "Ext2_ph1_pat1"},
                                    Extinction_Term{3, 0, 0.5, 0.4, "Ext1_ph1_pat1"},
-                                   Extinction_Term{3, 1, 0.2, 0.3, "Ext2_ph1_pat1"}}) {
+                                   Extinction_Term{3, 1, 0.2, 0.3, "Ext2_ph1_pat1"},
+                                   Extinction_Term{4, 0, 30.0 / a2, 0.6, "Ext1_ph1_pat1"}}) {
     SCOPED_TRACE("Ext-Model " + std::to_string(t.model) + " " + t.name);
     klvr_test::write_file(dir / "nacl.dat", model_observations(t.model));
     // The job at value v of the term (the other at the data's), the term
-    // coded or not.
+    // coded or not; model 4 holds its three diagonal terms tied.
     const auto job_at = [&](double v, bool refined, int cycles) {
       const double other = t.model == 2 || t.model == 3 ? (t.field == 0 ? 0.2 : 0.5) : 0.0;
       const double e1 = t.field == 0 ? v : other, e2 = t.field == 1 ? v : other;
