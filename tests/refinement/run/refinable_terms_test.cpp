@@ -466,6 +466,28 @@ TEST(RefinableTerms, EveryQuarticStrainCoefficientOfEveryLaueClass) {
   }
 }
 
+// The microabsorption parameters of the pattern (MORE 1 on its globals'
+// line), each refined alone beside the others at their values.
+TEST(RefinableTerms, EveryMicroabsorptionParameter) {
+  const fs::path dir = tof_example::fresh_dir("microabsorption");
+  const std::string globals = "  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n";
+  const std::vector<double> values = {0.1, 0.2, 0.3};
+  const std::vector<std::string> names = {"P0", "Cp", "Tau"};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::string line;
+    for (std::size_t j = 0; j < values.size(); ++j)
+      line += j == i ? "  @V  @C" : "  " + fixed(values[j], 4) + "    0.00";
+    const Term_Case c{"microabsorption",
+                      {{globals, "  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   1\n"
+                                 "!   P0    Cod_P0    Cp   Cod_Cp     Tau  Cod_Tau\n" +
+                                     line + "\n"}},
+                      names[i] + "_mabs_pat1",
+                      values[i],
+                      values[i] + 0.1};
+    check_term(dir, c);
+  }
+}
+
 // The strain parameters of the strain models on the scale line (Str1 to
 // Str3), each refined alone, on the cubic crystal of the example (model
 // 8, of hexagonal lattices, on its a and c all the same).
