@@ -395,6 +395,33 @@ std::string coefficient_lines(const std::vector<int>& groups, int term, const st
   return lines;
 }
 
+// The shifts of the axial models (ModS 1, cos phi, and -1, sin phi, with the
+// axis a*) and of a condition row (ModS -2: l = 2n), each refined alone.
+TEST(RefinableTerms, EveryOtherShiftModel) {
+  const fs::path dir = tof_example::fresh_dir("shift_models");
+  for (const int m : {1, -1}) {
+    const Term_Case c{"ModS " + std::to_string(m),
+                      {{no_shift, "!   Shift1    Shift2    Shift3    ModS\n  @V   0.00000   0.00000      " +
+                                      std::string(m < 0 ? "" : " ") + std::to_string(m) +
+                                      "\n  @C      0.00      0.00\n   1.00000   0.00000   0.00000\n"}},
+                      "Shift1_ph1_pat1",
+                      0.02,
+                      0.04,
+                      1e-4};
+    check_term(dir, c);
+  }
+  const Term_Case rows{"ModS -2",
+                       {{no_shift, "!   Shift1    Shift2    Shift3    ModS\n   0.00000   0.00000   0.00000      -2\n"
+                                   "      0.00      0.00      0.00\n"
+                                   "                   0      0      1      2      0    @V     @C\n"
+                                   "                   0      0      0      0      0     0.00000     0.000\n"}},
+                       "Shf1_ph1_pat1",
+                       1.0,
+                       2.0,
+                       5e-3};
+  check_term(dir, rows);
+}
+
 // Every coefficient of the harmonic size models (15 to 22) on the triclinic
 // crystal (on a triclinic cell: no two reflections at one angle) with the
 // Thompson-Cox-Hastings shape: the isotropic one (Y00 or K00) refined from
