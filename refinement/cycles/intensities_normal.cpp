@@ -150,7 +150,10 @@ void extinction_entries_per_corr(int phi, int p, int r, int npar) {
   if (y == 0.0f) return;
   for (int slot = 13; slot <= 19; ++slot) {
     const int n = pn(phi, slot, p);
-    if (valid_row(n, npar)) deriv(n) /= y;
+    // A number that several slots share (tied terms) is divided once.
+    bool seen = false;
+    for (int before = 13; before < slot && !seen; ++before) seen = pn(phi, before, p) == n;
+    if (valid_row(n, npar) && !seen) deriv(n) /= y;
   }
 }
 

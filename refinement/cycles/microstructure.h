@@ -23,6 +23,10 @@
 
 namespace tessaro {
 
+namespace cycle_rows {
+struct Row;
+}
+
 using Microstructure_Derivatives = std::array<float, 21>;
 
 // Strain term of the squared Gaussian FWHM, without the angular or time
@@ -43,6 +47,18 @@ void anisotropic_size_broadening(int pattern, int reflection, int w, float h, fl
 void anisotropic_peak_shift(int pattern, int reflection, int w, float h, float k, float l, int phase, float x,
                             float& value, float q, const rt::Mat3<float>& qf,
                             std::optional<rt::View1<float>> deriv = std::nullopt);
+
+// The phase-pattern slot of entry i (1 .. 21) of the derivative vector that
+// anisotropic_peak_shift leaves for shift model `mods`: Shift1 (38) for the
+// models 1, -1 and 2; 63 + i for condition row i; for the forms of a Laue
+// class the quadratic coefficients from 64 and the quartic ones, which
+// follow them in the vector, from 70; 0 for an entry of no parameter.
+int peak_shift_slot(int mods, int entry);
+
+// Adds c times each entry of the shift derivatives `deriv` (21 entries, as
+// anisotropic_peak_shift leaves them for the row's phase) to the row of the
+// entry's slot.
+void add_peak_shift_rows(const cycle_rows::Row& row, float c, const float* deriv);
 
 // The quadratic form of 1/d^2 of a phase in a pattern, in the layout the
 // routines above read, from the refined metric coefficients A .. F of the

@@ -107,12 +107,7 @@ void reflection_setup_pv(int k, int p, bool& gauss_negative, bool& lorentz_negat
 
   const float scale = pp(phase, 1, p);
   if (scale != 0.0f) row.slot(1, c / scale);
-  if (shift_model(phase) != 0) {
-    // Shift1 .. Shift3 (slots 38-40) or the coefficients in 64-84, as the
-    // general path writes them.
-    for (int j = 1; j <= 3; ++j) row.slot(37 + j, c * shift_d(j));
-    for (int j = 1; j <= 21; ++j) row.slot(63 + j, c * shift_d(j));
-  }
+  add_peak_shift_rows(row, c, shift_d.data());
   const float pf = path_cell_rows(pr, c);
   if (kv >= 1 && kv <= limits::n_eq) {
     const rt::Fixed1<float, 3> g{2.0f * mq(1, 1) * x(1) + mq(1, 2) * x(2) + mq(1, 3) * x(3),

@@ -165,10 +165,7 @@ void reflection_quantities_cw(int i, int p, bool& gauss_negative, bool& lorentz_
   const float cp = c;
   const float scale = row.value(1);
   if (scale != 0.0f) row.slot(1, cp / scale);
-  if (shift_model(phase) != 0) {
-    for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer(k));
-    for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer(k));
-  }
+  add_peak_shift_rows(row, cp, shift_buffer.data());
   const float pf = cp * 114.59155f * (lambda * lambda / 4.0f) / (std::sqrt(sin2) * costh);
   cell_rows(r, pf);
   propagation_rows(r, pf);

@@ -135,10 +135,7 @@ void reflection_quantities_ed(int i, int p, bool& gauss_negative, bool& lorentz_
     row.slot(r.code + 1, cp);
     row.slot(r.code + 2, cp);
   }
-  if (shift_model(phase) != 0) {
-    for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer(k));
-    for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer(k));
-  }
+  add_peak_shift_rows(row, cp, shift_buffer.data());
   row.slot(3, cp * eb * eb);
   row.slot(4, cp * eb);
   row.slot(5, cp);

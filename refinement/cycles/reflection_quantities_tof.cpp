@@ -245,10 +245,7 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
     // that of the exponential shapes along the time difference.
     row.slot(r.code + 2, npr == 7 ? cp : -cp);
   }
-  if (shift_model(phase) != 0) {
-    for (int k = 1; k <= 3; ++k) row.slot(37 + k, cp * shift_buffer(k));
-    for (int k = 1; k <= 21; ++k) row.slot(63 + k, cp * shift_buffer(k));
-  }
+  add_peak_shift_rows(row, cp, shift_buffer.data());
   row.slot(3, cp * d4);
   row.slot(4, cp * d_2);
   row.slot(5, cp);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "refinement/cycles/derivative_row.h"
 #include "refinement/cycles/microstructure.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
@@ -143,6 +144,13 @@ bool selective_broadening(int model, int pattern, int reflection, int nh, int nk
   }
 }
 
+// The Laue code of a shift model of the forms of a Laue class (101 .. 114
+// and -102), 0 for another model.
+int shift_form_laue(int mods) {
+  if (mods >= 101 && mods <= 114) return mods - 100;
+  return mods == -102 ? -2 : 0;
+}
+
 // The quadratic and quartic shift monomials of Laue code `laue`, in slot
 // order: the quadratic ones into t2 (count n2), the quartic ones into t4.
 bool shift_monomials(int laue, float h, float k, float l, float* t2, int& n2, float* t4, int& n4) {
@@ -264,8 +272,7 @@ void anisotropic_peak_shift(int pattern, int reflection, int w, float h, float k
   const int mods = phase_model_state.mods(phase);
   if (mods == 0) return;
   const float shift1 = pp(phase, 38, pattern);
-  if ((mods >= 101 && mods <= 114) || mods == -102) {
-    const int laue = mods == -102 ? -2 : mods - 100;
+  if (const int laue = shift_form_laue(mods); laue != 0) {
     float* t2 = shift_scratch.data();
     float* t4 = shift_scratch.data() + 6;
     int n2 = 0, n4 = 0;
@@ -311,6 +318,27 @@ void anisotropic_peak_shift(int pattern, int reflection, int w, float h, float k
     value = shift1 * tant * f;
     d.set(1, tant * f);
   }
+}
+
+int peak_shift_slot(int mods, int entry) {
+  if (entry < 1 || entry > 21) return 0;
+  if (mods == 1 || mods == -1 || mods == 2) return entry == 1 ? 38 : 0;
+  if (mods >= -10 && mods <= -2) return entry <= -mods ? 63 + entry : 0;
+  const int laue = shift_form_laue(mods);
+  if (laue == 0) return 0;
+  // The counts of the class's coefficients, from its monomials anywhere.
+  std::array<float, 21> t{};
+  int n2 = 0, n4 = 0;
+  shift_monomials(laue, 1.0f, 1.0f, 1.0f, t.data(), n2, t.data() + 6, n4);
+  if (entry <= n2) return 63 + entry;
+  return entry <= n2 + n4 ? 69 + entry - n2 : 0;
+}
+
+void add_peak_shift_rows(const cycle_rows::Row& row, float c, const float* deriv) {
+  const int mods = phase_model_state.mods(row.phase);
+  if (mods == 0) return;
+  for (int i = 1; i <= 21; ++i)
+    if (const int s = peak_shift_slot(mods, i); s != 0) row.slot(s, c * deriv[i - 1]);
 }
 
 }  // namespace tessaro

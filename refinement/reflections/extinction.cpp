@@ -36,10 +36,12 @@ void cluster_lp_absorption(int job, float c1, float c2, float mur, float s2, flo
 namespace {
 
 // The derivative by the extinction parameter in slot s of the phase, times
-// that quantity's multiplier, into the row of its parameter.
+// that quantity's multiplier, added to the row of its parameter: terms that
+// share a number (the tied diagonal terms of the anisotropic model) add up;
+// the kernels leave nothing at these numbers.
 void set_derivative(int phase, int slot, int pattern, float value) {
   const int number = phase_pattern_parameters.number(phase, slot, pattern);
-  if (number > 0 && number <= deriv.size()) deriv(number) = slot_multiplier(phase, slot, pattern) * value;
+  if (number > 0 && number <= deriv.size()) deriv(number) += slot_multiplier(phase, slot, pattern) * value;
 }
 
 void impossible_angle(const rt::Vec3<float>& hkl) {

@@ -29,10 +29,12 @@ namespace mg = klvr_math_general;
 
 constexpr float tiny_factor = 1.0e-10f;
 
-// Assigns m v to the derivative of parameter number n (0: nothing): v is
-// the derivative by the quantity, m its multiplier.
+// Adds m v to the derivative of parameter number n (0: nothing): v is the
+// derivative by the quantity, m its multiplier. Quantities that share a
+// number (the tied diagonal terms of an anisotropic extinction) add up;
+// the kernels leave nothing at these numbers.
 void set_derivative(int n, float m, float v) {
-  if (n >= 1 && deriv.allocated() && n <= deriv.size()) deriv(n) = m * v;
+  if (n >= 1 && deriv.allocated() && n <= deriv.size()) deriv(n) += m * v;
 }
 // The same for pattern slot s of pattern p and for slot s of a phase.
 void set_pattern_derivative(int s, int p, float v) {

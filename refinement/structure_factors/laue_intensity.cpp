@@ -148,6 +148,18 @@ void store_magnetic(int p, int i, float v, float* magnetic) {
 
 }  // namespace
 
+bool laue_magnetic_main(int phase) {
+  const int ajbt = std::abs(phase_control.jbt(phase));
+  if (ajbt == 1 || ajbt == 5) return true;
+  return ajbt == 10 && ((phase_control.magmat(phase) >= 1 && phase_control.nvk(phase) == 0) ||
+                        laue_phase_switches.force_magnetic_main(phase));
+}
+
+bool laue_phase_gives_satellites(int phase) {
+  const int ajbt = std::abs(phase_control.jbt(phase));
+  return phase_control.nvk(phase) != 0 && (ajbt == 1 || ajbt == 5 || ajbt == 10);
+}
+
 void laue_reflection_intensity(int p, int i, int phase, int nsym, int nat, int offset, int cen,
                                const rt::Vec3<std::int32_t>& hkl, const rt::Vec3<float>& x, float s2, float& f2, int kv,
                                float* magnetic) {
@@ -172,8 +184,7 @@ void laue_reflection_intensity(int p, int i, int phase, int nsym, int nat, int o
     if (kv == 0) {
       float cn = 0.0f, cm = 0.0f;
       structure_factor_nuclear(p, i, phase, nsym, nat, offset, cen, x, s2, cn);
-      if ((phase_control.magmat(phase) >= 1 && phase_control.nvk(phase) == 0) ||
-          laue_phase_switches.force_magnetic_main(phase)) {
+      if (laue_magnetic_main(phase)) {
         cm = magnetic_part(c, kernel_kv);
         store_magnetic(p, i, cm, magnetic);
       }

@@ -64,7 +64,11 @@ cs::Spg_Type generation_group(int phase) {
 void generate_list(int phase, float smin, float smax, float vmax, int mmin) {
   auto& list = laue_reflection_list(phase);
   list.clear();
-  const cs::Spg_Type group = generation_group(phase);
+  cs::Spg_Type group = generation_group(phase);
+  // Where the moments scatter at main reflections the group's absences do
+  // not hold: without the translations of its operators it makes none.
+  if (laue_magnetic_main(phase))
+    for (auto& op : group.operators) op.translation = cs::Vec3f(0.0f, 0.0f, 0.0f);
   int capacity = std::max(ru::get_maxnumref(smax, vmax, smin, mmin), 0) + 16;
   std::vector<ru::Hkl_Entry_Type> work;
   int n = 0;
@@ -244,8 +248,10 @@ void write_wavelength_histogram(int p) {
     const float rmub = phase_state.rmub(f)(p);
     // Without domains the cycles compute an observation from its partner in
     // the list, which holds main reflections only; the domain routine and
-    // the simulation compute each observation at its own indices.
+    // the simulation compute each observation at its own indices, a
+    // satellite only where the phase gives satellites.
     const bool through_list = !phase_state.domains_present && run_control.cry != 4;
+    const bool satellites_given = laue_phase_gives_satellites(f);
     // The generated reflections this pattern's observations reach, each
     // once however often it was measured.
     std::vector<char> reached(static_cast<std::size_t>(n), 0);
@@ -255,10 +261,12 @@ void write_wavelength_histogram(int p) {
     for (int j = blk.last; j >= blk.first; --j) {
       if (block_phase != f) continue;
       if (ihkl(j, p) != 0) {
-        // A satellite has no partner there: computed nowhere, it is
-        // excluded and leaves the observed sums.
-        if (!through_list || icod(j, p) == 0) continue;
-        ++satellites;
+        // A satellite has no partner in the list: computed nowhere, it is
+        // excluded and leaves the observed sums; with domains it is
+        // computed where the phase gives satellites, else it matches
+        // nothing the phase generates.
+        if (icod(j, p) == 0 || (!through_list && satellites_given)) continue;
+        ++(through_list ? satellites : unassigned);
         if (counted_observed(j, p, rmub)) ++left_out;
         icod(j, p) = 0;
         if (j <= kr.rows()) kr(j, p) = 0;

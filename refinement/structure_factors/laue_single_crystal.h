@@ -118,6 +118,21 @@ void laue_reflection_intensity(int p, int i, int phase, int nsym, int nat, int o
                                const rt::Vec3<std::int32_t>& hkl, const rt::Vec3<float>& x, float s2, float& f2, int kv,
                                float* magnetic = nullptr);
 
+// Does the phase scatter magnetically at main reflections (integer
+// indices), as laue_reflection_intensity computes them: a magnetic phase
+// (Jbt +-1, +-5), or a nuclear-and-magnetic one (Jbt +-10) with magnetic
+// matrices and no propagation vector or with the magnetic part forced onto
+// the main reflections. Its generated list then holds the reflections its
+// space group makes absent too, where only the moments scatter.
+bool laue_magnetic_main(int phase);
+
+// Can the phase give satellites (observations at H + k): a magnetic or
+// nuclear-and-magnetic phase with propagation vectors, whose magnetic
+// kernels compute them. A satellite of another phase matches nothing the
+// phase generates (a nuclear kernel would take its indices for those of a
+// main reflection).
+bool laue_phase_gives_satellites(int phase);
+
 // Sum Iobs / Sum Icalc over the strong observations of each single-crystal
 // phase of pattern p (ratio(f), 0 when Sum Icalc <= 0).
 void laue_scale_ratio(int p, rt::View1<float> ratio);

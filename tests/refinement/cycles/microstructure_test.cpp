@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/symmetry/crystal_metrics.h"
+#include "refinement/cycles/derivative_row.h"
 #include "platform/runtime/stop.h"
 #include "refinement/patterns/resolution_file.h"
 #include "refinement/refinement_arrays.h"
@@ -662,6 +663,60 @@ TEST_F(CyclesMicrostructure, DerivativesAgainstDifferences) {
       const double num = (vp - vm) / (2.0 * static_cast<double>(e));
       EXPECT_NEAR(got, num, 2e-3 * scale + 1e-12) << c.name << " " << c.model << " entry " << i;
     }
+  }
+}
+
+// The shift derivatives reach the rows of the slots whose values move the
+// shift: with every slot of 38 .. 84 refined (parameter s - 37), each
+// parameter's entry of the row against the central difference of the shift
+// in its slot, for every model (the quartic coefficients once took the
+// entries of the quadratic ones, and the coefficients of the Laue forms also
+// reached Shift1 .. Shift3).
+TEST_F(CyclesMicrostructure, ShiftDerivativesReachTheRowsOfTheirSlots) {
+  t::deallocate_refinement_arrays();
+  t::run_dimensions.maxparam = 50;
+  t::allocate_refinement_arrays();
+  t::init_global_state();
+  set_cell(5.1f, 6.3f, 7.2f, 90.0f, 100.0f, 90.0f);
+  constexpr int first = 38, last = 84, n = last - first + 1;
+  for (int s = first; s <= last; ++s) {
+    t::phase_pattern_parameters.number(1, s, 1) = s - first + 1;
+    t::phase_pattern_parameters.codes[decltype(t::phase_pattern_parameters)::idx(1, s, 1)] = 1.0f;
+  }
+  t::phase_pattern_state.shift_axis(1) = {0.3f, 0.2f, 1.0f, q_of(0.3f, 0.2f, 1.0f)};
+  std::vector<int> models = {1, -1, -3};
+  for (int m = 101; m <= 114; ++m) models.push_back(m);
+  models.push_back(-102);
+  t::phase_model_state.shift_cond_n(1)[0] = {1, 0, 0, 2, 0};  // h even
+  t::phase_model_state.shift_cond_n(1)[1] = {0, 1, 1, 2, 1};  // k + l odd
+  t::phase_model_state.shift_cond_n(1)[2] = {0, 0, 0, 0, 0};
+  const float hkl[3] = {3.0f, 1.0f, 2.0f};
+  for (const int m : models) {
+    t::phase_model_state.mods(1) = m;
+    for (int s = first; s <= last; ++s) slot(s) = 0.01f + 0.002f * static_cast<float>(s - first);
+    Derivs d{};
+    float v = 0.0f;
+    shift(hkl[0], hkl[1], hkl[2], v, &d);
+    for (int j = 1; j <= n; ++j) t::deriv(j) = 0.0f;
+    const t::cycle_rows::Row row{1, 1, n};
+    t::add_peak_shift_rows(row, 1.0f, d.data());
+    double largest = 0.0;
+    std::vector<double> numeric(n + 1, 0.0);
+    for (int s = first; s <= last; ++s) {
+      float& p = slot(s);
+      const float p0 = p, e = 0.001f;
+      float vp = 0.0f, vm = 0.0f;
+      p = p0 + e;
+      shift(hkl[0], hkl[1], hkl[2], vp);
+      p = p0 - e;
+      shift(hkl[0], hkl[1], hkl[2], vm);
+      p = p0;
+      numeric[s - first + 1] = (static_cast<double>(vp) - vm) / (2.0 * static_cast<double>(e));
+      largest = std::max(largest, std::fabs(numeric[s - first + 1]));
+    }
+    ASSERT_GT(largest, 0.0) << m;
+    for (int j = 1; j <= n; ++j)
+      EXPECT_NEAR(t::deriv(j), numeric[j], 2e-3 * largest) << "ModS " << m << " slot " << j + first - 1;
   }
 }
 

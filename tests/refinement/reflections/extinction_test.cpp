@@ -22,7 +22,10 @@ class ReflectionsExtinction : public ::testing::Test {
     refs_at(1, 2, 1) = 0.4f;  // A
     refs_at(1, 3, 1) = 0.1f;  // B
   }
+  // The corrected intensity, DERIV cleared first as the cycles clear it
+  // for each reflection (the routine adds to it).
   float value() {
+    deriv.fill(0.0f);
     extinction_correction(1, 1, 1, hkl, s2, lambda);
     return ff(1, 1) * corr(1, 1);
   }

@@ -71,6 +71,80 @@ TEST(IntegratedRuns, EveryDescriptionAndMultiplierEndsAtTheSameScaleAndExtinctio
   }
 }
 
+// The anisotropic extinction (Ext-Model 4) with its three diagonal terms
+// tied to one parameter is the isotropic model on a cubic crystal, its
+// terms E / a^2: refined alone (the scale fixed at 700) from 0.6, it ends at
+// the isotropic job's end and esd over a^2. (The tied terms once took the
+// derivative of the last of them alone, a third of theirs on average: the
+// cycles overshot, oscillated and halved a multiplier.)
+TEST(IntegratedRuns, TiedDiagonalExtinctionTermsAreTheIsotropicModel) {
+  const fs::path dir = tof_example::fresh_dir("integrated_tied_extinction");
+  klvr_test::write_file(dir / "nacl.int", intensity_file());
+  const Description& d = nacl_runs::descriptions().front();
+  std::vector<run_text::Values> ends;
+  for (const nacl_runs::Extinction_Case& m : nacl_runs::extinction_cases()) {
+    SCOPED_TRACE("Ext-Model " + std::to_string(m.model));
+    std::string pcr = nacl_runs::crystal_job(
+        klvr_test::read_file(klvr_test::source_path("tests/refinement/run/fixtures/mono_nacl.pcr")), d, m.model,
+        m.start, "    0.00", nacl_runs::code(1, 1, 8));
+    pcr = run_text::replace_once(pcr, "   600.0       0.000", "   700.0       0.000");
+    pcr = run_text::replace_once(pcr, "       2    !Number", "       1    !Number");
+    ends.push_back(nacl_runs::refine(dir, "model" + std::to_string(m.model), pcr));
+    ASSERT_EQ(ends.back().size(), 1u);
+    ASSERT_TRUE(ends.back().count("Ext1"));
+  }
+  const auto iso = ends[0].at("Ext1"), aniso = ends[1].at("Ext1");
+  EXPECT_NEAR(iso.value, 30.0, 0.05 * 30.0);
+  EXPECT_NEAR(aniso.value * edge * edge, iso.value, 0.01 * iso.sigma + 1e-4 * iso.value);
+  EXPECT_NEAR(aniso.sigma * edge * edge, iso.sigma, 0.01 * iso.sigma);
+}
+
+// Two twin domains of populations 0.6 and 0.4, the intensities of each
+// equivalent on its own domain (h k l on the first, k -l h on the second)
+// at the isotropic extinction E = 30: the population of the first refined
+// alone (scale and extinction fixed at the data's) from 0.5 ends at 0.6,
+// with an esd that of the derivative of the intensities by the population,
+// 700 F^2 y on the first domain and -700 F^2 y on the second, over their
+// sigma (1 %).
+TEST(IntegratedRuns, ADomainPopulationRefinedAloneEndsAtThatOfTheData) {
+  const fs::path dir = tof_example::fresh_dir("integrated_domain_population");
+  std::string t = "NaCl at 1.2 A, two domains 0.6 and 0.4, E = 30, scale 700\n(3i4,2f14.4,i5,4f8.2)\n  1.2000   0   0\n";
+  double curvature = 0.0;
+  nacl_runs::for_each_reflection([&](int h, int k, int l, double s) {
+    const double f2 = nacl_runs::f2(h), y = nacl_runs::isotropic_extinction(30, f2, lambda, s);
+    for (const auto& [a, b, c, domain] : {std::array<int, 4>{h, k, l, 1}, std::array<int, 4>{k, -l, h, 2}}) {
+      const double i = 700 * f2 * y * (domain == 1 ? 0.6 : 0.4);
+      char line[120];
+      std::snprintf(line, sizeof line, "%4d%4d%4d%14.4f%14.4f%5d    0.00    0.00    0.00    0.00\n", a, b, c, i,
+                    0.01 * i, domain);
+      t += line;
+      const double d = 700 * f2 * y / (0.01 * i);
+      curvature += d * d;
+    }
+  });
+  klvr_test::write_file(dir / "nacl.int", t);
+  std::string pcr = nacl_runs::crystal_job(
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/run/fixtures/mono_nacl.pcr")),
+      nacl_runs::descriptions().front(), 1, 30.0, "    0.00", "    0.00");
+  const tof_example::Edits edits = {
+      {"          0.0000   0   0\n",
+       "          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n   0   0   0   0   0   0   2\n"},
+      {"   600.0       0.000", "   700.0       0.500"},
+      {"        0.00        0.00        0.00        0.00        0.00        0.00\n!  Extinction",
+       "        0.00       11.00        0.00        0.00        0.00        0.00\n!  Extinction"},
+      {"       2    !Number", "       1    !Number"}};
+  for (const auto& [from, to] : edits) pcr = run_text::replace_once(pcr, from, to);
+  const run_text::Values v = nacl_runs::refine(dir, "twins", pcr);
+  EXPECT_EQ(klvr_test::read_file(dir / "twins.out").find("Singular"), std::string::npos);
+  ASSERT_EQ(v.size(), 1u);
+  const auto& [name, fraction] = *v.begin();
+  SCOPED_TRACE(name);
+  EXPECT_NEAR(fraction.value, 0.6, 1e-4);
+  ASSERT_GT(fraction.sigma, 0.0);
+  // The data are exact: Chi2 below 1, the esd that of the normal matrix.
+  EXPECT_NEAR(fraction.sigma, 1 / std::sqrt(curvature), 0.01 / std::sqrt(curvature));
+}
+
 // Integrated intensities have no profile points: the restraint blocks say
 // so in place of a ratio to their sum S2, which is 0 (before, SM/S2 and
 // LR/S2 were listed as Infinity).

@@ -553,4 +553,188 @@ TEST(LaueRuns, TwoDomainsOfFixedPopulationsEndAtTheExtinctionOfTheData) {
   }
 }
 
+// A hexagonal crystal (P 6/m m m, Na on 1a, Cl on 2d) of one propagation
+// vector k = (0 0 1/2) read as Laue data, its main intensities 700 |F|^2 y
+// (isotropic extinction E = 30) and four satellite rows (ivk 1, at l + 1/2),
+// which the nuclear phase does not give. With one domain of population 1 the
+// job ends at the values and esds of the job without domains: the routine
+// with domains leaves the satellites out as the one without domains does.
+// (It computed them with the nuclear kernel at l + 1/2 and fitted them:
+// another scale, Chi2 some 400 times larger, and no word.)
+std::string hexagonal_observations() {
+  constexpr double a = 3.2, c = 5.2, b_na = 0.363, b_cl = 0.9577, pi = 3.14159265358979;
+  // The occupancies as the control file gives them: 1a and 2d of 24.
+  constexpr double occ_na = 0.04167 * 24, occ_cl = 0.08333 * 12;
+  std::string t = "Hexagonal crystal, isotropic extinction E = 30, scale 700\n";
+  int k = 0;
+  for (int h = 0; h <= 5; ++h)
+    for (int kk = 0; kk <= h; ++kk)
+      for (int l = 0; l <= 8; ++l) {
+        if (h + kk + l == 0) continue;
+        const double q = 4.0 / 3.0 * (h * h + h * kk + kk * kk) / (a * a) + l * l / (c * c), s = std::sqrt(q) / 2;
+        if (s > 0.7) continue;
+        ++k;
+        const double phi1 = 2 * pi * (h / 3.0 + 2 * kk / 3.0 + l / 2.0), phi2 = 2 * pi * (2 * h / 3.0 + kk / 3.0 + l / 2.0);
+        const double re = occ_na * b_na + occ_cl * b_cl * (std::cos(phi1) + std::cos(phi2));
+        const double im = occ_cl * b_cl * (std::sin(phi1) + std::sin(phi2));
+        const double f2 = re * re + im * im;
+        double lambda = 0.8 + 1.7 * std::fmod(0.37 * k, 1.0);
+        if (s * lambda >= 0.95) lambda = 0.9 / s;
+        const double i = 700 * f2 * nacl_runs::isotropic_extinction(30, f2, lambda, s) * (1 + 0.01 * std::sin(1.3 * k));
+        char line[200];
+        std::snprintf(line, sizeof line, "%d %d %d 0 %.4f %.4f 0.1 %.5f 0.2 %d %.5f 0.4 0.5\n", h, kk, l, i, 0.01 * i,
+                      1 / (2 * s), 10 + k % 20, lambda);
+        t += line;
+        if (k % 10 != 0) continue;
+        // A satellite at (h, k, l + 1/2).
+        const double qs = 4.0 / 3.0 * (h * h + h * kk + kk * kk) / (a * a) + (l + 0.5) * (l + 0.5) / (c * c);
+        std::snprintf(line, sizeof line, "%d %d %d 1 %.4f %.4f 0.1 %.5f 0.2 %d %.5f 0.4 0.5\n", h, kk, l, 40.0 + k, 2.0,
+                      1 / std::sqrt(qs), 15, 1.2);
+        t += line;
+      }
+  return t;
+}
+
+TEST(LaueRuns, OneDomainOfPopulationOneLeavesTheSatellitesOfANuclearPhaseOutAsTheJobWithoutDomains) {
+  const fs::path dir = tof_example::fresh_dir("laue_hexagonal_domains");
+  const std::string data = hexagonal_observations();
+  ASSERT_GE(std::count(data.begin(), data.end(), '\n'), 40);
+  klvr_test::write_file(dir / "nacl.dat", data);
+  const Description hexagonal{"P 6/m m m", "P 6/m m m", {{"Na1", 0, 0, 0, 0.04167}, {"Cl1", 1.0 / 3, 2.0 / 3, 0.5, 0.08333}}};
+  std::string plain = job(hexagonal, 1, 20.0, code(1, 1), code(2, 1));
+  const Edits crystal = {{"0.0000   0   0\n", "0.0000   1   0\n"},
+                         {"   5.640000   5.640000   5.640000  90.000000  90.000000  90.000000",
+                          "   3.200000   3.200000   5.200000  90.000000  90.000000 120.000000"},
+                         {"! Limits for selected parameters",
+                          "! Propagation vectors:\n"
+                          "   0.0000000   0.0000000   0.5000000          Propagation Vector  1\n"
+                          "    0.000000    0.000000    0.000000\n"
+                          "! Limits for selected parameters"}};
+  for (const auto& [from, to] : crystal) plain = run_text::replace_once(plain, from, to);
+  const std::string domains = run_text::replace_once(
+      plain, "          0.0000   1   0\n",
+      "          0.0000   1   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n   0   0   0   0   0   0   1\n");
+  const std::vector<Values> ends = {nacl_runs::refine(dir, "plain", plain),
+                                    under_plain_names(nacl_runs::refine(dir, "domains", domains))};
+  ASSERT_EQ(ends.front().size(), 2u);
+  EXPECT_NEAR(ends.front().at("Scale1_ph1_pat1").value, 700.0, 0.05 * 700);
+  run_text::expect_same_ends(ends, {"without domains", "one domain of population 1"});
+  const auto want = agreement_figures(dir / "plain.out");
+  const auto got = agreement_figures(dir / "domains.out");
+  ASSERT_GE(want.size(), 5u);
+  for (const auto& [name, v] : want) {
+    ASSERT_TRUE(got.count(name)) << name;
+    EXPECT_NEAR(got.at(name), v, 1e-3 * std::abs(v) + 1e-6) << name;
+  }
+  EXPECT_NE(klvr_test::read_file(dir / "domains.out")
+                .find(" => Phase  1:     4 observed reflections have no generated partner and are excluded\n"),
+            std::string::npos);
+}
+
+// The parameters of every extinction model (Ext-Model 1, 2, 3, and 4 with
+// its three diagonal terms tied) refined alone, the scale fixed at that of
+// the data (700), from a displaced start: no singular matrix, an esd, and
+// the derivative of the normal equations that of the calculated
+// intensities: at the refined value the numerical derivative d (central
+// differences of the listed Ical of calculations) leaves a gradient sum
+// w r d near zero, and the esd is sqrt(max(1, Chi2) / sum w d^2), w = 1 /
+// sigma^2 (Iwg 0).
+struct Extinction_Term {
+  int model;
+  int field;  // the refined one, from 0: Ext1, Ext2
+  double truth, start;
+  const char* name;
+};
+
+// The rows of the last agreement table of a listing: Iobs, Ical.
+std::vector<std::pair<double, double>> listed_rows(const std::string& out) {
+  std::vector<std::pair<double, double>> rows;
+  const std::size_t at = out.rfind("   h   k   l ivk   cod      Iobs         Ical");
+  if (at == std::string::npos) return rows;
+  std::istringstream in(out.substr(at));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::istringstream f(line);
+    int h, k, l, ivk, cod;
+    double iobs, ical;
+    if (!(f >> h >> k >> l >> ivk >> cod >> iobs >> ical)) break;
+    rows.emplace_back(iobs, ical);
+  }
+  return rows;
+}
+
+double listed_intensity_chi2(const std::string& out) {
+  const std::string head = "=>    Chi2(Intens):";
+  const std::size_t at = out.rfind(head);
+  EXPECT_NE(at, std::string::npos);
+  return at == std::string::npos ? 0.0 : std::stod(out.substr(at + head.size()));
+}
+
+TEST(LaueRuns, EveryExtinctionParameterRefinedAloneHasTheEsdOfItsNumericalDerivative) {
+  const fs::path dir = tof_example::fresh_dir("laue_extinction_terms");
+  const double a2 = nacl_runs::edge * nacl_runs::edge;
+  for (const Extinction_Term& t : {Extinction_Term{1, 0, 30.0, 20.0, "Ext1_ph1_pat1"},
+                                   Extinction_Term{2, 0, 0.5, 0.4, "Ext1_ph1_pat1"},
+                                   Extinction_Term{2, 1, 0.2, 0.3, "Ext2_ph1_pat1"},
+                                   Extinction_Term{3, 0, 0.5, 0.4, "Ext1_ph1_pat1"},
+                                   Extinction_Term{3, 1, 0.2, 0.3, "Ext2_ph1_pat1"},
+                                   Extinction_Term{4, 0, 30.0 / a2, 0.6, "Ext1_ph1_pat1"}}) {
+    SCOPED_TRACE("Ext-Model " + std::to_string(t.model) + " " + t.name);
+    klvr_test::write_file(dir / "nacl.dat", model_observations(t.model));
+    // The job at value v of the term (the other at the data's), the term
+    // coded or not; model 4 holds its three diagonal terms tied.
+    const auto job_at = [&](double v, bool refined, int cycles) {
+      const double other = t.model == 2 || t.model == 3 ? (t.field == 0 ? 0.2 : 0.5) : 0.0;
+      const double e1 = t.field == 0 ? v : other, e2 = t.field == 1 ? v : other;
+      const std::string c = refined ? code(1, 1) : "    0.00";
+      std::string pcr = job(descriptions[0], t.model, e1, "    0.00", t.field == 0 ? c : "    0.00");
+      if (t.model == 2 || t.model == 3) {
+        char values[160];
+        std::snprintf(values, sizeof values, " %9.6f  %9.6f  %9.4f", e1, e2, 0.0);
+        char head[160];
+        std::snprintf(head, sizeof head, " %9.4f  %9.4f  %9.4f", e1, 0.0, 0.0);
+        pcr = run_text::replace_once(pcr, head, values);
+        if (t.field == 1)
+          pcr = run_text::replace_once(
+              pcr, "      0.00       0.00       0.00       0.00       0.00       0.00       0.00\n!     a",
+              "      0.00  " + c + "       0.00       0.00       0.00       0.00       0.00\n!     a");
+      }
+      pcr = run_text::replace_once(pcr, "   600.0       0.000", "   700.0       0.000");
+      pcr = run_text::replace_once(pcr, "       2    !Number", refined ? "       1    !Number" : "       0    !Number");
+      pcr = run_text::replace_once(pcr, "\n 60  0.001", "\n" + std::string(cycles < 10 ? "  " : " ") + std::to_string(cycles) + "  0.001");
+      return pcr;
+    };
+    const Values v = nacl_runs::refine(dir, "term", job_at(t.start, true, 60));
+    const std::string out = klvr_test::read_file(dir / "term.out");
+    EXPECT_EQ(out.find("Singular"), std::string::npos);
+    ASSERT_EQ(v.size(), 1u);
+    ASSERT_TRUE(v.count(t.name)) << v.begin()->first;
+    const double got = v.at(t.name).value, esd = v.at(t.name).sigma;
+    ASSERT_GT(esd, 0.0);
+    EXPECT_NEAR(got, t.truth, 0.05 * t.truth + 5 * esd);
+    // Differences over half an esd, or a hundredth of the value where the
+    // esd is coarser (the extinction is no line over a coarse esd).
+    const double step = std::max(std::min(0.5 * esd, 0.01 * std::fabs(got)), 1e-5 * std::fabs(got));
+    const auto calculated = [&](double value) {
+      nacl_runs::refine(dir, "calc", job_at(value, false, 1));
+      return listed_rows(klvr_test::read_file(dir / "calc.out"));
+    };
+    const auto at = calculated(got), up = calculated(got + step), down = calculated(got - step);
+    ASSERT_FALSE(at.empty());
+    ASSERT_EQ(up.size(), at.size());
+    ASSERT_EQ(down.size(), at.size());
+    double gradient = 0.0, curvature = 0.0;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      const double d = (up[i].second - down[i].second) / (2 * step), sigma = 0.01 * at[i].first;
+      gradient += (at[i].first - at[i].second) * d / (sigma * sigma);
+      curvature += d * d / (sigma * sigma);
+    }
+    ASSERT_GT(curvature, 0.0);
+    EXPECT_LT(std::fabs(gradient / curvature), 0.2 * esd) << gradient / curvature << " esd " << esd;
+    // The listing's Chi2 has three figures.
+    EXPECT_NEAR(esd, std::sqrt(std::max(1.0, listed_intensity_chi2(out)) / curvature), 0.02 * esd);
+  }
+}
+
 }  // namespace
