@@ -623,16 +623,18 @@ void sum_windows_on_threads(const Pattern_Terms& t, const std::vector<Phase_Shar
     any = any || threaded[static_cast<std::size_t>(phi)];
   }
   if (!any) return;
-  out.sums.assign(static_cast<std::size_t>(n_all) + 1, Reflection_Share{});
-  out.last.assign(static_cast<std::size_t>(nph) + 1, 0);
-  for (int k = 1; k <= n_all; ++k) {
+  // Each block sets the entries of its reflections, their phases with them.
+  out.sums.resize(static_cast<std::size_t>(n_all) + 1);
+  out.sums[0] = Reflection_Share{};
+  auto phase_of_reflection = [p, nph](int k) {
     const int phi = unpack_reflection(irefs(k, p)).phase;
-    if (phi >= 1 && phi <= nph) out.sums[static_cast<std::size_t>(k)].phase = phi;
-  }
+    return phi >= 1 && phi <= nph ? phi : 0;
+  };
+  out.last.assign(static_cast<std::size_t>(nph) + 1, 0);
   // The last reflection of each phase outside the excluded regions: the
   // loop sums it on the calling thread.
   for (int k = n_all; k >= 1; --k) {
-    const int phi = out.sums[static_cast<std::size_t>(k)].phase;
+    const int phi = phase_of_reflection(k);
     if (phi == 0 || out.last[static_cast<std::size_t>(phi)] != 0) continue;
     if (!in_excluded_region(peak_window(k, phi, phases[static_cast<std::size_t>(phi)].n, t), p))
       out.last[static_cast<std::size_t>(phi)] = k;
@@ -646,6 +648,8 @@ void sum_windows_on_threads(const Pattern_Terms& t, const std::vector<Phase_Shar
     const int k1 = std::min(n_all, (b + 1) * window_sums_block);
     for (int k = b * window_sums_block + 1; k <= k1; ++k) {
       Reflection_Share& r = out.sums[static_cast<std::size_t>(k)];
+      r = Reflection_Share{};
+      r.phase = phase_of_reflection(k);
       const int phi = r.phase;
       if (phi == 0 || !threaded[static_cast<std::size_t>(phi)]) continue;
       const Phase_Share& ph = phases[static_cast<std::size_t>(phi)];
