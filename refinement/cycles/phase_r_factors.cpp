@@ -718,7 +718,10 @@ void phase_r_factors(bool listing, int cycle) {
     }
     thread_local std::vector<Reflection_Share> shares;
     if (from_sweep) share_kept_profiles(t, kept, n_all, threshold, phases, shares);
+    // (Formed for this pattern or none: what a pattern before formed is
+    // not this one's.)
     thread_local Window_Sums summed;
+    summed.threaded.clear();
     if (!from_sweep && !routines) sum_windows_on_threads(t, phases, n_all, threshold, summed);
 
     for (int phi = 1; phi <= run_control.nph; ++phi) {
