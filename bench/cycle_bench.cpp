@@ -802,25 +802,26 @@ BENCHMARK(BM_CyclePbSO4XrayNpr7)->Arg(1)->Arg(0)->UseManualTime()->Iterations(10
 void BM_Cycle92Atoms(benchmark::State& state) { time_cycle_phases(state, 4, static_cast<int>(state.range(0))); }
 BENCHMARK(BM_Cycle92Atoms)->Arg(1)->Arg(0)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// One pattern on every core (filter SinglePattern): the P 1 jobs 7 to 11 on
-// 1, 2, 4, 8 and 15 threads, each with its time per cycle (the manual time),
-// its processor time per cycle (cpu_ms) and its speed-up against its cycle
-// on one thread (speed_up).
+// One pattern on every core (filter SinglePattern): the P 1 jobs 7 to 11 and
+// the time-of-flight cell at its least ring (12) on 1, 2, 4, 8 and 15
+// threads, each with its time per cycle (the manual time), its processor
+// time per cycle (cpu_ms) and its speed-up against its cycle on one thread
+// (speed_up).
 void BM_CycleSinglePattern(benchmark::State& state) {
   time_cycle_phases(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 BENCHMARK(BM_CycleSinglePattern)
-    ->ArgsProduct({{7, 8, 9, 10, 11}, {1, 2, 4, 8, 15}})
+    ->ArgsProduct({{7, 8, 9, 10, 11, 12}, {1, 2, 4, 8, 15}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
 // The time-of-flight cell whose windows reach nearly MaxOVERL reflections
-// (filter TofCellLeastRing), on 1 and 8 threads.
+// (filter TofCellLeastRing), on 1, 8 and 15 threads.
 void BM_CycleTofCellLeastRing(benchmark::State& state) {
   time_cycle_phases(state, 12, static_cast<int>(state.range(0)));
 }
-BENCHMARK(BM_CycleTofCellLeastRing)->Arg(1)->Arg(8)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CycleTofCellLeastRing)->Arg(1)->Arg(8)->Arg(15)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The time-of-flight job with (first argument 1) and without its Lorentzian
 // part, on 1, 4 and 8 threads and on every core (second argument 0).

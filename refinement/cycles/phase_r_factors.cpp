@@ -583,8 +583,12 @@ void window_sums(int k, int phi, int n, const Pattern_Terms& t, const Reflection
 // convolutions, with the Lorentzian part or not, and the moderator shape),
 // formed before the phase loop in blocks of reflections on the threads:
 // each reflection's sums are those the loop would form, whatever the
-// blocks. The loop takes them, and sums the last reflection of each phase
-// itself so that the peak state it leaves is that of the loop on one thread.
+// blocks, and with them its terms (or that an excluded region holds it).
+// The loop takes the terms of the reflections before the last of each
+// phase without setting up their state (the state set up for a reflection
+// of these shapes is its own alone, whatever came before), and sets up and
+// sums the last reflection itself, and those after it, so that the peak
+// state it leaves is that of the loop on one thread.
 struct Window_Sums {
   std::vector<Reflection_Share> sums;
   // Per phase: whether its sums are formed here, and the last reflection,
@@ -594,6 +598,11 @@ struct Window_Sums {
   bool formed(int phi, int k) const {
     const auto q = static_cast<std::size_t>(phi);
     return q < threaded.size() && threaded[q] != 0 && k != last[q];
+  }
+  // Whether the loop takes reflection k's terms as they are.
+  bool taken(int phi, int k) const {
+    const auto q = static_cast<std::size_t>(phi);
+    return q < threaded.size() && threaded[q] != 0 && k < last[q];
   }
 };
 constexpr int window_sums_block = 16;
@@ -614,16 +623,18 @@ void sum_windows_on_threads(const Pattern_Terms& t, const std::vector<Phase_Shar
     any = any || threaded[static_cast<std::size_t>(phi)];
   }
   if (!any) return;
-  out.sums.assign(static_cast<std::size_t>(n_all) + 1, Reflection_Share{});
-  out.last.assign(static_cast<std::size_t>(nph) + 1, 0);
-  for (int k = 1; k <= n_all; ++k) {
+  // Each block sets the entries of its reflections, their phases with them.
+  out.sums.resize(static_cast<std::size_t>(n_all) + 1);
+  out.sums[0] = Reflection_Share{};
+  auto phase_of_reflection = [p, nph](int k) {
     const int phi = unpack_reflection(irefs(k, p)).phase;
-    if (phi >= 1 && phi <= nph) out.sums[static_cast<std::size_t>(k)].phase = phi;
-  }
+    return phi >= 1 && phi <= nph ? phi : 0;
+  };
+  out.last.assign(static_cast<std::size_t>(nph) + 1, 0);
   // The last reflection of each phase outside the excluded regions: the
   // loop sums it on the calling thread.
   for (int k = n_all; k >= 1; --k) {
-    const int phi = out.sums[static_cast<std::size_t>(k)].phase;
+    const int phi = phase_of_reflection(k);
     if (phi == 0 || out.last[static_cast<std::size_t>(phi)] != 0) continue;
     if (!in_excluded_region(peak_window(k, phi, phases[static_cast<std::size_t>(phi)].n, t), p))
       out.last[static_cast<std::size_t>(phi)] = k;
@@ -637,13 +648,19 @@ void sum_windows_on_threads(const Pattern_Terms& t, const std::vector<Phase_Shar
     const int k1 = std::min(n_all, (b + 1) * window_sums_block);
     for (int k = b * window_sums_block + 1; k <= k1; ++k) {
       Reflection_Share& r = out.sums[static_cast<std::size_t>(k)];
+      r = Reflection_Share{};
+      r.phase = phase_of_reflection(k);
       const int phi = r.phase;
       if (phi == 0 || !threaded[static_cast<std::size_t>(phi)]) continue;
       const Phase_Share& ph = phases[static_cast<std::size_t>(phi)];
       peak_state.iph = phi;
       Reflection_Setup s;
-      if (!set_up_reflection(k, phi, ph.n, ph.scale, t, s)) continue;
+      if (!set_up_reflection(k, phi, ph.n, ph.scale, t, s)) {
+        r.excluded = true;
+        continue;
+      }
       window_sums(k, phi, ph.n, t, s, threshold, r.sum_c, r.sum_o);
+      r.terms = reflection_terms(s.cprime, r.sum_c, r.sum_o, refs_at(k, 3, p) * ph.scale);
     }
     peak_state = start_peak;
     profile_shapes = start_shapes;
@@ -701,7 +718,10 @@ void phase_r_factors(bool listing, int cycle) {
     }
     thread_local std::vector<Reflection_Share> shares;
     if (from_sweep) share_kept_profiles(t, kept, n_all, threshold, phases, shares);
+    // (Formed for this pattern or none: what a pattern before formed is
+    // not this one's.)
     thread_local Window_Sums summed;
+    summed.threaded.clear();
     if (!from_sweep && !routines) sum_windows_on_threads(t, phases, n_all, threshold, summed);
 
     for (int phi = 1; phi <= run_control.nph; ++phi) {
@@ -731,6 +751,11 @@ void phase_r_factors(bool listing, int cycle) {
           if (s.excluded) continue;
           last_in = k;
           r = s.terms;
+        } else if (summed.taken(phi, k)) {
+          const Reflection_Share& w = summed.sums[static_cast<std::size_t>(k)];
+          if (w.phase != phi) continue;
+          if (w.excluded) continue;
+          r = w.terms;
         } else {
           if (unpack_reflection(irefs(k, p)).phase != phi) continue;
           Reflection_Setup s;

@@ -51,9 +51,6 @@ constexpr int block_reflections = 16;
 // are added to the normal equations in point order whatever the runs.
 constexpr int block_points = 16;
 constexpr int least_chunk_blocks = 128;
-// Blocks handed to one thread at once, at most, and the runs per thread
-// they leave at least.
-constexpr int most_run_blocks = 4, runs_per_thread = 3;
 constexpr std::size_t chunk_floats = std::size_t{4} << 20;
 // Columns per part of a tile of the ordered addition (one task each: the
 // tiles of the first rows hold the most columns; with tiles of 16 rows, 96
@@ -345,6 +342,33 @@ void keep_profiles_by_reflection(Sweep_Profiles& kept, std::size_t v0, std::size
   }
 }
 
+void sweep_runs(std::span<const std::size_t> block_values, int threads, std::vector<std::int32_t>& run_start) {
+  // Blocks handed to one thread at once, at most, and the runs per thread
+  // they leave at least.
+  constexpr int most_run_blocks = 4, runs_per_thread = 3;
+  const int n = static_cast<int>(block_values.size());
+  run_start.clear();
+  if (threads <= 1) {
+    run_start.push_back(0);
+    run_start.push_back(n);
+    return;
+  }
+  const int most = std::clamp(n / (runs_per_thread * threads), 1, most_run_blocks);
+  std::size_t total = 0;
+  for (const std::size_t v : block_values) total += v;
+  const std::size_t share = total / static_cast<std::size_t>(runs_per_thread * threads);
+  std::size_t held = 0;
+  for (int b = 0; b < n; ++b) {
+    const std::size_t v = block_values[static_cast<std::size_t>(b)];
+    if (run_start.empty() || b - run_start.back() >= most || held + v > share) {
+      run_start.push_back(b);
+      held = 0;
+    }
+    held += v;
+  }
+  run_start.push_back(n);
+}
+
 namespace {
 
 // The wrappers of reflection_quantities_cw declared by their callers.
@@ -405,7 +429,19 @@ void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), std:
   // sized for the run).
   const Peak_State start = peak_state;
   const rt::Array1<float> start_row = deriv;
-  rt::parallel_blocks(n_blocks, [&](int b) {
+  // The blocks are handed out every `spread`-th in turn (0, 8, 16, ...,
+  // then 1, 9, ...), their results kept in reflection order: the threads
+  // take the blocks in quick succession, and neighbouring blocks, each
+  // writing the entries of its reflections in a dozen arrays by reflection,
+  // share a cache line of each at their ends (in turn, the time-of-flight
+  // cell's quantities took 1.7 times the processor time of one thread on
+  // 15 threads, against 1.3 so).
+  constexpr int spread = 8;
+  static std::vector<std::int32_t> handed;
+  handed.clear();
+  for (int j = 0; j < spread; ++j)
+    for (int b = j; b < n_blocks; b += spread) handed.push_back(b);
+  const auto block = [&](int b) {
     Block& out = blocks[static_cast<std::size_t>(b)];
     out.nodes.clear();
     out.lines.clear();
@@ -425,7 +461,8 @@ void prepare_reflections(int p, void (*quantities)(int, int, bool&, bool&), std:
     const int q1 = std::min(n, 1 + (b + 1) * block_reflections);
     for (int q = 1 + b * block_reflections; q < q1; ++q)
       quantities(order[static_cast<std::size_t>(q)], p, out.gauss, out.lorentz);
-  });
+  };
+  rt::parallel_blocks(n_blocks, [&](int h) { block(handed[static_cast<std::size_t>(h)]); }, handed.data());
   static std::vector<const Reflection_Node_Batch*> batches;
   batches.resize(static_cast<std::size_t>(n_blocks));
   for (int b = 0; b < n_blocks; ++b) batches[static_cast<std::size_t>(b)] = &blocks[static_cast<std::size_t>(b)].nodes;
@@ -600,22 +637,27 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
       // threads end together. One thread takes the blocks in point order (a
       // block's last points form pairs the next block's first points take).
       // What the runs hand to the calling thread (a stop, its message) comes
-      // in point order: the first point's stop, as on one thread.
-      const int n_chunk = b1 - b0;
-      const int threads = rt::worker_count();
-      const int run_blocks =
-          threads > 1 ? std::clamp(n_chunk / (runs_per_thread * threads), 1, most_run_blocks) : n_chunk;
-      const int n_runs = (n_chunk + run_blocks - 1) / run_blocks;
-      static std::vector<std::int32_t> by_size;
+      // in point order: the first point's stop, as on one thread. The runs
+      // are cut by the profile values of their blocks (sweep_runs).
+      static std::vector<std::size_t> block_values;
+      static std::vector<std::int32_t> by_size, run_start;
       static std::vector<std::size_t> size;
-      by_size.resize(static_cast<std::size_t>(n_runs));
-      size.assign(static_cast<std::size_t>(n_runs), 0);
+      block_values.resize(static_cast<std::size_t>(b1 - b0));
       for (int b = b0; b < b1; ++b) {
         const int w0 = b * block_points, w1 = std::min(n_visits, w0 + block_points);
         const std::size_t o1 = w1 < n_visits ? kept.offset[static_cast<std::size_t>(w1)] : values;
-        size[static_cast<std::size_t>((b - b0) / run_blocks)] += o1 - kept.offset[static_cast<std::size_t>(w0)];
+        block_values[static_cast<std::size_t>(b - b0)] = o1 - kept.offset[static_cast<std::size_t>(w0)];
       }
-      for (int r = 0; r < n_runs; ++r) by_size[static_cast<std::size_t>(r)] = r;
+      const int threads = rt::worker_count();
+      sweep_runs(block_values, threads, run_start);
+      const int n_runs = static_cast<int>(run_start.size()) - 1;
+      size.assign(static_cast<std::size_t>(n_runs), 0);
+      by_size.resize(static_cast<std::size_t>(n_runs));
+      for (int r = 0; r < n_runs; ++r) {
+        by_size[static_cast<std::size_t>(r)] = r;
+        for (int b = run_start[static_cast<std::size_t>(r)]; b < run_start[static_cast<std::size_t>(r) + 1]; ++b)
+          size[static_cast<std::size_t>(r)] += block_values[static_cast<std::size_t>(b)];
+      }
       if (threads > 1)
         std::stable_sort(by_size.begin(), by_size.end(), [](std::int32_t a, std::int32_t c) {
           return size[static_cast<std::size_t>(a)] > size[static_cast<std::size_t>(c)];
@@ -623,8 +665,8 @@ void sweep_points_in_blocks(int p, void (*quantities)(int, int, bool&, bool&), v
       rt::parallel_blocks(
           n_runs,
           [&](int q) {
-            const int run_b0 = b0 + by_size[static_cast<std::size_t>(q)] * run_blocks;
-            for (int b = run_b0; b < std::min(b1, run_b0 + run_blocks); ++b) {
+            const auto r = static_cast<std::size_t>(by_size[static_cast<std::size_t>(q)]);
+            for (int b = b0 + run_start[r]; b < b0 + run_start[r + 1]; ++b) {
               peak_state = start.peak;
               start_shapes(start.shapes, p, sweep);
               sweep_stretch = sweep;

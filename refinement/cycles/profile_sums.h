@@ -208,6 +208,16 @@ struct Sweep_Profiles {
     return misplaced == 0 ? at : at + (64 - misplaced) / sizeof(float);
   }
 };
+// The runs of neighbouring blocks of points the threads of a sweep take
+// one at a time (run r: blocks run_start[r] .. run_start[r + 1] - 1), from
+// the profile values of each block: on one thread one run of every block;
+// on more, runs of at most 4 blocks, fewer where the blocks are few (3 runs
+// a thread at least), and a run ends before a block that would take it
+// past a third of a thread's share of the values (a block alone may hold
+// more). Where the windows are widest (the first points of a
+// time-of-flight pattern, thousands of reflections each) four blocks held
+// an eighth of a sweep, summed by one thread while the others waited.
+void sweep_runs(std::span<const std::size_t> block_values, int threads, std::vector<std::int32_t>& run_start);
 // Makes the slots by reflection of profiles with lists and reach: false
 // (and by_reflection false) where they would take more than four times
 // the room of the lists.

@@ -215,23 +215,34 @@ TEST_F(CyclesPhaseR, WindowsBeyondTheRangeOfPointNumbers) {
   }
 }
 
+namespace {
+
+// The fixture as a time-of-flight pattern (Npr 9): d, the rise and decay
+// constants and the mixing of the first six reflections, and with mixed a
+// Lorentzian width for every other one.
+void time_of_flight_fixture(bool mixed) {
+  load_fixture();
+  pattern_control.uni(1) = 1;
+  pattern_control.npr(1) = 9;
+  for (int k = 1; k <= 6; ++k) {
+    const float h = refs_at(k, 1, 1);
+    refs_at(k, 4, 1) = 1.0f + 0.1f * static_cast<float>(k);  // d
+    refs_at(k, 5, 1) = 8.0f / h;                            // alpha
+    refs_at(k, 6, 1) = 4.0f / h;                            // beta
+    gam(k, 1) = 0.6f;
+    halfl(k, 1) = mixed && k % 2 == 1 ? 0.5f * h : 0.0f;
+  }
+}
+
+}  // namespace
+
 // Time of flight: each reflection is shared out with its own Lorentzian
 // part (gamma above 0.001), whatever the thread's flag holds from the
 // reflection it summed last; a parallel sweep leaves on the calling thread
 // the flag of whichever block it ran last.
 TEST_F(CyclesPhaseR, TimeOfFlightReflectionsTakeTheirOwnLorentzianPart) {
   const auto factors = [](bool flag_left, bool mixed) {
-    load_fixture();
-    pattern_control.uni(1) = 1;
-    pattern_control.npr(1) = 9;
-    for (int k = 1; k <= 6; ++k) {
-      const float h = refs_at(k, 1, 1);
-      refs_at(k, 4, 1) = 1.0f + 0.1f * static_cast<float>(k);  // d
-      refs_at(k, 5, 1) = 8.0f / h;                            // alpha
-      refs_at(k, 6, 1) = 4.0f / h;                            // beta
-      gam(k, 1) = 0.6f;
-      halfl(k, 1) = mixed && k % 2 == 1 ? 0.5f * h : 0.0f;
-    }
+    time_of_flight_fixture(mixed);
     klvr_tof_profiles::tof_lorentzian_on = flag_left;
     phase_r_factors(false, 1);
     return std::vector<float>{phase_pattern_state.r_bragg(1)(1), phase_pattern_state.r_bragg(2)(1)};
@@ -441,5 +452,33 @@ TEST_F(CyclesPhaseR, KeptProfilesLeaveTheStateOfTheLastReflections) {
       EXPECT_EQ(std::memcmp(f.data(), ff_one.data(), f.size() * sizeof(float)), 0);
       EXPECT_EQ(values, values_one);
     }
+  }
+}
+
+// The window sums and terms a time-of-flight pattern forms on the threads
+// are that pattern's: a constant-wavelength pattern after it, whose phase
+// sets up every reflection itself from the profiles its sweep kept (a
+// Pearson VII), takes none of them (the same intensities and R factor as
+// run alone), on one thread and on seven.
+TEST_F(CyclesPhaseR, WindowSumsOfATimeOfFlightPatternStayWithIt) {
+  const auto constant_wavelength = [] {
+    kept_profile_fixture(false);
+    phase_state.npr(1)(1) = 6;
+    phase_pattern_parameters.value(1, 17, 1) = 2.0f;  // Pearson VII exponent
+    phase_r_factors(false, 1);
+    std::vector<float> out;
+    for (int k = 1; k <= 60; ++k) out.push_back(ff(k, 1));
+    out.push_back(phase_pattern_state.r_bragg(1)(1));
+    return out;
+  };
+  for (const int threads : {1, 7}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    rt::set_worker_count(threads);
+    const std::vector<float> alone = constant_wavelength();
+    time_of_flight_fixture(false);
+    sweep_profiles(1).valid = false;  // a time-of-flight sweep keeps no profiles
+    phase_r_factors(false, 1);
+    EXPECT_EQ(constant_wavelength(), alone);
+    rt::set_worker_count(0);
   }
 }

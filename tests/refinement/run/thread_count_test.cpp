@@ -392,7 +392,11 @@ TEST(RunThreadCount, ASweepInStretchesGivesTheFilesOfOneStretch) {
 // its 3 refined parameters (no room to widen: a sweep of stretches of a
 // few blocks each) and at 30,000 (one stretch), on 1 and 8 threads: the
 // profile, reflection, control and summary files are the same in all six
-// runs, and every file the same on 8 threads as on 1 at each ring.
+// runs, and every file the same on 8 threads as on 1 at each ring; at the
+// least ring widened every file is the same on 2, 7, 15 and 16 threads
+// too (runs of blocks of points cut by their profile values, the first
+// points' windows holding thousands of reflections each, and the blocks
+// of reflection quantities handed out out of order).
 TEST(RunThreadCount, APatternOfNearlyTheRingsReflectionsGivesTheSameFilesOnAnyRing) {
   const std::string pcr =
       klvr_test::read_file(klvr_test::source_path("tests/refinement/run/fixtures/caf2_p1_tof.pcr"));
@@ -416,6 +420,11 @@ TEST(RunThreadCount, APatternOfNearlyTheRingsReflectionsGivesTheSameFilesOnAnyRi
     job.dimensions = dimensions(params, ring);
     const fs::path one = run(job, 1), eight = run(job, 8);
     expect_same_files(one, eight);
+    if (params == 500 && ring == least)
+      for (const int threads : {2, 7, 15, 16}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        expect_same_files(one, run(job, threads));
+      }
     std::string files;
     for (const std::string ext : {".prf", ".pcr", ".hkl"}) files += klvr_test::read_file((one / (job.code + ext)).string());
     files += without_clock(klvr_test::read_file((one / (job.code + ".sum")).string()));
