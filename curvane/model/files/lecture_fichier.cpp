@@ -195,17 +195,21 @@ bool extension_fits(int format, const std::string& name) {
 
 // The sigmas of a single pattern read after the first one, when each
 // pattern has its column: the reader's column 1 moves to column Npat and
-// column 1 gets the first pattern's back.
-void move_later_sigmas(int format) {
+// column 1 gets back what it held before the load, the first pattern's
+// sigmas as the calculations since its reading left them (scaled with its
+// intensities by a multiplication or a normalisation), never the copy
+// taken when it was read.
+void move_later_sigmas(int format, const Before_Load& before) {
   if (!sigma_arrays || Npat <= 1 || !sigY.allocated() || sigY.cols() < Npat) return;
+  if (!before.sigmas_kept || !before.sigma_arrays || before.sigY.cols() < 1) return;
   if (file_type.multicolonnes) return;
   static constexpr int own_columns[] = {11, 14, 51, 52, 53, 56, 57, 58};
   if (std::find(std::begin(own_columns), std::end(own_columns), format) != std::end(own_columns)) return;
   if (format == 13 && file_type.Old_Philips_multi) return;
   const int n = std::min(nombre_de_points(Npat), sigY.rows());
   for (int i = 1; i <= n; ++i) sigY(i, Npat) = sigY(i, 1);
-  const int m = std::min({tmp_npts, sigY.rows(), tmp_sigY.size()});
-  for (int i = 1; i <= m; ++i) sigY(i, 1) = tmp_sigY(i);
+  const int m = std::min(before.sigY.rows(), sigY.rows());
+  for (int i = 1; i <= m; ++i) sigY(i, 1) = before.sigY(i, 1);
 }
 
 void set_titles(int format, int first_new) {
@@ -555,7 +559,7 @@ void lecture_fichier() {
   definition_legendes();
   if (Npat <= longueur_d_onde.size() && longueur_d_onde(Npat) < eps) longueur_d_onde(Npat) = alpha1;
   take_snapshot();
-  move_later_sigmas(format);
+  move_later_sigmas(format, before);
   if (!run_Curvane_by_command_line && file_hooks.reading_box) file_hooks.reading_box("process");
   Lecture_ok = true;
 }

@@ -41,6 +41,8 @@ bool resize_for_raw_data(int needed, int courbes, int points) {
 }
 
 void own_sigma_columns() {
+  // Every pattern has its column already: each keeps its sigmas.
+  if (sigma_arrays && sigY.allocated() && sigY.cols() >= MaxCourbes) return;
   const int last = Npat - 1;  // the pattern read last before this file
   std::vector<float> column_1;
   if (sigY.allocated()) column_1.assign(sigY.data(), sigY.data() + sigY.rows());
@@ -51,9 +53,7 @@ void own_sigma_columns() {
   const int n = std::min(static_cast<int>(column_1.size()), sigY.rows());
   if (last >= 1 && last <= sigY.cols())
     for (int i = 1; i <= n; ++i) sigY(i, last) = column_1[static_cast<std::size_t>(i - 1)];
-  if (last > 1)
-    for (int i = 1; i <= std::min({tmp_npts, sigY.rows(), tmp_sigY.size()}); ++i) sigY(i, 1) = tmp_sigY(i);
-  for (int i = 1; i <= std::min(had_sigma.size(), sigma.size()); ++i) sigma(i) = had_sigma(i);
+  for (int i = 1; i <= std::min(had_sigma.size(), sigma.size()); ++i) sigma(i) = had_sigma(i) && i >= last;
   for (int i = 1; i <= std::min(had_raw_sigma.size(), raw_sigma.size()); ++i) raw_sigma(i) = had_raw_sigma(i);
 }
 

@@ -18,7 +18,10 @@ void reallocate_patterns(int courbes, int points);
 bool resize_for_raw_data(int needed, int courbes, int points);
 
 // sigma_arrays set and sigY made of MaxCourbes columns; the sigmas held
-// so far kept (the last pattern read, and the first from its snapshot).
+// so far kept: the one column's, the pattern read last's, go to its
+// column. The patterns before it have no sigmas any more (the one column
+// no longer held theirs; the snapshot of the first holds them as read,
+// not as a multiplication or normalisation since left its intensities).
 void own_sigma_columns();
 
 }  // namespace curvane

@@ -13,6 +13,7 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "curvane/model/shell/init_param.h"
 #include "tests/curvane/model/shell_fixture.h"
+#include "tests/support/oracle.h"
 
 class CurvaneFilesTest : public CurvaneModelTest {
  protected:
@@ -77,6 +78,18 @@ class CurvaneFilesTest : public CurvaneModelTest {
            " tof=" + std::to_string(data_tof) + " title=" + legend_main.text + " X=" + legend_X.text +
            " multicol=" + std::to_string(file_type.multicolonnes) + " sigma_arrays=" + std::to_string(sigma_arrays);
   }
+
+ public:
+  // The files of make_patterns.py written into the folder; its standard
+  // output (a line "case <file> <format> <patterns>" a file, then its
+  // points).
+  static std::string pattern_fixtures(const std::string& folder) {
+    const auto r = klvr_test::run_python("tests/curvane/fixtures/make_patterns.py", {folder});
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  }
+
+ protected:
   std::string all_boxes() const {
     std::string s;
     for (const auto& b : boxes) s += "[" + b.caption + "] " + b.text + "\n";

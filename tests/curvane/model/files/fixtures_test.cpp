@@ -27,10 +27,8 @@ struct Expected_Case {
 };
 
 std::vector<Expected_Case> make_fixtures(const std::string& folder) {
-  const auto r = klvr_test::run_python("tests/curvane/fixtures/make_patterns.py", {folder});
-  EXPECT_EQ(r.status, 0) << r.err;
   std::vector<Expected_Case> cases;
-  std::istringstream in(r.out);
+  std::istringstream in(CurvaneFilesTest::pattern_fixtures(folder));
   std::string word;
   while (in >> word) {
     if (word == "case") {
