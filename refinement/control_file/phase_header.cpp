@@ -404,6 +404,17 @@ bool read_bond_valence_lines(int p) {
   for (int kind = 0; kind < 2; ++kind) {
     auto& names = kind == 0 ? ps.cation_names(p) : ps.anion_names(p);
     const int n = kind == 0 ? ps.n_cations(p) : ps.n_anions(p);
+    // No ions of the kind, no line of their names; the empty line that
+    // files written before put there is passed over.
+    if (n == 0) {
+      std::string line;
+      if (read_raw_line(line, 512, true) != 0) continue;  // the end: said by the next read
+      if (rt::len_trim(line) == 0)
+        su::inc_linenum(1);
+      else
+        step_back();
+      continue;
+    }
     std::array<std::string, phase_limits::bvs_names> t;
     rt::InList items;
     for (int i = 0; i < n; ++i) {
@@ -693,6 +704,7 @@ void write_control_lines(int unit, int p) {
       for (int kind = 0; kind < 2; ++kind) {
         const auto& names = kind == 0 ? ps.cation_names(p) : ps.anion_names(p);
         const int cnt = std::clamp(kind == 0 ? ps.n_cations(p) : ps.n_anions(p), 0, phase_limits::bvs_names);
+        if (cnt == 0) continue;  // no names, no line
         std::string t;
         for (int i = 0; i < cnt; ++i) t += std::string(names[static_cast<std::size_t>(i)].view()) + " ";
         rec(unit, t);

@@ -254,6 +254,48 @@ TEST_F(ControlFilePhaseHeader, BrokenLinesNameTheirLine) {
   EXPECT_EQ(last_message(), rt::trim(at_line(line_of(bad_bvs, "       1   x"))));
 }
 
+// A count of 0 cations or anions has no line of names: a file written so
+// reads, and so does one written with an empty line for it; the writer
+// writes none, and what it writes reads back to the same phase.
+TEST_F(ControlFilePhaseHeader, ZeroIonCountsHaveNoNamesLine) {
+  const std::string counts = "       1           1                0.20\nFE+3 \nO-2  \n";
+  struct Case {
+    const char* what;
+    std::string lines;  // the count line and the names lines as stored
+    int cations, anions;
+    std::string written;  // what the writer puts in their place
+  };
+  const Case cases[] = {
+      {"no ions, no names lines", "       0           0               20.00\n", 0, 0,
+       "       0           0               20.00\n"},
+      {"no ions, two empty names lines", "       0           0               20.00\n\n\n", 0, 0,
+       "       0           0               20.00\n"},
+      {"a cation and no anion", "       1           0                0.20\nFE+3 \n", 1, 0,
+       "       1           0                0.20\nFE+3 \n"},
+      {"a cation, an empty anions line", "       1           0                0.20\nFE+3 \n\n", 1, 0,
+       "       1           0                0.20\nFE+3 \n"},
+      {"no cation, an anion", "       0           1                0.20\nO-2  \n", 0, 1,
+       "       0           1                0.20\nO-2  \n"},
+      {"no cation on an empty line, an anion", "       0           1                0.20\n\nO-2  \n", 0, 1,
+       "       0           1                0.20\nO-2  \n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_state();
+    const std::string in = replaced(single, counts, c.lines);
+    ASSERT_EQ(read(in), 0) << last_message();
+    EXPECT_EQ(phase_state.n_cations(1), c.cations);
+    EXPECT_EQ(phase_state.n_anions(1), c.anions);
+    EXPECT_EQ(phase_state.sg_symbol(1).view(), rt::ftext(20, "R -3 c")) << "the space group read as such";
+    const std::string out = write();
+    EXPECT_EQ(out, replaced(single, counts, c.written));
+    fresh_state();
+    ASSERT_EQ(read(out), 0) << last_message();
+    EXPECT_EQ(phase_state.n_cations(1), c.cations);
+    EXPECT_EQ(phase_state.n_anions(1), c.anions);
+  }
+}
+
 TEST_F(ControlFilePhaseHeader, RefusalsNameTheirLine) {
   const std::string phase_line = "   0   0   0 0.0 0.0 1.0   0   0   0   0   0  0.0   0   0   0";
   struct Case {
