@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dossel/model/atom_grids.h"
+#include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
 #include "dossel/screens/job_screens.h"
 #include "dossel/screens/resources.h"
@@ -200,18 +202,40 @@ void fill_bond_valence(const Output_Options& o, Ion_Columns& c) {
   }
 }
 
-void read_bond_valence(Output_Options& o, const Ion_Columns& c) {
+// The rows of grid 1524 into the options; the name of the first cell that
+// cannot be stored as shown: a distance, count or tolerance that holds a
+// word (a blank one reads 0), or an ion the counts name without a name
+// (its line of names would be blank, and a blank line is no line to the
+// reader). Empty when every cell was read.
+std::string read_bond_valence(Output_Options& o, const Ion_Columns& c) {
   select_grid(dialog326::dis_grid);
+  std::string refused;
+  const auto worded = [&](int col, int p) {
+    const bool word = gui::take_no_value() &&
+                      gui::grid_get_cell_string(dialog326::dis_grid, col, p).find_first_not_of(' ') != std::string::npos;
+    if (word && refused.empty()) refused = grid_cell_name(dialog326::dis_grid, col, p);
+  };
+  const auto real = [&](int col, int p) {
+    gui::take_no_value();
+    const auto v = static_cast<float>(gui::grid_get_cell_real(dialog326::dis_grid, col, p));
+    worded(col, p);
+    return v;
+  };
+  const auto integer = [&](int col, int p) {
+    gui::take_no_value();
+    const int v = gui::grid_get_cell_integer(dialog326::dis_grid, col, p);
+    worded(col, p);
+    return v;
+  };
   for (int p = 1; p <= static_cast<int>(o.jvi.size()); ++p) {
     const auto i = static_cast<std::size_t>(p - 1);
     o.gc[i] = gui::grid_get_cell_check(dialog326::dis_grid, 1, p) != 0;
     o.bvs[i] = gui::grid_get_cell_check(dialog326::dis_grid, 4, p) != 0;
-    o.distances[i] = {static_cast<float>(gui::grid_get_cell_real(dialog326::dis_grid, 2, p)),
-                      static_cast<float>(gui::grid_get_cell_real(dialog326::dis_grid, 3, p))};
+    if (o.gc[i] || o.bvs[i]) o.distances[i] = {real(2, p), real(3, p)};
     if (!o.bvs[i]) continue;
-    o.n_cations[i] = gui::grid_get_cell_integer(dialog326::dis_grid, 5, p);
-    o.n_anions[i] = gui::grid_get_cell_integer(dialog326::dis_grid, 6, p);
-    o.tolerance[i] = static_cast<float>(gui::grid_get_cell_real(dialog326::dis_grid, 7, p));
+    o.n_cations[i] = integer(5, p);
+    o.n_anions[i] = integer(6, p);
+    o.tolerance[i] = real(7, p);
     auto names = [&](int count, auto column) {
       std::vector<std::string> out;
       for (int j = 1; j <= std::clamp(count, 0, phase_limits::bvs_names); ++j) {
@@ -219,6 +243,7 @@ void read_bond_valence(Output_Options& o, const Ion_Columns& c) {
         out.push_back(gui::grid_cell_state(dialog326::dis_grid, col, p) == gui::CellState::enabled
                           ? std::string(rt::trim(gui::grid_get_cell_string(dialog326::dis_grid, col, p)))
                           : std::string());
+        if (out.back().empty() && refused.empty()) refused = grid_cell_name(dialog326::dis_grid, col, p);
       }
       return out;
     };
@@ -226,6 +251,7 @@ void read_bond_valence(Output_Options& o, const Ion_Columns& c) {
     o.anions[i] = names(std::min(o.n_anions[i], c.anions), [&](int j) { return c.anion(j); });
   }
   gui::take_no_value();
+  return refused;
 }
 
 // ---- the pages
@@ -334,7 +360,9 @@ void fill_output(Output_Options& o, Ion_Columns& ions) {
   gui::dialog_select(dialog_output);
 }
 
-void read_output(Output_Options& o, const Ion_Columns& ions) {
+// The pages into the options; the name of a cell refused, empty when all
+// were read.
+std::string read_output(Output_Options& o, const Ion_Columns& ions) {
   gui::dialog_select(dialog_output);
   take_choice(dialog326::pcr, o.pcr, false);
   o.single_layout = gui::dialog_get_check(dialog326::single_layout) != 0;
@@ -385,8 +413,9 @@ void read_output(Output_Options& o, const Ion_Columns& ions) {
     select_grid(dialog326::atm_grid);
     take_column(dialog326::atm_grid, p, o.atom_files[i]);
   }
-  if (output_any_atoms()) read_bond_valence(o, ions);
+  const std::string refused = output_any_atoms() ? read_bond_valence(o, ions) : std::string();
   gui::take_no_value();
+  return refused;
 }
 
 // A change the user made on a page.
@@ -443,7 +472,12 @@ void edit_output_options() {
     if (m.type != gui::msg_push_button || m.dialog != dialog_output) return true;
     if (m.value1 == gui::dialog_cancel) return false;
     if (m.value1 != gui::dialog_ok) return true;
-    read_output(o, ions);
+    // A cell that cannot be stored as shown is named, and nothing stored.
+    if (const std::string refused = read_output(o, ions); !refused.empty()) {
+      error_box(naming_cell("Some fields are undefined", refused));
+      gui::dialog_select(dialog_output);
+      return true;
+    }
     store_output_options(o);
     mark_modified();
     return false;
