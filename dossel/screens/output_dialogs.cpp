@@ -211,8 +211,8 @@ std::string read_bond_valence(Output_Options& o, const Ion_Columns& c) {
   select_grid(dialog326::dis_grid);
   std::string refused;
   const auto worded = [&](int col, int p) {
-    const bool word = gui::take_no_value() &&
-                      gui::grid_get_cell_string(dialog326::dis_grid, col, p).find_first_not_of(' ') != std::string::npos;
+    const std::string text = gui::grid_get_cell_string(dialog326::dis_grid, col, p);
+    const bool word = gui::take_no_value() && text.find_first_not_of(' ') != std::string::npos;
     if (word && refused.empty()) refused = grid_cell_name(dialog326::dis_grid, col, p);
   };
   const auto real = [&](int col, int p) {

@@ -50,9 +50,11 @@ const std::vector<Case>& cases() {
       {"one of each", counts("1", "1", {{8, "NA+1"}, {9, "CL-1"}}), "", 1, 1, {"NA+1", "CL-1"}},
       {"a cation without its name", counts("1", "0"), "Some fields are undefined: Phase 1, column Cation"},
       {"an anion without its name", counts("0", "1"), "Some fields are undefined: Phase 1, column Anion"},
-      {"a word for the distance", {{1, "tick"}, {2, "far"}},
+      {"a word for the distance",
+       {{1, "tick"}, {2, "far"}},
        "Some fields are undefined: Phase 1, column Max. Distance"},
-      {"a word for the angles' distance", {{1, "tick"}, {2, "3.0"}, {3, "3,5"}},
+      {"a word for the angles' distance",
+       {{1, "tick"}, {2, "3.0"}, {3, "3,5"}},
        "Some fields are undefined: Phase 1, column Max. Distance (Angle)"},
       {"a word for the cations", counts("two", "0"), "Some fields are undefined: Phase 1, column N. Cations"},
       {"a word for the anions", counts("0", "1x"), "Some fields are undefined: Phase 1, column N. Anions"},
@@ -72,8 +74,7 @@ class BondValenceGrid : public Grids {
     act([](Modal& m) { m.choose_tab(1553, page); });
     for (const Edit& e : edits)
       act([e](Modal& m) {
-        if (e.text == "tick")
-          m.page(page).tick_cell(grid, e.column, 1, true);
+        if (e.text == "tick") m.page(page).tick_cell(grid, e.column, 1, true);
         else
           m.page(page).set_cell(grid, e.column, 1, e.text);
       });
@@ -122,8 +123,10 @@ TEST_F(BondValenceGrid, OkStoresWhatTheRefinementReadsOrRefusesTheCell) {
     EXPECT_EQ(phase_state.n_cations(1), c.cations);
     EXPECT_EQ(phase_state.n_anions(1), c.anions);
     std::vector<std::string> names;
-    for (int j = 0; j < c.cations; ++j) names.emplace_back(phase_state.cation_names(1)[static_cast<std::size_t>(j)].trimmed());
-    for (int j = 0; j < c.anions; ++j) names.emplace_back(phase_state.anion_names(1)[static_cast<std::size_t>(j)].trimmed());
+    for (int j = 0; j < c.cations; ++j)
+      names.emplace_back(phase_state.cation_names(1)[static_cast<std::size_t>(j)].trimmed());
+    for (int j = 0; j < c.anions; ++j)
+      names.emplace_back(phase_state.anion_names(1)[static_cast<std::size_t>(j)].trimmed());
     EXPECT_EQ(names, c.names);
   }
 }

@@ -22,6 +22,7 @@
 #include "curvane/model/calc/pattern_arithmetic.h"
 #include "curvane/model/calc/wavelength_normalisation.h"
 #include "curvane/model/files/constant_time.h"
+#include "platform/runtime/format.h"
 #include "tests/curvane/model/files/files_fixture.h"
 
 namespace {
@@ -104,8 +105,9 @@ class CurvaneSigmasAcrossOpens : public CurvaneFilesTest {
     allocate_sigma_arrays();
     std::string p1, p2;
     for (int i = 0; i < 40; ++i) {
-      const std::string x = std::to_string(20.0 + 0.05 * i);
-      p1 += x + " " + std::to_string(100 + 7 * (i % 9)) + " " + std::to_string(2.5 + 0.1 * i) + "\n";
+      const std::string x = rt::fmt("(F8.3)", 20.0f + 0.05f * static_cast<float>(i));
+      p1 += x + " " + std::to_string(100 + 7 * (i % 9)) + " " + rt::fmt("(F6.2)", 2.5f + 0.1f * static_cast<float>(i)) +
+            "\n";
       p2 += x + " " + std::to_string(50 + 3 * (i % 5)) + "\n";
     }
     ASSERT_TRUE(load("p1.xy", 1, p1)) << all_boxes();
@@ -156,8 +158,8 @@ TEST_F(CurvaneSigmasAcrossOpens, EveryCalculationThenEveryOpenLeavesTheLoadedPat
           // A file that replaces the loaded patterns (the scans of a
           // multi-scan file, the columns of a many-column one) keeps none.
           static constexpr int replacing[] = {51, 52, 53, 56, 58};
-          if (Lecture_ok && (file_type.multicolonnes || std::find(std::begin(replacing), std::end(replacing),
-                                                                  f.format) != std::end(replacing)))
+          if (Lecture_ok && (file_type.multicolonnes ||
+                             std::find(std::begin(replacing), std::end(replacing), f.format) != std::end(replacing)))
             continue;
           ++kept_opens;
           for (int p = 1; p <= before; ++p) {
@@ -183,7 +185,9 @@ TEST_F(CurvaneSigmasAcrossOpens, ScaledSigmasOfTheFirstPatternStayScaled) {
     SCOPED_TRACE(normalise ? "normalised" : "multiplied");
     two_patterns(true, 2);
     const float y = Y(1, 1), s = sigY(1, 1);
-    if (normalise) data_normalization(); else multiply_patterns();
+    if (normalise) data_normalization();
+    else
+      multiply_patterns();
     const float f = Y(1, 1) / y;
     ASSERT_NE(f, 1.0f);
     ASSERT_FLOAT_EQ(sigY(1, 1), s * f);
