@@ -1,6 +1,7 @@
 // An open leaves every pattern it does not replace as it was: after each
 // calculation of the Calculations menu that the model runs without the
-// mouse, every file of make_patterns.py opened beside two loaded patterns
+// mouse, every file of make_patterns.py (and a raw scan of one counter,
+// and a file refused) opened beside two loaded patterns
 // (and beside one, so that a single column of sigmas holds its own),
 // with sigma_arrays on and off, leaves the loaded patterns' points and
 // the sigmas the program holds for them unchanged; a sigma the program
@@ -117,8 +118,13 @@ class CurvaneSigmasAcrossOpens : public CurvaneFilesTest {
 };
 
 TEST_F(CurvaneSigmasAcrossOpens, EveryCalculationThenEveryOpenLeavesTheLoadedPatterns) {
-  const std::vector<Fixture_File> files = fixture_files("fixtures");
+  std::vector<Fixture_File> files = fixture_files("fixtures");
   ASSERT_GE(files.size(), 20u);
+  // A raw scan of one counter, and a file refused (its range goes down).
+  write("fixtures/counter.scn", "any header\nFILE scan 12\n1\n2\n3\n4\n5\n6\n1000 0 0 0 400\n1010 0 0 0 441\n");
+  write("fixtures/refused.dat", "10 0.05 9.0\n1 2\n");
+  files.push_back({"counter.scn", 55});
+  files.push_back({"refused.dat", 2});
   const Calculation calculations[] = {
       {"none", [] {}},
       {"&Summation", [] { addition(); }},
