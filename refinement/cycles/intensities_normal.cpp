@@ -157,6 +157,22 @@ void extinction_entries_per_corr(int phi, int p, int r, int npar) {
   }
 }
 
+// The extinction factor y of a reflection is driven by its own FF: the
+// structural derivatives the kernel left (saved in `kernel`, before the
+// extinction entries were added) take the factor 1 + (FF / y) dy/dFF, so
+// that with the gradient's factor y they are those of FF y(FF).
+void structural_entries_through_extinction(const std::vector<float>& kernel, int npar) {
+  const float slope = extinction_intensity_slope;
+  if (slope == 0.0f) return;
+  const int n = std::min(npar, deriv.size());
+  for (int j = 1; j <= n; ++j) deriv(j) += slope * kernel[static_cast<std::size_t>(j)];
+}
+
+void save_row(std::vector<float>& kernel, int npar) {
+  const int n = std::min(npar, deriv.size());
+  for (int j = 1; j <= n; ++j) kernel[static_cast<std::size_t>(j)] = deriv(j);
+}
+
 bool takes_part(int phi, int p) { return std::abs(phase_control.irf(phi)(p)) == 4 || run_control.cry == 4; }
 
 void clear_deriv(int npar) {
@@ -167,6 +183,7 @@ void clear_deriv(int npar) {
 void normal_equations(int p, int npar, bool twin) {
   const int maxreflx = run_dimensions.maxreflx;
   std::vector<float> g(static_cast<std::size_t>(std::max(npar, 0)) + 1, 0.0f);
+  std::vector<float> kernel(g.size(), 0.0f);
   const int iwg = pattern_control.iwg(p);
   const Wght_Type wg = wght.allocated() && p <= wght.size() ? wght(p) : Wght_Type{};
   const float wpat = control_file_head.w_pat(p);
@@ -209,8 +226,10 @@ void normal_equations(int p, int npar, bool twin) {
         } else {
           scale_code = std::abs(icod(r, p));
           s = scale_value(twin, phi, p, scale_code, td);
+          save_row(kernel, npar);
           extinction_correction(p, r, phi, ri.h, s2, wl);
           extinction_entries_per_corr(phi, p, r, npar);
+          structural_entries_through_extinction(kernel, npar);
           for (int j = 1; j <= std::min(npar, deriv.size()); ++j) deriv(j) *= s;
           scale_derivatives(twin, phi, p, scale_code, ff(r, p), td, npar);
         }
@@ -229,8 +248,10 @@ void normal_equations(int p, int npar, bool twin) {
           float v = 0.0f;
           calculated_intensity(p, r2, phi, f.nsym, f.nat, f.offset, f.cen, hkl2, h2, s2b, v);
           ff(r2, p) = v;
+          save_row(kernel, npar);
           extinction_correction(p, r2, phi, h2, s2b, 0.5f * wl);
           extinction_entries_per_corr(phi, p, r2, npar);
+          structural_entries_through_extinction(kernel, npar);
           for (int j = 1; j <= std::min(npar, deriv.size()); ++j) deriv(j) *= s;
           if (!f.flipping) scale_derivatives(twin, phi, p, scale_code, ff(r2, p), td, npar);
           for (int j = 1; j <= std::min(npar, deriv.size()); ++j)

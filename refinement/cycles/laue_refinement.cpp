@@ -323,11 +323,14 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
         const rt::Vec3<float> x = real_indices(indices_of(irefs(r, p)), list.ivk[a - 1], phase);
         const float s = list.s[a - 1];
         const float intensity = list.intensity[a - 1];
-        if (intensity >= 1.0e-10f) {
-          const float inv = 1.0f / intensity;
-          for (int j = 1; j <= n; ++j) deriv(j) = entry_derivatives(a, j) * inv;
-        }
         observation_corrections(p, r, phase, x, s, intensity, e);
+        // The structural derivatives relative to the intensity, through
+        // the extinction it drives too: d ln(I y(I)) = (1 + (I / y) dy/dI)
+        // d ln I.
+        if (intensity >= 1.0e-10f) {
+          const float inv = (1.0f + extinction_intensity_slope) / intensity;
+          for (int j = 1; j <= n; ++j) deriv(j) += entry_derivatives(a, j) * inv;
+        }
         ical = scale * intensity * corr(r, p);
         ff(r, p) = intensity;
         if (row_ok && r <= asfa.rows()) {
@@ -359,6 +362,7 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
   const int n = row_length(n_refined);
   Group_Sums gs;
   gs.g.resize(n, 0.0f);
+  std::vector<float> kernel;
   for (int phase = 1; phase <= run_control.nph; ++phase) {
     if (!(std::abs(phase_control.irf(phase)(p)) == 4 || run_control.cry == 4)) continue;
     const int offset = phase_offset(phase);
@@ -400,9 +404,13 @@ void laue_intensities_normal_matrix_domains(int p, int n_refined) {
         // The kernels' derivatives relative to F^2, the corrections' relative
         // to CORR, as the routine without domains takes them; times scale F^2
         // and, below, CORR.
+        // (the kernel's through the extinction that F^2 drives too).
         const float inv = value >= 1.0e-10f ? 1.0f / value : 0.0f;
-        for (int j = 1; j <= n; ++j) deriv(j) *= inv;
+        kernel.assign(deriv.data(), deriv.data() + n);
+        if (n > 0) std::fill(deriv.data(), deriv.data() + n, 0.0f);
         observation_corrections(p, r, phase, x, std::sqrt(std::max(s2, 0.0f)), value, e);
+        const float through = inv * (1.0f + extinction_intensity_slope);
+        for (int j = 1; j <= n; ++j) deriv(j) += kernel[static_cast<std::size_t>(j - 1)] * through;
         for (int j = 1; j <= n; ++j) deriv(j) *= scale * value;
         if (nd == 0) {
           const int ns = scale_number(phase, c, p);

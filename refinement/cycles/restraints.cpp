@@ -1,7 +1,8 @@
 // Restraint terms of the normal equations: soft distances, angles and
 // magnetic moments of the phases, and linear restraints between refined
 // parameters. Each adds w * delta * g to vx and the Gauss-Newton products
-// of one atom's coordinates to rjac (upper triangle is what survives).
+// of every pair of the parameters it holds to rjac (upper triangle is what
+// survives).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -44,23 +45,50 @@ struct Sums {
   float rms_dev() const { return count > 0 ? std::sqrt(dd / static_cast<float>(count)) : 0.0f; }
 };
 
-// Adds the terms of one atom: slots first .. first + 2, derivatives g.
-void accumulate(int atom, int first_slot, const V3& g, float w, float delta, int n_refined) {
-  int num[3];
-  float gm[3];
-  for (int c = 0; c < 3; ++c) {
-    num[c] = atom_parameters.number(atom, first_slot + c);
-    gm[c] = g[static_cast<std::size_t>(c)] * atom_parameters.code(atom, first_slot + c);
+// The gradient of one restraint's calculated value by the refined
+// parameters it holds: every coordinate (or moment component) of each of
+// its atoms, times its multiplier, gathered by parameter number (two
+// coordinates of one number, as an atom and its own image, add up).
+// Parameters numbered 0 or above n_refined take no part.
+class Restraint_Gradient {
+ public:
+  explicit Restraint_Gradient(int n_refined) : n_refined_(n_refined) {}
+  void add_atom(int atom, int first_slot, const V3& g) {
+    for (int c = 0; c < 3; ++c)
+      add(atom_parameters.number(atom, first_slot + c),
+          g[static_cast<std::size_t>(c)] * atom_parameters.code(atom, first_slot + c));
   }
-  for (int c = 0; c < 3; ++c) {
-    if (num[c] < 1 || num[c] > n_refined) continue;
-    vx(num[c]) += w * delta * gm[c];
-    for (int e = 0; e < 3; ++e) {
-      if (num[e] < 1 || num[e] > n_refined) continue;
-      rjac(num[c], num[e]) += w * gm[c] * gm[e];
+  void add(int number, float value) {
+    if (number < 1 || number > n_refined_) return;
+    for (int k = 0; k < count_; ++k)
+      if (number_[static_cast<std::size_t>(k)] == number) {
+        value_[static_cast<std::size_t>(k)] += value;
+        return;
+      }
+    number_[static_cast<std::size_t>(count_)] = number;
+    value_[static_cast<std::size_t>(count_)] = value;
+    ++count_;
+  }
+  // w delta g into vx, and the Gauss-Newton product w g g^T of every pair
+  // of its parameters, of the same atom or not, into the upper triangle.
+  void accumulate(float w, float delta) const {
+    for (int k = 0; k < count_; ++k) {
+      const int p = number_[static_cast<std::size_t>(k)];
+      const float gp = value_[static_cast<std::size_t>(k)];
+      vx(p) += w * delta * gp;
+      for (int l = 0; l < count_; ++l) {
+        const int q = number_[static_cast<std::size_t>(l)];
+        if (q >= p) rjac(p, q) += w * gp * value_[static_cast<std::size_t>(l)];
+      }
     }
   }
-}
+
+ private:
+  int n_refined_;
+  int count_ = 0;
+  std::array<int, 9> number_{};
+  std::array<float, 9> value_{};
+};
 
 struct Metric {
   float a, b, c, ca, cb, cg;
@@ -141,8 +169,10 @@ void soft_restraints(float chi2) {
       const float delta = r.value - d;
       const float w = chi2 / (r.sigma * r.sigma);
       sd.add(w, delta);
-      accumulate(ia, 1, ga, w, delta, n_refined);
-      accumulate(ib, 1, gb, w, delta, n_refined);
+      Restraint_Gradient g(n_refined);
+      g.add_atom(ia, 1, ga);
+      g.add_atom(ib, 1, gb);
+      g.accumulate(w, delta);
     }
     cycle_state.dis_count(ip + 1) = sd.count;
     cycle_state.dis_mean_wdev(ip + 1) = sd.mean_wdev();
@@ -184,9 +214,11 @@ void soft_restraints(float chi2) {
       const float delta = r.value - theta;
       const float w = chi2 / (r.sigma * r.sigma);
       sa.add(w, delta);
-      accumulate(ia, 1, ga, w, delta, n_refined);
-      accumulate(ib, 1, gb, w, delta, n_refined);
-      accumulate(ic, 1, gc, w, delta, n_refined);
+      Restraint_Gradient g(n_refined);
+      g.add_atom(ia, 1, ga);
+      g.add_atom(ib, 1, gb);
+      g.add_atom(ic, 1, gc);
+      g.accumulate(w, delta);
     }
     cycle_state.ang_count(ip + 1) = sa.count;
     cycle_state.ang_mean_wdev(ip + 1) = sa.mean_wdev();
@@ -211,7 +243,9 @@ void soft_restraints(float chi2) {
             const float delta = r.value - len;
             const V3 gm = m.apply(mv);
             sm.add(w, delta);
-            accumulate(i, 6, {gm[0] / len, gm[1] / len, gm[2] / len}, w, delta, n_refined);
+            Restraint_Gradient g(n_refined);
+            g.add_atom(i, 6, {gm[0] / len, gm[1] / len, gm[2] / len});
+            g.accumulate(w, delta);
           } else {
             const float delta = r.value - atom_parameters.value(i, 6);
             const int p = atom_parameters.number(i, 6);

@@ -55,6 +55,7 @@ void impossible_angle(const rt::Vec3<float>& hkl) {
 
 void extinction_correction(int pattern, int i, int phase, const rt::Vec3<float>& hkl, float s2, float lambda) {
   const int ip = pattern - 1, ph = phase - 1;
+  extinction_intensity_slope = 0.0f;
   const int jtyp = phase_control.job_phase(ph + 1)(ip + 1);
   float y0 = 1.0f;
   if (phase_control.pm_k(ph + 1) == 'Y' && phase_state.eff_moment(ph + 1) && ihkl(i, pattern) != 0)
@@ -85,6 +86,7 @@ void extinction_correction(int pattern, int i, int phase, const rt::Vec3<float>&
       const float x1 = pp.value(phase, 13, pattern);
       const float t = 1.0f / std::sqrt(1.0f + x1 * u);
       corr(i, pattern) = y0 * t;
+      extinction_intensity_slope = -0.5f * x1 * u * t * t;
       set_derivative(phase, 13, pattern, f * y0 * (-0.5f * u * t * t * t));
       return;
     }
@@ -96,6 +98,7 @@ void extinction_correction(int pattern, int i, int phase, const rt::Vec3<float>&
     for (int e = 0; e < 6; ++e) q += pp.value(phase, 13 + e, pattern) * g[e];
     const float t = 1.0f / std::sqrt(1.0f + q * u);
     corr(i, pattern) = y0 * t;
+    extinction_intensity_slope = -0.5f * q * u * t * t;
     const float d = -0.5f * u * t * t * t;
     for (int e = 0; e < 6; ++e) set_derivative(phase, 13 + e, pattern, f * y0 * g[e] * d);
     return;
@@ -129,9 +132,11 @@ void extinction_correction(int pattern, int i, int phase, const rt::Vec3<float>&
     const float tau = 1.0f + b_c * x;
     const float y = 1.0f / std::sqrt(1.0f + 2.0f * x + a_c * x * x / tau);
     corr(i, pattern) = y0 * y;
+    const float dy_dx = -y * y * y * (1.0f + a_c * x * (1.0f - 0.5f * b_c * x / tau) / tau);
+    // x is proportional to FF.
+    extinction_intensity_slope = x * dy_dx / y;
     const int n1 = pp.number(phase, 13, pattern), n2 = pp.number(phase, 14, pattern);
     if (n1 <= 0 && n2 <= 0) return;
-    const float dy_dx = -y * y * y * (1.0f + a_c * x * (1.0f - 0.5f * b_c * x / tau) / tau);
     // d(a phi)/da: phi (1 - a phi T) for both mosaics.
     float t_term = 0.0f;
     if (a != 0.0f && gm != 0.0f) t_term = model == 2 ? a * phi / (2.0f * gm * gm) : 1.0f / (1.5f * gm);

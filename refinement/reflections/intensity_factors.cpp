@@ -182,7 +182,7 @@ void tof_lorentz_factor(int pattern, float d, float position, float& l) {
 void pattern_intensity_correction(int pattern, float x, float& result) { result = correction_factor(pattern, x); }
 
 void becker_coppens_extinction(float p, const std::array<float, 4>& c, float q, float r, int model, float& y,
-                               float* dydq, float* dydr) {
+                               float* dydq, float* dydr, float* dydp) {
   const float c0 = c[0], c1 = c[1], ca = c[2], cb = c[3];
   const float f = 1.5f * q / c1;
   const float g = 1.5f * r;
@@ -193,10 +193,12 @@ void becker_coppens_extinction(float p, const std::array<float, 4>& c, float q, 
     y = 1.0f;
     if (dydq) *dydq = 0.0f;
     if (dydr) *dydr = 0.0f;
+    if (dydp) *dydp = 0.0f;
     return;
   }
   if (r == 0.0f) {
     y = 1.0f;
+    if (dydp) *dydp = 0.0f;
     if (dydq) *dydq = 0.0f;
     if (dydr) *dydr = model == 1 ? -c0 * p * std::sqrt(2.0f) / 1.5f : -c0 * p;
     return;
@@ -208,9 +210,11 @@ void becker_coppens_extinction(float p, const std::array<float, 4>& c, float q, 
   const float t = 1.0f + cb * x;
   const float u = 1.0f / (1.0f + 2.0f * x + ca * x * x / t);
   y = std::sqrt(u);
-  if (!dydq && !dydr) return;
+  if (!dydq && !dydr && !dydp) return;
   const float w = model == 1 ? f * h / (2.0f * r * r) : 1.0f / g;
   const float dd = -u * std::sqrt(u) * (1.0f + ca * x * (1.0f - 0.5f * cb * x / t) / t);
+  // x is proportional to p.
+  if (dydp) *dydp = dd * (c0 / 1.5f) * f * h;
   if (dydq) {
     // x / q is C0 p H / C1: the limit at q = 0 needs no division.
     const float x_over_q = q != 0.0f ? x / q : c0 * p * h / c1;

@@ -383,7 +383,9 @@ void preferred_orientation_tof(int pattern, int n, int phase, float hh, float ss
   const float v_in = value;
   value = v_in * corr_value;
   if (switch_deriv == 0 || run_control.nref_par <= 0) return;
-  scale_derivatives(corr_value);
+  // The extinction is driven by the structure factor too: the structural
+  // derivatives of F^2 e(F^2) take e + F^2 de/dF^2 = e + c17 de/dc17.
+  scale_derivatives(b * t.p * a * (e + c17 * de17));
   add_slot_derivative(phase, 2, pattern, -2.0f * ss * value);
   texture_derivatives(t, pattern, phase, v_in * b * a * e);
   const float v_over_a = v_in * b * t.p * e;

@@ -47,11 +47,12 @@ void lorentz_absorption_factor(int phase, int pattern, float x, float sinth, flo
 void cylinder_absorption_coefficients(float s);
 // The coefficients k1 .. k10 at S without touching the module's set.
 std::array<float, 10> cylinder_coefficients_at(float s);
-// Becker-Coppens extinction y with its derivatives by q and r when asked.
-// c = (C0, C1, A, B); model 1 Gaussian mosaic, 2 Lorentzian, other none.
-// At r = 0 (and q = 0) the limits of y and of the derivatives are given.
+// Becker-Coppens extinction y with its derivatives by q and r, and by the
+// intensity p, when asked. c = (C0, C1, A, B); model 1 Gaussian mosaic, 2
+// Lorentzian, other none. At r = 0 (and q = 0) the limits of y and of the
+// derivatives are given.
 void becker_coppens_extinction(float p, const std::array<float, 4>& c, float q, float r, int model, float& y,
-                               float* dydq = nullptr, float* dydr = nullptr);
+                               float* dydq = nullptr, float* dydr = nullptr, float* dydp = nullptr);
 void tof_lorentz_factor(int pattern, float d, float position, float& l);
 void pattern_intensity_correction(int pattern, float x, float& result);
 
@@ -124,7 +125,8 @@ void generate_reflections(int pattern, int max_reflx, int phase);
 // lists of the phases before it; ub: the orientation matrix by columns.
 void generate_reflections_intensity(int max_reflx, int phase, const std::array<float, 9>* ub = nullptr);
 // Extinction factor of reflection i by the phase's model into CORR(i), with
-// DERIV(n) = FF(i) dCORR/dp for each refined extinction parameter p.
+// DERIV(n) = FF(i) dCORR/dp for each refined extinction parameter p, and
+// (FF / CORR) dCORR/dFF in extinction_intensity_slope.
 void extinction_correction(int pattern, int i, int phase, const rt::Vec3<float>& hkl, float s2, float lambda);
 // Becker-Coppens angular coefficients at x = cos 2theta.
 float bc_a_gaussian(float x);

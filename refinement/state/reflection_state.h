@@ -107,6 +107,12 @@ inline Reflection_Pattern_State reflection_patterns;
 // and its pending flag; the cycles write it out.
 inline std::string reflection_warning_line = rt::ftext(120);
 inline bool reflection_warning_pending = false;
+// The extinction factor y of a single-crystal reflection depends on the
+// calculated intensity FF that drives it: the last extinction correction
+// (integrated intensities or Laue observations) leaves here
+// (FF / y) dy/dFF, so that the structural derivative of S FF y(FF) is
+// S y (1 + this) dFF/dp. Zero when no extinction applies.
+inline float extinction_intensity_slope = 0.0f;
 inline Reflection_Phase_State reflection_phases;
 
 // Coefficients k1 .. k10 of the cylinder absorption formulas

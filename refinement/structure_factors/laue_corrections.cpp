@@ -149,6 +149,7 @@ float detector_efficiency(int p, int i, float lambda) {
 
 void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& x, float s, float lambda, float f2,
                                 int m) {
+  extinction_intensity_slope = 0.0f;
   const bool models =
       pattern_blocks.inc_spect(p) != 0 || pattern_blocks.abs_model(p) != 0 || pattern_blocks.det_eff(p) != 0;
   auto& cl = laue_correction_list;
@@ -176,6 +177,7 @@ void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& 
       const float y = 1.0f / std::sqrt(1.0f + e * q);
       by = b * y;
       if (entry) cl.extinction(m) = y;
+      extinction_intensity_slope = -0.5f * e * q * y * y;
       set_phase_derivative(phase, 13, p, -0.5f * q * y * y);
     }
   } else if (model == 4) {
@@ -195,6 +197,7 @@ void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& 
     const float y = 1.0f / std::sqrt(1.0f + q * std::max(e, 0.0f));
     by = b * y;
     if (entry) cl.extinction(m) = y;
+    extinction_intensity_slope = -0.5f * q * std::max(e, 0.0f) * y * y;
     for (int n = 0; n < 6; ++n) set_phase_derivative(phase, 13 + n, p, -0.5f * q * y * y * mono[n]);
   } else if (model == 2 || model == 3) {
     // Becker-Coppens, Gaussian (2) or Lorentzian (3) mosaic, at the
@@ -212,11 +215,12 @@ void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& 
         const std::array<float, 4> c = {2000.0f * lambda * lambda * lambda / (vol * vol * s2t), lambda / s2t,
                                         gaussian ? bc_a_gaussian(c2t) : bc_a_lorentzian(c2t),
                                         gaussian ? bc_b_gaussian(c2t) : bc_b_lorentzian(c2t)};
-        float y = 1.0f, dq = 0.0f, dr = 0.0f;
+        float y = 1.0f, dq = 0.0f, dr = 0.0f, dp = 0.0f;
         becker_coppens_extinction(f2, c, ppp.value(phase, 13, p), ppp.value(phase, 14, p), gaussian ? 1 : 2, y, &dq,
-                                  &dr);
+                                  &dr, &dp);
         by = b * y;
         if (entry) cl.extinction(m) = y;
+        extinction_intensity_slope = relative(f2 * dp, y);
         set_phase_derivative(phase, 13, p, relative(dq, y));
         set_phase_derivative(phase, 14, p, relative(dr, y));
       }

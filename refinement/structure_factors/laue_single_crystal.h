@@ -140,8 +140,9 @@ void laue_scale_ratio(int p, rt::View1<float> ratio);
 // CORR(i, p) = base x extinction x spectrum x efficiency of observation i
 // (s = sin theta / lambda, lambda its wavelength, f2 the calculated squared
 // structure factor), the factors into entry m of the correction list (when
-// m is within it), and the relative derivatives of the refined correction
-// parameters assigned into DERIV.
+// m is within it), the relative derivatives of the refined correction
+// parameters assigned into DERIV, and (f2 / y) dy/df2 of the extinction
+// factor y in extinction_intensity_slope.
 void laue_intensity_corrections(int p, int i, int phase, const rt::Vec3<float>& x, float s, float lambda, float f2,
                                 int m);
 

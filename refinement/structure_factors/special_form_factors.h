@@ -147,19 +147,22 @@ void multipolar_form_factor(int p, int a, T s2, const rt::Vec3<T>& u, T& f_re, T
 // ---------------------------------------------------------------------------
 
 // Extinction factors of the + (y1), - (y2) and spin-flip (y3) intensities,
-// their derivatives by Ext1 .. Ext6 (g1, g2, g3) and by the magnetic
-// structure factor (gf: dy1/dFM_r, dy1/dFM_i, dy2/..., dy3/...).
+// their derivatives by Ext1 .. Ext6 (g1, g2, g3), by the magnetic
+// structure factor (gf: dy1/dFM_r, dy1/dFM_i, dy2/..., dy3/...) and, when
+// gn is given, by the nuclear one in the same order.
 template <class T>
 void polarised_extinction(int p, int i, int phase, const rt::Vec3<T>& h, T s2, T fn_r, T fn_i, T fm_r, T fm_i, T& y1,
                           T& y2, T& y3, std::array<T, 6>& g1, std::array<T, 6>& g2, std::array<T, 6>& g3,
-                          std::array<T, 6>& gf);
+                          std::array<T, 6>& gf, std::array<T, 6>* gn = nullptr);
 
 // The flipping ratio R = I+/I- of reflection i (the kernel contract's
 // arguments; result R). Leaves GGI, CCI, ASFA, BSFA, the magnetic part in
 // BK and, when Fou != 0, FHASEN. The beam polarisations are those of
 // tail_state; the nuclear structure factors come from REFS columns 5 and 6
 // when reflection_phases.nuclear_given says the file gave them. R = 1
-// without derivatives when I- is 0.
+// without derivatives when I- is 0. The derivatives of R go to every
+// refined scale, extinction and form-factor slot and, through FN and FM,
+// to every refined position, Biso, occupancy and beta.
 template <class T>
 void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int cen, const rt::Vec3<T>& h, T s2,
                     T& result);

@@ -60,10 +60,30 @@ void becker_coppens(T p, const std::array<T, 4>& c, T q, T r, int type, T& y, T&
   dydp = dd * (c0 / static_cast<T>(1.5)) * f * h;
 }
 
+// The structural slots of an atom whose derivatives reach R through FN and
+// FM: x, y, z, Biso, occupancy and the six betas.
+constexpr std::array<int, 11> structural_slots = {1, 2, 3, 4, 5, 13, 14, 15, 16, 17, 18};
+// Of them, those that move the phase or the Debye-Waller factor of each
+// operator's term: x, y, z, then the betas.
+constexpr int n_term_slots = 9;
+
 template <class T>
 struct Atom_Derivatives {
   std::array<T, n_ff> re{}, im{};  // d FM / d slot (before the scale), slot 19 at [0]
   bool used = false;
+  // d FN and d FM (before the scale) by the structural slots, in the
+  // order of structural_slots.
+  std::array<T, structural_slots.size()> fn_re{}, fn_im{}, fm_re{}, fm_im{};
+  bool structural = false;
+};
+
+// The sums of one atom's operator terms differentiated by x, y, z and the
+// betas (the order of the term slots): the nuclear cosine and sine sums
+// of the real and imaginary form factor, and the magnetic ones.
+template <class T>
+struct Term_Sums {
+  std::array<T, n_term_slots> cr{}, ci{}, sr{}, si{}, mc{}, ms{}, mci{}, msi{};
+  void clear() { *this = Term_Sums{}; }
 };
 
 template <class T>
@@ -72,6 +92,7 @@ struct Work {
   Phase_Operators<T> ops;
   std::array<T, limits::nat_p> d1{}, d2{}, df{}, gr_scratch{}, gi_scratch{};
   std::array<T, n_ff> smc{}, sms{}, smc_i{}, sms_i{};
+  Term_Sums<T> terms;
   void reserve(int nat) {
     if (static_cast<int>(atoms.size()) < nat) atoms.resize(static_cast<std::size_t>(nat));
   }
@@ -103,11 +124,14 @@ rt::Vec3<T> mul(const rt::Mat3<T>& m, const rt::Vec3<T>& v) {
 template <class T>
 void polarised_extinction(int p, int i, int phase, const rt::Vec3<T>& h, T s2, T fn_r, T fn_i, T fm_r, T fm_i, T& y1,
                           T& y2, T& y3, std::array<T, 6>& g1, std::array<T, 6>& g2, std::array<T, 6>& g3,
-                          std::array<T, 6>& gf) {
+                          std::array<T, 6>& gf, std::array<T, 6>* gn) {
   g1.fill(T(0));
   g2.fill(T(0));
   g3.fill(T(0));
   gf.fill(T(0));
+  std::array<T, 6> gn_unused{};
+  std::array<T, 6>& gfn = gn != nullptr ? *gn : gn_unused;
+  gfn.fill(T(0));
   y1 = y2 = y3 = T(1);
   const int ipow = reflection_phases.ipow(phase)(p);
   if (std::lround(std::abs(h(1)) + std::abs(h(2)) + std::abs(h(3))) == 0 || std::abs(ipow) > 1) return;
@@ -125,6 +149,10 @@ void polarised_extinction(int p, int i, int phase, const rt::Vec3<T>& h, T s2, T
   const std::array<std::array<T, 2>, 3> din = {{{T(2) * q2 * (fm_r + fn_r), T(2) * q2 * (fm_i + fn_i)},
                                                 {T(2) * q2 * (fm_r - fn_r), T(2) * q2 * (fm_i - fn_i)},
                                                 {f3 * fm_r, f3 * fm_i}}};
+  // dI/dFN (r, i): the spin-flip part holds no FN.
+  const std::array<std::array<T, 2>, 3> dnn = {{{T(2) * (fn_r + q2 * fm_r), T(2) * (fn_i + q2 * fm_i)},
+                                                {T(2) * (fn_r - q2 * fm_r), T(2) * (fn_i - q2 * fm_i)},
+                                                {T(0), T(0)}}};
   const int model = phase_pattern_state.ext_model(phase);
   // A negative isotropic extinction, mosaic spread or domain size has no
   // meaning: it is set to 1e-5 in the parameter itself, as the Laue
@@ -168,6 +196,8 @@ void polarised_extinction(int p, int i, int phase, const rt::Vec3<T>& h, T s2, T
       const T dydi = -y3c * gpos * xscale / T(2);
       gf[2 * kn] = dydi * din[kn][0];
       gf[2 * kn + 1] = dydi * din[kn][1];
+      gfn[2 * kn] = dydi * dnn[kn][0];
+      gfn[2 * kn + 1] = dydi * dnn[kn][1];
     }
     return;
   }
@@ -189,6 +219,8 @@ void polarised_extinction(int p, int i, int phase, const rt::Vec3<T>& h, T s2, T
       // scale and the form-factor slots would be wrong.
       gf[2 * kn] = dp * din[kn][0];
       gf[2 * kn + 1] = dp * din[kn][1];
+      gfn[2 * kn] = dp * dnn[kn][0];
+      gfn[2 * kn + 1] = dp * dnn[kn][1];
     }
   }
 }
@@ -274,6 +306,11 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
       if (nuclear_ff == nullptr) routine_not_available("generalized_form_factor");
     }
     const bool model_derivs = model && slot_derivs;
+    bool term_derivs = false;
+    if (gate)
+      for (const int q : structural_slots) term_derivs = term_derivs || atom_number(a, q) != 0;
+    ad.structural = term_derivs;
+    if (term_derivs) w.terms.clear();
     if (model_derivs) {
       w.smc.fill(T(0));
       w.sms.fill(T(0));
@@ -328,6 +365,28 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
         mci += fmi * c;
         ms += fmr * sn;
       }
+      if (term_derivs) {
+        // d(T cos phi) and d(T sin phi) by x, y, z (through phi) and by the
+        // betas (through T).
+        const std::array<T, 6> m = {-hv(1) * hv(1),         -hv(2) * hv(2),         -hv(3) * hv(3),
+                                    -T(2) * hv(1) * hv(2), -T(2) * hv(1) * hv(3), -T(2) * hv(2) * hv(3)};
+        Term_Sums<T>& d = w.terms;
+        for (int q = 0; q < n_term_slots; ++q) {
+          const auto kq = static_cast<std::size_t>(q);
+          const T dc = q < 3 ? -tp * hv(q + 1) * sn : m[kq - 3] * c;
+          const T ds = q < 3 ? tp * hv(q + 1) * c : m[kq - 3] * sn;
+          d.cr[kq] += g_r * dc;
+          d.si[kq] += g_i * ds;
+          d.mc[kq] += fmr * dc;
+          d.msi[kq] += fmi * ds;
+          if (acentric) {
+            d.ci[kq] += g_i * dc;
+            d.sr[kq] += g_r * ds;
+            d.mci[kq] += fmi * dc;
+            d.ms[kq] += fmr * ds;
+          }
+        }
+      }
       if (model_derivs)
         for (int q = 0; q < n_ff; ++q) {
           const auto kq = static_cast<std::size_t>(q);
@@ -348,6 +407,28 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
     const T wt = tiso * f_rad * occ;
     fm_r += wt * (mc - msi);
     fm_i += wt * (mci + ms);
+    if (term_derivs) {
+      // FN and FM of the atom are linear in its sums; Biso and the
+      // occupancy act through their factors Tiso and occ.
+      const T n1 = from_file ? T(0) : b1 * tiso, n2 = from_file ? T(0) : b2 * tiso;
+      const Term_Sums<T>& d = w.terms;
+      for (std::size_t k = 0; k < structural_slots.size(); ++k) {
+        const int slot = structural_slots[k];
+        if (slot == 4 || slot == 5) {
+          const T f = slot == 4 ? -s2 * occ : T(1);
+          ad.fn_re[k] = f * (n1 * (cr - si) - n2 * (ci + sr));
+          ad.fn_im[k] = f * (n2 * (cr - si) + n1 * (ci + sr));
+          ad.fm_re[k] = f * tiso * f_rad * (mc - msi);
+          ad.fm_im[k] = f * tiso * f_rad * (mci + ms);
+          continue;
+        }
+        const auto q = static_cast<std::size_t>(slot <= 3 ? slot - 1 : slot - 10);
+        ad.fn_re[k] = occ * (n1 * (d.cr[q] - d.si[q]) - n2 * (d.ci[q] + d.sr[q]));
+        ad.fn_im[k] = occ * (n2 * (d.cr[q] - d.si[q]) + n1 * (d.ci[q] + d.sr[q]));
+        ad.fm_re[k] = wt * (d.mc[q] - d.msi[q]);
+        ad.fm_im[k] = wt * (d.mci[q] + d.ms[q]);
+      }
+    }
     if (model_derivs) {
       ad.used = true;
       for (int q = 0; q < n_ff; ++q) {
@@ -394,22 +475,26 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
 
   T ip = T(0), im = T(0);
   // dI/dFM (r, i) of the two states, and dI/dy (1, 2, 3) with extinction.
-  std::array<T, 2> dip{}, dim{};
+  // dI/dFN (r, i) likewise.
+  std::array<T, 2> dip{}, dim{}, dip_n{}, dim_n{};
   std::array<T, 3> dip_y{}, dim_y{};
-  std::array<T, 6> g1{}, g2{}, g3{}, gf{};
+  std::array<T, 6> g1{}, g2{}, g3{}, gf{}, gn{};
   if (ext_model == 0) {
     ip = fn2 + q2 * fm2 + T(2) * pp * q2 * xx;
     im = fn2 + q2 * fm2 - T(2) * pm * q2 * xx;
     dip = {T(2) * q2 * fm_r + T(2) * pp * q2 * fn_r, T(2) * q2 * fm_i + T(2) * pp * q2 * fn_i};
     dim = {T(2) * q2 * fm_r - T(2) * pm * q2 * fn_r, T(2) * q2 * fm_i - T(2) * pm * q2 * fn_i};
+    dip_n = {T(2) * fn_r + T(2) * pp * q2 * fm_r, T(2) * fn_i + T(2) * pp * q2 * fm_i};
+    dim_n = {T(2) * fn_r - T(2) * pm * q2 * fm_r, T(2) * fn_i - T(2) * pm * q2 * fm_i};
   } else {
     T y1 = T(1), y2 = T(1), y3 = T(1);
     // Extinction is driven by the intensities of the whole structure
     // factors; the sums hold F / (Ncent Cen), and the derivatives by FM come
     // back to them.
     polarised_extinction<T>(p, i, phase, h, s2, whole * fn_r, whole * fn_i, whole * fm_r, whole * fm_i, y1, y2, y3, g1,
-                            g2, g3, gf);
+                            g2, g3, gf, &gn);
     for (T& g : gf) g *= whole;
+    for (T& g : gn) g *= whole;
     const T l = fn2 + q2 * q2 * fm2;
     const T kk = q2 * (T(1) - q2) * fm2;
     const T ap = (y1 * (T(1) + pp) - y2 * (T(1) - pp)) / T(2), bp = (y1 * (T(1) + pp) + y2 * (T(1) - pp)) / T(2);
@@ -424,9 +509,14 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
       const T dl = T(2) * q2 * q2 * fm[kc], dk = T(2) * q2 * (T(1) - q2) * fm[kc];
       dip[kc] = bp * dl + T(2) * q2 * ap * fn[kc] + y3 * dk;
       dim[kc] = bm * dl + T(2) * q2 * am * fn[kc] + y3 * dk;
+      dip_n[kc] = bp * T(2) * fn[kc] + T(2) * q2 * ap * fm[kc];
+      dim_n[kc] = bm * T(2) * fn[kc] + T(2) * q2 * am * fm[kc];
       for (int n = 0; n < 3; ++n) {
-        dip[kc] += dip_y[static_cast<std::size_t>(n)] * gf[static_cast<std::size_t>(2 * n) + kc];
-        dim[kc] += dim_y[static_cast<std::size_t>(n)] * gf[static_cast<std::size_t>(2 * n) + kc];
+        const auto kg = static_cast<std::size_t>(2 * n) + kc;
+        dip[kc] += dip_y[static_cast<std::size_t>(n)] * gf[kg];
+        dim[kc] += dim_y[static_cast<std::size_t>(n)] * gf[kg];
+        dip_n[kc] += dip_y[static_cast<std::size_t>(n)] * gn[kg];
+        dim_n[kc] += dim_y[static_cast<std::size_t>(n)] * gn[kg];
       }
     }
   }
@@ -477,6 +567,20 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
                                (dr_y[0] * g1[kk] + dr_y[1] * g2[kk] + dr_y[2] * g3[kk]));
     }
   }
+  // Positions, Biso, occupancies and betas, through FN and the scaled FM.
+  const T dr_nr = (dip_n[0] - r * dim_n[0]) / im, dr_ni = (dip_n[1] - r * dim_n[1]) / im;
+  for (int j = 1; j <= nat; ++j) {
+    const Atom_Derivatives<T>& ad = w.atoms[static_cast<std::size_t>(j - 1)];
+    if (!ad.structural) continue;
+    const int a = offset + j;
+    for (std::size_t k = 0; k < structural_slots.size(); ++k) {
+      const int n = atom_number(a, structural_slots[k]);
+      if (n == 0) continue;
+      add_derivative<T>(n, multiplier_sign<T>(atom_multiplier(a, structural_slots[k])) *
+                               (dr_nr * ad.fn_re[k] + dr_ni * ad.fn_im[k] +
+                                sigma * (dr_r * ad.fm_re[k] + dr_i * ad.fm_im[k])));
+    }
+  }
   // Form-factor slots of the magnetic atoms.
   for (int j = 1; j <= nat; ++j) {
     const Atom_Derivatives<T>& ad = w.atoms[static_cast<std::size_t>(j - 1)];
@@ -494,10 +598,11 @@ void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int 
 
 template void polarised_extinction<float>(int, int, int, const rt::Vec3<float>&, float, float, float, float, float,
                                           float&, float&, float&, std::array<float, 6>&, std::array<float, 6>&,
-                                          std::array<float, 6>&, std::array<float, 6>&);
+                                          std::array<float, 6>&, std::array<float, 6>&, std::array<float, 6>*);
 template void polarised_extinction<double>(int, int, int, const rt::Vec3<double>&, double, double, double, double,
                                            double, double&, double&, double&, std::array<double, 6>&,
-                                           std::array<double, 6>&, std::array<double, 6>&, std::array<double, 6>&);
+                                           std::array<double, 6>&, std::array<double, 6>&, std::array<double, 6>&,
+                                           std::array<double, 6>*);
 template void flipping_ratio<float>(int, int, int, int, int, int, int, const rt::Vec3<float>&, float, float&);
 template void flipping_ratio<double>(int, int, int, int, int, int, int, const rt::Vec3<double>&, double, double&);
 

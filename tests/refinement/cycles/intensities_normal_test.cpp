@@ -77,11 +77,11 @@ double scale_of(const Case& c, int d) {
 
 // Calculated value of every observation from FF and CORR of the last
 // calculation: each member's S (FF CORR + x FF2 CORR2), its companion taken
-// in visiting order below the phase's block. With held, the extinction
-// factors are those of held (the normal equations do not differentiate
-// the extinction factor through FF).
-std::vector<double> observations(const Case& c, const std::vector<float>* held = nullptr) {
-  const auto y = [&](int j) { return held != nullptr ? (*held)[static_cast<std::size_t>(j)] : corr(j, 1); };
+// in visiting order below the phase's block. (The extinction factors move
+// with the FF that drives them: the normal equations once held them fixed,
+// their structural derivatives short by 1 + (FF / y) dy/dFF.)
+std::vector<double> observations(const Case& c) {
+  const auto y = [&](int j) { return corr(j, 1); };
   const int n = static_cast<int>(crystal.size());
   std::vector<int> companion(static_cast<std::size_t>(n) + 1, 0);
   int count = 0;
@@ -144,8 +144,6 @@ TEST_P(CyclesIntensityNormal, MatrixAndShiftsMatchTheWeightedJacobian) {
   const std::size_t m = groups.size();
 
   // Central differences of the observations.
-  std::vector<float> held(static_cast<std::size_t>(run_dimensions.maxreflx) + 1);
-  for (int j = 1; j <= run_dimensions.maxreflx; ++j) held[static_cast<std::size_t>(j)] = corr(j, 1);
   std::vector<std::vector<double>> jac(m, std::vector<double>(static_cast<std::size_t>(npar)));
   for (int p = 0; p < npar; ++p) {
     float& v = value_of(kinds[static_cast<std::size_t>(p)]);
@@ -153,13 +151,12 @@ TEST_P(CyclesIntensityNormal, MatrixAndShiftsMatchTheWeightedJacobian) {
         kinds[static_cast<std::size_t>(p)] == Kind::atom_x1 || kinds[static_cast<std::size_t>(p)] == Kind::atom_z2;
     const bool ext = kinds[static_cast<std::size_t>(p)] == Kind::extinction;
     const float v0 = v, h = ext ? 0.05f : (position ? 1.0e-3f : 1.0e-2f) * std::max(std::fabs(v0), 0.1f);
-    const std::vector<float>* y = kinds[static_cast<std::size_t>(p)] == Kind::extinction ? nullptr : &held;
     v = v0 + h;
     run(c, 0);
-    const std::vector<double> up = observations(c, y);
+    const std::vector<double> up = observations(c);
     v = v0 - h;
     run(c, 0);
-    const std::vector<double> down = observations(c, y);
+    const std::vector<double> down = observations(c);
     v = v0;
     const double step = static_cast<double>(v0 + h) - static_cast<double>(v0 - h);
     for (std::size_t o = 0; o < m; ++o) jac[o][static_cast<std::size_t>(p)] = (up[o] - down[o]) / step;

@@ -180,24 +180,65 @@ TEST_F(CyclesRestraints, GradientsAgreeWithFiniteDifferences) {
   }
 }
 
-TEST_F(CyclesRestraints, DistanceFillsTheBlockOfEachAtomOnly) {
-  start(true);
-  phase_control.dis(1) = 1;
-  phase_state.dis[0] = {distance(1, 2, 1, {1, 0, 0}, 8.0f, 0.5f)};
-  run_restraints();
-  // Weight chi2 / sigma^2 = 4.
-  const float d = cycle_state.dis_calculated[0][0];
-  for (int i = 1; i <= 6; ++i)
-    for (int j = 1; j <= 6; ++j) {
-      const bool same_atom = (i - 1) / 3 == (j - 1) / 3;
-      if (same_atom) {
-        const float gi = vx(i) / (4.0f * (8.0f - d)), gj = vx(j) / (4.0f * (8.0f - d));
-        EXPECT_NEAR(rjac(i, j), 4.0f * gi * gj, 1e-4f * (1.0f + std::fabs(rjac(i, j)))) << i << "," << j;
-      } else {
-        EXPECT_EQ(rjac(i, j), 0.0f) << i << "," << j;
+// Each restraint adds w g g^T over every pair of the parameters it holds,
+// of one atom or of two (the block between two atoms once stayed empty:
+// shifts of almost twice the Newton step and esds 30 % small when both
+// atoms of a distance were refined), and a parameter that two atoms share
+// takes the sum of their derivatives.
+TEST_F(CyclesRestraints, RestraintCouplesEveryParameterItHolds) {
+  struct Case {
+    const char* name;
+    bool angle;
+    bool shared;  // x of A and x of B one parameter
+  };
+  for (const Case k : {Case{"distance", false, false}, Case{"angle", true, false},
+                       Case{"distance, x of A and B shared", false, true}}) {
+    SCOPED_TRACE(k.name);
+    start(true);
+    if (k.shared) atom_parameters.number(2, 1) = 1;
+    if (k.angle) {
+      phase_control.ang(1) = 1;
+      phase_state.ang[0] = {angle(1, 2, 3, 1, -1, {0, 0, 0, 0.5f, 0.5f, 0.5f}, 45.0f, 0.5f)};
+    } else {
+      phase_control.dis(1) = 1;
+      phase_state.dis[0] = {distance(1, 2, 1, {1, 0, 0}, 8.0f, 0.5f)};
+    }
+    const auto value = [&] {
+      run_restraints();
+      return k.angle ? cycle_state.ang_calculated[0][0] : cycle_state.dis_calculated[0][0];
+    };
+    // The gradient by central differences of the calculated value, every
+    // coordinate of parameter p moved together.
+    std::vector<double> g(10, 0.0);
+    for (int p = 1; p <= 9; ++p) {
+      const float h = 1e-3f;
+      const auto move = [&](float by) {
+        for (int a = 1; a <= 3; ++a)
+          for (int c = 1; c <= 3; ++c)
+            if (atom_parameters.number(a, c) == p) atom_parameters.value(a, c) += by;
+      };
+      move(h);
+      const float up = value();
+      move(-2 * h);
+      const float dn = value();
+      move(h);
+      g[static_cast<std::size_t>(p)] = (up - dn) / (2 * h);
+    }
+    const float v = value();
+    // Weight chi2 / sigma^2 = 4.
+    const double target = k.angle ? 45.0 : 8.0, w = 4.0;
+    for (int i = 1; i <= 9; ++i) {
+      const double gi = g[static_cast<std::size_t>(i)];
+      EXPECT_NEAR(vx(i), w * (target - v) * gi, 3e-3 * std::fabs(w * (target - v)) * std::max(1.0, std::fabs(gi)))
+          << i;
+      for (int j = i; j <= 9; ++j) {
+        const double want = w * gi * g[static_cast<std::size_t>(j)];
+        EXPECT_NEAR(rjac(i, j), want, 5e-3 * std::max(1.0, std::fabs(want))) << i << "," << j;
       }
     }
-  for (int i = 7; i <= 9; ++i) EXPECT_EQ(vx(i), 0.0f);  // atom C takes no part
+    if (!k.angle)
+      for (int i = 7; i <= 9; ++i) EXPECT_EQ(vx(i), 0.0f);  // atom C takes no part
+  }
 }
 
 TEST_F(CyclesRestraints, AngleStepReachesItsTargetWithoutOvershoot) {

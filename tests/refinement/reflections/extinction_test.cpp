@@ -80,6 +80,47 @@ TEST_F(ReflectionsExtinction, DerivativesMatchDifferencesForEveryModel) {
   }
 }
 
+// The factor's dependence on the intensity that drives it, left for the
+// normal equations: (FF / y) dy/dFF against central differences in FF, for
+// every model, weak and strong.
+TEST_F(ReflectionsExtinction, SlopeByTheIntensityMatchesDifferencesForEveryModel) {
+  struct Case {
+    int model, jtyp;
+    std::vector<std::pair<int, float>> params;
+  };
+  const std::vector<Case> cases = {{1, 0, {{13, 0.8f}}},
+                                   {1, 0, {{13, 40.0f}}},
+                                   {4, 1, {{13, 0.02f}, {14, 0.03f}, {15, 0.01f}, {16, 0.005f}}},
+                                   {2, 0, {{13, 0.6f}, {14, 0.3f}}},
+                                   {3, 0, {{13, 0.6f}, {14, 0.3f}}},
+                                   {2, -1, {{13, 6.0f}, {14, 3.0f}}},
+                                   {3, -1, {{13, 6.0f}, {14, 3.0f}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("model " + std::to_string(c.model) + ", Ext1 " + std::to_string(c.params.front().second));
+    SetUp();
+    phase_pattern_state.ext_model(1) = c.model;
+    phase_control.job_phase(1)(1) = c.jtyp;
+    for (const auto& [slot, v] : c.params) phase_pattern_parameters.value(1, slot, 1) = v;
+    const float f = ff(1, 1);
+    value();
+    const double y = corr(1, 1), slope = extinction_intensity_slope;
+    ff(1, 1) = 1.01f * f;
+    value();
+    const double up = corr(1, 1);
+    ff(1, 1) = 0.99f * f;
+    value();
+    const double dn = corr(1, 1);
+    ff(1, 1) = f;
+    const double fd = (up - dn) / (0.02 * y);
+    EXPECT_LT(y, 0.999);
+    EXPECT_NEAR(slope, fd, 2e-3 * std::fabs(fd) + 1e-5);
+  }
+  // No extinction, no slope.
+  phase_pattern_state.ext_model(1) = 0;
+  value();
+  EXPECT_EQ(extinction_intensity_slope, 0.0f);
+}
+
 TEST_F(ReflectionsExtinction, ZeroMosaicParametersGiveTheirLimits) {
   for (int model : {2, 3}) {
     phase_pattern_state.ext_model(1) = model;

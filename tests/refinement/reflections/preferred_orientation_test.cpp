@@ -33,8 +33,11 @@ class ReflectionsPreferredOrientation : public ::testing::Test {
     cylinder_absorption_coefficients(0.85f);
   }
 
+  // The value passed is the reflection's |F|^2, which drives the
+  // time-of-flight extinction too, as in the cycles.
   float call(Kind kind, int component, float value, int sw) {
     const float hh = hvec_len2(), ss = hh / 4.0f;
+    ff(1, 1) = value;
     switch (kind) {
       case Kind::cw: preferred_orientation_cw(1, component, 1, 1, hh, ss, h, g, sinth, value, sw); break;
       case Kind::tof: preferred_orientation_tof(1, 1, 1, hh, ss, h, g, value, sw); break;
@@ -64,28 +67,33 @@ class ReflectionsPreferredOrientation : public ::testing::Test {
   }
 
   // Each parameter refined as number 1, 2, ...: the derivative must be
-  // 2 CORR (the accumulated 2.0 scaled) plus the central difference.
+  // the accumulated 2.0 (a structural derivative of |F|^2) carried through
+  // the corrections, 2 d value / d|F|^2, plus the central difference.
   void check_derivatives(Kind kind, int component, std::vector<Param> params) {
     run_control.nref_par = static_cast<int>(params.size()) + 1;
     for (std::size_t i = 0; i < params.size(); ++i) params[i].number() = static_cast<int>(i) + 1;
     klvr_test::unit_multipliers_where_numbered();
+    const float f2 = 250.0f;
+    const double through = (static_cast<double>(call(kind, component, 1.01f * f2, 0)) -
+                            call(kind, component, 0.99f * f2, 0)) /
+                           (0.02 * f2);
     deriv.fill(2.0f);
-    const float v0 = call(kind, component, 3.0f, 1);
+    const float v0 = call(kind, component, f2, 1);
     const float c0 = corr(1, 1);
-    EXPECT_NEAR(v0, 3.0f * c0, 1e-6f * std::fabs(v0));
-    // The last entry has no parameter: only scaled.
-    EXPECT_NEAR(deriv(static_cast<int>(params.size()) + 1), 2.0f * c0, 1e-6f * std::fabs(c0) + 1e-12f);
+    EXPECT_NEAR(v0, f2 * c0, 1e-6f * std::fabs(v0));
+    // The last entry has no parameter: only carried through.
+    EXPECT_NEAR(deriv(static_cast<int>(params.size()) + 1), 2.0 * through, 1e-3 * std::fabs(through) + 1e-12);
     for (std::size_t i = 0; i < params.size(); ++i) {
       float& p = params[i].ref();
       const float keep = p;
       const float step = std::max(1e-2f * std::fabs(keep), 1e-3f);
       p = keep + step;
-      const double vp = call(kind, component, 3.0f, 0);
+      const double vp = call(kind, component, f2, 0);
       p = keep - step;
-      const double vm = call(kind, component, 3.0f, 0);
+      const double vm = call(kind, component, f2, 0);
       p = keep;
       const double fd = (vp - vm) / (2.0 * static_cast<double>(step));
-      const double got = deriv(static_cast<int>(i) + 1) - 2.0 * c0;
+      const double got = deriv(static_cast<int>(i) + 1) - 2.0 * through;
       EXPECT_NEAR(got, fd, 2e-3 * std::fabs(fd) + 2e-5 * std::fabs(v0)) << params[i].name;
     }
     for (auto& q : params) q.number() = 0;

@@ -30,6 +30,7 @@
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
 #include "tests/refinement/run/nacl_runs.h"
+#include "tests/refinement/run/run_noise.h"
 #include "tests/refinement/run/run_text.h"
 #include "tests/refinement/run/tof_example.h"
 #include "tests/support/files.h"
@@ -137,16 +138,6 @@ Calculated calculate(const fs::path& dir, const std::string& pcr) {
   return c;
 }
 
-// A normal deviate of a fixed stream (Box-Muller on a 64-bit LCG).
-struct Noise {
-  std::uint64_t state = 20270102;
-  double uniform() {
-    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
-  }
-  double normal() { return std::sqrt(-2.0 * std::log(uniform())) * std::cos(6.283185307179586 * uniform()); }
-};
-
 // The Chi2 the esds of the listing carry: the last of its points with a
 // Bragg contribution (at least 1).
 double listed_chi2(const std::string& out) {
@@ -162,7 +153,7 @@ void check_term(const fs::path& dir, const Term_Case& c) {
   write_counts(dir, std::vector<double>(points, 100.0));
   const Calculated truth = calculate(dir, job_of(c, c.truth, false, 1));
   ASSERT_EQ(static_cast<int>(truth.yc.size()), points);
-  Noise noise;
+  run_noise::Noise noise(20270102);
   std::vector<double> y;
   for (double v : truth.yc) y.push_back(v + std::sqrt(std::max(v, 1.0)) * noise.normal());
   write_counts(dir, y);

@@ -617,6 +617,78 @@ TEST_F(FlippingRatio, DerivativesOfScaleExtinctionAndMpolCoefficients) {
   }
 }
 
+// Positions, Biso, occupancies and betas move FN and FM, and so the
+// ratio: their derivatives (once not formed at all: a refined Biso stopped
+// at a singular matrix) against central differences, for an MPOL atom, an
+// ordinary atom and a density-model atom, with every extinction model, in
+// an acentric group and a centrosymmetric one by its half set, and with the
+// nuclear structure factor read from the file (FM alone moves).
+TEST_F(FlippingRatio, DerivativesOfPositionsDisplacementsAndOccupancies) {
+  set_magnetic_species(0.6f, 0.4f, 0.2f, 0.1f);
+  set_length(2, 0.35);
+  set_length(3, 0.5);
+  t::tail_state.polarp = 0.97f;
+  t::tail_state.polarm = 0.93f;
+  pp(1) = 1.3f;
+  t::refs_at(1, 1, 1) = 0.9f;
+  t::refs_at(1, 2, 1) = 0.25f;
+  t::refs_at(1, 3, 1) = 0.12f;
+  const std::array<double, 6> beta = {0.004, 0.003, 0.002, 0.001, -0.0005, 0.0008};
+  struct Case {
+    const char* what;
+    int cen, model;
+    bool from_file;
+  };
+  for (const Case& c : {Case{"P 21, no extinction", 1, 0, false}, Case{"P 21, isotropic", 1, 1, false},
+                        Case{"P 21, Becker-Coppens Gaussian", 1, 2, false},
+                        Case{"P 21, Becker-Coppens Lorentzian", 1, 3, false}, Case{"P 21, anisotropic", 1, 4, false},
+                        Case{"Cen 2, isotropic", 2, 1, false}, Case{"P 21, FN from the file, isotropic", 1, 1, true}}) {
+    SCOPED_TRACE(c.what);
+    t::run_control.nref_par = 0;
+    for (int a = 1; a <= 3; ++a)
+      for (int q = 1; q <= 64; ++q) t::atom_parameters.number(a, q) = 0;
+    if (c.cen == 2) set_operators(1, {"x,y,z", "-x,y+1/2,-z"}, 2);
+    else
+      set_group(1, "P 21");
+    set_mpol(1, Atom{-2, 0.12, 0.3, 0.21, 0.4, 1.0, 4, beta}, {1.2f, 0.0f, -0.4f, 0.0f});
+    set_atom(2, Atom{2, 0.4, 0.1, 0.7, 0.3, 0.8, 0, beta});
+    set_density(3, Atom{-3, 0.35, 0.6, 0.8, 0.2, 0.9, 4, beta}, "QUAD", 1, {3, 3, 0, 0, 0, 0});
+    const std::array<float, 11> d = {0.9f, 0.7f, 0.3f, 25.0f, -0.4f, 60.0f, 0.2f, -20.0f, 0.5f, 10.0f, 7.0f};
+    for (int k = 0; k < 11; ++k) t::atom_parameters.value(3, 19 + k) = d[static_cast<std::size_t>(k)];
+    t::reflection_phases.nuclear_given(1)(1) = false;
+    if (c.from_file) nuclear_from_file(1, 1.4f, -0.6f);
+    t::phase_pattern_state.ext_model(1) = c.model;
+    for (int k = 13; k <= 18; ++k)
+      pp(k) = c.model == 2 || c.model == 3 ? 0.4f + 0.1f * static_cast<float>(k - 12) : 0.05f * static_cast<float>(k - 10);
+    std::vector<std::pair<int, float*>> params;
+    int k = 0;
+    for (int a = 1; a <= 3; ++a)
+      for (const int q : {1, 2, 3, 4, 5, 13, 14, 15, 16, 17, 18}) {
+        refine(a, q, ++k);
+        params.push_back({k, &t::atom_parameters.value(a, q)});
+      }
+    check_derivatives(1, {1, 2, 1}, 0.08, 3, c.cen, params, c.what);
+    if (c.from_file) {
+      // The ordinary atom moves FN alone, which the file fixes.
+      clear_rows();
+      ratio<double>(1, {1, 2, 1}, 0.08, 3, c.cen);
+      for (int j = 12; j <= 22; ++j) EXPECT_EQ(t::deriv_double(j), 0.0) << j;
+    }
+  }
+  // A multiplier: m times the derivative by the quantity.
+  t::phase_pattern_state.ext_model(1) = 1;
+  t::reflection_phases.nuclear_given(1)(1) = false;
+  clear_rows();
+  ratio<double>(1, {1, 2, 1}, 0.08, 3);
+  const double d_one = t::deriv_double(15);  // Biso of the ordinary atom
+  ASSERT_NE(d_one, 0.0);
+  t::atom_parameters.code(2, 4) = -2.0f;
+  clear_rows();
+  ratio<double>(1, {1, 2, 1}, 0.08, 3);
+  EXPECT_NEAR(t::deriv_double(15), -2.0 * d_one, 1e-9 * std::abs(d_one));
+  t::atom_parameters.code(2, 4) = 1.0f;
+}
+
 TEST_F(FlippingRatio, DerivativesOfDensityModelSlots) {
   set_magnetic_species(1.0f, 0.3f, 0.1f);
   set_length(2, 0.5);

@@ -295,6 +295,37 @@ TEST_F(LaueCorrections, ExtinctionModels) {
   EXPECT_EQ(corr_at(rt::Vec3<float>(0, 0, 0), s, lambda), 1.0f);
 }
 
+// The extinction factor's dependence on the F^2 that drives it, left for
+// the normal equations: (F^2 / y) dy/dF^2 against central differences in
+// F^2 for every model.
+TEST_F(LaueCorrections, ExtinctionSlopeByTheIntensityOfEveryModel) {
+  const rt::Vec3<float> x(1, 2, 0);
+  const float s = std::sqrt(5.0f) / 8.0f, lambda = 1.4f;
+  struct Case {
+    int model;
+    std::array<float, 2> e;
+  };
+  for (const Case& c : {Case{1, {0.35f, 0.0f}}, Case{1, {30.0f, 0.0f}}, Case{4, {0.8f, 0.6f}}, Case{2, {0.5f, 0.2f}},
+                        Case{3, {0.5f, 0.2f}}}) {
+    SCOPED_TRACE("model " + std::to_string(c.model));
+    phase_pattern_state.ext_model(1) = c.model;
+    phase_control.job_phase(1)(1) = 1;
+    for (int j = 0; j < 6; ++j) phase_pattern_parameters.value(1, 13 + j, 1) = j < 2 ? c.e[static_cast<std::size_t>(j)] : 0.0f;
+    const auto y_at = [&](float f2) {
+      laue_intensity_corrections(1, 5, 1, x, s, lambda, f2, 2);
+      return static_cast<double>(corr(5, 1));
+    };
+    const double y = y_at(800.0f);
+    const double slope = extinction_intensity_slope;
+    const double fd = (y_at(808.0f) - y_at(792.0f)) / (0.02 * y);
+    EXPECT_LT(y, 0.999);
+    EXPECT_NEAR(slope, fd, 2e-3 * std::abs(fd) + 1e-5);
+  }
+  phase_pattern_state.ext_model(1) = 0;
+  corr_at(x, s, lambda);
+  EXPECT_EQ(extinction_intensity_slope, 0.0f);
+}
+
 TEST_F(LaueCorrections, ChebyshevSpectrumIsOneAtTheReferenceWavelength) {
   pattern_blocks.inc_spect(1) = 1;
   pattern_blocks.det_eff(1) = 2;  // efficiency 1: the spectrum alone with the base
