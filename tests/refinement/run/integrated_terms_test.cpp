@@ -66,10 +66,13 @@ std::string line_of(const char* format, int h, int k, int l) {
 }
 
 // NaCl (F m -3 m) at 1.2 A, every reflection and an equivalent of other
-// indices; with `amplitudes` the file holds |F| (Itypdata 1).
-Data_File monochromatic(bool amplitudes) {
-  Data_File d{"nacl.int", std::string("NaCl at 1.2 A\n(3i4,2f14.4,i5,4f8.2)\n  1.2000   ") + (amplitudes ? "1" : "0") +
-                              "   0\n",
+// indices; with `amplitudes` the file holds |F| (Itypdata 1); with
+// `geometry` its header asks for the extinction geometry of each
+// reflection (iExt 1, for the Becker-Coppens models).
+Data_File monochromatic(bool amplitudes, bool geometry = false) {
+  Data_File d{"nacl.int",
+              std::string("NaCl at 1.2 A\n(3i4,2f14.4,i5,4f8.2)\n  1.2000   ") + (amplitudes ? "1" : "0") + "   0" +
+                  (geometry ? "  0.0000  0.0000   0   1" : "") + "\n",
               {},
               amplitudes};
   nacl_runs::for_each_reflection([&](int h, int k, int l, double) {
@@ -417,7 +420,7 @@ const std::vector<Term_Row> nacl_terms = {{Term::scale, "Scale", 700.0, 770.0, 2
                                            1.08 * nacl_runs::general_site, 2e-4}};
 
 // A row of term t of NaCl on the data of `data` by `fixture` under
-// Ext-Model `model` of Ext1 `ext`.
+// Ext-Model `model` of Ext1 `ext` (and Ext2 `ext2`).
 Row nacl_row(const std::string& kind, const Data_File& data, const std::string& fixture, int model, double ext,
              double ext2, const Term_Row& t) {
   Row r;
@@ -547,9 +550,11 @@ TEST(IntegratedTerms, MonochromaticIntensitiesAndAmplitudesUnderWeakAndStrongExt
     for (const double e : {0.3, 400.0})
       for (const Term_Row& t : nacl_terms)
         check_row(dir, nacl_row(amplitudes ? "|F|" : "F^2", monochromatic(amplitudes), mono_fixture, 1, e, 0.0, t));
-  // The other models under strong extinction: Biso and Ext1.
+  // The other models under strong extinction: Ext1 and Biso.
   for (const Term_Row& t : {nacl_terms[1], nacl_terms[2]}) {
     check_row(dir, nacl_row("F^2", monochromatic(false), mono_fixture, 4, 400.0 / (nacl_runs::edge * nacl_runs::edge), 0.0, t));
+    for (const int model : {2, 3})
+      check_row(dir, nacl_row("F^2", monochromatic(false, true), mono_fixture, model, 0.5, 0.2, t));
   }
 }
 
@@ -561,7 +566,7 @@ TEST(IntegratedTerms, LaueIntensitiesUnderWeakAndStrongExtinction) {
     for (const Term_Row& t : nacl_terms) check_row(dir, nacl_row("Laue", laue(), laue_fixture, 1, e, 0.0, t));
   for (const Term_Row& t : {nacl_terms[2], nacl_terms[3]}) {
     check_row(dir, nacl_row("Laue", laue(), laue_fixture, 4, 400.0 / (nacl_runs::edge * nacl_runs::edge), 0.0, t));
-    check_row(dir, nacl_row("Laue", laue(), laue_fixture, 2, 5.0, 0.05, t));
+    check_row(dir, nacl_row("Laue", laue(), laue_fixture, 2, 0.5, 0.2, t));
   }
 }
 
