@@ -516,12 +516,8 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
       return;
     }
 
-    const int ls2 = pattern_control.ls2(1);
-    if (ls2 == 4 || ls2 == -4) {
-      refresh_live_plot_throttled(cycle_state.current_cycle);
-    } else if (ls2 == 5) {
-      write_viewer_files();
-    }
+    if (plotted_each_cycle(1)) refresh_live_plot_throttled(cycle_state.current_cycle);
+    if (pattern_control.ls2(1) == 5) write_viewer_files();
     if (finish_requested) {
       message_with_values(" Termination forced by user at cycle", c, 0.0f, 1);
       window_message_writer(" The program proceeds with final calculations");
@@ -575,8 +571,11 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
 
   // End of the call: the last cycle on the live plot.
   flush_live_plot();
-  if (std::abs(pattern_control.ls2(1)) == 4 && std::abs(pattern_control.job(1)) > 1 && run_control.cry != 4) {
-    for (int i = 1; i <= pattern_input.npts(1); ++i) y(i, 1) = yc(i, 1) + bk(i, 1);
+  if (plotted_each_cycle(1) && std::abs(pattern_control.job(1)) > 1 && run_control.cry != 4) {
+    // The calculated pattern shown as data where the file's Ls2 asks it;
+    // the window's own setting leaves the data as the console leaves them.
+    if (std::abs(pattern_control.ls2(1)) == 4)
+      for (int i = 1; i <= pattern_input.npts(1); ++i) y(i, 1) = yc(i, 1) + bk(i, 1);
     refresh_live_plot(1);
   }
   if (cycle_state.negative_width_notice) {
