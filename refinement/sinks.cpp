@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "platform/runtime/format.h"
@@ -47,6 +48,11 @@ std::string value_line(std::string_view text, std::int32_t ivalue, float rvalue,
   if (line.size() > 132) line.resize(132);
   return std::string(rt::trim(line));
 }
+
+// A stop request heard while its cycle's results are still to be listed
+// and drawn: its box and its end wait for end_on_held_stop_request.
+bool holding_stop_request = false;
+std::optional<std::string> held_stop_text;
 
 void write_to_units_7_and_8(std::string_view record) {
   for (int unit : {7, 8})
@@ -109,6 +115,10 @@ void message_with_values(std::string_view text, std::int32_t ivalue, float rvalu
 }
 
 void stop_warning_box(std::string_view text, std::int32_t stop) {
+  if (stop != 0 && holding_stop_request) {
+    held_stop_text = std::string(text);
+    return;
+  }
   if (rt::inside_parallel_block()) {
     auto box = [t = std::string(text), stop] { stop_warning_box(t, stop); };
     if (stop == 0) {
@@ -188,6 +198,23 @@ void set_live_plot_clock(std::function<double()> seconds) {
 
 void check_stop_request(std::int32_t& cycle) {
   if (bodies.stop_request) bodies.stop_request(cycle);
+}
+
+void check_stop_request_held(std::int32_t& cycle) {
+  held_stop_text.reset();
+  holding_stop_request = true;
+  struct Release {
+    ~Release() { holding_stop_request = false; }
+  } const release;
+  check_stop_request(cycle);
+}
+
+void end_on_held_stop_request() {
+  if (!held_stop_text) return;
+  const std::string text = *held_stop_text;
+  held_stop_text.reset();
+  flush_live_plot();
+  stop_warning_box(text, 1);
 }
 
 void set_run_clock(std::function<rt::SystemClock()> clock) {

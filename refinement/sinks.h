@@ -70,6 +70,14 @@ void stop_warning_box(std::string_view text, std::int32_t stop);
 void read_answer(std::string& answer, std::int32_t flag);
 void refresh_live_plot(std::int32_t plot);
 void check_stop_request(std::int32_t& cycle);
+// The check of a cycle whose results are still to be listed and drawn: a
+// finish request raises the cycle as check_stop_request does; the box and
+// the end of a stop request wait for end_on_held_stop_request, which the
+// cycle calls once its results are listed and drawn (it brings the live
+// plot up to the last cycle before the box). A later check forgets a stop
+// it still holds.
+void check_stop_request_held(std::int32_t& cycle);
+void end_on_held_stop_request();
 
 // The live plot of the cycles, redrawn at most once per interval of wall
 // time (100 ms): a cycle that comes sooner after the last drawing is kept

@@ -145,9 +145,6 @@ bool label_index_is_one(std::string_view label);
 // WGHT lines, data-file names, resolution-file names, output flags and
 // .spr names (sections 1 to 6).
 void write_head_lines(int unit);
-// The Ls2 of pattern d as the writer writes it: the user's value where the
-// windowed run replaced it for its live plot.
-std::int32_t ls2_written(int d);
 // The data-file name of pattern d as the multi-pattern layout writes it.
 std::string written_data_file_name(int d);
 // The wavelength line of pattern d with its VARY/FIX lines (not Uni = 10).

@@ -442,7 +442,7 @@ void write_head_lines(int unit) {
   if (h.single_pattern_layout) {
     write_rec(unit, "!Ipr Ppl Ioc Mat Pcr Ls1 Ls2 Ls3 NLI Prf Ins Rpa Sym Hkl Fou Sho Ana");
     Pcr_Line l;
-    for (int v : {pc.ipr(1), pc.ppl(1), pc.ioc(1), rc.mat, rc.pcr, pc.ls1(1), ls2_written(1), pc.ls3(1), rc.nli, pc.prf(1),
+    for (int v : {pc.ipr(1), pc.ppl(1), pc.ioc(1), rc.mat, rc.pcr, pc.ls1(1), pc.ls2(1), pc.ls3(1), rc.nli, pc.prf(1),
                   h.ins(1), rpa, h.sym, pc.hkl(1), pc.fou(1), rc.sho, h.ana(1)})
       l.i(4, v);
     write_rec(unit, l.str());
@@ -458,7 +458,7 @@ void write_head_lines(int unit) {
     write_rec(unit, "!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana");
     for (int d = 1; d <= npatt; ++d) {
       Pcr_Line l;
-      for (int v : {pc.ipr(d), pc.ppl(d), pc.ioc(d), pc.ls1(d), ls2_written(d), pc.ls3(d), pc.prf(d), h.ins(d), pc.hkl(d),
+      for (int v : {pc.ipr(d), pc.ppl(d), pc.ioc(d), pc.ls1(d), pc.ls2(d), pc.ls3(d), pc.prf(d), h.ins(d), pc.hkl(d),
                     pc.fou(d), h.ana(d)})
         l.i(4, v);
       l.text("  !-> Patt#:").i(2, d);

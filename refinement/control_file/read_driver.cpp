@@ -435,11 +435,8 @@ void read_sections(std::optional<int> run_option) {
     // A pattern polling the stop-request file (-4) is plotted already.
     bool any4 = false;
     for (int d = 1; d <= run_dimensions.npatt; ++d) any4 = any4 || std::abs(pc.ls2(d)) == 4;
-    if (!any4) {
-      h.ls2_as_read = pc.ls2(1);
-      h.ls2_replaced = true;
-      pc.ls2(1) = 4;
-    }
+    // The window's own setting: the file's Ls2 stays what it asks for.
+    if (!any4) h.window_plots_each_cycle = true;
   }
   // The run's settings for a job without a powder pattern; the editor
   // keeps the user's, which the run sets so again when it reads the file.

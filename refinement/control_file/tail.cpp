@@ -405,10 +405,7 @@ void write_restraints(int unit) {
   }
 }
 
-// Asked by the Ls2 the file gives: the windowed run's own 4 for its live
-// plot asks for no line, so the file is read as the console program reads
-// it and the range lines it gives name the pattern to plot.
-bool wants_plot_range(int d) { return run_control.rpa == 2 || std::abs(ls2_written(d)) == 4; }
+bool wants_plot_range(int d) { return run_control.rpa == 2 || std::abs(pattern_control.ls2(d)) == 4; }
 
 // The end of the file as read: the pattern and the line of the last
 // plot-range line (0: none), the last line the sections read, how many
@@ -603,8 +600,6 @@ void read_plot_range_lines() {
   // The plotted pattern always gets a plot range: a rewritten file carries
   // Ls2 4 and a range line for it (the editor keeps the user's Ls2).
   if (pc.ls2(t.plot_pattern) == 0 && !control_file_editor_mode) pc.ls2(t.plot_pattern) = 4;
-  auto& h = control_file_head;
-  if (h.ls2_replaced && h.ls2_as_read == 0 && t.plot_pattern == 1) h.ls2_as_read = 4;
   // A run writes the ranges of the patterns it plots; the editor writes
   // back every range the file gave.
   if (control_file_editor_mode) {
@@ -612,10 +607,11 @@ void read_plot_range_lines() {
     return;
   }
   for (int d = 1; d <= unasked_ranges; ++d)
-    if (run_control.rpa != 2 && std::abs(ls2_written(d)) != 4)
+    if (run_control.rpa != 2 && std::abs(pattern_control.ls2(d)) != 4)
       window_message_writer(" => The plot range of pattern" + rt::fmt("(i3)", d) + " at line" +
                             rt::fmt("(i6)", unasked_range_lines[static_cast<std::size_t>(d - 1)]) +
-                            " is not kept: the pattern is not plotted, its Ls2 is" + rt::fmt("(i3)", ls2_written(d)));
+                            " is not kept: the pattern is not plotted, its Ls2 is" +
+                            rt::fmt("(i3)", pattern_control.ls2(d)));
 }
 
 void refuse_lines_after_end(const Per_Pattern<std::int32_t>& ppl_as_read) {
@@ -644,15 +640,10 @@ void refuse_lines_after_end(const Per_Pattern<std::int32_t>& ppl_as_read) {
   su::inc_linenum(n - su::findfmt_line_count);
 }
 
-std::int32_t ls2_written(int d) {
-  const auto& h = control_file_head;
-  return d == 1 && h.ls2_replaced ? h.ls2_as_read : pattern_control.ls2(d);
-}
-
 void write_plot_range_lines(int unit) {
   const auto& t = tail_state;
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
-    if (run_control.rpa != 2 && std::abs(ls2_written(d)) != 4 && d > unasked_ranges_kept) continue;
+    if (run_control.rpa != 2 && std::abs(pattern_control.ls2(d)) != 4 && d > unasked_ranges_kept) continue;
     write_rec(unit, "!  2Th1/TOF1    2Th2/TOF2  Pattern #" + rt::fmt("(i2)", d));
     write_rec(unit, Pcr_Line().f(12, 3, t.th1_tof1(d)).f(12, 3, t.th2_tof2(d)).i(8, t.plot_pattern).str());
   }

@@ -23,6 +23,7 @@
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
+#include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_setup_state.h"
@@ -200,8 +201,7 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
   const bool flipping = itypdata == 2;
   const int iwg = pattern_control.iwg(p);
   const int prf = pattern_control.prf(p), hkl = pattern_control.hkl(p), fou = pattern_control.fou(p);
-  // Ls2 -4 plots as 4 does (and polls the stop-request file besides).
-  const bool plot_points = std::abs(pattern_control.ls2(p)) == 4 && pattern_control.ipr(p) >= 0;
+  const bool plot_points = plotted_each_cycle(p) && pattern_control.ipr(p) >= 0;
   // The Fourier file takes the structure factors of every pattern of
   // integrated intensities, in a single-crystal job or in a powder job.
   const bool fourier_entries = cry != 0 || run_identity.integrated_data(p);

@@ -25,6 +25,7 @@
 #include "refinement/run_files.h"
 #include "refinement/sinks.h"
 #include "refinement/state/chain_multipliers.h"
+#include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/state/phase_setup_state.h"
@@ -451,8 +452,7 @@ float laue_agreement_factors(int p, int phi, int mode, int plot) {
   const int itypdata = reflection_phases.itypdata(phi)(p);
   const int nvk = phase_control.nvk(phi);
   const bool listing_mode = mode == 1;
-  // Ls2 -4 plots as 4 does (and polls the stop-request file besides).
-  const bool live = std::abs(pattern_control.ls2(p)) == 4 && pattern_control.ipr(p) >= 0;
+  const bool live = plotted_each_cycle(p) && pattern_control.ipr(p) >= 0;
   // The Fourier file takes the structure factors of every pattern of
   // integrated intensities, in a single-crystal job or in a powder job.
   const bool fourier_entries = cry != 0 || run_identity.integrated_data(p);

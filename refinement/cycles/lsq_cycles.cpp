@@ -456,8 +456,9 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     }
     // A stop or finish request is heard at every cycle, before the cycle's
     // agreement and results: a finish makes this cycle the last one, listed
-    // and summarised as the last cycle of a run of c cycles.
-    check_stop_request(cycle_state.current_cycle);
+    // and summarised as the last cycle of a run of c cycles; a stop ends the
+    // run once this cycle is solved, listed and drawn.
+    check_stop_request_held(cycle_state.current_cycle);
     const bool finish_requested = ncy < cycle_state.current_cycle;
     if (finish_requested) {
       cycle_state.current_cycle = c;
@@ -497,6 +498,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     }
     if (!solve_normal_equations(c, s, n_refined, previous.view())) {
       abnormal_end = 1;
+      end_on_held_stop_request();  // the run ends here: so does the program
       return;
     }
     // A shift that is not a number is never a convergence.
@@ -516,12 +518,9 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
       return;
     }
 
-    const int ls2 = pattern_control.ls2(1);
-    if (ls2 == 4 || ls2 == -4) {
-      refresh_live_plot_throttled(cycle_state.current_cycle);
-    } else if (ls2 == 5) {
-      write_viewer_files();
-    }
+    if (plotted_each_cycle(1)) refresh_live_plot_throttled(cycle_state.current_cycle);
+    if (pattern_control.ls2(1) == 5) write_viewer_files();
+    end_on_held_stop_request();
     if (finish_requested) {
       message_with_values(" Termination forced by user at cycle", c, 0.0f, 1);
       window_message_writer(" The program proceeds with final calculations");
@@ -575,8 +574,11 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
 
   // End of the call: the last cycle on the live plot.
   flush_live_plot();
-  if (std::abs(pattern_control.ls2(1)) == 4 && std::abs(pattern_control.job(1)) > 1 && run_control.cry != 4) {
-    for (int i = 1; i <= pattern_input.npts(1); ++i) y(i, 1) = yc(i, 1) + bk(i, 1);
+  if (plotted_each_cycle(1) && std::abs(pattern_control.job(1)) > 1 && run_control.cry != 4) {
+    // The calculated pattern shown as data where the file's Ls2 asks it;
+    // the window's own setting leaves the data as the console leaves them.
+    if (std::abs(pattern_control.ls2(1)) == 4)
+      for (int i = 1; i <= pattern_input.npts(1); ++i) y(i, 1) = yc(i, 1) + bk(i, 1);
     refresh_live_plot(1);
   }
   if (cycle_state.negative_width_notice) {

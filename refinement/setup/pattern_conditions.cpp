@@ -188,9 +188,7 @@ void list_pattern_data_options(int p) {
   if (run_control.nph == 1) pattern_control.ls3(p) = 0;
   if (pattern_control.ls3(p) != 0) line(out, " => Print merged reflection list");
   if (pattern_control.ls2(p) == 1) line(out, " => Print corrected data");
-  // The file's Ls2: the windowed run's own 4 of pattern 1 plots the
-  // pattern the range lines name, as the console program plots it.
-  if (std::abs(ls2_written(p)) == 4) line(out, " => Plot pattern at each cycle");
+  if (std::abs(pattern_control.ls2(p)) == 4) line(out, " => Plot pattern at each cycle");
   if (control_file_head.ana(p) == 1) line(sum, " => Analysis of refinement at the end");
   if (pattern_control.uni(p) < 1) {
     list_radiation_lines(p);

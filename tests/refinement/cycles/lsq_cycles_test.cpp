@@ -41,6 +41,7 @@ struct World {
   float parameter = 1.0f, target = 0.4f;  // the refined value and its best fit
   std::vector<float> residuals;           // R(p) of cycle c at [c - 1] (last repeated)
   int finish_at = 0;                      // finish request in that cycle
+  int stop_at = 0;                        // stop request in that cycle
   int gauss_negative_pattern = 0;
   float curvature = 1.0f;     // RJAC contribution per Bragg point
   bool frozen = false;        // the update applies no shift: never converges
@@ -155,6 +156,7 @@ void start(int n_refined = 1, int npatt = 1) {
   b.live_plot = [](std::int32_t plot) { world.plots.push_back(plot); };
   b.stop_request = [](std::int32_t& cycle) {
     if (cycle == world.finish_at) cycle = run_control.ncy + 1;
+    if (cycle == world.stop_at) stop_warning_box("TESSARO INTERRUPTED", 1);
   };
   install_sink_bodies(b);
   rt::open_unit(7, "cycles.out", rt::OpenOptions{.status = rt::OpenStatus::replace});
@@ -436,6 +438,25 @@ TEST_F(CyclesDriver, FinishRequestEndsAfterTheCurrentCycle) {
   EXPECT_EQ(shift_calls(), (std::vector<std::string>{"shifts 1 0", "shifts 2 0", "shifts 3 0"}));
   EXPECT_EQ(world.plots, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(world.lines.back(), " Normal end, final calculations and writing...");
+  set_live_plot_clock({});
+}
+
+// A stop heard in the second cycle ends the run once that cycle is solved,
+// listed and drawn: the box comes after its results and its plot, which the
+// throttle had kept back.
+TEST_F(CyclesDriver, StopRequestEndsAfterTheCycleIsListedAndDrawn) {
+  start();
+  set_live_plot_clock([t = 0.0]() mutable { return t += 0.0625; });
+  run_control.ncy = 10;
+  pattern_control.ls2(1) = -4;
+  world.frozen = true;
+  world.stop_at = 2;
+  int abnormal = 0;
+  EXPECT_THROW(lsq_cycles(abnormal, 1), rt::ProgramStopped);
+  EXPECT_EQ(shift_calls(), (std::vector<std::string>{"shifts 1 0", "shifts 2 0"}));
+  EXPECT_EQ(world.plots, (std::vector<int>{1, 2}));
+  EXPECT_EQ(world.boxes, (std::vector<std::string>{"TESSARO INTERRUPTED|1"}));
+  EXPECT_EQ(world.lines.back(), " Writing results for cycle|2");
   set_live_plot_clock({});
 }
 
