@@ -242,11 +242,9 @@ void read_data_file_names() {
           su::findfmt_line_count + 1);
       return;
     }
-    if (screen_state.run_mode == 1) {
-      id.data_file_name(d) = id.data_file_name(1);
-      id.data_file_ext(d) = id.data_file_ext(1);
-      continue;
-    }
+    // A series gives pattern 1 its file; every other pattern keeps the
+    // file its line names.
+    if (screen_state.run_mode == 1 && d == 1) continue;
     id.data_file_ext(d) = rt::ftext(6);
     const int dot = rt::index(line, ".");
     if (dot > 0) {

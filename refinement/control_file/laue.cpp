@@ -145,6 +145,18 @@ void read_laue_block(int d) {
   pb.sinthl_max(d) = smax;
   pb.sinthl_step(d) = sstep;
 
+  // In a series, pattern 1 reads the series' file: a block of one
+  // intensity file reads it in place of the file it names; a block of
+  // several cannot say which of them the series' file replaces.
+  const bool series_file = screen_state.run_mode == 1 && d == 1;
+  if (series_file && sets > 1) {
+    reader_error_at_line(100,
+                         " A series cannot run a Laue block of" + rt::fmt("(i3)", sets) +
+                             " intensity files: give it one file (Laue_Sets 1) -> Pattern#" + rt::fmt("(i3)", d),
+                         control_line);
+    return;
+  }
+
   // Names of the intensity files.
   auto& files = pb.laue_intensity_files(d);
   files.clear();
@@ -158,7 +170,9 @@ void read_laue_block(int d) {
     }
     lines += 1;
     if (line[0] == '!' || line[0] == '#') continue;
-    const std::string name(rt::trim(line));
+    const std::string name = series_file ? std::string(rt::trim(run_identity.data_file_name(1))) +
+                                               std::string(rt::trim(run_identity.data_file_ext(1)))
+                                         : std::string(rt::trim(line));
     echo_line(name);
     if (!rt::file_exists(name)) {
       set_reader_message(100,

@@ -136,7 +136,8 @@ void open_log_file(const std::string& word) {
   write_console_banner();
 }
 
-[[noreturn]] void end_program() {
+// status: 0, or that of a series of which a file could not be processed.
+[[noreturn]] void end_program(int status = 0) {
   if (end_prompt) {
     rt::write_partial(screen_unit, "  ==> Please press <Enter> to finish ...  ");
     std::string line;
@@ -148,14 +149,13 @@ void open_log_file(const std::string& word) {
   // A normal end puts every output in place before the stop, which would
   // otherwise drop what is still written beside its file.
   rt::commit_all_units();
-  rt::stop_program(0);
+  rt::stop_program(status);
 }
 
 [[noreturn]] void run_sequential(std::string_view rest, const Run_Routine& run) {
   screen_state.run_mode = 1;
   end_prompt = false;
-  sequential_mode_console(rest, run);
-  end_program();
+  end_program(sequential_mode_console(rest, run));
 }
 
 void list_data_files() {

@@ -13,8 +13,9 @@
 namespace tessaro {
 
 // Installs the console sinks, runs the job(s) through run and ends the
-// program with " END " and status 0 (a stop on an error ends it with
-// status 1); it never returns.
+// program with " END " and status 0 (a stop on an error, or a series of
+// which a file could not be processed, ends it with status 1); it never
+// returns.
 [[noreturn]] void console_main(const Run_Routine& run);
 
 // The banner of the console program: eight lines through the message writer.

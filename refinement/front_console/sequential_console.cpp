@@ -2,10 +2,8 @@
 #include "refinement/front_console/sequential_console.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "platform/runtime/file_code.h"
@@ -18,6 +16,7 @@
 #include "refinement/data_file_numbers.h"
 #include "refinement/front_console/console_names.h"
 #include "refinement/front_console/console_sinks.h"
+#include "refinement/run/series_runs.h"
 #include "refinement/state/global_state.h"
 
 namespace tessaro {
@@ -28,11 +27,13 @@ constexpr int screen_unit = 6;
 constexpr int keyboard_unit = 5;
 constexpr std::size_t data_code_length = 50;
 
-struct Series {
-  std::string data_code = rt::ftext(data_code_length);
-  std::string ext = rt::ftext(6);
-  std::int32_t first = 0, last = 0;
-  bool save_prf = false, save_hkl = false, save_mic = false, save_dis = false;
+// The series (its data code and extension as texts of their lengths) and
+// the final prompt.
+struct Series : Series_Files {
+  Series() {
+    data_code = rt::ftext(data_code_length);
+    ext = rt::ftext(6);
+  }
   bool close_prompt = true;
 };
 
@@ -103,7 +104,7 @@ void parse_command_line(std::string_view rest, Series& s) {
   line = letters;
   if (rt::trim(line).empty()) return;
   // Five option letters, blanks between them optional.
-  bool* options[5] = {&s.save_prf, &s.save_hkl, &s.save_mic, &s.save_dis, &write_calc_file};
+  bool* options[5] = {&s.save_prf, &s.save_hkl, &s.save_mic_str_siz, &s.save_dis, &write_calc_file};
   for (bool* option : options) {
     const char c = line.empty() ? ' ' : line[0];
     *option = is_yes(c);
@@ -151,7 +152,7 @@ void dialogue(Series& s) {
       "  ==> Do you want to save MIC/STR/SIZ files of each phase (<cr>=n)?: ",
       "  ==> Do you want to save DIS files of each phase (<cr>=n)?: ",
   };
-  bool* options[4] = {&s.save_prf, &s.save_hkl, &s.save_mic, &s.save_dis};
+  bool* options[4] = {&s.save_prf, &s.save_hkl, &s.save_mic_str_siz, &s.save_dis};
   for (int i = 0; i < 4; ++i) {
     rt::write_partial(screen_unit, questions[i]);
     *options[i] = is_yes(read_keyboard_character());
@@ -198,45 +199,9 @@ void open_log(const Series& s) {
   rt::write_record(screen_unit, "");
 }
 
-std::string data_name(const Series& s, std::int32_t n, std::int32_t width) {
-  return std::string(rt::trim(s.data_code)) + number_text(n, width);
-}
-
-
-void remove_file(const std::string& name) {
-  std::error_code ec;
-  std::filesystem::remove(std::filesystem::path(name), ec);
-}
-
-// Copies a result file of the run when it exists; a copy that fails is
-// reported in the log.
-void keep_copy(const std::string& from, const std::string& to) {
-  if (!rt::file_exists(from)) return;
-  std::error_code ec;
-  std::filesystem::copy_file(std::filesystem::path(from), std::filesystem::path(to),
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) console_message_writer(" => Cannot copy " + from + " to " + to + ": " + ec.message());
-}
-
-void keep_result_files(const Series& s, const std::string& name) {
-  const std::string job(rt::trim(run_identity.file_code));
-  if (s.save_prf) keep_copy(job + ".prf", name + ".prf");
-  const int nph = std::clamp(run_control.nph, 0, limits::npht);
-  for (int i = 1; i <= nph; ++i) {
-    const std::string p = std::to_string(i);
-    if (s.save_hkl) keep_copy(job + p + ".hkl", name + "_" + p + ".hkl");
-    if (s.save_mic) {
-      keep_copy(job + p + ".mic", name + "_" + p + ".mic");
-      keep_copy(job + "_strain_" + p + ".str", name + "_strain_" + p + ".str");
-      keep_copy(job + "_size_" + p + ".siz", name + "_size_" + p + ".siz");
-    }
-    if (s.save_dis) keep_copy(job + "_" + p + ".dis", name + "_" + p + ".dis");
-  }
-}
-
 }  // namespace
 
-void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
+int sequential_mode_console(std::string_view rest, const Run_Routine& run) {
   rt::assign(run_identity.file_code, "");
   screen_state.message_unit = log_unit;
   rt::assign(run_identity.data_file_ext(1), "");
@@ -262,7 +227,7 @@ void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
     rt::write_record(screen_unit, " => Press <Enter> to close this session ....");
     std::string line;
     read_keyboard_line(line);
-    return;
+    return series_end_status(false, {});
   }
 
   const std::string dashes = "    " + std::string(76, '-');
@@ -273,42 +238,16 @@ void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
   rt::write_record(screen_unit, dashes);
   rt::write_record(screen_unit, "");
 
-  const std::int32_t step = s.last < s.first ? -1 : 1;
-  const std::int64_t count = (static_cast<std::int64_t>(s.last) - s.first + step) / step;
-  const std::string ext(rt::trim(s.ext));
   const std::string job(rt::trim(run_identity.file_code));
-  std::vector<std::string> skipped;
-  for (std::int64_t i = 0; i < count; ++i) {
-    const auto k = static_cast<std::int32_t>(s.first + i * step);
-    const std::string name = data_name(s, k, width);
-    const auto report = [](const std::string& line) {
-      for (int unit : {log_unit, screen_unit}) rt::write_record(unit, line);
-    };
-    // A file missing from the series, or one whose temperature cannot be
-    // read (the series records no temperature that was not read), is
-    // named and listed at the end.
-    if (const auto refusal = series_file_refusal(name + ext)) {
-      report(*refusal);
-      skipped.push_back(name + ext);
-      continue;
-    }
-    rt::assign(run_identity.data_file_name(1), name);
-    rt::assign(run_identity.data_file_ext(1), ext);
-    // A run that stops on an error (a pattern that cannot be read, a
-    // temperature not found) is skipped, named: the rest of the series runs.
-    if (!run_series_file([&] { run(0); }, name + ext, report)) {
-      skipped.push_back(name + ext);
-      rt::write_record(log_unit, std::string(80, '-'));
-      continue;
-    }
-    ++sequence_counter;
-    rt::write_formatted(screen_unit, "(t6,a,t60,a,g12.3)",
-                        rt::OutList(" ## Tessaro processing " + name + ext, ": Chi2 = ", pattern_chi2(1)));
-    remove_file(job + ".out");
-    remove_file(job + ".sum");
-    keep_result_files(s, name);
-    rt::write_record(log_unit, std::string(80, '-'));
-  }
+  s.job = job;
+  s.width = width;
+  Series_Hooks hooks;
+  hooks.run = [&] { run(0); };
+  hooks.report = [](const std::string& line) {
+    for (int unit : {log_unit, screen_unit}) rt::write_record(unit, line);
+  };
+  hooks.result_line = [](const std::string& line) { rt::write_record(screen_unit, line); };
+  const std::vector<std::string> skipped = run_series_files(s, hooks);
 
   rt::write_record(screen_unit, "");
   rt::write_record(screen_unit, "");
@@ -324,6 +263,7 @@ void sequential_mode_console(std::string_view rest, const Run_Routine& run) {
     std::string line;
     read_keyboard_line(line);
   }
+  return series_end_status(true, skipped);
 }
 
 }  // namespace tessaro

@@ -13,7 +13,9 @@ namespace tessaro {
 
 // rest: the command line after the word that selected the mode (blank: the
 // parameters are asked on the console). Returns after the series and after
-// an unusable number format; a command-line error stops the program.
-void sequential_mode_console(std::string_view rest, const Run_Routine& run);
+// an unusable number format, with the status the program ends with: 0 when
+// every file of the series was processed, 1 when one could not be (or the
+// names matched no file); a command-line error stops the program.
+int sequential_mode_console(std::string_view rest, const Run_Routine& run);
 
 }  // namespace tessaro

@@ -1,12 +1,13 @@
 // The reset of what one run leaves behind: the agreement values, the
 // R-factor sums, volumes and weight fractions, the shift records and the
-// search counts of the cycles and of the end-of-run output, and the pattern
-// suffix of the file names, so that a job run after another in the same
-// process starts as in a fresh one. The control-file reader resets the
-// model blocks itself, and the set-up its own; the hooks the program wired
-// stay.
+// search counts of the cycles and of the end-of-run output, the pattern
+// suffix of the file names and the file-error flag, so that a job run after
+// another in the same process starts as in a fresh one. The control-file
+// reader resets the model blocks itself, and the set-up its own; the hooks
+// the program wired stay.
 #include "refinement/run/run_state.h"
 
+#include "platform/runtime/ftext.h"
 #include "refinement/cycle_results/cycle_results.h"
 #include "refinement/cycles/agreement.h"
 #include "refinement/cycles/intensity_refinement.h"
@@ -44,6 +45,10 @@ void reset_run_state() {
   // The pattern suffix of the file names is set by a run of several
   // patterns only.
   suffix_mode = false;
+  // A file the run before could not open (a run of a series stopped on it)
+  // is no error of this run.
+  io_error = false;
+  io_error_message = rt::ftext(512);
 }
 
 }  // namespace tessaro

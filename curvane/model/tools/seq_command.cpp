@@ -162,26 +162,27 @@ bool add_list_curve(std::string& path) {
   return true;
 }
 
-// What a series that did not run whole leaves to say: the program ended
-// before its last file (a status other than 0), or its log names files it
-// could not process; empty when every file was run.
+// What a series that did not run whole leaves to say: its log names files
+// it could not process (the program then ends with status 1, after the
+// other files ran), or the program ended before its last file (a status
+// other than 0); empty when every file was run.
 std::string seq_shortfall(int status, const std::string& code) {
   const std::string log = code + ".log";
-  if (status > 0)
-    return "Tessaro ended before the end of the series (status " + std::to_string(status) +
-           "): the results are those of the runs finished. See " + log + ".";
   // The line the refinement program ends such a series with, "    n: name
   // name ..." after its head (the log of a series that ran to its end is
   // that series').
   constexpr std::string_view not_processed = " => Files that could not be processed:";
   std::ifstream in(log);
-  for (std::string line; std::getline(in, line);)
+  for (std::string line; status <= 1 && std::getline(in, line);)
     if (line.starts_with(not_processed)) {
       const std::string rest = line.substr(not_processed.size());
       const std::size_t colon = rest.find(':');
       const std::string names(rt::trim(rt::adjustl(colon == std::string::npos ? rest : rest.substr(colon + 1))));
       return "Tessaro could not process these files of the series: " + names + ". See " + log + ".";
     }
+  if (status > 0)
+    return "Tessaro ended before the end of the series (status " + std::to_string(status) +
+           "): the results are those of the runs finished. See " + log + ".";
   return {};
 }
 

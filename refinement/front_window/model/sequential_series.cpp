@@ -5,7 +5,6 @@
 #include "refinement/front_window/model/sequential_series.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -17,7 +16,7 @@
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/data_file_numbers.h"
-#include "refinement/front_window/model/plot_data.h"
+#include "refinement/run/series_runs.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 
@@ -31,10 +30,10 @@ constexpr int log_unit = 34;
 // The data file whose run the series is making (blank between runs).
 std::string running;
 
-struct Series {
-  std::string data_code = rt::ftext(256);
-  std::int32_t first = 0, last = 0;
-  bool save_prf = false, save_hkl = false, save_mic_str_siz = false, save_dis = false, save_calc = false;
+// The series (its data code as the dialog's text) and its CALC choice.
+struct Series : Series_Files {
+  Series() { data_code = rt::ftext(256); }
+  bool save_calc = false;
 };
 
 std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
@@ -134,31 +133,6 @@ void write_screen_banner() {
   window_message_writer(" ");
 }
 
-void keep(const std::string& from, const std::string& to) {
-  if (rt::file_exists(from)) copy_file_over(from, to);
-}
-
-void keep_outputs(const Series& s) {
-  const std::string c = trimmed(run_identity.file_code), d = trimmed(run_identity.data_file_name(1));
-  if (s.save_prf) keep(c + ".prf", d + ".prf");
-  const int nph = std::clamp(run_control.nph, 0, limits::npht);
-  for (int k = 1; k <= nph; ++k) {
-    const std::string i = std::to_string(k);
-    if (s.save_hkl) keep(c + i + ".hkl", d + "_" + i + ".hkl");
-    if (s.save_mic_str_siz) {
-      keep(c + i + ".mic", d + "_" + i + ".mic");
-      keep(c + "_strain_" + i + ".str", d + "_strain_" + i + ".str");
-      keep(c + "_size_" + i + ".siz", d + "_size_" + i + ".siz");
-    }
-    if (s.save_dis) keep(c + "_" + i + ".dis", d + "_" + i + ".dis");
-  }
-}
-
-void remove_file(const std::string& name) {
-  std::error_code ec;
-  std::filesystem::remove(std::filesystem::path(name), ec);
-}
-
 // While it lives, a stop of the program (the user's stop request, an error)
 // first writes the line note gives into the log of the series, then stops
 // as it would have.
@@ -223,7 +197,6 @@ void sequential_mode(std::string& command_line) {
   const std::string job = trimmed(run_identity.file_code);
   if (!rt::file_exists(job + "_init_save.pcr")) copy_file_over(job + ".pcr", job + "_init_save.pcr");
 
-  const std::int32_t step = s.last < s.first ? -1 : 1;
   screen_state.message_unit = log_unit;
   // The log of a series replaces the log of the one before; it is written
   // in place, so that a stop keeps the runs finished.
@@ -266,7 +239,6 @@ void sequential_mode(std::string& command_line) {
 
   screen_state.message_unit = log_unit;
   if (s.save_calc) write_calc_file = true;
-  const std::int64_t count = std::llabs(static_cast<std::int64_t>(s.last) - s.first) + 1;
   running.clear();
   const Stop_Noted_In_Log noted([&] {
     return " => The series was stopped during the run of " + running + " (" + std::to_string(sequence_counter) +
@@ -280,45 +252,22 @@ void sequential_mode(std::string& command_line) {
       window_message_writer(line);
     screen_state.message_unit = unit;
   };
+  s.job = job;
+  s.ext = ext;
+  s.width = width;
+  Series_Hooks hooks;
+  hooks.run = [] {
+    if (sequential_hooks.run) sequential_hooks.run();
+  };
   // A file whose run stops on an error is named in the log and on the
   // pane and skipped; only the user's stop request ends the series.
-  const auto report = [&](const std::string& line) {
+  hooks.report = [&](const std::string& line) {
     rt::write_record(log_unit, line);
     pane_line(line);
   };
-  std::vector<std::string> skipped;
-  for (std::int64_t i = 0; i < count; ++i) {
-    const auto n = static_cast<std::int32_t>(s.first + i * step);
-    const std::string name = code + number_text(n, width);
-    rt::assign(run_identity.data_file_name(1), name);
-    // A file missing from the series, or one whose temperature cannot be
-    // read (the series records no temperature that was not read), is
-    // named and listed at the end.
-    if (const auto refusal = series_file_refusal(name + ext)) {
-      report(*refusal);
-      skipped.push_back(name + ext);
-      continue;
-    }
-    running = name + ext;
-    const auto run = [] {
-      if (sequential_hooks.run) sequential_hooks.run();
-    };
-    const bool processed = run_series_file(run, name + ext, report);
-    running.clear();
-    if (!processed) {
-      skipped.push_back(name + ext);
-      screen_state.message_unit = log_unit;
-      rt::write_record(log_unit, std::string(80, '-'));
-      continue;
-    }
-    ++sequence_counter;
-    pane_line(rt::format_text("(t6,a,t60,a,g12.3)",
-                              rt::OutList(" ## Tessaro processing " + name + ext, ": Chi2 = ", live_plot_chi2(1))));
-    remove_file(trimmed(run_identity.file_code) + ".out");
-    remove_file(trimmed(run_identity.file_code) + ".sum");
-    keep_outputs(s);
-    rt::write_record(log_unit, std::string(80, '-'));
-  }
+  hooks.result_line = pane_line;
+  hooks.running = [](std::string_view name) { running = std::string(name); };
+  const std::vector<std::string> skipped = run_series_files(s, hooks);
   if (!skipped.empty()) rt::write_record(log_unit, skipped_files_line(skipped));
   rt::close_unit(log_unit);
 

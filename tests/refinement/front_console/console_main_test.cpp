@@ -217,7 +217,8 @@ TEST(FrontConsoleMain, SequentialModeSelectedByTheFirstWord) {
     Session s("seqword", c.keyboard, c.args);
     for (const char* name : {"y1.dat", "y3.dat"}) klvr_test::write_file(name, "");
     Fake_Run run;
-    EXPECT_EQ(run_main(run), 0);
+    // y2.dat is missing: the series ends with status 1 after y3.dat ran.
+    EXPECT_EQ(run_main(run), 1);
     ASSERT_EQ(run.calls.size(), 2u);
     EXPECT_EQ(run.calls[0].job, "xx");
     EXPECT_EQ(run.calls[0].data, "y1");

@@ -396,6 +396,43 @@ TEST(FrontConsoleSequential, FatalErrorInARunSkipsThatFile) {
   EXPECT_EQ(log.back(), " => Files that could not be processed:    1: yy2.dat");
 }
 
+// The status the program ends a series with: 0 when every file of it was
+// processed, 1 when one could not be (missing, or its run stopped on an
+// error), after the others ran, and 1 when its names match no file.
+TEST(FrontConsoleSequential, StatusOfTheSeries) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> files;
+    int stopping_run;  // the run that stops on an error (0: none)
+    int status;
+    std::vector<std::string> runs;
+  };
+  const std::vector<Case> cases = {
+      {"every file", {"yy1.dat", "yy2.dat", "yy3.dat"}, 0, 0, {"yy1.dat", "yy2.dat", "yy3.dat"}},
+      {"a file missing in the middle", {"yy1.dat", "yy3.dat"}, 0, 1, {"yy1.dat", "yy3.dat"}},
+      {"a run that stops", {"yy1.dat", "yy2.dat", "yy3.dat"}, 2, 1, {"yy1.dat", "yy2.dat", "yy3.dat"}},
+      {"no file", {}, 0, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s("status", "\n\n");
+    touch(c.files);
+    Fake_Run run;
+    auto inner = run.routine();
+    int calls = 0;
+    const tessaro::Run_Routine routine = [&](std::int32_t mode) {
+      inner(mode);
+      if (++calls == c.stopping_run) tessaro::stop_warning_box(" => Error opening file: yy2.bac Unit:12", 1);
+    };
+    tessaro::install_console_sinks();
+    tessaro::screen_state.run_mode = 1;
+    int status = -1;
+    EXPECT_EQ(stop_code_of([&] { status = tessaro::sequential_mode_console("xx yy 1 3", routine); }), -1);
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(data_names(run), c.runs);
+  }
+}
+
 TEST(FrontConsoleSequential, LogThatCannotBeCreatedStopsBeforeAnyRun) {
   Session s("nolog", "\n");
   touch({"yy1.dat"});

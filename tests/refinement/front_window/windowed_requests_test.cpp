@@ -21,7 +21,7 @@
 #include "refinement/data_file_numbers.h"
 #include "refinement/front_window/resources.h"
 #include "refinement/run/run_refinement.h"
-#include "tests/refinement/front_window/model/job_files.h"
+#include "tests/refinement/front_window/model/kind_files.h"
 #include "tests/refinement/front_window/windowed_fixture.h"
 #include "tests/refinement/run/run_text.h"
 
@@ -82,10 +82,10 @@ class WindowedRequests : public WindowedProgram {
     fs::create_directories(dir);
     std::string pcr = klvr_test::read_file(klvr_test::source_path(job.pcr));
     for (const auto& [from, to] : job.edits) pcr = run_text::replace_once(pcr, from, to);
-    pcr = job_files::set_column(pcr, "!Mat Pcr NLI Rpa", "Sho", "0");
+    pcr = front_window_test::set_column(pcr, "!Mat Pcr NLI Rpa", "Sho", "0");
     klvr_test::write_file(dir / (std::string(job.code) + ".pcr"), pcr);
     for (const auto& [name, source] : job.files)
-      klvr_test::write_file(dir / name, source == "laue" ? job_files::laue_observations()
+      klvr_test::write_file(dir / name, source == "laue" ? front_window_test::laue_observations(700)
                                                          : klvr_test::read_file(klvr_test::source_path(source)));
     return pcr;
   }

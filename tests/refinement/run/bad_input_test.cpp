@@ -667,7 +667,8 @@ TEST(RunBadInput, AnUnreadablePatternInASeriesIsSkipped) {
     const klvr_test::ProcessResult r =
         run_tessarun(dir, {"seq", "nacl", "pat.dat", "1", "4", "y", "y", "n", "n", "n", "n"}, "");
     ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    // pat3.dat was not processed: status 1, after pat4.dat ran.
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
     for (const char* f : {"pat1.prf", "pat2.prf", "pat4.prf"}) EXPECT_TRUE(fs::exists(dir / f)) << f;
     EXPECT_FALSE(fs::exists(dir / "pat3.prf"));
     const auto screen = klvr_test::split_lines(r.out);
@@ -699,7 +700,7 @@ TEST(RunBadInput, SeriesNamesMissingFilesAndTemperaturesNotRead) {
   const klvr_test::ProcessResult r =
       run_tessarun(dir, {"seq", "nacl", "pat.dat", "1", "4", "y", "n", "n", "n", "n", "n", "-temp", "temps.txt"}, "");
   ASSERT_NE(r.status, timeout_status) << "the program did not end:\n" << r.out;
-  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
   EXPECT_TRUE(fs::exists(dir / "pat1.prf"));
   for (const char* f : {"pat2.prf", "pat3.prf", "pat4.prf"}) EXPECT_FALSE(fs::exists(dir / f)) << f;
   const auto screen = klvr_test::split_lines(r.out);

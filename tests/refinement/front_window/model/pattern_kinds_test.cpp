@@ -38,7 +38,7 @@
 #include "refinement/run_files.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/tail_state.h"
-#include "tests/refinement/front_window/model/job_files.h"
+#include "tests/refinement/front_window/model/kind_files.h"
 #include "tests/refinement/run/nacl_runs.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
@@ -46,8 +46,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-using job_files::laue_observations;
-using job_files::set_column;
+using front_window_test::laue_observations;
+using front_window_test::run_job_here;
+using front_window_test::set_column;
+using front_window_test::window_series;
 
 struct Kind {
   const char* name;
@@ -142,21 +144,8 @@ void write_files(const fs::path& dir, const Kind& k, int ls2, int iwg) {
   klvr_test::write_file(dir / "job.pcr", control_file(k, ls2, iwg));
   for (const auto& [name, source] : k.files)
     klvr_test::write_file(dir / name, source.empty()     ? std::string()
-                                      : source == "laue" ? laue_observations()
+                                      : source == "laue" ? laue_observations(700.0)
                                                          : klvr_test::read_file(klvr_test::source_path(source)));
-}
-
-// The job of dir run in this process, as the window runs it.
-void run_here(const fs::path& dir) {
-  const fs::path back = fs::current_path();
-  fs::current_path(dir);
-  tessaro::suffix_mode = false;
-  tessaro::run_identity = tessaro::Run_Identity{};
-  tessaro::run_identity.file_code = rt::ftext(512, "job");
-  tessaro::screen_state.run_mode = 0;
-  tessaro::run_refinement(0);
-  rt::close_all_units();
-  fs::current_path(back);
 }
 
 std::set<std::string> files_ending(const fs::path& dir, const std::string& tail) {
@@ -195,19 +184,7 @@ std::string series_field(const std::string& text, const std::string& data) {
   return "(no line)";
 }
 
-class PatternKinds : public ::testing::Test {
- protected:
-  void SetUp() override {
-    rt::throw_on_stop();
-    tessaro::install_run_modules();
-  }
-  void TearDown() override {
-    tessaro::sequential_hooks = {};
-    tessaro::suffix_mode = false;
-    tessaro::screen_state.run_mode = 0;
-    tessaro::screen_state.message_unit = 6;
-  }
-};
+class PatternKinds : public front_window_test::Run_Fixture {};
 
 TEST_F(PatternKinds, EveryOutputNamesOrDrawsTheDataAsWhatTheyAre) {
   for (const Kind& k : kinds()) {
@@ -220,7 +197,7 @@ TEST_F(PatternKinds, EveryOutputNamesOrDrawsTheDataAsWhatTheyAre) {
       SCOPED_TRACE("Ls2 " + std::to_string(ls2) + ", Iwg " + std::to_string(iwg));
       const fs::path dir = fs::current_path() / "kinds" / "run";
       write_files(dir, k, ls2, iwg);
-      run_here(dir);
+      run_job_here(dir);
       ASSERT_TRUE(fs::exists(dir / "job.sum"));
 
       // The live plot: integrated intensities as markers over sin(theta)/
@@ -324,27 +301,9 @@ TEST_F(PatternKinds, EveryOutputNamesOrDrawsTheDataAsWhatTheyAre) {
     if (k.series_data.empty()) continue;
     const std::string ext = fs::path(k.series_data).extension().string();
     const fs::path dir = fs::current_path() / "kinds" / "series";
-    std::vector<std::string> window_lines;
     write_files(dir, k, 4, 0);
     fs::copy_file(dir / k.series_data, dir / ("ser1" + ext), fs::copy_options::overwrite_existing);
-    {
-      const fs::path back = fs::current_path();
-      fs::current_path(dir);
-      tessaro::suffix_mode = false;
-      tessaro::run_identity = tessaro::Run_Identity{};
-      tessaro::sequential_hooks = {};
-      tessaro::sequential_hooks.run = [] { tessaro::run_refinement(0); };
-      tessaro::sequential_hooks.result_line = [&](std::string_view l) { window_lines.emplace_back(l); };
-      tessaro::screen_state.run_mode = 1;
-      std::string command = "job ser" + ext + " 1 1 nnnnn";
-      tessaro::sequential_mode(command);
-      rt::close_all_units();
-      tessaro::screen_state.run_mode = 0;
-      tessaro::screen_state.message_unit = 6;
-      fs::current_path(back);
-    }
-    std::string window_text;
-    for (const std::string& l : window_lines) window_text += l + "\n";
+    const std::string window_text = window_series(dir, "job ser" + ext + " 1 1 nnnnn");
     klvr_test::write_file(dir / "job.pcr", control_file(k, 4, 0));
     const fs::path back = fs::current_path();
     fs::current_path(dir);

@@ -24,7 +24,7 @@
 #include "refinement/run/run_wiring.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
-#include "tests/refinement/front_window/model/job_files.h"
+#include "tests/refinement/front_window/model/kind_files.h"
 #include "tests/refinement/run/run_text.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
@@ -32,7 +32,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using job_files::set_column;
+using front_window_test::set_column;
 
 struct Job {
   const char* name;
@@ -83,7 +83,7 @@ void write_job(const fs::path& dir, const Setting& s) {
   for (std::size_t k = 0; k < s.job->files.size(); ++k) {
     const auto& [name, source] = s.job->files[k];
     const std::string target = k == 0 && !s.data_name.empty() ? s.data_name : name;
-    klvr_test::write_file(dir / target, source == "laue" ? job_files::laue_observations()
+    klvr_test::write_file(dir / target, source == "laue" ? front_window_test::laue_observations(700)
                                                          : klvr_test::read_file(klvr_test::source_path(source)));
   }
 }
