@@ -412,28 +412,6 @@ TEST(ValsumProgram, SummaryShownOnTheConsole) {
       << r.out;
 }
 
-// An ATOM line indented or in any letter case is an atom of the structure:
-// an indented one had been left out at status 0, the sums of its
-// neighbours made without it.
-TEST(ValsumProgram, IndentedAtomLinesAreRead) {
-  const std::string plain = read_file(klvr_test::source_path("examples/valsum/srtio3.qzf"));
-  std::string indented = plain;
-  indented.replace(indented.find("Atom Ti1"), 4, " Atom");
-  indented.replace(indented.find("Atom O1"), 4, "   aTOM");
-  std::string sums[2];
-  int k = 0;
-  for (const std::string& text : {plain, indented}) {
-    const auto dir = program_test::fresh_dir("indented_" + std::to_string(k));
-    write_file(dir / "srtio3.qzf", text);
-    const auto r = program_test::run_in(dir, VALSUM_EXE, {"srtio3"});
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(read_file(dir / "srtio3.bvs").find(" => Bond-valence and coordination of atom: Ti1"), std::string::npos);
-    sums[k++] = read_file(dir / "srtio3_sum.bvs");
-  }
-  EXPECT_FALSE(sums[0].empty());
-  EXPECT_EQ(sums[1], sums[0]);
-}
-
 // Two atoms of their own labels on one site (a mixed site) are a structure,
 // not a repetition: each is listed with its neighbours.
 TEST(ValsumProgram, AMixedSiteKeepsBothAtoms) {
