@@ -1,13 +1,12 @@
 // The free-format pattern reader: text lines, a range line (three numbers
 // or a BANK line) and the intensities of equally spaced points.
-#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "library/math/string_utilities.h"
 #include "library/patterns/pattern_files.h"
+#include "library/patterns/pattern_files_heading.h"
 #include "library/patterns/pattern_files_internal.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -17,7 +16,6 @@ namespace klvr_pattern_files {
 
 namespace {
 
-namespace su = klvr_string_utilities;
 using detail::fail;
 
 constexpr int line_width = 180;
@@ -29,40 +27,6 @@ constexpr std::string_view msg_comments = " Error on Intensity file, Number of C
 constexpr std::string_view msg_range = " Error in Intensity file, Problems reading 2Theta_ini, Step, 2Theta_end !";
 constexpr std::string_view msg_values = " Error in Intensity file, Number of intensities values is wrong!!";
 constexpr std::string_view msg_size = " Error in Intensity file, the number of points exceeds the size of the file!";
-
-// Index just past the end of the third blank-separated word of the
-// (left-adjusted) line.
-std::size_t end_of_third_word(std::string_view line) {
-  std::size_t i = 0;
-  for (int w = 0; w < 3; ++w) {
-    while (i < line.size() && line[i] == ' ') ++i;
-    while (i < line.size() && line[i] != ' ') ++i;
-  }
-  return i;
-}
-
-// The three numbers of a range line (its first three words), or false.
-bool three_numbers(std::string_view line, std::array<float, 3>& v) {
-  rt::Array1<std::string> words(10, std::string(20, ' '));
-  int nw = 0;
-  su::getword(line, words, nw);
-  if (nw < 3) return false;
-  const std::string joined =
-      std::string(rt::trim(words(1))) + " " + std::string(rt::trim(words(2))) + " " + std::string(rt::trim(words(3)));
-  rt::Array1<float> reals(10);
-  rt::Array1<int32_t> ints(10);
-  int count = 0;
-  su::getnum(joined, reals, ints, count);
-  if (su::err_string && su::err_string_mess.find("single-precision") != std::string::npos) {
-    // Three numbers, one beyond single precision: the range of the line
-    // cannot be read (its check below names this line).
-    v = {0.0f, 1.0f, std::numeric_limits<float>::infinity()};
-    return true;
-  }
-  if (count != 3) return false;
-  v = {reals(1), reals(2), reals(3)};
-  return true;
-}
 
 // The line of the k-th intensity (1-based) of the list that begins after
 // line `first`: the list read again up to that item.
@@ -102,14 +66,15 @@ void read_pattern_free(int unit, Diffraction_Pattern& pat) {
       bank = true;
       break;
     }
-    std::array<float, 3> v{};
-    if (three_numbers(line, v)) {
-      pat.xmin = v[0];
-      pat.step = v[1];
-      pat.xmax = v[2];
+    const Heading_Line h = classify_heading_line(line);
+    if (h.kind == Heading_Line_Kind::not_finite) return fail(msg_range, file, lines.line());
+    if (h.kind == Heading_Line_Kind::range) {
+      pat.xmin = h.start;
+      pat.step = h.step;
+      pat.xmax = h.end;
       if (pat.step <= 1.0e-6f) return fail(msg_step, file, lines.line());
       points = std::round(static_cast<double>((pat.xmax - pat.xmin) / pat.step + 1.0f));
-      const std::string_view rest = std::string_view(line).substr(std::min(line.size(), end_of_third_word(line) + 1));
+      const std::string_view rest = std::string_view(line).substr(std::min(line.size(), h.rest + 1));
       if (rt::len_trim(rest) > 0) {
         pat.title = rt::trim(rest);
         titled = true;

@@ -43,6 +43,11 @@ std::string head_upper(std::string_view text, std::size_t n) {
   return r;
 }
 
+// An ATOM line: its first word begins with "atom" in any letter case, at
+// any indentation (an indented one had been counted for the list and left
+// out of it without a word).
+bool atom_line(std::string_view text) { return head_upper(rt::adjustl(text), 4) == "ATOM"; }
+
 // Lines first..min(last, size) as the keyword searches see them.
 int range_end(rt::View1<const std::string> lines, int last) { return std::min(last, lines.size()); }
 
@@ -169,9 +174,8 @@ int atom_loop(rt::View1<const std::string> lines, int first, int last, Atom_Site
   const int end = range_end(lines, last);
   Atom_Site_Type atom;
   for (int i = std::max(first, 1); i <= end; ++i) {
-    const std::string& raw = lines(i);
-    if (head_upper(raw, 4) != "ATOM") continue;
-    std::string line = rt::adjustl(raw);
+    if (!atom_line(lines(i))) continue;
+    std::string line = rt::adjustl(lines(i));
     qzf_read_atom_line(line, atom);
     // An atom line that cannot be read is refused at its line (the atom
     // had been left out without a word when a later atom read well).
@@ -340,7 +344,7 @@ void qzf_get_point_list(rt::View1<const std::string> lines, int32_t first_line, 
   const int end = range_end(lines, last_line);
   Atom_Site_Type atom;
   for (int i = std::max(first_line, 1); i <= end; ++i) {
-    if (head_upper(lines(i), 4) != "ATOM") continue;
+    if (!atom_line(lines(i))) continue;
     std::string line = rt::adjustl(lines(i));
     qzf_read_atom_line(line, atom);
     if (structure_files_error) continue;
@@ -485,7 +489,7 @@ void read_qzf_structure(rt::View1<const std::string> lines, int32_t n_lines, Cel
     const std::string line = rt::adjustl(rt::ftext(static_cast<std::size_t>(working_line_length), lines(i)));
     std::string head(6, ' ');
     for (std::size_t k = 0; k < 6; ++k) head[k] = lower(line[k]);
-    if (head.compare(0, 4, "atom") == 0) n_atom_lines += 1;
+    if (atom_line(line)) n_atom_lines += 1;
     if (head == "phase_") {
       if (n_markers >= max_qzf_phases) {
         fail("Too many phases (more than " + line_text(max_qzf_phases) + ")" + detail::at_line_of_file(i));

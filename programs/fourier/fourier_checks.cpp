@@ -105,6 +105,17 @@ std::optional<Column> unread_column(const std::vector<std::string>& words, int c
   return std::nullopt;
 }
 
+// The index columns of a line of numbers (count of them read) all hold
+// whole numbers.
+bool given_indices(int count, const rt::Array1<float>& reals, const rt::Array1<int32_t>& ints) {
+  const auto& col = state.columns;
+  for (const Column c : {col_h, col_k, col_l}) {
+    const int k = col[c];
+    if (k <= 0 || k > count || reals(k) != float(ints(k))) return false;
+  }
+  return true;
+}
+
 void read_reflections_file() {
   state.reflections.clear();
   if (!rt::file_exists(state.reflections_file) || rt::open_old_readonly(lun_reflections, state.reflections_file) != 0) {
@@ -133,16 +144,25 @@ void read_reflections_file() {
     int count = 0;
     su::getnum(rt::ftext(80, line), reals, ints, count);
     // A line that begins with a number and holds a word that is no number,
-    // or holds five numbers or more, is a reflection: each column in use
-    // must be a number of it (NaN, 1E999 or a word had been read as 0 and
-    // the reflection used). Other lines of fewer than five numbers are
-    // headings.
-    if ((count >= 1 && su::err_string) || count >= 5) {
+    // holds five numbers or more, or gives whole numbers in its index
+    // columns, is a reflection: each column in use must be a number of it
+    // (NaN, 1E999 or a word had been read as 0 and the reflection used; a
+    // line cut to four numbers had been passed over as a heading). Indices
+    // 0 0 0 end the list however short their line. Other lines of fewer
+    // than five numbers are headings.
+    const bool indexed = given_indices(count, reals, ints);
+    const bool cut = count < 5 && !su::err_string;
+    if (indexed && cut && ints(col[col_h]) == 0 && ints(col[col_k]) == 0 && ints(col[col_l]) == 0) break;
+    if ((count >= 1 && su::err_string) || count >= 5 || indexed) {
       const std::vector<std::string> words = line_words(line);
       if (const auto c = unread_column(words, count)) {
         const std::size_t k = static_cast<std::size_t>(col[*c]);
         const std::string what = k <= words.size() ? "\"" + words[k - 1] + "\"" : "nothing";
-        if (*c == col_h || *c == col_k || *c == col_l) {
+        if (indexed && k > words.size()) {
+          fourier_error("The reflection (" + std::to_string(ints(col[col_h])) + "," + std::to_string(ints(col[col_k])) +
+                        "," + std::to_string(ints(col[col_l])) + ") is cut short: nothing in column " +
+                        std::to_string(k));
+        } else if (*c == col_h || *c == col_k || *c == col_l) {
           fourier_error("A reflection has an index that is no number: " + what + " in column " + std::to_string(k));
         } else {
           const auto idx = [&](Column i) { return col[i] <= count ? std::to_string(ints(col[i])) : std::string("?"); };
@@ -153,7 +173,7 @@ void read_reflections_file() {
         break;
       }
     }
-    if (count < 5) {
+    if (count < 5 && !indexed) {
       short_lines += 1;
       if (short_lines > 3) {
         fourier_error("In the Reflections File...");

@@ -1,13 +1,13 @@
 // INSTR 0: a constant-step pattern with its range line (or a BANK line)
 // after an optional heading, the intensities as a free-format list.
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "library/patterns/pattern_files_heading.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
@@ -21,6 +21,7 @@
 namespace tessaro {
 
 namespace pr = pattern_reader;
+namespace pf = klvr_pattern_files;
 
 namespace {
 
@@ -44,43 +45,16 @@ void read_bank_line(int p, const std::string& line) {
   pc.thmax(p) = start + static_cast<float>(n - 1) * step;
 }
 
-// The words of a line up to a slash (which ends a free-format list),
-// separated by blanks, tabs or commas.
-std::vector<std::string_view> list_words(std::string_view line) {
-  line = line.substr(0, line.find('/'));
-  std::vector<std::string_view> words;
-  std::size_t i = 0;
-  const auto separator = [](char c) { return c == ' ' || c == '\t' || c == ','; };
-  while (i < line.size()) {
-    while (i < line.size() && separator(line[i])) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !separator(line[i])) ++i;
-    if (i > start) words.push_back(line.substr(start, i - start));
-  }
-  return words;
-}
-
-// A word the free-format list reads as a real (NaN, Inf and 1E999 too).
-bool is_number(std::string_view word) {
-  float v = 0.0f;
-  return rt::list_read(word, rt::InList(&v)) == 0;
-}
-
-// The range line is the first line of the heading that begins with a
-// number; a title begins with text. It must hold start, step and end as
-// three finite numbers, followed by text or nothing: a line of numbers
-// only, more than three, is a line of counts (the range line is missing).
-// Either stops the run at the line, where such a line had been passed
-// over as a title and the counts after it read as the range.
-void check_range_line(const std::string& line, int s, float a, float b, float c) {
-  const std::vector<std::string_view> words = list_words(line);
-  const bool finite = s == 0 && std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
-  const bool counts = words.size() > 3 && std::all_of(words.begin(), words.end(), is_number);
-  if (finite && !counts) return;
-  const std::string text(rt::trim(line));
-  window_message_writer(counts ? " => A line of counts where the range line (start, step, end) is expected: " + text
-                               : " => The range line is not start, step and end as three finite numbers: " + text);
-  pr::fail_intensity_file();
+// The counts match the range line: no count follows the last of them on
+// its line. A line of counts taken for the range line (where the range
+// line is missing) gives a range of few points, or of many, that ends
+// among the counts of a line.
+void check_counts_end(const std::string& range_line, std::int32_t at, std::int32_t n, std::int32_t more_on) {
+  if (more_on <= 0) return;
+  window_message_writer(" => The counts after the range line do not match it: it gives " + std::to_string(n) +
+                        " points, and more counts follow the last of them on line " + std::to_string(more_on) + ": " +
+                        std::string(rt::trim(range_line)));
+  pr::fail_intensity_file(at);
 }
 
 }  // namespace
@@ -89,6 +63,8 @@ void read_free_format_pattern(int p) {
   auto& pc = pattern_control;
   auto& pi = pattern_input;
   std::string line(132, ' ');
+  std::string range_line;  // empty after a BANK line
+  std::int32_t range_at = 0;
   int rejected = 0;
   for (;;) {
     if (pr::read_line(line) != 0) pr::fail_pattern(" End of file *.DAT ");
@@ -97,20 +73,27 @@ void read_free_format_pattern(int p) {
       read_bank_line(p, line);
       break;
     }
-    const std::vector<std::string_view> words = list_words(line);
-    if (words.empty() || !is_number(words.front())) {
+    const pf::Heading_Line h = pf::classify_heading_line(line);
+    if (h.kind == pf::Heading_Line_Kind::title) {
       ++rejected;
       if (rejected <= 7) continue;
       pr::fail_intensity_file();
     }
-    float a = unset, b = unset, c = unset;
-    const int s = pr::list_read_text(line, rt::InList(&a, &b, &c));
-    check_range_line(line, s, a, b, c);
-    pc.thmin(p) = a;
-    pc.step(p) = b;
-    pc.thmax(p) = c;
+    // A value beyond those a data file holds is refused as one that is not
+    // finite.
+    const auto held = [](float v) { return std::fabs(v) <= pr::data_value_limit; };
+    if (h.kind == pf::Heading_Line_Kind::not_finite || !held(h.start) || !held(h.step) || !held(h.end)) {
+      window_message_writer(" => The range line is not start, step and end as three finite numbers: " +
+                            std::string(rt::trim(line)));
+      pr::fail_intensity_file();
+    }
+    pc.thmin(p) = h.start;
+    pc.step(p) = h.step;
+    pc.thmax(p) = h.end;
+    range_line = line;
+    range_at = pr::line_count;
     pr::read_tsamp_keyword(line, pi.tsamp(p));
-    pi.npts(p) = pr::point_count_from_range(a, b, c);
+    pi.npts(p) = pr::point_count_from_range(h.start, h.step, h.end);
     break;
   }
   const std::int32_t n = pi.npts(p);
@@ -118,13 +101,15 @@ void read_free_format_pattern(int p) {
 
   std::span<float> ys(&y(1, p), static_cast<std::size_t>(n));
   for (float& v : ys) v = unset;
-  const int s = pr::list_read_counts(ys);
+  std::int32_t more_on = 0;
+  const int s = pr::list_read_counts(ys, range_line.empty() ? nullptr : &more_on);
   if (s != 0) pr::fail_intensity_file();
   for (std::int32_t i = 1; i <= n; ++i) {
     // A slash ends the list early and leaves points unread.
     if (std::isnan(y(i, p))) pr::fail_intensity_file();
     var(i, p) = pr::floored_variance(y(i, p));
   }
+  check_counts_end(range_line, range_at, n, more_on);
   pr::constant_step_abscissae(p, n);
   pr::write_datt_line(p);
 }

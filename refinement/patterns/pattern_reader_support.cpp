@@ -203,7 +203,7 @@ int list_read_data(const rt::InList& items) {
   return list_read_kept(items, src, first);
 }
 
-int list_read_counts(std::span<float> counts) {
+int list_read_counts(std::span<float> counts, std::int32_t* more_on) {
   const rt::InList items = rt::InList().add(counts);
   KeepingSource src;
   std::int32_t first = 0;
@@ -211,6 +211,13 @@ int list_read_counts(std::span<float> counts) {
   for (std::size_t i = 0; i < counts.size(); ++i)
     if (counts[i] < 0.0f)
       note_negative_count(static_cast<std::int32_t>(i) + 1, line_of_item(src.records, first, items, i), counts[i]);
+  if (more_on != nullptr) {
+    // The same records read for one count more: it is there only when the
+    // last record holds it.
+    std::vector<float> again(counts.size() + 1, std::numeric_limits<float>::quiet_NaN());
+    const int s = rt::list_read(std::span<const std::string>(src.records), rt::InList().add(std::span<float>(again)));
+    *more_on = s == 0 && std::isfinite(again.back()) ? line_count : 0;
+  }
   return 0;
 }
 

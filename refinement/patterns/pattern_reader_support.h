@@ -99,8 +99,10 @@ int backspace_line();
 // A free-format list over the records of the data file.
 int list_read_data(const rt::InList& items);
 // A free-format list of counts over the records of the data file (as
-// list_read_data); each negative count is noted with its line.
-int list_read_counts(std::span<float> counts);
+// list_read_data); each negative count is noted with its line. When
+// more_on is given it receives the line of the last count when a further
+// number follows that count on its line, 0 otherwise.
+int list_read_counts(std::span<float> counts, std::int32_t* more_on = nullptr);
 // A free-format list from a text only.
 int list_read_text(std::string_view text, const rt::InList& items);
 // Fixed columns from the data file (as many records as the format takes).

@@ -61,9 +61,17 @@ TEST(PatternFilesFree, RangeLineTitlesAndTemperatures) {
   const std::vector<Case> cases = {
       // The third word's text "5" also stands inside "0.5": the title is
       // what follows the third word itself.
-      {"0.5 0.05 5 My sample\n", "My sample", 0.0f, 91},   {"10.00 0.05 100.00 My sample\n", "My sample", 0.0f, 1801},
-      {"First text\n1 0.5 10\n", "First text", 0.0f, 19},  {"T TSAMP 12.5 K\n1 0.5 10\n", "T TSAMP 12.5 K", 12.5f, 19},
-      {"TSAMP warm\n1 0.5 10 \n", "TSAMP warm", 0.0f, 19}, {"1 0.5 10\n", "", 0.0f, 19},
+      {"0.5 0.05 5 My sample\n", "My sample", 0.0f, 91},
+      {"10.00 0.05 100.00 My sample\n", "My sample", 0.0f, 1801},
+      {"First text\n1 0.5 10\n", "First text", 0.0f, 19},
+      {"T TSAMP 12.5 K\n1 0.5 10\n", "T TSAMP 12.5 K", 12.5f, 19},
+      {"TSAMP warm\n1 0.5 10 \n", "TSAMP warm", 0.0f, 19},
+      {"1 0.5 10\n", "", 0.0f, 19},
+      // Titles that begin with a number, a sign or a point; a range line
+      // of commas, and one with a fourth number.
+      {"300 K, NaCl\n-5 C run\n.5 mm slit\n1 0.5 10\n", "300 K, NaCl", 0.0f, 19},
+      {"2023 run 5\n1,0.5,10\n", "2023 run 5", 0.0f, 19},
+      {"20.0000 0.0200 120.0000 5001\n", "5001", 0.0f, 5001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.head);
@@ -95,6 +103,9 @@ TEST(PatternFilesFree, BadInputNamesFileAndLine) {
       {"x_end below x_ini", "t\n10 0.5 1\n" + counts(30), range, 2},
       {"ten points", "t\n1 1 10\n" + counts(30), range, 2},
       {"infinite x_end", "t\n1 0.5 1e39\n" + counts(30), range, 2},
+      // A range line of NaN or infinities is refused, not taken as a title.
+      {"a NaN step", "t\n1 nan 10\n" + counts(30), range, 2},
+      {"an infinite x_ini", "t\n-inf 0.5 10\n" + counts(30), range, 2},
       {"bank count unreadable", "t\n" + bank_no_count + counts(30), range, 2},
       {"count beyond the file", "t\n1 0.000002 1000000\n1 2 3\n",
        " Error in Intensity file, the number of points exceeds the size of the file!", 2},

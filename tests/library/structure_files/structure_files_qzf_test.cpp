@@ -200,9 +200,11 @@ TEST(StructureFilesQzfItems, AtomLoop) {
   al::alloc_atom_site_list(5, list);
   sf::qzf_get_atoms(lines, 1, 6, list);
   // O2's five-value line stops the loop at its line (the atom had been
-  // dropped without a word, the atoms after it read).
-  ASSERT_EQ(list.n_atoms, 1);
+  // dropped without a word, the atoms after it read). The indented O9 is
+  // an atom.
+  ASSERT_EQ(list.n_atoms, 2);
   EXPECT_EQ(list.atoms(1).label.trimmed(), "O1");
+  EXPECT_EQ(list.atoms(2).label.trimmed(), "O9");
   EXPECT_EQ(list.atoms(1).thermal_kind.str(), "aniso");
   EXPECT_EQ(list.atoms(1).aniso_kind.str(), "u_ij");
   EXPECT_FLOAT_EQ(list.atoms(1).aniso[2], 0.02f);
@@ -213,9 +215,9 @@ TEST(StructureFilesQzfItems, AtomLoop) {
   const auto good = make_lines(
       {"ATOM O1 O 0.1 0.2 0.3", "  ATOM O9 O 0 0 0", "ATOM O3 O 0.7 0.8 0.9", "BETA 0.001 0.002 0.003 0 0 0"});
   sf::qzf_get_atoms(good, 1, 3, list);
-  ASSERT_EQ(list.n_atoms, 2);
-  EXPECT_EQ(list.atoms(2).label.trimmed(), "O3");
-  EXPECT_EQ(list.atoms(2).aniso_kind.str(), "beta");
+  ASSERT_EQ(list.n_atoms, 3);
+  EXPECT_EQ(list.atoms(3).label.trimmed(), "O3");
+  EXPECT_EQ(list.atoms(3).aniso_kind.str(), "beta");
   EXPECT_FALSE(sf::structure_files_error);
 }
 
@@ -326,11 +328,12 @@ TEST(StructureFilesQzfItems, PointList) {
   ASSERT_EQ(status, 0);
   sf::init_err_structure_files();
   sf::qzf_get_point_list(lines, 1, 5, points);
-  ASSERT_EQ(points.n_points, 2);
+  ASSERT_EQ(points.n_points, 3);  // the indented O8 too
   // The name is the label the atom reader gives, within 12 characters.
   EXPECT_EQ(points.names(1).str(), rt::ftext(12, read_atom("ATOM Fe1_site_a_long Fe 0.1 0.2 0.3").label.trimmed()));
-  EXPECT_EQ(points.names(2).trimmed(), "O2");
-  EXPECT_FLOAT_EQ(points.x(2)(2), 0.5f);
+  EXPECT_EQ(points.names(2).trimmed(), "O8");
+  EXPECT_EQ(points.names(3).trimmed(), "O2");
+  EXPECT_FLOAT_EQ(points.x(3)(2), 0.5f);
   EXPECT_EQ(points.p(1), 0);
   EXPECT_EQ(points.p(2), 0);
 
@@ -339,7 +342,7 @@ TEST(StructureFilesQzfItems, PointList) {
   sf::qzf_get_point_list(lines, 1, 5, small);
   EXPECT_EQ(small.n_points, 1);
   EXPECT_TRUE(sf::structure_files_error);
-  EXPECT_EQ(message(), "Too many points for the point list (1) at line 5");
+  EXPECT_EQ(message(), "Too many points for the point list (1) at line 4");
 }
 
 // ---------------------------------------------------------------------------
@@ -356,24 +359,27 @@ TEST(StructureFilesQzfPhase, MultiplicitiesOccupanciesAndBetas) {
   sf::Atom_Site_List_Type atoms;
   sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
   ASSERT_FALSE(sf::structure_files_error) << message();
-  EXPECT_EQ(atoms.atoms.size(), 6);  // the indented ATOM line is counted, not read
-  ASSERT_EQ(atoms.n_atoms, 5);
+  // The indented ATOM line is read as every other.
+  EXPECT_EQ(atoms.atoms.size(), 6);
+  ASSERT_EQ(atoms.n_atoms, 6);
+  EXPECT_EQ(atoms.atoms(4).label.trimmed(), "O4");
+  EXPECT_EQ(atoms.atoms(4).site_multiplicity, 2);
   EXPECT_EQ(atoms.atoms(1).site_multiplicity, 1);
   EXPECT_FLOAT_EQ(atoms.atoms(1).occupancy, 0.5f);
   EXPECT_EQ(atoms.atoms(2).site_multiplicity, 2);
   EXPECT_FLOAT_EQ(atoms.atoms(2).occupancy, 1.0f);
   EXPECT_FLOAT_EQ(atoms.atoms(3).occupancy, 0.25f);
   EXPECT_EQ(atoms.atoms(2).b_iso, 0.0f);
-  EXPECT_FLOAT_EQ(atoms.atoms(4).b_iso, 0.7f);
+  EXPECT_FLOAT_EQ(atoms.atoms(5).b_iso, 0.7f);
 
-  const sf::Atom_Site_Type& u = atoms.atoms(4);
+  const sf::Atom_Site_Type& u = atoms.atoms(5);
   EXPECT_EQ(u.aniso_kind.str(), "beta");
   const cm::Tensor6 betas = cm::convert_u_betas({0.01f, 0.02f, 0.03f, 0.001f, 0.002f, 0.003f}, cell);
   for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(u.aniso[static_cast<std::size_t>(k)], betas[static_cast<std::size_t>(k)]);
   // beta_11 = 2 pi^2 a*^2 U_11
   const float astar = cell.rlengths(1);
   EXPECT_NEAR(u.aniso[0], 2.0 * M_PI * M_PI * astar * astar * 0.01, 1e-7);
-  const sf::Atom_Site_Type& b = atoms.atoms(5);
+  const sf::Atom_Site_Type& b = atoms.atoms(6);
   EXPECT_EQ(b.aniso_kind.str(), "beta");
   EXPECT_NEAR(b.aniso[0], 0.25 * astar * astar * 0.8, 1e-7);
 }

@@ -270,8 +270,11 @@ TEST(FourierProgram, EveryColumnOfAReflectionIsANumberOrRefusedAtItsLine) {
       const bool heading = field == 0 && bad != "." && bad != "-.";
       EXPECT_TRUE(contains(r.listing, heading     ? " => Message Error: In the Reflections File..."
                                       : field < 3 ? " => Message Error: A reflection has an index that is no number: "
-                                                  : " => Message Error: The reflection (1,1,0) has a structure factor "
-                                                    "beyond 1e9 or no finite number: "));
+                                      : bad.empty()
+                                          ? " => Message Error: The reflection (1,1,0) is cut short: nothing "
+                                            "in column 6"
+                                          : " => Message Error: The reflection (1,1,0) has a structure factor "
+                                            "beyond 1e9 or no finite number: "));
       EXPECT_TRUE(contains(r.listing, " => File: r.fou, line 7"));
       EXPECT_TRUE(contains(r.listing, "Fourier Program finished in Error"));
       EXPECT_FALSE(fs::exists(r.dir / "x.bin"));
@@ -279,6 +282,45 @@ TEST(FourierProgram, EveryColumnOfAReflectionIsANumberOrRefusedAtItsLine) {
   // Columns written as numbers in any form are read as written.
   const auto r = run_case("written_forms", base_input, {"x"}, before + "  1   1   0   4.   .4E1   45.\n" + after);
   EXPECT_EQ(r.result.status, 0) << r.result.out;
+}
+
+// A line that begins with indices is a reflection: cut short, it is
+// refused at its line (cut to four numbers it had been passed over as a
+// heading and the reflection left out at status 0); 0 0 0 ends the list
+// however short its line; in a layout of four columns a line of four
+// numbers is a whole reflection.
+TEST(FourierProgram, AReflectionLineCutShortIsRefusedAtItsLine) {
+  const std::string head = "One heading\n  1   0   0  10.0   10.0    0.0\n";
+  const std::string after = "  0   0   1   6.0    6.0  180.0\n";
+  struct Case {
+    std::string row, message;
+  };
+  const Case cases[] = {
+      {"  1   1   0   4.0    4.0", "The reflection (1,1,0) is cut short: nothing in column 6"},
+      {"  1   1   0   4.0", "The reflection (1,1,0) is cut short: nothing in column 5"},
+      {"  1   1   0", "The reflection (1,1,0) is cut short: nothing in column 4"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const auto r = run_case("cut_" + std::to_string(++k), base_input, {"x"}, head + c.row + "\n" + after);
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_TRUE(contains(r.listing, " => Message Error: " + c.message));
+    EXPECT_TRUE(contains(r.listing, " => File: r.fou, line 3"));
+    EXPECT_FALSE(fs::exists(r.dir / "x.bin"));
+  }
+  const auto ended = run_case("cut_end", base_input, {"x"}, head + "  0   0   0\n" + after);
+  EXPECT_EQ(ended.result.status, 0) << ended.result.out;
+  EXPECT_TRUE(contains(ended.listing, "Reflections used:        1"));
+  // Headings of one or two numbers, or of numbers that are no indices,
+  // stay headings.
+  const auto headings = run_case("number_headings", base_input, {"x"},
+                                 "2\n300 12.5\n1.5 2.5 3.5\n" + reflections.substr(reflections.find("  1   0   0")));
+  EXPECT_EQ(headings.result.status, 0) << headings.result.out;
+  EXPECT_TRUE(contains(headings.listing, "Reflections used:        5"));
+  const auto four = run_case("four_columns", base_input + "form h k l fobs\n", {"x"}, "  1 0 0 12.5\n  0 1 0 8.0\n");
+  EXPECT_EQ(four.result.status, 0) << four.result.out;
+  EXPECT_TRUE(contains(four.listing, "Reflections used:        2"));
 }
 
 TEST(FourierProgram, ReaderValues) {

@@ -281,6 +281,27 @@ TEST(GofarRun, ALaterSuperCellLineReplacesTheFirst) {
   EXPECT_TRUE(has(prf[0], "\n     0.50000   -0.280147    0.000000   -0.280147\n")) << prf[0].substr(0, 400);
 }
 
+// An ATOM line indented or in any letter case is an atom: it had been left
+// out, and the formula check then stopped the run.
+TEST(GofarRun, IndentedAtomLinesAreRead) {
+  const std::string nacl = read_file(fixture("nacl.qzf"));
+  std::string indented = nacl;
+  indented.replace(indented.find("ATOM Cl1"), 4, "  Atom");
+  std::string prf[2];
+  int k = 0;
+  for (const std::string& text : {nacl, indented}) {
+    const fs::path dir = fresh_dir("indented_" + std::to_string(k));
+    write_file(dir / "nacl.qzf", text);
+    const Child_Run r = run_gofar(dir, "nacl");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(has(r.out, "  => Number density of the compound is  0.044587")) << r.out;
+    prf[k++] = read_file(dir / "nacl.prf");
+    fs::remove_all(dir);
+  }
+  EXPECT_FALSE(prf[0].empty());
+  EXPECT_EQ(prf[1], prf[0]);
+}
+
 TEST(GofarRun, NaclFilesMatchTheGoldens) {
   const fs::path dir = fresh_dir("golden");
   write_file(dir / "nacl.qzf", read_file(fixture("nacl.qzf")));

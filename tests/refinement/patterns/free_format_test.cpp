@@ -85,6 +85,47 @@ TEST_F(PatternsFreeFormat, RangeLineCases) {
   }
 }
 
+// Every heading line a data file may carry: a title that begins with a
+// number, a sign or a point (with fewer than three numbers before its text,
+// or numbers alone) is passed over; a range line is its first three
+// numbers, whatever follows them.
+TEST_F(PatternsFreeFormat, HeadingLines) {
+  struct Case {
+    const char* heading;
+    int npts;
+    float thmin, step, thmax;
+  };
+  const Case cases[] = {
+      {"300 K, NaCl on the two-axis diffractometer\n20.0000 0.0200 120.0000\n", 5001, 20.0f, 0.02f, 120.0f},
+      {"2023 run 5\n10 0.5 12\n", 5, 10.0f, 0.5f, 12.0f},
+      {"3.5 mm capillary\n10 0.5 12\n", 5, 10.0f, 0.5f, 12.0f},
+      {"-5 C run\n10 0.5 12\n", 5, 10.0f, 0.5f, 12.0f},
+      {".5 mm slit\n10 0.5 12\n", 5, 10.0f, 0.5f, 12.0f},
+      {"+20 C, 1,5 h\n10 0.5 12\n", 5, 10.0f, 0.5f, 12.0f},
+      {"4000.0000 abc 8000.0000\n10 0.5 12\n", 5, 10.0f, 0.5f, 12.0f},
+      {"2023\n4000 4\n50/50 mixture 1 2 3\n10 0.5 12\n", 5, 10.0f, 0.5f, 12.0f},
+      {"1 2 / 3 4\n10 0.5 12\n", 5, 10.0f, 0.5f, 12.0f},
+      {"1,,2,3 a value left out\n; 1 2 3\n3*5 repeated\n10 0.5 12\n", 5, 10.0f, 0.5f, 12.0f},
+      {"NaCl\n20.0000 0.0200 120.0000 5001\n", 5001, 20.0f, 0.02f, 120.0f},
+      {"20.0000,0.0200,120.0000,5001 points\n", 5001, 20.0f, 0.02f, 120.0f},
+      {"10 0.5 12 300 K, NaCl\n", 5, 10.0f, 0.5f, 12.0f},
+      // An end that does not fall on a point (as a calculated pattern may
+      // be written): the nearest count.
+      {"5.000 0.0167 100.000\n", 5690, 5.0f, 0.0167f, 100.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.heading);
+    start(1, 6000);
+    data_file(1, "heading", c.heading + values(c.npts, 10));
+    ASSERT_EQ(read(1), std::nullopt) << where();
+    EXPECT_EQ(npts(), c.npts);
+    EXPECT_FLOAT_EQ(thmin(), c.thmin);
+    EXPECT_FLOAT_EQ(step(), c.step);
+    EXPECT_FLOAT_EQ(thmax(), c.thmax);
+    EXPECT_FLOAT_EQ(t::y(c.npts, 1), static_cast<float>(c.npts));
+  }
+}
+
 TEST_F(PatternsFreeFormat, Refusals) {
   const std::string eof = " End of file *.DAT ";
   const std::string bad = " Error on Intensity file, check your instr parameter! ";
@@ -93,7 +134,10 @@ TEST_F(PatternsFreeFormat, Refusals) {
     std::string text;
     std::string stop;
     int line;
+    std::string said = "";  // the start of the window line that says why
   };
+  const std::string counts = "1544 1521 1797 1802 1644\n593 558 436\n";
+  const std::string more = " => The counts after the range line do not match it: ";
   const Case cases[] = {
       {"empty file", "", eof, 0},
       {"comments only", "# one\n! two\n", eof, 2},
@@ -115,19 +159,27 @@ TEST_F(PatternsFreeFormat, Refusals) {
       {"a NaN step", "title\n4000.0000 nan 8000.0000\n1 2\n", bad, 2},
       {"an infinite start", "title\n-inf 4 8000\n1 2\n", bad, 2},
       {"a step of 1e999", "title\n4000 1e999 8000\n1 2\n", bad, 2},
-      {"a word for the step", "title\n4000.0000 abc 8000.0000\n1 2\n", bad, 2},
-      {"a dot for the step", "title\n4000 . 8000\n1 2\n", bad, 2},
-      {"a minus dot for the end", "title\n4000 4 -.\n1 2\n", bad, 2},
-      {"a question mark for the end", "title\n4000 4 ?\n1 2\n", bad, 2},
-      {"the range cut short", "title\n4000.0000 4.0000\n1 2\n", bad, 2},
-      {"the start alone", "title\n4000.0000\n1 2\n", bad, 2},
-      {"the range missing", "title\n1544 1521 1797 1802 1644\n593 558 436\n", bad, 2},
       {"an infinite step", "title\n4000 inf 8000\n1 2\n", bad, 2},
-      // Two numbers for one value: the range runs backwards, or the line
-      // holds four numbers and no text.
+      {"an end beyond the data limit", "title\n1 1 1e20\n1 2\n", bad, 2},
+      // A line of counts where the range line is missing gives a range
+      // whose last count stands among the counts of a line. A range line
+      // cut short, or with a word for one value, is a title: the counts
+      // after it are refused so.
+      {"the range missing", "title\n1544 1521 1797 1802 1644\n593 558 436\n", bad, 2, more},
+      {"the range of low counts missing", "title\n2 1 2 3 1\n4 2 3 1 0\n", bad, 2, more},
+      {"the range of many points missing", "title\n100 2 300 5 6\n" + values(110, 10), bad, 2, more},
+      {"a word for the step", "title\n4000.0000 abc 8000.0000\n" + counts, bad, 3, more},
+      {"a dot for the step", "title\n4000 . 8000\n" + counts, bad, 3, more},
+      {"a minus dot for the end", "title\n4000 4 -.\n" + counts, bad, 3, more},
+      {"a question mark for the end", "title\n4000 4 ?\n" + counts, bad, 3, more},
+      {"the range cut short", "title\n4000.0000 4.0000\n" + counts, bad, 3, more},
+      {"the start alone", "title\n4000.0000\n" + counts, bad, 3, more},
+      {"a count more than the range gives", "1 1 3\n5 6 7 8\n", bad, 1, more},
+      // Two numbers for one value: the range runs backwards, or its end is
+      // the fourth number and the counts are fewer than it gives.
       {"two numbers for the start", "title\n4000 4000 4 8000\n1 2\n", bad, 2},
       {"two numbers for the step", "title\n4000 4 4 8000\n1 2\n", bad, 2},
-      {"two numbers for the end", "title\n4000 4 8000 8000\n1 2\n", bad, 2},
+      {"two numbers for the end", "title\n4000 4 8000 8000\n1 2\n", bad, 3},
       {"zero step", "1 0 4\n1 2\n", bad, 1},
       {"range backwards", "10 1 4\n1 2\n", bad, 1},
       {"bank count not a number", "BANK 1 x\n", "", 1},
@@ -145,6 +197,11 @@ TEST_F(PatternsFreeFormat, Refusals) {
     EXPECT_NE(where().find("line:" + std::string(8 - std::to_string(c.line).size(), ' ') + std::to_string(c.line)),
               std::string::npos)
         << where();
+    if (!c.said.empty()) {
+      bool said = false;
+      for (const std::string& w : captured().window) said = said || w.rfind(c.said, 0) == 0;
+      EXPECT_TRUE(said) << c.said;
+    }
   }
 }
 
