@@ -542,7 +542,9 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
     } else if (code == "HAL") {
       get_so_from_hall(d.crystal_system, d.centre_code, d.lattice_number, d.count, d.rot(), d.tra(), d.lattice_symbol,
                        d.centre_origin, d.generators, buffer);
-      if (symm_error && unknown_symbol) {
+      // A Hall symbol read to its end whose operators form no group keeps
+      // the closure's message.
+      if (symm_error && unknown_symbol && rt::trim(symm_error_message) != rt::trim(detail::no_closure_message)) {
         // What the Hall reading stopped at is said when the text has the
         // form of a Hall symbol (a blank after its lattice letter).
         const std::string why(rt::trim(symm_error_message));
