@@ -379,7 +379,9 @@ TEST(CrystallographicSymmetrySpacegroup, HallSymbolWithRepeatedTermsOrTranslatio
   cs::Spg_Type g;
   cs::set_spacegroup("P 2 -2z", g, std::nullopt, std::nullopt, "HAL");
   EXPECT_EQ(g.centre_code, 2);
-  for (const char* text : {"F 2 2 2a", "P 3d", "P 1a", "P 4 4a", "I 2 2 2c"}) {
+  // A threefold does not keep the A centring; "-P 4v": the screw and its
+  // image through the origin differ by (0, 1/2, 0).
+  for (const char* text : {"F 2 2 2a", "P 3d", "P 1a", "P 4 4a", "I 2 2 2c", "A 3", "-P 4v"}) {
     SCOPED_TRACE(text);
     cs::set_spacegroup(text, g, std::nullopt, std::nullopt, "HAL");
     EXPECT_TRUE(cs::symm_error);
