@@ -295,11 +295,14 @@ void get_centring_vectors(int32_t& n, rt::View1<Vec3f> list);
 // Closes the g reduced generators in rotations(1 .. g), translations(1 .. g)
 // into the list of representative operators of the lattice (code 1 .. 8 for
 // P A B C I R F Z; Z compares against the current lattice): the identity,
-// the generators, their powers, then products of listed operators. On
-// success writes the list (at most 24 operators, translations reduced to
-// [0, 1) in 24ths) into positions 1 .. n; on failure sets the error state
-// (" Dimension of Table exceeded (I)" or "(II)", or arrays too small for
-// the list) and leaves the arrays and n as they were.
+// the generators (a repeated one once), their powers, then products of
+// listed operators, each rotation once. On success writes the list (at
+// most 24 operators, translations reduced to [0, 1) in 24ths) into
+// positions 1 .. n; on failure sets the error state (" Dimension of Table
+// exceeded (I)" or "(II)"; translations that do not close on the lattice:
+// a rotation listed with a translation that differs by no lattice
+// translation, or a generator that does not keep the lattice; or arrays
+// too small for the list) and leaves the arrays and n as they were.
 void close_reduced_generators(int32_t g, rt::View1<Mat3i> rotations, rt::View1<Vec3f> translations,
                               int32_t lattice_code, int32_t& n);
 

@@ -188,8 +188,6 @@ bool is(const std::array<int32_t, 3>& x, int32_t a, int32_t b, int32_t c) {
   return x[0] == a && x[1] == b && x[2] == c;
 }
 
-bool pair_is_null_or_half(int32_t u, int32_t v) { return (u == half && v == half) || (u == 0 && v == 0); }
-
 // The current lattice's centring vectors in units, for the unconventional
 // lattice Z.
 struct ZVectors {
@@ -207,44 +205,89 @@ ZVectors current_z_vectors() {
   return z;
 }
 
-// Equivalence test of the product step: x (in units, reduced) is a
-// centring translation of the lattice.
-bool lattice_accepts(int32_t code, const std::array<int32_t, 3>& x, const ZVectors& z) {
+bool same_rotation(const Seitz& a, const Seitz& b) { return a.r == b.r; }
+
+// d (in units, reduced into the cell) is a translation of the lattice: the
+// null vector or one of its centring vectors.
+bool lattice_vector(int32_t code, const std::array<int32_t, 3>& d, const ZVectors& z) {
+  if (is(d, 0, 0, 0)) return true;
+  constexpr int32_t third = units / 3, two_thirds = 2 * units / 3;
   switch (code) {
-    case code_a: return pair_is_null_or_half(x[1], x[2]);
-    case code_b: return pair_is_null_or_half(x[0], x[2]);
-    case code_c: return pair_is_null_or_half(x[0], x[1]);
-    case code_i: return is(x, half, half, half) || is(x, 0, 0, 0);
-    case code_r: {
-      constexpr int32_t third = units / 3, two_thirds = 2 * units / 3;
-      return is(x, two_thirds, third, third) || is(x, third, two_thirds, two_thirds) || is(x, 0, 0, 0);
-    }
-    case code_f:
-      return pair_is_null_or_half(x[1], x[2]) || pair_is_null_or_half(x[0], x[2]) || pair_is_null_or_half(x[0], x[1]);
+    case code_a: return is(d, 0, half, half);
+    case code_b: return is(d, half, 0, half);
+    case code_c: return is(d, half, half, 0);
+    case code_i: return is(d, half, half, half);
+    case code_r: return is(d, two_thirds, third, third) || is(d, third, two_thirds, two_thirds);
+    case code_f: return is(d, 0, half, half) || is(d, half, 0, half) || is(d, half, half, 0);
     case code_z:
-      if (is(x, 0, 0, 0)) return true;
       for (int k = 0; k < z.count; ++k)
-        if (x == z.v[k]) return true;
+        if (d == z.v[k]) return true;
       return false;
     default: return false;
   }
 }
 
-bool same_rotation(const Seitz& a, const Seitz& b) { return a.r == b.r; }
-bool same_matrix(const Seitz& a, const Seitz& b) { return a.r == b.r && a.t == b.t; }
+// How an operator stands to the listed ones. A group holds each rotation
+// once up to the translations of its lattice: an operator with a listed
+// rotation whose translation differs from the listed one by anything else
+// makes a pure translation that the lattice does not have, and the
+// operators then close into no group of that lattice.
+enum class Standing { is_new, listed, no_closure };
 
-// P equals T_k, or has its rotation with a translation that the lattice
-// makes equivalent (through the sum or the difference of the two).
-bool equivalent(int32_t code, const Seitz& p, const Seitz& tk, const ZVectors& z) {
-  if (same_matrix(p, tk)) return true;
-  if (!same_rotation(p, tk)) return false;
-  std::array<int32_t, 3> s{}, d{};
-  for (int i = 0; i < 3; ++i) {
-    s[i] = reduce(tk.t[i] + p.t[i]);
-    d[i] = reduce(p.t[i] - tk.t[i]);
+Standing standing(int32_t code, const Seitz& p, const std::array<Seitz, max_reduced_operators>& table, int count,
+                  const ZVectors& z) {
+  for (int m = 0; m < count; ++m) {
+    if (!same_rotation(p, table[static_cast<std::size_t>(m)])) continue;
+    std::array<int32_t, 3> d{};
+    for (int i = 0; i < 3; ++i) d[i] = reduce(p.t[i] - table[static_cast<std::size_t>(m)].t[i]);
+    return lattice_vector(code, d, z) ? Standing::listed : Standing::no_closure;
   }
-  return lattice_accepts(code, s, z) || lattice_accepts(code, d, z);
+  return Standing::is_new;
 }
+
+// The centring vectors of the lattice besides the null vector, in units.
+ZVectors centring_of(int32_t code, const ZVectors& z) {
+  constexpr int32_t third = units / 3, two_thirds = 2 * units / 3;
+  ZVectors c;
+  auto put = [&c](int32_t x, int32_t y, int32_t w) { c.v[static_cast<std::size_t>(c.count++)] = {x, y, w}; };
+  switch (code) {
+    case code_a: put(0, half, half); break;
+    case code_b: put(half, 0, half); break;
+    case code_c: put(half, half, 0); break;
+    case code_i: put(half, half, half); break;
+    case code_r:
+      put(two_thirds, third, third);
+      put(third, two_thirds, two_thirds);
+      break;
+    case code_f:
+      put(0, half, half);
+      put(half, 0, half);
+      put(half, half, 0);
+      break;
+    case code_z: return z;
+    default: break;
+  }
+  return c;
+}
+
+// The rotation takes the lattice into itself (each centring vector to one
+// of the lattice's): a threefold rotation of an A lattice does not, and
+// conjugating the centring by it makes translations the lattice lacks.
+bool keeps_lattice(int32_t code, const Seitz& s, const ZVectors& z) {
+  const ZVectors c = centring_of(code, z);
+  for (int k = 0; k < c.count; ++k) {
+    std::array<int32_t, 3> image{};
+    for (int i = 0; i < 3; ++i) {
+      int64_t v = 0;
+      for (int j = 0; j < 3; ++j) v += int64_t{s.r[i][j]} * c.v[static_cast<std::size_t>(k)][j];
+      image[i] = static_cast<int32_t>(((v % units) + units) % units);
+    }
+    if (!lattice_vector(code, image, z)) return false;
+  }
+  return true;
+}
+
+void no_closure() { rt::set_error(symm_error, symm_error_message, detail::no_closure_message); }
 
 }  // namespace
 
@@ -257,12 +300,21 @@ void close_reduced_generators(int32_t g, rt::View1<Mat3i> rotations, rt::View1<V
     rt::set_error(symm_error, symm_error_message, " Dimension of Table exceeded (I)");
     return;
   }
-  for (int i = 1; i <= g; ++i) table[count++] = from_operator(rotations(i), translations(i));
   const ZVectors z = lattice_code == code_z ? current_z_vectors() : ZVectors{};
+  // A generator repeated (also up to a lattice translation, "P 2 2 2 2")
+  // is listed once.
+  for (int i = 1; i <= g; ++i) {
+    const Seitz gen = from_operator(rotations(i), translations(i));
+    if (!keeps_lattice(lattice_code, gen, z)) return no_closure();
+    const Standing s = standing(lattice_code, gen, table, count, z);
+    if (s == Standing::no_closure) return no_closure();
+    if (s == Standing::is_new) table[static_cast<std::size_t>(count++)] = gen;
+  }
+  const int generators = count - 1;
 
   // Powers of the generators.
-  for (int w = 1; w <= g; ++w) {
-    const Seitz gen = table[w];
+  for (int w = 1; w <= generators; ++w) {
+    const Seitz gen = table[static_cast<std::size_t>(w)];
     const int order = power_order(rotation_of(gen));
     Seitz p = Seitz::identity();
     for (int k = 1; k <= order - 1; ++k) {
@@ -274,9 +326,9 @@ void close_reduced_generators(int32_t g, rt::View1<Mat3i> rotations, rt::View1<V
       p = next;
       // A power already listed, also up to a centring translation (a
       // generator set may hold the power itself with another translation).
-      bool present = false;
-      for (int m = 0; m < count && !present; ++m) present = equivalent(lattice_code, p, table[m], z);
-      if (present) continue;
+      const Standing s = standing(lattice_code, p, table, count, z);
+      if (s == Standing::no_closure) return no_closure();
+      if (s == Standing::listed) continue;
       std::array<int32_t, 3> t = p.t;
       if (centring_reduction(lattice_code, t) && power_dropped(lattice_code, t)) continue;
       if (count == max_reduced_operators) {
@@ -284,14 +336,14 @@ void close_reduced_generators(int32_t g, rt::View1<Mat3i> rotations, rt::View1<V
         return;
       }
       p.t = t;
-      table[count++] = p;
+      table[static_cast<std::size_t>(count++)] = p;
     }
   }
 
   // Products T_i T_j (i <= j) of listed operators, pass after pass, until
   // nothing is added; then one pass over all ordered pairs makes sure the
   // list is closed, and any product it adds starts the passes again.
-  bool added = g > 0;
+  bool added = generators > 0;
   bool all_pairs = false;
   while (added) {
     added = false;
@@ -299,19 +351,19 @@ void close_reduced_generators(int32_t g, rt::View1<Mat3i> rotations, rt::View1<V
     for (int i = 0; i < start; ++i) {
       for (int j = all_pairs ? 0 : i; j < start; ++j) {
         Seitz p;
-        if (!product(table[i], table[j], p)) {
+        if (!product(table[static_cast<std::size_t>(i)], table[static_cast<std::size_t>(j)], p)) {
           rt::set_error(symm_error, symm_error_message, " Dimension of Table exceeded (II)");
           return;
         }
         centring_reduction(lattice_code, p.t);
-        bool present = false;
-        for (int m = 0; m < count && !present; ++m) present = equivalent(lattice_code, p, table[m], z);
-        if (present) continue;
+        const Standing s = standing(lattice_code, p, table, count, z);
+        if (s == Standing::no_closure) return no_closure();
+        if (s == Standing::listed) continue;
         if (count == max_reduced_operators) {
           rt::set_error(symm_error, symm_error_message, " Dimension of Table exceeded (II)");
           return;
         }
-        table[count++] = p;
+        table[static_cast<std::size_t>(count++)] = p;
         added = true;
       }
     }
@@ -323,8 +375,96 @@ void close_reduced_generators(int32_t g, rt::View1<Mat3i> rotations, rt::View1<V
     rt::set_error(symm_error, symm_error_message, " Operator arrays too small for the closed list");
     return;
   }
-  for (int k = 1; k <= count; ++k) to_operator(table[k - 1], rotations(k), translations(k));
+  for (int k = 1; k <= count; ++k) to_operator(table[static_cast<std::size_t>(k - 1)], rotations(k), translations(k));
   n = count;
 }
+
+namespace detail {
+
+void separate_inversion(rt::View1<Mat3i> rotations, rt::View1<Vec3f> translations, int32_t lattice_code, int32_t& n,
+                        int32_t& centre_code, Vec3f& centre_origin) {
+  const Mat3i inversion = Mat3i::rows(-1, 0, 0, 0, -1, 0, 0, 0, -1);
+  auto negated = [](const Mat3i& m) {
+    Mat3i r;
+    for (int k = 0; k < 9; ++k) r.m[k] = -m.m[k];
+    return r;
+  };
+  const int32_t closed = n;
+  const ZVectors z = lattice_code == code_z ? current_z_vectors() : ZVectors{};
+  int inv = 0;
+  for (int k = 1; k <= closed && inv == 0; ++k)
+    if (rotations(k) == inversion) inv = k;
+  if (inv == 0) {
+    // The inversion through the centre c takes (R | t) to (R | 2c - R 2c
+    // - t), which must be the operator itself: 2t = (1 - R) 2c up to the
+    // lattice ("-P 4v" does not close: its fourfold screw and the screw's
+    // image through the origin differ by (0, 1/2, 0)).
+    if (centre_code == 1) return;
+    std::array<int32_t, 3> c2{};
+    for (int i = 0; i < 3; ++i) c2[i] = centre_code == 0 ? reduce(to_units(2.0f * centre_origin(i + 1))) : 0;
+    for (int k = 1; k <= closed; ++k) {
+      const Seitz s = from_operator(rotations(k), translations(k));
+      std::array<int32_t, 3> d{};
+      for (int i = 0; i < 3; ++i) {
+        int64_t v = 2 * int64_t{s.t[i]} - c2[i];
+        for (int j = 0; j < 3; ++j) v += int64_t{s.r[i][j]} * c2[j];
+        d[i] = static_cast<int32_t>(((v % units) + units) % units);
+      }
+      if (!lattice_vector(lattice_code, d, z)) return no_closure();
+    }
+    return;
+  }
+  n = closed / 2;
+  bool transversal = true;
+  for (int k = 1; k <= n && transversal; ++k)
+    for (int j = 1; j < k && transversal; ++j)
+      if (rotations(j) == negated(rotations(k))) transversal = false;
+  if (!transversal) {
+    std::array<Mat3i, max_reduced_operators> r_first{}, r_second{};
+    std::array<Vec3f, max_reduced_operators> t_first{}, t_second{};
+    int nf = 0, ns = 0;
+    for (int k = 1; k <= closed; ++k) {
+      bool partnered = false;
+      for (int j = 0; j < nf && !partnered; ++j) partnered = r_first[j] == negated(rotations(k));
+      if (partnered) {
+        r_second[ns] = rotations(k);
+        t_second[ns++] = translations(k);
+      } else {
+        r_first[nf] = rotations(k);
+        t_first[nf++] = translations(k);
+      }
+    }
+    for (int k = 0; k < nf; ++k) {
+      rotations(k + 1) = r_first[k];
+      translations(k + 1) = t_first[k];
+    }
+    for (int k = 0; k < ns; ++k) {
+      rotations(nf + k + 1) = r_second[k];
+      translations(nf + k + 1) = t_second[k];
+    }
+    for (int k = 1; k <= closed; ++k)
+      if (rotations(k) == inversion) inv = k;
+  }
+  std::array<int32_t, 3> t{};
+  for (int i = 0; i < 3; ++i) t[i] = reduce(to_units(translations(inv)(i + 1)));
+  if (centre_code == 1) {
+    if (is(t, 0, 0, 0)) {
+      centre_code = 2;
+    } else {
+      centre_code = 0;
+      for (int k = 1; k <= 3; ++k) centre_origin(k) = 0.5f * translations(inv)(k);
+    }
+    return;
+  }
+  // The group's own inversion, through twice its centre: the one found
+  // differs from it by a lattice translation, or there is a translation
+  // the lattice lacks.
+  std::array<int32_t, 3> d{};
+  for (int i = 0; i < 3; ++i)
+    d[i] = reduce(t[i] - (centre_code == 0 ? reduce(to_units(2.0f * centre_origin(i + 1))) : 0));
+  if (!lattice_vector(lattice_code, d, z)) no_closure();
+}
+
+}  // namespace detail
 
 }  // namespace klvr_crystallographic_symmetry

@@ -267,53 +267,8 @@ void get_so_from_gener(int32_t& crystal_system, int32_t& centre_code, int32_t& l
   if (symm_error) return;
   n = closed;
 
-  // An inversion inside the closed list: its first half must represent the
-  // cosets of the inversion, so an operator whose inversion partner's
-  // rotation is already among the first ones moves behind them.
-  int inv = 0;
-  for (int k = 1; k <= closed && inv == 0; ++k)
-    if (rotations(k) == inversion) inv = k;
-  if (inv > 0) {
-    n = closed / 2;
-    bool transversal = true;
-    for (int k = 1; k <= n && transversal; ++k)
-      for (int j = 1; j < k && transversal; ++j)
-        if (rotations(j) == negated(rotations(k))) transversal = false;
-    if (!transversal) {
-      std::array<Mat3i, max_reduced_operators> r_first{}, r_second{};
-      std::array<Vec3f, max_reduced_operators> t_first{}, t_second{};
-      int nf = 0, ns = 0;
-      for (int k = 1; k <= closed; ++k) {
-        bool partnered = false;
-        for (int j = 0; j < nf && !partnered; ++j) partnered = r_first[j] == negated(rotations(k));
-        if (partnered) {
-          r_second[ns] = rotations(k);
-          t_second[ns++] = translations(k);
-        } else {
-          r_first[nf] = rotations(k);
-          t_first[nf++] = translations(k);
-        }
-      }
-      for (int k = 0; k < nf; ++k) {
-        rotations(k + 1) = r_first[k];
-        translations(k + 1) = t_first[k];
-      }
-      for (int k = 0; k < ns; ++k) {
-        rotations(nf + k + 1) = r_second[k];
-        translations(nf + k + 1) = t_second[k];
-      }
-      for (int k = 1; k <= closed; ++k)
-        if (rotations(k) == inversion) inv = k;
-    }
-    if (centre_code == 1) {
-      if (is_zero(in_units(translations(inv)))) {
-        centre_code = 2;
-      } else {
-        centre_code = 0;
-        for (int k = 1; k <= 3; ++k) centre_origin(k) = 0.5f * translations(inv)(k);
-      }
-    }
-  }
+  detail::separate_inversion(rotations, translations, lattice_number, n, centre_code, centre_origin);
+  if (symm_error) return;
 
   std::string system_letter(1, ' ');
   get_crystal_system_r_op(n, rt::View1<const Mat3i>(rotations.p, n, rotations.stride), crystal_system, system_letter);

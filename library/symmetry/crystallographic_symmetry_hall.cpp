@@ -14,6 +14,7 @@
 
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
+#include "library/symmetry/crystallographic_symmetry_internal.h"
 
 namespace klvr_crystallographic_symmetry {
 
@@ -378,6 +379,10 @@ void get_so_from_hall(int32_t& crystal_system, int32_t& centre_code, int32_t& la
   }
   int32_t count = 0;
   close_reduced_generators(g, rotations, translations, lattice_number, count);
+  if (symm_error) return;
+  // Improper terms may make the inversion ("P 2 -2z"): it is then the
+  // centre's, and the list keeps one operator of each pair it links.
+  detail::separate_inversion(rotations, translations, lattice_number, count, centre_code, centre_origin);
   if (symm_error) return;
   n = count;
 

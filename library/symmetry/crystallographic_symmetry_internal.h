@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "library/math/math_general.h"
 #include "library/symmetry/crystallographic_symmetry.h"
@@ -45,5 +46,22 @@ inline int32_t in_24ths(float t) {
   if (std::fabs(t) > 1.0e6f) t -= std::floor(t);
   return static_cast<int32_t>(std::lround(static_cast<float>(translation_units) * t));
 }
+
+// The closure's refusal of operators whose translations make a pure
+// translation the lattice does not have.
+inline constexpr std::string_view no_closure_message =
+    " Translations that do not close on the lattice: the symmetry operators form no group";
+
+// After the closure of n operators of the lattice (code 1 .. 8): an
+// inversion among them is the group's centre. The first half of the list
+// is then made a set of representatives of the cosets of the inversion (an
+// operator whose inversion partner is already among the first ones moves
+// behind them) and n becomes that half; a group found acentric takes the
+// centre code and origin of that inversion, a centric one must hold its
+// own inversion there, up to a lattice translation, or the operators form
+// no group (error state set, no_closure_message). No inversion: nothing
+// changes.
+void separate_inversion(rt::View1<Mat3i> rotations, rt::View1<Vec3f> translations, int32_t lattice_code, int32_t& n,
+                        int32_t& centre_code, Vec3f& centre_origin);
 
 }  // namespace klvr_crystallographic_symmetry::detail

@@ -107,6 +107,29 @@ int entry_by_compact_hm(std::string_view buffer) {
   return 0;
 }
 
+// True when the text (upper case) is the table's symbol with some of its
+// blanks left out ("I -43D", "P 32 1", "P 43 2" for "P 4 3 2"): its
+// characters are the symbol's, and each of its blanks (or runs of blanks)
+// stands where the symbol has one.
+bool blanks_left_out(std::string_view text, std::string_view symbol) {
+  const std::string adjusted = rt::adjustl(text);
+  const std::string_view t = rt::trim(adjusted);
+  const std::string_view s = rt::trim(symbol);
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == ' ') {
+      if (j >= s.size() || s[j] != ' ') return false;
+      while (i + 1 < t.size() && t[i + 1] == ' ') ++i;
+      ++j;
+      continue;
+    }
+    while (j < s.size() && s[j] == ' ') ++j;
+    if (j >= s.size() || s[j] != t[i]) return false;
+    ++j;
+  }
+  return j == s.size();
+}
+
 // True when the text is a Hall symbol of the grammar, every character
 // read; the error state is left clear.
 bool reads_as_hall(std::string_view buffer) {
@@ -453,17 +476,18 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
       if (!hm_entry) {
         entry = entry_by_hall(buffer);
         code = (entry > 0 || !gen_list.has_value()) ? "HAL" : "GEN";
-        // A symbol written without the table's blanks ("Pm-3m", "P42/mnm")
-        // is the table's symbol it spells; it had gone to the Hall decoder,
-        // which passed over what it could not read and built another group
-        // (Pm-3m as -3m, of 6 operators). A text that is a Hall symbol, every
-        // character read, stays one: a Hall symbol separates its lattice
-        // letter and its terms by blanks, so a symbol without blanks is
-        // never one, and a text with blanks that reads as a Hall symbol
+        // A symbol written without some or all of the table's blanks
+        // ("Pm-3m", "P42/mnm", "I -43d") is the table's symbol it spells;
+        // it had gone to the Hall decoder, which built another group (Pm-3m
+        // as -3m, of 6 operators; I -43d as I -4 with a screw, of 8). That
+        // it also reads as a Hall symbol does not matter: files carry the
+        // table's notation, and no table Hall symbol is such a spelling.
+        // Another text that reads as a Hall symbol, every character read,
+        // stays one: a text with a blank where the table's symbol has none
         // means what Hall's notation says ("P 4 2" is P 4 2 2, not P 42).
         if (entry == 0 && code == "HAL") {
           const int row = entry_by_compact_hm(buffer);
-          if (row > 0 && !reads_as_hall(buffer)) {
+          if (row > 0 && (blanks_left_out(buffer, tab::spgr_info(row).hm.view()) || !reads_as_hall(buffer))) {
             entry = row;
             spelled(row);
             hm_entry = true;
@@ -518,7 +542,9 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
     } else if (code == "HAL") {
       get_so_from_hall(d.crystal_system, d.centre_code, d.lattice_number, d.count, d.rot(), d.tra(), d.lattice_symbol,
                        d.centre_origin, d.generators, buffer);
-      if (symm_error && unknown_symbol) {
+      // A Hall symbol read to its end whose operators form no group keeps
+      // the closure's message.
+      if (symm_error && unknown_symbol && rt::trim(symm_error_message) != rt::trim(detail::no_closure_message)) {
         // What the Hall reading stopped at is said when the text has the
         // form of a Hall symbol (a blank after its lattice letter).
         const std::string why(rt::trim(symm_error_message));

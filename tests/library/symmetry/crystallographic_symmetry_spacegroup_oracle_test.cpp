@@ -7,47 +7,23 @@
 // system are compared with gemmi and spglib.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "library/symmetry/crystallographic_symmetry.h"
 #include "library/tables/symmetry_tables.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/support/oracle.h"
 
 namespace {
 
 namespace cs = klvr_crystallographic_symmetry;
 namespace tab = klvr_symmetry_tables;
-
-std::string num(float v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%.7f", static_cast<double>(v));
-  return b;
-}
-
-// One block of the checker's input; "kind" is hall (key: the Hall symbol
-// whose group is expected) or number (key: the expected group type).
-std::string describe(const std::string& id, const std::string& kind, const std::string& key, const cs::Spg_Type& g) {
-  std::string s = "G " + id + " " + kind + " " + key + "\n";
-  s += "M " + std::to_string(g.multiplicity) + " " + std::to_string(g.centre_code) + " " + num(g.centre_origin(1)) +
-       " " + num(g.centre_origin(2)) + " " + num(g.centre_origin(3)) + " " + std::to_string(g.centring_count) + "\n";
-  for (int k = 0; k < g.centring_count; ++k) {
-    const auto& v = g.centring_vectors[static_cast<std::size_t>(k)];
-    s += "C " + num(v(1)) + " " + num(v(2)) + " " + num(v(3)) + "\n";
-  }
-  s += "L " + g.laue_class.str() + "|" + g.point_group.str() + "|" + g.crystal_system.str() + "\n";
-  for (int k = 0; k < g.multiplicity && k < cs::max_operators; ++k) {
-    const auto& op = g.operators[static_cast<std::size_t>(k)];
-    s += "O";
-    for (int i = 1; i <= 3; ++i)
-      for (int j = 1; j <= 3; ++j) s += " " + std::to_string(op.rotation(i, j));
-    for (int i = 1; i <= 3; ++i) s += " " + num(op.translation(i));
-    s += "\n";
-  }
-  s += "E\n";
-  return s;
-}
 
 struct Batch {
   std::string input;
@@ -63,19 +39,13 @@ void add(Batch& run, const std::string& id, const std::string& kind, const std::
     run.failures.push_back(id + " [" + std::string(symbol) + "]: " + std::string(rt::trim(cs::symm_error_message)));
     return;
   }
-  run.input += describe(id, kind, key, g);
+  run.input += klvr_symmetry_test::oracle_block(id, kind, key, g);
   run.blocks += 1;
 }
 
 void check(const Batch& run) {
   for (const auto& f : run.failures) ADD_FAILURE() << "construction failed: " << f;
-  const auto r = klvr_test::run_python("tests/library/symmetry/oracles/symmetry_spacegroup_check.py", {}, run.input);
-  ASSERT_EQ(r.status, 0) << r.err;
-  const auto lines = klvr_test::split_lines(r.out);
-  ASSERT_FALSE(lines.empty());
-  for (const auto& l : lines)
-    if (l.rfind("MISMATCH", 0) == 0) ADD_FAILURE() << l;
-  EXPECT_EQ(lines.back(), "CHECKED " + std::to_string(run.blocks));
+  klvr_symmetry_test::expect_spacegroup_checker_agrees(run.input, run.blocks);
 }
 
 TEST(CrystallographicSymmetrySpacegroupOracle, EveryNumberByItsTableRowAndByTabulatedGenerators) {
@@ -198,6 +168,124 @@ TEST(CrystallographicSymmetrySpacegroupOracle, TableSymbolsWithAndWithoutBlanksH
     EXPECT_TRUE(cs::symm_error);
     EXPECT_EQ(std::string(rt::trim(rt::adjustl(cs::symm_error_message))), message);
   }
+}
+
+// A table symbol with some of its blanks left out had been read as a Hall
+// symbol where it reads as one: I -43d as I -4 with a screw (8 operators of
+// 48), P 43 2 as P 43 2 2 (8 of 24), 25 of these forms in all.
+TEST(CrystallographicSymmetrySpacegroupOracle, EveryStandardSymbolWithEachSubsetOfItsBlanks) {
+  Batch run;
+  int i = 0;
+  for (const auto& [text, key] : klvr_symmetry_test::standard_symbol_forms()) {
+    std::string typed = text;
+    for (std::size_t k = 1; k < typed.size(); ++k)
+      if (typed[k] >= 'A' && typed[k] <= 'Z') typed[k] = static_cast<char>(typed[k] - 'A' + 'a');
+    add(run, "form" + std::to_string(++i), "name", key, text);
+    add(run, "typedform" + std::to_string(i), "name", key, typed);
+  }
+  check(run);
+}
+
+// Hall symbols of the grammar beyond the table, 1,000 drawn from a fixed
+// sequence and those that had given operator lists that were no group: each
+// is gemmi's group, or refused; what is built is a group, each operator
+// once. The drawn ones are table symbols with a term repeated, a term or an
+// origin shift added, or a translation letter added to a term, and symbols
+// of random terms.
+TEST(CrystallographicSymmetrySpacegroupOracle, GeneratedHallSymbolsAreGemmisGroupOrRefused) {
+  tab::set_spgr_info();
+  std::vector<std::string> symbols = {"P 2 2 2 2", "C 4 2 2", "P 3* 3*", "F 2 2 2a", "-P 2y 2y", "P 3d",
+                                      "-P 2 -2z",  "P 2 -2z", "P 1a",    "I 2 2 2c", "P 4 4a",   "-P 4v"};
+  const std::size_t given = symbols.size();
+  uint32_t state = 12345u;
+  auto draw = [&state](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  const std::string letters = "abcnuvwd";
+  // A term of random order, axis and translation; the fourth term names its
+  // axis (no reading of the notation gives it a default). The axes primed
+  // after a first term other than a threefold or a sixfold along z are
+  // read differently by the readings of the notation, and are left out.
+  auto random_term = [&](int t) {
+    std::string term;
+    if (draw(4) == 0) term += '-';
+    const char order = "12346"[t == 0 ? 1 + draw(4) : draw(5)];
+    term += order;
+    std::string axes;
+    if (order == '2') axes = "xyz";
+    if (order == '3') axes = "xyz*";
+    if (order == '4' || order == '6') axes = "xyz";
+    char axis = ' ';
+    if (!axes.empty() && (t == 3 || draw(2) == 0)) axis = axes[draw(static_cast<uint32_t>(axes.size()))];
+    if (axis != ' ') term += axis;
+    const bool along_xyz = axis == ' ' ? t == 0 : (axis == 'x' || axis == 'y' || axis == 'z');
+    const int n = order == '6' ? 6 : order - '0';
+    if (n >= 3 && along_xyz && draw(3) == 0) term += static_cast<char>('1' + draw(static_cast<uint32_t>(n - 1)));
+    if (order == '1' || draw(3) == 0) term += letters[draw(8)];
+    return term;
+  };
+  auto split = [](const std::string& hall, std::string& head, std::vector<std::string>& terms, std::string& shift) {
+    const std::size_t open = hall.find('(');
+    shift = open == std::string::npos ? "" : hall.substr(open);
+    std::istringstream words(open == std::string::npos ? hall : hall.substr(0, open));
+    words >> head;
+    terms.clear();
+    for (std::string w; words >> w;) terms.push_back(w);
+  };
+  while (symbols.size() < given + 1000) {
+    std::string s;
+    const uint32_t kind = draw(5);
+    if (kind < 4) {
+      std::string head, shift;
+      std::vector<std::string> terms;
+      split(std::string(tab::spgr_info(1 + static_cast<int>(draw(tab::num_spgr_info))).hall.trimmed()), head, terms,
+            shift);
+      const std::size_t at = draw(static_cast<uint32_t>(terms.size()));
+      if (kind == 0) terms.insert(terms.begin() + static_cast<long>(at) + 1, terms[at]);
+      if (kind == 1 && terms.size() < 4) terms.push_back(random_term(3));
+      if (kind == 2) terms[at] += letters[draw(8)];
+      if (kind == 3 && shift.empty())
+        shift = "(" + std::to_string(draw(3)) + " " + std::to_string(draw(3)) + " " + std::to_string(draw(5)) + ")";
+      s = head;
+      for (const std::string& t : terms) s += " " + t;
+      if (!shift.empty()) s += " " + shift;
+    } else {
+      s = draw(3) == 0 ? "-" : "";
+      s += "PABCIRF"[draw(7)];
+      const int terms = 1 + static_cast<int>(draw(3));
+      for (int t = 0; t < terms; ++t) s += " " + random_term(t);
+    }
+    if (s.size() > 20) continue;
+    symbols.push_back(s);
+  }
+  std::string records;
+  int built = 0;
+  for (const std::string& s : symbols) {
+    cs::Spg_Type g;
+    cs::set_spacegroup(s, g, std::nullopt, std::nullopt, "HAL");
+    if (cs::symm_error) {
+      records += s + "\trefused\t" + std::string(rt::trim(cs::symm_error_message)) + "\n";
+      continue;
+    }
+    ++built;
+    records += s + "\tops\t";
+    for (int k = 0; k < g.multiplicity && k < cs::max_operators; ++k) {
+      const cs::Symop_Type& op = g.operators[static_cast<std::size_t>(k)];
+      if (k) records += ";";
+      for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) records += std::to_string(op.rotation(i, j)) + " ";
+      for (int i = 1; i <= 3; ++i) {
+        long u = std::lround(24.0f * op.translation(i)) % 24;
+        records += std::to_string(u < 0 ? u + 24 : u) + (i < 3 ? " " : "");
+      }
+    }
+    records += "\n";
+  }
+  const auto r = klvr_test::run_python("tests/library/symmetry/oracles/symmetry_hall_generated.py", {}, records);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find("MISMATCH"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("checked " + std::to_string(symbols.size()) + " built " + std::to_string(built) + " "), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -331,4 +331,78 @@ TEST(CrystallographicSymmetrySpacegroup, LeadingBlanksDoNotCutTheSymbolTheDecode
   EXPECT_EQ(symbols(padded), symbols(plain));
 }
 
+// A table symbol with some of its blanks left out is the table's group,
+// also where the text reads as a Hall symbol of a smaller one (I -43d as
+// I -4 with a screw of 8 operators, P 43 2 as P 43 2 2).
+TEST(CrystallographicSymmetrySpacegroup, TableSymbolWithSomeBlanksLeftOutIsTheTablesGroup) {
+  struct Case {
+    const char* text;
+    int number;
+    int multiplicity;
+  };
+  const Case cases[] = {{"I -43d", 220, 48}, {"P -42c", 112, 8},  {"F -43c", 219, 96}, {"P 6cc", 184, 12},
+                        {"P -3c1", 165, 12}, {"P 32 1", 150, 6},  {"P 43 2", 207, 24}, {"P 42 2", 89, 8},
+                        {"P 21/c", 14, 4},   {"P  21/c", 14, 4},  {"Pm-3m", 221, 48}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    cs::Spg_Type g;
+    cs::set_spacegroup(c.text, g);
+    ASSERT_FALSE(cs::symm_error) << cs::symm_error_message;
+    EXPECT_EQ(g.number, c.number);
+    EXPECT_EQ(g.multiplicity, c.multiplicity);
+  }
+  // A blank where the table's symbol has none keeps the Hall reading ("P 4
+  // 2" is P 4 2 2, not P 42), and the Hall mode reads the Hall symbol.
+  cs::Spg_Type g;
+  cs::set_spacegroup("P 4 2", g);
+  EXPECT_EQ(g.number, 89);
+  cs::set_spacegroup("P 43 2", g, std::nullopt, std::nullopt, "HAL");
+  EXPECT_EQ(g.multiplicity, 8);
+}
+
+// The closure lists each operator once, however often a term repeats, and
+// refuses translations that make a pure translation the lattice lacks.
+TEST(CrystallographicSymmetrySpacegroup, HallSymbolWithRepeatedTermsOrTranslationsThatDoNotClose) {
+  const std::pair<const char*, int> groups[] = {{"P 2 2 2 2", 4}, {"C 4 2 2", 16}, {"P 3* 3*", 3},
+                                                {"-P 2y 2y", 4},  {"-P 2 -2z", 4}, {"P 2 -2z", 4}};
+  for (const auto& [text, multiplicity] : groups) {
+    SCOPED_TRACE(text);
+    cs::Spg_Type g;
+    cs::set_spacegroup(text, g, std::nullopt, std::nullopt, "HAL");
+    ASSERT_FALSE(cs::symm_error) << cs::symm_error_message;
+    EXPECT_EQ(g.multiplicity, multiplicity);
+    std::set<std::string> distinct;
+    for (int k = 0; k < g.multiplicity; ++k) distinct.insert(g.operator_symbols[static_cast<std::size_t>(k)].str());
+    EXPECT_EQ(static_cast<int>(distinct.size()), g.multiplicity);
+  }
+  // The inversion made by the terms is the group's centre.
+  cs::Spg_Type g;
+  cs::set_spacegroup("P 2 -2z", g, std::nullopt, std::nullopt, "HAL");
+  EXPECT_EQ(g.centre_code, 2);
+  // A threefold does not keep the A centring; "-P 4v": the screw and its
+  // image through the origin differ by (0, 1/2, 0).
+  for (const char* text : {"F 2 2 2a", "P 3d", "P 1a", "P 4 4a", "I 2 2 2c", "A 3", "-P 4v"}) {
+    SCOPED_TRACE(text);
+    cs::set_spacegroup(text, g, std::nullopt, std::nullopt, "HAL");
+    EXPECT_TRUE(cs::symm_error);
+    EXPECT_EQ(std::string(rt::trim(cs::symm_error_message)),
+              " Translations that do not close on the lattice: the symmetry operators form no group");
+  }
+  // The same in the automatic mode, and for generators: a screw that does
+  // not close, and an inversion made by the generators that is not the
+  // one given.
+  cs::set_spacegroup("P 3d", g);
+  EXPECT_TRUE(cs::symm_error);
+  const std::vector<std::string> screw = {"-y,x-y,z+1/4"};
+  cs::set_spacegroup(" ", g, rt::View1<const std::string>(screw.data(), 1), 1, "GEN");
+  EXPECT_TRUE(cs::symm_error);
+  const std::vector<std::string> centres = {"x,y,-z", "-x,y,z", "x,-y,z", "-x,-y,-z+1/2"};
+  cs::set_spacegroup(" ", g, rt::View1<const std::string>(centres.data(), 4), 4, "GEN");
+  EXPECT_TRUE(cs::symm_error);
+  cs::set_spacegroup(" ", g, rt::View1<const std::string>(centres.data(), 3), 3, "GEN");
+  EXPECT_FALSE(cs::symm_error);
+  EXPECT_EQ(g.multiplicity, 8);
+  EXPECT_EQ(g.centre_code, 2);
+}
+
 }  // namespace

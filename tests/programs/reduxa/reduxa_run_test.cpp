@@ -635,4 +635,26 @@ TEST(ReduxaRunOutputs, FlippingRatioValue) {
   EXPECT_NE(i.find("  1.00000   2   0   0.9400   0.9400  0  0"), std::string::npos) << i;
 }
 
+// The group symbol: a table symbol with some of its blanks left out is the
+// table's group (I -43d had been built as a Hall symbol of 8 operators), a
+// repeated Hall term adds no operator, translations that do not close are
+// refused.
+TEST(ReduxaRunSymbols, BlanksLeftOutRepeatedTermsAndTranslationsThatDoNotClose) {
+  const std::string hkl = code4(1, 0, 1, 1, 50, 5, 12) + code4(2, 0, 2, 2, 60, 6, 24) + code4(3, 0, 0, 4, 5, 1, 14) +
+                          code4(4, 2, 0, 0, 70, 7, 10);
+  const std::pair<const char*, const char*> built[] = {{"I -43d", " =>   General multiplicity:  48"},
+                                                       {"P 2 2 2 2", " =>   General multiplicity:   4"}};
+  for (const auto& [symbol, line] : built) {
+    SCOPED_TRACE(symbol);
+    RunResult a = run("symbol", {{"t.red", red(std::string("HKL_T 4\nSPGR ") + symbol + "\n")}, {"t.hkl", hkl}});
+    ASSERT_EQ(a.r.status, 0) << a.r.out;
+    EXPECT_NE(a.file("t.out").find(line), std::string::npos) << a.file("t.out");
+  }
+  RunResult b = run("open", {{"t.red", red("HKL_T 4\nSPGR P 3d\n")}, {"t.hkl", hkl}});
+  EXPECT_NE(b.r.status, 0);
+  EXPECT_NE(b.r.out.find(" => The space group \"P 3d\" cannot be built:  Translations that do not close on the lattice"),
+            std::string::npos)
+      << b.r.out;
+}
+
 }  // namespace

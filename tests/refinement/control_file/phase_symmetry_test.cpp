@@ -21,6 +21,7 @@
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
 #include "tests/refinement/control_file/control_file_test_support.h"
+#include "tests/library/symmetry/symmetry_test_support.h"
 #include "tests/refinement/control_file/phase_test_support.h"
 #include "tests/support/oracle.h"
 
@@ -496,6 +497,32 @@ TEST_F(ControlFilePhaseSymmetry, RefusalsNameTheirLine) {
       EXPECT_EQ(last_message(), rt::trim(at_line(line(c.bad_line))));
     }
   }
+}
+
+// Every standard symbol with all, none and each subset of its blanks is the
+// table's group (I -43d had been read as a Hall symbol of 8 operators); a
+// Hall symbol with a repeated term adds no operator, one whose
+// translations do not close is refused at its line.
+TEST_F(ControlFilePhaseSymmetry, StandardSymbolsWithEachSubsetOfTheirBlanksAndHallSymbolsThatDoNotClose) {
+  std::string input;
+  int blocks = 0;
+  for (const auto& [text, key] : klvr_symmetry_test::standard_symbol_forms()) {
+    fresh_state();
+    if (read(0, 0, text + "\n") != 0) {
+      ADD_FAILURE() << text << ": " << last_message();
+      continue;
+    }
+    input += klvr_symmetry_test::oracle_block("pcr" + std::to_string(++blocks), "name", key, phase_space_groups(1));
+  }
+  klvr_symmetry_test::expect_spacegroup_checker_agrees(input, blocks);
+
+  fresh_state();
+  ASSERT_EQ(read(0, 0, "HALL C 4 2 2\n"), 0) << last_message();
+  EXPECT_EQ(phase_space_groups(1).multiplicity, 16);
+  fresh_state();
+  EXPECT_NE(read(0, 0, "HALL P 3d\n"), 0);
+  EXPECT_EQ(message(0), " Wrong space group symbol 'P 3d' of phase  1");
+  EXPECT_EQ(last_message(), rt::trim(at_line(line("HALL P 3d"))));
 }
 
 }  // namespace
