@@ -179,10 +179,17 @@ std::vector<Term_Case> tof_rows(int npr) {
            field_case(gam, gam_codes, {0}, "Gam-2_ph1_pat1", 0.5, 0.8),
            field_case(gam, gam_codes, {1}, "Gam-1_ph1_pat1", 3.0, 4.0),
            field_case(gam, gam_codes, {2}, "Gam-0_ph1_pat1", 0.2, 1.5),
+           field_case(gam, gam_codes, {3}, "LStr_ph1_pat1", 0.5, 1.0),
        })
     rows.push_back(c);
   if (npr != 10) rows.push_back(interleaved_case(zero, 2, "Dtt2_pat1", -2.0, -1.0, 0.001));
-  if (npr != 7) rows.push_back(interleaved_case(absorption, 0, "TOF_Abs1_ph1_pat1", 0.05, 0.1));
+  // The absorption and the extinction of the shapes with exponentials.
+  if (npr != 7) {
+    rows.push_back(interleaved_case(absorption, 0, "TOF_Abs1_ph1_pat1", 0.05, 0.1));
+    rows.push_back(field_case("  4500.0       0.0000   0.3000   0.0000   0.0000   0.0000       0",
+                              "     0.00000     0.00     0.00     0.00     0.00     0.00", {1}, "ExtTOF_ph1_pat1", 2.0,
+                              3.0));
+  }
   // The rise and decay constants on the alph0/beta0/alph1/beta1 line.
   const auto constants = [&](const std::string& values, const std::vector<std::string>& names,
                              const std::vector<double>& starts) {
@@ -193,6 +200,14 @@ std::vector<Term_Case> tof_rows(int npr) {
     for (std::size_t k = 0; k < names.size(); ++k)
       rows.push_back(field_case(values, codes, {k + 2}, names[k], v[k + 2], starts[k]));
   };
+  {
+    // The preferred orientation (Nor 0, axis 001) beside the shape's constants.
+    const std::string line = npr == 10   ? "    0.000000    0.000000    4.000000   25.000000    1.000000    5.000000"
+                             : npr == 13 ? "    0.000000    0.000000    2.000000   30.000000    1.000000   50.000000"
+                                         : "    0.000000    0.000000    0.000000    0.030000    0.200000    0.005000";
+    rows.push_back(field_case(line, "        0.00        0.00        0.00        0.00        0.00        0.00", {0},
+                              "Or1_ph1_pat1", 0.2, 0.3));
+  }
   if (npr == 9)
     constants("    0.000000    0.000000    0.000000    0.030000    0.200000    0.005000",
               {"Alpha0_ph1_pat1", "Beta0_ph1_pat1", "Alpha1_ph1_pat1", "Beta1_ph1_pat1"}, {0.03, 0.04, 0.25, 0.007});
@@ -283,6 +298,8 @@ std::vector<Term_Case> ed_rows(int npr) {
            unnamed(field_case(widths, width_codes, {1}, "V", 0.001, 0.0015)),
            unnamed(field_case(widths, width_codes, {2}, "W", 0.02, 0.025)),
            field_case(widths, width_codes, {5}, "G-Size_ph1_pat1", 0.003, 0.006),
+           field_case("  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000",
+                      "     0.00     0.00     0.00     0.00     0.00     0.00", {0}, "Or1_ph1_pat1", 0.2, 0.3),
        })
     rows.push_back(c);
   if (npr == 5) rows.push_back(field_case(scale, scale_codes, {1}, "Shape1_ph1_pat1", 0.2, 0.3));
@@ -351,6 +368,8 @@ std::vector<Term_Case> cw_rows(int npr) {
            field_case(widths, width_codes, {5}, "G-Size_ph1_pat1", 0.002, 0.004),
            field_case("  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000",
                       "     0.00     0.00     0.00     0.00     0.00     0.00", {2}, "Asym1_ph1_pat1", 0.0, 0.03),
+           field_case("  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000",
+                      "     0.00     0.00     0.00     0.00     0.00     0.00", {0}, "Or1_ph1_pat1", 0.2, 0.3),
        })
     rows.push_back(c);
   if (npr == 5 || npr == 12) rows.push_back(field_case(scale, scale_codes, {1}, "EtaPV_ph1_pat1", 0.5, 0.6));
