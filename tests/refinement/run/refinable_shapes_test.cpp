@@ -73,6 +73,28 @@ std::vector<Term_Case> shared_rows(const Shared_Lines& l, double scale, double b
           term_runs::atom_case(l.atom, 4, "Occ_" + atom + "_ph1", occ, 1.2 * occ)};
 }
 
+// The row of coordinate x of the atom of `atom` (its two lines) on the
+// crystal taken as triclinic (P -1), where x is free.
+Term_Case coordinate_row(const std::string& atom, double truth, double start, const std::string& occupancy = "") {
+  const std::string label = atom.substr(0, atom.find(' '));
+  Term_Case c = term_runs::atom_case(atom, 0, "X_" + label + "_ph1", truth, start);
+  c.edits.push_back(
+      {"F m -3 m                 <--Space group symbol", "P -1                     <--Space group symbol"});
+  // A weak atom's x given the occupancy `occupancy` (so that its esd is
+  // fine enough for the differences over two esds).
+  if (!occupancy.empty()) {
+    std::string& to = c.edits.front().second;
+    const std::size_t at = to.find("@V") + 2;
+    std::istringstream in(to.substr(at));
+    std::string y, z, b, occ;
+    in >> y >> z >> b >> occ;
+    to.replace(to.find(occ, at), occ.size(), occupancy);
+  }
+  // (Coordinates in single precision: steps of some of their digits.)
+  c.least_step = 1e-5;
+  return c;
+}
+
 // The general-shift rows of the cubic class (ModS 114: D2, then the two
 // D4) and the shift of a condition row (ModS -2, l = 2n), at the truths
 // given; each from 1.5 times its truth (the row from twice; farther, a
@@ -231,6 +253,14 @@ std::vector<Term_Case> tof_rows(int npr) {
     rows.push_back(field_case(cross, cross_codes, {3}, "Xcross_pat1", 0.6, 0.63));
     rows.push_back(field_case(cross, cross_codes, {4}, "Wcross_pat1", 8.0, 9.0));
   }
+  // The coordinate with code 7 alone: with the exponential shapes a free x
+  // of the crystal taken as triclinic ends some esds from the minimum of
+  // the differences, left open.
+  if (npr == 7)
+    rows.push_back(
+        coordinate_row("F1     F       0.25000  0.25000  0.25000  0.70000   0.04167   0   0   0    0\n"
+                       "                  0.00     0.00     0.00     0.00      0.00\n",
+                       0.25, 0.252, "1.00000"));
   for (const Term_Case& c : shift_rows(0.005, 0.0001, 0.01)) rows.push_back(c);
   return rows;
 }
@@ -306,6 +336,10 @@ std::vector<Term_Case> ed_rows(int npr) {
   // The Lorentzian widths of the shapes that have one.
   if (npr != 0) rows.push_back(unnamed(field_case(widths, width_codes, {3}, "X", 0.004, 0.006)));
   if (npr == 7) rows.push_back(unnamed(field_case(widths, width_codes, {4}, "Y", 0.002, 0.004)));
+  rows.push_back(
+      coordinate_row("F1     F       0.25000  0.25000  0.25000  0.70000   0.04167   0   0   0    0\n"
+                     "                  0.00     0.00     0.00     0.00      0.00\n",
+                     0.25, 0.252));
   for (const Term_Case& c : shift_rows(0.004, 0.0004, 0.01)) rows.push_back(c);
   return rows;
 }
@@ -382,6 +416,10 @@ std::vector<Term_Case> cw_rows(int npr) {
     rows.push_back(interleaved_case(axial, 0, "SL_asym_ph1_pat1", 0.03, 0.035));
     rows.push_back(interleaved_case(axial, 1, "DL_asym_ph1_pat1", 0.02, 0.025));
   }
+  rows.push_back(
+      coordinate_row("Cl1    CL      0.50000  0.50000  0.50000  0.80000   0.02083   0   0   0    0  \n"
+                     "                  0.00     0.00     0.00     0.00      0.00\n",
+                     0.49, 0.492));
   for (const Term_Case& c : shift_rows(0.004, 0.0004, 1.0)) rows.push_back(c);
   return rows;
 }
