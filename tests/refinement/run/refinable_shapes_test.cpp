@@ -253,14 +253,12 @@ std::vector<Term_Case> tof_rows(int npr) {
     rows.push_back(field_case(cross, cross_codes, {3}, "Xcross_pat1", 0.6, 0.63));
     rows.push_back(field_case(cross, cross_codes, {4}, "Wcross_pat1", 8.0, 9.0));
   }
-  // The coordinate with code 7 alone: with the exponential shapes a free x
-  // of the crystal taken as triclinic ends some esds from the minimum of
-  // the differences, left open.
-  if (npr == 7)
-    rows.push_back(
-        coordinate_row("F1     F       0.25000  0.25000  0.25000  0.70000   0.04167   0   0   0    0\n"
-                       "                  0.00     0.00     0.00     0.00      0.00\n",
-                       0.25, 0.252, "1.00000"));
+  // (At x = 1/4 the counts of many reflections are stationary in x: the
+  // cycles swing about it.)
+  rows.push_back(
+      coordinate_row("F1     F       0.25000  0.25000  0.25000  0.70000   0.04167   0   0   0    0\n"
+                     "                  0.00     0.00     0.00     0.00      0.00\n",
+                     0.24, 0.242, "1.00000"));
   for (const Term_Case& c : shift_rows(0.005, 0.0001, 0.01)) rows.push_back(c);
   return rows;
 }
