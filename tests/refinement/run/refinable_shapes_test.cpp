@@ -95,6 +95,17 @@ Term_Case coordinate_row(const std::string& atom, double truth, double start, co
   return c;
 }
 
+// The row with the model number that ends its values line (the strain
+// model of the scale line, the size model of the widths line) set to
+// `model`.
+Term_Case with_model(Term_Case c, int model) {
+  std::string& to = c.edits.front().second;
+  const std::size_t end = to.find('\n'), last = to.rfind(' ', end) + 1;
+  to.replace(last, end - last, std::to_string(model));
+  c.name += " model " + std::to_string(model);
+  return c;
+}
+
 // The general-shift rows of the cubic class (ModS 114: D2, then the two
 // D4) and the shift of a condition row (ModS -2, l = 2n), at the truths
 // given; each from 1.5 times its truth (the row from twice; farther, a
@@ -205,6 +216,12 @@ std::vector<Term_Case> tof_rows(int npr) {
        })
     rows.push_back(c);
   if (npr != 10) rows.push_back(interleaved_case(zero, 2, "Dtt2_pat1", -2.0, -1.0, 0.001));
+  // A strain model (1, one parameter) and an isotropic size model (-10).
+  rows.push_back(with_model(
+      field_case("  4500.0       0.0000   0.3000   0.0000   0.0000   0.0000       0",
+                 "     0.00000     0.00     0.00     0.00     0.00     0.00", {3}, "Strain1_ph1_pat1", 4.0, 5.0),
+      1));
+  rows.push_back(with_model(field_case(sig, sig_codes, {6}, "Z0_ph1_pat1", 0.5, 1.0), -10));
   // The absorption and the extinction of the shapes with exponentials.
   if (npr != 7) {
     rows.push_back(interleaved_case(absorption, 0, "TOF_Abs1_ph1_pat1", 0.05, 0.1));
@@ -330,6 +347,10 @@ std::vector<Term_Case> ed_rows(int npr) {
                       "     0.00     0.00     0.00     0.00     0.00     0.00", {0}, "Or1_ph1_pat1", 0.2, 0.3),
        })
     rows.push_back(c);
+  // A strain model (1, one parameter) with the shapes of a pseudo-Voigt, an
+  // isotropic size model (-10) with code 7.
+  if (npr != 0) rows.push_back(with_model(field_case(scale, scale_codes, {3}, "Strain1_ph1_pat1", 4.0, 5.0), 1));
+  if (npr == 7) rows.push_back(with_model(field_case(widths, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02), -10));
   if (npr == 5) rows.push_back(field_case(scale, scale_codes, {1}, "Shape1_ph1_pat1", 0.2, 0.3));
   // The Lorentzian widths of the shapes that have one.
   if (npr != 0) rows.push_back(unnamed(field_case(widths, width_codes, {3}, "X", 0.004, 0.006)));
@@ -404,6 +425,10 @@ std::vector<Term_Case> cw_rows(int npr) {
                       "     0.00     0.00     0.00     0.00     0.00     0.00", {0}, "Or1_ph1_pat1", 0.2, 0.3),
        })
     rows.push_back(c);
+  // A strain model (1, one parameter) with the shapes of a pseudo-Voigt, an
+  // isotropic size model (-10) with code 7.
+  if (npr >= 5) rows.push_back(with_model(field_case(scale, scale_codes, {3}, "Strain1_ph1_pat1", 4.0, 5.0), 1));
+  if (npr == 7) rows.push_back(with_model(field_case(widths, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02), -10));
   if (npr == 5 || npr == 12) rows.push_back(field_case(scale, scale_codes, {1}, "EtaPV_ph1_pat1", 0.5, 0.6));
   if (npr == 7) {
     rows.push_back(field_case(widths, width_codes, {3}, "X-tan_ph1_pat1", 0.01, 0.02));
