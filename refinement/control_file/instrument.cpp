@@ -6,6 +6,7 @@
 #include <string>
 
 #include "library/math/math_general.h"
+#include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -82,6 +83,16 @@ void read_pattern_instrument_lines(int d) {
   fix_test(d, "dtt2", cod(3, d));
 
   if (uni == 1 || uni == 2) {
+    // The bank angle is never refined: a code given to it would be counted
+    // among the refined parameters and then refine nothing.
+    if (c9 != 0.0f) {
+      reader_error_at_line(100,
+                           " The bank angle 2ThetaBank of pattern" + rt::fmt("(i3)", d) +
+                               " is never refined: its code must be 0, not " +
+                               std::string(rt::trim(rt::adjustl(rt::fmt("(g13.6)", c9)))),
+                           klvr_string_utilities::findfmt_line_count);
+      return;
+    }
     pb.dtt1_total(d) = val(2, d) + pb.dtt1_i(d);
     pb.dtt2_total(d) = val(3, d) + pb.dtt2_i(d);
     if (res == 1 || res == 5 || res == 6) val(9, d) = pb.twothetabank_i(d);

@@ -108,7 +108,7 @@ template <class R, class V>
 void tch_rule_walk(R& r, const V* v, int c, bool asym_on, bool size_off) {
   r.slots(3, 5, v[tch_g_half]);
   r.slots(18, 32, v[tch_strain]);
-  r.slot(34, v[tch_g]);
+  r.slot(34, v[tch_g_half]);
   r.slots(43, 45, v[tch_g_half]);
   r.slot(15, v[tch_l_t]);
   r.slot(16, v[tch_l]);

@@ -83,6 +83,7 @@ void profile_sum_ed(int& i, int p, float x) {
     r.slots(43, 45, wf);
     for (int gl = 1; gl <= 3; ++gl) r.global(gl, pf);
     r.slots(38, 40, pf);
+    if (shift_terms_flag(phase)) r.slots(64, 84, pf);
     r.slots(95, 97, pf);
     r.slots(6, 11, pf);
     const int nvk = std::min(std::abs(phase_control.nvk(phase)), limits::n_eq);

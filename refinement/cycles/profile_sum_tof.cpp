@@ -104,6 +104,8 @@ void profile_sum_tof(int& i, int p, float x) {
   const float zero = pattern_parameters.value(1, p);
   const float d2_total_p = d2_total(p), d2_zero_p = d2_zero(p);
   const float tof_2theta = pattern_parameters.value(9, p);
+  const auto refined = [n_refined](int k) { return k > 0 && k <= n_refined; };
+  const bool cross_over_refined = refined(pattern_parameters.number(7, p)) || refined(pattern_parameters.number(8, p));
   Lorentzian_Width_Refined& lorentzian_width_refined = Lorentzian_Width_Refined::at_point(p, n_refined);
   for (int k = (first == 0 ? 1 : first); first != 0 && k <= last; ++k) {
     const int phase = phase_of(irefs(k, p));
@@ -211,7 +213,17 @@ void profile_sum_tof(int& i, int p, float x) {
       r.slot(62, la);
       r.slot(61, lb);
       r.slot(63, lb);
-      for (int g = 4; g <= 8; ++g) r.global(g, pt);
+      for (int g = 4; g <= 6; ++g) r.global(g, pt);
+      // Xcross and Wcross: the derivative of the peak by the blend n of
+      // the two branches (their rows hold dn by each), through its
+      // position, alpha and beta.
+      if (cross_over_refined) {
+        const Tof_Cross_Over_Branches bn = tof_cross_over_branches(phase, p, d);
+        const float by_n = -pt * (bn.tof_e - bn.tof_t) - la * alpha * alpha * (bn.alpha_e - bn.alpha_t) -
+                           lb * beta * beta * (bn.beta_e - bn.beta_t);
+        r.global(7, by_n);
+        r.global(8, by_n);
+      }
     }
     for (int g = 1; g <= 3; ++g) r.global(g, pt);
     r.slots(38, 40, pt);

@@ -16,6 +16,18 @@ namespace tessaro {
 void stop_on_unsound_constants(int npr, int phase, const rt::Vec3<std::int32_t>& hkl, float position, float alpha,
                                float beta);
 
+// The two branches of the thermal/epithermal law (profile 10) at d of
+// the phase in pattern p, each with the resolution file's values: the
+// epithermal and thermal positions zero + dtt1 d and ztherm + dtt1t d -
+// dtt2t / d, and the reciprocals of alpha and beta on each branch
+// (alph0 + alph1 d, alph0t - alph1t / d; the same for beta). A reflection's
+// position is n tof_e + (1 - n) tof_t, its alpha 1 / (n alpha_e + (1 - n)
+// alpha_t), beta alike.
+struct Tof_Cross_Over_Branches {
+  float tof_e = 0.0f, tof_t = 0.0f, alpha_e = 0.0f, alpha_t = 0.0f, beta_e = 0.0f, beta_t = 0.0f;
+};
+Tof_Cross_Over_Branches tof_cross_over_branches(int phase, int p, float d);
+
 // Position (time of flight), Gaussian variance, Lorentzian width, total
 // FWHM and eta, rise and decay constants, squared structure factor and
 // derivative row of reflection i of time-of-flight pattern p. The flags

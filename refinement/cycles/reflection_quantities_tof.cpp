@@ -71,6 +71,20 @@ void stop_on_unsound_constants(int npr, int phase, const rt::Vec3<std::int32_t>&
                    1);
 }
 
+Tof_Cross_Over_Branches tof_cross_over_branches(int phase, int p, float d) {
+  const auto& rt_ = resolution_tables;
+  const auto& pb = pattern_blocks;
+  const auto value = [&](int slot) { return phase_pattern_parameters.value(phase, slot, p); };
+  Tof_Cross_Over_Branches b;
+  b.tof_e = pattern_parameters.value(1, p) + pb.zero_i(p) + pb.dtt1_total(p) * d;
+  b.tof_t = pattern_parameters.value(4, p) + pb.zerot_i(p) + pb.dtt1t_total(p) * d - pb.dtt2t_total(p) / d;
+  b.alpha_e = value(14) + rt_.alpha0_i(p) + (value(36) + rt_.alpha1_i(p)) * d;
+  b.alpha_t = value(60) + rt_.alpha0t_i(p) - (value(62) + rt_.alpha1t_i(p)) / d;
+  b.beta_e = value(35) + rt_.beta0_i(p) + (value(37) + rt_.beta1_i(p)) * d;
+  b.beta_t = value(61) + rt_.beta0t_i(p) - (value(63) + rt_.beta1t_i(p)) / d;
+  return b;
+}
+
 void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz_negative) {
   Reflection_Start r;
   if (!start_reflection(i, p, {}, r)) return;
@@ -105,27 +119,23 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   const float alpha1 = alfbe ? row.value(36) + rt_.alpha1_i(p) : 0.0f;
   const float beta0 = alfbe ? row.value(35) + rt_.beta0_i(p) : 0.0f;
   const float beta1 = alfbe ? row.value(37) + rt_.beta1_i(p) : 0.0f;
-  const float alph0t = alfbe ? row.value(60) + rt_.alpha0t_i(p) : 0.0f;
-  const float beta0t = alfbe ? row.value(61) + rt_.beta0t_i(p) : 0.0f;
-  const float alph1t = alfbe ? row.value(62) + rt_.alpha1t_i(p) : 0.0f;
-  const float beta1t = alfbe ? row.value(63) + rt_.beta1t_i(p) : 0.0f;
-  const float zero = pattern_parameters.value(1, p) + pb.zero_i(p);
-  const float ztherm = pattern_parameters.value(4, p) + pb.zerot_i(p);
   const float xcross = pattern_parameters.value(7, p) + pb.xcross_i(p);
   const float wcross = pattern_parameters.value(8, p) + pb.wcross_i(p);
 
-  float alpha = 0.0f, beta = 0.0f, n = 0.0f, e_term = 0.0f;
-  float tof_e = 0.0f, tof_t = 0.0f;
+  float alpha = 0.0f, beta = 0.0f, n = 0.0f, dn_du = 0.0f;
+  Tof_Cross_Over_Branches branches{};
   switch (npr) {
     case 10: {
+      // The hkl-dependent shift moves the peak as it does when the
+      // reflections are generated.
       const double u = static_cast<double>(wcross) * (xcross - 1.0 / d);
       n = static_cast<float>(0.5 * klvr_tof_profiles::derfcc(u));
-      tof_e = zero + dtt1 * d;
-      tof_t = ztherm + dtt1t * d - dtt2t / d;
-      refs_at(i, 2, p) = r.dpos + n * tof_e + (1.0f - n) * tof_t;
-      alpha = 1.0f / ((alph0t - alph1t / d) * (1.0f - n) + (alpha0 + alpha1 * d) * n);
-      beta = 1.0f / ((beta0t - beta1t / d) * (1.0f - n) + (beta0 + beta1 * d) * n);
-      e_term = static_cast<float>((tof_e - tof_t) * 0.5 * klvr_tof_profiles::derfccp(u));
+      dn_du = static_cast<float>(0.5 * klvr_tof_profiles::derfccp(u));
+      branches = tof_cross_over_branches(phase, p, d);
+      const Tof_Cross_Over_Branches& b = branches;
+      refs_at(i, 2, p) = shift + r.dpos + n * b.tof_e + (1.0f - n) * b.tof_t;
+      alpha = 1.0f / (b.alpha_t * (1.0f - n) + b.alpha_e * n);
+      beta = 1.0f / (b.beta_t * (1.0f - n) + b.beta_e * n);
       break;
     }
     case 9:
@@ -186,15 +196,19 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
   const float d3 = d * d_2, d4 = d_2 * d_2;
   float pc = 0.0f;
   switch (npr) {
-    case 10:
+    case 10: {
       row.global(1, -cp * n);
       row.global(2, -cp * n * d);
       row.global(4, -cp * (1.0f - n));
       row.global(5, -cp * (1.0f - n) * d);
       row.global(6, cp * (1.0f - n) / d);
-      row.global(7, -wcross * cp * e_term);
-      // The position moves with Wcross through the argument W (Xcross - 1/d).
-      row.global(8, -(xcross - 1.0f / d) * cp * e_term);
+      // Xcross and Wcross move the blend n of the two branches, through the
+      // argument W (Xcross - 1/d): the position, alpha and beta all follow
+      // it, so their rows hold c dn/dXcross and c dn/dWcross, and the point
+      // sum takes the derivative of the peak by n.
+      row.global(7, cp * dn_du * wcross);
+      row.global(8, cp * dn_du * (xcross - 1.0f / d));
+      const float e_term = (branches.tof_e - branches.tof_t) * dn_du;
       pc = 0.5f * cp * d3 * (n * dtt1 + (dtt2t / d_2 + dtt1t) * (1.0f - n) + wcross * e_term / d_2);
       row.slot(14, -alpha * alpha * n * cp);
       row.slot(35, -beta * beta * n * cp);
@@ -207,6 +221,7 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
       row.slot(62, alpha * alpha * (1.0f - n) * cp / d);
       row.slot(63, beta * beta * (1.0f - n) * cp / d);
       break;
+    }
     case 9:
     case 13:
       row.global(1, -cp);
@@ -238,14 +253,17 @@ void reflection_quantities_tof(int i, int p, bool& gauss_negative, bool& lorentz
 
   const float scale = row.value(1);
   if (scale != 0.0f) row.slot(1, cp / scale);
+  // The position factor of code 7 is taken along the position itself,
+  // that of the exponential shapes along the time difference: every term
+  // that moves the position (the special reflection's shift and the
+  // hkl-dependent shifts, as Zero and Dtt1) takes the factor of its code.
+  const float position_factor = npr == 7 ? cp : -cp;
   if (r.special) {
     row.slot(r.code, cp);
     row.slot(r.code + 1, cp);
-    // The position factor of code 7 is taken along the position itself,
-    // that of the exponential shapes along the time difference.
-    row.slot(r.code + 2, npr == 7 ? cp : -cp);
+    row.slot(r.code + 2, position_factor);
   }
-  add_peak_shift_rows(row, cp, shift_buffer.data());
+  add_peak_shift_rows(row, position_factor, shift_buffer.data());
   row.slot(3, cp * d4);
   row.slot(4, cp * d_2);
   row.slot(5, cp);

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/files.h"
@@ -458,6 +459,26 @@ TEST(RunBadInput, CodesAndSizesBeyondTheModel) {
                      {" =>  Unknown profile function Npr (0 to 13):" + left_trimmed(npr) + ". Phase:   1", check_line(codes),
                       " =>  Program interrupted"},
                      "", listing_and_summary});
+  // A code after the bank angle of a time-of-flight or energy-dispersive
+  // pattern: the angle is never refined (the run had counted it among the
+  // refined parameters and refined nothing).
+  const std::pair<std::string, std::string> banks[] = {{"caf2_n_tof", "145.000"}, {"caf2_x_ed", "10.000"}};
+  for (const auto& [fixture, angle] : banks) {
+    std::string job = klvr_test::read_file(
+        klvr_test::source_path("tests/refinement/cycles/data/whole_profile_codes/" + fixture + ".pcr"));
+    job.replace(job.find(fixture + ".dat"), fixture.size() + 4, "nacl.dat");
+    job.replace(job.find("       0    !Number"), 19, "       1    !Number");
+    const std::size_t zero = line_starting(job, "!    Zero    Code") + 1;
+    ASSERT_GT(zero, 1u);
+    cases.push_back({"bank_angle_code_" + fixture,
+                     edit_line(job, zero, angle + "    0.00   0", angle + "   11.00   0"),
+                     dat,
+                     {"nacl"},
+                     "",
+                     {" =>  The bank angle 2ThetaBank of pattern  1 is never refined: its code must be 0, not 11.0000",
+                      check_line(zero), " =>  Program interrupted"},
+                     "", listing_and_summary});
+  }
   cases.push_back({"nsp_ref", edit_line(pcr, codes, "    0      0      0", "    0 999999999  0"), dat, {"nacl"}, "",
                    {" =>  Too many special reflections Nsp_Ref (at most 266). Phase:   1", check_line(codes),
                     " =>  Program interrupted"},

@@ -1,13 +1,5 @@
-// Every family of refinable terms refined alone: a pattern calculated by
-// the program with the term at a value of the row's own, plus noise (fixed
-// seed), refined by tessarun from a displaced start with
-// that term the only refined parameter. Each row ends without a singular
-// matrix, at the value within a few esds, and its derivative in the
-// program's normal equations is that of the calculated pattern: at the
-// refined value the numerical derivative d (central differences of the
-// program's calculated counts, in double) gives a gradient sum w r d near
-// zero (the refined value is the least-squares minimum along d) and the
-// listed esd is sqrt(Chi2 / sum w d^2).
+// Every family of refinable terms refined alone on the bundled NaCl
+// example (the checks of tests/refinement/run/term_runs.h).
 // (The fourth-order general-shift terms once took their derivatives from
 // the entries of the quadratic ones, zero for every class but the
 // triclinic: D4_400 of m-3m stopped at "Singular matrix" in cycle 1.)
@@ -30,8 +22,8 @@
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
 #include "tests/refinement/run/nacl_runs.h"
-#include "tests/refinement/run/run_noise.h"
 #include "tests/refinement/run/run_text.h"
+#include "tests/refinement/run/term_runs.h"
 #include "tests/refinement/run/tof_example.h"
 #include "tests/support/files.h"
 
@@ -40,188 +32,19 @@ namespace {
 namespace fs = std::filesystem;
 using tof_example::Edits;
 
-// The counts of the pattern: the points of the example, 20 to 120 degrees.
-constexpr int points = 5001;
-const std::string range = "  20.0000  0.0200  120.0000\n";
+using term_runs::no_shift;
 
-std::string fixed(double v, int decimals = 6) {
-  char t[40];
-  std::snprintf(t, sizeof t, "%.*f", decimals, v);
-  return t;
+using term_runs::fixed;
+using term_runs::Term_Case;
+
+// The example's job: its points 20 to 120 degrees.
+term_runs::Pattern_Job nacl_job() {
+  return {term_runs::nacl_nothing_refined(), "nacl.dat", "  20.0000  0.0200  120.0000\n", 5001};
 }
 
-const std::string no_shift =
-    "!   Shift1    Shift2    Shift3    ModS\n   0.00000   0.00000   0.00000       0\n      0.00      0.00      0.00\n";
+void check_term(const fs::path& dir, const Term_Case& c) { term_runs::check_term(dir, nacl_job(), c); }
 
-// The example's control file with nothing refined and every row's common
-// changes: the shift line read (More 1, Sol 1), one cycle (the refinement
-// sets its own count).
-std::string base_job() {
-  return nacl_runs::nacl({{"   2   0   0   0   0   0   0          0.0000   0   0\n",
-                           "   2   0   0   0   0   0   0          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n"
-                           "   0   0   0   1   0   0      0\n"},
-                          {" 15  0.10", "  1  0.10"},
-                          {"       9    !Number", "       0    !Number"},
-                          {"    31.00      0.00", "     0.00      0.00"},
-                          {"    41.00      0.00", "     0.00      0.00"},
-                          {"  1.0000       0.50000", "  1.0000       0.00000"},
-                          {"    11.00000    51.000", "     0.00000     0.000"},
-                          {"     61.000     71.000     81.000", "      0.000      0.000      0.000"},
-                          {"   91.00000   91.00000   91.00000", "    0.00000    0.00000    0.00000"},
-                          {"       21.00        0.00", "        0.00        0.00"},
-                          {"     0.00     0.00     0.00     0.00     0.00     0.00\n! Limits",
-                           "     0.00     0.00     0.00     0.00     0.00     0.00\n" + no_shift + "! Limits"}});
-}
-
-// A row: the edits of the base job that hold the term, with "@V" where its
-// value goes and "@C" where its code goes ("@2" for the second wavelength,
-// the value times that of the doublet); the name the listing gives it; the
-// value of the pattern and the start; the least step of the differences
-// (for a position in single precision).
-struct Term_Case {
-  std::string name;
-  Edits edits;
-  std::string parameter;
-  double truth, start, least_step = 0.0;
-};
-
-std::string job_of(const Term_Case& c, double value, bool refined, int cycles) {
-  std::string pcr = base_job();
-  for (const auto& [from, to] : c.edits) pcr = run_text::replace_once(pcr, from, to);
-  const auto put = [&pcr](const std::string& mark, const std::string& text) {
-    for (std::size_t at = pcr.find(mark); at != std::string::npos; at = pcr.find(mark, at + text.size()))
-      pcr.replace(at, mark.size(), text);
-  };
-  put("@V", fixed(value, 9));
-  put("@2", fixed(value * 1.54439 / 1.54056, 9));
-  put("@C", refined ? "11.00" : " 0.00");
-  if (refined) {
-    pcr = run_text::replace_once(pcr, "       0    !Number", "       1    !Number");
-    pcr = run_text::replace_once(pcr, "  1  0.10", (cycles < 10 ? "  " : " ") + std::to_string(cycles) + "  0.10");
-  }
-  return pcr;
-}
-
-// The counts of a data file of the points (the flat counts of the
-// calculations, then the pattern to refine).
-void write_counts(const fs::path& dir, const std::vector<double>& y) {
-  std::string data = "Counts of the row's model\n" + range;
-  for (std::size_t i = 0; i < y.size(); ++i) {
-    data += " " + fixed(y[i], 3);
-    if ((i + 1) % 10 == 0 || i + 1 == y.size()) data += "\n";
-  }
-  klvr_test::write_file(dir / "nacl.dat", data);
-}
-
-struct Calculated {
-  std::vector<double> yc, variance;
-};
-
-// The program's calculated counts (Bragg part and background) and the
-// variances of the data's points, by a run of the control file in this
-// process.
-Calculated calculate(const fs::path& dir, const std::string& pcr) {
-  using namespace tessaro;
-  klvr_test::write_file(dir / "calc.pcr", pcr);
-  const fs::path back = fs::current_path();
-  fs::current_path(dir);
-  run_identity.file_code = rt::ftext(512, "calc");
-  install_run_modules();
-  run_refinement(0);
-  rt::close_all_units();
-  fs::current_path(back);
-  Calculated c;
-  for (int i = 1; i <= pattern_input.npts(1); ++i) {
-    c.yc.push_back(yc(i, 1));
-    c.variance.push_back(var(i, 1));
-  }
-  return c;
-}
-
-// The Chi2 the esds of the listing carry: the last of its points with a
-// Bragg contribution (at least 1).
-double listed_chi2(const std::string& out) {
-  const std::string head = " => Global user-weigthed Chi2 (Bragg contrib.):";
-  const std::size_t at = out.rfind(head);
-  EXPECT_NE(at, std::string::npos);
-  return at == std::string::npos ? 0.0 : std::max(1.0, std::stod(out.substr(at + head.size())));
-}
-
-void check_term(const fs::path& dir, const Term_Case& c) {
-  SCOPED_TRACE(c.name + " " + c.parameter);
-  // The pattern: the model at the row's value on its own points, plus noise.
-  write_counts(dir, std::vector<double>(points, 100.0));
-  const Calculated truth = calculate(dir, job_of(c, c.truth, false, 1));
-  ASSERT_EQ(static_cast<int>(truth.yc.size()), points);
-  run_noise::Noise noise(20270102);
-  std::vector<double> y;
-  for (double v : truth.yc) y.push_back(v + std::sqrt(std::max(v, 1.0)) * noise.normal());
-  write_counts(dir, y);
-
-  // The refinement from the displaced start.
-  klvr_test::write_file(dir / "term.pcr", job_of(c, c.start, true, 20));
-  const klvr_test::ProcessResult r = tof_example::run(dir, "term");
-  ASSERT_EQ(r.status, 0) << r.out << r.err;
-  const std::string out = klvr_test::read_file(dir / "term.out");
-  EXPECT_EQ(out.find("Singular"), std::string::npos);
-  const run_text::Values v = run_text::final_values(dir / "term.out");
-  ASSERT_EQ(v.size(), 1u);
-  ASSERT_TRUE(v.count(c.parameter)) << v.begin()->first;
-  const double got = v.at(c.parameter).value, esd = v.at(c.parameter).sigma;
-  ASSERT_GT(esd, 0.0);
-  // (Weights 1 / y of counts with their noise pull a fit of the
-  // background some counts low.)
-  EXPECT_LT(std::fabs(got - c.truth), 4.0 * esd + 0.01 * std::fabs(c.truth)) << got << " +/- " << esd;
-
-  // The numerical derivative of the calculated counts at the refined value,
-  // over two esds each side (the counts are single precision), and no less
-  // than a hundred steps of a value in single precision.
-  const double step = std::max({2.0 * esd, 1e-5 * std::fabs(got), c.least_step});
-  const Calculated at = calculate(dir, job_of(c, got, false, 1));
-  const Calculated up = calculate(dir, job_of(c, got + step, false, 1));
-  const Calculated down = calculate(dir, job_of(c, got - step, false, 1));
-  ASSERT_EQ(at.yc.size(), y.size());
-  double gradient = 0.0, curvature = 0.0;
-  for (std::size_t i = 0; i < y.size(); ++i) {
-    const double d = (up.yc[i] - down.yc[i]) / (2.0 * step), w = 1.0 / at.variance[i], res = y[i] - at.yc[i];
-    gradient += w * res * d;
-    curvature += w * d * d;
-  }
-  ASSERT_GT(curvature, 0.0);
-  // The Newton step left from the refined value: a fifth of the esd at
-  // most (the cycles stop at shifts below Eps = 0.1 esd, and the
-  // differences have noise of their own), or some steps of the value or of
-  // a position in single precision where the esd is finer.
-  EXPECT_LT(std::fabs(gradient / curvature), 0.2 * esd + 1e-6 * std::fabs(got) + 0.05 * c.least_step)
-      << gradient / curvature << " esd " << esd;
-  // The listing's Chi2 has three figures.
-  EXPECT_NEAR(esd, std::sqrt(listed_chi2(out) / curvature), 0.03 * esd);
-}
-
-// The general-shift line of model `mods` whose coefficient number `term`
-// (from 1, quadratic ones first) is the row's term; `groups` the counts of
-// the lines of coefficients as the control file holds them.
-Term_Case shift_case(int mods, const std::vector<int>& groups, int quadratic, int term) {
-  std::string lines = "!   Shift1    Shift2    Shift3    ModS\n   0.00000   0.00000   0.00000 " +
-                      std::string(mods < 0 ? "   " : "    ") + std::to_string(mods) + "\n      0.00      0.00      0.00\n";
-  int n = 0;
-  for (int g : groups) {
-    std::string values, codes;
-    for (int i = 0; i < g; ++i) {
-      ++n;
-      values += n == term ? "  @V" : "  0.0000000";
-      codes += n == term ? "  @C" : "  0.00";
-    }
-    lines += "! coefficients\n" + values + "\n" + codes + "\n";
-  }
-  const bool quartic = term > quadratic;
-  Term_Case c{"ModS " + std::to_string(mods),
-              {{no_shift, lines}},
-              (quartic ? "D4_Shf" + std::to_string(term - quadratic) : "D2_Shf" + std::to_string(term)) + "_ph1_pat1",
-              quartic ? 0.0004 : 0.004,
-              quartic ? 0.0012 : 0.012};
-  return c;
-}
+using term_runs::shift_case;
 
 // Every coefficient of every Laue class's general shift, on a triclinic
 // crystal (P -1: every reflection its own, none merged by a symmetry that
@@ -251,24 +74,7 @@ TEST(RefinableTerms, EveryGeneralShiftCoefficientOfEveryLaueClass) {
   }
 }
 
-// A row whose term is field `index` (from 0) of a values line of the base
-// job, with its code in the same field of the codes line after it: both
-// lines given as the base job holds them (fields apart by blanks); several
-// fields take the one term (the edges of a cubic cell).
-Term_Case field_case(const std::string& values, const std::string& codes, std::vector<std::size_t> index,
-                     const std::string& name, double truth, double start) {
-  const auto with_field = [index](const std::string& line, const std::string& mark) {
-    std::istringstream in(line);
-    std::string out;
-    std::size_t i = 0;
-    for (std::string item; in >> item; ++i)
-      out += "  " + (std::find(index.begin(), index.end(), i) != index.end() ? mark : item);
-    EXPECT_GT(i, index.back()) << line;
-    return out;
-  };
-  return {name, {{values + "\n" + codes + "\n", with_field(values, "@V") + "\n" + with_field(codes, "@C") + "\n"}},
-          name, truth, start};
-}
+using term_runs::field_case;
 
 // Every profile constant of the powder job and the other terms of its phase
 // and pattern, each from a displaced start.
@@ -321,12 +127,8 @@ TEST(RefinableTerms, EveryProfileConstant) {
   // An atom's displacement and occupancy.
   const std::string na = "Na1    NA      0.00000  0.00000  0.00000  0.60000   0.02083   0   0   0    0  \n"
                          "                  0.00     0.00     0.00     0.00      0.00\n";
-  check_term(dir, {"Biso", {{na, "Na1    NA      0.00000  0.00000  0.00000  @V   0.02083   0   0   0    0\n"
-                                 "                  0.00     0.00     0.00     @C      0.00\n"}},
-                   "Biso_Na1_ph1", 0.6, 1.0});
-  check_term(dir, {"Occ", {{na, "Na1    NA      0.00000  0.00000  0.00000  0.60000   @V   0   0   0    0\n"
-                                "                  0.00     0.00     0.00     0.00      @C\n"}},
-                   "Occ_Na1_ph1", 0.02083, 0.025});
+  check_term(dir, term_runs::atom_case(na, 3, "Biso_Na1_ph1", 0.6, 1.0));
+  check_term(dir, term_runs::atom_case(na, 4, "Occ_Na1_ph1", 0.02083, 0.025));
 }
 
 // The Lorentzian terms of the Thompson-Cox-Hastings shape (Npr 7): X, Y and

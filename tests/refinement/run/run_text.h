@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -48,6 +49,12 @@ inline Values final_values(const std::filesystem::path& out) {
     std::istringstream in(line.substr(colon + 3));
     std::string name;
     in >> name;
+    // A parameter the names leave without one (the widths of an
+    // energy-dispersive pattern): its value follows the colon, kept under "".
+    if (!name.empty() && (std::isdigit(static_cast<unsigned char>(name[0])) || name[0] == '-' || name[0] == '.')) {
+      v[""] = {std::stod(line.substr(colon + 3, pm - colon - 3)), std::stod(line.substr(pm + 5))};
+      continue;
+    }
     // The value follows the name, however far the name is indented.
     const std::size_t after = line.find(name, colon + 3) + name.size();
     v[name] = {std::stod(line.substr(after, pm - after)), std::stod(line.substr(pm + 5))};
