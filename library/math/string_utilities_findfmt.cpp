@@ -201,11 +201,11 @@ void treatnumerfield(int code, std::string& line, int n, int& pos, int& width) {
         findfmt_status = 4;
         return done();
       }
-      // A sign inside a number belongs to its exponent, after the letter:
-      // "4.5-3" is neither 4.5 and -3 nor a number.
+      // A sign after the digits of a number starts the next one: fields
+      // written in fixed widths touch ("   0-100" is 0 and -100).
       if (!(real && is_exp(prev))) {
-        findfmt_status = 4;
-        return done();
+        cur -= 1;
+        return complete();
       }
     } else if (c == '.') {
       if (dot) {

@@ -93,10 +93,13 @@ TEST(Findfmt, WorkedExamplesReadBack) {
     EXPECT_EQ(k[3], 0);
   }
   {
-    // A sign inside a number does not split it: "1-2" is no number (it had
-    // been read as 1 and -2).
     const Result r = analyse("1-2", "II");
-    EXPECT_EQ(r.status, 4);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.fmt, "(i1,i2)");
+    int32_t a = 0, b = 0;
+    ASSERT_EQ(rt::read_formatted(r.line, r.fmt, rt::InList(&a, &b)), 0);
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, -2);
   }
   {
     const Result r = analyse("  12   -3.5d2", "IF");
@@ -127,13 +130,11 @@ TEST(Findfmt, FormatsAndStatusCodes) {
       {"1EE5", "F", 4, "()"},
       {"1..5", "F", 4, "()"},
       {"1E+-5", "F", 4, "()"},
-      // One grammar of a number: a doubled sign, a sign inside a number
-      // without its exponent letter, and what follows an exponent's digits.
+      // One grammar of a number: one sign ("--1" and "-+1" had been read
+      // as 0), and nothing after an exponent's digits but the next number.
       {"--1", "F", 4, "()"},
       {"-+1", "F", 4, "()"},
-      {"0.075125 4.5-3 -0.168157", "FFF", 4, "(f8.0,"},
-      {"4.5-3", "F", 4, "()"},
-      {"1-2", "FF", 4, "()"},
+      {"1--2", "FF", 4, "(f1.0,"},
       {"1e5e3", "F", 4, "()"},
       {"1e5.3", "F", 4, "()"},
       {"1.5D-3 -2", "FI", 0, "(f6.0,i3)"},
@@ -159,7 +160,7 @@ TEST(Findfmt, FormatsAndStatusCodes) {
       {"ab\tcd", "22", 0, "(a2,tr1,a2)"},
       {"ab \tcd", "22", 8, "(a2,"},
       {"1 +-2", "II", 4, "(i1,"},  // one sign only (two had been read as one)
-      {"3.5-4", "FF", 4, "()"},    // no longer split into 3.5 and -4
+      {"3.5-4", "FF", 0, "(f3.0,f2.0)"},  // fields of fixed widths that touch
       // A real holds a digit before its exponent and one after the letter:
       // ".", "-." or "1e" is no number (a formatted read takes it as 0).
       {".", "F", 12, "()"},
