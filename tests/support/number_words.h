@@ -23,4 +23,13 @@ inline constexpr std::array<Number_Word, 20> number_words = {{
     {".4E1", 4.0},           {"1e5", 1e5},            {"-0.5", -0.5},          {"+2", 2.0},
 }};
 
+// The value the free-form list reader gives a word of the table: the
+// grammar's, and "4.5-3" in the Fortran form of an exponent without its
+// letter (4.5e-3, never split); none where the reader or its callers
+// refuse it (NaN, Inf and an overflow are refused by all_finite).
+inline std::optional<double> list_value(const Number_Word& w) {
+  if (w.word == "4.5-3") return 4.5e-3;
+  return w.value;
+}
+
 }  // namespace klvr_test

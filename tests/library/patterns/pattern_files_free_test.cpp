@@ -125,15 +125,15 @@ TEST(PatternFilesFree, EveryWordOfTheNumberTableAsAnIntensity) {
     SCOPED_TRACE(word);
     pf::Diffraction_Pattern p;
     read_free(scratch("word.dat", "t\n1 0.5 10\n" + counts(10) + "1 " + word + " 3\n" + counts(6)), p);
-    const bool fortran = word == "4.5-3";
-    if (!w.value && !fortran) {
+    const std::optional<double> read = klvr_test::list_value(w);
+    if (!read) {
       EXPECT_TRUE(pf::err_pattern_files);
       EXPECT_EQ(message(), " Error in Intensity file, Number of intensities values is wrong!!");
       EXPECT_EQ(pf::err_pattern_files_where, where("word.dat", 4));
       continue;
     }
     ASSERT_FALSE(pf::err_pattern_files) << message();
-    EXPECT_FLOAT_EQ(p.y(12), static_cast<float>(fortran ? 4.5e-3 : *w.value));
+    EXPECT_FLOAT_EQ(p.y(12), static_cast<float>(*read));
   }
 }
 

@@ -548,9 +548,9 @@ TEST_F(PatternsResolutionFile, EveryWordOfTheNumberTable) {
   for (const klvr_test::Number_Word& w : klvr_test::number_words) {
     const std::string word(w.word);
     SCOPED_TRACE(word);
-    const bool fortran = word == "4.5-3";
-    const bool number = w.value.has_value() || fortran;
-    const double value = fortran ? 4.5e-3 : w.value.value_or(0.0);
+    const std::optional<double> read = klvr_test::list_value(w);
+    const bool number = read.has_value();
+    const double value = read.value_or(0.0);
     for (const int line : {2, 3}) {
       start(1, 100);
       irf_text(1, line == 2 ? "t\nWAVE 1.54 1.54 " + word + "\n0.01 0.02 0.03 0.1 0.2 0.3\n"

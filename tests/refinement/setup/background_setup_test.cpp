@@ -226,9 +226,9 @@ TEST_F(SetupBackground, EveryWordOfTheNumberTableAsABackgroundValue) {
   for (const klvr_test::Number_Word& w : klvr_test::number_words) {
     const std::string word(w.word);
     SCOPED_TRACE(word);
-    const bool fortran = word == "4.5-3";
-    const bool number = w.value.has_value() || fortran;
-    const float value = static_cast<float>(fortran ? 4.5e-3 : w.value.value_or(0.0));
+    const std::optional<double> read = klvr_test::list_value(w);
+    const bool number = read.has_value();
+    const float value = static_cast<float>(read.value_or(0.0));
     for (const bool pairs : {false, true}) {
       start();
       klvr_test::write_file("run.bac", pairs ? "title\n10 7\n11 " + word + "\n12 9\n" : "title\n1 " + word + " 3\n4 5\n");

@@ -81,16 +81,16 @@ TEST_F(CurvaneFilesReaders, EveryWordOfTheNumberTableAsACount) {
     SCOPED_TRACE(word);
     fresh(15, 3000);
     boxes.clear();
-    const bool fortran = word == "4.5-3";
+    const std::optional<double> read = klvr_test::list_value(w);
     const bool ok = load("f2.dat", 2, "10 0.5 11\n100 " + word + " 300\n");
-    if (!w.value && !fortran) {
+    if (!read) {
       EXPECT_FALSE(ok);
       EXPECT_EQ(Npat, 0);
       EXPECT_EQ(boxes.size(), 1u);
       continue;
     }
     ASSERT_TRUE(ok) << all_boxes();
-    EXPECT_FLOAT_EQ(Y(2, 1), static_cast<float>(fortran ? 4.5e-3 : *w.value));
+    EXPECT_FLOAT_EQ(Y(2, 1), static_cast<float>(*read));
   }
 }
 
