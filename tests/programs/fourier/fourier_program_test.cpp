@@ -112,6 +112,12 @@ TEST(FourierProgram, ReaderMessages) {
       {"f000 1 2 3", "F000 Parameters in Input File"},
       {"atom 12 0 0 0", "Name of the atom not found"},
       {"atom C1 0 0", "Coordinates of the atom are wrong"},
+      // Words that hold digits but are no numbers (1e had been read as 1,
+      // 4.5.3 as 4.53, .e5 as 0).
+      {"cell 5 5 1e 90 90 90", "Cell Parameters in Input File"},
+      {"cell 5 5 4.5.3 90 90 90", "Cell Parameters in Input File"},
+      {"atom C1 0.1 1.5E+ 0.3", "Coordinates of the atom are wrong"},
+      {"atom C1 .e5 0.2 0.3", "Coordinates of the atom are wrong"},
       {"four xxxx", "Fourier Synthesis Type Wrong"},
       {"four patt zzzz", "Patterson type wrong"},
       {"refl sran 0.1", "You must write the values for (Smax-Smin) range"},
