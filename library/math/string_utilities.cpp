@@ -9,6 +9,7 @@
 #include "library/math/string_utilities.h"
 #include "platform/runtime/error_state.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/number_text.h"
 #include "platform/runtime/units.h"
 
 namespace klvr_string_utilities {
@@ -33,12 +34,14 @@ bool read_number_word(std::string_view word, float& real, int32_t& integer) {
   for (int i = 0; i < n; ++i) {
     const char c = word[static_cast<std::size_t>(i)];
     if (is_digit(c) || c == '.' || c == '-' || c == 'E') continue;
-    if (c == '+' && i > 0 && word[static_cast<std::size_t>(i - 1)] == 'E') continue;
+    // A "+" behind an "E", or in front of the number ("+2" is a number as
+    // "-2" is).
+    if (c == '+' && (i == 0 || word[static_cast<std::size_t>(i - 1)] == 'E')) continue;
     set_error("The variable cannot be computed as a number in GETNUM ");
     return false;
   }
   const float s = word[0] == '-' ? -1.0f : 1.0f;
-  const int ms = word[0] == '-' ? 2 : 1;
+  const int ms = word[0] == '-' || word[0] == '+' ? 2 : 1;
   const int d = rt::index(word, ".");
   const int e = rt::index(word, "E");
   const int me = e > 0 ? e - 1 : n;
@@ -80,6 +83,12 @@ bool read_number_word(std::string_view word, float& real, int32_t& integer) {
       // Beyond 10**99 single precision holds no finite value anyway.
       if (x < 1000) x = 10 * x + (c - '0');
     }
+  }
+  // The characters may all be allowed and still make no number: "-", ".",
+  // "E", "1E", "1.5E+", ".E5", "4.5.3" and "4..5" are refused as a word is.
+  if (!rt::is_number_word(word)) {
+    set_error("The variable cannot be computed as a number in GETNUM ");
+    return false;
   }
   integer = static_cast<int32_t>(s < 0.0f ? 0u - ipart : ipart);
   real = s * rpart;

@@ -8,6 +8,7 @@
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/number_text.h"
 #include "platform/runtime/units.h"
 
 namespace klvr_string_utilities {
@@ -103,12 +104,20 @@ void treatnumerfield(int code, std::string& line, int n, int& pos, int& width) {
     pos = cur;
     width = cur - p;
   };
-  // The field ends here: a real must hold its digits.
+  // The field ends here: a real must hold its digits, and the word of the
+  // field must be a number of the suite's grammar ("1e5e3", "1e5.3" are
+  // none).
   auto complete = [&] {
     if (real && !mantissa_digit) findfmt_status = 12;
     else if (exponent && !exponent_digit)
       findfmt_status = 11;
     done();
+    if (findfmt_status != 0) return;
+    std::string word;
+    for (int col = p + 1; col <= cur; ++col)
+      if (at(col) != ' ') word.push_back(at(col));
+    const rt::Number_Kind kind = rt::number_kind(word);
+    if (kind == rt::Number_Kind::none || (!real && kind != rt::Number_Kind::integer)) findfmt_status = 4;
   };
 
   // Leading part: blanks and signs.
@@ -140,6 +149,12 @@ void treatnumerfield(int code, std::string& line, int n, int& pos, int& width) {
       continue;
     }
     if (is_sign(c)) {
+      // One sign: "--1" and "-+1" are no numbers (the formatted read
+      // would take them as 0).
+      if (sign) {
+        findfmt_status = 4;
+        return done();
+      }
       sign = true;
       continue;
     }
@@ -186,8 +201,10 @@ void treatnumerfield(int code, std::string& line, int n, int& pos, int& width) {
         findfmt_status = 4;
         return done();
       }
+      // A sign after the digits of a number starts the next one: fields
+      // written in fixed widths touch ("   0-100" is 0 and -100).
       if (!(real && is_exp(prev))) {
-        cur -= 1;  // a sign also starts the next number
+        cur -= 1;
         return complete();
       }
     } else if (c == '.') {

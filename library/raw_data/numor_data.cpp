@@ -10,6 +10,7 @@
 #include "library/raw_data/numor_data_internal.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/memory_guard.h"
+#include "platform/runtime/number_text.h"
 #include "platform/runtime/units.h"
 
 namespace klvr_numor_data {
@@ -191,7 +192,7 @@ bool int_fields(std::string_view line, int w, int count, int32_t* v) {
     v[i] = 0;
     if (s.empty()) continue;
     int32_t k = 0;
-    if (rt::io_detail::parse_integer(s, k) != 0) {
+    if (rt::number_kind(s) != rt::Number_Kind::integer || rt::io_detail::parse_integer(s, k) != 0) {
       ok = false;
       continue;
     }
@@ -206,8 +207,10 @@ bool real_fields(std::string_view line, int count, float* v) {
     const std::string s = packed(line, i * 16, 16);
     v[i] = 0.0f;
     if (s.empty()) continue;
+    // The field's number by the suite's grammar ("4.5-3" is none), its value
+    // as the fixed field reads it: without a point, units of 1e-8.
     double r = 0.0;
-    if (rt::io_detail::parse_real(s, r, true) != 0 || !std::isfinite(r)) {
+    if (!rt::is_number_word(s) || rt::io_detail::parse_real(s, r, true) != 0 || !std::isfinite(r)) {
       ok = false;
       continue;
     }

@@ -10,6 +10,7 @@
 #include "library/raw_data/numor_data.h"
 #include "library/raw_data/numor_data_internal.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/number_text.h"
 #include "platform/runtime/units.h"
 
 namespace klvr_numor_data {
@@ -229,12 +230,12 @@ bool free_reals(const detail::File_Lines& f, int& l, std::size_t& at, int n, flo
     }
     std::size_t e = at;
     while (e < s.size() && s[e] != ' ' && s[e] != ',' && s[e] != '\t') ++e;
-    double r = 0.0;
-    if (rt::io_detail::parse_real(s.substr(at, e - at), r, true) != 0 || !std::isfinite(r)) {
+    float r = 0.0f;
+    if (!rt::read_number_word(std::string_view(s).substr(at, e - at), r)) {
       bad_line = l;
       return false;
     }
-    v[got++] = static_cast<float>(r);
+    v[got++] = r;
     at = e;
   }
   return true;

@@ -16,6 +16,7 @@
 #include "library/raw_data/numor_data.h"
 #include "library/raw_data/numor_data_internal.h"
 #include "platform/runtime/format.h"
+#include "platform/runtime/number_text.h"
 #include "platform/runtime/units.h"
 
 namespace klvr_numor_data {
@@ -54,16 +55,11 @@ std::vector<std::string> items_of(std::string_view text) {
   return out;
 }
 
-bool real_of(const std::string& s, float& v) {
-  double r = 0.0;
-  if (rt::io_detail::parse_real(s, r, true) != 0 || !std::isfinite(r) ||
-      std::abs(r) > std::numeric_limits<float>::max())
-    return false;
-  v = static_cast<float>(r);
-  return true;
-}
+bool real_of(const std::string& s, float& v) { return rt::read_number_word(s, v); }
 
-bool int_of(const std::string& s, int32_t& v) { return rt::io_detail::parse_integer(s, v) == 0; }
+bool int_of(const std::string& s, int32_t& v) {
+  return rt::number_kind(s) == rt::Number_Kind::integer && rt::io_detail::parse_integer(s, v) == 0;
+}
 
 // n reals from the items of a text.
 bool reals_of(std::string_view text, int n, float* v) {

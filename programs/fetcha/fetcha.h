@@ -97,6 +97,7 @@ struct Line_Numors {
   int32_t lowest = 0;
   int32_t highest = 0;
   int32_t taken = 0;
+  std::vector<int32_t> not_read;  // the numors asked for that were not read
   std::vector<int32_t> group;  // group[i - 1] of numor i, 0 for none
   int32_t output_groups = 0;
   bool listing_open = false;  // the information file is open on info_unit

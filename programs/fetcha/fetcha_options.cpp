@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "library/console_messages/console_messages.h"
+#include "platform/runtime/number_text.h"
 #include "platform/runtime/units.h"
 #include "programs/fetcha/fetcha.h"
 #include "programs/fetcha/fetcha_internal.h"
@@ -42,11 +43,10 @@ Numbers numbers_of(std::string_view text) {
   std::string word;
   auto take = [&]() {
     if (word.empty()) return true;
-    char* end = nullptr;
-    const double v = std::strtod(word.c_str(), &end);
-    const bool whole = end != nullptr && *end == '\0';
+    double v = 0.0;
+    const bool whole = rt::read_number_word(word, v);
     word.clear();
-    if (!whole || !std::isfinite(v)) return false;
+    if (!whole) return false;
     n.reals.push_back(static_cast<float>(v));
     n.ints.push_back(static_cast<int32_t>(std::trunc(std::clamp(v, -2.0e9, 2.0e9))));
     return true;

@@ -139,12 +139,14 @@ bool retrieve_numors(Line_Numors& line) {
       if (!fs::is_regular_file(file + ".Z", ec)) {
         cm::error_box_console("The Numor " + file + " doesn't exist");
         --line.taken;
+        line.not_read.push_back(t);
         continue;
       }
       scratch.emplace();
       read_from = unpack(file + ".Z", *scratch);
       if (read_from.empty()) {
         --line.taken;
+        line.not_read.push_back(t);
         continue;
       }
     }
@@ -154,8 +156,11 @@ bool retrieve_numors(Line_Numors& line) {
     const bool ok = !nd::err_numor_data;
     if (o.info) write_information_row(line, k, ok);
     if (!ok) {
-      cm::error_box_console(message());
+      // The numor by its number, and where its file fails (the library
+      // names the file and the line).
+      cm::error_box_console("Numor " + numor_name(t) + ": " + message() + nd::err_numor_data_where);
       --line.taken;
+      line.not_read.push_back(t);
     }
   }
   if (o.info) close_information_file();

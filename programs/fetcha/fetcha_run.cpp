@@ -35,6 +35,9 @@ void finish_fetcha() {
 // the status of the program tells a calling script.
 enum class Line_End { next, last, failed };
 
+// A line summed numors without some of those it asked for.
+bool sum_incomplete = false;
+
 // One line of options: parse, retrieve, group, write.
 Line_End process_line(const std::string& text, float line_start) {
   if (parse_fetcha_options(text) != 0) {
@@ -48,6 +51,15 @@ Line_End process_line(const std::string& text, float line_start) {
   if (!group_numors(line)) return Line_End::failed;
   say(" => CPU-time for copying-reading data: " + rt::fmt("(f8.2)", rt::cpu_time() - line_start) + " seconds");
   if (line.output_groups > 0) write_line_outputs(line);
+  // A sum is only the sum asked for with every numor in it: one that lacks
+  // some is said, and the run's status tells a calling script.
+  if (options.add && !line.not_read.empty()) {
+    std::string numors;
+    for (const int32_t t : line.not_read) numors += " " + rt::fmt("(i6.6)", t);
+    say(" => The sum lacks " + std::to_string(line.not_read.size()) + " of the " +
+        std::to_string(line.not_read.size() + static_cast<std::size_t>(line.taken)) + " numors asked for:" + numors);
+    sum_incomplete = true;
+  }
   return Line_End::next;
 }
 
@@ -72,6 +84,7 @@ void set_archiver_command(std::optional<std::string_view> text) {
 
 int run_fetcha(const std::vector<std::string>& args) {
   const float run_start = rt::cpu_time();
+  sum_incomplete = false;
   set_archiver_command();
   std::string command;
   for (const auto& a : args) command += (command.empty() ? "" : " ") + a;
@@ -136,7 +149,7 @@ int run_fetcha(const std::vector<std::string>& args) {
     if (const Line_End end = process_line(text, line_start); end != Line_End::next) {
       if (file_mode) rt::close_unit(instruction_unit);
       finish_fetcha();
-      return end == Line_End::failed ? 1 : 0;
+      return end == Line_End::failed || sum_incomplete ? 1 : 0;
     }
     first = false;
     if (!file_mode) break;
@@ -149,7 +162,7 @@ int run_fetcha(const std::vector<std::string>& args) {
   if (file_mode) rt::close_unit(instruction_unit);
   say(" => Total CPU-time: " + rt::fmt("(f8.2)", rt::cpu_time() - run_start) + " seconds");
   finish_fetcha();
-  return 0;
+  return sum_incomplete ? 1 : 0;
 }
 
 }  // namespace fetcha

@@ -13,6 +13,7 @@
 #include "library/math/math_general.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/memory_guard.h"
+#include "platform/runtime/number_text.h"
 #include "platform/runtime/units.h"
 #include "programs/fourier/fourier.h"
 
@@ -172,10 +173,9 @@ void read_mem_density() {
       v = 0.0f;
       return true;
     }
-    char* end = nullptr;
-    const double d = std::strtod(t.c_str(), &end);
-    if (end == t.c_str() || *end != '\0') return false;
-    v = static_cast<float>(t.find_first_of(".eE") == std::string::npos ? d / 1000.0 : d);
+    double d = 0.0;
+    if (!rt::read_number_word(t, d)) return false;
+    v = static_cast<float>(t.find_first_of(".eEdD") == std::string::npos ? d / 1000.0 : d);
     return true;
   };
   auto fail = [&]() {

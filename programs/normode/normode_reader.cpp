@@ -10,6 +10,7 @@
 #include "library/tables/symmetry_tables.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/number_text.h"
 #include "platform/runtime/units.h"
 #include "programs/normode/little_group.h"
 #include "programs/normode/normode_run.h"
@@ -43,15 +44,13 @@ bool read_free(std::string_view text, int n, float* values) {
   std::string t(text);
   for (char& c : t)
     if (c == ',' || c == '\t') c = ' ';
-  const char* p = t.c_str();
+  std::size_t at = 0;
   for (int i = 0; i < n; ++i) {
-    while (*p == ' ') ++p;
-    if (*p == '\0') return false;
-    char* end = nullptr;
-    values[i] = std::strtof(p, &end);
-    if (end == p || (*end != ' ' && *end != '\0')) return false;
-    if (!std::isfinite(values[i])) return false;
-    p = end;
+    at = t.find_first_not_of(' ', at);
+    if (at == std::string::npos) return false;
+    const std::size_t end = std::min(t.find(' ', at), t.size());
+    if (!rt::read_number_word(std::string_view(t).substr(at, end - at), values[i])) return false;
+    at = end;
   }
   return true;
 }

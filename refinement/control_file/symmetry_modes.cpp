@@ -13,6 +13,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/number_text.h"
 #include "platform/runtime/units.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/control_file/phase_sections.h"
@@ -59,11 +60,7 @@ std::vector<std::string> line_words() {
   return words;
 }
 
-bool is_number(const std::string& word) {
-  char* end = nullptr;
-  std::strtod(word.c_str(), &end);
-  return end != word.c_str() && *end == '\0';
-}
+bool is_number(const std::string& word) { return rt::is_number_word(word); }
 
 // The line of each polarisation vector of the phase read last, from 1.
 std::vector<int> vector_lines;

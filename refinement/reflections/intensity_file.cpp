@@ -18,6 +18,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
+#include "platform/runtime/number_text.h"
 #include "platform/runtime/units.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/reflections/intensity_support.h"
@@ -134,6 +135,19 @@ using klvr_math_general::sind_sp;
 
 constexpr int line_length = 200;
 
+// True when every blank- or comma-separated word before a "!" comment is
+// a number of the suite's grammar.
+bool number_words_only(std::string_view rec) {
+  const std::string_view t = rec.substr(0, rec.find('!'));
+  std::size_t at = 0;
+  while ((at = t.find_first_not_of(" ,\t", at)) != std::string_view::npos) {
+    const std::size_t end = std::min(t.find_first_of(" ,\t", at), t.size());
+    if (!rt::is_number_word(t.substr(at, end - at))) return false;
+    at = end;
+  }
+  return true;
+}
+
 // Lines of the file, counted; free-format lines go through findfmt.
 struct Int_Reader {
   std::string name;
@@ -158,7 +172,10 @@ struct Int_Reader {
     fmt = std::string(line_length, ' ');
     su::findfmt(0, rec, mask, fmt);
     line = su::findfmt_line_count;
-    ok = su::findfmt_status == 0;
+    // These lines hold numbers only, each a word of the suite's grammar:
+    // the free-format reader splits "4.5-3" into 4.5 and -3 (fields of
+    // fixed widths may touch) and reads what follows the mask as nothing.
+    ok = su::findfmt_status == 0 && number_words_only(rec);
     return true;
   }
   // The free-format reader's message of the line that did not match, with

@@ -173,23 +173,40 @@ void interpolate_points(int p, bool splines) {
   rt::stop_program(1);
 }
 
+// Stops the run at a value of the .bac file that is no finite number (a
+// word had ended the points, the rest left at 0; NaN had been taken).
+// The line is 0 where the values run over lines of the file.
+[[noreturn]] void bad_bac_value(const std::string& file, int line) {
+  rt::close_unit(bac_unit);
+  stop_warning_box((line > 0 ? " => Line " + std::to_string(line) + " of file " : std::string(" => File ")) + file +
+                       ": a background value is not a finite number",
+                   1);
+  rt::stop_program(1);
+}
+
 // The background of models 1 and -2 from the pattern's .bac file.
 void read_bac_file(int p) {
   open_run_file(12, p, 0);
   if (io_error) stop_warning_box(io_error_message, 1);
+  const std::string file(rt::trim(current_file_name));
   const int npts = npts_of(p);
   std::string record;
   if (rt::read_record(bac_unit, record) != 0) end_of_bac_file();
   if (pattern_input.const_step(p) == 1) {
     rt::InList items;
     for (int k = 1; k <= npts; ++k) items.add(&bk(k, p));
-    if (npts > 0 && rt::list_read(bac_unit, items) != 0) end_of_bac_file();
+    const int ios = npts > 0 ? rt::list_read(bac_unit, items) : 0;
+    if (ios < 0) end_of_bac_file();
+    if (ios > 0 || !rt::all_finite(items)) bad_bac_value(file, 0);
   } else {
-    int stored = 0;
+    int stored = 0, line = 1;
     while (stored < npts && rt::read_record(bac_unit, record) == 0) {
+      ++line;
       if (!record.empty() && record[0] == '!') continue;
+      if (rt::len_trim(record) == 0) break;
       float x = 0.0f, v = 0.0f;
-      if (rt::list_read(record, rt::InList(&x, &v)) != 0) break;
+      const rt::InList pair(&x, &v);
+      if (rt::list_read(record, pair) != 0 || !rt::all_finite(pair)) bad_bac_value(file, line);
       ++stored;
       bk(stored, p) = v;
     }

@@ -6,11 +6,14 @@
 // the ordinate of its tick mark.
 #include <algorithm>
 #include <array>
+#include <string_view>
+#include <utility>
 #include <cstdlib>
 #include <vector>
 
 #include "curvix/model/files/file_readers_layouts.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/number_text.h"
 
 namespace crv::prf_detail {
 
@@ -27,6 +30,21 @@ int header_values(const std::string& line2) {
 
 // Phase of a tick ordinate among the rows 0, -s, -2s, ...: the exact row,
 // else the nearest one (counted).
+// True when the five fields of a profile point (F12.4 and four F8.0 behind
+// a separator) each hold a number, or nothing: the formatted read takes a
+// field of ".", "-." or "--1" as 0.
+bool point_fields_are_numbers(std::string_view line) {
+  for (const auto [from, width] : {std::pair{0, 12}, {13, 8}, {22, 8}, {31, 8}, {40, 8}}) {
+    if (static_cast<std::size_t>(from) >= line.size()) break;
+    std::string_view f = line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(width));
+    const std::size_t a = f.find_first_not_of(" \t");
+    if (a == std::string_view::npos) continue;
+    f = f.substr(a, f.find_last_not_of(" \t") - a + 1);
+    if (!rt::is_number_word(f)) return false;
+  }
+  return true;
+}
+
 int phase_of_tick(int ordinate, int s, int nphases, int& unmatched) {
   for (int p = 1; p <= nphases; ++p)
     if (-(p - 1) * s == ordinate) return p;
@@ -168,7 +186,8 @@ void read_columns(LineCursor& in, const std::string& line2, Diffraction_Pattern&
   if (!merged) {
     for (int i = 1; i <= npts; ++i) {
       if (in.formatted("(f12.4,4(1x,f8.0))", rt::InList(&pat.x(i), &pat.y(i), &pat.ycalc(i), &difference,
-                                                         &pat.bgr(i))) != 0) {
+                                                         &pat.bgr(i))) != 0 ||
+          !point_fields_are_numbers(in.last())) {
         message = "Error reading profile for Prf=+3";
         return;
       }
@@ -197,7 +216,7 @@ void read_columns(LineCursor& in, const std::string& line2, Diffraction_Pattern&
       } else {
         st = in.formatted("(f12.4,4(1x,f8.0))", items);
       }
-      if (st != 0) {
+      if (st != 0 || !point_fields_are_numbers(in.last())) {
         message = "Error reading profile for Prf=-3";
         return;
       }

@@ -29,6 +29,8 @@ class LineCursor final : public rt::io_detail::RecordSource {
   void rewind() { pos_ = 0; }
   // Number of the line last read (1 for line 1).
   int line() const { return static_cast<int>(pos_); }
+  // The text of the line last read (empty before the first).
+  std::string_view last() const { return pos_ == 0 ? std::string_view() : std::string_view(lines_[pos_ - 1]); }
 
  private:
   std::vector<std::string> lines_;

@@ -10,6 +10,7 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "library/symmetry/crystal_metrics_checks.h"
 #include "platform/runtime/ftext.h"
+#include "platform/runtime/number_text.h"
 #include "programs/lumeno/model/lumn_proc.h"
 
 namespace lumn_dyncell {
@@ -117,9 +118,8 @@ Typed_Value type_value(int p, std::string_view text) {
   const std::size_t k = static_cast<std::size_t>(p - 1);
   const std::string name(names[k]);
   const std::string t(rt::trim(rt::adjustl(text)));
-  char* end = nullptr;
-  const double v = t.empty() ? 0.0 : std::strtod(t.c_str(), &end);
-  if (t.empty() || end == nullptr || *end != '\0' || !std::isfinite(static_cast<float>(v))) {
+  float v = 0.0f;
+  if (!rt::read_number_word(t, v)) {
     r.refusal = name + ": a number is expected";
     return r;
   }

@@ -130,6 +130,14 @@ TEST(Findfmt, FormatsAndStatusCodes) {
       {"1EE5", "F", 4, "()"},
       {"1..5", "F", 4, "()"},
       {"1E+-5", "F", 4, "()"},
+      // One grammar of a number: one sign ("--1" and "-+1" had been read
+      // as 0), and nothing after an exponent's digits but the next number.
+      {"--1", "F", 4, "()"},
+      {"-+1", "F", 4, "()"},
+      {"1--2", "FF", 4, "(f1.0,"},
+      {"1e5e3", "F", 4, "()"},
+      {"1e5.3", "F", 4, "()"},
+      {"1.5D-3 -2", "FI", 0, "(f6.0,i3)"},
       {"E5", "F", 11, "()"},
       {"-e5", "F", 11, "()"},
       {"1E+ 5", "F", 12, "()"},
@@ -151,8 +159,8 @@ TEST(Findfmt, FormatsAndStatusCodes) {
       {"\t5", "I", 8, "()"},
       {"ab\tcd", "22", 0, "(a2,tr1,a2)"},
       {"ab \tcd", "22", 8, "(a2,"},
-      {"1 +-2", "II", 0, "(i1,i4)"},  // any number of leading signs
-      {"3.5-4", "FF", 0, "(f3.0,f2.0)"},
+      {"1 +-2", "II", 4, "(i1,"},  // one sign only (two had been read as one)
+      {"3.5-4", "FF", 0, "(f3.0,f2.0)"},  // fields of fixed widths that touch
       // A real holds a digit before its exponent and one after the letter:
       // ".", "-." or "1e" is no number (a formatted read takes it as 0).
       {".", "F", 12, "()"},

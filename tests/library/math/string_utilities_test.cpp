@@ -174,16 +174,26 @@ TEST(StringGetnum, Table) {
       {"12,5", {}, {}, cannot},
       {"1-2", {}, {}, limits},
       {"   ", {}, {}, ""},
-      {"-", {0.0f}, {0}, ""},
-      {"1.2.3", {1.23f}, {1}, ""},
-      {"E", {0.0f}, {0}, ""},
+      // Words of the allowed characters that make no number by the grammar
+      // of the suite are refused as a word is (they had been read as 0,
+      // 1.23, 1, ...).
+      {"-", {}, {}, cannot},
+      {"1.2.3", {}, {}, cannot},
+      {"E", {}, {}, cannot},
+      {".", {}, {}, cannot},
+      {"-.", {}, {}, cannot},
+      {".E5", {}, {}, cannot},
+      {"4..5", {}, {}, cannot},
+      {"2 0.4.5937", {2.0f}, {2}, cannot},
+      {"4. .4E1 1E5 -0.5", {4.0f, 4.0f, 100000.0f, -0.5f}, {4, 0, 1, 0}, ""},
       {"3 x 4", {3.0f}, {3}, cannot},
       {"12.75 -0.25 250", {12.75f, -0.25f, 250.0f}, {12, 0, 250}, ""},
-      {"1E", {1.0f}, {1}, ""},
-      {"1E+", {1.0f}, {1}, ""},
+      {"1E", {}, {}, cannot},
+      {"1.5E+", {}, {}, cannot},
       {"1E5.0", {}, {}, limits},
       {"1E-x", {}, {}, cannot},
-      {"+1", {}, {}, cannot},  // a "+" only behind an "E"
+      {"+1 +2.5", {1.0f, 2.5f}, {1, 2}, ""},  // a leading "+" as a leading "-"
+      {"1+2", {}, {}, cannot},                // a "+" only in front or behind an "E"
       {"1e-2 -3.5E1", {0.01f, -35.0f}, {1, -3}, ""},
       {"4\t5", {}, {}, cannot},  // a tab is not a separator
   };

@@ -7,6 +7,7 @@
 
 #include "library/patterns/pattern_files.h"
 #include "tests/library/patterns/pattern_files_test_support.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -122,6 +123,28 @@ TEST(PatternFilesFree, BadInputNamesFileAndLine) {
     EXPECT_TRUE(pf::err_pattern_files);
     EXPECT_EQ(message(), rt::trim(c.message));
     EXPECT_EQ(pf::err_pattern_files_where, c.line > 0 ? where("bad.dat", c.line) : "");
+  }
+}
+
+// Every word of the suite's table of numbers as an intensity: a word that
+// is no number, or no finite one, is refused naming the file and its line;
+// a number is read as written (the free-form list reads "4.5-3" in the
+// Fortran form, 4.5e-3).
+TEST(PatternFilesFree, EveryWordOfTheNumberTableAsAnIntensity) {
+  for (const klvr_test::Number_Word& w : klvr_test::number_words) {
+    const std::string word(w.word);
+    SCOPED_TRACE(word);
+    pf::Diffraction_Pattern p;
+    read_free(scratch("word.dat", "t\n1 0.5 10\n" + counts(10) + "1 " + word + " 3\n" + counts(6)), p);
+    const std::optional<double> read = klvr_test::list_value(w);
+    if (!read) {
+      EXPECT_TRUE(pf::err_pattern_files);
+      EXPECT_EQ(message(), " Error in Intensity file, Number of intensities values is wrong!!");
+      EXPECT_EQ(pf::err_pattern_files_where, where("word.dat", 4));
+      continue;
+    }
+    ASSERT_FALSE(pf::err_pattern_files) << message();
+    EXPECT_FLOAT_EQ(p.y(12), static_cast<float>(*read));
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "library/raw_data/numor_data.h"
 #include "tests/library/raw_data/numor_fixtures.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -219,6 +220,37 @@ TEST(NumorDataBlocks, NonNumericAndNonFiniteFields) {
     }
     EXPECT_TRUE(nd::err_numor_data) << c.lines[2];
     EXPECT_EQ(nd::err_numor_data_where, " File: bad_numor  line: " + std::to_string(c.bad_line)) << c.lines[2];
+  }
+}
+
+// Every word of the suite's table of numbers in a real field (16 columns)
+// and a count field (8 columns): a word that is no number stops the block
+// at its line, naming the file ("4.5-3" had been read as 4.5e-3); a number
+// is read as the fixed field reads it (without a point, eight implied
+// decimals), and a count is a whole number only.
+TEST(NumorDataBlocks, EveryWordOfTheNumberTable) {
+  nd::set_block_file("table_numor");
+  for (const klvr_test::Number_Word& w : klvr_test::number_words) {
+    const std::string word(w.word);
+    SCOPED_TRACE(word);
+    Held f(std::vector<std::string>{"FFFFFFFFFF", "       2       0",
+                                    "             1.0" + std::string(16 - word.size(), ' ') + word});
+    nd::read_f_block(f.view(), 1, f.n());
+    if (!w.value) {
+      EXPECT_TRUE(nd::err_numor_data);
+      EXPECT_EQ(nd::err_numor_data_where, " File: table_numor  line: 3");
+    } else {
+      ASSERT_FALSE(nd::err_numor_data) << message();
+      const bool point = word.find('.') != std::string::npos;
+      EXPECT_FLOAT_EQ(nd::block_reals(2), static_cast<float>(point ? *w.value : *w.value * 1e-8));
+    }
+    Held i(std::vector<std::string>{"IIIIIIIIII", "       2       0", "       1" + std::string(8 - word.size(), ' ') + word});
+    nd::read_i_block(i.view(), 1, i.n());
+    const bool whole = w.value && word.find_first_of(".eE") == std::string::npos;
+    EXPECT_EQ(nd::err_numor_data, !whole);
+    if (whole) EXPECT_EQ(nd::block_ints(2), static_cast<int32_t>(*w.value));
+    else
+      EXPECT_EQ(nd::err_numor_data_where, " File: table_numor  line: 3");
   }
 }
 

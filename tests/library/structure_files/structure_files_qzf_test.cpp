@@ -14,6 +14,7 @@
 #include "library/symmetry/crystal_metrics.h"
 #include "platform/runtime/ftext.h"
 #include "tests/library/structure_files/structure_files_test_support.h"
+#include "tests/support/number_words.h"
 
 namespace sf = klvr_structure_files;
 namespace cm = klvr_crystal_metrics;
@@ -303,6 +304,42 @@ TEST(StructureFilesQzfItems, ADotIsNoNumberInAnyKeyword) {
   rt::Vec3<float> o;
   sf::qzf_get_transformation(make_lines({"trans 1 0 0 0 1 0 0 0 1 . 0 0"}), 1, 1, m, o);
   EXPECT_EQ(message(), " Bad matrix/origin setting...");
+}
+
+// Every word of the suite's table of numbers as a cell edge and as an
+// atom's y: a word that is no number is refused with the word and, for
+// the cell, its line ("1e" had been read as 1, "4.5.3" as 4.53, ".e5" as
+// 0, and "+2" refused); a number is read as it is written.
+TEST(StructureFilesQzfItems, EveryWordOfTheNumberTable) {
+  for (const klvr_test::Number_Word& w : klvr_test::number_words) {
+    const std::string word(w.word);
+    SCOPED_TRACE(word);
+    for (const bool in_cell : {true, false}) {
+      const std::vector<std::string> text = {in_cell ? "cell 5 " + word + " 7 90 100 90" : "cell 5 6 7 90 100 90",
+                                             "spgr P -1", in_cell ? "ATOM O1 O 0.1 0.2 0.3" : "ATOM O1 O 0.1 " + word + " 0.3"};
+      rt::Array1<std::string> lines(3, std::string(132, ' '));
+      for (int i = 1; i <= 3; ++i) rt::assign(lines(i), text[static_cast<std::size_t>(i - 1)]);
+      cm::Cell_Type cell;
+      sf::Spg_Type spg;
+      sf::Atom_Site_List_Type atoms;
+      sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
+      if (!w.value) {
+        EXPECT_TRUE(sf::structure_files_error);
+        EXPECT_EQ(message(), in_cell ? "The value " + word + " of the CELL keyword is no number at line 1"
+                                     : "The value " + word + " of atom O1 is no number at line 3");
+        continue;
+      }
+      // A value beyond the listings' fields, or no cell, is refused apart.
+      if (std::fabs(*w.value) > 1000.0 || (in_cell && *w.value <= 0.0)) continue;
+      ASSERT_FALSE(sf::structure_files_error) << message();
+      if (in_cell) {
+        EXPECT_FLOAT_EQ(cell.lengths(2), float(*w.value));
+      } else {
+        ASSERT_EQ(atoms.n_atoms, 1);
+        EXPECT_FLOAT_EQ(atoms.atoms(1).coords(2), float(*w.value));
+      }
+    }
+  }
 }
 
 TEST(StructureFilesQzfItems, AtomLoopStopsAtTheListSize) {

@@ -13,6 +13,7 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/units.h"
 #include "tests/support/files.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -57,6 +58,36 @@ TEST(ListRead, Statuses) {
 
 // The language reads NaN, Inf and an overflow as values; all_finite tells
 // a reader of data that refuses them.
+// The words of the suite's table of numbers in a list: the list reader
+// keeps the language's forms (golden rows of the reference compiler): a
+// word that is no number of any form is refused; the Fortran exponent
+// without its letter ("4.5-3") is read as 4.5e-3, never split; NaN, Inf
+// and an overflow are values that all_finite refuses for its callers; the
+// sound forms are read as written.
+TEST(ListRead, TheWordsOfTheNumberTable) {
+  for (const auto& w : klvr_test::number_words) {
+    SCOPED_TRACE(std::string(w.word));
+    double d = 7.0;
+    float f = 7.0f;
+    const rt::InList items(&f);
+    const int status = rt::list_read(std::string(w.word) + " 3", rt::InList(&d));
+    const std::string word(w.word);
+    if (word == "nan" || word == "inf" || word == "1e999") {
+      EXPECT_EQ(status, 0);
+      ASSERT_EQ(rt::list_read(word, items), 0);
+      EXPECT_FALSE(rt::all_finite(items));
+    } else if (word == "4.5-3") {
+      EXPECT_EQ(status, 0);
+      EXPECT_DOUBLE_EQ(d, 4.5e-3);
+    } else if (w.value) {
+      EXPECT_EQ(status, 0);
+      EXPECT_DOUBLE_EQ(d, *w.value);
+    } else {
+      EXPECT_EQ(status, rt::ioerr_bad_real);
+    }
+  }
+}
+
 TEST(ListRead, FiniteRealsOnly) {
   struct Case {
     const char* record;

@@ -10,6 +10,7 @@
 #include "programs/corpex/corpex.h"
 #include "tests/programs/program_run.h"
 #include "tests/support/files.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -313,6 +314,32 @@ TEST(CorpexProgram, NoCellAndNoMolecule) {
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     // The output file of the previous run is left as it was.
     EXPECT_EQ(read_file(dir / "b.rbdx"), "the previous run\n");
+  }
+}
+
+// Every word of the suite's table of numbers as the cell's c: a word that
+// is no finite number is refused naming the file and the line; a number is
+// read (the free-form list takes "4.5-3" in the Fortran form, 4.5e-3, a
+// cell edge its listing shows as 0.0045).
+TEST(CorpexProgram, EveryWordOfTheNumberTableAsACellEdge) {
+  int k = 0;
+  for (const klvr_test::Number_Word& w : klvr_test::number_words) {
+    SCOPED_TRACE(std::string(w.word));
+    const auto dir = fresh_dir("table_" + std::to_string(++k));
+    write_file(dir / "b.qzf", "CELL 10 10 " + std::string(w.word) + " 90 90 90\n" + water() + cubic_frame);
+    const auto r = run_corpex(dir, {"b"});
+    const std::optional<double> read = klvr_test::list_value(w);
+    if (!read) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.out.find("  => The CELL line does not hold six finite numbers (a b c alpha beta gamma) (file b.qzf, "
+                           "line 1)"),
+                std::string::npos)
+          << r.out;
+    } else if (*read > 0.0 && *read < 1000.0) {
+      EXPECT_EQ(r.status, 0) << r.out;
+    } else if (r.status != 0) {  // read, but no cell: refused at its line
+      EXPECT_NE(r.out.find("(file b.qzf, line 1)"), std::string::npos) << r.out;
+    }
   }
 }
 

@@ -183,6 +183,47 @@ TEST(FetchaProgram, BufferFileAndInformationListing) {
   EXPECT_TRUE(contains(split_lines(info.out), " => The information about read Numors are in file: info_data_pxf.inf"));
 }
 
+// A numor whose counts hold a word is refused by its number, its file and
+// the line of the word; a sum that lacks one of the numors asked for says
+// so and the run ends with a non-zero status (it had been written from the
+// other numor alone at status 0, the message naming no numor nor line).
+TEST(FetchaProgram, ANumorWithAWordIsNamedAndASumWithoutItFails) {
+  for (const std::string word : {"abc", ".", "1e", "nan", "20.5"}) {
+    SCOPED_TRACE(word);
+    const fs::path dir = fresh_dir("word_in_counts");
+    const fs::path data = data_with(dir, {1000, 1001});
+    std::vector<std::string> lines = read_lines(data / six(1001));
+    std::size_t header = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].rfind("IIIIIIIIII", 0) == 0) header = i;
+    ASSERT_LT(header + 1, lines.size());
+    // The count line gives the number of text lines before the counts.
+    const std::size_t text_lines = std::stoul(lines[header + 1].substr(8, 8));
+    const std::size_t at = header + 2 + text_lines;  // the first line of the counts
+    ASSERT_LT(at, lines.size());
+    lines[at].replace(0, 8, std::string(8 - word.size(), ' ') + word);
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    write_file(data / six(1001), text);
+    const std::string where = "File: data/001001  line: " + std::to_string(at + 1);
+
+    const auto sum = fetcha(dir, {"-ins", "pxf", "-num", "1000", "1001", "-dir", "data", "-add", "-cod", "s"});
+    const auto out = split_lines(sum.out);
+    bool named = false;
+    for (const auto& l : out) named = named || (l.find("001001") != std::string::npos && l.find(where) != std::string::npos);
+    EXPECT_TRUE(named) << sum.out;
+    EXPECT_TRUE(contains(out, " => The sum lacks 1 of the 2 numors asked for: 001001")) << sum.out;
+    EXPECT_NE(sum.status, 0);
+
+    // Without -add each numor is a file of its own: the others are written
+    // and the status stays 0.
+    const auto each = fetcha(dir, {"-ins", "pxf", "-num", "1000", "1001", "-dir", "data", "-cod", "e"});
+    EXPECT_TRUE(fs::exists(dir / "e_001000.xys"));
+    EXPECT_FALSE(fs::exists(dir / "e_001001.xys"));
+    EXPECT_EQ(each.status, 0) << each.out;
+  }
+}
+
 // A numor range of two billion: the list is refused with the memory it
 // needs, and the run ends (the allocation of 592 GB aborted the program).
 TEST(FetchaProgram, ANumorListBeyondTheMemoryIsRefused) {

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "tests/programs/program_run.h"
+#include "platform/runtime/format.h"
 #include "tests/support/files.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -110,6 +112,12 @@ TEST(FourierProgram, ReaderMessages) {
       {"f000 1 2 3", "F000 Parameters in Input File"},
       {"atom 12 0 0 0", "Name of the atom not found"},
       {"atom C1 0 0", "Coordinates of the atom are wrong"},
+      // Words that hold digits but are no numbers (1e had been read as 1,
+      // 4.5.3 as 4.53, .e5 as 0).
+      {"cell 5 5 1e 90 90 90", "Cell Parameters in Input File"},
+      {"cell 5 5 4.5.3 90 90 90", "Cell Parameters in Input File"},
+      {"atom C1 0.1 1.5E+ 0.3", "Coordinates of the atom are wrong"},
+      {"atom C1 .e5 0.2 0.3", "Coordinates of the atom are wrong"},
       {"four xxxx", "Fourier Synthesis Type Wrong"},
       {"four patt zzzz", "Patterson type wrong"},
       {"refl sran 0.1", "You must write the values for (Smax-Smin) range"},
@@ -257,9 +265,12 @@ TEST(FourierProgram, EveryColumnOfAReflectionIsANumberOrRefusedAtItsLine) {
   const std::string before = reflections.substr(0, reflections.find("  1   1   0"));
   const std::string after = reflections.substr(reflections.find("  1   1   1"));
   int k = 0;
+  std::vector<std::string> words = {""};  // only the last column can be left off
+  for (const auto& w : klvr_test::number_words)
+    if (!w.value) words.emplace_back(w.word);
   for (std::size_t field = 0; field < values.size(); ++field)
-    for (const std::string bad : {".", "-.", "?", "nan", "inf", "1e999", "abc", ""}) {
-      if (bad.empty() && field + 1 != values.size()) continue;  // only the last can be left off
+    for (const std::string& bad : words) {
+      if (bad.empty() && field + 1 != values.size()) continue;
       std::string row;
       for (std::size_t i = 0; i < values.size(); ++i) row += "  " + (i == field ? bad : values[i]);
       SCOPED_TRACE(row);
@@ -267,7 +278,7 @@ TEST(FourierProgram, EveryColumnOfAReflectionIsANumberOrRefusedAtItsLine) {
       EXPECT_EQ(r.result.status, 1);
       // A line that begins with no number is a heading: here the fourth,
       // one more than the file may have.
-      const bool heading = field == 0 && bad != "." && bad != "-.";
+      const bool heading = field == 0;
       EXPECT_TRUE(contains(r.listing, heading     ? " => Message Error: In the Reflections File..."
                                       : field < 3 ? " => Message Error: A reflection has an index that is no number: "
                                       : bad.empty()
@@ -279,9 +290,21 @@ TEST(FourierProgram, EveryColumnOfAReflectionIsANumberOrRefusedAtItsLine) {
       EXPECT_TRUE(contains(r.listing, "Fourier Program finished in Error"));
       EXPECT_FALSE(fs::exists(r.dir / "x.bin"));
     }
-  // Columns written as numbers in any form are read as written.
-  const auto r = run_case("written_forms", base_input, {"x"}, before + "  1   1   0   4.   .4E1   45.\n" + after);
-  EXPECT_EQ(r.result.status, 0) << r.result.out;
+  // Columns written as numbers in any form are read as written: each sound
+  // word as Fo gives the listed Fo of (1 1 0).
+  std::string fobs_input = base_input;
+  fobs_input.replace(fobs_input.find("four fcal"), 9, "four fobs sflist");
+  for (const auto& w : klvr_test::number_words) {
+    if (!w.value) continue;
+    SCOPED_TRACE(std::string(w.word));
+    const auto r = run_case("written_forms_" + std::to_string(++k), fobs_input, {"x"},
+                            before + "  1   1   0   " + std::string(w.word) + "   4.0   45.\n" + after);
+    EXPECT_EQ(r.result.status, 0) << r.result.out;
+    const std::string fo = rt::fmt("(f17.5)", static_cast<float>(*w.value));
+    bool listed = false;
+    for (const auto& l : r.listing) listed = listed || (l.rfind("        1   1   0", 0) == 0 && l.find(fo) == 17);
+    EXPECT_TRUE(listed) << fo;
+  }
 }
 
 // A line that begins with indices is a reflection: cut short, it is

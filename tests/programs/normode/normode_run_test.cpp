@@ -16,6 +16,7 @@
 #include "library/math/math_general.h"
 #include "platform/runtime/ftext.h"
 #include "tests/programs/normode/normode_run_fixture.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -388,6 +389,22 @@ TEST(NormodeRun, BadInputGivesItsMessageAndStatus) {
   write_input("long.smb", "TITLE " + std::string(200, 'x') + "\n" + kPnma);
   EXPECT_EQ(run_normode("long"), 0);
   EXPECT_EQ(run.title.size(), 125u);
+}
+
+// Every word of the suite's table of numbers as an ATOM line's y: a word
+// that is no number stops the run at its line ("1e" had been read as 1,
+// "4.5.3" as 4.53, ".e5" as 0); a number is read as it is written.
+TEST(NormodeRun, EveryWordOfTheNumberTableAsACoordinate) {
+  for (const klvr_test::Number_Word& w : klvr_test::number_words) {
+    SCOPED_TRACE(std::string(w.word));
+    write_input("word.smb", "SPGR P n m a\nKVEC 0 0 0 GM\nBASIR AXI\nATOM Mn1 Mn 0.1 " + std::string(w.word) + " 0.3\n");
+    if (!w.value) {
+      EXPECT_EQ(run_normode("word"), 1);
+      EXPECT_TRUE(contains("word.nrbx", " => Error reading the ATOM line 4 of file word.smb"));
+    } else if (std::fabs(*w.value) < 100.0) {
+      EXPECT_EQ(run_normode("word"), 0);
+    }
+  }
 }
 
 // An atom on a centre of Pnma (site 4a): the inversion leaves its four

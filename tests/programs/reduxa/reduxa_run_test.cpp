@@ -11,6 +11,7 @@
 #include "platform/runtime/ftext.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -118,6 +119,26 @@ TEST(ReduxaRunCommandLine, NumbersThatAreNoFiniteRealsStopAtTheirLine) {
     EXPECT_NE(a.r.out.find(" => Error reading the values of " + line.substr(0, 5) + " in file t.red, line 6"),
               std::string::npos)
         << a.r.out;
+  }
+}
+
+// Every word of the suite's table of numbers as the cell's c: a word that
+// is no number stops the run naming the file and the line; a number is read
+// (the free-form line takes "4.5-3" in the Fortran form, 4.5e-3, which
+// closes no cell of the reflections).
+TEST(ReduxaRunCommandLine, EveryWordOfTheNumberTableAsACellEdge) {
+  const std::string hkl = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, 2, 0, 0, 50, 5, 20) + code4(3, 3, 0, 0, 20, 2, 30);
+  int k = 0;
+  for (const klvr_test::Number_Word& w : klvr_test::number_words) {
+    const std::string word(w.word);
+    SCOPED_TRACE(word);
+    RunResult a = run("table_" + std::to_string(++k),
+                      {{"t.red", red("HKL_T 4\nSPGR P 1\nCELL 5 5 " + word + " 90 90 90\n")}, {"t.hkl", hkl}});
+    if (!w.value && word != "4.5-3") EXPECT_NE(a.r.status, 0) << a.r.out;
+    if (w.value && *w.value > 0.0 && *w.value < 100.0) EXPECT_EQ(a.r.status, 0) << a.r.out;
+    if (a.r.status != 0)
+      EXPECT_NE(a.r.out.find(" => Error reading the values of CELL  in file t.red, line 6"), std::string::npos)
+          << a.r.out;
   }
 }
 

@@ -454,6 +454,31 @@ TEST(ValsumProgram, EndsInError) {
        {"The _cell_length_a of the cell is no number (?) at line 2 of unknowncell.cif",
         "    in the file: unknowncell.cif"},
        false},
+      // A cell value or a coordinate that holds digits but is no number
+      // (1e had been read as 1 A, the volume 13.59 for 62.43 A^3, and
+      // 0.4.5937 as 0.45937, at status 0).
+      {"halfcell",
+       "halfcell.cif",
+       "data_rutile\n_cell_length_a 1e\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n_cell_angle_alpha 90\n"
+       "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 42/m n m'\nloop_\n"
+       "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+       "Ti1 Ti+4 0 0 0\nO1 O-2 0.3048 0.3048 0\n",
+       {"The _cell_length_a of the cell is no number (1e) at line 2 of halfcell.cif", "    in the file: halfcell.cif"},
+       false},
+      {"twopoints",
+       "twopoints.cif",
+       "data_rutile\n_cell_length_a 0.4.5937\n_cell_length_b 4.5937\n_cell_length_c 2.9587\n_cell_angle_alpha 90\n"
+       "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 42/m n m'\nloop_\n"
+       "_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+       "Ti1 Ti+4 0 0 0\nO1 O-2 0.3048 0.3048 0\n",
+       {"The _cell_length_a of the cell is no number (0.4.5937) at line 2 of twopoints.cif",
+        "    in the file: twopoints.cif"},
+       false},
+      {"qzfcell",
+       "qzfcell.qzf",
+       "Title x\nCell 5.6402 5.6402 1e 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 0 0 1.0\n",
+       {"The value 1e of the CELL keyword is no number at line 2 of qzfcell.qzf", "    in the file: qzfcell.qzf"},
+       false},
       {"badatom",
        "badatom.qzf",
        "Title x\nCell 5.6402 5.6402 5.6402 90 90 90\nSpgr F m -3 m\nAtom Na1 Na+1 0 x 0 1.0\n",

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/programs/wavect/wavect_run.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -223,6 +224,33 @@ TEST(WavectReader, RefusalsNameTheirMessageAndLine) {
     }
     // Nothing reaches the listing on a failure.
     EXPECT_TRUE(cap.listing.empty()) << c.text;
+  }
+}
+
+// Every word of the suite's table of numbers as the cell's b: a word that
+// is no number (NaN, Inf, 1e999, "1e", ...) stops the reading at its line;
+// a number is read as it is written (the free-form reader takes "4.5-3" in
+// the Fortran form, 4.5e-3, no cell edge).
+TEST(WavectReader, EveryWordOfTheNumberTableAsACellEdge) {
+  for (const auto& w : klvr_test::number_words) {
+    SCOPED_TRACE(std::string(w.word));
+    Captured cap;
+    const bool refused = read_input("CELL 5 " + std::string(w.word) + " 7 90 90 90\nD*_LIST 1\n0.1\n", cap);
+    if (w.word == "4.5-3") {
+      // A cell of b = 0.0045 A is none: refused at its line.
+      EXPECT_TRUE(refused);
+      ASSERT_EQ(cap.console.size(), 2u);
+      EXPECT_EQ(cap.console[0].rfind(" => The cell parameters do not describe a cell", 0), 0u) << cap.console[0];
+      EXPECT_EQ(cap.console[1], " => Please check the input file input.sat at line: 1");
+    } else if (!w.value) {
+      EXPECT_TRUE(refused);
+      ASSERT_EQ(cap.console.size(), 2u);
+      EXPECT_EQ(cap.console[0].rfind(" => Error reading the cell parameters", 0), 0u) << cap.console[0];
+      EXPECT_EQ(cap.console[1], " => Please check the input file input.sat at line: 1");
+    } else if (*w.value > 0.0 && *w.value < 100.0) {
+      EXPECT_FALSE(refused);
+      EXPECT_FLOAT_EQ(wavect::cell[1], static_cast<float>(*w.value));
+    }
   }
 }
 

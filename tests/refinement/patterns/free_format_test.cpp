@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/refinement/patterns/reader_test_support.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -240,6 +241,27 @@ TEST_F(PatternsFreeFormat, TwoBanksOfOneFile) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "DATT        0   1        0.00");
   EXPECT_EQ(lines[1], "DATT        0   2        0.00");
+}
+
+// Every word of the suite's table of numbers as a count: a word that is no
+// finite number stops the run naming the file and its line; a number is
+// read (the free-form list takes "4.5-3" in the Fortran form, 4.5e-3).
+TEST_F(PatternsFreeFormat, EveryWordOfTheNumberTableAsACount) {
+  for (const klvr_test::Number_Word& w : klvr_test::number_words) {
+    SCOPED_TRACE(std::string(w.word));
+    start(1, 3000);
+    data_file(1, "word", "1 1 6\n1 2\n3 " + std::string(w.word) + "\n5 6\n");
+    const auto stop = read(1);
+    const std::optional<double> count = klvr_test::list_value(w);
+    if (!count) {
+      ASSERT_TRUE(stop.has_value());
+      EXPECT_NE(where().find("word.dat"), std::string::npos) << where();
+      EXPECT_NE(where().find("line:       3"), std::string::npos) << where();
+      continue;
+    }
+    ASSERT_EQ(stop, std::nullopt);
+    EXPECT_FLOAT_EQ(t::y(4, 1), static_cast<float>(*count));
+  }
 }
 
 }  // namespace

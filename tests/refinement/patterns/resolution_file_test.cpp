@@ -10,6 +10,7 @@
 #include "refinement/patterns/resolution_file.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "tests/refinement/patterns/reader_test_support.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -536,6 +537,37 @@ TEST_F(PatternsResolutionFile, InputErrorsNameTheFileAndLine) {
     return t::resolution_file_message;
   }();
   EXPECT_EQ(too_far, "The external instrumental function can be given only for  50 patterns!");
+}
+
+// Every word of the suite's table of numbers as the ratio of a WAVE line
+// and as the third resolution parameter: a word that is no finite number
+// is refused naming the file and its line; a number is read (as written
+// for the ratio; the free-form line takes "4.5-3" in the Fortran form,
+// 4.5e-3).
+TEST_F(PatternsResolutionFile, EveryWordOfTheNumberTable) {
+  for (const klvr_test::Number_Word& w : klvr_test::number_words) {
+    const std::string word(w.word);
+    SCOPED_TRACE(word);
+    const std::optional<double> read = klvr_test::list_value(w);
+    const bool number = read.has_value();
+    const double value = read.value_or(0.0);
+    for (const int line : {2, 3}) {
+      start(1, 100);
+      irf_text(1, line == 2 ? "t\nWAVE 1.54 1.54 " + word + "\n0.01 0.02 0.03 0.1 0.2 0.3\n"
+                            : "t\nWAVE 1.54 1.54 0.5\n0.01 0.02 " + word + " 0.1 0.2 0.3\n",
+               1);
+      const auto msg = read_irf(1);
+      if (!number) {
+        ASSERT_TRUE(msg.has_value());
+        EXPECT_NE(msg->find("res1.irf at line" + rt::fmt("(i6)", line)), std::string::npos) << *msg;
+        continue;
+      }
+      // A ratio the F8.4 of its listing cannot hold is refused apart.
+      if (line == 2 && value > 999.0) continue;
+      ASSERT_EQ(msg, std::nullopt);
+      if (line == 2) EXPECT_FLOAT_EQ(t::pattern_control.ratio_pair(1)[1], static_cast<float>(value));
+    }
+  }
 }
 
 TEST_F(PatternsResolutionFile, LineTableEndingEarlyStops) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/refinement/reflections/intensity_lists_support.h"
+#include "tests/support/number_words.h"
 
 using namespace tessaro;
 
@@ -177,7 +178,12 @@ TEST_F(ReflectionsIntensityFile, FailuresStopWithTheirTexts) {
 // header keep the layout's zeros; a cluster file's powder line may leave
 // out muR.
 TEST_F(ReflectionsIntensityFile, EveryHeaderAndMatrixNumberIsReadOrRefusedAtItsLine) {
-  const std::vector<std::string> spoilt = {".", "-.", "?", "nan", "inf", "1e999", "abc", "two", ""};
+  // Every word of the suite's table that is no number ("--1" had been read
+  // as 0, "-+1" as 0 and "4.5-3" as the two values 4.5 and -3), two
+  // numbers for one, and none.
+  std::vector<std::string> spoilt = {"two", ""};
+  for (const auto& w : klvr_test::number_words)
+    if (!w.value) spoilt.emplace_back(w.word);
   const auto words = [](std::string line) {
     std::vector<std::string> w;
     std::istringstream in(line);
@@ -231,6 +237,19 @@ TEST_F(ReflectionsIntensityFile, EveryHeaderAndMatrixNumberIsReadOrRefusedAtItsL
             << stopped;
         EXPECT_EQ(reflection_phases.nrefl_int(1)(1), 0);
       }
+  }
+  // A number written in any form of the grammar is read as it is: the
+  // middle value of the first UB row.
+  for (const auto& w : klvr_test::number_words) {
+    if (!w.value) continue;
+    SCOPED_TRACE(std::string(w.word));
+    std::vector<std::string> lines = flipping;
+    lines[3] = " 0.25 " + std::string(w.word) + " 0.0";
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    start();
+    ASSERT_NO_THROW(read(text)) << stopped;
+    EXPECT_FLOAT_EQ(reflection_phases.ub(1)[3], static_cast<float>(*w.value));
   }
   // A cluster file's powder line without muR keeps the header's.
   start();

@@ -12,6 +12,7 @@
 
 #include "refinement/setup/setup_stages.h"
 #include "tests/refinement/setup/s1_test_support.h"
+#include "tests/support/number_words.h"
 #include "tests/support/oracle.h"
 
 namespace setup_s1_test {
@@ -213,6 +214,36 @@ TEST_F(SetupBackground, BacFileEndsTooEarly) {
     points(1, 5, 10.0f, 1.0f);
     nba(1, 1);
     EXPECT_EQ(stop_text([] { t::set_initial_background(1); }), " End of file *.BAC ") << text;
+  }
+}
+
+// Every word of the suite's table of numbers as a background value of a
+// .bac file, equally spaced or by pairs: a word that is no finite number
+// stops the run naming the file (and the line of a pair); it had ended the
+// pairs, the points after it left at 0, and NaN had been taken. A number is
+// read as written (the free-form list takes "4.5-3" in the Fortran form).
+TEST_F(SetupBackground, EveryWordOfTheNumberTableAsABackgroundValue) {
+  for (const klvr_test::Number_Word& w : klvr_test::number_words) {
+    const std::string word(w.word);
+    SCOPED_TRACE(word);
+    const std::optional<double> read = klvr_test::list_value(w);
+    const bool number = read.has_value();
+    const float value = static_cast<float>(read.value_or(0.0));
+    for (const bool pairs : {false, true}) {
+      start();
+      klvr_test::write_file("run.bac", pairs ? "title\n10 7\n11 " + word + "\n12 9\n" : "title\n1 " + word + " 3\n4 5\n");
+      points(1, pairs ? 3 : 5, 10.0f, 1.0f);
+      if (pairs) t::pattern_input.const_step(1) = 0;
+      nba(1, pairs ? -2 : 1);
+      if (!number) {
+        EXPECT_EQ(stop_text([] { t::set_initial_background(1); }),
+                  pairs ? " => Line 3 of file run.bac: a background value is not a finite number"
+                        : " => File run.bac: a background value is not a finite number");
+        continue;
+      }
+      t::set_initial_background(1);
+      EXPECT_FLOAT_EQ(background(1)[1], value);  // the second point
+    }
   }
 }
 

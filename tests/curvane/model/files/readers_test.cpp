@@ -14,6 +14,7 @@
 #include "curvane/model/shell/curvane_params.h"
 #include "platform/runtime/format.h"
 #include "tests/curvane/model/files/files_fixture.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -68,6 +69,29 @@ TEST_F(CurvaneFilesReaders, Format2CountsFromItsRangeLine) {
   EXPECT_FALSE(load("f2.dat", 2, "10 0.05 9.0\n1 2\n"));
   EXPECT_EQ(boxes[1].text, "! THmin <= THmax !");
   EXPECT_EQ(boxes[1].caption, "Curvane message:f2.dat") << "the short caption";
+}
+
+// Every word of the suite's table of numbers as a count of a format-2
+// file: a word that is no finite number refuses the file with a message
+// box; a number is read as written (the free-form list takes "4.5-3" in
+// the Fortran form, 4.5e-3).
+TEST_F(CurvaneFilesReaders, EveryWordOfTheNumberTableAsACount) {
+  for (const klvr_test::Number_Word& w : klvr_test::number_words) {
+    const std::string word(w.word);
+    SCOPED_TRACE(word);
+    fresh(15, 3000);
+    boxes.clear();
+    const std::optional<double> read = klvr_test::list_value(w);
+    const bool ok = load("f2.dat", 2, "10 0.5 11\n100 " + word + " 300\n");
+    if (!read) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(Npat, 0);
+      EXPECT_EQ(boxes.size(), 1u);
+      continue;
+    }
+    ASSERT_TRUE(ok) << all_boxes();
+    EXPECT_FLOAT_EQ(Y(2, 1), static_cast<float>(*read));
+  }
 }
 
 TEST_F(CurvaneFilesReaders, InstrumentFormatRules) {

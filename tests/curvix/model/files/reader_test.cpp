@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "tests/curvix/screens/prf/prf_fixtures.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -384,6 +385,30 @@ TEST(CurvixPrfReader, PairDistributionFile) {
   r = read_text("gr.prf", gr_text("Pairs: badpairs.dat", "Points: 2"));
   EXPECT_EQ(r.message, "Error reading badpairs.dat, line 9: the pair cannot be read");
   EXPECT_EQ(r.info.nrefl, 0);
+}
+
+// Every word of the suite's table of numbers as an observed intensity of a
+// profile file: a word that is no number refuses the file with a message
+// (the formatted read of its fixed field had taken ".", "-.", ".e5", "--1"
+// and "-+1" as 0); a number is read as written.
+TEST(CurvixPrfReader, EveryWordOfTheNumberTableAsAnIntensity) {
+  const std::string good = one_phase(four, {{10.5f, 0, 1, 1, 1}}).text();
+  const std::string field = format("%8.1f", 1600.0f);
+  ASSERT_NE(good.find(field), std::string::npos);
+  for (const klvr_test::Number_Word& w : klvr_test::number_words) {
+    const std::string word(w.word);
+    SCOPED_TRACE(word);
+    std::string text = good;
+    text.replace(text.find(field), field.size(), std::string(8 - word.size(), ' ') + word);
+    const Read r = read_text("word.prf", text);
+    if (!w.value) {
+      EXPECT_TRUE(r.error);
+      EXPECT_EQ(r.message, "Error reading profile for Prf=+3");
+      continue;
+    }
+    ASSERT_FALSE(r.error) << r.message;
+    EXPECT_FLOAT_EQ(r.pat.y(2), static_cast<float>(*w.value));
+  }
 }
 
 TEST(CurvixPrfReader, AFailureLeavesNothingOfAnEarlierProfile) {
