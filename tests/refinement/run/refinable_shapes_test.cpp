@@ -12,7 +12,9 @@
 // factor of the position where its code takes that of the time
 // difference, and moved the wrong way; Xcross and Wcross took their part
 // through the position and not through alpha and beta; G-Size of the
-// Thompson-Cox-Hastings shape took twice its derivative.)
+// Thompson-Cox-Hastings shape took twice its derivative; the codes of
+// Str1 .. Str3 were dropped on reading for the Gaussian and Lorentzian
+// shapes, whose strain model then refined nothing.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -347,9 +349,9 @@ std::vector<Term_Case> ed_rows(int npr) {
                       "     0.00     0.00     0.00     0.00     0.00     0.00", {0}, "Or1_ph1_pat1", 0.2, 0.3),
        })
     rows.push_back(c);
-  // A strain model (1, one parameter) with the shapes of a pseudo-Voigt, an
-  // isotropic size model (-10) with code 7.
-  if (npr != 0) rows.push_back(with_model(field_case(scale, scale_codes, {3}, "Strain1_ph1_pat1", 4.0, 5.0), 1));
+  // A strain model (1, one parameter) with every shape, an isotropic size
+  // model (-10) with code 7.
+  rows.push_back(with_model(field_case(scale, scale_codes, {3}, "Strain1_ph1_pat1", 4.0, 5.0), 1));
   if (npr == 7) rows.push_back(with_model(field_case(widths, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02), -10));
   if (npr == 5) rows.push_back(field_case(scale, scale_codes, {1}, "Shape1_ph1_pat1", 0.2, 0.3));
   // The Lorentzian widths of the shapes that have one.
@@ -425,9 +427,9 @@ std::vector<Term_Case> cw_rows(int npr) {
                       "     0.00     0.00     0.00     0.00     0.00     0.00", {0}, "Or1_ph1_pat1", 0.2, 0.3),
        })
     rows.push_back(c);
-  // A strain model (1, one parameter) with the shapes of a pseudo-Voigt, an
-  // isotropic size model (-10) with code 7.
-  if (npr >= 5) rows.push_back(with_model(field_case(scale, scale_codes, {3}, "Strain1_ph1_pat1", 4.0, 5.0), 1));
+  // A strain model (1, one parameter) with every shape, an isotropic size
+  // model (-10) with code 7.
+  rows.push_back(with_model(field_case(scale, scale_codes, {3}, "Strain1_ph1_pat1", 4.0, 5.0), 1));
   if (npr == 7) rows.push_back(with_model(field_case(widths, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02), -10));
   if (npr == 5 || npr == 12) rows.push_back(field_case(scale, scale_codes, {1}, "EtaPV_ph1_pat1", 0.5, 0.6));
   if (npr == 7) {
