@@ -138,6 +138,33 @@ std::vector<Term_Case> shift_rows(double d2, double d4, double row) {
   return rows;
 }
 
+// The size models of one parameter (L-Size, or Z0 in time of flight):
+// isotropic (-10), the reflections h00 alone (4), those of odd h (12).
+const int size_models[] = {-10, 4, 12};
+
+// The row of the first strain parameter (Strain1) of a strain form of the
+// cubic class m3m on lines of its own, on the job whose scale line is
+// `scale`: the quartic form (Str 1: S_400, S_220) or the spherical
+// harmonics (Str 4: K00, K41, K61, K81 and a spare field). The shapes from
+// code 7 on take the Lorentzian fraction of the strain on a line of its
+// own (0).
+Term_Case strain_form_row(int str, const std::string& scale, bool lorentzian, double truth) {
+  std::string model = scale;
+  model.replace(model.rfind(' ') + 1, std::string::npos, "14");
+  const std::string others = str == 1 ? "" : "   0.000000   0.000000   0.000000";
+  const std::string other_codes = str == 1 ? "" : "       0.00       0.00       0.00";
+  return {str == 1 ? "quartic form" : "harmonic form",
+          {{scale, model},
+           {"   2   0   0   0   0   0   0          0.0000   0   1\n",
+            "   2   0   0   0   0   " + std::to_string(str) + "   0          0.0000   0   1\n"},
+           {"! Limits", "! strain parameters\n     @V   0.000000" + others + "\n     @C       0.00" + other_codes +
+                            "\n" + std::string(lorentzian ? "!  L_Aniso_Strain\n   0.00000     0.00\n" : "") +
+                            "! Limits"}},
+          "Strain1_ph1_pat1",
+          truth,
+          1.3 * truth};
+}
+
 // ---- time of flight
 
 // The example with nothing refined, one cycle, points 4000 to 20000 by 8
@@ -220,12 +247,16 @@ std::vector<Term_Case> tof_rows(int npr) {
        })
     rows.push_back(c);
   if (npr != 10) rows.push_back(interleaved_case(zero, 2, "Dtt2_pat1", -2.0, -1.0, 0.001));
-  // A strain model (1, one parameter) and an isotropic size model (-10).
+  // A strain model (1, one parameter) and the size models.
   rows.push_back(with_model(
       field_case("  4500.0       0.0000   0.3000   0.0000   0.0000   0.0000       0",
                  "     0.00000     0.00     0.00     0.00     0.00     0.00", {3}, "Strain1_ph1_pat1", 4.0, 5.0),
       1));
-  rows.push_back(with_model(field_case(sig, sig_codes, {6}, "Z0_ph1_pat1", 0.5, 1.0), -10));
+  for (int model : size_models)
+    rows.push_back(with_model(field_case(sig, sig_codes, {6}, "Z0_ph1_pat1", 0.5, 1.0), model));
+  for (const auto& [str, truth] : {std::pair{1, 0.05}, std::pair{4, 2.0}})
+    rows.push_back(strain_form_row(
+        str, "  4500.0       0.0000   0.3000   0.0000   0.0000   0.0000       0", true, truth));
   // The absorption and the extinction of the shapes with exponentials.
   if (npr != 7) {
     rows.push_back(interleaved_case(absorption, 0, "TOF_Abs1_ph1_pat1", 0.05, 0.1));
@@ -351,10 +382,14 @@ std::vector<Term_Case> ed_rows(int npr) {
                       "     0.00     0.00     0.00     0.00     0.00     0.00", {0}, "Or1_ph1_pat1", 0.2, 0.3),
        })
     rows.push_back(c);
-  // A strain model (1, one parameter) with every shape, an isotropic size
-  // model (-10) with code 7.
+  // A strain model (1, one parameter) with every shape, the size models
+  // with code 7.
   rows.push_back(with_model(field_case(scale, scale_codes, {3}, "Strain1_ph1_pat1", 4.0, 5.0), 1));
-  if (npr == 7) rows.push_back(with_model(field_case(widths, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02), -10));
+  if (npr == 7)
+    for (int model : size_models)
+      rows.push_back(with_model(field_case(widths, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02), model));
+  for (const auto& [str, truth] : {std::pair{1, 10.0}, std::pair{4, 100.0}})
+    rows.push_back(strain_form_row(str, scale, npr >= 7, truth));
   if (npr == 5) rows.push_back(field_case(scale, scale_codes, {1}, "Shape1_ph1_pat1", 0.2, 0.3));
   // The Lorentzian widths of the shapes that have one.
   if (npr != 0) rows.push_back(unnamed(field_case(widths, width_codes, {3}, "X", 0.004, 0.006)));
@@ -456,10 +491,14 @@ std::vector<Term_Case> cw_rows(int npr) {
                       "     0.00     0.00     0.00     0.00     0.00     0.00", {0}, "Or1_ph1_pat1", 0.2, 0.3),
        })
     rows.push_back(c);
-  // A strain model (1, one parameter) with every shape, an isotropic size
-  // model (-10) with code 7.
+  // A strain model (1, one parameter) with every shape, the size models
+  // with code 7.
   rows.push_back(with_model(field_case(scale, scale_codes, {3}, "Strain1_ph1_pat1", 4.0, 5.0), 1));
-  if (npr == 7) rows.push_back(with_model(field_case(widths, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02), -10));
+  if (npr == 7)
+    for (int model : size_models)
+      rows.push_back(with_model(field_case(widths, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02), model));
+  for (const auto& [str, truth] : {std::pair{1, 0.1}, std::pair{4, 10.0}})
+    rows.push_back(strain_form_row(str, scale, npr >= 7, truth));
   if (npr == 5 || npr == 12) rows.push_back(field_case(scale, scale_codes, {1}, "EtaPV_ph1_pat1", 0.5, 0.6));
   if (npr == 4) rows.push_back(field_case(scale, scale_codes, {1}, "Shape1_ph1_pat1", 0.0, 0.1));
   if (npr == 6) rows.push_back(field_case(scale, scale_codes, {1}, "MPears_ph1_pat1", 1.5, 1.8));
