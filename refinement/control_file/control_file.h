@@ -102,6 +102,10 @@ bool table_fits(std::int64_t count, std::size_t entry_size, std::string_view wha
 // in which the run's listing echoes it; otherwise the reader error of status
 // 100 at the line, naming the value (what) and the range the field holds.
 bool listed_real_fits(float v, int w, int d, std::string_view what, int line);
+// The refusal of profile code npr on a pattern of kind uni, or "" where the
+// pattern takes it: the time-of-flight shapes (9, 10, 13) shape no
+// constant-wavelength pattern.
+std::string npr_refusal(int npr, int uni);
 bool listed_integer_fits(int v, int w, std::string_view what, int line);
 
 // Raw line read on unit 1: the record (blank-padded or cut to len) and its

@@ -30,6 +30,18 @@ void set_job_ilo_flag(int d) {
   control_file_head.job_ilo_flag(d) = job == 1 || job == 3 || ilo == 3 || ilo == -2;
 }
 
+}  // namespace
+
+std::string npr_refusal(int npr, int uni) {
+  const bool tof_shape = npr == 9 || npr == 10 || npr == 13;
+  if (uni == 0 && tof_shape)
+    return " The time-of-flight profile function Npr " + rt::fmt("(i0)", npr) +
+           " cannot shape a constant-wavelength pattern";
+  return {};
+}
+
+namespace {
+
 // The codes of a pattern's job line that size or select what follows.
 bool check_job_codes(int d) {
   const int nsc = pattern_control.nsc(d);
@@ -43,6 +55,10 @@ bool check_job_codes(int d) {
   if (pattern_control.npr(d) < 0 || pattern_control.npr(d) > 13) {
     reader_error_at_line(100, " Unknown profile function Npr (0 to 13):" + rt::fmt("(i0)", pattern_control.npr(d)),
                          job_lines(d));
+    return false;
+  }
+  if (const std::string refusal = npr_refusal(pattern_control.npr(d), pattern_control.uni(d)); !refusal.empty()) {
+    reader_error_at_line(100, refusal + ". Pattern: " + rt::fmt("(i0)", d), job_lines(d));
     return false;
   }
   return true;

@@ -378,6 +378,8 @@ bool phase_pattern_codes_fit(int p, int i, int line_no) {
   if (npr < 0 || npr > 13)
     return refuse(phase_text(" Unknown profile function Npr (0 to 13):", npr, "(i0)") + phase_text(". Phase: ", p, "(i3)"),
                   line_no);
+  if (const std::string refusal = npr_refusal(npr, pattern_control.uni(i)); !refusal.empty())
+    return refuse(refusal + phase_text(". Phase: ", p, "(i3)") + phase_text(", pattern: ", i, "(i0)"), line_no);
   if (phase_state.nsp_ref(p)(i) < 0)
     return refuse(phase_text(" A negative number of special reflections Nsp_Ref:", phase_state.nsp_ref(p)(i), "(i12)") +
                       phase_text(". Phase: ", p, "(i3)"),

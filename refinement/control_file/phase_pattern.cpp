@@ -67,8 +67,10 @@ void read_profile_lines(int p, int n) {
   if (npr < 4 || npr == 7) val(p, 17, n) = 0.0f;
   if (npr == 5) val(p, 17, n) = std::max(val(p, 17, n), 1.0e-5f);
   if (!read_codes(p, n, "ffffff", scale_slots)) return;
-  if (npr < 4)
-    for (int s : {17, 18, 19, 20}) cod(p, s, n) = 0.0f;
+  // The Gaussian and Lorentzian shapes (Npr 0 .. 3) have no Shape1; the
+  // strain terms Str1 .. Str3 widen them as they widen every shape, and keep
+  // their codes.
+  if (npr < 4) cod(p, 17, n) = 0.0f;
   if (std::abs(phase_control.jbt(p)) == 2 && uni == 1) {
     val(p, 17, n) = 0.0f;
     cod(p, 17, n) = 0.0f;

@@ -834,6 +834,22 @@ void profile_sum_cw(int& i, int p, float x) {
         three_component_derivative(p, 2, t2);
         three_component_derivative(p, 3, t3);
         three_component_derivative(p, 4, t4);
+        if (!(o1 > 0.0f)) {
+          // Far in a Gaussian's tail the value is 0 and the shape's terms
+          // (the Lorentzian part of eta above all) are not: they are added
+          // below with the contribution per unit value.
+          for (int slot : {15, 16, 17, 41, 42}) r.slot(slot, 0.0f);
+          r.apply(ck);
+          Rules tail(phase, p, n_refined, s);
+          tail.reset(0.0f);
+          tail.slot(17, t1);
+          tail.slot(15, t2);
+          tail.slot(16, t3);
+          tail.slot(41, t4 * 57.29578f * tann(s));
+          tail.slot(42, t3 * tann(s));
+          tail.apply(refs_at(k, 3, p) * a * pp(phase, 1, p) / h);
+          continue;
+        }
         r.slot(17, t1 / o1);
         r.slot(15, t2 / o1);
         r.slot(16, t3 / o1);

@@ -121,7 +121,7 @@ TEST(ControlFilePhasePatternProfile, ReadingRulesOfNprAndJbt) {
     float shape, c_scale, c_shape, c_bov, c_str1, c_str3;
   };
   const Case cases[] = {
-      {"Npr 2 clears Shape1 and the codes of Shape1, Str1 .. Str3", 2, 0, 0, 0.0f, 11.0f, 0.0f, 0.0f, 0.0f, 0.0f},
+      {"Npr 2 clears Shape1 and its code, keeps those of Str1 .. Str3", 2, 0, 0, 0.0f, 11.0f, 0.0f, 0.0f, 31.0f, 51.0f},
       {"Npr 7 clears Shape1, keeps the codes", 7, 0, 0, 0.0f, 11.0f, 21.0f, 0.0f, 31.0f, 51.0f},
       {"Npr 5 keeps a Shape1 above 1e-5", 5, 0, 0, 0.5f, 11.0f, 21.0f, 0.0f, 31.0f, 51.0f},
       {"time of flight, profile matching: no Extinc", 5, 1, -2, 0.0f, 11.0f, 0.0f, 0.0f, 31.0f, 51.0f},

@@ -459,6 +459,16 @@ TEST(RunBadInput, CodesAndSizesBeyondTheModel) {
                      {" =>  Unknown profile function Npr (0 to 13):" + left_trimmed(npr) + ". Phase:   1", check_line(codes),
                       " =>  Program interrupted"},
                      "", listing_and_summary});
+  // A time-of-flight shape on a constant-wavelength pattern, on the
+  // pattern's job line or the phase's (the calculation diverged at once).
+  const std::size_t job = line_starting(pcr, "   0   5   0   1   0   0");
+  ASSERT_GT(job, 0u);
+  const std::string cw_shape = " =>  The time-of-flight profile function Npr 13 cannot shape a constant-wavelength pattern";
+  cases.push_back({"cw_phase_npr13", edit_line(pcr, codes, "   5", "  13"), dat, {"nacl"}, "",
+                   {cw_shape + ". Phase:   1, pattern: 1", check_line(codes), " =>  Program interrupted"}, "",
+                   listing_and_summary});
+  cases.push_back({"cw_pattern_npr13", edit_line(pcr, job, "   0   5", "   0  13"), dat, {"nacl"}, "",
+                   {cw_shape + ". Pattern: 1", check_line(job), " =>  Program interrupted"}, "", listing_and_summary});
   // A code after the bank angle of a time-of-flight or energy-dispersive
   // pattern: the angle is never refined (the run had counted it among the
   // refined parameters and refined nothing).

@@ -5,14 +5,18 @@
 // calculated counts at the start within 2 %, the esd that of the
 // differences at the end within 2 %, and the run ends at the truth.
 // Constant wavelength (the NaCl example, widths widened for a coarser
-// step), time of flight (the CaF2 example, codes 7, 9, 10 and 13) and
+// step; codes 0 to 7, 11 and 12), time of flight (the CaF2 example, codes 7, 9, 10 and 13) and
 // energy dispersion (the CaF2 X-ray job), on patterns of some two
 // thousand points.
 // (Before: every peak-shift term of the exponential shapes took the
 // factor of the position where its code takes that of the time
 // difference, and moved the wrong way; Xcross and Wcross took their part
 // through the position and not through alpha and beta; G-Size of the
-// Thompson-Cox-Hastings shape took twice its derivative.)
+// Thompson-Cox-Hastings shape took twice its derivative; the codes of
+// Str1 .. Str3 were dropped on reading for the Gaussian and Lorentzian
+// shapes, whose strain model then refined nothing; the terms of the
+// three-component pseudo-Voigt's shape were not finite where its value
+// falls to 0 in a Gaussian's tail.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -134,6 +138,33 @@ std::vector<Term_Case> shift_rows(double d2, double d4, double row) {
   return rows;
 }
 
+// The size models of one parameter (L-Size, or Z0 in time of flight):
+// isotropic (-10), the reflections h00 alone (4), those of odd h (12).
+const int size_models[] = {-10, 4, 12};
+
+// The row of the first strain parameter (Strain1) of a strain form of the
+// cubic class m3m on lines of its own, on the job whose scale line is
+// `scale`: the quartic form (Str 1: S_400, S_220) or the spherical
+// harmonics (Str 4: K00, K41, K61, K81 and a spare field). The shapes from
+// code 7 on take the Lorentzian fraction of the strain on a line of its
+// own (0).
+Term_Case strain_form_row(int str, const std::string& scale, bool lorentzian, double truth) {
+  std::string model = scale;
+  model.replace(model.rfind(' ') + 1, std::string::npos, "14");
+  const std::string others = str == 1 ? "" : "   0.000000   0.000000   0.000000";
+  const std::string other_codes = str == 1 ? "" : "       0.00       0.00       0.00";
+  return {str == 1 ? "quartic form" : "harmonic form",
+          {{scale, model},
+           {"   2   0   0   0   0   0   0          0.0000   0   1\n",
+            "   2   0   0   0   0   " + std::to_string(str) + "   0          0.0000   0   1\n"},
+           {"! Limits", "! strain parameters\n     @V   0.000000" + others + "\n     @C       0.00" + other_codes +
+                            "\n" + std::string(lorentzian ? "!  L_Aniso_Strain\n   0.00000     0.00\n" : "") +
+                            "! Limits"}},
+          "Strain1_ph1_pat1",
+          truth,
+          1.3 * truth};
+}
+
 // ---- time of flight
 
 // The example with nothing refined, one cycle, points 4000 to 20000 by 8
@@ -216,12 +247,16 @@ std::vector<Term_Case> tof_rows(int npr) {
        })
     rows.push_back(c);
   if (npr != 10) rows.push_back(interleaved_case(zero, 2, "Dtt2_pat1", -2.0, -1.0, 0.001));
-  // A strain model (1, one parameter) and an isotropic size model (-10).
+  // A strain model (1, one parameter) and the size models.
   rows.push_back(with_model(
       field_case("  4500.0       0.0000   0.3000   0.0000   0.0000   0.0000       0",
                  "     0.00000     0.00     0.00     0.00     0.00     0.00", {3}, "Strain1_ph1_pat1", 4.0, 5.0),
       1));
-  rows.push_back(with_model(field_case(sig, sig_codes, {6}, "Z0_ph1_pat1", 0.5, 1.0), -10));
+  for (int model : size_models)
+    rows.push_back(with_model(field_case(sig, sig_codes, {6}, "Z0_ph1_pat1", 0.5, 1.0), model));
+  for (const auto& [str, truth] : {std::pair{1, 0.05}, std::pair{4, 2.0}})
+    rows.push_back(strain_form_row(
+        str, "  4500.0       0.0000   0.3000   0.0000   0.0000   0.0000       0", true, truth));
   // The absorption and the extinction of the shapes with exponentials.
   if (npr != 7) {
     rows.push_back(interleaved_case(absorption, 0, "TOF_Abs1_ph1_pat1", 0.05, 0.1));
@@ -347,10 +382,14 @@ std::vector<Term_Case> ed_rows(int npr) {
                       "     0.00     0.00     0.00     0.00     0.00     0.00", {0}, "Or1_ph1_pat1", 0.2, 0.3),
        })
     rows.push_back(c);
-  // A strain model (1, one parameter) with the shapes of a pseudo-Voigt, an
-  // isotropic size model (-10) with code 7.
-  if (npr != 0) rows.push_back(with_model(field_case(scale, scale_codes, {3}, "Strain1_ph1_pat1", 4.0, 5.0), 1));
-  if (npr == 7) rows.push_back(with_model(field_case(widths, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02), -10));
+  // A strain model (1, one parameter) with every shape, the size models
+  // with code 7.
+  rows.push_back(with_model(field_case(scale, scale_codes, {3}, "Strain1_ph1_pat1", 4.0, 5.0), 1));
+  if (npr == 7)
+    for (int model : size_models)
+      rows.push_back(with_model(field_case(widths, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02), model));
+  for (const auto& [str, truth] : {std::pair{1, 10.0}, std::pair{4, 100.0}})
+    rows.push_back(strain_form_row(str, scale, npr >= 7, truth));
   if (npr == 5) rows.push_back(field_case(scale, scale_codes, {1}, "Shape1_ph1_pat1", 0.2, 0.3));
   // The Lorentzian widths of the shapes that have one.
   if (npr != 0) rows.push_back(unnamed(field_case(widths, width_codes, {3}, "X", 0.004, 0.006)));
@@ -377,6 +416,29 @@ INSTANTIATE_TEST_SUITE_P(Codes, RefinableShapesEnergyDispersive, ::testing::Valu
 
 // ---- constant wavelength
 
+// The scale line of code npr: Shape1 the exponent 1.5 of the Pearson VII
+// (with X and Y, above the least the shape takes everywhere), the left
+// mixing 0.5 of the split pseudo-Voigt, otherwise 0.
+std::string cw_scale(int npr) {
+  return npr == 6    ? "  1.0000       1.50000   0.00000   0.00000   0.00000   0.00000       0"
+         : npr == 11 ? "  1.0000       0.50000   0.00000   0.00000   0.00000   0.00000       0"
+                     : "  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0";
+}
+
+// The line of slots 41 and 42 of the shapes that read it (code 12 its axial
+// divergence; code 4 the distance of its side peaks and the growth of the
+// high one; code 11 none).
+std::string cw_shape_line(int npr) {
+  return npr == 12 ? "   0.03000    0.00   0.02000    0.00"
+         : npr == 4 ? "   0.00300    0.00   0.01000    0.00"
+                    : "   0.00000    0.00   0.00000    0.00";
+}
+
+// The right-hand widths of the split pseudo-Voigt: U, V, W, its mixing and
+// X.
+const std::string cw_right = "   0.080000  -0.060000   0.040000   0.300000   0.002000",
+                  cw_right_codes = "       0.00       0.00       0.00       0.00       0.00";
+
 // The NaCl example with nothing refined, its widths those of U 0.1,
 // V -0.08, W 0.05, points 20 to 120 degrees by 0.04, peaks over 400 widths
 // and profile code npr.
@@ -390,19 +452,23 @@ Pattern_Job cw_job(int npr) {
              {"    20.0000   0.020000   120.0000", "    20.0000   0.040000   120.0000"},
              {"   0.020000  -0.010000   0.005000   0.000000   0.000000   0.000000   0.000000    0",
               "   0.100000  -0.080000   0.050000   0.010000   0.020000   0.002000   0.000000    0"}};
-  // The axial divergence of code 12 on a line of its own.
-  if (npr == 12)
-    e.push_back(
-        {no_shift, "!Additional asymmetry parameters (S_L, D_L)\n   0.03000    0.00   0.02000    0.00\n" + no_shift});
+  e.push_back({"  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0", cw_scale(npr)});
+  // The line of slots 41 and 42 (the axial divergence of code 12).
+  if (npr == 4 || npr > 7) e.push_back({no_shift, "!Additional shape parameters\n" + cw_shape_line(npr) + "\n" + no_shift});
+  // The right-hand widths of code 11 after the left ones.
+  if (npr == 11)
+    e.push_back({"      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n",
+                 "      0.000      0.000      0.000      0.000      0.000      0.000      0.000\n" + cw_right + "\n" +
+                     cw_right_codes + "\n"});
   return {edited(term_runs::nacl_nothing_refined(), e), "nacl.dat", "  20.0000  0.0400  120.0000\n", 2501};
 }
 
 std::vector<Term_Case> cw_rows(int npr) {
   const std::string zero = "  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0";
-  const std::string scale = "  1.0000       0.00000   0.00000   0.00000   0.00000   0.00000       0",
-                    scale_codes = "     0.00000     0.000     0.000     0.000     0.000     0.000";
+  const std::string scale = cw_scale(npr), scale_codes = "     0.00000     0.000     0.000     0.000     0.000     0.000";
   const std::string widths = "   0.100000  -0.080000   0.050000   0.010000   0.020000   0.002000   0.000000    0",
                     width_codes = "      0.000      0.000      0.000      0.000      0.000      0.000      0.000";
+  const std::string uvw = npr == 11 ? "-left" : "-Cagl";
   std::vector<Term_Case> rows =
       shared_rows({scale, scale_codes, "   5.640000   5.640000   5.640000  90.000000  90.000000  90.000000   ",
                    "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000",
@@ -415,9 +481,9 @@ std::vector<Term_Case> cw_rows(int npr) {
            interleaved_case(zero, 0, "Zero_pat1", 0.0, 0.01, 1e-4),
            interleaved_case(zero, 1, "SyCos_pat1", 0.0, 0.01, 1e-4),
            interleaved_case(zero, 2, "SySin_pat1", 0.0, 0.01, 1e-4),
-           field_case(widths, width_codes, {0}, "U-Cagl_ph1_pat1", 0.1, 0.11),
-           field_case(widths, width_codes, {1}, "V-Cagl_ph1_pat1", -0.08, -0.075),
-           field_case(widths, width_codes, {2}, "W-Cagl_ph1_pat1", 0.05, 0.055),
+           field_case(widths, width_codes, {0}, "U" + uvw + "_ph1_pat1", 0.1, 0.11),
+           field_case(widths, width_codes, {1}, "V" + uvw + "_ph1_pat1", -0.08, -0.075),
+           field_case(widths, width_codes, {2}, "W" + uvw + "_ph1_pat1", 0.05, 0.055),
            field_case(widths, width_codes, {5}, "G-Size_ph1_pat1", 0.002, 0.004),
            field_case("  0.00000  0.00000  0.00000  0.00000  0.00000  0.00000",
                       "     0.00     0.00     0.00     0.00     0.00     0.00", {2}, "Asym1_ph1_pat1", 0.0, 0.03),
@@ -425,14 +491,33 @@ std::vector<Term_Case> cw_rows(int npr) {
                       "     0.00     0.00     0.00     0.00     0.00     0.00", {0}, "Or1_ph1_pat1", 0.2, 0.3),
        })
     rows.push_back(c);
-  // A strain model (1, one parameter) with the shapes of a pseudo-Voigt, an
-  // isotropic size model (-10) with code 7.
-  if (npr >= 5) rows.push_back(with_model(field_case(scale, scale_codes, {3}, "Strain1_ph1_pat1", 4.0, 5.0), 1));
-  if (npr == 7) rows.push_back(with_model(field_case(widths, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02), -10));
+  // A strain model (1, one parameter) with every shape, the size models
+  // with code 7.
+  rows.push_back(with_model(field_case(scale, scale_codes, {3}, "Strain1_ph1_pat1", 4.0, 5.0), 1));
+  if (npr == 7)
+    for (int model : size_models)
+      rows.push_back(with_model(field_case(widths, width_codes, {6}, "L-Size_ph1_pat1", 0.01, 0.02), model));
+  for (const auto& [str, truth] : {std::pair{1, 0.1}, std::pair{4, 10.0}})
+    rows.push_back(strain_form_row(str, scale, npr >= 7, truth));
   if (npr == 5 || npr == 12) rows.push_back(field_case(scale, scale_codes, {1}, "EtaPV_ph1_pat1", 0.5, 0.6));
-  if (npr == 7) {
+  if (npr == 4) rows.push_back(field_case(scale, scale_codes, {1}, "Shape1_ph1_pat1", 0.0, 0.1));
+  if (npr == 6) rows.push_back(field_case(scale, scale_codes, {1}, "MPears_ph1_pat1", 1.5, 1.8));
+  if (npr == 11) rows.push_back(field_case(scale, scale_codes, {1}, "Shape1_ph1_pat1", 0.5, 0.6));
+  // X and Y of the shapes that take them.
+  if (npr == 4 || npr == 6 || npr == 7) {
     rows.push_back(field_case(widths, width_codes, {3}, "X-tan_ph1_pat1", 0.01, 0.02));
     rows.push_back(field_case(widths, width_codes, {4}, "Y-cos_ph1_pat1", 0.02, 0.03));
+  }
+  if (npr == 11) rows.push_back(field_case(widths, width_codes, {3}, "X-left_ph1_pat1", 0.01, 0.012));
+  if (npr == 4) {
+    rows.push_back(interleaved_case(cw_shape_line(4), 0, "Shp1_ph1_pat1", 0.003, 0.0036));
+    rows.push_back(interleaved_case(cw_shape_line(4), 1, "Shp2_ph1_pat1", 0.01, 0.012));
+  }
+  if (npr == 11) {
+    const std::vector<std::string> names = {"U-Rght", "V-Rght", "W-Rght", "EtaRght0", "X-Rght"};
+    const std::vector<double> truths = {0.08, -0.06, 0.04, 0.3, 0.002}, starts = {0.088, -0.056, 0.044, 0.4, 0.003};
+    for (std::size_t k = 0; k < names.size(); ++k)
+      rows.push_back(field_case(cw_right, cw_right_codes, {k}, names[k] + "_ph1_pat1", truths[k], starts[k]));
   }
   if (npr == 12) {
     const std::string axial = "   0.03000    0.00   0.02000    0.00";
@@ -456,7 +541,7 @@ TEST_P(RefinableShapesConstantWavelength, EveryTermFamily) {
   for (const Term_Case& c : cw_rows(npr)) term_runs::check_term(dir, job, c, table);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, RefinableShapesConstantWavelength, ::testing::Values(0, 1, 5, 7, 12),
+INSTANTIATE_TEST_SUITE_P(Codes, RefinableShapesConstantWavelength, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 11, 12),
                          [](const ::testing::TestParamInfo<int>& info) { return "Npr" + std::to_string(info.param); });
 
 }  // namespace
