@@ -5,7 +5,7 @@
 // calculated counts at the start within 2 %, the esd that of the
 // differences at the end within 2 %, and the run ends at the truth.
 // Constant wavelength (the NaCl example, widths widened for a coarser
-// step; codes 0 to 7, 11 and 12), time of flight (the CaF2 example, codes 7, 9, 10 and 13) and
+// step; codes 0 to 7, 11 and 12; its microabsorption), time of flight (the CaF2 example, codes 7, 9, 10 and 13) and
 // energy dispersion (the CaF2 X-ray job), on patterns of some two
 // thousand points.
 // (Before: every peak-shift term of the exponential shapes took the
@@ -524,6 +524,8 @@ std::vector<Term_Case> cw_rows(int npr) {
     rows.push_back(interleaved_case(axial, 0, "SL_asym_ph1_pat1", 0.03, 0.035));
     rows.push_back(interleaved_case(axial, 1, "DL_asym_ph1_pat1", 0.02, 0.025));
   }
+  // The microabsorption of an X-ray pattern (MORE 1), each parameter alone.
+  for (std::size_t i = 0; i < 3; ++i) rows.push_back(term_runs::microabsorption_case(zero + "\n", i));
   rows.push_back(
       coordinate_row("Cl1    CL      0.50000  0.50000  0.50000  0.80000   0.02083   0   0   0    0  \n"
                      "                  0.00     0.00     0.00     0.00      0.00\n",
