@@ -5,7 +5,8 @@
 // calculated counts at the start within 2 %, the esd that of the
 // differences at the end within 2 %, and the run ends at the truth.
 // Constant wavelength (the NaCl example, widths widened for a coarser
-// step; codes 0 to 7, 11 and 12; its microabsorption), time of flight (the CaF2 example, codes 7, 9, 10 and 13) and
+// step; codes 0 to 7, 11 and 12, and 8 on a shape table of a split Gaussian;
+// its microabsorption), time of flight (the CaF2 example, codes 7, 9, 10 and 13) and
 // energy dispersion (the CaF2 X-ray job), on patterns of some two
 // thousand points.
 // (Before: every peak-shift term of the exponential shapes took the
@@ -19,6 +20,7 @@
 // falls to 0 in a Gaussian's tail.)
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -534,16 +536,31 @@ std::vector<Term_Case> cw_rows(int npr) {
   return rows;
 }
 
+// The shape table of the numerical profile (code 8): one profile, a split
+// Gaussian of unit area, widths 0.8 below the peak and 1.2 above it (a
+// shape that is not even), on t = -3 to 3 by 0.05 (each point's second
+// value unused).
+void write_shape_table(const fs::path& dir) {
+  std::string table = "Split Gaussian\n  121    1   60.0\n";
+  for (int i = 0; i <= 120; ++i) {
+    const double t = -3.0 + 0.05 * i, u = t / (t < 0.0 ? 0.8 : 1.2);
+    table += "  " + term_runs::fixed(t, 3) + "  " + term_runs::fixed(0.93943727 * std::exp(-2.7725887 * u * u), 8) +
+             "  0.0\n";
+  }
+  klvr_test::write_file(dir / "global.shp", table);
+}
+
 class RefinableShapesConstantWavelength : public ::testing::TestWithParam<int> {};
 
 TEST_P(RefinableShapesConstantWavelength, EveryTermFamily) {
   const int npr = GetParam();
   const fs::path dir = tof_example::fresh_dir("cw_shape_" + std::to_string(npr));
   const Pattern_Job job = cw_job(npr);
+  if (npr == 8) write_shape_table(dir);
   for (const Term_Case& c : cw_rows(npr)) term_runs::check_term(dir, job, c, table);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, RefinableShapesConstantWavelength, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 11, 12),
+INSTANTIATE_TEST_SUITE_P(Codes, RefinableShapesConstantWavelength, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12),
                          [](const ::testing::TestParamInfo<int>& info) { return "Npr" + std::to_string(info.param); });
 
 }  // namespace
