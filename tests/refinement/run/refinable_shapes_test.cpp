@@ -167,6 +167,20 @@ Term_Case strain_form_row(int str, const std::string& scale, bool lorentzian, do
           1.3 * truth};
 }
 
+// The shape table of the numerical profile (code 8): one profile, a split
+// Gaussian of unit area, widths 0.8 below the peak and 1.2 above it (a
+// shape that is not even), on t = -3 to 3 by 0.05 (each point's second
+// value unused).
+void write_shape_table(const fs::path& dir) {
+  std::string table = "Split Gaussian\n  121    1   60.0\n";
+  for (int i = 0; i <= 120; ++i) {
+    const double t = -3.0 + 0.05 * i, u = t / (t < 0.0 ? 0.8 : 1.2);
+    table += "  " + term_runs::fixed(t, 3) + "  " + term_runs::fixed(0.93943727 * std::exp(-2.7725887 * u * u), 8) +
+             "  0.0\n";
+  }
+  klvr_test::write_file(dir / "global.shp", table);
+}
+
 // ---- time of flight
 
 // The example with nothing refined, one cycle, points 4000 to 20000 by 8
@@ -351,7 +365,9 @@ Pattern_Job ed_job(int npr) {
        "   2   0   0   0   0   0   0          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n"
        "   0   0   0   1   0   0      0\n"},
       {"   0   5    0      0      0", "   0   " + n + "    0      0      0"},
-      {"! Limits", no_shift + "! Limits"}};
+      // (Code 8 reads the line of slots 41 and 42 before the shift line.)
+      {"! Limits", std::string(npr == 8 ? "!Additional shape parameters\n   0.00000    0.00   0.00000    0.00\n" : "") +
+                       no_shift + "! Limits"}};
   const std::string pcr = edited(
       klvr_test::read_file(klvr_test::source_path("tests/refinement/cycles/data/whole_profile_codes/caf2_x_ed.pcr")),
       e);
@@ -394,7 +410,7 @@ std::vector<Term_Case> ed_rows(int npr) {
     rows.push_back(strain_form_row(str, scale, npr >= 7, truth));
   if (npr == 5) rows.push_back(field_case(scale, scale_codes, {1}, "Shape1_ph1_pat1", 0.2, 0.3));
   // The Lorentzian widths of the shapes that have one.
-  if (npr != 0) rows.push_back(unnamed(field_case(widths, width_codes, {3}, "X", 0.004, 0.006)));
+  if (npr == 5 || npr == 7) rows.push_back(unnamed(field_case(widths, width_codes, {3}, "X", 0.004, 0.006)));
   if (npr == 7) rows.push_back(unnamed(field_case(widths, width_codes, {4}, "Y", 0.002, 0.004)));
   rows.push_back(
       coordinate_row("F1     F       0.25000  0.25000  0.25000  0.70000   0.04167   0   0   0    0\n"
@@ -410,10 +426,11 @@ TEST_P(RefinableShapesEnergyDispersive, EveryTermFamily) {
   const int npr = GetParam();
   const fs::path dir = tof_example::fresh_dir("ed_shape_" + std::to_string(npr));
   const Pattern_Job job = ed_job(npr);
+  if (npr == 8) write_shape_table(dir);
   for (const Term_Case& c : ed_rows(npr)) term_runs::check_term(dir, job, c, table);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, RefinableShapesEnergyDispersive, ::testing::Values(0, 5, 7),
+INSTANTIATE_TEST_SUITE_P(Codes, RefinableShapesEnergyDispersive, ::testing::Values(0, 5, 7, 8),
                          [](const ::testing::TestParamInfo<int>& info) { return "Npr" + std::to_string(info.param); });
 
 // ---- constant wavelength
@@ -534,20 +551,6 @@ std::vector<Term_Case> cw_rows(int npr) {
                      0.49, 0.492));
   for (const Term_Case& c : shift_rows(0.004, 0.0004, 1.0)) rows.push_back(c);
   return rows;
-}
-
-// The shape table of the numerical profile (code 8): one profile, a split
-// Gaussian of unit area, widths 0.8 below the peak and 1.2 above it (a
-// shape that is not even), on t = -3 to 3 by 0.05 (each point's second
-// value unused).
-void write_shape_table(const fs::path& dir) {
-  std::string table = "Split Gaussian\n  121    1   60.0\n";
-  for (int i = 0; i <= 120; ++i) {
-    const double t = -3.0 + 0.05 * i, u = t / (t < 0.0 ? 0.8 : 1.2);
-    table += "  " + term_runs::fixed(t, 3) + "  " + term_runs::fixed(0.93943727 * std::exp(-2.7725887 * u * u), 8) +
-             "  0.0\n";
-  }
-  klvr_test::write_file(dir / "global.shp", table);
 }
 
 class RefinableShapesConstantWavelength : public ::testing::TestWithParam<int> {};
