@@ -132,27 +132,9 @@ void read_pattern_instrument_lines(int d) {
       val(10 + k, d) = m[2 * k];
       cod(10 + k, d) = m[2 * k + 1];
     }
-    if (uni == 1 || uni == 2) {
-      // The intensities of these patterns take no microabsorption: a code
-      // given to it would be counted among the refined parameters and then
-      // refine nothing (and VARY leaves it alone).
-      static constexpr std::string_view names[3] = {"P0", "Cp", "Tau"};
-      for (int k = 0; k < 3; ++k) {
-        if (m[2 * k + 1] == 0.0f) continue;
-        reader_error_at_line(100,
-                             " Microabsorption is not applied to a" +
-                                 std::string(uni == 1 ? " time-of-flight" : "n energy-dispersive") +
-                                 " pattern: the code of " + std::string(names[k]) + " of pattern" +
-                                 rt::fmt("(i3)", d) + " must be 0, not " +
-                                 std::string(rt::trim(rt::adjustl(rt::fmt("(g13.6)", m[2 * k + 1])))),
-                             klvr_string_utilities::findfmt_line_count);
-        return;
-      }
-    } else {
-      vary_test(d, "P0", cod(10, d));
-      vary_test(d, "Cp", cod(11, d));
-      vary_test(d, "Tau", cod(12, d));
-    }
+    vary_test(d, "P0", cod(10, d));
+    vary_test(d, "Cp", cod(11, d));
+    vary_test(d, "Tau", cod(12, d));
     fix_test(d, "Microabs", cod(10, d));
     fix_test(d, "Microabs", cod(11, d));
     fix_test(d, "Microabs", cod(12, d));

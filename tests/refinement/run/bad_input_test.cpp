@@ -488,20 +488,6 @@ TEST(RunBadInput, CodesAndSizesBeyondTheModel) {
                      {" =>  The bank angle 2ThetaBank of pattern  1 is never refined: its code must be 0, not 11.0000",
                       check_line(zero), " =>  Program interrupted"},
                      "", listing_and_summary});
-    // A code of microabsorption (Cp) on such a pattern: its intensities
-    // take none (the run had counted it among the refined parameters and
-    // refined nothing).
-    const std::string kind = fixture == "caf2_x_ed" ? "n energy-dispersive" : " time-of-flight";
-    cases.push_back({"microabsorption_code_" + fixture,
-                     edit_line(job, zero, angle + "    0.00   0",
-                               angle + "    0.00   1\n  0.1000    0.00  0.2000   11.00  0.3000    0.00"),
-                     dat,
-                     {"nacl"},
-                     "",
-                     {" =>  Microabsorption is not applied to a" + kind +
-                          " pattern: the code of Cp of pattern  1 must be 0, not 11.0000",
-                      check_line(zero + 1), " =>  Program interrupted"},
-                     "", listing_and_summary});
   }
   cases.push_back({"nsp_ref", edit_line(pcr, codes, "    0      0      0", "    0 999999999  0"), dat, {"nacl"}, "",
                    {" =>  Too many special reflections Nsp_Ref (at most 266). Phase:   1", check_line(codes),
