@@ -132,6 +132,7 @@ void read_pattern_instrument_lines(int d) {
       val(10 + k, d) = m[2 * k];
       cod(10 + k, d) = m[2 * k + 1];
     }
+    pb.microabsorption_line(d) = klvr_string_utilities::findfmt_line_count;
     vary_test(d, "P0", cod(10, d));
     vary_test(d, "Cp", cod(11, d));
     vary_test(d, "Tau", cod(12, d));

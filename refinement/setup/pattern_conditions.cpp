@@ -25,6 +25,27 @@ using namespace setup_output;
 
 namespace {
 
+// The intensities of a time-of-flight or energy-dispersive pattern take no
+// microabsorption: a code of P0, Cp or Tau (from its line or from VARY)
+// would be counted among the refined parameters and refine nothing. It is
+// refused, naming the parameter, the pattern and the line.
+void refuse_microabsorption_codes(int p) {
+  const int uni = pattern_control.uni(p);
+  if (uni != 1 && uni != 2) return;
+  static const char* const names[3] = {"P0", "Cp", "Tau"};
+  for (int k = 0; k < 3; ++k) {
+    const float c = pattern_parameters.code(10 + k, p);
+    if (c == 0.0f) continue;
+    stop_warning_box(" => Microabsorption is not applied to a" +
+                         std::string(uni == 1 ? " time-of-flight" : "n energy-dispersive") + " pattern: the code of " +
+                         names[k] + " of pattern" + rt::fmt("(i3)", p) + " must be 0, not " +
+                         std::string(rt::trim(rt::adjustl(rt::fmt("(g13.6)", c)))) +
+                         " (control file, line " + std::to_string(pattern_blocks.microabsorption_line(p)) + ")",
+                     1);
+    rt::stop_program(1);
+  }
+}
+
 constexpr int cor_unit = 25;
 
 bool integrated(int p) { return control_file_head.int_flag(p); }
@@ -307,7 +328,10 @@ void set_up_pattern_points(int p) {
     put(out, "(a,f9.6,f8.2)", rt::OutList(" => Refined Wavelength: ", lambda, lambda_code));
   }
   const int more = pattern_blocks.more(p);
-  if (more == 1 || more == 3) list_microabsorption(p);
+  if (more == 1 || more == 3) {
+    refuse_microabsorption_codes(p);
+    list_microabsorption(p);
+  }
   list_background_coefficients(p);
   const int uni = pattern_control.uni(p);
   if (uni == 1 || uni == 2) {

@@ -286,6 +286,7 @@ struct Control_File_Head {
 // and the Laue and single-crystal block, per pattern.
 struct Pattern_Block_State {
   Per_Pattern<std::int32_t> more{};  // MORE: 1 microabsorption, 2 background profiles, 3 both
+  Per_Pattern<std::int32_t> microabsorption_line{};  // the control file's line of P0, Cp, Tau
   Per_Pattern<float> bank_two_theta{};
   Per_Pattern<float> dtt1_total{}, dtt2_total{}, dtt1t_total{}, dtt2t_total{};
   // Instrument constants a resolution file set (0 otherwise).

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,16 @@ std::string right(std::size_t value, std::size_t width) {
 }
 
 // The line the control-file reader ends its messages with.
+// A time-of-flight or energy-dispersive job of the profile-code fixtures
+// on the data file nacl.dat, with one parameter counted as refined.
+std::string one_refined_on_nacl_data(const std::string& fixture) {
+  std::string job = klvr_test::read_file(
+      klvr_test::source_path("tests/refinement/cycles/data/whole_profile_codes/" + fixture + ".pcr"));
+  job.replace(job.find(fixture + ".dat"), fixture.size() + 4, "nacl.dat");
+  job.replace(job.find("       0    !Number"), 19, "       1    !Number");
+  return job;
+}
+
 std::string check_line(std::size_t line) {
   return " => Please check your input file at line: " + right(line, 6) + " !";
 }
@@ -474,10 +485,7 @@ TEST(RunBadInput, CodesAndSizesBeyondTheModel) {
   // refined parameters and refined nothing).
   const std::pair<std::string, std::string> banks[] = {{"caf2_n_tof", "145.000"}, {"caf2_x_ed", "10.000"}};
   for (const auto& [fixture, angle] : banks) {
-    std::string job = klvr_test::read_file(
-        klvr_test::source_path("tests/refinement/cycles/data/whole_profile_codes/" + fixture + ".pcr"));
-    job.replace(job.find(fixture + ".dat"), fixture.size() + 4, "nacl.dat");
-    job.replace(job.find("       0    !Number"), 19, "       1    !Number");
+    const std::string job = one_refined_on_nacl_data(fixture);
     const std::size_t zero = line_starting(job, "!    Zero    Code") + 1;
     ASSERT_GT(zero, 1u);
     cases.push_back({"bank_angle_code_" + fixture,
@@ -508,6 +516,33 @@ TEST(RunBadInput, CodesAndSizesBeyondTheModel) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find(") of the cell 10000.00 10000.00 10000.00 90.00 90.00 90.00 needs "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" MB available Phase:  1"), std::string::npos) << r.out;
+
+  // A code of microabsorption (Cp) on a time-of-flight or energy-dispersive
+  // pattern, whose intensities take none: refused, naming the parameter,
+  // the pattern and the line (the code was counted among the refined
+  // parameters and refined nothing, and the run ended as if it had).
+  for (const auto& [fixture, angle, kind] : {std::tuple<std::string, std::string, std::string>{"caf2_n_tof", "145.000", " time-of-flight"},
+                                             {"caf2_x_ed", "10.000", "n energy-dispersive"}}) {
+    SCOPED_TRACE(fixture);
+    const std::string job = one_refined_on_nacl_data(fixture);
+    const std::size_t zero = line_starting(job, "!    Zero    Code") + 1;
+    ASSERT_GT(zero, 1u);
+    const fs::path micro = fs::current_path() / ("bad_microabsorption_" + fixture);
+    fs::remove_all(micro);
+    fs::create_directories(micro);
+    klvr_test::write_file(micro / "nacl.pcr",
+                          edit_line(job, zero, angle + "    0.00   0",
+                                    angle + "    0.00   1\n  0.1000    0.00  0.2000   11.00  0.3000    0.00"));
+    klvr_test::write_file(micro / "nacl.dat", dat);
+    const klvr_test::ProcessResult m = run_tessarun(micro, {"nacl"}, "");
+    ASSERT_NE(m.status, timeout_status) << "the program did not end:\n" << m.out;
+    EXPECT_EQ(m.status, 1) << m.out;
+    EXPECT_NE(m.out.find(" => Microabsorption is not applied to a" + kind +
+                         " pattern: the code of Cp of pattern  1 must be 0, not 11.0000 (control file, line " +
+                         std::to_string(zero + 1) + ")"),
+              std::string::npos)
+        << m.out;
+  }
 }
 
 // A second wavelength far below the first takes the limit of sin(theta)/lambda

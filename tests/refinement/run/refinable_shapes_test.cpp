@@ -5,7 +5,8 @@
 // calculated counts at the start within 2 %, the esd that of the
 // differences at the end within 2 %, and the run ends at the truth.
 // Constant wavelength (the NaCl example, widths widened for a coarser
-// step; codes 0 to 7, 11 and 12), time of flight (the CaF2 example, codes 7, 9, 10 and 13) and
+// step; codes 0 to 7, 11 and 12, and 8 on a shape table of a split Gaussian;
+// its microabsorption), time of flight (the CaF2 example, codes 7, 9, 10 and 13) and
 // energy dispersion (the CaF2 X-ray job), on patterns of some two
 // thousand points.
 // (Before: every peak-shift term of the exponential shapes took the
@@ -19,6 +20,7 @@
 // falls to 0 in a Gaussian's tail.)
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -163,6 +165,20 @@ Term_Case strain_form_row(int str, const std::string& scale, bool lorentzian, do
           "Strain1_ph1_pat1",
           truth,
           1.3 * truth};
+}
+
+// The shape table of the numerical profile (code 8): one profile, a split
+// Gaussian of unit area, widths 0.8 below the peak and 1.2 above it (a
+// shape that is not even), on t = -3 to 3 by 0.05 (each point's second
+// value unused).
+void write_shape_table(const fs::path& dir) {
+  std::string table = "Split Gaussian\n  121    1   60.0\n";
+  for (int i = 0; i <= 120; ++i) {
+    const double t = -3.0 + 0.05 * i, u = t / (t < 0.0 ? 0.8 : 1.2);
+    table += "  " + term_runs::fixed(t, 3) + "  " + term_runs::fixed(0.93943727 * std::exp(-2.7725887 * u * u), 8) +
+             "  0.0\n";
+  }
+  klvr_test::write_file(dir / "global.shp", table);
 }
 
 // ---- time of flight
@@ -349,7 +365,9 @@ Pattern_Job ed_job(int npr) {
        "   2   0   0   0   0   0   0          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n"
        "   0   0   0   1   0   0      0\n"},
       {"   0   5    0      0      0", "   0   " + n + "    0      0      0"},
-      {"! Limits", no_shift + "! Limits"}};
+      // (Code 8 reads the line of slots 41 and 42 before the shift line.)
+      {"! Limits", std::string(npr == 8 ? "!Additional shape parameters\n   0.00000    0.00   0.00000    0.00\n" : "") +
+                       no_shift + "! Limits"}};
   const std::string pcr = edited(
       klvr_test::read_file(klvr_test::source_path("tests/refinement/cycles/data/whole_profile_codes/caf2_x_ed.pcr")),
       e);
@@ -392,7 +410,7 @@ std::vector<Term_Case> ed_rows(int npr) {
     rows.push_back(strain_form_row(str, scale, npr >= 7, truth));
   if (npr == 5) rows.push_back(field_case(scale, scale_codes, {1}, "Shape1_ph1_pat1", 0.2, 0.3));
   // The Lorentzian widths of the shapes that have one.
-  if (npr != 0) rows.push_back(unnamed(field_case(widths, width_codes, {3}, "X", 0.004, 0.006)));
+  if (npr == 5 || npr == 7) rows.push_back(unnamed(field_case(widths, width_codes, {3}, "X", 0.004, 0.006)));
   if (npr == 7) rows.push_back(unnamed(field_case(widths, width_codes, {4}, "Y", 0.002, 0.004)));
   rows.push_back(
       coordinate_row("F1     F       0.25000  0.25000  0.25000  0.70000   0.04167   0   0   0    0\n"
@@ -408,10 +426,11 @@ TEST_P(RefinableShapesEnergyDispersive, EveryTermFamily) {
   const int npr = GetParam();
   const fs::path dir = tof_example::fresh_dir("ed_shape_" + std::to_string(npr));
   const Pattern_Job job = ed_job(npr);
+  if (npr == 8) write_shape_table(dir);
   for (const Term_Case& c : ed_rows(npr)) term_runs::check_term(dir, job, c, table);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, RefinableShapesEnergyDispersive, ::testing::Values(0, 5, 7),
+INSTANTIATE_TEST_SUITE_P(Codes, RefinableShapesEnergyDispersive, ::testing::Values(0, 5, 7, 8),
                          [](const ::testing::TestParamInfo<int>& info) { return "Npr" + std::to_string(info.param); });
 
 // ---- constant wavelength
@@ -524,6 +543,8 @@ std::vector<Term_Case> cw_rows(int npr) {
     rows.push_back(interleaved_case(axial, 0, "SL_asym_ph1_pat1", 0.03, 0.035));
     rows.push_back(interleaved_case(axial, 1, "DL_asym_ph1_pat1", 0.02, 0.025));
   }
+  // The microabsorption of an X-ray pattern (MORE 1), each parameter alone.
+  for (std::size_t i = 0; i < 3; ++i) rows.push_back(term_runs::microabsorption_case(zero + "\n", i));
   rows.push_back(
       coordinate_row("Cl1    CL      0.50000  0.50000  0.50000  0.80000   0.02083   0   0   0    0  \n"
                      "                  0.00     0.00     0.00     0.00      0.00\n",
@@ -538,10 +559,11 @@ TEST_P(RefinableShapesConstantWavelength, EveryTermFamily) {
   const int npr = GetParam();
   const fs::path dir = tof_example::fresh_dir("cw_shape_" + std::to_string(npr));
   const Pattern_Job job = cw_job(npr);
+  if (npr == 8) write_shape_table(dir);
   for (const Term_Case& c : cw_rows(npr)) term_runs::check_term(dir, job, c, table);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, RefinableShapesConstantWavelength, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 11, 12),
+INSTANTIATE_TEST_SUITE_P(Codes, RefinableShapesConstantWavelength, ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12),
                          [](const ::testing::TestParamInfo<int>& info) { return "Npr" + std::to_string(info.param); });
 
 }  // namespace

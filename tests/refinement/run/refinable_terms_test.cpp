@@ -291,19 +291,8 @@ TEST(RefinableTerms, EveryQuarticStrainCoefficientOfEveryLaueClass) {
 TEST(RefinableTerms, EveryMicroabsorptionParameter) {
   const fs::path dir = tof_example::fresh_dir("microabsorption");
   const std::string globals = "  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   0\n";
-  const std::vector<double> values = {0.1, 0.2, 0.3};
-  const std::vector<std::string> names = {"P0", "Cp", "Tau"};
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    std::string line;
-    for (std::size_t j = 0; j < values.size(); ++j)
-      line += j == i ? "  @V  @C" : "  " + fixed(values[j], 4) + "    0.00";
-    const Term_Case c{"microabsorption",
-                      {{globals, "  0.00000    0.0  0.00000    0.0  0.00000    0.0 0.000000    0.00   1\n"
-                                 "!   P0    Cod_P0    Cp   Cod_Cp     Tau  Cod_Tau\n" +
-                                     line + "\n"}},
-                      names[i] + "_mabs_pat1",
-                      values[i],
-                      values[i] + 0.1};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Term_Case c = term_runs::microabsorption_case(globals, i);
     check_term(dir, c);
   }
 }

@@ -124,6 +124,24 @@ inline Term_Case interleaved_case(const std::string& line, int field, const std:
   return Term_Case{name, {{line, out}}, name, truth, start, least_step};
 }
 
+// The row of microabsorption parameter `i` (0 P0, 1 Cp, 2 Tau) of the
+// pattern whose globals' line is `globals` (ending with MORE 0 and a new
+// line): MORE 1, the microabsorption line after it with P0 0.1, Cp 0.2,
+// Tau 0.3, the refined one from 0.1 above its value.
+inline Term_Case microabsorption_case(const std::string& globals, std::size_t i) {
+  static const double values[] = {0.1, 0.2, 0.3};
+  static const char* const names[] = {"P0", "Cp", "Tau"};
+  std::string line;
+  for (std::size_t j = 0; j < 3; ++j) line += j == i ? "  @V  @C" : "  " + fixed(values[j], 4) + "    0.00";
+  std::string more = globals;
+  more.replace(more.rfind('0'), 1, "1");
+  return {"microabsorption",
+          {{globals, more + "!   P0    Cod_P0    Cp   Cod_Cp     Tau  Cod_Tau\n" + line + "\n"}},
+          std::string(names[i]) + "_mabs_pat1",
+          values[i],
+          values[i] + 0.1};
+}
+
 // The shift line of no shift model.
 inline const std::string no_shift =
     "!   Shift1    Shift2    Shift3    ModS\n   0.00000   0.00000   0.00000       0\n      0.00      0.00      0.00\n";
