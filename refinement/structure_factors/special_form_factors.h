@@ -160,9 +160,10 @@ void polarised_extinction(int p, int i, int phase, const rt::Vec3<T>& h, T s2, T
 // BK and, when Fou != 0, FHASEN. The beam polarisations are those of
 // tail_state; the nuclear structure factors come from REFS columns 5 and 6
 // when reflection_phases.nuclear_given says the file gave them. R = 1
-// without derivatives when I- is 0. The derivatives of R go to every
-// refined scale, extinction and form-factor slot and, through FN and FM,
-// to every refined position, Biso, occupancy and beta.
+// without derivatives when I- is 0. R is differentiated by every refined
+// scale, extinction and form-factor term, and by every refined position,
+// Biso, occupancy and beta through the nuclear and magnetic structure
+// factors of the reflection.
 template <class T>
 void flipping_ratio(int p, int i, int phase, int nsym, int nat, int offset, int cen, const rt::Vec3<T>& h, T s2,
                     T& result);
