@@ -47,6 +47,17 @@ int atom_count(int phase);
 // .. atoms_before(p) + Nat(p).
 inline int atoms_before(int phase) { return first_atom(phase) - 1; }
 
+// The phase's moment content level raised by one of its atoms, of line
+// kind nt: 1 for an atom with betas of its own (N_t 2 or 3), 3 for one
+// with form-factor parameters (N_t 4 or 5), 4 for a phase that holds
+// both, so that the betas of the first kind are shifted beside the
+// form-factor parameters of the second (at 3 they never moved).
+inline int raised_aniso_level(int level, int nt) {
+  if (nt == 2 || nt == 3) return level == 3 || level == 4 ? 4 : std::max(level, 1);
+  if (nt == 4 || nt == 5) return level == 1 || level == 4 ? 4 : std::max(level, 3);
+  return level;
+}
+
 enum class Refinable_Family { pattern_global, phase_pattern, kvector, magnetic_domain, atom };
 
 enum class Walk_Order { numbering, naming };

@@ -194,8 +194,7 @@ void number_refined_parameters() {
       const int first = first_atom(ph);
       for (int i = first; i < first + atom_count(ph); ++i) {
         const int nt = atom_texts.n_t[static_cast<std::size_t>(i - 1)];
-        if (nt == 2 || nt == 3) lines = std::max(lines, 1);
-        if (nt == 4 || nt == 5) lines = std::max(lines, 3);
+        lines = raised_aniso_level(lines, nt);
         bool bad = false;
         for_atom_slots(ph, i, [&](const Quantity& q) {
           if (bad) return;

@@ -75,9 +75,7 @@ void note_aniso_level(int p) {
   }
   const int base = atoms_before(p);
   for (int a = base + 1; a <= base + phase_control.nat(p) && a <= limits::nats; ++a) {
-    const int nt = atom_texts.n_t[a - 1];
-    if (nt == 2 || nt == 3) level = std::max(level, 1);
-    if (nt == 4 || nt == 5) level = std::max(level, 3);
+    level = raised_aniso_level(level, atom_texts.n_t[a - 1]);
     for (int s = 9; s <= 11; ++s)
       if (std::fabs(val(a, s)) >= 1.0e-9f) level = std::max(level, 2);
   }

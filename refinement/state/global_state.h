@@ -146,7 +146,7 @@ struct Phase_Control {
   Per_Phase<std::int32_t> jvi{}, jdi{}, hel{}, sol{}, ter{}, n_domains{};
   Per_Phase<std::int32_t> nsym{}, cen{}, laue{}, magmat{}, ireps{}, n_bas{};
   Per_Phase<std::int32_t> isp_ref0{};
-  Per_Phase<std::int32_t> atom_lines{};       // 0 .. 3 (moment content level)
+  Per_Phase<std::int32_t> atom_lines{};       // 0 .. 4 (moment content level)
   Per_Phase<std::int32_t> n_command_lines{};  // lines of the COMMANDS block
   Per_Phase<char> pm_k{};                     // 'Y' when -k completes the vectors
   // Numbering flags.

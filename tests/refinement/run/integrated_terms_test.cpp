@@ -382,7 +382,9 @@ std::string atom_line(const std::string& label, const std::string& type, const s
 const std::array<std::string, 5> no_codes = {"0.00", "0.00", "0.00", "0.00", "0.00"};
 
 // Which term of the NaCl crystal a row refines.
-enum class Term { scale, extinction, biso, occupancy };
+// (betas: Na1 an atom of form-factor parameters, N_t 4, and the three
+// diagonal betas of Cl1, N_t 2, as one term.)
+enum class Term { scale, extinction, biso, occupancy, betas };
 
 // The NaCl job of the single-crystal fixture `fixture` (Ext-Model `model`,
 // Ext1 `ext`, Ext2 `ext2` for the Becker-Coppens models, scale 700, Biso of
@@ -403,7 +405,15 @@ std::string nacl_job(const std::string& fixture, int model, double ext, double e
                                    {"0.00", "0.00", "0.00", t == Term::biso ? "@C1" : "0.00", "0.00"});
   const std::string cl = atom_line("Cl1", "CL", {"0.50000", "0.50000", "0.50000", "0.00000", t == Term::occupancy ? "@V1" : q48},
                                    {"0.00", "0.00", "0.00", "0.00", t == Term::occupancy ? "@C1" : "0.00"});
-  return run_text::replace_once(pcr, atoms, na + cl);
+  if (t != Term::betas) return run_text::replace_once(pcr, atoms, na + cl);
+  const std::string ff = "   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000\n"
+                         "      0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
+  std::string kinds = na + cl;
+  kinds.replace(kinds.find("   0   0   0    0\n"), 18, "   0   0   4    0\n");
+  kinds.replace(kinds.find("   0   0   0    0\n"), 18, "   0   0   2    0\n");
+  kinds.insert(kinds.find("Cl1"), ff + ff);
+  kinds += "   @V1   @V1   @V1   0.00000   0.00000   0.00000\n   @C1   @C1   @C1   0.00   0.00   0.00\n";
+  return run_text::replace_once(pcr, atoms, kinds);
 }
 
 struct Term_Row {
@@ -418,6 +428,7 @@ const std::vector<Term_Row> nacl_terms = {{Term::scale, "Scale", 700.0, 770.0, 2
                                           {Term::biso, "Biso_Na1", 0.5, 0.8, 0.02},
                                           {Term::occupancy, "Occ_Cl1", nacl_runs::general_site,
                                            1.08 * nacl_runs::general_site, 2e-4}};
+const Term_Row betas_beside_form_factors = {Term::betas, "bet11_Cl1", 0.004, 0.008, 2e-4};
 
 // A row of term t of NaCl on the data of `data` by `fixture` under
 // Ext-Model `model` of Ext1 `ext` (and Ext2 `ext2`).
@@ -443,13 +454,13 @@ Row nacl_row(const std::string& kind, const Data_File& data, const std::string& 
 }
 
 // Which term of the flipping-ratio crystal a row refines.
-enum class Flip_Term { moment, extinction, biso_al, biso_fe, occupancy_al };
+enum class Flip_Term { moment, extinction, biso_al, biso_fe, occupancy_al, betas_al, moment_beside_betas };
 
 // The job of examples/flipping (moment 1.8, Biso 0.35 and 0.55) under the
 // isotropic extinction Ext1 `ext` with term t marked.
 std::string flipping_job(double ext, Flip_Term t) {
   std::string pcr = klvr_test::read_file(klvr_test::source_path("examples/flipping/feal.pcr"));
-  const bool m = t == Flip_Term::moment;
+  const bool m = t == Flip_Term::moment || t == Flip_Term::moment_beside_betas;
   const Edits edits = {
       {"   1.50000   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000\n     11.00",
        m ? "   @V1   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000\n     @C1"
@@ -468,6 +479,17 @@ std::string flipping_job(double ext, Flip_Term t) {
                  ? "0.55000   @V1    0    0\n                          0.00      0.00      0.00      0.00      @C1"
                  : "0.55000   0.02083    0    0\n                          0.00      0.00      0.00      0.00      0.00"}};
   for (const auto& [from, to] : edits) pcr = run_text::replace_once(pcr, from, to);
+  // Aluminium as an atom of betas (N_type 2) beside the form-factor atom:
+  // its three diagonal betas as one term, or fixed beside the moment.
+  if (t == Flip_Term::betas_al || t == Flip_Term::moment_beside_betas) {
+    const bool b = t == Flip_Term::betas_al;
+    pcr = run_text::replace_once(
+        pcr, "0.55000   0.02083    0    0\n                          0.00      0.00      0.00      0.00      0.00\n",
+        std::string("0.00000   0.02083    2    0\n                          0.00      0.00      0.00      0.00      0.00\n") +
+            "  " + (b ? "@V1       @V1       @V1" : "0.00500   0.00500   0.00500") +
+            "       0.00000   0.00000   0.00000\n  " + (b ? "@C1      @C1      @C1" : "0.00      0.00      0.00") +
+            "       0.00      0.00      0.00\n");
+  }
   return pcr;
 }
 
@@ -550,6 +572,7 @@ TEST(IntegratedTerms, MonochromaticIntensitiesAndAmplitudesUnderWeakAndStrongExt
     for (const double e : {0.3, 400.0})
       for (const Term_Row& t : nacl_terms)
         check_row(dir, nacl_row(amplitudes ? "|F|" : "F^2", monochromatic(amplitudes), mono_fixture, 1, e, 0.0, t));
+  check_row(dir, nacl_row("F^2", monochromatic(false), mono_fixture, 1, 0.3, 0.0, betas_beside_form_factors));
   // The other models under strong extinction: Ext1 and Biso.
   for (const Term_Row& t : {nacl_terms[1], nacl_terms[2]}) {
     check_row(dir, nacl_row("F^2", monochromatic(false), mono_fixture, 4, 400.0 / (nacl_runs::edge * nacl_runs::edge), 0.0, t));
@@ -564,6 +587,7 @@ TEST(IntegratedTerms, LaueIntensitiesUnderWeakAndStrongExtinction) {
   const fs::path dir = tof_example::fresh_dir("integrated_terms_laue");
   for (const double e : {0.3, 400.0})
     for (const Term_Row& t : nacl_terms) check_row(dir, nacl_row("Laue", laue(), laue_fixture, 1, e, 0.0, t));
+  check_row(dir, nacl_row("Laue", laue(), laue_fixture, 1, 0.3, 0.0, betas_beside_form_factors));
   for (const Term_Row& t : {nacl_terms[2], nacl_terms[3]}) {
     check_row(dir, nacl_row("Laue", laue(), laue_fixture, 4, 400.0 / (nacl_runs::edge * nacl_runs::edge), 0.0, t));
     check_row(dir, nacl_row("Laue", laue(), laue_fixture, 2, 0.5, 0.2, t));
@@ -581,6 +605,10 @@ TEST(IntegratedTerms, FlippingRatiosUnderWeakAndStrongExtinction) {
     check_row(dir, flipping_row(e, Flip_Term::biso_fe, "Biso_Fe0", 0.35, 0.6, 0.02));
     check_row(dir, flipping_row(e, Flip_Term::occupancy_al, "Occ_Al1", nacl_runs::general_site,
                                 1.1 * nacl_runs::general_site, 2e-4));
+    // (The betas of an atom of N_type 2 beside one of form-factor
+    // parameters once stayed at their start, with esd 0.)
+    check_row(dir, flipping_row(e, Flip_Term::betas_al, "bet11_Al1", 0.005, 0.008, 2e-4));
+    check_row(dir, flipping_row(e, Flip_Term::moment_beside_betas, "FF1_Fe0", 1.8, 1.5, 0.01));
   }
 }
 

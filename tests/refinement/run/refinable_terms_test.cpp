@@ -131,6 +131,74 @@ TEST(RefinableTerms, EveryProfileConstant) {
   check_term(dir, term_runs::atom_case(na, 4, "Occ_Na1_ph1", 0.02083, 0.025));
 }
 
+// The lines of an atom of the example of line kind nt (0 to 5) with its term
+// `term` marked ("biso", "occ", "betas" its three diagonal betas as one,
+// "x" its x): N_t 2 and 5 carry a beta line, 4 and 5 the form-factor lines
+// (no form factor of the type's: nothing in them moves the pattern).
+std::string atom_of_kind(const std::string& label, const std::string& type, const std::string& xyz, int nt,
+                         const std::string& term) {
+  const bool betas = nt == 2 || nt == 5, form_factors = nt == 4 || nt == 5;
+  std::istringstream in(xyz);
+  std::string x, y, z;
+  in >> x >> y >> z;
+  char head[200];
+  std::snprintf(head, sizeof head, "%-6s %-4s   %s  %s  %s  %s  %s   0   0  %2d    0\n", label.c_str(), type.c_str(),
+                term == "x" ? "@V" : x.c_str(), y.c_str(), z.c_str(),
+                term == "biso" ? "@V" : betas ? "0.00000" : "0.60000", term == "occ" ? "@V" : "0.02083", nt);
+  std::string lines = head;
+  lines += std::string("                  ") + (term == "x" ? "@C" : "0.00") + "     0.00     0.00     " +
+           (term == "biso" ? "@C" : "0.00") + "      " + (term == "occ" ? "@C" : "0.00") + "\n";
+  const std::string ff = "   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000\n"
+                         "      0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
+  if (form_factors) lines += ff + ff;
+  if (betas) {
+    const std::string b = term == "betas" ? "@V" : "0.00300", c = term == "betas" ? "@C" : "0.00";
+    lines += "   " + b + "  " + b + "  " + b + "  0.00000  0.00000  0.00000\n      " + c + "     " + c + "     " + c +
+             "     0.00     0.00      0.00\n";
+  }
+  return lines;
+}
+
+// Every term of an atom (Biso, occupancy, its betas, its x in P -1) beside
+// an atom of every line kind in the one phase: the first cycle's shift is
+// the Newton step of the differences within 2 %. (With an atom of
+// form-factor parameters in the phase, the betas of an atom of N_t 2 were
+// never shifted: they stayed at their start with esd 0 while the normal
+// equations held their step.)
+TEST(RefinableTerms, EveryAtomTermBesideEveryAtomKind) {
+  const fs::path dir = tof_example::fresh_dir("atom_kinds");
+  const std::string na = "Na1    NA      0.00000  0.00000  0.00000  0.60000   0.02083   0   0   0    0  \n"
+                         "                  0.00     0.00     0.00     0.00      0.00\n";
+  const std::string cl = "Cl1    CL      0.50000  0.50000  0.50000  0.80000   0.02083   0   0   0    0  \n"
+                         "                  0.00     0.00     0.00     0.00      0.00\n";
+  struct Family {
+    std::string term, parameter;
+    double truth, start;
+  };
+  const std::vector<Family> families = {{"biso", "Biso_Cl1_ph1", 0.6, 1.0},
+                                        {"occ", "Occ_Cl1_ph1", 0.02083, 0.025},
+                                        {"betas", "bet11_Cl1_ph1", 0.003, 0.005},
+                                        {"x", "X_Cl1_ph1", 0.35, 0.352}};
+  for (const int other : {0, 1, 2, 3, 4, 5})
+    for (const Family& f : families)
+      for (const int own : {0, 2, 4, 5}) {
+        const bool betas = own == 2 || own == 5;
+        if ((f.term == "betas") != betas && f.term != "occ" && f.term != "x") continue;
+        if (f.term == "biso" && betas) continue;
+        Term_Case c{"Cl1 of N_t " + std::to_string(own) + " beside Na1 of N_t " + std::to_string(other),
+                    {{na, atom_of_kind("Na1", "NA", f.term == "x" ? "0.10000 0.20000 0.30000" : "0 0 0", other, "")},
+                     {cl, atom_of_kind("Cl1", "CL", f.term == "x" ? "0.35000 0.30000 0.45000" : "0.5 0.5 0.5", own,
+                                       f.term)}},
+                    f.parameter,
+                    f.truth,
+                    f.start};
+        if (f.term == "x")
+          c.edits.push_back(
+              {"F m -3 m                 <--Space group symbol", "P -1                     <--Space group symbol"});
+        term_runs::check_term(dir, nacl_job(), c, {0.03, 0.02});
+      }
+}
+
 // The Lorentzian terms of the Thompson-Cox-Hastings shape (Npr 7): X, Y and
 // the size of the size models that take one parameter, over windows of 40
 // widths (whose tails cut no count the differences would see).
