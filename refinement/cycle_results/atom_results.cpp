@@ -15,6 +15,7 @@
 #include "platform/runtime/parallel.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycle_results/cycle_results.h"
+#include "refinement/cycles/normal_matrix.h"
 #include "refinement/refinable_families.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/sinks.h"
@@ -439,8 +440,13 @@ void form_factor_block(int p, int first_atom, bool betas_done, const std::vector
       ms = t.ss(19);
     } else if (kind == "MULT") {
       moment = true;
+      // The moment is the sum of the two populations: its standard
+      // deviation from their covariance (the sum of the two deviations
+      // overstated it whenever they were not fully correlated).
       mm = t.vv(19) + t.vv(21);
-      ms = t.ss(19) + t.ss(21);
+      ms = static_cast<float>(std::sqrt(linear_combination_variance(
+          {{atom_parameters.number(a, 19), atom_parameters.code(a, 19)},
+           {atom_parameters.number(a, 21), atom_parameters.code(a, 21)}})));
       if (sc.list_out) {
         rt::OutList l;
         for (int slot = 33; slot <= 50; ++slot) l.add(t.vv(slot)).add(t.dd(slot)).add(t.ss(slot));

@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/cycle_results/cycle_results.h"
+#include "refinement/cycles/normal_matrix.h"
 #include "refinement/refinable_families.h"
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
@@ -344,17 +347,30 @@ void apply_domain_shifts(int phase, int& out_of_limit_count, bool list_out, bool
       record_parameter(n, m, pop, w.sigma[di][dj], w.shift[di][dj]);
     }
   }
-  // The populations sum to one through the last one.
+  // The populations sum to one through the last one, whose standard
+  // deviation is that of minus the sum of the others from the covariance
+  // matrix (it was listed as 0).
   if (nd >= 1) {
     float total = 0.0f;
+    std::vector<std::pair<int, double>> closure;
+    auto take = [&](int i, int j) {
+      const std::size_t di = static_cast<std::size_t>(i - 1), dj = static_cast<std::size_t>(j - 1);
+      const float number = set.number[di][dj];
+      const int n = (number >= 1.0f && number < 2.0e9f) ? solved_number(static_cast<int>(number)) : 0;
+      if (n != 0) closure.push_back({n, -double(set.code[di][dj])});
+      return set.pop[di][dj];
+    };
+    const std::size_t last = static_cast<std::size_t>(nd - 1);
     if (!set.two_components) {
-      for (int i = 1; i < nd; ++i) total += set.pop[i - 1][0];
-      set.pop[nd - 1][0] = 1.0f - total;
+      for (int i = 1; i < nd; ++i) total += take(i, 1);
+      set.pop[last][0] = 1.0f - total;
+      w.sigma[last][0] = static_cast<float>(std::sqrt(linear_combination_variance(closure)));
     } else {
-      for (int i = 1; i <= nd; ++i) total += set.pop[i - 1][0];
+      for (int i = 1; i <= nd; ++i) total += take(i, 1);
       float second = 0.0f;
-      for (int i = 1; i < nd; ++i) second += set.pop[i - 1][1];
-      set.pop[nd - 1][1] = 1.0f - total - second;
+      for (int i = 1; i < nd; ++i) second += take(i, 2);
+      set.pop[last][1] = 1.0f - total - second;
+      w.sigma[last][1] = static_cast<float>(std::sqrt(linear_combination_variance(closure)));
     }
   }
   if (list_out) {

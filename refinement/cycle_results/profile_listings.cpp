@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/field_limits.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/cycle_results/cycle_results.h"
+#include "refinement/cycles/normal_matrix.h"
+#include "refinement/state/chain_multipliers.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_pattern_state.h"
@@ -111,14 +115,18 @@ void list_integrated_scales(int k, int p, bool listing) {
     }
     for (int slot : list) entry(slot);
   };
-  // The last domain's fraction closes the sum of the others.
-  float last = 1.0f, last_var = 0.0f;
+  // The last domain's fraction closes the sum of the others; its variance
+  // is that of minus their sum, their covariances included (they correlate
+  // negatively as a rule: the sum of their variances overstated it).
+  float last = 1.0f;
+  std::vector<std::pair<int, double>> closure;
   for (int n = 1; n < domains && n <= 23; ++n) {
     const int slot = fraction_slots[n - 1];
     last -= x.v(slot);
-    last_var += x.s(slot) * x.s(slot);
+    const int number = phase_pattern_parameters.number(p, slot, k);
+    if (number > 0) closure.push_back({number, -double(slot_multiplier(p, slot, k))});
   }
-  const float last_sigma = std::sqrt(last_var);
+  const float last_sigma = static_cast<float>(std::sqrt(linear_combination_variance(closure)));
   if (!listing) sum("(/a//)", rt::OutList(" ==> OVERALL PARAMETERS:"));
   if (domains != 0) {
     if (listing) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "refinement/cycles/normal_matrix.h"
@@ -151,6 +152,14 @@ double covariance_form(const std::vector<double>& g) {
              g[static_cast<std::size_t>(j)];
   }
   return std::max(0.0, q);
+}
+
+double linear_combination_variance(const std::vector<std::pair<int, double>>& terms) {
+  const int n = std::min(run_control.nref_par, std::min(rjac.rows(), rjac.cols()));
+  std::vector<double> g(static_cast<std::size_t>(std::max(n, 0)) + 1, 0.0);
+  for (const auto& [number, c] : terms)
+    if (number >= 1 && number <= n) g[static_cast<std::size_t>(number)] += c;
+  return covariance_form(g);
 }
 
 double cell_volume_variance(int p, int phase) {

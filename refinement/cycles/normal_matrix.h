@@ -6,6 +6,7 @@
 // triangle (row <= column); the normal vector is vx.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <cstdint>
@@ -63,5 +64,10 @@ std::vector<double> cell_volume_gradient(int p, int phase, int n_refined);
 // g^T C g over the refined parameters 1 .. g.size() - 1, C the covariance
 // matrix the solution leaves in RJAC (its upper triangle read).
 double covariance_form(const std::vector<double>& g);
+// Variance of a value that is a linear combination sum c x(n) of refined
+// parameters (pairs n, c; the same number may come more than once), from
+// the covariance matrix the solution leaves: c C c, cross terms included.
+// Numbers outside 1 .. the refined count add nothing.
+double linear_combination_variance(const std::vector<std::pair<int, double>>& terms);
 
 }  // namespace tessaro

@@ -414,6 +414,38 @@ TEST_F(MagneticResults, DomainPopulations) {
     EXPECT_NEAR(t::svalx(c.record), c.svalx, 1e-7f);
     EXPECT_NEAR(t::domain_work.sigma[0][0], c.listed_sigma, 1e-7f);
   }
+  // The closed population's sigma is that of minus the sum of the refined
+  // ones, their covariance included: sqrt(c11 + c22 + 2 c12), here with a
+  // correlation of -0.9 (listed as 0 once). In a chiral set the closed
+  // partner takes it the same way.
+  for (const bool chiral : {false, true}) {
+    SCOPED_TRACE(chiral ? "chiral" : "not chiral");
+    t::magdom(1) = t::Magdom_Type{};
+    auto& set = t::magdom(1);
+    set.count = chiral ? 2 : 3;
+    set.two_components = chiral;
+    set.pop[0][0] = 0.3f;
+    set.number[0][0] = 1;
+    set.code[0][0] = 1.0f;
+    set.pop[1][0] = 0.3f;
+    set.number[1][0] = 2;
+    set.code[1][0] = 1.0f;
+    set.pop[2][0] = 0.4f;
+    t::run_control.nref_par = 2;
+    t::vx(1) = t::vx(2) = 0.0f;
+    t::rjac(1, 1) = 1.0e-4f;
+    t::rjac(2, 2) = 4.0e-4f;
+    t::rjac(1, 2) = t::rjac(2, 1) = -0.9f * 1.0e-2f * 2.0e-2f;
+    t::start_shift_call(2, 0);
+    int count = 0;
+    t::apply_domain_shifts(1, count, false, false);
+    const float want = std::sqrt(1.0e-4f + 4.0e-4f - 2.0f * 0.9f * 1.0e-2f * 2.0e-2f);  // 0.0118
+    if (chiral) EXPECT_NEAR(t::domain_work.sigma[1][1], want, 1e-6f);
+    else
+      EXPECT_NEAR(t::domain_work.sigma[2][0], want, 1e-6f);
+  }
+  t::run_control.nref_par = 0;
+
   // The chiral set lists two lines per domain; the non-chiral partner is
   // not listed.
   const std::string out = listing(7, "mag.out");

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/refinement/run/nacl_runs.h"
@@ -171,6 +173,65 @@ TEST(RunDerivedEsds, CorrelationsOfEitherSignAboveHalfAreListed) {
     }
   EXPECT_GT(negative, 0);
   EXPECT_GT(expected, negative);
+}
+
+// Three twin domains of fractions 0.5, 0.3 and 0.2 (each equivalent of a
+// reflection on its own domain), the first two refined: the closing
+// fraction's esd, in the listing and in the summary, is that of
+// 1 - f1 - f2 from the printed covariance, sqrt(C11 + C22 + 2 C12) (the
+// fractions correlate negatively through the third domain's intensities;
+// sqrt(C11 + C22) was listed).
+TEST(RunDerivedEsds, TheClosingTwinFractionTakesItsDeviationFromTheCovariance) {
+  const fs::path dir = tof_example::fresh_dir("twin_fractions");
+  std::string t = "NaCl at 1.2 A, three domains 0.5, 0.3 and 0.2, E = 30, scale 700\n(3i4,2f14.4,i5,4f8.2)\n"
+                  "  1.2000   0   0\n";
+  nacl_runs::for_each_reflection([&](int h, int k, int l, double s) {
+    const double f2 = nacl_runs::f2(h), y = nacl_runs::isotropic_extinction(30, f2, 1.2, s);
+    for (const auto& [a, b, c, domain] :
+         {std::array<int, 4>{h, k, l, 1}, std::array<int, 4>{k, -l, h, 2}, std::array<int, 4>{l, h, -k, 3}}) {
+      const double i = 700 * f2 * y * (domain == 1 ? 0.5 : domain == 2 ? 0.3 : 0.2);
+      char line[120];
+      std::snprintf(line, sizeof line, "%4d%4d%4d%14.4f%14.4f%5d    0.00    0.00    0.00    0.00\n", a, b, c, i,
+                    0.01 * i, domain);
+      t += line;
+    }
+  });
+  klvr_test::write_file(dir / "nacl.int", t);
+  std::string pcr = nacl_runs::crystal_job(
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/run/fixtures/mono_nacl.pcr")),
+      nacl_runs::descriptions().front(), 1, 30.0, "    0.00", "    0.00");
+  const Edits edits = {
+      {"          0.0000   0   0\n",
+       "          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n   0   0   0   0   0   0   3\n"},
+      {"   600.0       0.000       0.000", "   700.0       0.450       0.350"},
+      {"        0.00        0.00        0.00        0.00        0.00        0.00\n!  Extinction",
+       "        0.00       11.00       21.00        0.00        0.00        0.00\n!  Extinction"},
+      {"!Mat Pcr NLI Rpa Sym Sho\n   0", "!Mat Pcr NLI Rpa Sym Sho\n   3"}};
+  for (const auto& [from, to] : edits) pcr = run_text::replace_once(pcr, from, to);
+  const Values v = refine(dir, "twins", pcr);
+  ASSERT_EQ(v.size(), 2u);
+  const auto c = printed_covariance(dir / "twins.out", 2);
+  const double c12 = c[1][2];
+  ASSERT_LT(c12 / std::sqrt(c[1][1] * c[2][2]), -0.3);
+  const double want = std::sqrt(c[1][1] + c[2][2] + 2 * c12);
+  const auto closing = [](const fs::path& file, const std::string& head) {
+    std::vector<std::pair<double, double>> found;
+    for (const std::string& line : klvr_test::split_lines(klvr_test::read_file(file))) {
+      if (line.rfind(head, 0) != 0) continue;
+      double value = 0.0, sigma = 0.0;
+      EXPECT_EQ(std::sscanf(line.c_str() + head.size(), "%lf %lf", &value, &sigma), 2) << line;
+      found.push_back({value, sigma});
+    }
+    EXPECT_FALSE(found.empty()) << head;
+    return found.empty() ? std::pair<double, double>{} : found.back();
+  };
+  for (const auto& [file, head] : {std::pair<fs::path, std::string>{dir / "twins.out", " => Domain Fraction  (  3): "},
+                                   {dir / "twins.sum", " => Domain fraction (  3):  "}}) {
+    SCOPED_TRACE(head);
+    const auto [value, sigma] = closing(file, head);
+    EXPECT_NEAR(value, 0.2, 1e-4);
+    EXPECT_NEAR(sigma, want, 0.01 * want + 2e-6);
+  }
 }
 
 // Data whose peaks point down: the scale goes negative, is fixed at 1e-10,

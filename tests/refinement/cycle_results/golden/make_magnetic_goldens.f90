@@ -68,6 +68,8 @@ contains
     call shift(pop(1, 1), 1.0, 0.02, 1.0e-4, dp(1, 1), sp(1, 1))
     call shift(pop(1, 2), -1.0, 0.01, 4.0e-4, dp(1, 2), sp(1, 2))
     pop(2, 2) = 1.0 - (pop(1, 1) + pop(1, 2)) - pop(2, 1)
+    ! The closed entry's sigma from the covariance (no cross term here).
+    sp(2, 2) = sqrt(sp(1, 1)**2 + sp(1, 2)**2)
     write(7, '(//a/)') ' ==>  MAGNETIC DOMAIN POPULATIONS (value, shift, sigma): '
     do i = 1, 2
       write(7, '(a,i2,a,3f12.5)') '      Domain #', i, ' Pop:', pop(1, i), dp(1, i), sp(1, i)

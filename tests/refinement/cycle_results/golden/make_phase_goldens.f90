@@ -403,7 +403,8 @@ contains
         if (ls) write (us, '(2a,7(1x,f9.5)/(7x,7(1x,f9.5)))') ' ', lab(a), v(19:25), s(19:25), v(26:32), s(26:32)
         if (kind(a) == 'MULT') then
           mm = v(19) + v(21)
-          ms = s(19) + s(21)
+          ! From the covariance (no cross term in this fixture).
+          ms = sqrt(s(19)**2 + s(21)**2)
           if (lo) write (uo, '((5x,6f12.6))') (v(j), d(j), s(j), j = 33, 50)
           if (ls) then
             write (us, '((5x,7(1x,f9.5)))') v(33:39), s(33:39), v(40:46), s(40:46)
