@@ -2,10 +2,13 @@
 // its refined coefficients or point heights.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
 #include "refinement/cycles/profile_sums.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/global_state.h"
@@ -154,6 +157,43 @@ int spline_background_weights(int p, float x, float* w) {
   return count;
 }
 
+namespace {
+
+// The points of each pattern that the last cycle's background clipped
+// ([p - 1][i - 1] for point i of pattern p).
+std::vector<std::vector<bool>> clipped_points;
+
+// Clips the background of a refinement to 0 where it is below 0 or above
+// the highest count, notes the points clipped and says so in the listing
+// when that is every point of the pattern.
+void clip_background(int p, int n) {
+  if (clipped_points.size() < static_cast<std::size_t>(p)) clipped_points.resize(static_cast<std::size_t>(p));
+  std::vector<bool>& clipped = clipped_points[static_cast<std::size_t>(p - 1)];
+  clipped.assign(static_cast<std::size_t>(std::max(n, 0)), false);
+  if (std::abs(pattern_control.job(p)) > 1) return;
+  const float ymax = pattern_input.ymax(p);
+  int count = 0;
+  for (int i = 1; i <= n; ++i)
+    if (bk(i, p) < 0.0f || bk(i, p) > ymax) {
+      bk(i, p) = 0.0f;
+      clipped[static_cast<std::size_t>(i - 1)] = true;
+      ++count;
+    }
+  if (n >= 1 && count == n && rt::unit_connected(7))
+    rt::write_formatted(7, "(a,i3,a)",
+                        rt::OutList(" => The background of pattern", p,
+                                    " is below 0 or above the highest count at every point: it is taken as 0"
+                                    " there, and its parameters have no derivative"));
+}
+
+}  // namespace
+
+bool background_clipped(int i, int p) {
+  if (p < 1 || static_cast<std::size_t>(p) > clipped_points.size()) return false;
+  const std::vector<bool>& clipped = clipped_points[static_cast<std::size_t>(p - 1)];
+  return i >= 1 && static_cast<std::size_t>(i) <= clipped.size() && clipped[static_cast<std::size_t>(i - 1)];
+}
+
 void set_background_flags(int p) {
   const int n = signed_nba(p);
   background_flags.bg_recompute(p) =
@@ -221,11 +261,7 @@ void background_cycle(int p) {
         for (int k = 1; k <= nprof; ++k)
           bk(i, p) += pattern_parameters.value(290 + k, p) * setup_state.profile_at(i, k, p);
   }
-  if (std::abs(pattern_control.job(p)) <= 1) {
-    const float ymax = pattern_input.ymax(p);
-    for (int i = 1; i <= n; ++i)
-      if (bk(i, p) < 0.0f || bk(i, p) > ymax) bk(i, p) = 0.0f;
-  }
+  clip_background(p, n);
 }
 
 }  // namespace tessaro

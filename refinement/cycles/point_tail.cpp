@@ -173,7 +173,12 @@ float point_weight_variance(int p, float v, float obs, float ycal) {
 
 void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor) {
   const int n_refined = run_control.nref_par;
-  if (background_flags.bg_recompute(p)) background_derivatives(i, p, x, cursor);
+  // A clipped point's background is a constant 0: no derivative, but the
+  // cursor still follows the points.
+  const bool clipped = background_flags.bg_recompute(p) && background_clipped(i, p);
+  if (clipped) background_cursor_visit(i, p, x, cursor);
+  else if (background_flags.bg_recompute(p))
+    background_derivatives(i, p, x, cursor);
   if (background_flags.bg_file_transformed(p)) {
     // Forward difference; the last point takes the backward one.
     const int n = pattern_input.npts(p);
@@ -189,7 +194,7 @@ void point_tail(int i, int p, float x, float yc, Background_Cursor& cursor) {
     add(p, 14 + 3, b0 * slope);
   }
   const int more = pattern_blocks.more(p);
-  if (more == 2 || more == 3) {
+  if ((more == 2 || more == 3) && !clipped) {
     const int nprof = pattern_blocks.n_background_profiles(p);
     if (setup_state.profile_points >= i && setup_state.profile_count >= nprof)
       for (int k = 1; k <= nprof; ++k) add(p, 290 + k, setup_state.profile_at(i, k, p));

@@ -44,6 +44,11 @@ void set_background_flags(int p);
 // bg_recompute(p) (the cycle driver, every cycle; it zeroes n_swept and
 // n_bragg itself).
 void background_cycle(int p);
+// Point i of pattern p was clipped by the last background_cycle (its
+// background below 0 or above the highest count, set to 0 in a
+// refinement): the background there is a constant and its parameters'
+// derivatives are 0.
+bool background_clipped(int i, int p);
 // The points of pattern p out of the fit and of every sum ([i - 1] for
 // point i): inside one of its excluded regions, bounds included, or left
 // out by the data reader.

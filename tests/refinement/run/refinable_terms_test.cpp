@@ -22,6 +22,7 @@
 #include "refinement/state/global_state.h"
 #include "refinement/state/pattern_input_state.h"
 #include "tests/refinement/run/nacl_runs.h"
+#include "tests/refinement/run/run_noise.h"
 #include "tests/refinement/run/run_text.h"
 #include "tests/refinement/run/term_runs.h"
 #include "tests/refinement/run/tof_example.h"
@@ -197,6 +198,62 @@ TEST(RefinableTerms, EveryAtomTermBesideEveryAtomKind) {
               {"F m -3 m                 <--Space group symbol", "P -1                     <--Space group symbol"});
         term_runs::check_term(dir, nacl_job(), c, {0.03, 0.02});
       }
+}
+
+// A background above the highest count at some points is clipped to 0
+// there: at those points the calculated pattern does not move with the
+// background, and the first shift of B0 is the Newton step of the
+// differences (the clipped points once kept a derivative of 1: B0 rose a
+// step each cycle from a start above the counts). The start puts the
+// boundary halfway between two points (a slope of 8 counts a point), so
+// that no point crosses it within the differences; from there the run ends
+// at the truth.
+TEST(RefinableTerms, ABackgroundClippedAtSomePointsMovesOnlyWhereItIsCalculated) {
+  const fs::path dir = tof_example::fresh_dir("clipped_background");
+  const std::string background = "     100.000       0.000       0.000       0.000       0.000       0.000\n"
+                                 "        0.00        0.00        0.00        0.00        0.00        0.00\n";
+  Term_Case c{"clipped background",
+              {{background, "  @V  20000.000  0.000  0.000  0.000  0.000\n  @C  0.00  0.00  0.00  0.00  0.00\n"}},
+              "Bck_0_pat1",
+              13000.0,
+              0.0,
+              1e-3};
+  const term_runs::Pattern_Job job = nacl_job();
+  term_runs::write_counts(dir, job, std::vector<double>(static_cast<std::size_t>(job.points), 1.0e7));
+  const term_runs::Calculated truth = term_runs::calculate(dir, term_runs::job_of(job, c, c.truth, false, 1));
+  ASSERT_EQ(static_cast<int>(truth.yc.size()), job.points);
+  run_noise::Noise noise(20270104);
+  std::vector<double> y;
+  for (double v : truth.yc) y.push_back(std::round(v + std::sqrt(std::max(v, 1.0)) * noise.normal()));
+  term_runs::write_counts(dir, job, y);
+  const double ymax = *std::max_element(y.begin(), y.end());
+  // Clipped above 90.01 degrees (t = 90.01 / 50 - 1 of Bkpos 50).
+  c.start = ymax - 20000.0 * (90.01 / 50.0 - 1.0);
+  ASSERT_GT(c.start, c.truth + 1000.0);
+  run_text::Value first;
+  std::string out;
+  ASSERT_TRUE(term_runs::refine(dir, job, c, 1, first, out));
+  const term_runs::Newton n = term_runs::newton_at(dir, job, c, c.start, 1.0, y);
+  EXPECT_NEAR(first.value - c.start, n.step, 0.02 * std::fabs(n.step)) << "first shift against the Newton step";
+  run_text::Value end;
+  ASSERT_TRUE(term_runs::refine(dir, job, c, 20, end, out));
+  EXPECT_NEAR(end.value, c.truth, 4.0 * end.sigma + 1.0);
+}
+
+// A background above the highest count at every point is clipped
+// everywhere: the listing says so.
+TEST(RefinableTerms, ABackgroundClippedAtEveryPointIsNamedInTheListing) {
+  const fs::path dir = tof_example::fresh_dir("clipped_everywhere");
+  const term_runs::Pattern_Job job = nacl_job();
+  const std::string background = "     100.000       0.000       0.000       0.000       0.000       0.000\n";
+  const Term_Case c{"clipped everywhere", {{background, "  @V  0.000  0.000  0.000  0.000  0.000\n"}}, "", 0.0, 0.0};
+  term_runs::write_counts(dir, job, std::vector<double>(static_cast<std::size_t>(job.points), 500.0));
+  klvr_test::write_file(dir / "all.pcr", term_runs::job_of(job, c, 1.0e6, false, 1));
+  const klvr_test::ProcessResult r = tof_example::run(dir, "all");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  const std::string listing = klvr_test::read_file(dir / "all.out");
+  EXPECT_NE(listing.find(" => The background of pattern  1 is below 0 or above the highest count at every point"),
+            std::string::npos);
 }
 
 // The Lorentzian terms of the Thompson-Cox-Hastings shape (Npr 7): X, Y and
