@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "library/reflections/reflections_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -33,6 +35,7 @@
 #include "refinement/state/reflection_state.h"
 #include "refinement/state/tail_state.h"
 #include "refinement/structure_factors/laue_single_crystal.h"
+#include "refinement/structure_factors/structure_factor_nuclear.h"
 
 namespace tessaro {
 
@@ -155,6 +158,38 @@ void observation_step(int p, int phase, int r, int n, float w_extra, Group_Sums&
 }
 
 int phase_offset(int phase) { return atoms_before(phase); }
+
+// A, B and the phase (radians) of a nuclear structure factor.
+struct Structure_Factor_Parts {
+  float a = 0.0f, b = 0.0f, phase = 0.0f;
+};
+
+// The parts at the indices `own` of an observation from those at the
+// equivalent `generated` it was matched to: F(h R) = F(h) exp(-2 pi i h.t)
+// for an operator (R, t) of the group, and F(-h) the conjugate of F(h).
+// Indices that no operator relates keep the parts they have.
+Structure_Factor_Parts parts_at_indices(int phase, const rt::Vec3<std::int32_t>& generated,
+                                        const rt::Vec3<std::int32_t>& own, const Structure_Factor_Parts& f) {
+  if (generated == own) return f;
+  namespace ru = klvr_reflections_utilities;
+  const auto& spg = phase_space_groups(phase);
+  const int n = std::clamp(spg.reduced_count, 0, klvr_crystallographic_symmetry::max_operators);
+  const rt::Vec3<std::int32_t> minus(-own(1), -own(2), -own(3));
+  for (const bool mate : {false, true})
+    for (int i = 1; i <= n; ++i) {
+      rt::Vec3<std::int32_t> g;
+      float shifted = 0.0f;
+      ru::hkl_rpi(generated, 0.0f, spg.operators[static_cast<std::size_t>(i - 1)], g, shifted);
+      if (!(g == (mate ? minus : own))) continue;
+      const float delta = shifted / 57.29578f;
+      const float c = std::cos(delta), sn = std::sin(delta);
+      Structure_Factor_Parts out{f.a * c - f.b * sn, f.a * sn + f.b * c, 0.0f};
+      if (mate) out.b = -out.b;
+      out.phase = sf::structure_factor_phase(out.a, out.b);
+      return out;
+    }
+  return f;
+}
 
 void warn_extinction() {
   if (reflection_warning_pending) window_message_writer(reflection_warning_line);
@@ -335,9 +370,13 @@ void laue_intensities_normal_matrix(int p, int n_refined) {
         ical = scale * intensity * corr(r, p);
         ff(r, p) = intensity;
         if (row_ok && r <= asfa.rows()) {
-          asfa(r, p) = ea(a);
-          bsfa(r, p) = eb(a);
-          fhasen(r, p) = eph(a);
+          const Structure_Factor_Parts f =
+              has_mag(a) != 0 || list.ivk[a - 1] != 0
+                  ? Structure_Factor_Parts{ea(a), eb(a), eph(a)}
+                  : parts_at_indices(phase, list.hkl[a - 1], indices_of(irefs(r, p)), {ea(a), eb(a), eph(a)});
+          asfa(r, p) = f.a;
+          bsfa(r, p) = f.b;
+          fhasen(r, p) = f.phase;
         }
         if (has_mag(a) != 0 && bk.allocated()) {
           const int row = run_dimensions.maxpoint - maxreflx + r;

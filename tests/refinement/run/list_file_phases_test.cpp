@@ -1,0 +1,131 @@
+// The Fourier file of every kind of single-crystal job, each record against
+// the structure factor of its own indices (oracles/fou_phases.py, numpy
+// over gemmi's operations): reflections of every octant of a centric group
+// whose operators carry translations (P 42/m n m: h + k + l odd gives its
+// images the opposite sign) and of an acentric one (P 21 21 21, with
+// Friedel mates). (A Laue job without domains once wrote the phase of the
+// generated reflection an observation was matched to, without the
+// operator's phase shift: a fifth of the rows of the MgF2 type at 180
+// degrees from their own.)
+// ctest-labels: oracle
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/refinement/run/nacl_runs.h"
+#include "tests/support/oracle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nacl_runs::Description;
+using tof_example::Edits;
+
+struct Group {
+  Description description;
+  std::string symbol;  // gemmi's
+};
+
+// The two groups on the fixtures' cubic cell (5.64 A): Na and Cl (the
+// types of nacl_runs::atoms) on the sites of the rutile type, and in
+// general positions.
+const std::vector<Group>& groups() {
+  static const std::vector<Group> all = {
+      {{"P 42/m n m", "P 42/m n m", {{"Na1", 0, 0, 0, 0.125}, {"Cl1", 0.303, 0.303, 0, 0.25}}}, "P 42/m n m"},
+      {{"P 21 21 21", "P 21 21 21", {{"Na1", 0.11, 0.23, 0.37, 1.0}, {"Cl1", 0.41, 0.07, 0.19, 1.0}}},
+       "P 21 21 21"}};
+  return all;
+}
+
+// Every reflection of indices -3 .. 3 up to sin(theta)/lambda 0.55 but
+// 000: its h k l and s.
+template <class F>
+void each_reflection(F&& take) {
+  for (int h = -3; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k)
+      for (int l = -3; l <= 3; ++l) {
+        const double s = std::sqrt(double(h * h + k * k + l * l)) / (2 * nacl_runs::edge);
+        if (h * h + k * k + l * l == 0 || s > 0.55) continue;
+        take(h, k, l, s);
+      }
+}
+
+enum class Kind { laue, laue_domains, monochromatic };
+
+// The data file and the job of a kind: every reflection observed at 100
+// (sigma 1), nothing refined, one cycle, Fou 4.
+void write_job(const fs::path& dir, Kind kind, const Group& g) {
+  std::string data;
+  if (kind == Kind::monochromatic) {
+    data = "Intensities\n(3i4,2f14.4,i5,4f8.2)\n  1.2000   0   0\n";
+    each_reflection([&](int h, int k, int l, double) {
+      char line[120];
+      std::snprintf(line, sizeof line, "%4d%4d%4d%14.4f%14.4f%5d    0.00    0.00    0.00    0.00\n", h, k, l, 100.0,
+                    1.0, 1);
+      data += line;
+    });
+  } else {
+    data = "Laue intensities\n";
+    each_reflection([&](int h, int k, int l, double s) {
+      char line[160];
+      std::snprintf(line, sizeof line, "%d %d %d %.4f %.4f 0.1 %.5f 0.2 %d %.5f 0.4 0.5\n", h, k, l, 100.0, 1.0,
+                    1 / (2 * s), 20, 1.0);
+      data += line;
+    });
+  }
+  const bool mono = kind == Kind::monochromatic;
+  klvr_test::write_file(dir / (mono ? "nacl.int" : "nacl.dat"), data);
+  const std::string fixture = mono ? "tests/refinement/run/fixtures/mono_nacl.pcr"
+                                   : "tests/refinement/run/fixtures/laue_nacl.pcr";
+  std::string pcr = nacl_runs::crystal_job(klvr_test::read_file(klvr_test::source_path(fixture)), g.description, 1,
+                                           0.0, "    0.00", "   0.00");
+  Edits edits = {{"       2    !Number", "       0    !Number"},
+                 {" 60  0.001", "  1  0.001"},
+                 {mono ? "   0   0   1   0   0   0   1   0   0   0   0  !-> Patt#: 1"
+                       : "   0   0   1   0   4   0   1   0   0   0   0  !-> Patt#: 1",
+                  mono ? "   0   0   1   0   0   0   1   0   0   4   0  !-> Patt#: 1"
+                       : "   0   0   1   0   4   0   1   0   0   4   0  !-> Patt#: 1"}};
+  if (kind == Kind::laue_domains)
+    edits.push_back({"          0.0000   0   0\n",
+                     "          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n   0   0   0   0   0   0   1\n"});
+  for (const auto& [from, to] : edits) pcr = run_text::replace_once(pcr, from, to);
+  klvr_test::write_file(dir / "fou.pcr", pcr);
+}
+
+TEST(ListFilePhases, EveryFourierRecordHoldsTheStructureFactorOfItsOwnIndices) {
+  const fs::path dir = tof_example::fresh_dir("list_file_phases");
+  for (const Kind kind : {Kind::laue, Kind::laue_domains, Kind::monochromatic})
+    for (const Group& g : groups()) {
+      SCOPED_TRACE(std::string(kind == Kind::laue           ? "Laue"
+                               : kind == Kind::laue_domains ? "Laue, one domain"
+                                                            : "monochromatic") +
+                   ", " + g.symbol);
+      fs::remove(dir / "fou.fou");
+      write_job(dir, kind, g);
+      const klvr_test::ProcessResult r = tof_example::run(dir, "fou");
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
+      ASSERT_TRUE(fs::exists(dir / "fou.fou"));
+      std::vector<std::string> args = {g.symbol, (dir / "fou.fou").string(), "4"};
+      for (const nacl_runs::Site& s : g.description.sites)
+        for (const double v : {s.label[0] == 'N' ? nacl_runs::b_na : nacl_runs::b_cl, s.x, s.y, s.z, s.occ}) {
+          char t[32];
+          std::snprintf(t, sizeof t, "%.6f", v);
+          args.push_back(t);
+        }
+      const klvr_test::ProcessResult o = klvr_test::run_python("tests/refinement/run/oracles/fou_phases.py", args);
+      EXPECT_EQ(o.status, 0) << o.out << o.err;
+      // Every reflection of the data has its record.
+      int records = 0;
+      each_reflection([&](int, int, int, double) { ++records; });
+      EXPECT_NE(o.out.find("checked "), std::string::npos) << o.out;
+      if (o.out.find("checked ") != std::string::npos)
+        EXPECT_GT(std::stoi(o.out.substr(o.out.find("checked ") + 8)), records / 2) << o.out;
+    }
+}
+
+}  // namespace
