@@ -3,7 +3,8 @@
 // over gemmi's operations): reflections of every octant of a centric group
 // whose operators carry translations (P 42/m n m: h + k + l odd gives its
 // images the opposite sign) and of an acentric one (P 21 21 21, with
-// Friedel mates). (A Laue job without domains once wrote the phase of the
+// Friedel mates), in Laue jobs with and without domains and monochromatic
+// jobs, twinned or not, and a powder job. (A Laue job without domains once wrote the phase of the
 // generated reflection an observation was matched to, without the
 // operator's phase shift: a fifth of the rows of the MgF2 type at 180
 // degrees from their own.)
@@ -55,18 +56,40 @@ void each_reflection(F&& take) {
       }
 }
 
-enum class Kind { laue, laue_domains, monochromatic };
+enum class Kind { laue, laue_domains, monochromatic, twinned, powder };
 
 // The data file and the job of a kind: every reflection observed at 100
-// (sigma 1), nothing refined, one cycle, Fou 4.
+// (sigma 1), nothing refined, one cycle, Fou 4; twinned: monochromatic
+// with two domains (0.6 and 0.4), the reflections on either in turn.
 void write_job(const fs::path& dir, Kind kind, const Group& g) {
+  if (kind == Kind::powder) {
+    // The example's pattern and job, nothing refined, in the group, of
+    // neutrons.
+    klvr_test::write_file(dir / "nacl.dat", klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.dat")));
+    std::string pcr = nacl_runs::nacl(
+        {{"   0   0   1   0   4   0   3   0   5   0   0  !-> Patt#: 1",
+          "   0   0   1   0   4   0   3   0   5   4   0  !-> Patt#: 1"},
+         {" 15  0.10", "  1  0.10"},
+         {"   0   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
+          "   1   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1"},
+         {"       9    !Number", "       0    !Number"},
+         {"F m -3 m                 <--Space group symbol",
+          g.description.group + std::string(25 - std::string(g.description.group).size(), ' ') +
+              "<--Space group symbol"}});
+    const std::size_t from = pcr.find("Na1    NA"), to = pcr.find("!-------> Profile Parameters");
+    pcr.replace(from, to - from, nacl_runs::atoms(g.description.sites));
+    klvr_test::write_file(dir / "fou.pcr", pcr);
+    return;
+  }
   std::string data;
-  if (kind == Kind::monochromatic) {
+  const bool mono = kind == Kind::monochromatic || kind == Kind::twinned;
+  if (mono) {
     data = "Intensities\n(3i4,2f14.4,i5,4f8.2)\n  1.2000   0   0\n";
+    int n = 0;
     each_reflection([&](int h, int k, int l, double) {
       char line[120];
       std::snprintf(line, sizeof line, "%4d%4d%4d%14.4f%14.4f%5d    0.00    0.00    0.00    0.00\n", h, k, l, 100.0,
-                    1.0, 1);
+                    1.0, kind == Kind::twinned ? 1 + n++ % 2 : 1);
       data += line;
     });
   } else {
@@ -78,7 +101,6 @@ void write_job(const fs::path& dir, Kind kind, const Group& g) {
       data += line;
     });
   }
-  const bool mono = kind == Kind::monochromatic;
   klvr_test::write_file(dir / (mono ? "nacl.int" : "nacl.dat"), data);
   const std::string fixture = mono ? "tests/refinement/run/fixtures/mono_nacl.pcr"
                                    : "tests/refinement/run/fixtures/laue_nacl.pcr";
@@ -90,19 +112,23 @@ void write_job(const fs::path& dir, Kind kind, const Group& g) {
                        : "   0   0   1   0   4   0   1   0   0   0   0  !-> Patt#: 1",
                   mono ? "   0   0   1   0   0   0   1   0   0   4   0  !-> Patt#: 1"
                        : "   0   0   1   0   4   0   1   0   0   4   0  !-> Patt#: 1"}};
-  if (kind == Kind::laue_domains)
-    edits.push_back({"          0.0000   0   0\n",
-                     "          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n   0   0   0   0   0   0   1\n"});
+  if (kind == Kind::laue_domains || kind == Kind::twinned)
+    edits.push_back({"          0.0000   0   0\n", std::string("          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n") +
+                                                    (kind == Kind::twinned ? "   0   0   0   0   0   0   2\n"
+                                                                           : "   0   0   0   0   0   0   1\n")});
+  if (kind == Kind::twinned) edits.push_back({"   600.0       0.000", "   600.0       0.600"});
   for (const auto& [from, to] : edits) pcr = run_text::replace_once(pcr, from, to);
   klvr_test::write_file(dir / "fou.pcr", pcr);
 }
 
 TEST(ListFilePhases, EveryFourierRecordHoldsTheStructureFactorOfItsOwnIndices) {
   const fs::path dir = tof_example::fresh_dir("list_file_phases");
-  for (const Kind kind : {Kind::laue, Kind::laue_domains, Kind::monochromatic})
+  for (const Kind kind : {Kind::laue, Kind::laue_domains, Kind::monochromatic, Kind::twinned, Kind::powder})
     for (const Group& g : groups()) {
       SCOPED_TRACE(std::string(kind == Kind::laue           ? "Laue"
                                : kind == Kind::laue_domains ? "Laue, one domain"
+                               : kind == Kind::twinned      ? "twinned"
+                               : kind == Kind::powder       ? "powder"
                                                             : "monochromatic") +
                    ", " + g.symbol);
       fs::remove(dir / "fou.fou");
@@ -119,9 +145,10 @@ TEST(ListFilePhases, EveryFourierRecordHoldsTheStructureFactorOfItsOwnIndices) {
         }
       const klvr_test::ProcessResult o = klvr_test::run_python("tests/refinement/run/oracles/fou_phases.py", args);
       EXPECT_EQ(o.status, 0) << o.out << o.err;
-      // Every reflection of the data has its record.
+      // Every reflection of the data has its record (the powder job: one
+      // of each set of equivalents).
       int records = 0;
-      each_reflection([&](int, int, int, double) { ++records; });
+      if (kind != Kind::powder) each_reflection([&](int, int, int, double) { ++records; });
       EXPECT_NE(o.out.find("checked "), std::string::npos) << o.out;
       if (o.out.find("checked ") != std::string::npos)
         EXPECT_GT(std::stoi(o.out.substr(o.out.find("checked ") + 8)), records / 2) << o.out;
