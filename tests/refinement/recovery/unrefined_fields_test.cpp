@@ -69,8 +69,8 @@ TEST(UnrefinedFields, TenRunsOfTheBundledExample) {
 }
 
 // The example's pattern with a monoclinic phase (P 1 21/c 1, beta 105
-// degrees, atoms on general positions) whose every value but the
-// background is fixed.
+// degrees, atoms on general positions) whose every value but the scale
+// is fixed.
 TEST(UnrefinedFields, TenRunsOfAMonoclinicJob) {
   std::filesystem::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), "nacl.dat",
                              std::filesystem::copy_options::overwrite_existing);
@@ -89,11 +89,14 @@ TEST(UnrefinedFields, TenRunsOfAMonoclinicJob) {
           "   5.640000   5.910000   6.130000  90.000000 105.000000  90.000000");
   replace("   91.00000   91.00000   91.00000    0.00000    0.00000    0.00000",
           "    0.00000    0.00000    0.00000    0.00000    0.00000    0.00000");
-  // Only the background is refined: the example's pattern does not fit the
-  // phase, which is here for its fixed values.
+  // Only the scale is refined: the example's pattern does not fit the
+  // phase, which is here for its fixed values. (Refined alone against it,
+  // the background goes below 0 at every point, where it is taken as 0 and
+  // has no derivative: a singular matrix.)
   replace("                  0.00     0.00     0.00    31.00      0.00", "                  0.00     0.00     0.00     0.00      0.00");
   replace("                  0.00     0.00     0.00    41.00      0.00", "                  0.00     0.00     0.00     0.00      0.00");
-  replace("    11.00000    51.000", "     0.00000     0.000");
+  replace("    11.00000    51.000", "    11.00000     0.000");
+  replace("       21.00        0.00        0.00", "        0.00        0.00        0.00");
   replace("     61.000     71.000     81.000", "      0.000      0.000      0.000");
   replace("       9    !Number of refined parameters", "       1    !Number of refined parameters");
   expect_ten_runs_keep_unrefined_values("mono", pcr);

@@ -131,11 +131,12 @@ std::vector<std::vector<std::string>> point_listings(const fs::path& out) {
 
 // The windows of the first cycle are laid from the widths the set-up made,
 // those of the second from the widths the first cycle calculated: with only
-// the background refined nothing of a peak moves, and the reflections of
-// every point are the same in both (the set-up's time-of-flight widths once
+// the background or the scale refined nothing of a peak moves, and the
+// reflections of every point are the same in both (the set-up's time-of-flight widths once
 // lacked GauSiz, its constant-wavelength widths the resolution file's
 // Gaussian width). The example's own widths, and NaCl's with an
-// instrumental table.
+// instrumental table (its scale refined: the background refined alone
+// against it goes below 0 at every point, where it has no derivative).
 TEST(RunInvariance, TheFirstCycleLaysTheWindowsOfThePeaksItCalculates) {
   const Edits listed = {{"!Nph Dum Ias Nre Cry Opt Aut\n   1   0   0", "!Nph Dum Ias Nre Cry Opt Aut\n   1   0   1"},
                         {"!Ipr Ppl Ioc Ls1 Ls2 Ls3 Prf Ins Hkl Fou Ana\n   0   0   1   0   4",
@@ -160,12 +161,12 @@ TEST(RunInvariance, TheFirstCycleLaysTheWindowsOfThePeaksItCalculates) {
        {{"\n   0   5   0   1   0   0   0   0   0", "\n   0   5   0   1   0   0   0   0   4"},
         {"nacl.dat\n", "nacl.dat\nnacl.irf\n"},
         {"       9    !Number", "       1    !Number"},
-        {"    11.00000    51.000", "     0.00000     0.000"},
+        {"    11.00000    51.000", "    11.00000     0.000"},
         {"     61.000     71.000     81.000", "      0.000      0.000      0.000"},
         {"   91.00000   91.00000   91.00000", "    0.00000    0.00000    0.00000"},
         {"    31.00      0.00", "     0.00      0.00"},
         {"    41.00      0.00", "     0.00      0.00"},
-        {"       21.00", "       11.00"}},
+        {"       21.00", "        0.00"}},
        "NaCl instrument ireso    4\n!   Points\n   3\n!     2-Theta     Gaussian-HW   Lorentzian-HW\n"
        "        10.0000       0.150000       0.000000\n        60.0000       0.200000       0.000000\n"
        "       130.0000       0.350000       0.000000\n"},
