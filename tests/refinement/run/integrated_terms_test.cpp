@@ -383,8 +383,9 @@ const std::array<std::string, 5> no_codes = {"0.00", "0.00", "0.00", "0.00", "0.
 
 // Which term of the NaCl crystal a row refines.
 // (betas: Na1 an atom of form-factor parameters, N_t 4, and the three
-// diagonal betas of Cl1, N_t 2, as one term.)
-enum class Term { scale, extinction, biso, occupancy, betas };
+// diagonal betas of Cl1, N_t 2, as one term; betas_beside_betas the same
+// beside Na1 of form-factor parameters and betas of its own, N_t 5.)
+enum class Term { scale, extinction, biso, occupancy, betas, betas_beside_betas };
 
 // The NaCl job of the single-crystal fixture `fixture` (Ext-Model `model`,
 // Ext1 `ext`, Ext2 `ext2` for the Becker-Coppens models, scale 700, Biso of
@@ -405,13 +406,17 @@ std::string nacl_job(const std::string& fixture, int model, double ext, double e
                                    {"0.00", "0.00", "0.00", t == Term::biso ? "@C1" : "0.00", "0.00"});
   const std::string cl = atom_line("Cl1", "CL", {"0.50000", "0.50000", "0.50000", "0.00000", t == Term::occupancy ? "@V1" : q48},
                                    {"0.00", "0.00", "0.00", "0.00", t == Term::occupancy ? "@C1" : "0.00"});
-  if (t != Term::betas) return run_text::replace_once(pcr, atoms, na + cl);
+  if (t != Term::betas && t != Term::betas_beside_betas) return run_text::replace_once(pcr, atoms, na + cl);
   const std::string ff = "   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000\n"
                          "      0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
+  const bool five = t == Term::betas_beside_betas;
   std::string kinds = na + cl;
-  kinds.replace(kinds.find("   0   0   0    0\n"), 18, "   0   0   4    0\n");
+  kinds.replace(kinds.find("   0   0   0    0\n"), 18, five ? "   0   0   5    0\n" : "   0   0   4    0\n");
   kinds.replace(kinds.find("   0   0   0    0\n"), 18, "   0   0   2    0\n");
-  kinds.insert(kinds.find("Cl1"), ff + ff);
+  kinds.insert(kinds.find("Cl1"), ff + ff +
+                                      (five ? "   0.00300   0.00300   0.00300   0.00000   0.00000   0.00000\n"
+                                              "   0.00   0.00   0.00   0.00   0.00   0.00\n"
+                                            : ""));
   kinds += "   @V1   @V1   @V1   0.00000   0.00000   0.00000\n   @C1   @C1   @C1   0.00   0.00   0.00\n";
   return run_text::replace_once(pcr, atoms, kinds);
 }
@@ -429,6 +434,7 @@ const std::vector<Term_Row> nacl_terms = {{Term::scale, "Scale", 700.0, 770.0, 2
                                           {Term::occupancy, "Occ_Cl1", nacl_runs::general_site,
                                            1.08 * nacl_runs::general_site, 2e-4}};
 const Term_Row betas_beside_form_factors = {Term::betas, "bet11_Cl1", 0.004, 0.008, 2e-4};
+const Term_Row betas_beside_betas = {Term::betas_beside_betas, "bet11_Cl1", 0.004, 0.008, 2e-4};
 
 // A row of term t of NaCl on the data of `data` by `fixture` under
 // Ext-Model `model` of Ext1 `ext` (and Ext2 `ext2`).
@@ -573,6 +579,7 @@ TEST(IntegratedTerms, MonochromaticIntensitiesAndAmplitudesUnderWeakAndStrongExt
       for (const Term_Row& t : nacl_terms)
         check_row(dir, nacl_row(amplitudes ? "|F|" : "F^2", monochromatic(amplitudes), mono_fixture, 1, e, 0.0, t));
   check_row(dir, nacl_row("F^2", monochromatic(false), mono_fixture, 1, 0.3, 0.0, betas_beside_form_factors));
+  check_row(dir, nacl_row("F^2", monochromatic(false), mono_fixture, 1, 0.3, 0.0, betas_beside_betas));
   // The other models under strong extinction: Ext1 and Biso.
   for (const Term_Row& t : {nacl_terms[1], nacl_terms[2]}) {
     check_row(dir, nacl_row("F^2", monochromatic(false), mono_fixture, 4, 400.0 / (nacl_runs::edge * nacl_runs::edge), 0.0, t));
