@@ -455,8 +455,9 @@ bool add_polyhedra_set(std::string_view label, bool hidden, const std::optional<
   set.edges = edges;
   set.edge_colour = edge_colour;
   set.edge_width = edge_width;
+  // A set kept also while no centre has a vertex: its bonds may come with
+  // an edit of the cell, the group or the atoms, and it is saved as read.
   const bool beyond = make_polyhedra(set);
-  if (set.polyhedra.empty()) return beyond;
   set.hidden = hidden;
   model().polyhedra_sets.push_back(std::move(set));
   model().scene_changes.polyhedra = true;
