@@ -9,6 +9,7 @@
 
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/calc/irf_resolution.h"
+#include "curvane/model/plot/resolution_dialogs.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "library/profile_fit/peak_fit_models.h"
 #include "tests/curvane/model/calc/cwl_fit_fixture.h"
@@ -181,6 +182,25 @@ TEST_F(IrfTest, CagliotiTableFollowsTheModifiedLawOnWholeDegrees) {
   ASSERT_EQ(bad.size(), 4u);
   EXPECT_EQ(bad[3], "  20.00 problem");
   EXPECT_EQ(boxes.back().text, "! Square of FWHM negative: check your U,V,W,Z parameters !");
+}
+
+// The command: the values typed in its dialog are those the table
+// tabulates (the dialog's fields and the fit's widths one record).
+TEST_F(IrfTest, TheFwhmCommandTabulatesTheValuesTyped) {
+  irf_hooks.caglioti_dialog = [](float& low, float& high) {
+    caglioti_closed(true, {"0.004", "-0.003", "0.002", "0.001", "10", "150"}, low, high);
+  };
+  fwhm_calculation();
+  EXPECT_EQ(cw::pv(4), 0.004f);
+  EXPECT_EQ(cw::pv(7), 0.001f);
+  const auto l = klvr_test::split_lines(klvr_test::read_file("caglioti.xy"));
+  ASSERT_EQ(l.size(), 3u + 141u);
+  EXPECT_EQ(l[0], "! Instrumental resolution fonction: U =  0.0040 V = -0.0030 W =  0.0020 Z =  0.0010");
+  EXPECT_EQ(l[3], "  10.00   0.0526");  // numpy: 0.052650, 0.066440, 0.224456
+  EXPECT_EQ(l[83], "  90.00   0.0664");
+  EXPECT_EQ(l.back(), " 150.00   0.2245");
+  EXPECT_EQ(boxes.back().text, "Resolution fonction FWHM = f(theta) is stored in the \"caglioti.xy\" file");
+  EXPECT_TRUE(caglioti_IRF);
 }
 
 TEST_F(IrfTest, ParameterLineOfFiveNumbersIsRefusedAndTakesNothing) {
