@@ -203,6 +203,34 @@ TEST_F(IrfTest, TheFwhmCommandTabulatesTheValuesTyped) {
   EXPECT_TRUE(caglioti_IRF);
 }
 
+// The I.R.F. [IRESO=+1] command alike: its curves are the widths of the
+// U, V, W, X, Y, Z typed (numpy), HG = sqrt(U t2 + V t + W) and
+// HL = X t + Y / cos + Z.
+TEST_F(IrfTest, TheIrfCommandTabulatesTheValuesTyped) {
+  irf_hooks.irf_dialog = [](float& low, float& high, int) {
+    irf_closed(true, {"0.004", "-0.003", "0.002", "0.01", "0.02", "0.001", "20", "120"}, low, high);
+  };
+  irf_calculation_command();
+  const auto hg = klvr_test::split_lines(klvr_test::read_file("IRF_HG.xy"));
+  const auto hl = klvr_test::split_lines(klvr_test::read_file("IRF_HL.xy"));
+  const auto rows = oracle(
+      "import numpy as np\nfor t2 in range(20, 121):\n    th = np.radians(t2 / 2.); t = np.tan(th)\n"
+      "    print(np.sqrt(0.004 * t * t - 0.003 * t + 0.002), 0.01 * t + 0.02 / np.cos(th) + 0.001)\n",
+      "");
+  ASSERT_EQ(rows.size(), 101u);
+  ASSERT_GE(hg.size(), 101u);
+  ASSERT_GE(hl.size(), 101u);
+  const std::size_t head_hg = hg.size() - 101, head_hl = hl.size() - 101;
+  for (std::size_t k = 0; k < 101; ++k) {
+    float t = 0, g = 0, l = 0;
+    std::istringstream(hg[head_hg + k]) >> t >> g;
+    std::istringstream(hl[head_hl + k]) >> t >> l;
+    EXPECT_EQ(t, 20.0f + static_cast<float>(k));
+    EXPECT_NEAR(g, rows[k][0], 6e-5) << t;
+    EXPECT_NEAR(l, rows[k][1], 6e-5) << t;
+  }
+}
+
 TEST_F(IrfTest, ParameterLineOfFiveNumbersIsRefusedAndTakesNothing) {
   cw::pv(6) = 0.0041f;
   my_W = 0.0041f;
