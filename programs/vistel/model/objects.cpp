@@ -209,8 +209,9 @@ void add_bond_set(std::string_view name_1, std::string_view name_2, float minimu
   set.own_colour = colour.has_value();
   if (colour) set.colour = *colour;
   set.radius = radius;
+  // A rule that finds no bond is kept as well: an edit of the cell, the
+  // group or the atoms may give it some, and it is saved as given.
   set.bonds = bonds_of_rule(set);
-  if (set.bonds.empty()) return;
   set.hidden = hidden;
   model().bond_sets.push_back(std::move(set));
   model().scene_changes.bonds = true;
