@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "curvane/model/shell/command_state.h"
+#include "curvane/model/shell/curvane_params.h"
 #include "library/profile_fit/peak_fit_models.h"
 
 namespace curvane {
@@ -32,7 +33,8 @@ inline constexpr int max_peaks = klvr_profile_fit::max_model_peaks;    // 100
 
 inline std::string title;     // first line of the fit-input block
 inline std::string filecode;  // stem of every output name of the fit
-inline float ain = 0.0f, afin = 0.0f;
+inline float& ain = curvane::ain;  // the fit range, the shell's
+inline float& afin = curvane::afin;
 inline int& n_ba = klvr_profile_fit::fit_nbkg;
 // bac_pos(i), i = 1 .. n_ba, is bac_pos_store[i - 1].
 inline std::array<float, klvr_profile_fit::max_fit_bkg>& bac_pos_store = klvr_profile_fit::fit_bx;

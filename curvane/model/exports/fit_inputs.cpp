@@ -25,7 +25,7 @@ int tsx_format_of_last() {
 
 // The peaks whose four parameters the constant-wavelength vector holds.
 int cwl_peaks() {
-  const int room = (static_cast<int>(vs.pv_values.size()) - 11) / 4;
+  const int room = (vs.size() - 11) / 4;
   return std::clamp(npeak, 0, room);
 }
 

@@ -217,7 +217,7 @@ int recorded_list_curve() {
 // The peak model's place of peak j (0-based count before it).
 void set_peak_start(int before, float x, float y) {
   const int k = n_ba + 10 + 4 * before;
-  if (k < 1 || k + 1 > static_cast<int>(vs.pv_values.size())) return;  // beyond the model's room
+  if (k < 1 || k + 1 > vs.size()) return;  // beyond the model's room
   vs.pv(k) = x;
   vs.pv(k + 1) = y;
   vs.code(k + 1) = 1;

@@ -1,5 +1,6 @@
 #include "curvane/model/plot/resolution_dialogs.h"
 
+#include "curvane/model/calc/peak_search.h"
 #include "curvane/model/plot/dialog_fields.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "platform/runtime/format.h"
@@ -93,8 +94,17 @@ void own_values_closed(bool ok, const std::array<std::string, 4>& texts) {
 }
 
 std::array<std::string, 6> caglioti_texts(float tth_min, float tth_max) {
+  // The last fit's widths when a fit has set them (a peak search's fit
+  // keeps them fixed), over its range when it refined all four; before any
+  // fit, those a peak search leaves its fit to start from.
   if (vs.code(4) != 0 && vs.code(5) != 0 && vs.code(6) != 0 && vs.code(7) != 0)
     return {text_of(vs.pv(4)), text_of(vs.pv(5)), text_of(vs.pv(6)), text_of(vs.pv(7)), text_of(ain), text_of(afin)};
+  if (vs.holds_widths())
+    return {text_of(vs.pv(4)), text_of(vs.pv(5)), text_of(vs.pv(6)), text_of(vs.pv(7)), text_of(tth_min),
+            text_of(tth_max)};
+  if (const Peak_Fit_Start& s = peak_fit_start; s.set && s.parameters.size() >= 7)
+    return {text_of(s.parameters[3].value), text_of(s.parameters[4].value), text_of(s.parameters[5].value),
+            text_of(s.parameters[6].value), text_of(tth_min), text_of(tth_max)};
   return {text_of(my_U), text_of(my_V), text_of(my_W), text_of(my_Z), text_of(tth_min), text_of(tth_max)};
 }
 
@@ -121,7 +131,7 @@ Irf_Captions irf_captions(int kind) {
           "Z:"};
 }
 
-std::array<std::string, 8> irf_texts(float tth_min, float tth_max) {
+std::array<std::string, 8> irf_dialog_texts(float tth_min, float tth_max) {
   return {text_of(my_U), text_of(my_V), text_of(my_W), text_of(my_X),
           text_of(my_Y), text_of(my_Z), text_of(tth_min), text_of(tth_max)};
 }

@@ -48,7 +48,7 @@ struct Irf_Captions {
   std::string_view line_2, line_3, fourth, fifth, sixth;
 };
 Irf_Captions irf_captions(int kind);
-std::array<std::string, 8> irf_texts(float tth_min, float tth_max);
+std::array<std::string, 8> irf_dialog_texts(float tth_min, float tth_max);
 void irf_closed(bool ok, const std::array<std::string, 8>& texts, float& tth_min, float& tth_max);
 void irf_range_closed(bool ok, const std::array<std::string, 2>& texts, float& tth_min, float& tth_max);
 

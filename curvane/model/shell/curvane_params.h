@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "library/profile_fit/peak_fit_models.h"
 #include "platform/runtime/array.h"
 
 namespace curvane {
@@ -334,12 +335,15 @@ inline int nb_iter = 3, peak_search_jobtyp = 1;
 inline float X_line_value = 0.0f, Y_line_value = 0.0f;
 inline bool draw_vert_line = false, draw_horiz_line = false;
 // The constant-wavelength peak model's parameters (U, V, W, Z are pv(4)
-// to pv(7)), their refinement codes and the 2theta range of the last fit.
+// to pv(7)) and their refinement codes: the fit's own record, which the
+// fits, the peak picking and the resolution dialogs share; ain, afin the
+// 2theta range of the last fit.
 struct peak_vector_t {
-  std::array<float, 30> pv_values{};
-  std::array<int, 30> code_values{};
-  float& pv(int i) { return pv_values[static_cast<std::size_t>(i - 1)]; }
-  int& code(int i) { return code_values[static_cast<std::size_t>(i - 1)]; }
+  float& pv(int i) { return klvr_profile_fit::fitparams.value[static_cast<std::size_t>(i - 1)]; }
+  int& code(int i) { return klvr_profile_fit::fitparams.refine_code[static_cast<std::size_t>(i - 1)]; }
+  static constexpr int size() { return klvr_optimization_lsq::max_lsq_params; }
+  // A fit has set the model up: its widths U, V, W, Z are the fit's.
+  static bool holds_widths() { return klvr_profile_fit::fitparams.n_par >= 7; }
 };
 inline peak_vector_t vs;
 inline float ain = 0.0f, afin = 0.0f;

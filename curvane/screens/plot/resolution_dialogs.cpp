@@ -172,7 +172,7 @@ void dialog_box_irf_hg_hl(float& tth_min, float& tth_max, int kind) {
     put_label(items[9], c.fourth);
     put_label(items[11], c.fifth);
     put_label(items[13], c.sixth);
-    put_fields(items, irf_fields, irf_texts(tth_min, tth_max));
+    put_fields(items, irf_fields, irf_dialog_texts(tth_min, tth_max));
   }
   const bool ok = show_items(items, {.title = "Instrumental resolution:", .width = 250}) == DLG_OK;
   defaults_into(items, std::span(irf_fields).first(6), std::span(irf_fields).last(2));

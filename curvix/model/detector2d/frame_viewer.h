@@ -236,9 +236,11 @@ std::string numor_folder_of(std::string_view path);
 
 // ---------------------------------------------------------------- reciprocal space
 
-// h, k, l of pixel (i, j) of frame f of a record, by the orientation set up:
-// i along the image's x (the detector's horizontal axis), j along its y,
-// the pixel (j - 1) npx + i of the record's counts.
+// h, k, l of the map's pixel (i, j) of frame f, by the orientation set up:
+// i (the image's x) counts the detector's vertical axis, its second; j (the
+// image's y) its horizontal axis, its first; the pixel (j - 1) npx + i of
+// the record's counts. The readout under the cursor and the reciprocal
+// grid both read a pixel so.
 std::array<double, 3> pixel_hkl(const nd::Numor_Sxtal_Type& r, int i, int j, int f);
 
 }  // namespace crv

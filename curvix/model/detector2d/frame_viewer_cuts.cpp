@@ -47,8 +47,8 @@ sa::Numor_Angles angles_of(const nd::Numor_Sxtal_Type& n) {
 }
 
 // h, k, l = UB^-1 z of reading (a, b) of frame f: a along the detector's
-// second axis (1 .. nv), b along its first (1 .. nh); the geometry counts
-// pixels from 0.
+// second (vertical) axis, b along its first (horizontal) one, both from 1;
+// the geometry counts pixels from 0.
 std::array<double, 3> reading_hkl(int a, int b, int f, const sa::Numor_Angles& ang) {
   const auto& o = nd::current_orientation;
   sa::Vec3f z;
@@ -61,12 +61,25 @@ std::array<double, 3> reading_hkl(int a, int b, int f, const sa::Numor_Angles& a
 
 long nearest(double x) { return std::lround(x); }
 
+// The extents of the detector's map whose pixels the grid bins (its first
+// index i, its second j), as the frame image lays them out; the detector's
+// rows and columns while no instrument has set them.
+std::array<int, 2> map_extents() {
+  const Frame_Viewer& v = frame_viewer;
+  if (v.npx >= 1 && v.npy >= 1) return {v.npx, v.npy};
+  return {sa::detector_geometry.nv, sa::detector_geometry.nh};
+}
+
+// The map's pixel (i, j): its first index counts the detector's vertical
+// axis (its second), its second index the horizontal axis (its first).
+std::array<double, 3> map_reading_hkl(int i, int j, int f, const sa::Numor_Angles& ang) {
+  return reading_hkl(i, j, f, ang);
+}
+
 }  // namespace
 
 std::array<double, 3> pixel_hkl(const nd::Numor_Sxtal_Type& r, int i, int j, int f) {
-  // The image's x (i) is the detector's horizontal pixel, along its first
-  // axis; its y (j) the vertical one, along its second axis.
-  return reading_hkl(j, i, f, angles_of(r));
+  return map_reading_hkl(i, j, f, angles_of(r));
 }
 
 bool cut_instrument(std::string_view code) {
@@ -175,30 +188,33 @@ bool Detector2D_HklGrid() {
   const nd::Numor_Sxtal_Type* r = shown_record();
   if (r == nullptr) return false;
   const sa::Numor_Angles ang = angles_of(*r);
-  const int m1 = sa::detector_geometry.nh, m2 = sa::detector_geometry.nv;
+  // The map's pixel (i, j), i = 1 .. ni fastest, holds count (j - 1) ni + i
+  // and reads the h k l of map_reading_hkl(i, j), as the image and the
+  // readout under the cursor have it.
+  const auto [ni, nj] = map_extents();
   const int nf = std::min(r->n_frames, r->counts.cols());
-  if (m1 < 1 || m2 < 1 || nf < 1) return false;
+  if (ni < 1 || nj < 1 || nf < 1) return false;
   // 1. The extent: the header's range widened by the eight corners.
   std::array<double, 3> lo{}, hi{};
   for (int c = 0; c < 3; ++c) {
     lo[static_cast<std::size_t>(c)] = r->hkl_min[static_cast<std::size_t>(c)];
     hi[static_cast<std::size_t>(c)] = r->hkl_max[static_cast<std::size_t>(c)];
   }
-  for (int a : {1, m2})
-    for (int b : {1, m1})
+  for (int a : {1, ni})
+    for (int b : {1, nj})
       for (int f : {1, nf}) {
-        const auto h = reading_hkl(a, b, f, ang);
+        const auto h = map_reading_hkl(a, b, f, ang);
         for (std::size_t c = 0; c < 3; ++c) {
           lo[c] = std::min(lo[c], h[c]);
           hi[c] = std::max(hi[c], h[c]);
         }
       }
   // 2. Steps: the most one pixel or one frame moves along each axis.
-  const int a0 = m2 / 2, b0 = m1 / 2, f0 = std::max(nf / 2, 1);
-  const auto q0 = reading_hkl(a0, b0, f0, ang);
-  const auto qa = reading_hkl(a0 + 1, b0, f0, ang);
-  const auto qb = reading_hkl(a0, b0 + 1, f0, ang);
-  const auto qf = reading_hkl(a0, b0, std::min(f0 + 1, nf), ang);
+  const int a0 = ni / 2, b0 = nj / 2, f0 = std::max(nf / 2, 1);
+  const auto q0 = map_reading_hkl(a0, b0, f0, ang);
+  const auto qa = map_reading_hkl(a0 + 1, b0, f0, ang);
+  const auto qb = map_reading_hkl(a0, b0 + 1, f0, ang);
+  const auto qf = map_reading_hkl(a0, b0, std::min(f0 + 1, nf), ang);
   std::array<double, 3> step{}, range{};
   std::array<long, 3> n{};
   for (std::size_t c = 0; c < 3; ++c) {
@@ -229,7 +245,7 @@ bool Detector2D_HklGrid() {
   for (const std::string& line : grid_report) rt::write_record(6, line);
   // 5. About as many cells as readings (kept when an axis has no cells).
   const double cells = static_cast<double>(n[0]) * static_cast<double>(n[1]) * static_cast<double>(n[2]);
-  const double factor = std::cbrt(cells / (static_cast<double>(nf) * m1 * m2));
+  const double factor = std::cbrt(cells / (static_cast<double>(nf) * ni * nj));
   if (factor > 0.0 && std::isfinite(factor))
     for (std::size_t c = 0; c < 3; ++c) {
       step[c] *= factor;
@@ -238,14 +254,14 @@ bool Detector2D_HklGrid() {
   // 6 - 10. Axes, binning of every reading, means and filling.
   std::vector<float> hits;
   hkl_grid_allocate(lo, step, {n[0], n[1], n[2]}, hits);
-  // The readings in the order of the file and of the image: the pixel
-  // along the detector's first (horizontal) axis fastest.
+  // The readings in the order of the file and of the image: the map's
+  // first index fastest.
   for (int f = 1; f <= nf; ++f) {
     int p = 0;
-    for (int a = 1; a <= m2; ++a)
-      for (int b = 1; b <= m1; ++b) {
+    for (int b = 1; b <= nj; ++b)
+      for (int a = 1; a <= ni; ++a) {
         ++p;
-        if (p <= r->counts.rows()) hkl_grid_add(reading_hkl(a, b, f, ang), r->counts(p, f), hits);
+        if (p <= r->counts.rows()) hkl_grid_add(map_reading_hkl(a, b, f, ang), r->counts(p, f), hits);
       }
   }
   hkl_grid_finish(hits);

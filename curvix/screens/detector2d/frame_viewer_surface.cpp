@@ -135,9 +135,15 @@ void draw_surface() {
   gluPerspective(s.view_angle, static_cast<double>(w) / h, 0.01 * std::max(std::fabs(d), 1.0f), 4.0 * (std::fabs(d) + extent));
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(s.base_matrix.data());
+  // The eye at distance d from the centre of the surface (the middle of
+  // the zone, halfway up its heights) along the turned viewing direction
+  // (the third column of the rotation), the turned y axis up: the surface
+  // turns about its own centre and stays in view.
   const float* r = s.rotation_matrix.data();
   const float cx = 0.5f * (v.zoom_window[0] + v.zoom_window[1]), cy = 0.5f * (v.zoom_window[2] + v.zoom_window[3]);
-  gluLookAt(d * r[8], d * r[9], d * r[10], cx, cy, 0.0, 0.0, 1.0, 0.0);
+  const auto [zlo, zhi] = std::minmax_element(s.z.begin(), s.z.end());
+  const float cz = 0.5f * (*zlo + *zhi);
+  gluLookAt(cx + d * r[8], cy + d * r[9], cz + d * r[10], cx, cy, cz, r[4], r[5], r[6]);
   glColor3f(0.0f, 0.0f, 1.0f);
   const int wr = s.row_width;
   const int rows = static_cast<int>(s.x.size()) / std::max(wr, 1);

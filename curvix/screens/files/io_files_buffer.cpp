@@ -54,11 +54,13 @@ void admit_listed(const std::string& directory, const std::string& file) {
   --nperfiles;
 }
 
+enum class Listed { read, full, unreadable };
+
 // One data line's file read into new slots (an ISIS file a slot per
-// bank); false once the store is full.
-bool load_listed(const std::string& path, const std::string& directory, const std::string& file) {
+// bank).
+Listed load_listed(const std::string& path, const std::string& directory, const std::string& file) {
   const Pattern_Format& format = pattern_formats[formatchoice - 1];
-  if (nperfiles + 1 > max_profiles) return take_profile_slot();
+  if (nperfiles + 1 > max_profiles) return take_profile_slot() ? Listed::read : Listed::full;
   pf::init_err_pattern_files();
   rt::Array1<Diffraction_Pattern> banks(formatchoice == isis_choice ? 7 : 1);
   int32_t count = 1;
@@ -69,18 +71,25 @@ bool load_listed(const std::string& path, const std::string& directory, const st
     pf::read_pattern_file(path, banks(1), format.keyword);
   }
   if (pf::err_pattern_files) {
-    // That file only is dropped: the profiles loaded before stay.
     std::string text = "ERROR Opening file: " + file + "\r" + trimmed(pf::err_pattern_files_mess);
     if (!rt::trim(pf::err_pattern_files_where).empty()) text += "\r" + trimmed(pf::err_pattern_files_where);
     klvr_message_windows::error_box(text);
-    return true;
+    return Listed::unreadable;
   }
   for (int b = 1; b <= count; ++b) {
-    if (!take_profile_slot()) return false;
+    if (!take_profile_slot()) return Listed::full;
     copy_diffraction_pattern(banks(b), profiles(nperfiles));
     admit_listed(directory, file);
   }
-  return true;
+  return Listed::read;
+}
+
+// The profiles a buffer file had added from slot entry + 1 on, dropped.
+void drop_profiles_after(int entry) {
+  for (; nperfiles > entry; --nperfiles) {
+    clear_diffraction_pattern(profiles(nperfiles));
+    clear_profile_info(profiles_info(nperfiles));
+  }
 }
 
 }  // namespace
@@ -151,7 +160,15 @@ void open_buf_file(const std::string& name_in) {
     const std::string file = trimmed(rest.substr(0, word_end));
     std::string path = line;
     if (directory.empty()) path = bufdir.empty() ? file : bufdir + sep() + file;
-    if (!load_listed(path, directory, file)) return;
+    const Listed got = load_listed(path, directory, file);
+    if (got == Listed::full) return;
+    if (got == Listed::unreadable) {
+      // The list is loaded whole or not at all: one box at the first file
+      // that cannot be read, the rest of the list left unread and the
+      // profiles it had given dropped (those loaded before it stay).
+      drop_profiles_after(entry);
+      break;
+    }
   }
   uniformprofiles = entry == 0 && nperfiles > 1;
 }

@@ -214,27 +214,29 @@ std::array<float, 3> vector_angles(const Vec3f& v) {
 
 std::string set_space_group_symbol(std::string_view symbol, const std::vector<std::string>* generators) {
   Viewer_Model& m = model();
-  m.space_group = Spg_Type{};
+  Spg_Type group;
   if (generators && !generators->empty()) {
     std::vector<std::string> texts = *generators;
-    set_spacegroup(symbol, *m.space_group, rt::View1<const std::string>(texts.data(), static_cast<int>(texts.size())),
+    set_spacegroup(symbol, group, rt::View1<const std::string>(texts.data(), static_cast<int>(texts.size())),
                    static_cast<int32_t>(texts.size()), "GEN");
   } else {
-    set_spacegroup(symbol, *m.space_group);
+    set_spacegroup(symbol, group);
   }
-  std::string refused;
-  if (symm_error || m.space_group->multiplicity < 1) {
-    refused = rt::trim(rt::adjustl(symm_error_message));
+  if (symm_error || group.multiplicity < 1) {
+    // A refused symbol changes nothing: the group, the atoms' images and
+    // the bonds stay as they were (P 1 only when there was no group yet).
+    std::string refused(rt::trim(rt::adjustl(symm_error_message)));
     if (refused.empty()) refused = "the library builds no group of it";
-    m.space_group = Spg_Type{};
-    set_spacegroup("P 1", *m.space_group);
+    if (!m.space_group) set_space_group_symbol("P 1");
+    return refused;
   }
+  m.space_group = std::move(group);
   m.symmetry_changed = true;
   // The atoms' images under the new group, and the bonds between them.
   for (Viewer_Atom_Type& a : m.atoms) generate_atom_positions(a, *m.space_group, m.structure.molecule_mode);
   if (!m.atoms.empty()) m.scene_changes.atoms = true;
   search_bond_sets_again();
-  return refused;
+  return {};
 }
 
 void reset_space_group() { set_space_group_symbol("P 1"); }

@@ -209,8 +209,9 @@ void add_bond_set(std::string_view name_1, std::string_view name_2, float minimu
   set.own_colour = colour.has_value();
   if (colour) set.colour = *colour;
   set.radius = radius;
+  // A rule that finds no bond is kept as well: an edit of the cell, the
+  // group or the atoms may give it some, and it is saved as given.
   set.bonds = bonds_of_rule(set);
-  if (set.bonds.empty()) return;
   set.hidden = hidden;
   model().bond_sets.push_back(std::move(set));
   model().scene_changes.bonds = true;
@@ -455,8 +456,9 @@ bool add_polyhedra_set(std::string_view label, bool hidden, const std::optional<
   set.edges = edges;
   set.edge_colour = edge_colour;
   set.edge_width = edge_width;
+  // A set kept also while no centre has a vertex: its bonds may come with
+  // an edit of the cell, the group or the atoms, and it is saved as read.
   const bool beyond = make_polyhedra(set);
-  if (set.polyhedra.empty()) return beyond;
   set.hidden = hidden;
   model().polyhedra_sets.push_back(std::move(set));
   model().scene_changes.polyhedra = true;

@@ -303,8 +303,10 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
     }
     if (symbol) {
       const std::string refused = set_space_group_symbol(*symbol);
-      if (!refused.empty())
+      if (!refused.empty()) {
         in.report("the space group " + std::string(rt::trim(rt::adjustl(*symbol))) + " is refused (" + refused + "); P 1 is used");
+        set_space_group_symbol("P 1");
+      }
     }
     if (auto t = after(line, upper, "GENR"); t && !generators_done) {
       std::vector<std::string> gens{text_of(*t, 80)};

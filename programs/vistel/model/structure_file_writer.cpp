@@ -116,15 +116,16 @@ std::vector<std::string> viewer_file_lines(const Quaternion& view_quaternion) {
     }
   }
   out.push_back("}");
-  // One POLY line per set; the edges, their colour and width when shown.
+  // One POLY line per set, also a set that has no polyhedron at this cell
+  // (its bonds may return); the edges, their colour and width when shown.
   for (const Polyhedra_Set_Type& p : m.polyhedra_sets) {
-    if (p.polyhedra.empty()) continue;
-    const Polyhedron_Type& first = p.polyhedra.front();
-    std::string s = "POLY " + p.centre_label.str() + " COLOR" + colour_fields(first.colour, "(f6.3)");
-    if (first.show_edges) {
+    std::string s = "POLY " + p.centre_label.str();
+    if (p.colour) s += " COLOR" + colour_fields(*p.colour, "(f6.3)");
+    else if (!p.polyhedra.empty()) s += " COLOR" + colour_fields(p.polyhedra.front().colour, "(f6.3)");
+    if (p.edges) {
       s += " EDGE EDGECOL";
-      for (float v : first.edge_colour) s += f("(f6.3)", v);
-      s += " RADIUS" + f("(f6.3)", first.edge_width);
+      for (float v : p.edge_colour) s += f("(f6.3)", v);
+      s += " RADIUS" + f("(f6.3)", p.edge_width);
     }
     out.push_back(s + flag(p.hidden, " NODISPLAY"));
   }

@@ -300,9 +300,9 @@ std::vector<std::array<int, 3>> box_translations(int beyond);
 Vec3f translated(const Vec3f& p, const std::array<int, 3>& t);
 // m . v
 Vec3f mat_times(const rt::Mat3<float>& m, const Vec3f& v);
-// The group from its symbol, or from generator texts when given; P 1 when
-// the library refuses it, and the library's reason is returned (empty when
-// the group was built).
+// The group from its symbol, or from generator texts when given; the
+// library's reason when it refuses them (empty when the group was built),
+// the model then left as it was (P 1 when it had no group yet).
 std::string set_space_group_symbol(std::string_view symbol, const std::vector<std::string>* generators = nullptr);
 void reset_space_group();
 // The cells the multiple-cell mode draws: lattice translations (i, j, k);
@@ -412,9 +412,10 @@ Hull_Result chull3D(const std::vector<Vec3f>& points);
 // position, in the order they are met.
 inline constexpr std::size_t max_polyhedron_vertices = 1000;
 
-// Adds the polyhedra of the atoms labelled `label` (no set when none gets
-// a vertex); true when some centre position met more bond ends than
-// max_polyhedron_vertices, of which the first were kept.
+// Adds the set of the polyhedra of the atoms labelled `label` (a set
+// without polyhedra while no centre gets a vertex); true when some centre
+// position met more bond ends than max_polyhedron_vertices, of which the
+// first were kept.
 bool add_polyhedra_set(std::string_view label, bool hidden, const std::optional<Colour>& colour, bool edges,
                        const std::array<float, 3>& edge_colour, float edge_width);
 void delete_polyhedra_set(int n);

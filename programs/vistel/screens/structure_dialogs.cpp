@@ -104,7 +104,8 @@ void apply_symmetry() {
   std::string symbol = gui::dialog_get_string(f_symbol);
   if (symbol.size() > 80) symbol.resize(80);
   if (rt::trim(symbol).empty()) return;
-  set_space_group_symbol(rt::trim(symbol));
+  if (const std::string refused = set_space_group_symbol(rt::trim(symbol)); !refused.empty())
+    klvr_message_windows::error_box("Space group " + std::string(rt::trim(symbol)) + ": " + refused);
   show_symmetry();
   show_atom_fields();
 }

@@ -9,6 +9,7 @@
 
 #include "curvane/model/calc/cwl_fit_state.h"
 #include "curvane/model/calc/irf_resolution.h"
+#include "curvane/model/plot/resolution_dialogs.h"
 #include "curvane/model/shell/curvane_params.h"
 #include "library/profile_fit/peak_fit_models.h"
 #include "tests/curvane/model/calc/cwl_fit_fixture.h"
@@ -181,6 +182,53 @@ TEST_F(IrfTest, CagliotiTableFollowsTheModifiedLawOnWholeDegrees) {
   ASSERT_EQ(bad.size(), 4u);
   EXPECT_EQ(bad[3], "  20.00 problem");
   EXPECT_EQ(boxes.back().text, "! Square of FWHM negative: check your U,V,W,Z parameters !");
+}
+
+// The command: the values typed in its dialog are those the table
+// tabulates (the dialog's fields and the fit's widths one record).
+TEST_F(IrfTest, TheFwhmCommandTabulatesTheValuesTyped) {
+  irf_hooks.caglioti_dialog = [](float& low, float& high) {
+    caglioti_closed(true, {"0.004", "-0.003", "0.002", "0.001", "10", "150"}, low, high);
+  };
+  fwhm_calculation();
+  EXPECT_EQ(cw::pv(4), 0.004f);
+  EXPECT_EQ(cw::pv(7), 0.001f);
+  const auto l = klvr_test::split_lines(klvr_test::read_file("caglioti.xy"));
+  ASSERT_EQ(l.size(), 3u + 141u);
+  EXPECT_EQ(l[0], "! Instrumental resolution fonction: U =  0.0040 V = -0.0030 W =  0.0020 Z =  0.0010");
+  EXPECT_EQ(l[3], "  10.00   0.0526");  // numpy: 0.052650, 0.066440, 0.224456
+  EXPECT_EQ(l[83], "  90.00   0.0664");
+  EXPECT_EQ(l.back(), " 150.00   0.2245");
+  EXPECT_EQ(boxes.back().text, "Resolution fonction FWHM = f(theta) is stored in the \"caglioti.xy\" file");
+  EXPECT_TRUE(caglioti_IRF);
+}
+
+// The I.R.F. [IRESO=+1] command alike: its curves are the widths of the
+// U, V, W, X, Y, Z typed (numpy), HG = sqrt(U t2 + V t + W) and
+// HL = X t + Y / cos + Z.
+TEST_F(IrfTest, TheIrfCommandTabulatesTheValuesTyped) {
+  irf_hooks.irf_dialog = [](float& low, float& high, int) {
+    irf_closed(true, {"0.004", "-0.003", "0.002", "0.01", "0.02", "0.001", "20", "120"}, low, high);
+  };
+  irf_calculation_command();
+  const auto hg = klvr_test::split_lines(klvr_test::read_file("IRF_HG.xy"));
+  const auto hl = klvr_test::split_lines(klvr_test::read_file("IRF_HL.xy"));
+  const auto rows = oracle(
+      "import numpy as np\nfor t2 in range(20, 121):\n    th = np.radians(t2 / 2.); t = np.tan(th)\n"
+      "    print(np.sqrt(0.004 * t * t - 0.003 * t + 0.002), 0.01 * t + 0.02 / np.cos(th) + 0.001)\n",
+      "");
+  ASSERT_EQ(rows.size(), 101u);
+  ASSERT_GE(hg.size(), 101u);
+  ASSERT_GE(hl.size(), 101u);
+  const std::size_t head_hg = hg.size() - 101, head_hl = hl.size() - 101;
+  for (std::size_t k = 0; k < 101; ++k) {
+    float t = 0, g = 0, l = 0;
+    std::istringstream(hg[head_hg + k]) >> t >> g;
+    std::istringstream(hl[head_hl + k]) >> t >> l;
+    EXPECT_EQ(t, 20.0f + static_cast<float>(k));
+    EXPECT_NEAR(g, rows[k][0], 6e-5) << t;
+    EXPECT_NEAR(l, rows[k][1], 6e-5) << t;
+  }
 }
 
 TEST_F(IrfTest, ParameterLineOfFiveNumbersIsRefusedAndTakesNothing) {

@@ -24,7 +24,7 @@ class CurvaneExportsFitInputs : public CurvaneExportsTest {
     two_patterns();
     TSX_format(2) = 3;
     fichier_reduit = "nacl.dat";
-    vs = {};
+    klvr_profile_fit::fitparams = {};  // the fit's record, which vs shows
     for (int k = 1; k <= 11; ++k) vs.pv(k) = 0.01f * static_cast<float>(k), vs.code(k) = k % 2;
     vs.pv(4) = 0.02f, vs.pv(5) = -0.01f, vs.pv(6) = 0.005f, vs.pv(7) = 0.001f;
     // Two peaks: position, intensity, width and eta shifts.

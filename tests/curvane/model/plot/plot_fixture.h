@@ -52,7 +52,7 @@ class PlotDialogTest : public CurvaneModelTest {
     grad_auto_X = grad_auto_Y = true;
     X_tics_number = Y_tics_number = 5;
     grille_X = grille_Y = false;
-    vs = {};
+    klvr_profile_fit::fitparams = {};  // the fit's record, which vs shows
     my_U = my_V = my_W = my_X = my_Y = my_Z = 0.0f;
     ain = afin = 0.0f;
   }

@@ -3,6 +3,7 @@
 // GSAS bank's kind; and the instrumental resolution.
 #include <gtest/gtest.h>
 
+#include "curvane/model/calc/peak_search.h"
 #include "curvane/model/plot/resolution_dialogs.h"
 #include "curvane/model/plot/treatment_dialogs.h"
 #include "tests/curvane/model/plot/plot_fixture.h"
@@ -179,6 +180,16 @@ TEST_F(CurvaneResolutionDialogs, ParametersAreReadInOrder) {
 
   float low = 5.0f, high = 80.0f;
   EXPECT_EQ(caglioti_texts(low, high), (std::array<std::string, 6>{"0", "0", "0.05", "0", "5", "80"}));
+  // Before any fit, the widths a peak search leaves its fit to start from;
+  // once a fit has set the model up, the fit's own.
+  peak_fit_start.set = true;
+  peak_fit_start.parameters = {{"Ka2/Ka1-ratio", 0.0f, 0}, {"Asym-1(S_L)", 0.0f, 0}, {"Asym-2(D_L)", 0.0f, 0},
+                               {"U-Caglioti", 0.2f, 0},    {"V-Caglioti", -0.1f, 0}, {"W-Caglioti", 0.2f, 0},
+                               {"Z-parameter", 0.0f, 0}};
+  EXPECT_EQ(caglioti_texts(low, high), (std::array<std::string, 6>{"0.2", "-0.1", "0.2", "0", "5", "80"}));
+  klvr_profile_fit::fitparams.n_par = 17;
+  EXPECT_EQ(caglioti_texts(low, high), (std::array<std::string, 6>{"0.2", "0", "0.05", "0", "5", "80"}));
+  peak_fit_start = {};
   vs.code(4) = vs.code(5) = vs.code(6) = vs.code(7) = 1;
   vs.pv(4) = 0.11f;
   ain = 12.5f;

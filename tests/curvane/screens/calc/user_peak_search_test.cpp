@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,74 @@ TEST(CurvanePeakSearchUser, EveryProfileFittingAfterThePeakSearchFitsTheDataFile
   for (const std::string& l : klvr_test::split_lines(klvr_test::read_file(nacl / "nacl_PF.REF")))
     titles += l == " => TITLE: " + (nacl / "nacl.dat").string();
   EXPECT_EQ(titles, 3);
+}
+
+// `curvane` in a copy of examples/nacl, nacl.dat opened, Automatic peak
+// search, Calculations > Profile fitting (the search's fit, its widths
+// held at U 0.2, V -0.1, W 0.2), then Calculations > FWHM (Caglioti): the
+// dialog offers the fit's U, V, W, Z over 10 to 150 degrees; U 0.004,
+// V -0.003, W 0.002, Z 0.001 typed, OK: caglioti.xy echoes them and
+// tabulates sqrt(U tan2 + V tan + W + Z / cos) of those values (numpy),
+// and the table is plotted.
+TEST(CurvanePeakSearchUser, TheCagliotiTableIsTheLawOfTheValuesTyped) {
+  const fs::path nacl = nacl_copy("user_search_caglioti");
+  rt::set_command_line({"curvane"});
+  curvane::install_plot_hooks();
+  klvr_gui_test::on_next_modal([](Modal& m) { m.press("OK"); });  // the environment message
+  std::string count_box, stored_box;
+  std::vector<std::string> fit_boxes, offered;
+  std::vector<std::string> table;
+  const auto field = [](int k) { return 1025 + k; };
+  const int code = run_main(
+      {[&] { open_nacl_dat(nacl); },
+       [&] { automatic_peak_search_of_cu_doublets(count_box); },
+       [&] {
+         answer_fit_boxes(fit_boxes);
+         klvr_gui_test::click_menu(612);
+       },
+       [&] {
+         klvr_gui_test::on_next_modal([&](Modal& m) {
+           EXPECT_EQ(m.title(), "Instrumental resolutions:");
+           for (int k : {3, 5, 7, 9, 11, 13}) offered.push_back(m.field_text(field(k)));
+           const char* typed[] = {"0.004", "-0.003", "0.002", "0.001", "10", "150"};
+           for (int k = 0; k < 6; ++k) m.set_field_text(field(3 + 2 * k), typed[k]);
+           m.press_button(1);
+         });
+         klvr_gui_test::on_next_modal([&](Modal& m) {
+           stored_box = m.text();
+           m.press(m.buttons().front());
+         });
+         klvr_gui_test::click_menu(623);
+       },
+       [&] {
+         const fs::path here = fs::exists("caglioti.xy") ? fs::path("caglioti.xy") : nacl / "caglioti.xy";
+         table = klvr_test::split_lines(klvr_test::read_file(here));
+         quit_keeping_no_peaks();
+       }});
+  EXPECT_EQ(code, 0);
+  klvr_gui_test::expect_all_handled();
+  ASSERT_FALSE(fit_boxes.empty());
+  EXPECT_EQ(fit_boxes.back(), " Convergence Reached!");
+  EXPECT_EQ(offered, (std::vector<std::string>{"0.2", "-0.1", "0.2", "0", "10", "150"})) << "the fit's widths";
+  EXPECT_EQ(stored_box, "Resolution fonction FWHM = f(theta) is stored in the \"caglioti.xy\" file");
+  ASSERT_EQ(table.size(), 3u + 141u);
+  EXPECT_EQ(table[0], "! Instrumental resolution fonction: U =  0.0040 V = -0.0030 W =  0.0020 Z =  0.0010");
+  EXPECT_EQ(table[2], "!   10.0   1.0 150.0");
+  const auto r = klvr_test::run_python_code(
+      "import numpy as np\n"
+      "t2 = np.arange(10, 151); th = np.radians(t2 / 2.0); t = np.tan(th)\n"
+      "for f in np.sqrt(0.004 * t * t - 0.003 * t + 0.002 + 0.001 / np.cos(th)): print('%.6f' % f)\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream law(r.out);
+  for (int k = 0; k <= 140; ++k) {
+    double expected = 0.0;
+    law >> expected;
+    float t = 0.0f, f = 0.0f;
+    std::istringstream(table[static_cast<std::size_t>(3 + k)]) >> t >> f;
+    EXPECT_EQ(t, 10.0f + static_cast<float>(k));
+    EXPECT_NEAR(f, expected, 6e-5) << "2theta " << t;
+  }
+  EXPECT_TRUE(curvane::caglioti_IRF) << "the table plotted as a resolution curve";
 }
 
 }  // namespace

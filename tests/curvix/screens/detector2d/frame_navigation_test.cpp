@@ -409,15 +409,22 @@ TEST_F(FrameNavigation, StatusReadoutAndHklUnderTheCursor) {
   std::snprintf(want, sizeof want, " Int= %10.2f", v.frame_image(10, 20));
   EXPECT_EQ(status(2), want);
   EXPECT_EQ(status(3).substr(0, 4), " X= ");
-  // The fixture's own pixel geometry and numpy's inverse of its UB: x is
-  // the detector's horizontal pixel, y its vertical one.
-  EXPECT_NEAR(v.last_hkl[0], 0.99597194, 1e-4);
-  EXPECT_NEAR(v.last_hkl[1], 2.01607120, 1e-4);
-  EXPECT_NEAR(v.last_hkl[2], 3.17365717, 1e-4);
-  mouse_at(gui::msg_mouse_move, 16.0f, 16.0f);
-  EXPECT_NEAR(v.last_hkl[0], 1.01119458, 1e-4);
-  EXPECT_NEAR(v.last_hkl[1], 2.00336717, 1e-4);
-  EXPECT_NEAR(v.last_hkl[2], 3.00217453, 1e-4);
+  // The h k l under the cursor against numpy's geometry of the pixel, the
+  // map's x along the detector's vertical axis and y along its horizontal
+  // one; both shown with three decimals.
+  const std::vector<std::array<int, 2>> pixels{{10, 20}, {5, 3}, {31, 30}, {17, 8}, {16, 16}};
+  const auto hkl = curvix_viewer_test::numpy_pixel_hkl(pixels, 6);
+  ASSERT_EQ(hkl.size(), pixels.size());
+  for (std::size_t k = 0; k < pixels.size(); ++k) {
+    mouse_at(gui::msg_mouse_move, static_cast<float>(pixels[k][0]), static_cast<float>(pixels[k][1]));
+    std::istringstream shown(status(1).substr(20));
+    for (std::size_t c = 0; c < 3; ++c) {
+      double h = 0.0;
+      shown >> h;
+      EXPECT_NEAR(v.last_hkl[c], hkl[k][c], 1e-4) << "pixel " << pixels[k][0] << " " << pixels[k][1];
+      EXPECT_NEAR(h, hkl[k][c], 5.1e-4) << status(1);
+    }
+  }
   EXPECT_EQ(status(1).substr(0, 20), " Last (h,k,l)-real :");
   // Without an instrument field 1 keeps its text.
   v.instrument_chosen = false;
@@ -430,13 +437,12 @@ TEST_F(FrameNavigation, StatusReadoutAndHklUnderTheCursor) {
 
 // A detector of 32 x 16 pixels from its instrument file, curved about a
 // horizontal axis (type 1) and about the vertical one (type 3): the h k l
-// under the cursor at the image's pixels against numpy's geometry of each
-// pixel, and the grid of the numor peaking at (2 1 3), the reflection the
-// UB puts on image pixel (8, 5) of frame 5.
-TEST_F(FrameNavigation, ADetectorThatIsNotSquareReadsEachPixelWhereTheImageDrawsIt) {
+// under the cursor at the map's pixels against numpy's geometry of each
+// pixel, and the grid of the numor, whose strongest cell is the one
+// nearest the h k l read at the image's strongest pixel (8, 5) of frame 5:
+// one mapping of the map's pixels for both.
+TEST_F(FrameNavigation, ADetectorThatIsNotSquareReadsEachPixelWhereTheGridBinsIt) {
   crv::Frame_Viewer& v = crv::frame_viewer;
-  const auto want = curvix_viewer_test::load_npy("expected_wide_hkl.npy");  // type, x, y, h, k, l
-  ASSERT_EQ(want.size() % 6, 0u);
   for (int type : {1, 3}) {
     SCOPED_TRACE("detector type " + std::to_string(type));
     const std::string wide = "wide" + std::to_string(type);
@@ -465,34 +471,37 @@ TEST_F(FrameNavigation, ADetectorThatIsNotSquareReadsEachPixelWhereTheImageDraws
     EXPECT_EQ(sa::detector_geometry.type, type);
     EXPECT_EQ(sa::detector_geometry.nh, 32);
     EXPECT_EQ(sa::detector_geometry.nv, 16);
-    for (std::size_t r = 0; r + 6 <= want.size(); r += 6) {
-      if (static_cast<int>(want[r]) != type) continue;
-      const float x = static_cast<float>(want[r + 1]), y = static_cast<float>(want[r + 2]);
+    const std::vector<std::array<int, 2>> pixels{{8, 5}, {1, 1}, {32, 16}, {32, 1}, {1, 16}, {17, 12}};
+    const auto want = curvix_viewer_test::numpy_pixel_hkl(pixels, 5);
+    ASSERT_EQ(want.size(), pixels.size());
+    std::array<float, 3> at_spot{};
+    for (std::size_t r = 0; r < pixels.size(); ++r) {
+      const float x = static_cast<float>(pixels[r][0]), y = static_cast<float>(pixels[r][1]);
       // A little inside the pixel's centre, so that a corner pixel is not
       // taken for a point off the plot by the rounding to the pane's pixels.
       mouse_at(gui::msg_mouse_move, x + (x < 16.5f ? 0.2f : -0.2f), y + (y < 8.5f ? 0.2f : -0.2f));
       const std::string shown = status(1);
       ASSERT_EQ(shown.substr(0, 20), " Last (h,k,l)-real :") << x << " " << y;
       std::istringstream read(shown.substr(20));
-      for (int c = 0; c < 3; ++c) {
+      for (std::size_t c = 0; c < 3; ++c) {
         double h = 0.0;
         read >> h;
-        EXPECT_NEAR(h, want[r + 3 + static_cast<std::size_t>(c)], 1.5e-3) << "pixel " << x << " " << y << ": " << shown;
-        EXPECT_NEAR(v.last_hkl[static_cast<std::size_t>(c)], want[r + 3 + static_cast<std::size_t>(c)], 2e-4)
-            << "pixel " << x << " " << y;
+        EXPECT_NEAR(h, want[r][c], 1.5e-3) << "pixel " << x << " " << y << ": " << shown;
+        EXPECT_NEAR(v.last_hkl[c], want[r][c], 2e-4) << "pixel " << x << " " << y;
       }
+      if (r == 0) at_spot = v.last_hkl;
     }
     // Reciprocal space: the strongest cell of the grid is the one nearest
-    // (2 1 3) along each axis.
+    // the h k l read at the strongest pixel, along each axis.
     panel().choose_option(ids::space, 2);
     drain();
     ASSERT_TRUE(v.rlu_axes);
     const auto& g = v.grid_divisions;
     ASSERT_GT(g[0] * g[1] * g[2], 0);
     const auto best = curvix_viewer_test::strongest_cell(v);
-    EXPECT_EQ(best[0], curvix_viewer_test::nearest_coordinate(v.grid_h, 2.0f)) << v.grid_h(best[0]);
-    EXPECT_EQ(best[1], curvix_viewer_test::nearest_coordinate(v.grid_k, 1.0f)) << v.grid_k(best[1]);
-    EXPECT_EQ(best[2], curvix_viewer_test::nearest_coordinate(v.grid_l, 3.0f)) << v.grid_l(best[2]);
+    EXPECT_EQ(best[0], curvix_viewer_test::nearest_coordinate(v.grid_h, at_spot[0])) << v.grid_h(best[0]);
+    EXPECT_EQ(best[1], curvix_viewer_test::nearest_coordinate(v.grid_k, at_spot[1])) << v.grid_k(best[1]);
+    EXPECT_EQ(best[2], curvix_viewer_test::nearest_coordinate(v.grid_l, at_spot[2])) << v.grid_l(best[2]);
     panel().choose_option(ids::space, 1);
     drain();
     boxes.clear();

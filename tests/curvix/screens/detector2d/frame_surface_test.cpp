@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "curvix/screens/detector2d/frame_viewer_window.h"
 #include "platform/gui/gui.h"
@@ -119,6 +120,37 @@ TEST_F(FrameSurface, DragsTurnTheViewAboutY) {
   crv::show_surface();
   const std::array<float, 16> half{-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
   for (std::size_t k = 0; k < 16; ++k) EXPECT_NEAR(v.surface.rotation_matrix[k], half[k], 1e-4f) << k;
+}
+
+// The zone 5 .. 15 x 5 .. 14 turned by drags along x (about y) and along
+// y (about x): the surface turns about its own centre and stays in the
+// middle of the window whatever the angle.
+TEST_F(FrameSurface, ATurnedSurfaceStaysInView) {
+  ASSERT_TRUE(read_from(3, "spots", 1001, 1001));
+  crv::Detector2D_Navigate(2023);
+  struct Turn {
+    float dx_degrees, dy_degrees;
+  };
+  for (const Turn t : {Turn{0, 0}, Turn{8, 0}, Turn{20, 0}, Turn{45, 0}, Turn{0, 20}, Turn{0, -60}, Turn{30, 30},
+                       Turn{120, 0}}) {
+    SCOPED_TRACE(std::to_string(t.dx_degrees) + " by " + std::to_string(t.dy_degrees) + " degrees");
+    open_on(5.0f, 15.0f, 5.0f, 14.0f);
+    const float w = static_cast<float>(gui::window_width(pane()));
+    post(gui::msg_mouse_down, 1, 100.0f, 100.0f);
+    post(gui::msg_mouse_move, 0, 100.0f - t.dx_degrees * w / 180.0f, 100.0f + t.dy_degrees * w / 180.0f);
+    post(gui::msg_mouse_up, 1, 100.0f - t.dx_degrees * w / 180.0f, 100.0f + t.dy_degrees * w / 180.0f);
+    post_close();
+    crv::show_surface();
+    const gui::Image& img = crv::surface_image;
+    ASSERT_GT(img.width, 0);
+    long n = 0, sx = 0, sy = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x)
+        if ((img.at(x, y) & 0xffffffu) == 0x0000ffu) ++n, sx += x, sy += y;
+    ASSERT_GT(n, 0) << "the surface in view";
+    EXPECT_NEAR(static_cast<double>(sx) / n, 0.5 * img.width, 0.25 * img.width);
+    EXPECT_NEAR(static_cast<double>(sy) / n, 0.5 * img.height, 0.25 * img.height);
+  }
 }
 
 TEST_F(FrameSurface, ZoneInReciprocalUnitsDrawsItsMesh) {

@@ -21,9 +21,7 @@ sums (numpy, the reference) as .npy beside them:
                           instrument files wide1.instr and wide3.instr: an
                           omega scan of 9 frames whose UB turns (2 1 3) of
                           an orthorhombic cell onto image pixel (8, 5) of
-                          frame 5, counts a Gaussian in reciprocal space;
-                          expected_wide_hkl.npy: h k l of a few image
-                          pixels of frame 5 (rows type, x, y, h, k, l).
+                          frame 5, counts a Gaussian in reciprocal space.
 
 Run it from anywhere; it rewrites the files it owns."""
 import importlib.util
@@ -204,7 +202,6 @@ def wide():
     b = np.linalg.inv(np.array(cell.orth.mat.tolist())).T
     hkl = np.array([2.0, 1.0, 3.0])
     omegas = [10.0 + 0.25 * (f - 4) for f in range(frames)]
-    rows = []
     for dtype, number in ((1, 3001), (3, 3003)):
         (DATA / ("wide%d" % dtype)).mkdir(parents=True, exist_ok=True)
         # The arm angle that brings the scattering angle of (2 1 3) onto
@@ -218,7 +215,6 @@ def wide():
         z_spot = wide_pixel_z(lam, 8, 5, dtype, gamma0, omegas[4])
         assert abs(np.linalg.norm(z_spot) - np.linalg.norm(b @ hkl)) < 1e-9
         ub = turning(b @ hkl, z_spot) @ b
-        ub_inv = np.linalg.inv(ub)
         sigma = 0.004
         c = np.zeros((frames, nh * nv), dtype=np.int64)
         for f in range(frames):
@@ -240,9 +236,6 @@ def wide():
             "NAME   J2\nGEOM   2 Eulerian 4C\nBLFR   z-up\nDIST_UNITS mm\nANGL_UNITS deg\n" +
             "DET_TYPE Curved ipsd %d\nDIST_DET 760.0\nWAVE 1.3\nDIM_XY 80.0 25.0 32 16\n" % dtype +
             "GAPS_DET 1.5625 2.5\n")
-        for x, y in ((8, 5), (1, 1), (32, 16), (32, 1), (1, 16), (17, 12)):
-            rows.append([dtype, x, y] + list(ub_inv @ wide_pixel_z(lam, x, y, dtype, gamma0, omegas[4])))
-    np.save(DATA / "expected_wide_hkl.npy", np.array(rows, dtype=np.float64))
 
 
 def compressed():

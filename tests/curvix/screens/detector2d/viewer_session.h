@@ -9,7 +9,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,10 @@
 #include "curvix/model/state/plot_limits.h"
 #include "platform/gui/graphics.h"
 #include "library/raw_data/numor_data.h"
+#include "library/sxtal/sxtal_angles.h"
 #include "tests/curvix/screens/plot/plot_session.h"
 #include "tests/support/files.h"
+#include "tests/support/oracle.h"
 
 namespace curvix_viewer_test {
 
@@ -68,6 +72,71 @@ inline int nearest_coordinate(const rt::Array1<float>& a, float x) {
   for (int i = 1; i <= a.size(); ++i)
     if (std::abs(a(i) - x) < std::abs(a(best) - x)) best = i;
   return best;
+}
+
+// h, k, l of the map's pixels (i, j) of frame f of the numor shown, by the
+// pixel geometry written out in numpy: the map's first index i along the
+// detector's vertical axis (its second, N2 pixels), the second index j
+// along its horizontal axis (its first, N1), the detector counting its
+// pixels from 0; the detector, the wavelength, the UB and the scan angles
+// as the viewer holds them.
+inline std::vector<std::array<double, 3>> numpy_pixel_hkl(const std::vector<std::array<int, 2>>& pixels, int f) {
+  namespace sa = klvr_sxtal_angles;
+  const klvr_numor_data::Numor_Sxtal_Type* r = crv::shown_record();
+  EXPECT_NE(r, nullptr);
+  if (r == nullptr) return {};
+  const sa::Detector_Geometry& g = sa::detector_geometry;
+  const auto& o = klvr_numor_data::current_orientation;
+  std::string in;
+  char b[64];
+  const auto put = [&](double x) {
+    std::snprintf(b, sizeof b, "%.9g ", x);
+    in += b;
+  };
+  for (double x : {static_cast<double>(o.wavelength), static_cast<double>(g.distance), static_cast<double>(g.h_size),
+                   static_cast<double>(g.v_size), static_cast<double>(g.nh), static_cast<double>(g.nv),
+                   static_cast<double>(g.type), static_cast<double>(r->angles[3]),
+                   static_cast<double>(r->frame_values(5, f)), static_cast<double>(r->angles[1]),
+                   static_cast<double>(r->angles[0])})
+    put(x);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) put(o.ub(i, j));
+  for (const auto& p : pixels) put(p[0]), put(p[1]);
+  const klvr_test::ProcessResult res = klvr_test::run_python_code(R"(import math, sys
+import numpy as np
+v = [float(x) for x in sys.stdin.read().split()]
+lam, D, p1, p2, N1, N2, kind, gamma, omega, chi, phi = v[:11]
+ub = np.array(v[11:20]).reshape(3, 3)
+c1, c2 = (N1 - 1) / 2.0, (N2 - 1) / 2.0
+def rz(x, a):
+    c, s = math.cos(math.radians(a)), math.sin(math.radians(a))
+    return np.array([c * x[0] - s * x[1], s * x[0] + c * x[1], x[2]])
+for k in range(20, len(v), 2):
+    row, col = v[k] - 1, v[k + 1] - 1
+    h = (c1 - col) * p1
+    if kind == 2:
+        R, u = D, (row - c2) * p2
+        g, n = gamma + math.degrees(math.atan2(h, R)), math.degrees(math.atan2(u, math.hypot(h, R)))
+    elif kind == 3:
+        R, u = D, (c2 - row) * p2
+        g, n = gamma + h / R * 57.29577951, math.degrees(math.atan2(u, R))
+    else:
+        a = (c2 - row) * p2 / D
+        R, u = D * math.cos(a), D * math.sin(a)
+        g, n = gamma + math.degrees(math.atan2(h, R)), math.degrees(math.atan2(u, math.hypot(h, R)))
+    g, n = math.radians(g), math.radians(n)
+    q = rz(np.array([math.sin(g) * math.cos(n), math.cos(g) * math.cos(n) - 1.0, math.sin(n)]) / lam, omega)
+    cc, sc = math.cos(math.radians(chi)), math.sin(math.radians(chi))
+    q = rz(np.array([cc * q[0] - sc * q[2], q[1], sc * q[0] + cc * q[2]]), phi)
+    print(' '.join('%.9f' % x for x in np.linalg.solve(ub, q)))
+)",
+                                                                    {}, in);
+  EXPECT_EQ(res.status, 0) << res.err;
+  std::vector<std::array<double, 3>> hkl;
+  std::istringstream lines(res.out);
+  for (std::array<double, 3> h{}; lines >> h[0] >> h[1] >> h[2];) hkl.push_back(h);
+  EXPECT_EQ(hkl.size(), pixels.size());
+  return hkl;
 }
 
 class ViewerSession : public curvix_plot_test::PlotSession {

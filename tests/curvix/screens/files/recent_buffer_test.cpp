@@ -169,12 +169,15 @@ TEST_F(CurvixBufferFiles, HeadersPathsAndBlankLines) {
   EXPECT_EQ(crv::pref_graph2d.titlemulti.trimmed(), "Only a title");
 }
 
-TEST_F(CurvixBufferFiles, ABadFileDropsOnlyItself) {
+TEST_F(CurvixBufferFiles, TheFirstUnreadableFileClosesTheBuffer) {
+  // One box at the first file that cannot be read, the rest of the list
+  // unread; the profiles the buffer had given dropped, those loaded
+  // before it kept.
   write_xy("a.xy", grid(10, 5));
   write_xy("c.xy", grid(10, 5));
   curvix_plot_test::add_profile(curvix_plot_test::points(10, 0.5f, {1, 2, 3, 4, 5}));
   crv::set_xspace("2theta");
-  klvr_test::write_file("bad.buf", "a.xy\nmissing.xy\nc.xy\n");
+  klvr_test::write_file("bad.buf", "a.xy\nmissing.xy\nc.xy\nmissing2.xy\nmissing3.xy\n");
   answer_format(crv::xysigma_choice);
   Boxes boxes;
   boxes.expect(1);
@@ -182,10 +185,27 @@ TEST_F(CurvixBufferFiles, ABadFileDropsOnlyItself) {
   klvr_gui_test::expect_all_handled();
   EXPECT_EQ(boxes.texts,
             std::vector<std::string>{"ERROR Opening file: missing.xy\r The file " + here() + "/missing.xy doesn't exist"});
-  ASSERT_EQ(crv::nperfiles, 3);
+  ASSERT_EQ(crv::nperfiles, 1);
   EXPECT_EQ(crv::profiles_info(1).filename.trimmed(), "test.dat");
-  EXPECT_EQ(crv::profiles_info(3).filename.trimmed(), "c.xy");
+  EXPECT_EQ(crv::profiles_info(2).filename.trimmed(), "");
   EXPECT_FALSE(crv::uniformprofiles);
+  // Fifty files none of which the format reads: one box, nothing loaded.
+  empty();
+  std::string list;
+  for (int k = 1; k <= 50; ++k) {
+    const std::string name = "p" + std::to_string(k) + ".xys";
+    klvr_test::write_file(name, "not a pattern\n");
+    list += name + "\n";
+  }
+  klvr_test::write_file("fifty.buf", list);
+  answer_format(1);
+  boxes.texts.clear();
+  boxes.expect(1);
+  crv::open_buf_file(here() + "/fifty.buf");
+  klvr_gui_test::expect_all_handled();
+  ASSERT_EQ(boxes.texts.size(), 1u);
+  EXPECT_TRUE(boxes.texts[0].starts_with("ERROR Opening file: p1.xys\r")) << boxes.texts[0];
+  EXPECT_EQ(crv::nperfiles, 0);
 }
 
 TEST_F(CurvixBufferFiles, IsisFilesGiveTheirBanks) {

@@ -266,7 +266,9 @@ TEST(Polyhedra, WhichBondRulesServeACentre) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     read_lines(dir, head + c.rules + "POLY Si1\n");
-    EXPECT_EQ(model().polyhedra_sets.size(), c.made ? 1u : 0u);
+    // The set is kept either way (its bonds may come with an edit).
+    ASSERT_EQ(model().polyhedra_sets.size(), 1u);
+    EXPECT_EQ(!model().polyhedra_sets[0].polyhedra.empty(), c.made);
   }
   // Four ligands: a tetrahedron.
   read_lines(dir, head + "CONN Si O 0 1.8\nPOLY Si1\n");

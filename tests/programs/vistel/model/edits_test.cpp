@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -215,4 +216,104 @@ CONN FE O 0.0 3.0 COLOR 1 0 0
   EXPECT_EQ(model().atoms[1].colour, (Colour{0.1f, 0.2f, 0.3f, 0.4f}));
   ASSERT_EQ(model().bond_sets.size(), 1u);
   EXPECT_EQ(get_bond_set(1).colour, (Colour{1, 0, 0, 1}));
+}
+
+namespace {
+
+// Fluorite with its Ca-F bonds from a rule of the symbols or of the labels.
+std::string fluorite(const std::string& rule) {
+  return "TITLE fluorite\nCELL 5.4626 5.4626 5.4626 90 90 90\nSPACEG F m -3 m\nBOX 0 1 0 1 0 1\n"
+         "ATOM Ca1 CA 0 0 0\nATOM F1 F 0.25 0.25 0.25\n" +
+         rule + " 0.000 2.500 RADIUS 0.200\nPOLY Ca1 COLOR 0.2 0.8 0.2 0.6 EDGE\n";
+}
+
+// The BOND and CONN lines of the model's save.
+std::vector<std::string> saved_rule_lines(const fs::path& dir) {
+  const fs::path file = dir / "rules.qvx";
+  save_viewer_file(file.string(), identity_quaternion);
+  std::vector<std::string> r;
+  for (const std::string& l : klvr_test::read_lines(file))
+    if (l.starts_with("BOND") || l.starts_with("CONN")) r.push_back(l);
+  return r;
+}
+
+// The POLY lines of the model's save.
+std::vector<std::string> saved_poly_lines(const fs::path& dir) {
+  const fs::path file = dir / "poly.qvx";
+  save_viewer_file(file.string(), identity_quaternion);
+  std::vector<std::string> r;
+  for (const std::string& l : klvr_test::read_lines(file))
+    if (l.starts_with("POLY")) r.push_back(l);
+  return r;
+}
+
+}  // namespace
+
+// Each edit of the cell, the group or an atom that leaves fluorite's
+// Ca1 polyhedra set without a polyhedron, and its undoing: the set and the
+// bond rule are kept and saved all along, and drawn again as before once
+// the bonds return. (At a = 6.5 along a the Ca-F bonds are 2.524 A, beyond
+// the rule's 2.5; F at 1/2 1/2 1/2 is 2.731 A from its Ca neighbours;
+// renamed, no atom carries the set's label, nor the label rule's.) Saved
+// at the edit and read back, the set and the rule are there as well. A
+// symbol the library refuses leaves it all as it was.
+TEST(Edits, APolyhedraSetLeftEmptyIsKeptSavedAndDrawnAgain) {
+  const fs::path dir = scratch("poly_kept");
+  for (const std::string rule : {"CONN CA F", "BOND Ca1 F1"}) {
+    SCOPED_TRACE(rule);
+    read_text(dir, fluorite(rule));
+    const Drawn unedited = drawn();
+    ASSERT_GT(unedited.hulls, 0u);
+    const std::vector<std::string> poly = saved_poly_lines(dir), rules = saved_rule_lines(dir);
+    ASSERT_EQ(poly.size(), 1u);
+    EXPECT_TRUE(poly[0].starts_with("POLY Ca1        COLOR 0.200 0.800 0.200 0.600 EDGE")) << poly[0];
+    ASSERT_EQ(rules.size(), 1u);
+    const auto atom_at = [](int n, float x) {
+      Atom_Changes c;
+      c.position = Vec3f(x, x, x);
+      set_atom(n, c);
+    };
+    const auto label_of = [](int n, const char* label) {
+      Atom_Changes c;
+      c.label = label;
+      set_atom(n, c);
+    };
+    struct Case {
+      const char* name;
+      std::function<void()> edit, undo;
+      std::size_t hulls;  // drawn after the edit
+    };
+    const Case cases[] = {
+        {"cell a = 6.5", [] { set_cell(Vec3f(6.5f, 5.4626f, 5.4626f), Vec3f(90, 90, 90)); },
+         [] { set_cell(Vec3f(5.4626f, 5.4626f, 5.4626f), Vec3f(90, 90, 90)); }, 0},
+        {"F1 to 1/2 1/2 1/2", [&] { atom_at(2, 0.5f); }, [&] { atom_at(2, 0.25f); }, 0},
+        {"Ca1 renamed Ca2", [&] { label_of(1, "Ca2"); }, [&] { label_of(1, "Ca1"); }, 0},
+        {"group P 9 9 refused", [] { EXPECT_FALSE(set_space_group_symbol("P 9 9").empty()); }, [] {},
+         unedited.hulls},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      read_text(dir, fluorite(rule));
+      c.edit();
+      EXPECT_EQ(drawn().hulls, c.hulls);
+      ASSERT_EQ(model().polyhedra_sets.size(), 1u) << "the set kept";
+      EXPECT_EQ(saved_poly_lines(dir), poly) << "and saved";
+      EXPECT_EQ(saved_rule_lines(dir), rules);
+      // Its save read back keeps the set and the rule too, and is undone
+      // as well.
+      EXPECT_EQ(drawn_after_reload(dir).hulls, c.hulls);
+      ASSERT_EQ(model().polyhedra_sets.size(), 1u) << "the set read back";
+      ASSERT_EQ(model().bond_sets.size(), 1u) << "the rule read back";
+      c.undo();
+      EXPECT_EQ(drawn(), unedited) << "drawn again";
+      EXPECT_EQ(saved_poly_lines(dir), poly);
+      EXPECT_EQ(saved_rule_lines(dir), rules);
+      EXPECT_EQ(drawn_after_reload(dir), unedited);
+    }
+  }
+  // The refused symbol kept the group and the atoms' images.
+  read_text(dir, fluorite("CONN CA F"));
+  set_space_group_symbol("P 9 9");
+  EXPECT_EQ(model().space_group->multiplicity, 192);
+  EXPECT_EQ(model().atoms[1].multiplicity, 8);
 }

@@ -339,8 +339,11 @@ TEST(BondList, TheOperations) {
   set_cell(Vec3f(10, 10, 10), Vec3f(90, 90, 90));
   add_atom("Fe1", "Fe", Vec3f(0.5f, 0.5f, 0.5f), 0.5f, 1, false, {});
   add_atom("O1", "O ", Vec3f(0.7f, 0.5f, 0.5f), 0.5f, 1, false, {});
+  // A rule naming no atom is kept, without bonds.
   add_bond_set_by_label("Xx1", "O1", 0, 3, 1, false, {});
-  EXPECT_TRUE(model().bond_sets.empty());
+  ASSERT_EQ(model().bond_sets.size(), 1u);
+  EXPECT_TRUE(model().bond_sets[0].bonds.empty());
+  delete_bond_set(1);
   add_bond_set_by_symbol("Fe", "O", 0, 3, 1, false, {});
   EXPECT_EQ(bond_name_list()[0], rt::ftext(22, "Fe--O"));
   EXPECT_EQ(bond_name_list()[1], rt::ftext(22, "-New bond-"));

@@ -609,6 +609,81 @@ TEST_F(Window, TheSymmetryAndLatticeDialogs) {
   EXPECT_EQ(model().space_group->multiplicity, 4);
 }
 
+// Fluorite's cubes through the Lattice parameters dialog: a = 6.5 takes
+// the Ca-F bonds (2.524 A) beyond the rule's 2.5, and no cube is drawn;
+// back at 5.4626 the frame is the first one again, and File > Save keeps
+// the POLY line. Then an unknown symbol typed in the Symmetry dialog is
+// refused with the library's reason: the group, the atoms' images and the
+// frame stay, and the save keeps SPACEG F m -3 m.
+TEST_F(Window, CellAndGroupEditsKeepThePolyhedraAndTheGroup) {
+  klvr_test::write_file(dir_ / "fluorite.qvx",
+                        "TITLE fluorite\nCELL 5.4626 5.4626 5.4626 90 90 90\nSPACEG F m -3 m\nBOX 0 1 0 1 0 1\n"
+                        "ATOM Ca1 CA 0 0 0\nATOM F1 F 0.25 0.25 0.25\nCONN CA F 0.000 2.500 RADIUS 0.200\n"
+                        "POLY Ca1 COLOR 0.2 0.8 0.2 0.6 EDGE\n");
+  ASSERT_TRUE(start({"fluorite"}));
+  ASSERT_TRUE(handle_pending());
+  const gui::Image first = window_state().frame;
+  const auto differing = [&first] {
+    const gui::Image& f = window_state().frame;
+    if (f.width != first.width || f.height != first.height) return -1;
+    int n = 0;
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x) n += f.at(x, y) != first.at(x, y);
+    return n;
+  };
+  const auto saved_lines = [this](std::string_view head) {
+    std::vector<std::string> r;
+    for (const std::string& l : klvr_test::read_lines(dir_ / "fluorite.qvx"))
+      if (l.starts_with(head)) r.push_back(l);
+    return r;
+  };
+  const auto cell_a = [](const char* typed) {
+    ASSERT_TRUE(command(resources::cmd_lattice));
+    klvr_gui_test::Modal lattice = klvr_gui_test::loaded_dialog(resources::lattice_105.number);
+    lattice.set_field_text(resources::cell_fields[0], typed);
+    lattice.press_button(gui::dialog_ok);
+    ASSERT_TRUE(handle_pending());
+  };
+  cell_a("6.5");
+  ASSERT_EQ(model().polyhedra_sets.size(), 1u);
+  EXPECT_TRUE(polyhedra_placements(model().polyhedra_sets[0]).empty());
+  const int without_cubes = differing();
+  ASSERT_TRUE(tool(resources::cmd_save_file));
+  EXPECT_EQ(saved_lines("POLY").size(), 1u) << "saved while it has no cube";
+  cell_a("5.4626");
+  // The cubes drawn again: the first frame but for a few pixels of the
+  // edges of hulls made anew.
+  EXPECT_LT(differing(), without_cubes / 50) << without_cubes;
+  ASSERT_TRUE(tool(resources::cmd_save_file));
+  const std::vector<std::string> poly = saved_lines("POLY");
+  ASSERT_EQ(poly.size(), 1u);
+  EXPECT_TRUE(poly[0].starts_with("POLY Ca1        COLOR 0.200 0.800 0.200 0.600 EDGE")) << poly[0];
+
+  ASSERT_TRUE(command(resources::cmd_symmetry));
+  klvr_gui_test::Modal symmetry = klvr_gui_test::loaded_dialog(resources::symmetry_102.number);
+  symmetry.set_field_text(resources::f_symbol, "P 9 9");
+  std::string box;
+  klvr_gui_test::on_next_modal([&box](klvr_gui_test::Modal& m) {
+    box = m.text();
+    m.press("OK");
+  });
+  symmetry.press_button(gui::dialog_ok);
+  ASSERT_TRUE(handle_pending());
+  klvr_gui_test::expect_all_handled();
+  EXPECT_TRUE(box.starts_with("Space group P 9 9: ")) << box;
+  EXPECT_GT(box.size(), std::string("Space group P 9 9: ").size()) << "the library's reason";
+  EXPECT_EQ(model().space_group->multiplicity, 192);
+  EXPECT_EQ(model().atoms[1].multiplicity, 8);
+  EXPECT_EQ(symmetry.field_text(resources::f_hm_symbol), "F m -3 m");
+  EXPECT_LT(differing(), without_cubes / 50);
+  symmetry.press_button(gui::dialog_cancel);
+  ASSERT_TRUE(handle_pending());
+  ASSERT_TRUE(tool(resources::cmd_save_file));
+  const std::vector<std::string> group = saved_lines("SPACEG");
+  ASSERT_EQ(group.size(), 1u);
+  EXPECT_EQ(rt::trim(group[0]), "SPACEG F m -3 m");
+}
+
 // Axes and Magnetic Operators would change nothing: their commands are
 // greyed.
 TEST_F(Window, InertDialogsAreGreyed) {
