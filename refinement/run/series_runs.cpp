@@ -85,7 +85,7 @@ std::vector<std::string> run_series_files(const Series_Files& s, const Series_Ho
     const auto run = [&] {
       if (hooks.run) hooks.run();
     };
-    const bool processed = run_series_file(run, file, hooks.report);
+    const bool processed = run_series_file(run, file, hooks.report, hooks.reason);
     running("");
     screen_state.message_unit = series_log_unit;
     if (processed) {
