@@ -1,18 +1,18 @@
-// The files a series keeps, on tessarun: every output option (profile,
-// reflection and microstructure files, the calculated pattern) for jobs of
-// one and of two patterns, forward and backward. Each run's kept profile,
-// reflection and microstructure files are byte for byte those that its file
-// run alone writes (the control file the run before left, the series' file
-// as pattern 1's data), one copy per run and pattern; each run's calculated
-// pattern covers every point of its own pattern and holds the calculated
-// counts of its profile file.
+// The files a series keeps, on tessarun: every output option (profile
+// files, the reflection files of the phases, microstructure and distance
+// files, the calculated pattern) for jobs of one and of two patterns,
+// forward and backward. Each run's kept files are byte for byte those that
+// its file run alone writes (the control file the run before left, the
+// series' file as pattern 1's data), apart from the distance file's run
+// number; one copy per run and pattern; each run's calculated pattern
+// covers every point of its own pattern (of the range its control file
+// gives) and holds the calculated counts of its profile file.
 //
 // Before, each run wrote back its plot range cut to its data, so that the
 // calculated pattern of the next file was cut to the range of the files
 // before it; a job of several patterns kept no profile or reflection file
 // (the names end with the pattern's number) and every run wrote pattern 2's
-// calculated pattern over the one before; no run kept the reflection file
-// of its pattern.
+// calculated pattern over the one before.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,6 +101,16 @@ std::vector<Kind> kinds() {
       {"caf2_tof.dat\n", "caf2_tof.dat\ncaf2_tof_table.irf\n"},
       // Every run alone rewrites the control file, as each run of a series does.
       {"!Mat Pcr NLI Rpa Sym Sho\n   0   0", "!Mat Pcr NLI Rpa Sym Sho\n   0   1"}};
+  // Profile matching (Jbt 2): each phase's reflection file, which the
+  // next run reads (the rewritten control file's Irf 2).
+  const std::pair<std::string, std::string> profile_matching = {"!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   2   0   0   0",
+                                                                "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   2   0   0   2"};
+  // Distances and angles of the phase (Jdi 3 on the phase's More line).
+  const std::vector<std::pair<std::string, std::string>> distances = {
+      {"   2   0   0   0   0   0   0          0.0000   0   0\n",
+       "   2   0   0   0   0   0   0          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n"
+       "   0   3   0   0   0   0      0\n"},
+      {"F m -3 m ", "! Max_dst(dist) (angles)  Bond-Valence Calc.\n      3.5000    100.0000        DIS\nF m -3 m "}};
   return {
       {"one pattern",
        "nacl",
@@ -125,6 +135,42 @@ std::vector<Kind> kinds() {
        {20, 120},
        {30, 100},
        {{"_1.prf", "job_1.prf"}, {"_2.prf", "job_2.prf"}},
+       0.1},
+      {"one pattern, profile matching",
+       "nacl",
+       "examples/nacl/nacl.pcr",
+       {profile_matching},
+       {{"nacl.dat", "examples/nacl/nacl.dat"}},
+       {"nacl.dat"},
+       0.02,
+       {{20, 120}, {30, 110}, {25, 115}},
+       {20, 120},
+       {0, 0},
+       {{".prf", "nacl.prf"}, {"_1.hkl", "nacl1.hkl"}},
+       0.1},
+      {"one pattern, distances",
+       "nacl",
+       "examples/nacl/nacl.pcr",
+       distances,
+       {{"nacl.dat", "examples/nacl/nacl.dat"}},
+       {"nacl.dat"},
+       0.02,
+       {{20, 120}, {30, 110}, {25, 115}},
+       {20, 120},
+       {0, 0},
+       {{".prf", "nacl.prf"}, {"_1.dis", "nacl_1.dis"}},
+       0.1},
+      {"two patterns, profile matching",
+       "job",
+       "tests/refinement/front_window/data/nacl_two_patterns.pcr",
+       {profile_matching},
+       {{"nacl.dat", "examples/nacl/nacl.dat"}, {"nacl2.dat", "examples/nacl/nacl.dat"}},
+       {"nacl.dat", "nacl2.dat"},
+       0.02,
+       {{20, 120}, {30, 110}, {25, 115}},
+       {20, 120},
+       {30, 100},
+       {{"_1.prf", "job_1.prf"}, {"_2.prf", "job_2.prf"}, {"_1_1.hkl", "job1_1.hkl"}, {"_1_2.hkl", "job1_2.hkl"}},
        0.1},
       {"time of flight with a resolution file (microstructure file)",
        "caf2_tof",
@@ -158,6 +204,18 @@ std::string series_file(const Kind& k, int i) {
   const Range& r = k.series[static_cast<std::size_t>(i - 1)];
   const double f = i == 1 ? 0.93 : i == 2 ? 1.0 : 1.085;
   return cut_pattern(source(k.files[0].second), r.from, r.to, f);
+}
+
+// A kept file's text as compared: the distance file's line that numbers the
+// refinement (the series counts its runs, a run alone is its own first)
+// without its number.
+std::string compared(const std::string& text) {
+  std::string r;
+  for (const std::string& l : klvr_test::split_lines(text)) {
+    const std::size_t at = l.find("PARVAL (Numfile/Temperature):");
+    r += (at == std::string::npos ? l : l.substr(0, at) + "PARVAL (Numfile/Temperature):") + "\n";
+  }
+  return r;
 }
 
 // The calculated counts of a profile file (2Theta, Yobs, Ycal, ... rows
@@ -210,7 +268,6 @@ TEST(SeriesFiles, EveryKeptFileIsThatOfItsFileRunAlone) {
       std::map<std::string, std::string> expected;  // kept name: text
       for (int i : order) {
         klvr_test::write_file(alone / k.data[0], series_file(k, i));
-        for (const auto& [ending, own] : k.kept) fs::remove(alone / own);
         const klvr_test::ProcessResult r = run_tessarun(alone, {k.job});
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         for (const auto& [ending, own] : k.kept) {
@@ -230,7 +287,8 @@ TEST(SeriesFiles, EveryKeptFileIsThatOfItsFileRunAlone) {
         SCOPED_TRACE(kept);
         EXPECT_TRUE(fs::exists(dir / kept));
         if (fs::exists(dir / kept))
-          EXPECT_TRUE(klvr_test::read_file(dir / kept) == text) << "the kept file differs from its file run alone";
+          EXPECT_TRUE(compared(klvr_test::read_file(dir / kept)) == compared(text))
+              << "the kept file differs from its file run alone";
       }
       // The calculated pattern of every pattern of every run: all the
       // points of its range, the counts its profile file gives.
