@@ -42,9 +42,7 @@ void copy_result_file(const std::string& from, const std::string& to, const std:
 // first, named after its own data file, which the next run replaces, is
 // kept as name_2.calc ... (pattern 1's is the series' file's own).
 void keep_result_files(const Series_Files& s, const std::string& name, const std::string& data_file) {
-  const auto keep_copy = [&](const std::string& from, const std::string& to) {
-    copy_result_file(from, to, data_file);
-  };
+  const auto keep_copy = [&](const std::string& from, const std::string& to) { copy_result_file(from, to, data_file); };
   const std::string c(rt::trim(s.job));
   const int npatt = suffix_mode ? std::clamp(run_dimensions.npatt, 1, limits::npatt) : 0;
   std::vector<std::string> endings;

@@ -103,75 +103,47 @@ std::vector<Kind> kinds() {
       {"!Mat Pcr NLI Rpa Sym Sho\n   0   0", "!Mat Pcr NLI Rpa Sym Sho\n   0   1"}};
   // Profile matching (Jbt 2): each phase's reflection file, which the
   // next run reads (the rewritten control file's Irf 2).
-  const std::pair<std::string, std::string> profile_matching = {"!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   2   0   0   0",
-                                                                "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   2   0   0   2"};
+  const std::pair<std::string, std::string> profile_matching = {
+      "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   2   0   0   0",
+      "!Nat Dis Ang Jbt Isy Str Furth        ATZ     Nvk More\n   2   0   0   2"};
   // Distances and angles of the phase (Jdi 3 on the phase's More line).
   const std::vector<std::pair<std::string, std::string>> distances = {
       {"   2   0   0   0   0   0   0          0.0000   0   0\n",
        "   2   0   0   0   0   0   0          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n"
        "   0   3   0   0   0   0      0\n"},
       {"F m -3 m ", "! Max_dst(dist) (angles)  Bond-Valence Calc.\n      3.5000    100.0000        DIS\nF m -3 m "}};
+  // The NaCl jobs: of one pattern (its control file gives no range) and of
+  // two (pattern 2 plotted over 30-100 degrees), the same data.
+  const auto one_pattern = [](const char* name, const std::vector<std::pair<std::string, std::string>>& edits,
+                              const std::vector<std::pair<std::string, std::string>>& kept) {
+    return Kind{
+        name,         "nacl", "examples/nacl/nacl.pcr",          edits,     {{"nacl.dat", "examples/nacl/nacl.dat"}},
+        {"nacl.dat"}, 0.02,   {{20, 120}, {30, 110}, {25, 115}}, {20, 120}, {0, 0},
+        kept,         0.1};
+  };
+  const auto two_patterns = [](const char* name, const std::vector<std::pair<std::string, std::string>>& edits,
+                               const std::vector<std::pair<std::string, std::string>>& kept) {
+    return Kind{name,
+                "job",
+                "tests/refinement/front_window/data/nacl_two_patterns.pcr",
+                edits,
+                {{"nacl.dat", "examples/nacl/nacl.dat"}, {"nacl2.dat", "examples/nacl/nacl.dat"}},
+                {"nacl.dat", "nacl2.dat"},
+                0.02,
+                {{20, 120}, {30, 110}, {25, 115}},
+                {20, 120},
+                {30, 100},
+                kept,
+                0.1};
+  };
   return {
-      {"one pattern",
-       "nacl",
-       "examples/nacl/nacl.pcr",
-       {},
-       {{"nacl.dat", "examples/nacl/nacl.dat"}},
-       {"nacl.dat"},
-       0.02,
-       {{20, 120}, {30, 110}, {25, 115}},
-       {20, 120},
-       {0, 0},
-       {{".prf", "nacl.prf"}},
-       0.1},
-      {"two patterns",
-       "job",
-       "tests/refinement/front_window/data/nacl_two_patterns.pcr",
-       {},
-       {{"nacl.dat", "examples/nacl/nacl.dat"}, {"nacl2.dat", "examples/nacl/nacl.dat"}},
-       {"nacl.dat", "nacl2.dat"},
-       0.02,
-       {{20, 120}, {30, 110}, {25, 115}},
-       {20, 120},
-       {30, 100},
-       {{"_1.prf", "job_1.prf"}, {"_2.prf", "job_2.prf"}},
-       0.1},
-      {"one pattern, profile matching",
-       "nacl",
-       "examples/nacl/nacl.pcr",
-       {profile_matching},
-       {{"nacl.dat", "examples/nacl/nacl.dat"}},
-       {"nacl.dat"},
-       0.02,
-       {{20, 120}, {30, 110}, {25, 115}},
-       {20, 120},
-       {0, 0},
-       {{".prf", "nacl.prf"}, {"_1.hkl", "nacl1.hkl"}},
-       0.1},
-      {"one pattern, distances",
-       "nacl",
-       "examples/nacl/nacl.pcr",
-       distances,
-       {{"nacl.dat", "examples/nacl/nacl.dat"}},
-       {"nacl.dat"},
-       0.02,
-       {{20, 120}, {30, 110}, {25, 115}},
-       {20, 120},
-       {0, 0},
-       {{".prf", "nacl.prf"}, {"_1.dis", "nacl_1.dis"}},
-       0.1},
-      {"two patterns, profile matching",
-       "job",
-       "tests/refinement/front_window/data/nacl_two_patterns.pcr",
-       {profile_matching},
-       {{"nacl.dat", "examples/nacl/nacl.dat"}, {"nacl2.dat", "examples/nacl/nacl.dat"}},
-       {"nacl.dat", "nacl2.dat"},
-       0.02,
-       {{20, 120}, {30, 110}, {25, 115}},
-       {20, 120},
-       {30, 100},
-       {{"_1.prf", "job_1.prf"}, {"_2.prf", "job_2.prf"}, {"_1_1.hkl", "job1_1.hkl"}, {"_1_2.hkl", "job1_2.hkl"}},
-       0.1},
+      one_pattern("one pattern", {}, {{".prf", "nacl.prf"}}),
+      two_patterns("two patterns", {}, {{"_1.prf", "job_1.prf"}, {"_2.prf", "job_2.prf"}}),
+      one_pattern("one pattern, profile matching", {profile_matching}, {{".prf", "nacl.prf"}, {"_1.hkl", "nacl1.hkl"}}),
+      one_pattern("one pattern, distances", distances, {{".prf", "nacl.prf"}, {"_1.dis", "nacl_1.dis"}}),
+      two_patterns(
+          "two patterns, profile matching", {profile_matching},
+          {{"_1.prf", "job_1.prf"}, {"_2.prf", "job_2.prf"}, {"_1_1.hkl", "job1_1.hkl"}, {"_1_2.hkl", "job1_2.hkl"}}),
       {"time of flight with a resolution file (microstructure file)",
        "caf2_tof",
        "examples/tof/caf2_tof.pcr",
@@ -279,9 +251,8 @@ TEST(SeriesFiles, EveryKeptFileIsThatOfItsFileRunAlone) {
       const fs::path dir = fs::current_path() / "series_files" / "series";
       write_job(dir, k);
       for (int i = 1; i <= 3; ++i) klvr_test::write_file(dir / ("ser" + std::to_string(i) + ".dat"), series_file(k, i));
-      const klvr_test::ProcessResult r =
-          run_tessarun(dir, {"seq", k.job, "ser.dat", forward ? "1" : "3", forward ? "3" : "1", "y", "y", "y", "y",
-                             "y", "n"});
+      const klvr_test::ProcessResult r = run_tessarun(
+          dir, {"seq", k.job, "ser.dat", forward ? "1" : "3", forward ? "3" : "1", "y", "y", "y", "y", "y", "n"});
       ASSERT_EQ(r.status, 0) << r.out << r.err;
       for (const auto& [kept, text] : expected) {
         SCOPED_TRACE(kept);
