@@ -11,6 +11,7 @@
 #include "platform/runtime/listio.h"
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
+#include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 
 namespace tessaro {
@@ -133,12 +134,17 @@ int open_series_log(int unit, const std::string& name) {
 }
 
 bool run_series_file(const std::function<void()>& run, std::string_view name,
-                     const std::function<void(const std::string& line)>& report) {
+                     const std::function<void(const std::string& line)>& report,
+                     const std::function<void(std::string_view text)>& reason) {
   user_stop_requested = false;
+  stop_reason.clear();
+  stop_detail.clear();
   const auto stopped = rt::run_catching_stop(run);
   if (!stopped) return true;
   if (user_stop_requested || rt::stop_signal_noted() != 0) rt::stop_program(stopped->code, stopped->text);
   if (!rt::trim(stopped->text).empty()) report(" " + std::string(rt::trim(stopped->text)));
+  if (reason)
+    for (const std::string& line : stop_reason) reason(line);
   report(" => " + std::string(name) + " could not be processed (see the lines above): skipped");
   return false;
 }

@@ -74,11 +74,14 @@ inline bool user_stop_requested = false;
 // that stops on an error (a pattern it cannot read, a control file it
 // refuses) is skipped: false, after the stop's text (when it has one) and
 // " => <name> could not be processed (see the lines above): skipped" have
-// gone to report, line by line; the series goes on with its next file. A
-// stop the user asked for (a stop signal, the windowed stop request) ends
-// the program as it would have.
+// gone to report, line by line, and, before that line, the lines that say
+// why the run stopped (stop_reason, which the run's messages have written
+// already) to reason when it is set; the series goes on with its next
+// file. A stop the user asked for (a stop signal, the windowed stop
+// request) ends the program as it would have.
 bool run_series_file(const std::function<void()>& run, std::string_view name,
-                     const std::function<void(const std::string& line)>& report);
+                     const std::function<void(const std::string& line)>& report,
+                     const std::function<void(std::string_view text)>& reason = {});
 
 // The closing line of a series that skipped files: their count and names.
 std::string skipped_files_line(const std::vector<std::string>& names);

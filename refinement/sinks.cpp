@@ -127,6 +127,16 @@ void stop_warning_box(std::string_view text, std::int32_t stop) {
     }
     rt::stop_in_block(box);
   }
+  if (stop != 0) {
+    stop_reason.clear();
+    std::string_view detail = stop_detail;
+    while (!detail.empty()) {
+      const std::size_t end = std::min(detail.find('\n'), detail.size());
+      if (!rt::trim(detail.substr(0, end)).empty()) stop_reason.emplace_back(detail.substr(0, end));
+      detail.remove_prefix(std::min(end + 1, detail.size()));
+    }
+    if (!rt::trim(text).empty()) stop_reason.emplace_back(text);
+  }
   if (bodies.stop_warning) {
     // A box waits for the user: the run clock does not count the wait.
     const std::int64_t before = run_clock().count;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/runtime/array.h"
 #include "platform/runtime/system.h"
@@ -63,6 +64,12 @@ F& need_routine(F& hook, std::string_view name) {
 // the windowed stop box shows it under its text, the console has written
 // it already. Cleared when the box shows it.
 inline std::string stop_detail;
+
+// Why the last stop ended a run, line by line as its texts were given (no
+// prefix): the lines of stop_detail, then the stop's text. Set by
+// stop_warning_box as it stops; a series shows it beside the name of the
+// file whose run stopped.
+inline std::vector<std::string> stop_reason;
 
 void window_message_writer(std::string_view text);
 void message_with_values(std::string_view text, std::int32_t ivalue, float rvalue, std::int32_t kind);

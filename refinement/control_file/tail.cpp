@@ -542,6 +542,7 @@ void read_plot_range_lines() {
   bool asked = false;
   range_pattern_read = 0;
   range_line_read = 0;
+  t.range_cut = {};
   unasked_ranges = 0;
   unasked_ranges_kept = 0;
   unasked_range_lines.clear();
@@ -645,7 +646,10 @@ void write_plot_range_lines(int unit) {
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
     if (run_control.rpa != 2 && std::abs(pattern_control.ls2(d)) != 4 && d > unasked_ranges_kept) continue;
     write_rec(unit, "!  2Th1/TOF1    2Th2/TOF2  Pattern #" + rt::fmt("(i2)", d));
-    write_rec(unit, Pcr_Line().f(12, 3, t.th1_tof1(d)).f(12, 3, t.th2_tof2(d)).i(8, t.plot_pattern).str());
+    // The range the file gave, not the run's cut of it to its data.
+    const bool cut = t.range_cut(d);
+    const float th1 = cut ? t.th1_tof1_given(d) : t.th1_tof1(d), th2 = cut ? t.th2_tof2_given(d) : t.th2_tof2(d);
+    write_rec(unit, Pcr_Line().f(12, 3, th1).f(12, 3, th2).i(8, t.plot_pattern).str());
   }
 }
 

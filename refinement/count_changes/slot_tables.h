@@ -209,6 +209,9 @@ void visit_pattern_fields(V&& v) {
   v("scattering_tables.magnetic_species", slot_last(sc.magnetic_species.data(), limits::nats, np));
   TESSARO_FIELD(each, tail_state.th1_tof1);
   TESSARO_FIELD(each, tail_state.th2_tof2);
+  TESSARO_FIELD(each, tail_state.th1_tof1_given);
+  TESSARO_FIELD(each, tail_state.th2_tof2_given);
+  TESSARO_FIELD(each, tail_state.range_cut);
   // What the run's set-up and cycles keep per pattern.
   auto& ss = setup_state;
   for (auto* a : {&ss.xray_flag, &ss.background_from_file, &ss.displacement_components, &ss.temperature_requested})

@@ -17,6 +17,7 @@
 #include "refinement/front_console/console_names.h"
 #include "refinement/front_console/console_sinks.h"
 #include "refinement/run/series_runs.h"
+#include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 
 namespace tessaro {
@@ -247,6 +248,8 @@ int sequential_mode_console(std::string_view rest, const Run_Routine& run) {
     for (int unit : {log_unit, screen_unit}) rt::write_record(unit, line);
   };
   hooks.result_line = [](const std::string& line) { rt::write_record(screen_unit, line); };
+  // Why a file's run stopped, on the screen as the log has it.
+  hooks.reason = [](std::string_view text) { rt::write_record(screen_unit, prefixed_line(text, " => ")); };
   const std::vector<std::string> skipped = run_series_files(s, hooks);
 
   rt::write_record(screen_unit, "");

@@ -392,6 +392,7 @@ void fail_pattern(std::string_view text, std::int32_t line) {
   listing_line(text);
   listing_line(where);
   window_message_writer(where);
+  stop_detail = where;
   stop_warning_box(text, 1);
   rt::stop_program(1);
 }

@@ -395,7 +395,9 @@ void line_table(int k, std::int32_t n, bool with_shift) {
       rt::write_record(listing_unit, text);
       rt::close_unit(irf_unit);
       r.irf_file_open = false;
-      window_message_writer(" => File: " + irf_name + "  line:" + rt::fmt("(i8)", irf_line));
+      const std::string where = " => File: " + irf_name + "  line:" + rt::fmt("(i8)", irf_line);
+      window_message_writer(where);
+      stop_detail = where;
       stop_warning_box(text, 1);
       rt::stop_program(1);
     }

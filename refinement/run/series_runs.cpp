@@ -12,6 +12,7 @@
 #include "platform/runtime/units.h"
 #include "refinement/data_file_numbers.h"
 #include "refinement/end_of_run/end_of_run.h"
+#include "refinement/run_files.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
 
@@ -25,27 +26,49 @@ void remove_file(const std::string& name) {
 }
 
 // Copies a result file of the run when it exists, through a temporary
-// beside the copy; a copy that fails is said in the log.
-void keep_copy(const std::string& from, const std::string& to) {
-  if (!rt::file_exists(from)) return;
+// beside the copy; a copy that fails is said in the log. Never over the
+// series' data file (a series of .hkl files).
+void copy_result_file(const std::string& from, const std::string& to, const std::string& data_file) {
+  if (!rt::file_exists(from) || to == data_file) return;
   if (const int error = rt::copy_file(from, to, true); error != 0)
     window_message_writer(" => Cannot copy " + from + " to " + to + ": " + std::system_category().message(error));
 }
 
-void keep_result_files(const Series_Files& s, const std::string& name) {
+// The result files of the run kept under the name of the series' file. A
+// job of several patterns ends the names of its profile, reflection and
+// microstructure files with "_" and the pattern's number (job_2.prf,
+// job1_2.hkl): each is kept with the same ending (name_2.prf,
+// name_1_2.hkl), and the calculated pattern of every pattern after the
+// first, named after its own data file, which the next run replaces, is
+// kept as name_2.calc ... (pattern 1's is the series' file's own).
+void keep_result_files(const Series_Files& s, const std::string& name, const std::string& data_file) {
+  const auto keep_copy = [&](const std::string& from, const std::string& to) { copy_result_file(from, to, data_file); };
   const std::string c(rt::trim(s.job));
-  if (s.save_prf) keep_copy(c + ".prf", name + ".prf");
+  const int npatt = suffix_mode ? std::clamp(run_dimensions.npatt, 1, limits::npatt) : 0;
+  std::vector<std::string> endings;
+  if (npatt == 0) endings.emplace_back();
+  for (int p = 1; p <= npatt; ++p) endings.push_back("_" + std::to_string(p));
   const int nph = std::clamp(run_control.nph, 0, limits::npht);
+  for (const std::string& e : endings) {
+    if (s.save_prf) keep_copy(c + e + ".prf", name + e + ".prf");
+    for (int k = 1; k <= nph; ++k) {
+      const std::string i = std::to_string(k);
+      if (s.save_hkl) keep_copy(c + i + e + ".hkl", name + "_" + i + e + ".hkl");
+      if (s.save_mic_str_siz) keep_copy(c + i + e + ".mic", name + "_" + i + e + ".mic");
+    }
+  }
   for (int k = 1; k <= nph; ++k) {
     const std::string i = std::to_string(k);
-    if (s.save_hkl) keep_copy(c + i + ".hkl", name + "_" + i + ".hkl");
     if (s.save_mic_str_siz) {
-      keep_copy(c + i + ".mic", name + "_" + i + ".mic");
       keep_copy(c + "_strain_" + i + ".str", name + "_strain_" + i + ".str");
       keep_copy(c + "_size_" + i + ".siz", name + "_size_" + i + ".siz");
     }
     if (s.save_dis) keep_copy(c + "_" + i + ".dis", name + "_" + i + ".dis");
   }
+  if (write_calc_file)
+    for (int p = 2; p <= npatt; ++p)
+      keep_copy(std::string(rt::trim(run_identity.data_file_name(p))) + ".calc",
+                name + "_" + std::to_string(p) + ".calc");
 }
 
 }  // namespace
@@ -85,7 +108,7 @@ std::vector<std::string> run_series_files(const Series_Files& s, const Series_Ho
     const auto run = [&] {
       if (hooks.run) hooks.run();
     };
-    const bool processed = run_series_file(run, file, hooks.report);
+    const bool processed = run_series_file(run, file, hooks.report, hooks.reason);
     running("");
     screen_state.message_unit = series_log_unit;
     if (processed) {
@@ -93,7 +116,7 @@ std::vector<std::string> run_series_files(const Series_Files& s, const Series_Ho
       hooks.result_line(series_result_line(file));
       remove_file(job + ".out");
       remove_file(job + ".sum");
-      keep_result_files(s, name);
+      keep_result_files(s, name, file);
     } else {
       not_processed.push_back(file);
     }

@@ -34,12 +34,15 @@ struct Series_Files {
 // file set as pattern 1's data file), where a line naming a file that was
 // not processed goes (the log and the screen), where the result line of a
 // processed file goes, and, when set, what the front end keeps of the file
-// being run (its name while it runs, empty after).
+// being run (its name while it runs, empty after), and, when set, where
+// the lines that say why a file's run stopped go besides the log, which
+// the run's messages have given them (their texts without a prefix).
 struct Series_Hooks {
   std::function<void()> run;
   std::function<void(const std::string& line)> report;
   std::function<void(const std::string& line)> result_line;
   std::function<void(std::string_view name)> running;
+  std::function<void(std::string_view text)> reason;
 };
 
 // Runs the series: counts each processed file in sequence_counter, writes

@@ -166,6 +166,11 @@ void obtain_reflections(int p, int n) {
   }
   float& t1 = tail_state.th1_tof1(n);
   float& t2 = tail_state.th2_tof2(n);
+  if (!tail_state.range_cut(n)) {
+    tail_state.th1_tof1_given(n) = t1;
+    tail_state.th2_tof2_given(n) = t2;
+    tail_state.range_cut(n) = true;
+  }
   if (0.01f * hi > t2 - t1) {
     t1 = lo;
     t2 = hi;

@@ -77,6 +77,12 @@ struct Tail_State {
 
   // ---- closing plot-range lines ----
   Per_Pattern<float> th1_tof1{}, th2_tof2{};
+  // The range as the file gave it, kept by the run's set-up when it cuts
+  // the range to the pattern's data: the rewritten control file gives it
+  // back, so that the next run (the next file of a series) starts from the
+  // user's range and not from the cut of this run's data.
+  Per_Pattern<float> th1_tof1_given{}, th2_tof2_given{};
+  Per_Pattern<bool> range_cut{};
   std::int32_t plot_pattern = 0;
   // -- fields added by other sections --
 };

@@ -367,7 +367,8 @@ TEST(FrontConsoleSequential, DialogueEndsWithTheInput) {
 
 // A run that stops on an error (a pattern that cannot be read) is named and
 // skipped as a missing file is; the rest of the series runs, and the log
-// keeps every finished run.
+// keeps every finished run. The reason stands on the screen above the line
+// that names the file, as in the log (it was in the log only).
 TEST(FrontConsoleSequential, FatalErrorInARunSkipsThatFile) {
   Session s("fatal", "\n");
   touch({"yy1.dat", "yy2.dat", "yy3.dat"});
@@ -385,7 +386,9 @@ TEST(FrontConsoleSequential, FatalErrorInARunSkipsThatFile) {
   EXPECT_EQ(tessaro::sequence_counter, 2);
   EXPECT_FALSE(fs::exists("yy2.prf"));
   const std::string screen = s.screen();
-  EXPECT_NE(screen.find(" => yy2.dat could not be processed (see the lines above): skipped"), std::string::npos)
+  EXPECT_NE(screen.find(" => Error opening file: yy2.dat Unit: 3\n"
+                        " => yy2.dat could not be processed (see the lines above): skipped\n"),
+            std::string::npos)
       << screen;
   EXPECT_NE(screen.find(" => Files that could not be processed:    1: yy2.dat"), std::string::npos) << screen;
   const auto log = klvr_test::read_lines("xx.log");

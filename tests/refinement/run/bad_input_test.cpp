@@ -742,6 +742,17 @@ TEST(RunBadInput, AnUnreadablePatternInASeriesIsSkipped) {
     const std::string skipped = " => pat3.dat could not be processed (see the lines above): skipped";
     EXPECT_EQ(std::count(screen.begin(), screen.end(), skipped), with_bad ? 1 : 0) << r.out;
     EXPECT_EQ(std::count(log.begin(), log.end(), skipped), with_bad ? 1 : 0);
+    if (with_bad) {
+      // The reason above that line on the screen, as in the log: the file
+      // and its line, then what is wrong there.
+      const auto on_screen = std::find(screen.begin(), screen.end(), skipped);
+      const auto in_log = std::find(log.begin(), log.end(), skipped);
+      ASSERT_GE(on_screen - screen.begin(), 2);
+      ASSERT_GE(in_log - log.begin(), 2);
+      EXPECT_EQ(*(in_log - 2), data_line("pat3.dat", 2)) << r.out;
+      EXPECT_EQ(std::vector<std::string>(on_screen - 2, on_screen), std::vector<std::string>(in_log - 2, in_log))
+          << r.out;
+    }
     EXPECT_EQ(std::count(log.begin(), log.end(), std::string(80, '-')), with_bad ? 4 : 3);
     EXPECT_NE(std::find(screen.begin(), screen.end(), " => Number of processed files:     3"), screen.end()) << r.out;
     dirs.push_back(dir);
