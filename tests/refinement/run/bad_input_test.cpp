@@ -248,7 +248,7 @@ TEST(RunBadInput, EachFailureIsNamedAndEndsWithAFailureStatus) {
        first_lines(dat, 300),
        {"nacl"},
        "",
-       {data_line("nacl.dat", 300), " =>  Error on Intensity file, check your instr parameter!"},
+       {data_line("nacl.dat", 300), " =>  The file ends at line 300, before its last point !"},
        "",
        listing_and_summary},
       // Started without arguments, the program asks for the job; the end of
