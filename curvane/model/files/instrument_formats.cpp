@@ -466,7 +466,7 @@ void lecture_fichier_instrm11() {
 }
 
 // Format 14: a title line, then banks, each a BANK line and lines of X, Y
-// and sigma; RALF banks are divided by their bin widths and lose their last
+// and sigma (blank and comment lines passed over); RALF banks are divided by their bin widths and lose their last
 // point.
 void lecture_fichier_instrm14() {
   Data_Lines lines(data_unit, lines_passed);
@@ -496,12 +496,9 @@ void lecture_fichier_instrm14() {
       continue;
     }
     float v[3];
-    if (!read_reals(s, v, 3)) {
-      // A line of text ends the data; a line of numbers cut short is refused.
-      float x = 0.0f;
-      if (read_reals(s, &x, 1)) return line_error(rec, lines.line());
-      break;
-    }
+    // A line that is not X, Y and sigma is refused at its line: the data
+    // of the banks would end there without a word.
+    if (!read_reals(s, v, 3)) return line_error(rec, lines.line());
     if (banks == 0) continue;  // before the first bank: no pattern takes it
     const int b = first + banks - 1;
     int& n = count.back();
