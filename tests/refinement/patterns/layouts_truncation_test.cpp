@@ -1,9 +1,13 @@
 // Every fixture of the further layouts cut after each of its lines: the
 // read either gives a pattern of at least one point or stops with a
 // message that names the data file and a line; it never crashes and never
-// returns an empty pattern.
+// returns an empty pattern. Every fixture with one line spoiled (its first
+// number written as a word), line by line: the read stops naming that line
+// (or the file's end, where a keyword was looked for), or gives the pattern
+// of the intact file (a line that holds no data).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -13,14 +17,14 @@ namespace {
 
 using namespace layouts_test;
 
-TEST(PatternLayoutsTruncation, EveryCutIsReadOrRefused) {
-  struct Fixture {
-    int instr;
-    const char* stem;
-    const char* ext;
-    int job;
-  };
-  const std::vector<Fixture> fixtures = {
+struct Fixture {
+  int instr;
+  const char* stem;
+  const char* ext;
+  int job;
+};
+
+const std::vector<Fixture> fixtures = {
       {1, "ta_counts", ".dat", 0},        {2, "ta_fixed", ".dat", 0},      {3, "ta_run", ".dat", 0},
       {5, "ta_multi", ".dat", 0},         {4, "sy_scan", ".dat", 0},       {-4, "sy_sets_aug86", ".dat", 0},
       {11, "vt_scan", ".dat", 0},         {14, "mb_two_banks", ".dat", 0}, {14, "mb_ralf", ".dat", 0},
@@ -28,7 +32,9 @@ TEST(PatternLayoutsTruncation, EveryCutIsReadOrRefused) {
       {9, "uxd_counts", ".uxd", 0},       {9, "uxd_2thetacps", ".uxd", 0}, {12, "gsas_cw_std", ".gsa", 0},
       {12, "gsas_two_banks", ".gsa", -1}, {13, "pan_scan", ".csv", 0},     {13, "pan_scan", ".xrdml", 0},
       {13, "pan_scan", ".udf", 0},        {13, "pan_scan", ".jcp", 0},
-  };
+};
+
+TEST(PatternLayoutsTruncation, EveryCutIsReadOrRefused) {
   for (const auto& f : fixtures) {
     const auto lines = klvr_test::read_lines(fixture(f.stem) + f.ext);
     for (std::size_t keep = 0; keep < lines.size(); ++keep) {
@@ -46,6 +52,59 @@ TEST(PatternLayoutsTruncation, EveryCutIsReadOrRefused) {
         });
         EXPECT_TRUE(named) << stop_text;
         EXPECT_FALSE(stop_text.empty());
+      }
+    }
+  }
+}
+
+// The pattern read: its count, abscissae, counts and variances.
+std::string pattern_read() {
+  std::string t = std::to_string(npts(1)) + ":";
+  for (int i = 1; i <= npts(1); ++i)
+    t += " " + std::to_string(txv(i, 1)) + "," + std::to_string(y(i, 1)) + "," + std::to_string(var(i, 1));
+  return t;
+}
+
+// The line with its first number (a digit not inside a word) replaced by a
+// word of as many letters; the line itself when it holds none.
+std::string first_number_spoiled(std::string line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(line[i]))) continue;
+    if (i > 0 && (std::isalpha(static_cast<unsigned char>(line[i - 1])) || line[i - 1] == '_')) {
+      while (i < line.size() && std::isalnum(static_cast<unsigned char>(line[i]))) ++i;
+      continue;
+    }
+    std::size_t b = i;
+    while (b > 0 && (line[b - 1] == '-' || line[b - 1] == '+' || line[b - 1] == '.')) --b;
+    std::size_t e = i;
+    while (e < line.size() && (std::isdigit(static_cast<unsigned char>(line[e])) || line[e] == '.')) ++e;
+    line.replace(b, e - b, std::string(e - b, 'x'));
+    return line;
+  }
+  return line;
+}
+
+TEST(PatternLayoutsTruncation, EverySpoiledLineIsRefusedAtItsLineOrChangesNothing) {
+  for (const auto& f : fixtures) {
+    const auto lines = klvr_test::read_lines(fixture(f.stem) + f.ext);
+    start_run(1, 2000);
+    set_pattern(1, f.instr, fixture(f.stem), f.ext, f.job);
+    ASSERT_TRUE(read(1)) << f.stem << f.ext << ": " << stop_text;
+    const std::string intact = pattern_read();
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::string spoiled = first_number_spoiled(lines[k]);
+      if (spoiled == lines[k]) continue;
+      SCOPED_TRACE(std::string(f.stem) + f.ext + " line " + std::to_string(k + 1) + ": " + spoiled);
+      std::string text;
+      for (std::size_t i = 0; i < lines.size(); ++i) text += (i == k ? spoiled : lines[i]) + "\n";
+      start_run(1, 2000);
+      set_pattern(1, f.instr, scratch_file("spoilt", text, f.ext), f.ext, f.job);
+      if (read(1)) {
+        EXPECT_EQ(pattern_read(), intact) << "read as another pattern";
+      } else {
+        // At the line, or at the file's end where a marker was looked for.
+        EXPECT_TRUE(stop_names_line(static_cast<int>(k) + 1) || stop_names_line(static_cast<int>(lines.size())))
+            << stop_text;
       }
     }
   }
