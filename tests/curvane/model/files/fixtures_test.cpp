@@ -3,10 +3,13 @@
 // computed from the same numbers, to single precision; and each of them cut
 // after every one of its lines is refused naming the file and a line, or
 // read whole (a file that holds its points to its end, as a file of free
-// columns does, read up to the cut).
+// columns does, read up to the cut); and each with one line spoiled (its
+// first number written as a word) is refused naming the file and a line, or
+// read as the intact file is (a line that holds no data).
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -136,6 +139,73 @@ TEST_F(CurvaneFilesFixtures, EveryFileCutAfterEachLineIsRefusedOrReadWhole) {
         }
       }
     }
+  }
+}
+
+// The line with its first number (a digit not inside a word) replaced by
+// as many letters x; the line itself when it holds none.
+std::string first_number_spoiled(std::string line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(line[i]))) continue;
+    if (i > 0 && (std::isalpha(static_cast<unsigned char>(line[i - 1])) || line[i - 1] == '_')) {
+      while (i < line.size() && std::isalnum(static_cast<unsigned char>(line[i]))) ++i;
+      continue;
+    }
+    std::size_t b = i;
+    while (b > 0 && (line[b - 1] == '-' || line[b - 1] == '+' || line[b - 1] == '.')) --b;
+    std::size_t e = i;
+    while (e < line.size() && (std::isdigit(static_cast<unsigned char>(line[e])) || line[e] == '.')) ++e;
+    line.replace(b, e - b, std::string(e - b, 'x'));
+    return line;
+  }
+  return line;
+}
+
+// The loaded patterns' points and sigmas (not their titles).
+std::string points_state() {
+  std::string t = std::to_string(Npat);
+  for (int p = 1; p <= Npat; ++p) {
+    t += "|" + std::to_string(nombre_de_points(p)) + ":";
+    const int column = sigma_arrays ? p : 1;
+    for (int i = 1; i <= nombre_de_points(p); ++i)
+      t += " " + std::to_string(X(i, p)) + "," + std::to_string(Y(i, p)) + "," + std::to_string(sigY(i, column));
+  }
+  return t;
+}
+
+TEST_F(CurvaneFilesFixtures, EveryFileWithALineSpoiledIsRefusedOrReadAsIntact) {
+  const std::vector<Expected_Case> cases = make_fixtures("spoilt_fixtures");
+  ASSERT_GE(cases.size(), 20u);
+  for (const Expected_Case& c : cases) {
+    fresh(15, 100);
+    ASSERT_TRUE(load("spoilt_fixtures/" + c.file, c.format)) << c.file;
+    const std::string intact = points_state();
+    const std::string whole = klvr_test::read_file("spoilt_fixtures/" + c.file);
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from < whole.size();) {
+      const std::size_t end = whole.find('\n', from);
+      lines.push_back(whole.substr(from, end == std::string::npos ? std::string::npos : end - from));
+      if (end == std::string::npos) break;
+      from = end + 1;
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::string spoiled = first_number_spoiled(lines[k]);
+      if (spoiled == lines[k]) continue;
+      SCOPED_TRACE(c.file + " line " + std::to_string(k + 1) + ": " + spoiled.substr(0, 80));
+      std::string text;
+      for (std::size_t i = 0; i < lines.size(); ++i) text += (i == k ? spoiled : lines[i]) + "\n";
+      klvr_test::write_file("spoilt_fixtures/" + c.file, text);
+      fresh(15, 100);
+      boxes.clear();
+      if (load("spoilt_fixtures/" + c.file, c.format)) {
+        EXPECT_EQ(points_state(), intact) << "read as another pattern: " << all_boxes();
+      } else {
+        const std::string said = all_boxes();
+        EXPECT_NE(said.find(c.file), std::string::npos) << said;
+        EXPECT_NE(said.find("line "), std::string::npos) << said;
+      }
+    }
+    klvr_test::write_file("spoilt_fixtures/" + c.file, whole);
   }
 }
 

@@ -65,9 +65,9 @@ TEST_F(CurvaneFilesReaders, Format2CountsFromItsRangeLine) {
   boxes.clear();
   fresh(15, 3000);
   EXPECT_FALSE(load("f2.dat", 2, "10 0.05 10.02\n1 2\n"));
-  EXPECT_EQ(boxes[0].text, "! Problem with THmin, step & THmax !");
+  EXPECT_EQ(boxes[0].text, "! Problem with THmin, step & THmax ! (line 1)");
   EXPECT_FALSE(load("f2.dat", 2, "10 0.05 9.0\n1 2\n"));
-  EXPECT_EQ(boxes[1].text, "! THmin <= THmax !");
+  EXPECT_EQ(boxes[1].text, "! THmin <= THmax ! (line 1)");
   EXPECT_EQ(boxes[1].caption, "Curvane message:f2.dat") << "the short caption";
 }
 
