@@ -67,9 +67,10 @@ std::string pattern_read() {
   return t;
 }
 
-// The line with its first number (a digit not inside a word) replaced by a
-// word of as many letters; the line itself when it holds none.
-std::string first_number_spoiled(std::string line) {
+// The line with its first number (a digit not inside a word) replaced by
+// the word, right-aligned in the number's columns (by as many letters x when
+// it is empty); the line itself when it holds none or the word is longer.
+std::string first_number_spoiled(std::string line, const std::string& word = "") {
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(line[i]))) continue;
     if (i > 0 && (std::isalpha(static_cast<unsigned char>(line[i - 1])) || line[i - 1] == '_')) {
@@ -80,7 +81,10 @@ std::string first_number_spoiled(std::string line) {
     while (b > 0 && (line[b - 1] == '-' || line[b - 1] == '+' || line[b - 1] == '.')) --b;
     std::size_t e = i;
     while (e < line.size() && (std::isdigit(static_cast<unsigned char>(line[e])) || line[e] == '.')) ++e;
-    line.replace(b, e - b, std::string(e - b, 'x'));
+    // The word takes the number's columns (fixed-column layouts keep their
+    // fields); one longer than the number is not tried.
+    if (word.size() > e - b) return line;
+    line.replace(b, e - b, word.empty() ? std::string(e - b, 'x') : std::string(e - b - word.size(), ' ') + word);
     return line;
   }
   return line;
@@ -93,26 +97,30 @@ TEST(PatternLayoutsTruncation, EverySpoiledLineIsRefusedAtItsLineOrChangesNothin
     set_pattern(1, f.instr, fixture(f.stem), f.ext, f.job);
     ASSERT_TRUE(read(1)) << f.stem << f.ext << ": " << stop_text;
     const std::string intact = pattern_read();
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-      const std::string spoiled = first_number_spoiled(lines[k]);
-      if (spoiled == lines[k]) continue;
-      // The free-format and X, Y, sigma readers take a line that begins with
-      // a word, before their data, for a heading line.
-      const std::size_t first = spoiled.find_first_not_of(" \t");
-      if ((f.instr == 0 || f.instr == 10) && first != std::string::npos && spoiled[first] == 'x') continue;
-      SCOPED_TRACE(std::string(f.stem) + f.ext + " line " + std::to_string(k + 1) + ": " + spoiled);
-      std::string text;
-      for (std::size_t i = 0; i < lines.size(); ++i) text += (i == k ? spoiled : lines[i]) + "\n";
-      start_run(1, 2000);
-      set_pattern(1, f.instr, scratch_file("spoilt", text, f.ext), f.ext, f.job);
-      if (read(1)) {
-        EXPECT_EQ(pattern_read(), intact) << "read as another pattern";
-      } else {
-        // At the line, or at the file's end where a marker was looked for.
-        EXPECT_TRUE(stop_names_line(static_cast<int>(k) + 1) || stop_names_line(static_cast<int>(lines.size())))
-            << stop_text;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      for (const std::string word : {"", "nan", "inf", "?", "1e39"}) {
+        const std::string spoiled = first_number_spoiled(lines[k], word);
+        if (spoiled == lines[k]) continue;
+        // The free-format and X, Y, sigma readers take a line that begins
+        // with a word (no number), before their data, for a heading line.
+        const std::size_t first = spoiled.find_first_not_of(" \t");
+        const auto number_start = [](char c) {
+          return std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.';
+        };
+        if ((f.instr == 0 || f.instr == 10) && first != std::string::npos && !number_start(spoiled[first])) continue;
+        SCOPED_TRACE(std::string(f.stem) + f.ext + " line " + std::to_string(k + 1) + ": " + spoiled);
+        std::string text;
+        for (std::size_t i = 0; i < lines.size(); ++i) text += (i == k ? spoiled : lines[i]) + "\n";
+        start_run(1, 2000);
+        set_pattern(1, f.instr, scratch_file("spoilt", text, f.ext), f.ext, f.job);
+        if (read(1)) {
+          EXPECT_EQ(pattern_read(), intact) << "read as another pattern";
+        } else {
+          // At the line, or at the file's end where a marker was looked for.
+          EXPECT_TRUE(stop_names_line(static_cast<int>(k) + 1) || stop_names_line(static_cast<int>(lines.size())))
+              << stop_text;
+        }
       }
-    }
   }
 }
 
