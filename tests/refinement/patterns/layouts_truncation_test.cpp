@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/refinement/patterns/layouts_test_support.h"
+#include "tests/support/number_words.h"
 
 namespace {
 
@@ -67,29 +68,6 @@ std::string pattern_read() {
   return t;
 }
 
-// The line with its first number (a digit not inside a word) replaced by
-// the word, right-aligned in the number's columns (by as many letters x when
-// it is empty); the line itself when it holds none or the word is longer.
-std::string first_number_spoiled(std::string line, const std::string& word = "") {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(line[i]))) continue;
-    if (i > 0 && (std::isalpha(static_cast<unsigned char>(line[i - 1])) || line[i - 1] == '_')) {
-      while (i < line.size() && std::isalnum(static_cast<unsigned char>(line[i]))) ++i;
-      continue;
-    }
-    std::size_t b = i;
-    while (b > 0 && (line[b - 1] == '-' || line[b - 1] == '+' || line[b - 1] == '.')) --b;
-    std::size_t e = i;
-    while (e < line.size() && (std::isdigit(static_cast<unsigned char>(line[e])) || line[e] == '.')) ++e;
-    // The word takes the number's columns (fixed-column layouts keep their
-    // fields); one longer than the number is not tried.
-    if (word.size() > e - b) return line;
-    line.replace(b, e - b, word.empty() ? std::string(e - b, 'x') : std::string(e - b - word.size(), ' ') + word);
-    return line;
-  }
-  return line;
-}
-
 TEST(PatternLayoutsTruncation, EverySpoiledLineIsRefusedAtItsLineOrChangesNothing) {
   for (const auto& f : fixtures) {
     const auto lines = klvr_test::read_lines(fixture(f.stem) + f.ext);
@@ -99,7 +77,7 @@ TEST(PatternLayoutsTruncation, EverySpoiledLineIsRefusedAtItsLineOrChangesNothin
     const std::string intact = pattern_read();
     for (std::size_t k = 0; k < lines.size(); ++k)
       for (const std::string word : {"", "nan", "inf", "?", "1e39"}) {
-        const std::string spoiled = first_number_spoiled(lines[k], word);
+        const std::string spoiled = klvr_test::first_number_spoiled(lines[k], word);
         if (spoiled == lines[k]) continue;
         // The free-format and X, Y, sigma readers take a line that begins
         // with a word (no number), before their data, for a heading line.

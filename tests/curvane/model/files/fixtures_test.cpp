@@ -9,7 +9,6 @@
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <set>
 #include <sstream>
@@ -18,6 +17,7 @@
 
 #include "tests/curvane/model/files/files_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/number_words.h"
 #include "tests/support/oracle.h"
 
 namespace {
@@ -102,14 +102,7 @@ TEST_F(CurvaneFilesFixtures, EveryFileCutAfterEachLineIsRefusedOrReadWhole) {
                                             "rint.txt",         "scan.dql",        "isis.dat",
                                             "isis_ralf.dat"};
   for (const Expected_Case& c : cases) {
-    const std::string whole = klvr_test::read_file("cut_fixtures/" + c.file);
-    std::vector<std::string> lines;
-    for (std::size_t from = 0; from < whole.size();) {
-      const std::size_t end = whole.find('\n', from);
-      lines.push_back(whole.substr(from, end == std::string::npos ? std::string::npos : end - from));
-      if (end == std::string::npos) break;
-      from = end + 1;
-    }
+    const std::vector<std::string> lines = klvr_test::read_lines("cut_fixtures/" + c.file);
     const std::size_t ext = c.file.find('.');
     const std::string cut_name = "cut" + (ext == std::string::npos ? std::string() : c.file.substr(ext));
     for (std::size_t keep = 1; keep < lines.size(); ++keep) {
@@ -142,25 +135,6 @@ TEST_F(CurvaneFilesFixtures, EveryFileCutAfterEachLineIsRefusedOrReadWhole) {
   }
 }
 
-// The line with its first number (a digit not inside a word) replaced by
-// as many letters x; the line itself when it holds none.
-std::string first_number_spoiled(std::string line) {
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(line[i]))) continue;
-    if (i > 0 && (std::isalpha(static_cast<unsigned char>(line[i - 1])) || line[i - 1] == '_')) {
-      while (i < line.size() && std::isalnum(static_cast<unsigned char>(line[i]))) ++i;
-      continue;
-    }
-    std::size_t b = i;
-    while (b > 0 && (line[b - 1] == '-' || line[b - 1] == '+' || line[b - 1] == '.')) --b;
-    std::size_t e = i;
-    while (e < line.size() && (std::isdigit(static_cast<unsigned char>(line[e])) || line[e] == '.')) ++e;
-    line.replace(b, e - b, std::string(e - b, 'x'));
-    return line;
-  }
-  return line;
-}
-
 // The loaded patterns' points and sigmas (not their titles).
 std::string points_state() {
   std::string t = std::to_string(Npat);
@@ -181,15 +155,9 @@ TEST_F(CurvaneFilesFixtures, EveryFileWithALineSpoiledIsRefusedOrReadAsIntact) {
     ASSERT_TRUE(load("spoilt_fixtures/" + c.file, c.format)) << c.file;
     const std::string intact = points_state();
     const std::string whole = klvr_test::read_file("spoilt_fixtures/" + c.file);
-    std::vector<std::string> lines;
-    for (std::size_t from = 0; from < whole.size();) {
-      const std::size_t end = whole.find('\n', from);
-      lines.push_back(whole.substr(from, end == std::string::npos ? std::string::npos : end - from));
-      if (end == std::string::npos) break;
-      from = end + 1;
-    }
+    const std::vector<std::string> lines = klvr_test::split_lines(whole);
     for (std::size_t k = 0; k < lines.size(); ++k) {
-      const std::string spoiled = first_number_spoiled(lines[k]);
+      const std::string spoiled = klvr_test::first_number_spoiled(lines[k]);
       if (spoiled == lines[k]) continue;
       SCOPED_TRACE(c.file + " line " + std::to_string(k + 1) + ": " + spoiled.substr(0, 80));
       std::string text;
