@@ -1,7 +1,7 @@
 // Every fixture of the further layouts cut after each of its lines: the
-// read either gives a pattern of at least one point or stops with a
-// message that names the data file and a line; it never crashes and never
-// returns an empty pattern. Every fixture with one line spoiled (its first
+// read either gives the whole pattern (up to the cut for a file whose
+// points run to its end) or stops with a message that names the data file
+// and a line; it never crashes and never returns an empty pattern. Every fixture with one line spoiled (its first
 // number written as a word), line by line: the read stops naming that line
 // (or the file's end, where a keyword was looked for), or gives the pattern
 // of the intact file (a line that holds no data).
@@ -23,23 +23,31 @@ struct Fixture {
   const char* stem;
   const char* ext;
   int job;
+  bool to_the_end = false;  // no count or range announces the points
 };
 
 const std::vector<Fixture> fixtures = {
       {1, "ta_counts", ".dat", 0},        {2, "ta_fixed", ".dat", 0},      {3, "ta_run", ".dat", 0},
       {5, "ta_multi", ".dat", 0},         {4, "sy_scan", ".dat", 0},       {-4, "sy_sets_aug86", ".dat", 0},
-      {11, "vt_scan", ".dat", 0},         {14, "mb_two_banks", ".dat", 0}, {14, "mb_ralf", ".dat", 0},
+      {11, "vt_scan", ".dat", 0},         {14, "mb_two_banks", ".dat", 0, true}, {14, "mb_ralf", ".dat", 0, true},
       {6, "fu_hires", ".dat", 0},         {7, "fu_triplets", ".dat", 0},   {8, "fu_hrpt", ".dat", 0},
-      {9, "uxd_counts", ".uxd", 0},       {9, "uxd_2thetacps", ".uxd", 0}, {12, "gsas_cw_std", ".gsa", 0},
+      {9, "uxd_counts", ".uxd", 0},       {9, "uxd_2thetacps", ".uxd", 0, true}, {12, "gsas_cw_std", ".gsa", 0},
       {12, "gsas_two_banks", ".gsa", -1}, {13, "pan_scan", ".csv", 0},     {13, "pan_scan", ".xrdml", 0},
       {13, "pan_scan", ".udf", 0},        {13, "pan_scan", ".jcp", 0},     {0, "ff_range", ".dat", 0},
-      {0, "ff_banks", ".dat", 0},         {10, "xy_keyword", ".xy", 0},    {10, "xy_plain", ".xye", 0},
+      {0, "ff_banks", ".dat", 0},         {10, "xy_keyword", ".xy", 0, true},    {10, "xy_plain", ".xye", 0, true},
       {-4, "sy_sets_oct85", ".dat", 0},   {3, "ta_run394", ".dat", 0},
 };
+
+// The pattern read: its count, abscissae, counts and variances.
+std::string pattern_read();
 
 TEST(PatternLayoutsTruncation, EveryCutIsReadOrRefused) {
   for (const auto& f : fixtures) {
     const auto lines = klvr_test::read_lines(fixture(f.stem) + f.ext);
+    start_run(1, 2000);
+    set_pattern(1, f.instr, fixture(f.stem), f.ext, f.job);
+    ASSERT_TRUE(read(1)) << f.stem << f.ext << ": " << stop_text;
+    const int whole = npts(1);
     for (std::size_t keep = 0; keep < lines.size(); ++keep) {
       SCOPED_TRACE(std::string(f.stem) + f.ext + " cut after line " + std::to_string(keep));
       std::string text;
@@ -48,6 +56,10 @@ TEST(PatternLayoutsTruncation, EveryCutIsReadOrRefused) {
       set_pattern(1, f.instr, scratch_file("cut", text, f.ext), f.ext, f.job);
       if (read(1)) {
         EXPECT_GE(npts(1), 1);
+        // A file that announces its points (a range, a count) is read whole
+        // or refused; those that hold their points to their end are read up
+        // to the cut.
+        if (!f.to_the_end) EXPECT_EQ(npts(1), whole) << "read in part without a word";
       } else {
         const auto l = listing();
         const bool named = std::any_of(l.begin(), l.end(), [](const std::string& s) {
