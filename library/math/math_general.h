@@ -39,6 +39,10 @@ inline std::string err_mathgen_mess = std::string(150, ' ');
 
 // Tolerance of the module's tolerance tests.
 inline float epsg = 1.0e-5f;
+// The tolerance the programs reading a structure set (set_epsg) before
+// they read it: a site within it of a special position, as one written to
+// four decimals is, takes that position's multiplicity and images.
+inline constexpr float special_position_tolerance = 1.0e-3f;
 
 namespace detail {
 constexpr std::array<int32_t, 1000> first_primes() {

@@ -8,6 +8,7 @@
 
 #include "library/raw_data/numor_data.h"
 #include "library/raw_data/numor_data_internal.h"
+#include "platform/runtime/format.h"
 
 namespace klvr_numor_data {
 
@@ -16,6 +17,10 @@ namespace {
 constexpr char block_letters[7] = {'R', 'A', 'S', 'F', 'I', 'J', 'V'};
 
 std::string current_file;
+
+// Where the values of the last I or J block begin, and how many a line.
+int32_t ints_first_line = 0;
+int ints_per_line = 10;
 
 // The block readers' start: the flag cleared (the message kept), line first
 // checked against the type's header. False (error set) when it is not one.
@@ -114,6 +119,17 @@ void set_block_file(std::string_view name) { current_file = std::string(rt::trim
 
 namespace detail {
 const std::string& block_file() { return current_file; }
+
+int32_t block_int_line(int32_t j) { return ints_first_line + (std::max(j, 1) - 1) / ints_per_line; }
+
+bool counts_not_negative(int32_t from, int32_t to, std::string_view file, int32_t line_offset) {
+  for (int32_t j = std::max(from, 1); j <= std::min(to, n_block_ints); ++j) {
+    if (block_ints(j) >= 0) continue;
+    fail(" A count of the numor is negative: " + rt::fmt("(i0)", block_ints(j)), file, line_offset + block_int_line(j));
+    return false;
+  }
+  return true;
+}
 
 bool read_block_at(rt::View1<const std::string> lines, int t, int i) {
   const int first = block_pos.at(t, i, 1);
@@ -225,6 +241,8 @@ void read_i_block(rt::View1<const std::string> lines, int32_t first, int32_t las
   int32_t c[10];
   if (!count_line(lines, first, c)) return;
   if (!text_lines(lines, first, last, c[1], false, {})) return;
+  ints_first_line = first + std::max(c[1], 0) + 2;
+  ints_per_line = 10;
   data_lines(lines, first, last, c[1], c[0], 10, block_ints, n_block_ints,
              [](std::string_view l, int32_t* v) { return detail::int_fields(l, 8, 10, v); });
 }
@@ -237,6 +255,8 @@ void read_j_block(rt::View1<const std::string> lines, int32_t first, int32_t las
   int32_t c[10];
   if (!count_line(lines, first, c)) return;
   if (!text_lines(lines, first, last, c[1], false, {})) return;
+  ints_first_line = first + std::max(c[1], 0) + 2;
+  ints_per_line = 8;
   data_lines(lines, first, last, c[1], c[0], 8, block_ints, n_block_ints,
              [](std::string_view l, int32_t* v) { return detail::int_fields(l, 10, 8, v); });
 }

@@ -34,6 +34,15 @@ bool read_block_at(rt::View1<const std::string> lines, int t, int i);
 bool read_r_at(rt::View1<const std::string> lines, int32_t& numor);
 bool read_a_at(rt::View1<const std::string> lines, int i, int32_t& nc, std::string& text);
 
+// The line (of the lines the block was read from) of value j of the last I
+// or J block.
+int32_t block_int_line(int32_t j);
+// Values from .. to of the last I or J block, which are counts, are none
+// below zero; otherwise false with the error set, naming the file and the
+// line of the first negative one (its line in the block's lines plus
+// line_offset).
+bool counts_not_negative(int32_t from, int32_t to, std::string_view file, int32_t line_offset = 0);
+
 // The numor written with six digits and leading zeros.
 std::string numor_text(int32_t numor);
 

@@ -123,6 +123,7 @@ void read_rx6(const std::string& path, Numor_Powder_Type& num) {
   if (header_only) return;
   if (!read_block(L, J, 1)) return;
   if (n_block_ints != num.n_pixels) return;  // counts left out, as the instrument's own files may be cut
+  if (!detail::counts_not_negative(1, num.n_pixels, L.path)) return;
   num.counts.resize(num.n_pixels, 1, 0.0f);
   for (int i = 1; i <= num.n_pixels; ++i) num.counts(i, 1) = static_cast<float>(block_ints(i));
 }
@@ -182,6 +183,7 @@ void read_numor_vk3(std::string_view file, Numor_Powder_Type& num) {
   float time = 0.0f, monitor = 0.0f;
   for (int k = 1; k <= num.n_frames; ++k) {
     const int base = static_cast<int>(frame_length) * (k - 1);
+    if (!detail::counts_not_negative(base + num.n_angles + 3, base + static_cast<int>(frame_length), L.path)) return;
     const auto v = [&](int j) { return static_cast<float>(block_ints(base + j)); };
     num.frame_values(1, k) = 0.001f * v(2);
     num.frame_values(2, k) = v(1);
@@ -237,6 +239,7 @@ void read_numor_qm7(std::string_view file, Numor_Powder_Type& num) {
     num.count_time = 0.001f * static_cast<float>(block_ints(2));
     num.scan[0] = 0.001f * static_cast<float>(block_ints(3));
     if (header_only || num.n_pixels < 1) return;
+    if (!detail::counts_not_negative(4, 3 + num.n_pixels, L.path)) return;
     num.counts.resize(num.n_pixels, 1, 0.0f);
     for (int i = 1; i <= num.n_pixels; ++i) num.counts(i, 1) = static_cast<float>(block_ints(3 + i));
     return;
@@ -265,6 +268,7 @@ void read_numor_qm7(std::string_view file, Numor_Powder_Type& num) {
     detail::fail("Problem reading Counts in in Numor:" + numor6, L.path, block_pos.at(I, 2, 1));
     return;
   }
+  if (!detail::counts_not_negative(1, num.n_pixels, L.path)) return;
   for (int i = 1; i <= num.n_pixels; ++i) num.counts(i, 1) = static_cast<float>(block_ints(i));
 }
 
@@ -344,6 +348,7 @@ void read_numor_tz5(std::string_view file, Numor_Powder_Type& num) {
                    counted ? block_pos.at(I, i + 1, 1) : L.f.n + 1);
       return;
     }
+    if (!detail::counts_not_negative(1, num.n_pixels, L.path)) return;
     for (int c = 1; c <= num.n_pixels; ++c) num.counts(c, i) = static_cast<float>(block_ints(c));
   }
   num.monitor /= static_cast<float>(num.n_frames);
@@ -393,6 +398,7 @@ void read_numor_u7(std::string_view file, Numor_Powder_Type& num) {
                    present ? block_pos.at(I, b, 1) : L.f.n + 1);
       return;
     }
+    if (!detail::counts_not_negative(1, 64, L.path)) return;
     for (int c = 1; c <= 64; ++c) num.counts(c, b) = static_cast<float>(block_ints(c));
   }
 }

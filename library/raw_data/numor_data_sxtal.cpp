@@ -159,6 +159,7 @@ void read_family(std::string_view file, Numor_Sxtal_Type& num, Family fam) {
       detail::fail(counts_message(i), path, counted ? block_pos.at(I, i + 1, 1) : f.n + 1);
       return;
     }
+    if (!detail::counts_not_negative(1, num.n_pixels, path)) return;
   }
   if (q_scan) num.scan_type = "q-scan";
 }
@@ -305,6 +306,8 @@ void read_numor_xl9(std::string_view file, Numor_Sxtal_Type& num, std::optional<
       detail::fail(counts_message(f), name, line);
       return;
     }
+    if (!detail::counts_not_negative(1, num.n_pixels, name, static_cast<int32_t>(std::min<std::int64_t>(first, 2147483647))))
+      return;
   }
 }
 

@@ -131,8 +131,9 @@ void close_information_file();
 
 // The name of the pattern file of group g.
 std::string output_name(const Line_Numors& line, int32_t g);
-// Writes the outputs of every group of the line.
-void write_line_outputs(Line_Numors& line);
+// Writes the outputs of every group of the line; false when one could not
+// be made (said, and no file written for it).
+bool write_line_outputs(Line_Numors& line);
 
 // ---------------------------------------------------------------------------
 // Reciprocal-space grid
@@ -150,6 +151,10 @@ int32_t grid_index(float d, float step);
 // ---------------------------------------------------------------------------
 // Tube-detector image
 // ---------------------------------------------------------------------------
+
+// The fault of a numor that the tube image cannot take (not 128 tubes of
+// 128 cells in every frame), or "" for one it takes.
+std::string tube_numor_fault(const nd::Numor_Powder_Type& num);
 
 void build_tube_image_pattern(rt::View1<const nd::Numor_Powder_Type> numors, int32_t n, const std::vector<bool>& active,
                               const std::array<bool, 128>& excluded, Diffraction_Pattern& pat,

@@ -185,7 +185,8 @@ std::string output_name(const Line_Numors& line, int32_t g) {
   return name;
 }
 
-void write_line_outputs(Line_Numors& line) {
+bool write_line_outputs(Line_Numors& line) {
+  bool all_made = true;
   const fetcha_options& o = options;
   const std::string key = upper(trim(o.instrument));
   const bool buffer = line.output_groups >= 6;
@@ -225,7 +226,13 @@ void write_line_outputs(Line_Numors& line) {
       cm::write_info_window_console("Not yet implemented");
       break;
     }
-    if (nd::err_numor_data) cm::error_box_console(message());
+    // An output that could not be made is said, and no file is written
+    // for it.
+    if (nd::err_numor_data) {
+      cm::error_box_console(message());
+      all_made = false;
+      continue;
+    }
     say(" => Writing file: " + name);
     if (buffer && rt::unit_connected(buffer_unit)) rt::write_record(buffer_unit, name);
     switch (o.format_code) {
@@ -238,6 +245,7 @@ void write_line_outputs(Line_Numors& line) {
       cm::error_box_console(trim(pf::err_pattern_files_mess));
   }
   if (rt::unit_connected(buffer_unit)) rt::close_unit(buffer_unit);
+  return all_made;
 }
 
 }  // namespace fetcha

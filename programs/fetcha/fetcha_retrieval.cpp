@@ -161,6 +161,16 @@ bool retrieve_numors(Line_Numors& line) {
       cm::error_box_console("Numor " + numor_name(t) + ": " + message() + nd::err_numor_data_where);
       --line.taken;
       line.not_read.push_back(t);
+      continue;
+    }
+    // A numor the tube image cannot take is left out as one that cannot
+    // be read: no output is made of it.
+    if (o.powder && !o.info && upper(trim(o.instrument)) == "PXA") {
+      if (const std::string fault = tube_numor_fault(line.powder(k)); !fault.empty()) {
+        cm::error_box_console(fault + " File: " + file);
+        --line.taken;
+        line.not_read.push_back(t);
+      }
     }
   }
   if (o.info) close_information_file();

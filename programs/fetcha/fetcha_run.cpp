@@ -50,7 +50,9 @@ Line_End process_line(const std::string& text, float line_start) {
   if (options.info) return Line_End::last;
   if (!group_numors(line)) return Line_End::failed;
   say(" => CPU-time for copying-reading data: " + rt::fmt("(f8.2)", rt::cpu_time() - line_start) + " seconds");
-  if (line.output_groups > 0) write_line_outputs(line);
+  // An output that could not be made leaves the line incomplete, as a
+  // numor that could not be read does a sum.
+  if (line.output_groups > 0 && !write_line_outputs(line)) sum_incomplete = true;
   // A sum is only the sum asked for with every numor in it: one that lacks
   // some is said, and the run's status tells a calling script.
   if (options.add && !line.not_read.empty()) {

@@ -51,6 +51,13 @@ void write_image(const std::vector<float>& image, int32_t npts) {
 
 }  // namespace
 
+std::string tube_numor_fault(const nd::Numor_Powder_Type& num) {
+  if (num.counts.rows() < n_tubes * n_cells || num.frame_values.rows() < 4 || num.n_frames < 1 ||
+      num.counts.cols() < num.n_frames || num.frame_values.cols() < num.n_frames)
+    return " Numor " + rt::fmt("(i6.6)", num.numor) + " does not hold 128 tubes of 128 cells in every frame!";
+  return {};
+}
+
 int32_t band_half_width(std::optional<float> percentage) {
   return std::clamp(nint(percentage.value_or(100.0f) * 0.64f), 1, 64);
 }
@@ -74,10 +81,8 @@ void build_tube_image_pattern(rt::View1<const nd::Numor_Powder_Type> numors, int
     return;
   }
   for (int32_t i : group) {
-    const auto& num = numors(i);
-    if (num.counts.rows() < n_tubes * n_cells || num.frame_values.rows() < 4 || num.n_frames < 1 ||
-        num.counts.cols() < num.n_frames || num.frame_values.cols() < num.n_frames) {
-      fail(" Numor " + rt::fmt("(i6.6)", num.numor) + " does not hold 128 tubes of 128 cells in every frame!");
+    if (const std::string fault = tube_numor_fault(numors(i)); !fault.empty()) {
+      fail(fault);
       return;
     }
   }

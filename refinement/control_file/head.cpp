@@ -88,7 +88,7 @@ bool check_phase_count(int line) {
   return false;
 }
 
-void read_weighting_of(int d, float first_default) {
+void read_weighting_of(int d) {
   auto& h = control_file_head;
   std::string line;
   int counted = 0;
@@ -112,16 +112,24 @@ void read_weighting_of(int d, float first_default) {
       counted += 1;
       std::array<float, 6> w{};
       std::string word = rt::ftext(6);
-      rt::InList items;
-      for (float& x : w) items.add(&x);
+      rt::InList values;
+      for (float& x : w) values.add(&x);
+      rt::InList items = values;
       items.add(&word);
-      if (rt::list_read(rt::sub(line, 5, 132), items) == 0) {
-        h.weighting(d) = w;
-        h.weighting_refine(d) = rt::eq_padded(word, "refine");
-      } else {
-        h.weighting(d) = {first_default, 0.0f, 0.0f, 0.0f, 0.0f, 0.33333334f};
-        h.weighting_refine(d) = false;
+      const std::string fields(rt::sub(line, 5, 132));
+      // Six numbers, then the word; a line without the word keeps its
+      // numbers fixed. A value that is no finite number is refused at its
+      // line, as every number of the control file is: the user's weights
+      // are never replaced by others.
+      const bool with_word = rt::list_read(fields, items) == 0;
+      if ((!with_word && rt::list_read(fields, values) != 0) || !rt::all_finite(values)) {
+        su::inc_linenum(counted);
+        reader_error_at_line(100, " Error reading the WGHT line: six numbers and refine or fixed are expected",
+                             su::findfmt_line_count);
+        return;
       }
+      h.weighting(d) = w;
+      h.weighting_refine(d) = with_word && rt::eq_padded(word, "refine");
       // In the multi-pattern layout each pattern takes its own line, as
       // the writer writes them one after the other.
       if (!h.single_pattern_layout) break;
@@ -238,12 +246,12 @@ void read_job_lines() {
 void read_weighting_lines() {
   const auto& pc = pattern_control;
   if (control_file_head.single_pattern_layout) {
-    if (pc.iwg(1) == 3) read_weighting_of(1, 0.1f);
+    if (pc.iwg(1) == 3) read_weighting_of(1);
     return;
   }
   for (int d = 1; d <= run_dimensions.npatt; ++d) {
     if (pc.iwg(d) != 3) continue;
-    read_weighting_of(d, 0.2f);
+    read_weighting_of(d);
     if (failed()) return;
   }
 }

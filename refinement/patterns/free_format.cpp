@@ -103,6 +103,8 @@ void read_free_format_pattern(int p) {
   for (float& v : ys) v = unset;
   std::int32_t more_on = 0;
   const int s = pr::list_read_counts(ys, range_line.empty() ? nullptr : &more_on);
+  // The end of the file before the range's last point: the file is cut short.
+  if (s == rt::iostat_end) pr::fail_file_cut_short();
   if (s != 0) pr::fail_intensity_file();
   for (std::int32_t i = 1; i <= n; ++i) {
     // A slash ends the list early and leaves points unread.

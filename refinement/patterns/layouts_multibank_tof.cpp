@@ -119,7 +119,9 @@ void read_multibank_tof_pattern(int p) {
       stop_interrupted("");
     }
     float x = 0.0f, yr = 0.0f, s = 0.0f;
-    if (list_from_text(line, rt::InList(&x, &yr, &s)) != 0) continue;
+    // A line that is not three finite numbers (two of them, 1e39, NaN) is
+    // refused at its line: the point would be lost without a word.
+    if (list_from_text(line, rt::InList(&x, &yr, &s)) != 0) stop_intensity(line_number());
     if ((lo > 1.0f && x < lo) || (hi > 1.0f && x > hi)) continue;
     if (std::abs(x) < 1.0e-5f && yr < 1.0e-5f && s < 1.0e-5f) break;
     ++n;

@@ -42,6 +42,16 @@ bool value_from(std::string_view text, T& value) {
   return true;
 }
 
+// A header value that the pattern depends on: one that does not read is
+// refused at its line.
+template <class T>
+void header_value(std::string_view text, T& value, std::string_view file_kind, std::string_view what) {
+  if (!value_from(text, value))
+    stop_interrupted(" Error reading a profile " + std::string(file_kind) + "-DATA file: " + std::string(what) +
+                         " not readable",
+                     line_number());
+}
+
 void variance_rule(int p, int n) {
   for (int i = 1; i <= n; ++i) var(i, p) = y(i, p) > 1.0e-5f ? y(i, p) : 1.0f;
 }
@@ -89,10 +99,11 @@ void read_csv_pattern(int p) {
       thmax(p) = b;
       listing_fmt("(a,2f10.5)", " -> Data angle range: ", a, b);
     } else if (starts_with(line, "Scan step size")) {
-      value_from(columns(line, 16, last), step(p));
+      header_value(columns(line, 16, last), step(p), "CSV", "scan step size");
       listing_fmt("(a,f10.6)", " -> Scan step size: ", step(p));
     } else if (starts_with(line, "No. of points")) {
-      count_given = value_from(columns(line, 15, last), npts(p)) || count_given;
+      header_value(columns(line, 15, last), npts(p), "CSV", "number of points");
+      count_given = true;
       listing_fmt("(a,i5)", " -> No. of points: ", npts(p));
       check_point_limit(npts(p));
     } else if (starts_with(line, "[Scan points]")) {
@@ -104,37 +115,22 @@ void read_csv_pattern(int p) {
   if (next_record(line) != 0) stop_interrupted(" Error reading a profile CSV-DATA file: end of file!");
   const int n = npts(p);
   std::vector<int> lines;
-  int kept = n;
+  // The points the header announces: a file that ends before the last is
+  // cut short, a line that is not angle and count is refused at its line.
   for (int i = 1; i <= n; ++i) {
-    const bool read = next_record(line) == 0;
-    bool ok = read;
-    if (read) {
-      const int k = rt::index(line, ",");
-      if (k == 0) {
-        float x = 0.0f, v = 0.0f;
-        ok = list_from_text(line, rt::InList(&x, &v)) == 0;
-        if (ok) {
-          txv(i, p) = x;
-          y(i, p) = v;
-        }
-      } else {
-        value_from(columns(line, 1, k - 1), txv(i, p));
-        float v = 0.0f;
-        ok = list_from_text(columns(line, k + 1, 132), rt::InList(&v)) == 0;
-        if (ok) y(i, p) = v;
-      }
-    }
-    if (!ok) {
-      kept = i - 1;
-      note_points_kept(kept, read ? line_number() : line_number() + 1);
-      break;
-    }
+    if (next_record(line) != 0) stop_file_cut_short(line_number());
+    float x = 0.0f, v = 0.0f;
+    const int k = rt::index(line, ",");
+    const bool ok = k == 0 ? list_from_text(line, rt::InList(&x, &v)) == 0
+                           : list_from_text(columns(line, 1, k - 1), rt::InList(&x)) == 0 &&
+                                 list_from_text(columns(line, k + 1, 132), rt::InList(&v)) == 0;
+    if (!ok) stop_intensity(line_number());
+    txv(i, p) = x;
+    y(i, p) = v;
     lines.push_back(line_number());
     var(i, p) = y(i, p) > 1.0e-5f ? y(i, p) : 1.0f;
   }
-  if (kept < 1) stop_interrupted(" Error reading a profile CSV-DATA file: no data points");
-  npts(p) = kept;
-  order_and_note_negative_counts(p, kept, lines);
+  order_and_note_negative_counts(p, n, lines);
 }
 
 void read_xrdml_pattern(int p) {
@@ -209,11 +205,11 @@ void read_udf_pattern(int p) {
     } else if (starts_with(line, "DataAngleRange,")) {
       const std::string_view text = columns(line, 16, last - 2);
       const std::size_t comma = text.find(',');
-      value_from(text.substr(0, comma), thmin(p));
-      if (comma != std::string_view::npos) value_from(rt::trim(text.substr(comma + 1)), thmax(p));
+      header_value(text.substr(0, comma), thmin(p), "UDF", "data angle range");
+      if (comma != std::string_view::npos) header_value(rt::trim(text.substr(comma + 1)), thmax(p), "UDF", "data angle range");
       listing_fmt("(a,2f10.5)", " -> Data angle range: ", thmin(p), thmax(p));
     } else if (starts_with(line, "ScanStepSize,")) {
-      value_from(columns(line, 14, last - 2), step(p));
+      header_value(columns(line, 14, last - 2), step(p), "UDF", "scan step size");
       listing_fmt("(a,f10.6)", " -> Scan step size: ", step(p));
       if (step(p) == 0.0f) stop_interrupted(" Error reading a profile UDF-DATA file: scan step size of zero");
       const float count = (thmax(p) - thmin(p)) / step(p) + 1.2f;
@@ -265,16 +261,17 @@ void read_jcp_pattern(int p) {
       value_from(columns(line, 34, last), v);
       listing_fmt("(a,f10.5)", " -> Ratio K-Alpha2/K-Alpha1: ", v);
     } else if (starts_with(line, "## FIRSTX=")) {
-      value_from(columns(line, 11, last), thmin(p));
+      header_value(columns(line, 11, last), thmin(p), "JCP", "FIRSTX");
       listing_fmt("(a,f10.5)", " -> Initial angle: ", thmin(p));
     } else if (starts_with(line, "## LASTX= ")) {
-      value_from(columns(line, 11, last), thmax(p));
+      header_value(columns(line, 11, last), thmax(p), "JCP", "LASTX");
       listing_fmt("(a,f10.5)", " -> Final   angle: ", thmax(p));
     } else if (starts_with(line, "## DELTAX=")) {
-      value_from(columns(line, 11, last), step(p));
+      header_value(columns(line, 11, last), step(p), "JCP", "DELTAX");
       listing_fmt("(a,f10.6)", " -> Scan step size: ", step(p));
     } else if (starts_with(line, "## NPOINTS=")) {
-      count_given = value_from(columns(line, 12, last), npts(p)) || count_given;
+      header_value(columns(line, 12, last), npts(p), "JCP", "NPOINTS");
+      count_given = true;
       listing_fmt("(a,i5)", " -> No. of points: ", npts(p));
       check_point_limit(npts(p));
     } else if (starts_with(line, "## XYDATA= X++<Y..Y>")) {

@@ -39,6 +39,7 @@ inline int formatted_from_text(std::string_view text, std::string_view fmt, cons
 [[noreturn]] inline void stop_with(std::string_view text, int line = 0) {
   pr::fail_pattern(text, line > 0 ? line : -1);
 }
+[[noreturn]] inline void stop_file_cut_short(int line = 0) { pr::fail_file_cut_short(line > 0 ? line : -1); }
 // A read the layout has no message for (heading lines, keyword values).
 [[noreturn]] inline void stop_input(int iostat, int line = 0) { pr::fail_input_read(iostat, line > 0 ? line : -1); }
 // The message-line writer shows message (when not empty), then the stop

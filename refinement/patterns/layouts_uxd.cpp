@@ -50,6 +50,7 @@ void read_uxd_pattern(int p) {
   Block block = Block::counts;
   float step_time = 0.0f;
   bool step_time_given = false;
+  std::int32_t declared = 0;  // the count of "_STEPCOUNT", 0 without one
   std::string line;
   for (;;) {
     if (next_record(line) != 0) stop_with(uxd_error);
@@ -76,6 +77,7 @@ void read_uxd_pattern(int p) {
       } else if (starts_with(line, "_STEPCOUNT")) {
         read_value(value, npts(p));
         check_point_limit(npts(p));
+        declared = npts(p);
       }
     }
     if (is_block) {
@@ -104,10 +106,17 @@ void read_uxd_pattern(int p) {
 
   const int limit = maxpoint();
   int o = 0;
-  bool ended_on_bad_line = false;
+  bool ended_on_header = false;
   for (;;) {
     if (next_record(line) != 0) break;
-    const bool blank = rt::len_trim(line) == 0;
+    // Blank lines hold no counts; the header of a further range ends the
+    // block by design; any other line that does not read is refused.
+    if (rt::len_trim(line) == 0) continue;
+    const std::string_view first = rt::trim(line);
+    if (first[0] == '_' || first[0] == ';') {
+      ended_on_header = true;
+      break;
+    }
     if (separator == ' ') {
       int n = 0;
       count_words(line, n);
@@ -117,10 +126,7 @@ void read_uxd_pattern(int p) {
       rt::InList items;
       if (angle_column) items.add(&angle);
       items.add(std::span<float>(values));
-      if (list_from_text(line, items) != 0) {
-        ended_on_bad_line = !blank;
-        break;
-      }
+      if (list_from_text(line, items) != 0) stop_with(uxd_error, line_number());
       check_point_limit(o + n);
       for (int k = 0; k < n; ++k) {
         y(o + k + 1, p) = values[static_cast<std::size_t>(k)];
@@ -129,37 +135,28 @@ void read_uxd_pattern(int p) {
       o += n;
     } else {
       std::string_view rest = rt::trim(line);
-      bool stop = false;
       if (angle_column) {
         const std::size_t cut = rest.find(separator);
         float angle = 0.0f;
-        if (list_from_text(rest.substr(0, cut), rt::InList(&angle)) != 0) {
-          ended_on_bad_line = !blank;
-          break;
-        }
+        if (list_from_text(rest.substr(0, cut), rt::InList(&angle)) != 0) stop_with(uxd_error, line_number());
         rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
       }
       for (;;) {
         const std::size_t cut = rest.find(separator);
         float value = 0.0f;
-        if (list_from_text(rest.substr(0, cut), rt::InList(&value)) != 0) {
-          stop = true;
-          break;
-        }
+        if (list_from_text(rest.substr(0, cut), rt::InList(&value)) != 0) stop_with(uxd_error, line_number());
         check_point_limit(o + 1);
         y(++o, p) = value;
         note_if_negative(o, line_number(), value);
         if (cut == std::string_view::npos) break;
         rest = rest.substr(cut + 1);
       }
-      if (stop) {
-        ended_on_bad_line = !blank;
-        break;
-      }
     }
   }
   if (o < 1) stop_with(uxd_error);
-  if (ended_on_bad_line) note_points_kept(o, line_number());
+  // A block with fewer counts than its header declares is cut short.
+  if (o < declared) stop_file_cut_short(ended_on_header ? line_number() - 1 : line_number());
+  if (ended_on_header) note_points_kept(o, line_number());
   npts(p) = o;
   thmax(p) = static_cast<float>(o - 1) * step(p) + thmin(p);
   if (block == Block::two_theta_cps)

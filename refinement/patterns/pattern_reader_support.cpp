@@ -340,7 +340,7 @@ bool read_tsamp_keyword(std::string_view line, float& tsamp) {
   if (i == 0) return false;
   float t = 0.0f;
   const std::string rest = i + 5 <= 132 ? std::string(rt::sub(l, i + 5, 132)) : std::string(" ");
-  if (rt::list_read(rest, rt::InList(&t)) != 0 || std::isnan(t)) t = 0.0f;
+  if (rt::list_read(rest, rt::InList(&t)) != 0 || !std::isfinite(t)) t = 0.0f;
   tsamp = t;
   return true;
 }
@@ -398,6 +398,11 @@ void fail_pattern(std::string_view text, std::int32_t line) {
 }
 
 void fail_intensity_file(std::int32_t line) { fail_pattern(intensity_file_error, line); }
+
+void fail_file_cut_short(std::int32_t line) {
+  const std::int32_t l = line < 0 ? line_count : line;
+  fail_pattern(" The file ends at line " + rt::fmt("(i0)", l) + ", before its last point !", l);
+}
 
 void fail_input_read(int iostat, std::int32_t line) {
   fail_pattern(" Input error in the data file: " +

@@ -174,6 +174,9 @@ void listing_line(std::string_view text);
 [[noreturn]] void fail_pattern(std::string_view text, std::int32_t line = -1);
 // fail_pattern with the intensity-file error.
 [[noreturn]] void fail_intensity_file(std::int32_t line = -1);
+// A file whose data end before the points it declares (by a count or a
+// range): " The file ends at line <line>, before its last point !".
+[[noreturn]] void fail_file_cut_short(std::int32_t line = -1);
 // A read that the layout gives no message of its own (a heading line, a
 // keyword value): " Input error in the data file: " and the status.
 [[noreturn]] void fail_input_read(int iostat, std::int32_t line = -1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/math/math_general.h"
+#include "library/patterns/pattern_files_heading.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
@@ -97,6 +98,10 @@ void read_xy_sigma_pattern(int p) {
       const std::string adj = rt::adjustl(line);
       const std::string a(rt::trim(adj));
       if (a == "!" || a == "#") continue;
+      // A line of three numbers, one of them not finite, is a damaged data
+      // line, not a heading.
+      if (klvr_pattern_files::classify_heading_line(line).kind == klvr_pattern_files::Heading_Line_Kind::not_finite)
+        pr::fail_intensity_file();
       float u = std::numeric_limits<float>::quiet_NaN(), v = u;
       if (pr::list_read_text(line, rt::InList(&u, &v)) == 0 && !std::isnan(u) && !std::isnan(v)) {
         pr::backspace_line();

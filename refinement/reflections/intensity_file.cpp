@@ -108,14 +108,15 @@ void report_data_end(std::string_view file, int line, std::string_view reason, i
   std::string rec;
   while (rt::read_record(unit, rec) == 0)
     if (rt::len_trim(rec) != 0 && rec[0] != '!' && rec[0] != '#') ++left;
-  if (left == 0) return;
   if (unreadable) {
     const std::string text = " => Line " + std::to_string(line) + " of file " + std::string(rt::trim(file)) + " (" +
-                             std::string(reason) + "), and " + std::to_string(left) + " data lines follow it";
+                             std::string(reason) + ")" +
+                             (left > 0 ? ", and " + std::to_string(left) + " data lines follow it" : std::string());
     rt::write_formatted(listing, "(a)", rt::OutList(text));
     stop_warning_box(text, 1);
     return;
   }
+  if (left == 0) return;
   const std::string text = " => Data of file " + std::string(rt::trim(file)) + " end at line " + std::to_string(line) +
                            " (" + std::string(reason) + "): " + std::to_string(left) + " data lines left unread";
   window_message_writer(text);

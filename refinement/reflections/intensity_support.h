@@ -26,8 +26,8 @@ void finish_statistics(int pattern, int phase, int count, bool with_kvectors);
 // Counts the data lines (neither blank nor comments) left on the unit and
 // names the file, the line where the data ended and the reason. An end
 // marker (unreadable false) with data lines after it is a note; a line that
-// cannot be read with data lines after it stops the run: the data would be
-// cut short at a damaged line.
+// cannot be read stops the run, the last line as any other: the data would
+// be cut short at a damaged line.
 void report_data_end(std::string_view file, int line, std::string_view reason, int unit, bool unreadable = false);
 
 }  // namespace tessaro::intensity_lists

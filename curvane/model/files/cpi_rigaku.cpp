@@ -51,6 +51,7 @@ void data_rigaku_txt() {
   const int n = Npat;
   Data_Lines lines(data_unit, lines_passed);
   std::string rec;
+  int range_keys = 0;  // of Start, Stop and Step, those the header gives
   // The header, up to its "Step" line; without one the whole file is data.
   for (;;) {
     const int ios = lines.next(rec);
@@ -70,6 +71,7 @@ void data_rigaku_txt() {
       float v = 0.0f;
       if (!read_reals(value, &v, 1)) return line_error("Error readind the \"" + key + "\" field", lines.line());
       (key == "Start" ? THmin : key == "Stop" ? THmax : step) = v;
+      ++range_keys;
       if (key == "Step") break;
     }
   }
@@ -79,7 +81,9 @@ void data_rigaku_txt() {
     if (ios < 0) break;
     if (ios > 0) return line_error("Error reading X and Y data", lines.line() + 1);
     const std::string s(rt::trim(rt::adjustl(cut(rec, 256))));
-    if (passed_over(s) || std::isalpha(static_cast<unsigned char>(s[0]))) continue;
+    // Text lines before the first point are headings; after it a line
+    // that is not X and Y is refused at its line.
+    if (passed_over(s) || (c == 0 && std::isalpha(static_cast<unsigned char>(s[0])))) continue;
     if (c == MaxPoints) return too_many_points();
     const int i = c + 1;
     std::size_t sep = s.find('\t');
@@ -97,6 +101,8 @@ void data_rigaku_txt() {
     c = i;
   }
   if (c < 2) return fewer_than_two(lines.line());
+  // A header of Start, Stop and Step announces the points.
+  if (range_keys == 3 && c < range_points(THmin, step, THmax)) return early_end(lines.line() + 1);
   nombre_de_points(n) = c;
   THmin = X(1, n);
   THmax = X(c, n);

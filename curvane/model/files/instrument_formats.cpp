@@ -66,12 +66,14 @@ struct Range_Checks {
   bool end_above_start = true;
   std::string_view end_log;
   bool short_end = false, short_few = false;
+  int line = 0;  // the line of the range, named in a refusal
 };
 
 // The count of the range after its checks; 0 after a refusal.
 int checked_points(const Range_Checks& c) {
+  const std::string at = c.line > 0 ? " (line " + std::to_string(c.line) + ")" : std::string();
   if (c.end_above_start && !(THmax > THmin)) {
-    refuse("! THmin <= THmax !", c.end_log, c.short_end);
+    refuse("! THmin <= THmax !" + at, c.end_log, c.short_end);
     return 0;
   }
   const int n = range_points(THmin, step, THmax);
@@ -80,7 +82,7 @@ int checked_points(const Range_Checks& c) {
     return 0;
   }
   if (n < 2) {
-    refuse(few_points, few_points_log, c.short_few);
+    refuse(std::string(few_points) + at, few_points_log, c.short_few);
     return 0;
   }
   return n;
@@ -181,7 +183,7 @@ void lecture_fichier_instrm0() {
     line_error(range_text, lines.line());
     return;
   }
-  const int n = checked_points({true, " => Problem: ! THmin <= THmax ! ", true, false});
+  const int n = checked_points({true, " => Problem: ! THmin <= THmax ! ", true, false, lines.line()});
   if (n == 0) return;
   bool ok = false;
   const std::vector<float> y = free_values(lines, n, counts_text, ok);
@@ -198,7 +200,7 @@ void lecture_fichier_instrm1() {
   const int p = Npat;
   Data_Lines lines(data_unit, lines_passed);
   if (!range_across(lines, " Error reading the \"2Theta_min step 2theta_max\" line")) return;
-  const int n = checked_points({true, " => Problem: THmin <= THmax ! ", false, false});
+  const int n = checked_points({true, " => Problem: THmin <= THmax ! ", false, false, lines.line()});
   if (n == 0) return;
   std::vector<float> m(static_cast<std::size_t>(n));
   if (!point_records(lines, n, 10, 8, "(10(F2.0,F6.0))", counts_text, [&](int i, rt::InList& items) {
@@ -323,7 +325,7 @@ void lecture_fichier_instrm5() {
     return;
   }
   if (!range_across(lines, range_text)) return;
-  const int n = checked_points({true, " => ! THmin <= THmax !", false, true});
+  const int n = checked_points({true, " => ! THmin <= THmax !", false, true, lines.line()});
   if (n == 0) return;
   bool ok = false;
   const std::vector<float> y = free_values(lines, n, counts_text, ok);
@@ -409,7 +411,7 @@ void lecture_fichier_instrm8() {
   const std::string title(rt::trim(rec.substr(0, std::min<std::size_t>(rec.size(), 256))));
   if (!header_line(lines, rec, "Error reading line 2")) return;
   if (!range_across(lines, range_text)) return;
-  const int n = checked_points({false, "", false, false});
+  const int n = checked_points({false, "", false, false, lines.line()});
   if (n == 0) return;
   bool ok = false;
   const std::vector<float> y = free_values(lines, n, counts_text, ok);
@@ -434,7 +436,7 @@ void lecture_fichier_instrm11() {
   for (int k = 1; k <= 4; ++k)
     if (!header_line(lines, rec, "Error reading lines 1-4 ")) return;
   if (!range_across(lines, "Error reading the \"2Theta_min step 2Theta_max\" line ")) return;
-  const int n = checked_points({true, " => Problem: ! THmin <= THmax ! ", false, false});
+  const int n = checked_points({true, " => Problem: ! THmin <= THmax ! ", false, false, lines.line()});
   if (n == 0) return;
   std::optional<int> kind = instrm11_normalised;
   if (!run_Curvane_by_command_line && file_hooks.instrm11_data_type) kind = file_hooks.instrm11_data_type();
@@ -466,7 +468,7 @@ void lecture_fichier_instrm11() {
 }
 
 // Format 14: a title line, then banks, each a BANK line and lines of X, Y
-// and sigma; RALF banks are divided by their bin widths and lose their last
+// and sigma (blank and comment lines passed over); RALF banks are divided by their bin widths and lose their last
 // point.
 void lecture_fichier_instrm14() {
   Data_Lines lines(data_unit, lines_passed);
@@ -496,12 +498,9 @@ void lecture_fichier_instrm14() {
       continue;
     }
     float v[3];
-    if (!read_reals(s, v, 3)) {
-      // A line of text ends the data; a line of numbers cut short is refused.
-      float x = 0.0f;
-      if (read_reals(s, &x, 1)) return line_error(rec, lines.line());
-      break;
-    }
+    // A line that is not X, Y and sigma is refused at its line: the data
+    // of the banks would end there without a word.
+    if (!read_reals(s, v, 3)) return line_error(rec, lines.line());
     if (banks == 0) continue;  // before the first bank: no pattern takes it
     const int b = first + banks - 1;
     int& n = count.back();

@@ -59,6 +59,7 @@ enum class Scan_End { failed, read, clamped };
 Scan_End read_uxd_scan(Data_Lines& lines, int p, bool first_only, int column, Scan_State& st) {
   constexpr Scan_End failed = Scan_End::failed;
   Kind kind = Kind::none;
+  int declared = 0;  // the scan's _STEPCOUNT, 0 without one
   std::string raw, rec;
   // The header, up to its data-kind line.
   while (kind == Kind::none) {
@@ -122,6 +123,7 @@ Scan_End read_uxd_scan(Data_Lines& lines, int p, bool first_only, int column, Sc
         increase_maxpoints(n);
         return failed;
       }
+      declared = n;
     } else if (starts_with(rec, "_START")) {
       if (!number("_START", THmin)) return failed;
     } else if (starts_with(rec, "_WL1")) {
@@ -187,9 +189,13 @@ Scan_End read_uxd_scan(Data_Lines& lines, int p, bool first_only, int column, Sc
   }
   int n = 0;
   bool points_left = true;
+  int end_line = 0;  // where the scan's counts end: the next scan's line, or past the file's last
   for (;;) {
     const int ios = lines.next(raw);
-    if (ios < 0) break;
+    if (ios < 0) {
+      end_line = lines.line() + 1;
+      break;
+    }
     if (ios > 0) {
       line_error(" Error at line #: " + rt::fmt("(I6)", lines.line() + 1), lines.line() + 1);
       break;
@@ -199,7 +205,8 @@ Scan_End read_uxd_scan(Data_Lines& lines, int p, bool first_only, int column, Sc
     // Empty lines, and lines of blanks and TABs only, are passed over.
     if (s.find_first_not_of(" \t") == std::string::npos) continue;
     if (s[0] == ';') {
-      if (first_only)
+      end_line = lines.line();
+      if (first_only && n >= declared)
         message_box(" ! Only the first scan of this multiple scan file can be displayed  !", caption());
       break;
     }
@@ -257,6 +264,11 @@ Scan_End read_uxd_scan(Data_Lines& lines, int p, bool first_only, int column, Sc
     if (bad) break;
   }
   if (!Lecture_ok && points_left) return failed;
+  // A scan with fewer counts than it declares is cut short.
+  if (points_left && n > 0 && n < declared) {
+    early_end(end_line);
+    return failed;
+  }
   if (n == 0) {
     refuse("! No data after the data-kind line (line " + std::to_string(lines.line()) + ") !",
            " => ! No data in the scan !");

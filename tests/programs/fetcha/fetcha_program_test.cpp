@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,77 @@ TEST(FetchaProgram, ANumorWithAWordIsNamedAndASumWithoutItFails) {
     const auto each = fetcha(dir, {"-ins", "pxf", "-num", "1000", "1001", "-dir", "data", "-cod", "e"});
     EXPECT_TRUE(fs::exists(dir / "e_001000.xys"));
     EXPECT_FALSE(fs::exists(dir / "e_001001.xys"));
+    EXPECT_EQ(each.status, 0) << each.out;
+  }
+}
+
+// Every check made of a numor of the bundled example (the file missing, a
+// word among the counts, not 128 tubes of 128 cells, a negative count),
+// with and without -add: the numor is left out as one that cannot be read.
+// A sum says what it lacks and ends the run with a non-zero status (on the
+// command line its outputs are then not kept; a line of an instruction file
+// keeps the others' sum); each numor on its own gives the others' files. No
+// empty file and no NaN is written (the tube check gave an empty sum at
+// status 0, and a negative count a NaN sigma).
+TEST(FetchaProgram, EveryNumorCheckLeavesTheNumorOutAsUnreadable) {
+  const fs::path example = klvr_test::source_path("examples/fetcha/data");
+  const std::vector<std::string> lines = read_lines(example / "002001");
+  ASSERT_GT(lines.size(), 42u);
+  ASSERT_EQ(lines[41].substr(8, 8), "      37");
+  struct Case {
+    std::string name;
+    std::function<void(std::vector<std::string>&)> spoil;  // empty: the file removed
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"missing", {}, "The Numor data/002001 doesn't exist"},
+      {"word", [](auto& v) { v[41].replace(8, 8, "     3x7"); }, "File: data/002001  line: 42"},
+      {"shape", [](auto& v) { std::swap(v[10], v[11]); }, "does not hold 128 tubes of 128 cells in every frame!"},
+      {"negative", [](auto& v) { v[41].replace(8, 8, "   -9999"); }, "File: data/002001  line: 42"},
+  };
+  // The sum of numor 002002 alone.
+  const fs::path ref_dir = fresh_dir("numor_checks_ref");
+  fs::copy(example, ref_dir / "data", fs::copy_options::recursive);
+  ASSERT_EQ(fetcha(ref_dir, {"-ins", "PXA", "-num", "2002", "-dir", "data", "-add", "-cod", "ref"}).status, 0);
+  const auto ref = fetcha_test::read_xys(ref_dir / "ref_0001.xys");
+  ASSERT_GT(ref.npts, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = fresh_dir("numor_check_" + c.name);
+    fs::copy(example, dir / "data", fs::copy_options::recursive);
+    if (c.spoil) {
+      std::vector<std::string> v = lines;
+      c.spoil(v);
+      std::string text;
+      for (const auto& l : v) text += l + "\n";
+      write_file(dir / "data" / "002001", text);
+    } else {
+      fs::remove(dir / "data" / "002001");
+    }
+    const auto sum = fetcha(dir, {"-ins", "PXA", "-num", "2001", "2002", "-dir", "data", "-add", "-cod", "summed"});
+    EXPECT_NE(sum.out.find(c.said), std::string::npos) << sum.out;
+    EXPECT_TRUE(contains(split_lines(sum.out), " => The sum lacks 1 of the 2 numors asked for: 002001")) << sum.out;
+    EXPECT_EQ(sum.status, 1) << sum.out;
+    EXPECT_FALSE(fs::exists(dir / "summed_0001.xys"));
+    write_file(dir / "sum.txt", "-ins PXA -num 2001 2002 -dir data -add -cod summed\n");
+    const auto line = fetcha(dir, {"-fil", "sum.txt"});
+    EXPECT_TRUE(contains(split_lines(line.out), " => The sum lacks 1 of the 2 numors asked for: 002001")) << line.out;
+    EXPECT_EQ(line.status, 1) << line.out;
+    EXPECT_TRUE(fs::exists(dir / "summed_0001.xys")) << line.out;
+    if (fs::exists(dir / "summed_0001.xys")) {
+      EXPECT_EQ(read_file(dir / "summed_0001.xys").find("NaN"), std::string::npos);
+      const auto got = fetcha_test::read_xys(dir / "summed_0001.xys");
+      EXPECT_EQ(got.npts, ref.npts);
+      for (int i = 1; i <= std::min(ref.npts, got.npts); ++i) {
+        EXPECT_FLOAT_EQ(got.y(i), ref.y(i)) << i;
+        EXPECT_FLOAT_EQ(got.variance(i), ref.variance(i)) << i;
+      }
+    }
+
+    const auto each = fetcha(dir, {"-ins", "PXA", "-num", "2001", "2002", "-dir", "data", "-cod", "single"});
+    EXPECT_NE(each.out.find(c.said), std::string::npos) << each.out;
+    EXPECT_FALSE(fs::exists(dir / "single_002001.xys"));
+    EXPECT_TRUE(fs::exists(dir / "single_002002.xys"));
     EXPECT_EQ(each.status, 0) << each.out;
   }
 }

@@ -4,6 +4,12 @@
 // ctest-labels: golden
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
+#include "library/atoms/atom_lists.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
 #include "tests/programs/gofar/gofar_child.h"
 #include "tests/programs/program_run.h"
 
@@ -300,6 +306,67 @@ TEST(GofarRun, IndentedAtomLinesAreRead) {
   }
   EXPECT_FALSE(prf[0].empty());
   EXPECT_EQ(prf[1], prf[0]);
+}
+
+// A P 63/m m c structure with a site on each kind of special position of
+// the group the atoms take (2a, 2d, 4f, 6h, 12k), its atom block written by
+// the suite's keyword-file writer with the esds a refinement gives (the
+// coordinates rounded to four decimals, 2x written 1e-4 off twice x): each
+// site counts with its position's multiplicity, the formula and the number
+// density are those of the structure (a site within rounding of a special
+// position counted as a general one, with up to 24 images for 12).
+TEST(GofarRun, SitesOnSpecialPositionsAsTheWriterRoundsThem) {
+  klvr_atom_lists::Atom_Site_List_Type atoms;
+  atoms.atoms.resize(5);
+  struct Site {
+    const char* label;
+    const char* element;
+    float x, y, z, sx, sy, sz;
+    int multiplicity;
+  };
+  const Site sites[] = {
+      {"Ba1", "Ba", 1.0f / 3.0f, 2.0f / 3.0f, 0.75f, 0, 0, 0, 2},
+      {"Fe1", "Fe", 0.0f, 0.0f, 0.0f, 0, 0, 0, 2},
+      {"Fe2", "Fe", 1.0f / 3.0f, 2.0f / 3.0f, 0.02752f, 0, 0, 0.00004f, 4},
+      {"O1", "O", 0.16987f, 0.33974f, 0.25f, 0.0003f, 0.0005f, 0, 6},
+      {"O2", "O", 0.15413f, 0.30826f, 0.05231f, 0.0002f, 0.0004f, 0.0001f, 12},
+  };
+  for (int i = 1; i <= 5; ++i) {
+    const Site& c = sites[i - 1];
+    auto& a = atoms.atoms(i);
+    a.label = c.label;
+    a.element_symbol = c.element;
+    a.scattering_symbol = c.element;
+    a.coords = {c.x, c.y, c.z};
+    a.coords_sigma = {c.sx, c.sy, c.sz};
+    a.b_iso = 0.5f;
+    a.b_iso_sigma = 0.02f;
+    a.occupancy = static_cast<float>(c.multiplicity) / 24.0f;  // the site's share of the general position
+  }
+  atoms.n_atoms = 5;
+  const fs::path dir = fresh_dir("special_positions");
+  rt::open_unit(91, (dir / "atoms.txt").string(), {rt::OpenStatus::replace, rt::OpenAction::write});
+  klvr_atom_lists::qzf_write_atoms(atoms, 91);
+  rt::close_unit(91);
+  const std::string block = read_file(dir / "atoms.txt");
+  ASSERT_NE(block.find("0.1699(3)"), std::string::npos) << block;
+  ASSERT_NE(block.find("0.3397(5)"), std::string::npos) << block;
+  write_file(dir / "bafe.qzf", "TITLE BaFe12O19 fragment\nCell 5.8920 5.8920 23.1830 90 90 120\nSpgr P 63/m m c\n" +
+                                   block + "PDF_R 0.5 0.01 10.0\n");
+  const Child_Run r = run_gofar(dir, "bafe");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "  => The calculated formula is: Ba2.000Fe6.000O18.000")) << r.out;
+  const double volume = 5.892 * 5.892 * 23.183 * std::sin(120.0 * std::numbers::pi / 180.0);
+  EXPECT_TRUE(has(r.out, "  => Number density of the compound is " + rt::fmt("(f9.6)", 26.0 / volume))) << r.out;
+  const std::string listing = read_file(dir / "bafe_pdf.out");
+  for (const Site& c : sites) {
+    std::string row;
+    for (std::size_t at = listing.find(std::string("    ") + c.label + " "); at != std::string::npos;) {
+      row = listing.substr(at, listing.find('\n', at) - at);
+      break;
+    }
+    EXPECT_NE(row.find(" " + std::to_string(c.multiplicity) + "  "), std::string::npos) << c.label << ": " << row;
+  }
 }
 
 TEST(GofarRun, NaclFilesMatchTheGoldens) {

@@ -328,17 +328,30 @@ TEST_F(ControlFileRead, ScatteringEntries) {
 TEST_F(ControlFileRead, WeightingLines) {
   struct C {
     const char* line;
-    float w1;
+    float w1;  // 0: refused at the WGHT line (line 6)
     bool refine;
   };
   const C cases[] = {{"WGHT 0.5 0 0 0 0 0.3 refine", 0.5f, true},
                      {"WGHT 0.5 0 0 0 0 0.3 REFINE", 0.5f, false},
-                     {"wght bad", 0.1f, false}};
+                     {"WGHT 0.5 0 0 0 0 0.3", 0.5f, false},
+                     {"wght bad", 0, false},
+                     {"WGHT 0.5000 0.1000 1e 0.0000 0.0000 0.3333 refine", 0, false},
+                     {"WGHT 0.5000 0.1000 -- 0.0000 0.0000 0.3333 refine", 0, false},
+                     {"WGHT 0.5000 -+1 0.1 0.0000 0.0000 0.3333 refine", 0, false},
+                     {"WGHT 0.5000 0.1000 0.1 . 0.0000 0.3333 refine", 0, false},
+                     {"WGHT 0.5000 0.1000 0.1 nan 0.0000 0.3333 refine", 0, false},
+                     {"WGHT 0.5000 0.1000 0.1 0.2", 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     Single_File f;
     f.job = "   0   7   1   2   0   0   0   0   3   0   0   0   0   0   0   0   0   0   0";
     f.wght = std::string("! weights\n") + c.line;
+    if (c.w1 == 0) {
+      EXPECT_EQ(read_pcr(f.text()), 100) << messages();
+      EXPECT_NE(messages().find("WGHT"), std::string::npos) << messages();
+      EXPECT_NE(messages().find("at line:      6 !"), std::string::npos) << messages();
+      continue;
+    }
     ASSERT_EQ(read_pcr(f.text()), 0) << messages();
     EXPECT_FLOAT_EQ(h.weighting(1)[0], c.w1);
     EXPECT_EQ(h.weighting_refine(1), c.refine);

@@ -66,6 +66,10 @@ TEST_F(PatternsFreeFormat, RangeLineCases) {
   const Case cases[] = {
       {"wide range", "10.0 0.05 130.0\n" + values(2401, 7), 2401, 130.0f, -1.0f},
       {"keyword without value", "5.0 0.1 45.0 TSAMP\n" + values(401, 401), 401, 45.0f, 0.0f},
+      // A temperature that is no finite number is read as none.
+      {"temperature beyond the reals", "5.0 0.1 45.0 TSAMP 1e999\n" + values(401, 401), 401, 45.0f, 0.0f},
+      {"infinite temperature", "5.0 0.1 45.0 TSAMP inf\n" + values(401, 401), 401, 45.0f, 0.0f},
+      {"temperature not a number", "5.0 0.1 45.0 TSAMP nan\n" + values(401, 401), 401, 45.0f, 0.0f},
       {"seven titles", "t1\nt2\nt3\nt4\nt5\nt6\nt7\n1 1 3\n5 6 7\n", 3, 3.0f, -1.0f},
       {"title with three numbers", "1 2 3 counts of a scan\n5 6\n", 2, 3.0f, -1.0f},
       // A title begins with text, whatever numbers or odd words follow.
@@ -143,7 +147,8 @@ TEST_F(PatternsFreeFormat, Refusals) {
       {"empty file", "", eof, 0},
       {"comments only", "# one\n! two\n", eof, 2},
       {"eight titles", "t1\nt2\nt3\nt4\nt5\nt6\nt7\nt8\n1 1 3\n", bad, 8},
-      {"401 values of 400", "5.0 0.1 45.0\n" + values(400), bad, 42},
+      // Fewer counts than the range gives: the file is cut short.
+      {"401 values of 400", "5.0 0.1 45.0\n" + values(400), " The file ends at line 42, before its last point !", 42},
       {"a word among the counts", "1 1 4\n1 2 x 4\n", bad, 2},
       {"slash ends the list early", "1 1 4\n1 2 /\n3 4\n", bad, 2},
       // Counts that no pattern holds are named at their own line, not at
@@ -180,7 +185,7 @@ TEST_F(PatternsFreeFormat, Refusals) {
       // the fourth number and the counts are fewer than it gives.
       {"two numbers for the start", "title\n4000 4000 4 8000\n1 2\n", bad, 2},
       {"two numbers for the step", "title\n4000 4 4 8000\n1 2\n", bad, 2},
-      {"two numbers for the end", "title\n4000 4 8000 8000\n1 2\n", bad, 3},
+      {"two numbers for the end", "title\n4000 4 8000 8000\n1 2\n", " The file ends at line 3, before its last point !", 3},
       {"zero step", "1 0 4\n1 2\n", bad, 1},
       {"range backwards", "10 1 4\n1 2\n", bad, 1},
       {"bank count not a number", "BANK 1 x\n", "", 1},

@@ -92,6 +92,16 @@ TEST(PatternLayoutsFurther, HrptDmcBlocks) {
       " -> Heading of input data:", "", "   -> HRPT scan TSAMP 1.5", "   -> second heading", "",
   };
   EXPECT_EQ(layout_listing(), expected);
+  // A temperature that is no finite number is read as none.
+  for (const char* t : {"1e999", "inf", "-Infinity"}) {
+    SCOPED_TRACE(t);
+    std::string text = klvr_test::read_file(fixture("fu_hrpt") + ".dat");
+    text.replace(text.find("TSAMP 1.5"), 9, std::string("TSAMP ") + t);
+    start_run(1);
+    set_pattern(1, 8, scratch_file("hrpt_t", text, ".dat"));
+    ASSERT_TRUE(read(1)) << stop_text;
+    EXPECT_FLOAT_EQ(tsamp(1), 0.0f);
+  }
 }
 
 TEST(PatternLayoutsFurther, BadInputStops) {

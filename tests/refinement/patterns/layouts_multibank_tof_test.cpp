@@ -19,7 +19,7 @@ TEST(PatternLayoutsMultibank, TwoBanksFromOneFile) {
   set_pattern(2, -14, fixture("mb_two_banks"));
   ASSERT_TRUE(read(1)) << stop_text;
   EXPECT_TRUE(pattern_reader::data_file_open);
-  EXPECT_EQ(npts(1), 5);  // the two-number line is skipped
+  EXPECT_EQ(npts(1), 5);
   EXPECT_FLOAT_EQ(thmin(1), 1000.0f);
   EXPECT_FLOAT_EQ(thmax(1), 1050.0f);
   EXPECT_FLOAT_EQ(step(1), 12.5f);
@@ -138,6 +138,12 @@ TEST(PatternLayoutsMultibank, BadInputStops) {
       {"title\nfac_y abc\nBANK\n", " Input error in the data file: ", 2},     // fac_y not a number
       {"title\nBANK 1\n1000 1 0.1\n", intensity_error, 3},                    // one point
       {"title\nBANK 1\n1000 1 0.1\n1000 2 0.1\n", " Abscissae of the data points are not in increasing order", 4},
+      // A line that is not a point, first, among or last of a bank's lines
+      // (a line of two numbers, one of them not finite, was passed over).
+      {"title\nBANK 1\n1000 1\n1010 2 0.1\n1020 3 0.1\n", intensity_error, 3},
+      {"title\nBANK 1\n1000 1 0.1\n1010 1e39 0.1\n1020 3 0.1\n", intensity_error, 4},
+      {"title\nBANK 1\n1000 1 0.1\n1010 2 0.1\n1020 3 1e39\n", intensity_error, 5},
+      {"title\nBANK 1\n1000 1 0.1\n1010 2 0.1\n1020 nan 0.1\n", " Program interrupted", 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

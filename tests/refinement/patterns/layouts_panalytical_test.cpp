@@ -47,17 +47,31 @@ TEST(PatternLayoutsPanalytical, CsvScan) {
   EXPECT_EQ(layout_listing(), expected);
 }
 
-TEST(PatternLayoutsPanalytical, CsvDataEndingEarlyKeepsThePointsRead) {
+// The points of "No. of points": a line that is not angle and count is
+// refused at its line (the points before it were kept without a word in the
+// window, an angle that is no number read as the one before it); a file
+// that ends before the last point is cut short.
+TEST(PatternLayoutsPanalytical, CsvDataLinesAreReadWholeOrRefusedAtTheirLine) {
+  const std::string head = "No. of points,4\n[Scan points]\nAngle,Intensity\n";
+  const std::string cut = " The file ends at line 6, before its last point !";
+  const std::vector<std::pair<std::string, std::pair<std::string, int>>> cases = {
+      {head + "10.0,1\n10.1 2\n10.2,x\n10.3,4\n", {intensity_error, 6}},
+      {head + "x10.0,1\n10.1,2\n10.2,3\n10.3,4\n", {intensity_error, 4}},
+      {head + "10.0,1\n10.1,2\n10.2,3\n10.3,4x\n", {intensity_error, 7}},
+      {head + "10.0,1\n10.1,2\n10.2,3\n", {cut, 6}},
+      {"No. of points,x\n[Scan points]\n", {" Program interrupted", 1}},
+  };
+  for (const auto& [text, stop] : cases) {
+    SCOPED_TRACE(text);
+    expect_stop(13, text, stop.first, stop.second, 2000, ".csv");
+  }
+  EXPECT_NE(std::find(window_lines.begin(), window_lines.end(),
+                      " Error reading a profile CSV-DATA file: number of points not readable"),
+            window_lines.end());
   start_run(1);
-  const std::string text = "No. of points,4\n[Scan points]\nAngle,Intensity\n10.0,1\n10.1 2\n10.2,x\n10.3,4\n";
-  set_pattern(1, 13, scratch_file("short", text, ".csv"), ".csv");
+  set_pattern(1, 13, scratch_file("whole", head + "10.0,1\n10.1 2\n10.2,3\n10.3,4\n", ".csv"), ".csv");
   ASSERT_TRUE(read(1)) << stop_text;
-  EXPECT_EQ(npts(1), 2);
-  EXPECT_EQ(column(txv, 1, 2), (std::vector<float>{10.0f, 10.1f}));
-  const auto l = listing();
-  const std::string note =
-      " => Data end at file " + pattern_reader::current_file_name + ", line       6:       2 points kept";
-  EXPECT_NE(std::find(l.begin(), l.end(), note), l.end());
+  EXPECT_EQ(column(y, 1, 4), (std::vector<float>{1, 2, 3, 4}));
 }
 
 TEST(PatternLayoutsPanalytical, XrdmlAgainstAnIndependentReader) {

@@ -61,9 +61,10 @@ TEST(PatternLayoutsUxd, BlockLayoutsAndSeparators) {
   const std::string head = "_START=10.0\n_STEPSIZE=0.2\n_STEPTIME=3.0\n";
   const std::vector<Case> cases = {
       {head + "_2THETACOUNTS\n10.0;1;2\n10.4;3;4\n", {1, 2, 3, 4}, false},
-      {head + "_CPS\n1,2,3\n4,5,x\n", {1, 2, 3, 4, 5}, true},
-      {head + "_2THETACOUNTS\n10.0 1 2\n10.4 3 4\n\n", {1, 2, 3, 4}, false},  // a blank line ends the data
-      {head + "_2THETACOUNTS\n10.0 1 2\nten 3 4\n", {1, 2}, true},            // 2-theta not a number
+      {head + "_2THETACOUNTS\n10.0 1 2\n10.4 3 4\n\n", {1, 2, 3, 4}, false},  // a blank line holds no counts
+      {head + "_COUNTS\n1 2\n\n3 4\n", {1, 2, 3, 4}, false},
+      // The header of a further range ends the block, with a listing line.
+      {head + "_COUNTS\n1 2\n; (Data for Range number 2)\n_DRIVE=COUPLED\n_COUNTS\n7 8\n", {1, 2}, true},
       {head + "_2THETACPS\n10.0 1 2\n", {3, 6}, false},                       // counts per second x 3 s
       {head + "_COUNTS\n0 -2 5\n", {0, -2, 5}, false},
   };
@@ -120,6 +121,26 @@ TEST(PatternLayoutsUxd, LimitsAndBadInput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     expect_stop(9, c.text, c.stop, 0, c.maxpoint, ".uxd");
+  }
+  // A data line that does not read is refused at its line, at the start,
+  // in the middle or at the end of the block, in every layout; a block with
+  // fewer counts than "_STEPCOUNT" says where the file ends.
+  const std::string head = "_START=10.0\n_STEPSIZE=0.2\n_STEPTIME=3.0\n_STEPCOUNT=5\n";
+  const std::string cut = " The file ends at line 7, before its last point !";
+  const std::vector<std::pair<std::string, std::pair<std::string, int>>> lines = {
+      {head + "_COUNTS\n1 2 x\n3 4 5\n", {uxd_error, 6}},
+      {head + "_COUNTS\n1 2\n3 x\n4 5\n", {uxd_error, 7}},
+      {head + "_2THETACOUNTS\n10.0 1 2\n10.4 3 4\n2O.3 5\n", {uxd_error, 8}},
+      {head + "_2THETACOUNTS\n10.0 1 2\nten 3 4\n10.8 5\n", {uxd_error, 7}},
+      {head + "_CPS\n1,2,3\n4,5,x\n", {uxd_error, 7}},
+      {head + "_2THETACPS\n10.0;1;2\n1O.4;3;4\n10.8;5\n", {uxd_error, 7}},
+      {head + "_COUNTS\n1 2\n3 4\n", {cut, 7}},
+      {head + "_COUNTS\n1 2\n3 4\n\n", {" The file ends at line 8, before its last point !", 8}},
+      {head + "_COUNTS\n1 2\n3 4\n_COUNTS\n5\n", {cut, 7}},
+  };
+  for (const auto& [text, stop] : lines) {
+    SCOPED_TRACE(text);
+    expect_stop(9, text, stop.first, stop.second, 2000, ".uxd");
   }
   // Exactly MaxPOINT intensities pass.
   start_run(1, 5);

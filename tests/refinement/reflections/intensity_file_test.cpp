@@ -92,10 +92,23 @@ TEST_F(ReflectionsIntensityFile, EndsOfDataNameFileLineAndLinesLeft) {
   EXPECT_EQ(stopped,
             " => Line 5 of file run1.int (the line cannot be read with the format (3i4,2f10.2,i4,3f8.2)), and 2 data "
             "lines follow it");
-  // A damaged last line ends the data with nothing left unread.
-  start();
-  EXPECT_NO_THROW(read(head + "   1   1   0********      1.00   1\n\n")) << stopped;
-  EXPECT_FALSE(said("left unread"));
+  // A damaged line stops the run wherever it stands: the first data line,
+  // the last one (a blank line after it or none), a word for the intensity.
+  const std::string fmt = " (the line cannot be read with the format (3i4,2f10.2,i4,3f8.2))";
+  const std::pair<std::string, std::string> damaged[] = {
+      {"t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   1   0********      1.00   1\n" + after,
+       " => Line 4 of file run1.int" + fmt + ", and 2 data lines follow it"},
+      {head + "   1   1   0********      1.00   1\n\n", " => Line 5 of file run1.int" + fmt},
+      {head + "   1   1   0********      1.00   1", " => Line 5 of file run1.int" + fmt},
+      {head + "   1   1   1     10.00      1.00   1\n   2   2   2    --300.   5.00   1\n",
+       " => Line 6 of file run1.int" + fmt},
+  };
+  for (const auto& [text, stop] : damaged) {
+    SCOPED_TRACE(text);
+    start();
+    EXPECT_THROW(read(text), rt::ProgramStopped);
+    EXPECT_EQ(stopped, stop);
+  }
   // Nothing after the end: no note.
   start();
   read("t\n(3i4,2f10.2,i4,3f8.2)\n 1.0 0 0\n   1   0   0     10.00      1.00   1\n   0   0   0\n\n");

@@ -77,6 +77,14 @@ TEST_F(ReflectionsLaueIntensities, UnreadableRecordBeforeMoreDataStopsTheRun) {
                                         record(1, 1, 0, 50.0f, 1.0f, 2.0f, 1.0f));
   EXPECT_THROW(read_laue_intensities(1, 1), rt::ProgramStopped);
   EXPECT_EQ(stopped, " => Line 3 of file set1.dat (the record cannot be read), and 1 data lines follow it");
+  // The last record alike, with nothing after it.
+  rt::close_unit(15);
+  start();
+  prepare();
+  pattern_blocks.laue_sets(1) = 1;
+  klvr_test::write_file("set1.dat", "t\n" + record(1, 0, 0, 100.0f, 10.0f, 4.0f, 1.0f) + "1 0 x\n");
+  EXPECT_THROW(read_laue_intensities(1, 1), rt::ProgramStopped);
+  EXPECT_EQ(stopped, " => Line 3 of file set1.dat (the record cannot be read)");
 }
 
 TEST_F(ReflectionsLaueIntensities, AbsentReflectionsByPhaseKindAndUnitWeights) {

@@ -248,7 +248,7 @@ TEST(RunBadInput, EachFailureIsNamedAndEndsWithAFailureStatus) {
        first_lines(dat, 300),
        {"nacl"},
        "",
-       {data_line("nacl.dat", 300), " =>  Error on Intensity file, check your instr parameter!"},
+       {data_line("nacl.dat", 300), " =>  The file ends at line 300, before its last point !"},
        "",
        listing_and_summary},
       // Started without arguments, the program asks for the job; the end of
@@ -794,6 +794,23 @@ TEST(RunBadInput, SeriesNamesMissingFilesAndTemperaturesNotRead) {
     EXPECT_NE(std::find(log.begin(), log.end(), line), log.end()) << line;
   }
   EXPECT_NE(std::find(screen.begin(), screen.end(), " => Number of processed files:     1"), screen.end()) << r.out;
+}
+
+// Weighting scheme 3 with a WGHT line of which one value is no number: the
+// line is refused, and the user's values stay in the file as written.
+TEST(RunBadInput, AWeightingLineWithAWordIsRefusedAtItsLine) {
+  const std::string pcr = example("nacl.pcr"), dat = example("nacl.dat");
+  const std::size_t job = line_starting(pcr, "   0   5   0   1");
+  ASSERT_GT(job, 0u);
+  const std::string scheme3 = edit_line(pcr, job, "   0   0   0   0   0   0   0   0  !", "   3   0   0   0   0   0   0   0  !");
+  ASSERT_NE(scheme3, pcr);
+  for (const char* word : {"1e", "--", "-+1", ".", "inf"}) {
+    auto lines = klvr_test::split_lines(scheme3);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(job),
+                 std::string("WGHT 0.5000 0.1000 ") + word + " 0.0000 0.0000 0.3333 refine");
+    check_failure(Case{std::string("wght_") + word, join_lines(lines), dat, {"nacl"}, "", {check_line(job + 1)}, "",
+                       listing_and_summary});
+  }
 }
 
 TEST(RunBadInput, TheIntactExampleEndsWithStatusZero) {

@@ -63,8 +63,8 @@ TEST_F(CurvaneFilesCpiRigaku, RigakuTextSeparatorsAndHeader) {
     float start, step;
   } cases[] = {
       {"comma, then blanks", "Sample\tquartz\nStart\t10\nStop\t10.02\nStep\t0.02\n10.00,125\n10.02 130\n", 10.0f, 0.02f},
-      {"TABs, text and comments between", "Sample\tquartz\nStep\t0.02\n10.00\t125\n# c\nCounts here\n\n10.02\t130\n",
-       10.0f, 0.02f},
+      {"TABs, text before the points, comments between",
+       "Sample\tquartz\nStep\t0.02\nCounts here\n10.00\t125\n# c\n\n10.02\t130\n", 10.0f, 0.02f},
       {"no keyword lines: all data", "Rigaku export\n10.00 125\n! note\n10.02,130\n", 10.0f, 0.02f},
   };
   for (const Case& c : cases) {
@@ -83,6 +83,25 @@ TEST_F(CurvaneFilesCpiRigaku, RigakuTextSeparatorsAndHeader) {
   }
   load("r.txt", 15, "Sample\tquartz sand\nStep\t0.02\n10 1\n11 2\n");
   EXPECT_EQ(legend_main.text, "quartz sand");
+  // After the first point a line that is not X and Y is refused at its
+  // line (a text line there was passed over, the point lost without a
+  // word); a header of Start, Stop and Step announces the points, and a
+  // file that ends before the last is cut short.
+  const std::string head = "Sample\tquartz\nStart\t10\nStop\t10.06\nStep\t0.02\n";
+  const std::pair<std::string, std::string> refused[] = {
+      {head + "10.00\t125\nx10.02\t130\n10.04\t1\n10.06\t2\n", "(line 6)"},
+      {head + "10.00\t125\n10.02\t130\n10.04\t1\nend of data\n", "(line 8)"},
+      {head + "10.00\t125\n10.02\t130\n10.04\t1\n", "! The file ends at line 8, before its last point !"},
+      {head + "x10.00\t125\n10.02\t130\n10.04\t1\n10.06\t2\n", "! The file ends at line 9, before its last point !"},
+  };
+  for (const auto& [text, said] : refused) {
+    SCOPED_TRACE(text);
+    fresh(15, 100);
+    boxes.clear();
+    EXPECT_FALSE(load("bad.txt", 15, text));
+    EXPECT_NE(all_boxes().find(said), std::string::npos) << all_boxes();
+    EXPECT_NE(all_boxes().find("bad.txt"), std::string::npos) << all_boxes();
+  }
 }
 
 TEST_F(CurvaneFilesCpiRigaku, RigakuTextLimits) {

@@ -65,9 +65,9 @@ TEST_F(CurvaneFilesReaders, Format2CountsFromItsRangeLine) {
   boxes.clear();
   fresh(15, 3000);
   EXPECT_FALSE(load("f2.dat", 2, "10 0.05 10.02\n1 2\n"));
-  EXPECT_EQ(boxes[0].text, "! Problem with THmin, step & THmax !");
+  EXPECT_EQ(boxes[0].text, "! Problem with THmin, step & THmax ! (line 1)");
   EXPECT_FALSE(load("f2.dat", 2, "10 0.05 9.0\n1 2\n"));
-  EXPECT_EQ(boxes[1].text, "! THmin <= THmax !");
+  EXPECT_EQ(boxes[1].text, "! THmin <= THmax ! (line 1)");
   EXPECT_EQ(boxes[1].caption, "Curvane message:f2.dat") << "the short caption";
 }
 
@@ -302,6 +302,44 @@ TEST_F(CurvaneFilesReaders, IsisBanksTitleOnlyThemselves) {
   EXPECT_EQ(sigY(2, 3), 200.0f);
   EXPECT_EQ(sigY(2, 1), 3.0f) << "the first pattern keeps its sigmas";
   EXPECT_TRUE(data_tof);
+}
+
+// Format 14: a line of a bank that is not X, Y and sigma is refused at its
+// line, at the start of a bank, in its middle and as the file's last line;
+// the patterns loaded before stay.
+TEST_F(CurvaneFilesReaders, IsisLinesThatDoNotReadAreRefusedAtTheirLine) {
+  const std::vector<std::string> isis = {
+      "ISIS normalised", "BANK 1 6 6 CONST", "1000.0 0.1200 0.00600", "1010.0 0.1300 0.00650",
+      "1020.0 0.1491 0.00746", "1030.0 0.1500 0.00750", "1040.0 0.1400 0.00700", "1050.0 0.1300 0.00650",
+      "BANK 2 5 5 CONST", "2000.0 0.2200 0.01100", "2020.0 0.2300 0.01150", "2040.0 0.2400 0.01200",
+      "2060.0 0.2500 0.01250", "2080.0 0.2600 0.01300"};
+  fresh(15, 100);
+  ASSERT_TRUE(load("isis.dat", 14, lines_of(isis))) << all_boxes();
+  ASSERT_EQ(Npat, 2);
+  EXPECT_EQ(nombre_de_points(1), 6);
+  EXPECT_EQ(nombre_de_points(2), 5);
+  struct Case {
+    int line;  // from 1
+    std::string text;
+  } cases[] = {
+      {3, "1000.0 0.1200 abc"},   {5, "1O20.0 0.1491 0.00746"}, {10, "NaN 0.2200 0.01100"},
+      {12, "2040.0 ? 0.01200"},   {12, "abc"},                  {14, "2080.0 inf 0.01300"},
+      {14, "2080.0 0.2600"},      {6, "end of bank 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " at line " + std::to_string(c.line));
+    fresh(15, 100);
+    ASSERT_TRUE(load("good1.dat", 1, "10 4\n11 9\n"));
+    const std::string before = loaded_state();
+    boxes.clear();
+    auto v = isis;
+    v[static_cast<std::size_t>(c.line - 1)] = c.text;
+    EXPECT_FALSE(load("isis_bad.dat", 14, lines_of(v)));
+    const std::string said = all_boxes();
+    EXPECT_NE(said.find("isis_bad.dat"), std::string::npos) << said;
+    EXPECT_NE(said.find("(line " + std::to_string(c.line) + ")"), std::string::npos) << said;
+    EXPECT_EQ(loaded_state(), before);
+  }
 }
 
 TEST_F(CurvaneFilesReaders, ExtensionsAreTakenFromTheFileNameOnly) {

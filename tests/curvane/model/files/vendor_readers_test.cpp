@@ -291,6 +291,50 @@ TEST_F(CurvaneVendorReaders, UxdRanges) {
   EXPECT_EQ(legend_main.text, "quartz");
 }
 
+// A scan with fewer counts than its _STEPCOUNT declares is refused, saying
+// where the file ends, by the reader of one scan and of every scan; a data
+// line that does not read is refused at its line.
+TEST_F(CurvaneVendorReaders, UxdScansCutShortOrUnreadable) {
+  const std::string scan2 = "; range 2\n_START=20\n_STEPSIZE=0.5\n_STEPCOUNT=4\n_COUNTS\n";
+  struct Case {
+    std::string what;
+    int format;
+    std::string text, said;
+  } cases[] = {
+      {"one scan, cut", 9, uxd("_STEPCOUNT=6\n", "_COUNTS", "1 2 3\n4\n"),
+       "! The file ends at line 8, before its last point !"},
+      {"one scan, cut after a blank line", 9, uxd("_STEPCOUNT=6\n", "_COUNTS", "1 2 3\n4\n\n"),
+       "! The file ends at line 9, before its last point !"},
+      {"the first of two scans, cut", 9, uxd("_STEPCOUNT=6\n", "_COUNTS", "1 2 3\n" + scan2 + "1 2 3 4\n"),
+       "! The file ends at line 7, before its last point !"},
+      {"every scan, the second cut", 56, uxd("_STEPCOUNT=3\n", "_COUNTS", "1 2 3\n" + scan2 + "5 6\n"),
+       "! The file ends at line 13, before its last point !"},
+      {"every scan, the first cut", 56, uxd("_STEPCOUNT=4\n", "_COUNTS", "1 2 3\n" + scan2 + "5 6 7 8\n"),
+       "! The file ends at line 7, before its last point !"},
+      {"a word at the start", 9, uxd("_STEPCOUNT=3\n", "_COUNTS", "x 2\n3\n"), "(line 6)"},
+      {"a word in the middle", 9, uxd("", "_COUNTS", "1 2\n3 x\n4\n"), "(line 6)"},
+      {"a word on the last line", 56, uxd("", "_COUNTS", "1 2\n" + scan2 + "5 6\n7 1O\n"), "(line 12)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh(15, 100);
+    ASSERT_TRUE(load("good.dat", 1, "10 4\n11 9\n"));
+    const std::string before = loaded_state();
+    boxes.clear();
+    EXPECT_FALSE(load("cut.uxd", c.format, c.text));
+    const std::string said = all_boxes();
+    EXPECT_NE(said.find("cut.uxd"), std::string::npos) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(loaded_state(), before);
+  }
+  // Whole scans of their declared counts read.
+  fresh(15, 100);
+  ASSERT_TRUE(load("whole.uxd", 56, uxd("_STEPCOUNT=3\n", "_COUNTS", "1 2 3\n" + scan2 + "5 6\n7 8\n")))
+      << all_boxes();
+  EXPECT_EQ(Npat, 2);
+  EXPECT_EQ(nombre_de_points(2), 4);
+}
+
 TEST_F(CurvaneVendorReaders, Dql) {
   ASSERT_TRUE(load("d.dql", 9, "[Measurement]\nAlpha1=1.5406\n[Data]\nAngle,Counts,x\n10.00,1234,0\n10.02,1300,0\n"));
   EXPECT_FLOAT_EQ(X(1, 1), 10.0f);

@@ -245,6 +245,28 @@ TEST(SimudifCalculation, SupercellAtomsStayInTheirBoxes) {
   EXPECT_NEAR(s.params.scale, 1.0f / (27.0f * 27.0f * 5.64f * 5.64f * 5.64f), 1e-10f);
 }
 
+// Sites on the special positions of P 63/m m c (2a, 2d, 4f, 6h, 12k) as
+// the suite's keyword-file writer rounds them (1/3 as 0.33333, 2x written
+// 1e-4 off twice x): the cell holds each site's multiplicity of atoms, once
+// each (a site within rounding of a special position took 24 images).
+TEST(SimudifCalculation, SitesWithinRoundingOfSpecialPositionsTakeTheirMultiplicity) {
+  Simudif_State& s = simudif_test::read_state(
+      "bafe.qzf",
+      "Title  BaFe12O19 fragment\nCell 5.8920 5.8920 23.1830 90 90 120\nSpgr P 63/m m c\n"
+      "Atom     Ba1  Ba    0.33333       0.66667       0.75000       0.500(20)     0.08333\n"
+      "Atom     Fe1  Fe    0.00000       0.00000       0.00000       0.500(20)     0.08333\n"
+      "Atom     Fe2  Fe    0.33333       0.66667       0.02752(4)    0.500(20)     0.16667\n"
+      "Atom      O1  O     0.1699(3)     0.3397(5)     0.25000       0.500(20)     0.25000\n"
+      "Atom      O2  O     0.15413(20)   0.3083(4)     0.05231(10)   0.500(20)     0.50000\n");
+  const int multiplicity[] = {2, 2, 4, 6, 12};
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(s.atoms.atoms(i).site_multiplicity, multiplicity[i - 1]) << i;
+  const std::vector<simudif::Cell_Atom> cell = simudif::expand_cell_atoms(s.atoms, s.spg);
+  EXPECT_EQ(cell.size(), 26u);
+  float atoms = 0.0f;
+  for (const auto& c : cell) atoms += c.occupancy;
+  EXPECT_NEAR(atoms, 26.0f, 1e-3f);
+}
+
 TEST(SimudifCalculation, SupercellLabelsOverflowPastNinetyNine) {
   const std::vector<simudif::Cell_Atom> cell{{"Sr", {0.5f, 0.5f, 0.5f}, 0.4f, 1.0f}};
   const float half[3] = {0.0f, 0.0f, 0.0f};
