@@ -290,7 +290,7 @@ struct Symbol_Group {
   int multiplicity = 0;
   int reduced = 0;
   int centre_code = 0;
-  std::vector<std::string> operators;  // of the reduced set
+  std::vector<std::string> operators;  // one per rotation, in the order the refinement reads their signs
 };
 Symbol_Group group_from_symbol(std::string_view symbol);
 

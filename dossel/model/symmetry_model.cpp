@@ -129,6 +129,24 @@ bool operators_edited(const Symmetry_Edit& e, const Symmetry_Edit& shown, int jb
          (e.depmat != shown.depmat || rows_differ(e.displacement, shown.displacement, e.nsym * e.depmat));
 }
 
+// The operators of a group given by its symbol, by their place in spg, in
+// the order the refinement reads their time reversal: of the whole group
+// the first operator of each rotation (its copies by a centring vector left
+// out) and, in a group centric at the origin, proper rotations only (the
+// inversion's sign is a value of its own, after them).
+std::vector<int> refinement_order(const cs::Spg_Type& spg) {
+  std::vector<int> order;
+  std::vector<cs::Mat3i> kept;
+  for (int j = 0; j < std::min(spg.multiplicity, cs::max_operators); ++j) {
+    const cs::Mat3i& r = spg.operators[static_cast<std::size_t>(j)].rotation;
+    if (spg.centre_code == 2 && klvr_math_3d::determ_a_i(r) < 0) continue;
+    if (std::find(kept.begin(), kept.end(), r) != kept.end()) continue;
+    kept.push_back(r);
+    order.push_back(j);
+  }
+  return order;
+}
+
 }  // namespace
 
 bool magnetic_kind(int jbt) {
@@ -159,9 +177,9 @@ Symbol_Group group_from_symbol(std::string_view symbol) {
   g.centre_code = spg.centre_code;
   g.centric = spg.centre_code == 2;
   g.multiplicity = spg.multiplicity;
-  g.reduced = spg.reduced_count;
-  for (int k = 0; k < spg.reduced_count; ++k)
-    g.operators.push_back(trim(spg.operator_symbols[static_cast<std::size_t>(k)].view()));
+  for (int j : refinement_order(spg))
+    g.operators.push_back(trim(spg.operator_symbols[static_cast<std::size_t>(j)].view()));
+  g.reduced = static_cast<int>(g.operators.size());
   return g;
 }
 
@@ -234,7 +252,8 @@ void user_operators_from_symbol(Symmetry_Edit& e, std::string_view symbol, int j
     cs::init_err_symm();
     return;
   }
-  const int n = std::min(spg.reduced_count, phase_limits::operators);
+  const std::vector<int> order = refinement_order(spg);
+  const int n = std::min(static_cast<int>(order.size()), phase_limits::operators);
   // The centre with time reversal moves a moment m at r to -m at -r: it
   // becomes operators of its own.
   const bool expand = spg.centre_code == 2 && e.inversion_time_reversal && 2 * n <= phase_limits::operators;
@@ -259,7 +278,8 @@ void user_operators_from_symbol(Symmetry_Edit& e, std::string_view symbol, int j
   std::vector<std::pair<std::string, float>> mags;
   for (int pass = 0; pass < (expand ? 2 : 1); ++pass)
     for (int k = 0; k < n; ++k) {
-      const auto& op = spg.operators[static_cast<std::size_t>(k)];
+      const auto j = static_cast<std::size_t>(order[static_cast<std::size_t>(k)]);
+      const auto& op = spg.operators[j];
       cs::Mat3i r = op.rotation;
       cs::Vec3f t = op.translation;
       int sign = nth(e.time_reversal, k) ? -1 : 1;
@@ -270,7 +290,7 @@ void user_operators_from_symbol(Symmetry_Edit& e, std::string_view symbol, int j
         }
         sign = -sign;
       }
-      ops.push_back(pass == 0 ? trim(spg.operator_symbols[static_cast<std::size_t>(k)].view()) : text(r, t));
+      ops.push_back(pass == 0 ? trim(spg.operator_symbols[j].view()) : text(r, t));
       mags.emplace_back(moment(r, sign), 0.0f);
     }
   e.operators = std::move(ops);

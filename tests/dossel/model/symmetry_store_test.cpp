@@ -3,10 +3,12 @@
 // stores nothing, an unreadable symbol named, and user operators taken
 // from a symbol keep its time reversal in the signs of their magnetic
 // matrices.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "dossel/model/job_dialogs.h"
+#include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/phase_state.h"
 #include "tests/dossel/model/model_fixture.h"
@@ -195,6 +197,75 @@ TEST_F(SymmetryStore, UserOperatorsFromSymbolKeepItsTimeReversal) {
     EXPECT_EQ(phase_control.cen(1), c.cen);
     EXPECT_EQ(phase_control.magmat(1), 1);
     EXPECT_EQ(stored_lines(1), c.lines);
+  }
+}
+
+
+// The signed number of an operator's rotation among the reference
+// rotations of its family (the hexagonal ones numbered 25 to 36).
+int rotation_code(const std::string& op, bool hexagonal) {
+  namespace cs = klvr_crystallographic_symmetry;
+  cs::Mat3i r;
+  cs::Vec3f t;
+  cs::init_err_symm();
+  cs::read_xsym("SYMM " + op, 6, r, rt::View1<float>(t));
+  EXPECT_FALSE(cs::symm_error) << op;
+  int s = 0;
+  cs::searchop(r, hexagonal ? 25 : 1, hexagonal ? 36 : 24, s);
+  cs::init_err_symm();
+  return s;
+}
+
+TEST_F(SymmetryStore, TimeReversalTickedIsTheOneRefined) {
+  // The time reversal ticked in the grid of a group given by its symbol,
+  // saved and read by the refinement: each operator the refinement lists
+  // carries the time reversal of the magnetic group the grid shows (an
+  // operator shown as the product of a listed one with the inversion
+  // carries both signs).
+  struct Case {
+    const char* symbol;
+    std::vector<int> primed;  // operators ticked, from 1
+    bool inversion;
+  };
+  const std::vector<Case> cases = {
+      {"P 4/m m m", {5}, true},       {"P 4/m m m", {2, 5, 6}, false}, {"P 4/m m m", {3, 4, 7, 8}, true},
+      {"F m -3 m", {2, 13, 20}, true}, {"C 1 2/m 1", {2}, true},       {"P 6/m m m", {4, 7, 10}, true},
+      {"I 4/m", {2, 3}, true},         {"P 4 m m", {2, 5, 8}, false},  {"P -3 m 1", {2, 4}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    const Symbol_Group g = group_from_symbol(c.symbol);
+    ASSERT_EQ(g.message, "");
+    std::string signs;
+    for (int k = 0; k < g.reduced + (g.centric ? 1 : 0); ++k) signs += "  1";
+    open_text(with_time_reversal(c.symbol, signs));
+    Symmetry_Edit e = open_phase_symmetry(1, 10);
+    ASSERT_EQ(e.nsym, g.reduced);
+    ASSERT_EQ(static_cast<int>(e.time_reversal.size()), g.reduced);
+    for (int k : c.primed) e.time_reversal[static_cast<std::size_t>(k - 1)] = true;
+    e.inversion_time_reversal = c.inversion;
+    ASSERT_EQ(store_phase_symmetry(1, 10, e), "");
+    save_and_reload();
+    ASSERT_EQ(phase_control.nsym(1), g.reduced);
+    const int inversion = c.inversion ? -1 : 1;
+    for (int j = 1; j <= phase_control.nsym(1); ++j) {
+      const int code = phase_state.rot_code(1)[static_cast<std::size_t>(j - 1)];
+      int theta = 0;
+      for (int k = 1; k <= g.reduced; ++k) {
+        const int shown = rotation_code(g.operators[static_cast<std::size_t>(k - 1)], g.laue >= 8 && g.laue <= 12);
+        if (std::abs(shown) != std::abs(code)) continue;
+        const int ticked = e.time_reversal[static_cast<std::size_t>(k - 1)] ? -1 : 1;
+        theta = shown == code ? ticked : ticked * inversion;
+      }
+      ASSERT_NE(theta, 0) << "operator " << j << " is not shown";
+      // A moment turns with the rotation times its determinant.
+      EXPECT_EQ(phase_state.mag_code(1)[static_cast<std::size_t>(j - 1)][0], theta * (code < 0 ? -1 : 1) * code)
+          << "operator " << j;
+    }
+    // Reopened, the grid shows what was ticked.
+    const Symmetry_Edit again = open_phase_symmetry(1, 10);
+    EXPECT_EQ(again.time_reversal, e.time_reversal);
+    EXPECT_EQ(again.inversion_time_reversal, c.inversion && g.centric);
   }
 }
 
