@@ -337,6 +337,12 @@ T nth(const std::vector<T>& v, int i) {
 // store names the cell after it (": page ..., row r, column ...").
 inline constexpr std::string_view operators_undefined = "Symmetry Operators undefined";
 inline constexpr std::string_view too_many_operators = "At most 48 symmetry operators can be given";
+// The counts of the symmetry pages, as their fields are labelled.
+inline constexpr std::string_view magnetic_matrices_field =
+    "Number of Magnetic Rotation Matrices for each symmetry operator";
+inline constexpr std::string_view displacement_matrices_field =
+    "Number of Atomic Displacement rotation matrices for each symmetry operator";
+inline constexpr std::string_view irreps_field = "Number of Irreducible Representations";
 // Empty when stored; the message of a refusal (the symbol and counts of the
 // phase are then those of before).
 std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e);
@@ -384,7 +390,10 @@ inline constexpr int output_pattern_columns = 7;
 int output_phases();
 bool output_any_atoms();
 Output_Options open_output_options();
-void store_output_options(const Output_Options& o);
+// Stores o, or refuses a count the reader does not take (the cell named,
+// with the limit) and stores nothing.
+std::string output_count_refusal(const Output_Options& o);
+std::string store_output_options(const Output_Options& o);
 // The title after check box 1299 is set or cleared.
 std::string title_for_layout(std::string_view title, bool single_layout);
 

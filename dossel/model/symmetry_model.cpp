@@ -6,6 +6,7 @@
 
 #include "dossel/model/job_dialogs.h"
 #include "dossel/model/job_tables.h"
+#include "dossel/model/model_file.h"
 #include "library/math/math_3d.h"
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
@@ -145,6 +146,53 @@ std::vector<int> refinement_order(const cs::Spg_Type& spg) {
     order.push_back(j);
   }
   return order;
+}
+
+// A count of the dialog beyond what the reader takes: the field and its
+// limit. The reader counts the irreducible representations of a phase of
+// basis functions together with the magnetic counts of the phases before
+// it.
+std::string symmetry_count_refusal(int p, int jbt, int isy, const Symmetry_Edit& e) {
+  const auto beyond = [](std::string_view field, int limit) {
+    return std::string(field) + ": at most " + std::to_string(limit);
+  };
+  const bool basis = std::abs(isy) == 2 && std::abs(jbt) == 1;
+  int count = 0;
+  if (std::abs(isy) == 1 || (isy == 2 && !basis)) {
+    if (magnetic_kind(jbt) && e.magmat > phase_limits::matrices)
+      return beyond(magnetic_matrices_field, phase_limits::matrices);
+    if (std::abs(jbt) == 15 && e.depmat > phase_limits::matrices)
+      return beyond(displacement_matrices_field, phase_limits::matrices);
+    count = magnetic_kind(jbt) ? std::abs(e.magmat) : 0;
+  } else if (basis) {
+    // Real functions are stored as the count of magnetic matrices, which
+    // the reader takes up to its limit; complex ones as its negative.
+    count = std::abs(e.ireps);
+    if (!e.complex_basis && count > phase_limits::matrices)
+      return beyond(irreps_field, phase_limits::matrices) + " (" + std::to_string(limits::nireps) +
+             " with complex basis functions)";
+  } else {
+    return {};
+  }
+  int before = 0;
+  for (int q = 1; q <= std::max(model_phases(), p); ++q) {
+    const bool own = q == p;
+    const int m = own ? count : std::abs(phase_control.magmat(q));
+    const bool of_basis = own ? basis && isy == -2
+                              : phase_control.isy(q) == -2 && magnetic_kind(phase_control.jbt(q));
+    if (of_basis && before + m > limits::nireps) {
+      if (own) {
+        std::string why = beyond(irreps_field, std::max(limits::nireps - before, 0));
+        if (before > 0)
+          why += " (" + std::to_string(limits::nireps) + " with the magnetic counts of the phases before it)";
+        return why;
+      }
+      return std::string(irreps_field) + " of phase " + std::to_string(q) + ": more than " +
+             std::to_string(limits::nireps) + " with the counts of this phase";
+    }
+    before += m;
+  }
+  return {};
 }
 
 }  // namespace
@@ -314,6 +362,8 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& edit) {
   // A form the phase's kind does not take would make a file the reader
   // refuses.
   if (std::string why = symmetry_form_refusal(jbt, isy); !why.empty()) return why;
+  // Counts the reader stops at.
+  if (std::string why = symmetry_count_refusal(p, jbt, isy, e); !why.empty()) return why;
   Symbol_Group group;
   if (isy == 0) {
     // A symbol the library cannot read is refused: the phase keeps its

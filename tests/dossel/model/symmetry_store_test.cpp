@@ -146,6 +146,84 @@ TEST_F(SymmetryStore, RefusedOkStoresNothing) {
   EXPECT_EQ(phase_state.mag_phase(1)[1][0], 0.5f);
 }
 
+TEST_F(SymmetryStore, CountsBeyondTheReadersLimitsAreRefused) {
+  // A count beyond what the reader takes is refused naming its field and
+  // the limit, and nothing is stored; the largest count it takes is saved
+  // and read back.
+  const int jbt15 = 15;
+  auto matrices = [](int n) {
+    std::vector<std::pair<std::string, float>> m;
+    for (int k = 0; k < n; ++k) m.emplace_back(k % 2 == 0 ? "u,v,w" : "-u,-v,-w", 0.0f);
+    return m;
+  };
+  struct Case {
+    const char* what;
+    int magmat, depmat;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"nine magnetic matrices", 9, 1,
+       "Number of Magnetic Rotation Matrices for each symmetry operator: at most 8"},
+      {"nine displacement matrices", 1, 9,
+       "Number of Atomic Displacement rotation matrices for each symmetry operator: at most 8"},
+      {"eight of each", 8, 8, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Symmetry_Edit e = two_operators(matrices(2 * c.depmat), matrices(2 * c.magmat));
+    e.magmat = c.magmat;
+    e.depmat = c.depmat;
+    const auto before = stored_lines(1);
+    EXPECT_EQ(store_phase_symmetry(1, jbt15, e), c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(stored_lines(1), before);
+      EXPECT_EQ(phase_control.magmat(1), 1);
+      continue;
+    }
+    save_and_reload();
+    EXPECT_EQ(phase_control.magmat(1), 8);
+    EXPECT_EQ(phase_state.depmat(1), 8);
+  }
+}
+
+TEST_F(SymmetryStore, IrreducibleRepresentationsBeyondTheReadersLimitAreRefused) {
+  // Real basis functions are read up to 8 representations, complex ones up
+  // to 9 (the count of all the phases' representations).
+  struct Case {
+    int ireps;
+    bool complex;
+    std::string message;
+  };
+  const std::string field = "Number of Irreducible Representations: at most ";
+  const std::vector<Case> cases = {
+      {9, false, field + "8 (9 with complex basis functions)"},
+      {10, true, field + "9"},
+      {8, false, ""},
+      {9, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ireps);
+    open_copy("magnetic_jbt1_cw.pcr");
+    Symmetry_Edit e = open_phase_symmetry(1, 1);
+    e.source.pick(3);
+    e.nsym = 1;
+    e.operators = {"x,y,z"};
+    e.n_bas = 1;
+    e.ci_types = {0};
+    e.ireps = c.ireps;
+    e.complex_basis = c.complex;
+    e.basis.assign(static_cast<std::size_t>(2 * c.ireps), "1 0 0");
+    EXPECT_EQ(store_phase_symmetry(1, 1, e), c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(phase_control.isy(1), 0);
+      continue;
+    }
+    save_and_reload();
+    EXPECT_EQ(phase_control.isy(1), -2);
+    EXPECT_EQ(phase_control.magmat(1), c.complex ? -c.ireps : c.ireps);
+  }
+}
+
 TEST_F(SymmetryStore, UnreadableSymbolIsNamed) {
   const Symbol_Group g = group_from_symbol("Q 9 z");
   EXPECT_EQ(g.message, "Spacegroup: the symbol Q 9 z cannot be read");

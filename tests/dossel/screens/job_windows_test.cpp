@@ -921,6 +921,71 @@ TEST_F(JobWindows, TimeReversalOfTheSymbolShownAndKeptAsUserOperators) {
                                                          "MSYM -u,-v,-w,   0.0"}));
 }
 
+// The time-reversal grid of a symbol lists the operators the refinement
+// gives the signs to: in P 4/m m m operator 5 is the two-fold x,-y,-z,
+// and what is ticked is what the refinement reads.
+TEST_F(JobWindows, TimeReversalGridInTheRefinementsOrder) {
+  std::string text = klvr_test::read_file(
+      klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr"));
+  const std::string old = "P 4/m m m                <--Space group symbol\n";
+  ASSERT_NE(text.find(old), std::string::npos);
+  text.replace(text.find(old), old.size(),
+               "P 4/m m m            Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n"
+               "  1  1  1  1  1  1  1  1  1\n");
+  fs::create_directories(home_ / "source");
+  klvr_test::write_file(home_ / "source" / "tr.pcr", text);
+  open(home_ / "source" / "tr.pcr");
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    Modal page = m.page(145);
+    EXPECT_EQ(page.cell_text(1237, 1, 3), "5");
+    EXPECT_EQ(page.cell_text(1237, 2, 3), "x,-y,-z");
+    page.tick_cell(1237, 3, 3, true);
+    page.set_check(1248, true);
+    m.press_button(gui::dialog_ok);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  save_and_open();
+  // The two-fold x,-y,-z primed: its moment matrix is the rotation's
+  // negative.
+  const int code = phase_state.rot_code(1)[4];
+  EXPECT_EQ(phase_state.mag_code(1)[4][0], -code);
+  EXPECT_EQ(phase_state.time_rev(1)[4], -1);
+  EXPECT_EQ(phase_state.time_rev(1)[8], -1);
+  for (int k : {0, 1, 2, 3, 5, 6, 7}) EXPECT_EQ(phase_state.time_rev(1)[static_cast<std::size_t>(k)], 1) << k;
+}
+
+// A count of magnetic matrices beyond the reader's 8 is refused naming its
+// field and the limit; nothing is stored.
+TEST_F(JobWindows, MagneticMatricesBeyondTheReadersLimitRefused) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt15_operators.pcr"));
+  const std::vector<std::string> before = symmetry_lines(1);
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) { m.choose_option(1236, 1); });
+  act([](Modal& m) { m.choose_option(1236, 2); });
+  act([](Modal& m) {
+    Modal ops = m.page(145);
+    ops.set_cell(1237, 2, 1, "x,y,z");
+    ops.set_cell(1237, 5, 1, "-x,-y,-z");
+    m.choose_tab(1216, 149);
+  });
+  act([](Modal& m) { m.page(149).set_spin(1240, 9); });
+  act([](Modal& m) {
+    Modal page = m.page(149);
+    for (int r = 1; r <= 18; ++r) page.set_cell(1241, 2, r, "u,v,w");
+    m.press_button(gui::dialog_ok);
+  });
+  std::string message;
+  box(&message);
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1005);
+  EXPECT_EQ(message, "Number of Magnetic Rotation Matrices for each symmetry operator: at most 8");
+  EXPECT_EQ(symmetry_lines(1), before);
+  EXPECT_EQ(phase_control.magmat(1), 1);
+}
+
 // The number of operators of a symbol is its general multiplicity, beyond
 // 48 too.
 TEST_F(JobWindows, GeneralMultiplicityOfTheSymbol) {
