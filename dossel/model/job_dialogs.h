@@ -56,7 +56,12 @@ struct General_Information {
   std::string message;             // information shown when the dialog opens
 };
 General_Information open_general_information();
-void store_general_information(const General_Information& g);
+// What OK cannot store as a file the reader takes for the kind chosen
+// (a search over more than one pattern or without the search settings the
+// reader needs, a job on integrated intensities over a powder pattern);
+// store refuses it, and stores nothing then.
+std::string general_information_refusal(const General_Information& g);
+std::string store_general_information(const General_Information& g);
 
 struct Annealing_Options {
   Choice algorithm, initial_configuration;

@@ -2,6 +2,7 @@
 // the panel buttons, as the user would, and the model after their OK.
 #include "dossel/screens/job_screens.h"
 #include "platform/gui/documents.h"
+#include "platform/runtime/system.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
@@ -205,6 +206,69 @@ TEST_F(JobWindows, AnnealingOptionsFromTheGeneralInformation) {
   EXPECT_EQ(tail_state.nalgor, 1);
   EXPECT_EQ(tail_state.var_real_imag, 12);
   EXPECT_EQ(tail_state.real_imag_coefficients[11], 0);
+}
+
+// The kind of job switched both ways: the saved file is one the reader
+// takes for the kind chosen, reopened as chosen. A kind the reader would
+// take the model's patterns or settings otherwise for is refused naming
+// what stands in the way, and nothing is stored.
+TEST_F(JobWindows, JobKindSwitchedSavesAFileTheReaderTakes) {
+  const std::string integrated = "Refinement on Single Crystal Data / Integrated Intensity Data";
+  const std::string search = "Simulated Annealing Optimization (Integrated Intensities)";
+  const std::string powder_pattern =
+      " is a powder diffraction profile; a job of this kind reads patterns of integrated intensities";
+  struct Case {
+    const char* file;
+    int radio;  // 1 powder, 2 integrated, 3 annealing
+    int cry;    // stored, or the kind kept after a refusal
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"examples/nacl/nacl.pcr", 2, 0, integrated + ": pattern 1" + powder_pattern},
+      {"examples/nacl/nacl.pcr", 3, 0, search + ": pattern 1" + powder_pattern},
+      {"examples/joint/joint.pcr", 2, 0, integrated + ": pattern 1" + powder_pattern},
+      {"examples/joint/joint.pcr", 3, 0, search + ": the job has 2 patterns, a search works on one"},
+      {"examples/flipping/feal.pcr", 1, 0, ""},
+      {"examples/flipping/feal.pcr", 3, 1, "S.A. Options: the Starting Temperature must be above 0"},
+      {"tests/refinement/control_file/corpus/pattern_loop_cry3.pcr", 1, 0, ""},
+      {"tests/refinement/control_file/corpus/pattern_loop_cry3.pcr", 2, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " kind " + std::to_string(c.radio));
+    fs::remove_all(home_ / "job");
+    open(klvr_test::source_path(c.file));
+    choose(home_ / "job" / "plain.pcr");
+    command(cmd_save_as);
+    const std::vector<std::string> before = saved_lines(home_ / "job" / "plain.pcr");
+    act([&c](Modal& m) {
+      m.choose_radio(1000 + c.radio);
+      m.press_button(gui::dialog_ok);
+    });
+    std::string said;
+    if (!c.refusal.empty()) {
+      box(&said);
+      act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+    }
+    dispatch_panel(1002);
+    EXPECT_EQ(said, c.refusal);
+    EXPECT_EQ(run_control.cry, c.cry);
+    save_and_open();
+    EXPECT_EQ(run_control.cry, c.cry);
+    act([&c](Modal& m) {
+      EXPECT_EQ(m.radio(1001), c.cry == 0 ? 1 : (c.cry == 1 ? 2 : 3));
+      m.press_button(gui::dialog_cancel);
+    });
+    dispatch_panel(1002);
+    if (!c.refusal.empty()) EXPECT_EQ(saved_lines(home_ / "job" / "edited.pcr"), before) << "nothing stored";
+#ifdef TESSARUN_PROGRAM
+    // The refinement program reads the file as saved (the search corpus's
+    // data file is empty: its run stops at the data, past the control file).
+    if (fs::path(c.file).filename() == "feal.pcr") {
+      EXPECT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"edited"}, true, (home_ / "job").string(), true), 0)
+          << klvr_test::read_file(home_ / "job" / "edited.out");
+    }
+#endif
+  }
 }
 
 TEST_F(JobWindows, PatternsAddWalkExcludeAndDelete) {
