@@ -259,7 +259,9 @@ TEST_F(JobWindows, JobKindSwitchedSavesAFileTheReaderTakes) {
       m.press_button(gui::dialog_cancel);
     });
     dispatch_panel(1002);
-    if (!c.refusal.empty()) EXPECT_EQ(saved_lines(home_ / "job" / "edited.pcr"), before) << "nothing stored";
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(saved_lines(home_ / "job" / "edited.pcr"), before) << "nothing stored";
+    }
 #ifdef TESSARUN_PROGRAM
     // The refinement program reads the file as saved (the search corpus's
     // data file is empty: its run stops at the data, past the control file).
