@@ -2,6 +2,7 @@
 // the panel buttons, as the user would, and the model after their OK.
 #include "dossel/screens/job_screens.h"
 #include "platform/gui/documents.h"
+#include "platform/runtime/ftext.h"
 #include "platform/runtime/system.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/state/phase_state.h"
@@ -32,6 +33,35 @@ class JobWindows : public Dossel {
     choose(home_ / "job" / "edited.pcr");
     command(cmd_open);
     ASSERT_TRUE(session.has_model);
+  }
+  // The corpus's magnetic phase in the group of symbol, its time reversal
+  // given below the symbol, opened from a copy named code.
+  void open_with_time_reversal(const std::string& symbol, const std::string& signs, const std::string& code) {
+    std::string text = klvr_test::read_file(
+        klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr"));
+    const std::string old = "P 4/m m m                <--Space group symbol\n";
+    ASSERT_NE(text.find(old), std::string::npos);
+    text.replace(text.find(old), old.size(),
+                 rt::ftext(21, symbol) + "Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n" +
+                     signs + "\n");
+    fs::create_directories(home_ / "source");
+    klvr_test::write_file(home_ / "source" / (code + ".pcr"), text);
+    open(home_ / "source" / (code + ".pcr"));
+  }
+  // The symmetry dialog of the kind-15 corpus phase opened, its source
+  // picked again as "User defined", its two operators typed as x,y,z and
+  // -x,-y,-z, then the matrices page shown.
+  static void two_typed_operators() {
+    act([](Modal& m) { m.press_button(1232); });
+    act([](Modal& m) { m.choose_option(1236, 1); });
+    act([](Modal& m) { m.choose_option(1236, 2); });
+    act([](Modal& m) {
+      Modal ops = m.page(145);
+      EXPECT_EQ(ops.spin_value(1234), 2);
+      ops.set_cell(1237, 2, 1, "x,y,z");
+      ops.set_cell(1237, 5, 1, "-x,-y,-z");
+      m.choose_tab(1216, 149);
+    });
   }
   // The symmetry dialog of phase 1 looked at, then both dialogs cancelled.
   static void look_at_symmetry(std::function<void(Modal&)> look) {
@@ -749,16 +779,7 @@ TEST_F(JobWindows, UserOperatorsWithMagneticMatricesOnTheScreen) {
 TEST_F(JobWindows, DisplacementMatricesOfAKind15Phase) {
   open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt15_operators.pcr"));
   ASSERT_EQ(std::abs(phase_control.jbt(1)), 15);
-  act([](Modal& m) { m.press_button(1232); });
-  act([](Modal& m) { m.choose_option(1236, 1); });
-  act([](Modal& m) { m.choose_option(1236, 2); });
-  act([](Modal& m) {
-    Modal ops = m.page(145);
-    EXPECT_EQ(ops.spin_value(1234), 2);
-    ops.set_cell(1237, 2, 1, "x,y,z");
-    ops.set_cell(1237, 5, 1, "-x,-y,-z");
-    m.choose_tab(1216, 149);
-  });
+  two_typed_operators();
   act([](Modal& m) {
     EXPECT_TRUE(m.page(149).enabled(1249));
     m.page(149).set_spin(1240, 2);
@@ -948,16 +969,7 @@ TEST_F(JobWindows, ModulatedPhaseTakesNoBasisFunctions) {
 // magnetic matrices (the centre with time reversal as an operator of its
 // own), so that the file gives the same moments.
 TEST_F(JobWindows, TimeReversalOfTheSymbolShownAndKeptAsUserOperators) {
-  std::string text = klvr_test::read_file(
-      klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr"));
-  const std::string old = "P 4/m m m                <--Space group symbol\n";
-  ASSERT_NE(text.find(old), std::string::npos);
-  text.replace(text.find(old), old.size(),
-               "P -1                 Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n"
-               "  1 -1\n");
-  fs::create_directories(home_ / "source");
-  klvr_test::write_file(home_ / "source" / "afm.pcr", text);
-  open(home_ / "source" / "afm.pcr");
+  open_with_time_reversal("P -1", "  1 -1", "afm");
   ASSERT_EQ(phase_state.time_rev(1)[1], -1);
   act([](Modal& m) { m.press_button(1232); });
   act([](Modal& m) {
@@ -991,16 +1003,7 @@ TEST_F(JobWindows, TimeReversalOfTheSymbolShownAndKeptAsUserOperators) {
 // gives the signs to: in P 4/m m m operator 5 is the two-fold x,-y,-z,
 // and what is ticked is what the refinement reads.
 TEST_F(JobWindows, TimeReversalGridInTheRefinementsOrder) {
-  std::string text = klvr_test::read_file(
-      klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr"));
-  const std::string old = "P 4/m m m                <--Space group symbol\n";
-  ASSERT_NE(text.find(old), std::string::npos);
-  text.replace(text.find(old), old.size(),
-               "P 4/m m m            Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n"
-               "  1  1  1  1  1  1  1  1  1\n");
-  fs::create_directories(home_ / "source");
-  klvr_test::write_file(home_ / "source" / "tr.pcr", text);
-  open(home_ / "source" / "tr.pcr");
+  open_with_time_reversal("P 4/m m m", "  1  1  1  1  1  1  1  1  1", "tr");
   act([](Modal& m) { m.press_button(1232); });
   act([](Modal& m) {
     Modal page = m.page(145);
@@ -1027,15 +1030,7 @@ TEST_F(JobWindows, TimeReversalGridInTheRefinementsOrder) {
 TEST_F(JobWindows, MagneticMatricesBeyondTheReadersLimitRefused) {
   open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt15_operators.pcr"));
   const std::vector<std::string> before = symmetry_lines(1);
-  act([](Modal& m) { m.press_button(1232); });
-  act([](Modal& m) { m.choose_option(1236, 1); });
-  act([](Modal& m) { m.choose_option(1236, 2); });
-  act([](Modal& m) {
-    Modal ops = m.page(145);
-    ops.set_cell(1237, 2, 1, "x,y,z");
-    ops.set_cell(1237, 5, 1, "-x,-y,-z");
-    m.choose_tab(1216, 149);
-  });
+  two_typed_operators();
   act([](Modal& m) { m.page(149).set_spin(1240, 9); });
   act([](Modal& m) {
     Modal page = m.page(149);
