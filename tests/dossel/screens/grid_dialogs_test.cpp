@@ -553,6 +553,8 @@ TEST_F(GridDialogs, SizeStrainChoicesStoredOrRefusedNamingTheModel) {
       {"quartic form under the selected models", 1, 4, 4, quartic_refused},
       {"quartic form under the general strain", 2, 4, 4, "", 1, 14, 17},
       {"quartic form under the quadratic form", 4, 4, 1, "", -1, 14, 0},
+      {"twelve general strain parameters", 2, 3, 1, "", 1, 0, 0},
+      {"five additional strain parameters", 1, 3, 1, "", 0, 9, 0},
       {"axial vector under the general strain", 2, 2, 1,
        "Strain Model \"Axial Vector\" is not read with Model \"General Strain formulation\": choose Model " + selected},
       {"harmonic size under the general size", 3, 1, 4,
@@ -584,6 +586,10 @@ TEST_F(GridDialogs, SizeStrainChoicesStoredOrRefusedNamingTheModel) {
         m.page(269).set_cell(1402, 3, 1, "0.02");
       });
     }
+    if (c.strain == 3)
+      klvr_gui_test::on_next_modal([&c](Modal& m) {
+        for (int col = 1; col <= (c.formulation == 1 ? 9 : 23); col += 2) m.page(244).set_cell(1398, col, 1, "0.001");
+      });
     klvr_gui_test::on_next_modal([&c](Modal& m) { m.page(134).choose_option(1255, c.size); });
     if (c.size == 4) {
       klvr_gui_test::on_next_modal([](Modal& m) { m.page(280).choose_option(1393, 5); });
@@ -610,8 +616,12 @@ TEST_F(GridDialogs, SizeStrainChoicesStoredOrRefusedNamingTheModel) {
     EXPECT_EQ(tessaro::phase_control.str(1), c.str);
     EXPECT_EQ(tessaro::phase_pattern_state.strain_model(1), c.strain_model);
     EXPECT_EQ(tessaro::phase_pattern_state.size_model(1), c.size_model);
-    EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 18, 1), 0.01f) << "S_400";
-    EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 19, 1), 0.02f) << "S_220";
+    if (c.strain == 4) {
+      EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 18, 1), 0.01f) << "S_400";
+      EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 19, 1), 0.02f) << "S_220";
+    } else {
+      EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 21, 1), 0.001f) << "the first of the strain parameters";
+    }
   }
 }
 
