@@ -47,7 +47,8 @@ void drop_references_to_deleted_atoms(int phase, const std::vector<Atom_Row>& ro
   for (const Atom_Row& r : rows) kept_sources.insert(r.source);
   std::set<std::string> labels_now;
   for (int k = 1; k <= phase_control.nat(phase); ++k)
-    labels_now.insert(std::string(rt::trim(atom_texts.label[static_cast<std::size_t>(first_atom(phase) + k - 1)].view())));
+    labels_now.insert(
+        std::string(rt::trim(atom_texts.label[static_cast<std::size_t>(first_atom(phase) + k - 1)].view())));
   std::set<std::string> labels;
   std::set<int> numbers;
   std::vector<std::string> deleted;
@@ -56,8 +57,10 @@ void drop_references_to_deleted_atoms(int phase, const std::vector<Atom_Row>& ro
     const std::string& label = labels_before[static_cast<std::size_t>(k - 1)];
     deleted.push_back(label);
     // Restraints name an atom by the first four characters of its label.
-    if (!labels_now.contains(label)) labels.insert(std::string(rt::trim(label.substr(0, std::min<std::size_t>(4, label.size())))));
-    numbers.insert(numbers_before[static_cast<std::size_t>(k - 1)].begin(), numbers_before[static_cast<std::size_t>(k - 1)].end());
+    if (!labels_now.contains(label))
+      labels.insert(std::string(rt::trim(label.substr(0, std::min<std::size_t>(4, label.size())))));
+    numbers.insert(numbers_before[static_cast<std::size_t>(k - 1)].begin(),
+                   numbers_before[static_cast<std::size_t>(k - 1)].end());
   }
   if (deleted.empty()) return;
   for (const auto& [code, m] : refined_numbers()) numbers.erase(m);

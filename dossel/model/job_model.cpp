@@ -98,8 +98,7 @@ std::string general_information_refusal(const General_Information& g) {
     if (!(t.t_ini > 0.0f)) return options + "the Starting Temperature must be above 0";
     if (!(t.anneal > 0.0f && t.anneal <= 1.0f)) return options + "the Cooling rate must be above 0 and at most 1";
     if (t.ncyclm < 1) return options + "the Number of Montecarlo cycles per Temperature must be at least 1";
-    if (t.nsolu < 1 || t.nsolu > 10)
-      return options + "the Number of select best solutions must be 1 to 10";
+    if (t.nsolu < 1 || t.nsolu > 10) return options + "the Number of select best solutions must be 1 to 10";
   }
   return {};
 }

@@ -119,7 +119,8 @@ Output_Options open_output_options() {
 std::string output_count_refusal(const Output_Options& o) {
   for (std::size_t i = 0; i < o.bvs.size(); ++i) {
     if (!o.bvs[i]) continue;
-    for (const auto& [count, column] : {std::pair{nth(o.n_cations, static_cast<int>(i)), "N. Cations"}, {nth(o.n_anions, static_cast<int>(i)), "N. Anions"}})
+    for (const auto& [count, column] : {std::pair{nth(o.n_cations, static_cast<int>(i)), "N. Cations"},
+                                        {nth(o.n_anions, static_cast<int>(i)), "N. Anions"}})
       if (count > phase_limits::bvs_names)
         return "Phase " + std::to_string(i + 1) + ", column " + column + ": at most " +
                std::to_string(phase_limits::bvs_names);

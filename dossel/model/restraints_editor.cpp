@@ -441,7 +441,8 @@ std::string drop_references(int phase, const std::set<std::string>& labels, cons
     m.ncoeff = 0;
     m.coeff.fill(0.0f);
     m.param.fill(0);
-    const std::string name = "linear restraint " + std::to_string(i + 1) + " (" + std::string(rt::trim(r.name.view())) + ")";
+    const std::string name =
+        "linear restraint " + std::to_string(i + 1) + " (" + std::string(rt::trim(r.name.view())) + ")";
     for (int k = 0; k < std::clamp(r.ncoeff, 0, tail_limits::restraint_coefficients); ++k) {
       const auto kk = static_cast<std::size_t>(k);
       if (gone.contains(r.param[kk])) {
@@ -458,7 +459,8 @@ std::string drop_references(int phase, const std::set<std::string>& labels, cons
     }
     kept.push_back(m);
   }
-  for (std::size_t i = 0; i < t.restraints.size(); ++i) t.restraints[i] = i < kept.size() ? kept[i] : Linear_Restraint{};
+  for (std::size_t i = 0; i < t.restraints.size(); ++i)
+    t.restraints[i] = i < kept.size() ? kept[i] : Linear_Restraint{};
   run_control.nli = static_cast<int>(kept.size());
   if (phase_ok(phase) && !labels.empty()) {
     const auto named = [&](std::string_view label) { return labels.contains(std::string(rt::trim(label))); };

@@ -178,8 +178,7 @@ std::string symmetry_count_refusal(int p, int jbt, int isy, const Symmetry_Edit&
   for (int q = 1; q <= std::max(model_phases(), p); ++q) {
     const bool own = q == p;
     const int m = own ? count : std::abs(phase_control.magmat(q));
-    const bool of_basis = own ? basis && isy == -2
-                              : phase_control.isy(q) == -2 && magnetic_kind(phase_control.jbt(q));
+    const bool of_basis = own ? basis && isy == -2 : phase_control.isy(q) == -2 && magnetic_kind(phase_control.jbt(q));
     if (of_basis && before + m > limits::nireps) {
       if (own) {
         std::string why = beyond(irreps_field, std::max(limits::nireps - before, 0));

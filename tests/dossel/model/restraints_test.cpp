@@ -8,9 +8,9 @@
 #include "dossel/model/atom_grids.h"
 #include "dossel/model/atom_rows.h"
 #include "dossel/model/codewords.h"
+#include "platform/runtime/system.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/phase_state.h"
-#include "platform/runtime/system.h"
 #include "refinement/state/tail_state.h"
 #include "tests/dossel/model/model_fixture.h"
 
@@ -216,7 +216,8 @@ std::string oxygen_file(bool automatic, bool on_top) {
     replace("    11.00000    61.000", "    11.00000    51.000");
     replace("     71.000     81.000     91.000", "     61.000     71.000     81.000");
     replace("  101.00000  101.00000  101.00000", "   91.00000   91.00000   91.00000");
-    replace("    0.00     0.00     0.00    51.00      0.00\n!----", "    0.00     0.00     0.00   101.00      0.00\n!----");
+    replace("    0.00     0.00     0.00    51.00      0.00\n!----",
+            "    0.00     0.00     0.00   101.00      0.00\n!----");
   }
   return text;
 }
@@ -250,9 +251,9 @@ TEST_F(Restraints, DeletedAtomTakesWhatNamesItAndTheNumbersFollow) {
       lin.coeff = {1.0f, 0.5f};
       lin.variable = {variable_entry(o1), variable_entry(cell), 1, 1, 1, 1, 1, 1, 1, 1};
       ASSERT_TRUE(store_linear_restraints({lin}).ok);
-      ASSERT_TRUE(store_distances(1, {{"Na1", "O1", 3, false, "", 2.442f, 0.01f},
-                                      {"Na1", "Cl1", 3, false, "", 2.82f, 0.01f}})
-                      .ok);
+      ASSERT_TRUE(
+          store_distances(1, {{"Na1", "O1", 3, false, "", 2.442f, 0.01f}, {"Na1", "Cl1", 3, false, "", 2.82f, 0.01f}})
+              .ok);
       save_model();
       reload_model();
       // O1 deleted (the atom count 3 to 2).

@@ -162,8 +162,7 @@ TEST_F(SymmetryStore, CountsBeyondTheReadersLimitsAreRefused) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"nine magnetic matrices", 9, 1,
-       "Number of Magnetic Rotation Matrices for each symmetry operator: at most 8"},
+      {"nine magnetic matrices", 9, 1, "Number of Magnetic Rotation Matrices for each symmetry operator: at most 8"},
       {"nine displacement matrices", 1, 9,
        "Number of Atomic Displacement rotation matrices for each symmetry operator: at most 8"},
       {"eight of each", 8, 8, ""},
@@ -278,7 +277,6 @@ TEST_F(SymmetryStore, UserOperatorsFromSymbolKeepItsTimeReversal) {
   }
 }
 
-
 // The signed number of an operator's rotation among the reference
 // rotations of its family (the hexagonal ones numbered 25 to 36).
 int rotation_code(const std::string& op, bool hexagonal) {
@@ -306,9 +304,9 @@ TEST_F(SymmetryStore, TimeReversalTickedIsTheOneRefined) {
     bool inversion;
   };
   const std::vector<Case> cases = {
-      {"P 4/m m m", {5}, true},       {"P 4/m m m", {2, 5, 6}, false}, {"P 4/m m m", {3, 4, 7, 8}, true},
-      {"F m -3 m", {2, 13, 20}, true}, {"C 1 2/m 1", {2}, true},       {"P 6/m m m", {4, 7, 10}, true},
-      {"I 4/m", {2, 3}, true},         {"P 4 m m", {2, 5, 8}, false},  {"P -3 m 1", {2, 4}, true},
+      {"P 4/m m m", {5}, true},        {"P 4/m m m", {2, 5, 6}, false}, {"P 4/m m m", {3, 4, 7, 8}, true},
+      {"F m -3 m", {2, 13, 20}, true}, {"C 1 2/m 1", {2}, true},        {"P 6/m m m", {4, 7, 10}, true},
+      {"I 4/m", {2, 3}, true},         {"P 4 m m", {2, 5, 8}, false},   {"P -3 m 1", {2, 4}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.symbol);

@@ -7,9 +7,9 @@
 
 #include <QTableWidget>
 
+#include "dossel/model/restraints.h"
 #include "dossel/screens/atom_dialog_frame.h"
 #include "dossel/screens/atom_dialogs_internal.h"
-#include "dossel/model/restraints.h"
 #include "platform/gui/dialogs.h"
 #include "refinement/state/global_state.h"
 #include "tests/dossel/screens/atom_grids_fixture.h"

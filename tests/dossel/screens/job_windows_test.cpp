@@ -37,13 +37,13 @@ class JobWindows : public Dossel {
   // The corpus's magnetic phase in the group of symbol, its time reversal
   // given below the symbol, opened from a copy named code.
   void open_with_time_reversal(const std::string& symbol, const std::string& signs, const std::string& code) {
-    std::string text = klvr_test::read_file(
-        klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr"));
+    std::string text =
+        klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr"));
     const std::string old = "P 4/m m m                <--Space group symbol\n";
     ASSERT_NE(text.find(old), std::string::npos);
     text.replace(text.find(old), old.size(),
-                 rt::ftext(21, symbol) + "Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n" +
-                     signs + "\n");
+                 rt::ftext(21, symbol) +
+                     "Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n" + signs + "\n");
     fs::create_directories(home_ / "source");
     klvr_test::write_file(home_ / "source" / (code + ".pcr"), text);
     open(home_ / "source" / (code + ".pcr"));

@@ -158,8 +158,7 @@ TEST_F(Dossel, RunStartsTheProgramWithSeparateArguments) {
 TEST_F(Dossel, UserToolsStartWithTheirArguments) {
   fs::create_directories(home_ / "my tools");
   const fs::path tool = home_ / "my tools" / "tool1.sh";
-  klvr_test::write_file(tool,
-                        "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.args\"\n");
+  klvr_test::write_file(tool, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.args\"\n");
   fs::permissions(tool, fs::perms::owner_all);
   write_settings_file("Tools = \"" + tool.string() + "\" alpha \"beta gamma\" Text= One\nTools = " +
                       (home_ / "missing.sh").string() + " x Text= Gone\n");
