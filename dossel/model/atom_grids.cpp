@@ -3,9 +3,16 @@
 #include "dossel/model/atom_grids.h"
 
 #include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "dossel/model/atom_list.h"
 #include "dossel/model/atom_rows.h"
+#include "dossel/model/codewords.h"
+#include "dossel/model/model_file.h"
+#include "dossel/model/restraints.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
 #include "refinement/state/phase_state.h"
@@ -27,7 +34,47 @@ bool nuclear_shown(const Atom_Row& r, int s) {
   return false;
 }
 
+// What names an atom the rows deleted goes with it: the restraints naming
+// its label (unless an atom of the phase still bears it), the limits and
+// linear-restraint terms of the numbers only it refined. Said in
+// deletion_notice; the numbers noted for Save.
+std::string deletion_notice;
+
+void drop_references_to_deleted_atoms(int phase, const std::vector<Atom_Row>& rows,
+                                      const std::vector<std::string>& labels_before,
+                                      const std::vector<std::set<int>>& numbers_before) {
+  std::set<int> kept_sources;
+  for (const Atom_Row& r : rows) kept_sources.insert(r.source);
+  std::set<std::string> labels_now;
+  for (int k = 1; k <= phase_control.nat(phase); ++k)
+    labels_now.insert(
+        std::string(rt::trim(atom_texts.label[static_cast<std::size_t>(first_atom(phase) + k - 1)].view())));
+  std::set<std::string> labels;
+  std::set<int> numbers;
+  std::vector<std::string> deleted;
+  for (int k = 1; k <= static_cast<int>(labels_before.size()); ++k) {
+    if (kept_sources.contains(k)) continue;
+    const std::string& label = labels_before[static_cast<std::size_t>(k - 1)];
+    deleted.push_back(label);
+    // Restraints name an atom by the first four characters of its label.
+    if (!labels_now.contains(label))
+      labels.insert(std::string(rt::trim(label.substr(0, std::min<std::size_t>(4, label.size())))));
+    numbers.insert(numbers_before[static_cast<std::size_t>(k - 1)].begin(),
+                   numbers_before[static_cast<std::size_t>(k - 1)].end());
+  }
+  if (deleted.empty()) return;
+  for (const auto& [code, m] : refined_numbers()) numbers.erase(m);
+  note_numbers_dropped(numbers);
+  const std::string dropped = drop_references(phase, labels, numbers);
+  if (dropped.empty()) return;
+  std::string who;
+  for (std::size_t i = 0; i < deleted.size(); ++i) who += (i == 0 ? "" : ", ") + deleted[i];
+  deletion_notice = "Removed with the atom" + std::string(deleted.size() > 1 ? "s " : " ") + who + ":\n" + dropped;
+}
+
 }  // namespace
+
+std::string take_deletion_notice() { return std::exchange(deletion_notice, std::string()); }
 
 bool bond_valence_phase(int phase) {
   const int jdi = phase_control.jdi(phase);
@@ -96,6 +143,17 @@ bool store_atom_rows(int phase, const std::vector<Atom_Row>& rows, unsigned fiel
                      const std::vector<Sash_Object>* sash, std::string& message) {
   const int first = first_atom(phase);
   const int n = static_cast<int>(rows.size());
+  // The labels and the parameter numbers of the atoms as they stand, for
+  // what refers to an atom that the rows delete.
+  std::vector<std::string> labels_before;
+  std::vector<std::set<int>> numbers_before(static_cast<std::size_t>(phase_control.nat(phase)));
+  for (int k = 1; k <= phase_control.nat(phase); ++k)
+    labels_before.emplace_back(rt::trim(atom_texts.label[static_cast<std::size_t>(first + k - 1)].view()));
+  for_each_counted_quantity(Counted_Order::counting, [&](const Refinable_Quantity& q) {
+    const int k = q.atom - first;
+    if (q.family == Refinable_Family::atom && k >= 1 && k <= static_cast<int>(numbers_before.size()))
+      if (const int m = split_codeword(*q.code).n; m > 0) numbers_before[static_cast<std::size_t>(k - 1)].insert(m);
+  });
   // The records are taken out before any atom moves; the objects they name
   // by Spc are numbered again once they are all back.
   const Atom_Records saved(first + 1, phase_control.nat(phase));
@@ -135,8 +193,10 @@ bool store_atom_rows(int phase, const std::vector<Atom_Row>& rows, unsigned fiel
   atom_state.ff_object = ff_before;
   atom_state.ff_object_count = ff_count_before;
   if (renumber_form_factor_objects(sash != nullptr ? phase : 0, sash != nullptr ? *sash : std::vector<Sash_Object>{},
-                                   message))
+                                   message)) {
+    drop_references_to_deleted_atoms(phase, rows, labels_before, numbers_before);
     return true;
+  }
   // Refused: the phase's atoms and the objects as they were.
   std::string unused;
   resize_phase_atoms(phase, saved.count(), unused, false);

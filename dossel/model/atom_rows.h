@@ -38,6 +38,11 @@ bool integers_read(const std::vector<Atom_Row>& rows, Grid_Value* undefined = nu
 bool store_atom_rows(int phase, const std::vector<Atom_Row>& rows, unsigned fields, const Shown_Slots& shown,
                      const std::vector<tessaro::Sash_Object>* sash, std::string& message);
 
+// What the last store of rows removed with the atoms it deleted (the
+// restraints naming them, the limits and linear-restraint terms of the
+// parameters only they refined), in words; blank when nothing. Taken once.
+std::string take_deletion_notice();
+
 // Bond-valence phase: Jdi 3 or 4 with "BVS" on the distance line.
 bool bond_valence_phase(int phase);
 

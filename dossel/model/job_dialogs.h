@@ -56,7 +56,12 @@ struct General_Information {
   std::string message;             // information shown when the dialog opens
 };
 General_Information open_general_information();
-void store_general_information(const General_Information& g);
+// What OK cannot store as a file the reader takes for the kind chosen
+// (a search over more than one pattern or without the search settings the
+// reader needs, a job on integrated intensities over a powder pattern);
+// store refuses it, and stores nothing then.
+std::string general_information_refusal(const General_Information& g);
+std::string store_general_information(const General_Information& g);
 
 struct Annealing_Options {
   Choice algorithm, initial_configuration;
@@ -290,7 +295,7 @@ struct Symbol_Group {
   int multiplicity = 0;
   int reduced = 0;
   int centre_code = 0;
-  std::vector<std::string> operators;  // of the reduced set
+  std::vector<std::string> operators;  // one per rotation, in the order the refinement reads their signs
 };
 Symbol_Group group_from_symbol(std::string_view symbol);
 
@@ -337,6 +342,12 @@ T nth(const std::vector<T>& v, int i) {
 // store names the cell after it (": page ..., row r, column ...").
 inline constexpr std::string_view operators_undefined = "Symmetry Operators undefined";
 inline constexpr std::string_view too_many_operators = "At most 48 symmetry operators can be given";
+// The counts of the symmetry pages, as their fields are labelled.
+inline constexpr std::string_view magnetic_matrices_field =
+    "Number of Magnetic Rotation Matrices for each symmetry operator";
+inline constexpr std::string_view displacement_matrices_field =
+    "Number of Atomic Displacement rotation matrices for each symmetry operator";
+inline constexpr std::string_view irreps_field = "Number of Irreducible Representations";
 // Empty when stored; the message of a refusal (the symbol and counts of the
 // phase are then those of before).
 std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& e);
@@ -384,7 +395,10 @@ inline constexpr int output_pattern_columns = 7;
 int output_phases();
 bool output_any_atoms();
 Output_Options open_output_options();
-void store_output_options(const Output_Options& o);
+// Stores o, or refuses a count the reader does not take (the cell named,
+// with the limit) and stores nothing.
+std::string output_count_refusal(const Output_Options& o);
+std::string store_output_options(const Output_Options& o);
 // The title after check box 1299 is set or cleared.
 std::string title_for_layout(std::string_view title, bool single_layout);
 

@@ -75,10 +75,40 @@ General_Information open_general_information() {
   return g;
 }
 
-void store_general_information(const General_Information& g) {
+std::string general_information_refusal(const General_Information& g) {
+  // A kind left as it was read is one the reader took.
+  const int cry = chosen_code(job_kinds, g.kind);
+  if (cry < 1 || cry == run_control.cry) return {};
+  const std::string kind(job_kinds[static_cast<std::size_t>(std::clamp(g.kind.position, 1, 3) - 1)].text);
+  // A search works on the integrated intensities of one pattern: the
+  // reader stops on a file that gives it more.
+  if (std::abs(cry) == 3 && run_dimensions.npatt > 1)
+    return kind + ": the job has " + std::to_string(run_dimensions.npatt) + " patterns, a search works on one";
+  // The refinement reads every pattern of such a job as integrated
+  // intensities (or a Laue pattern): a powder pattern's lines and data
+  // would be read as something else.
+  for (int d = 1; d <= run_dimensions.npatt; ++d)
+    if (!control_file_head.int_flag(d) && pattern_control.uni(d) != 10)
+      return kind + ": pattern " + std::to_string(d) +
+             " is a powder diffraction profile; a job of this kind reads patterns of integrated intensities";
+  // The search settings the reader stops at.
+  if (std::abs(cry) == 3) {
+    const Tail_State& t = tail_state;
+    const std::string options = "S.A. Options: ";
+    if (!(t.t_ini > 0.0f)) return options + "the Starting Temperature must be above 0";
+    if (!(t.anneal > 0.0f && t.anneal <= 1.0f)) return options + "the Cooling rate must be above 0 and at most 1";
+    if (t.ncyclm < 1) return options + "the Number of Montecarlo cycles per Temperature must be at least 1";
+    if (t.nsolu < 1 || t.nsolu > 10) return options + "the Number of select best solutions must be 1 to 10";
+  }
+  return {};
+}
+
+std::string store_general_information(const General_Information& g) {
+  if (std::string why = general_information_refusal(g); !why.empty()) return why;
   control_file_head.title = rt::ftext(150, stored_title(g.title, control_file_head.single_pattern_layout));
   run_control.cry = chosen_code(job_kinds, g.kind);
   run_control.opt = g.optimise ? 1 : 0;
+  return {};
 }
 
 // ---- annealing options

@@ -10,6 +10,7 @@
 
 #include "dossel/model/atom_list.h"
 #include "dossel/model/codewords.h"
+#include "dossel/model/restraints.h"
 #include "library/math/string_utilities.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/units.h"
@@ -27,16 +28,23 @@ namespace fs = std::filesystem;
 namespace su = klvr_string_utilities;
 using namespace tessaro;
 
-namespace {
-
-// The refined parameters of the model by their codewords' places, with
-// their numbers.
 std::map<const float*, int> refined_numbers() {
   std::map<const float*, int> numbers;
   for_each_counted_quantity(Counted_Order::counting, [&](const Refinable_Quantity& q) {
     if (const int n = split_codeword(*q.code).n; n > 0) numbers[q.code] = n;
   });
   return numbers;
+}
+
+namespace {
+
+// The numbers only deleted atoms refined (note_numbers_dropped).
+std::set<int> numbers_dropped;
+
+std::set<int> numbers_held(const std::map<const float*, int>& numbers) {
+  std::set<int> held;
+  for (const auto& [code, n] : numbers) held.insert(n);
+  return held;
 }
 
 // The refined parameters of the file read. A number that only parameters
@@ -55,11 +63,13 @@ bool count_dropped_by_the_job() {
 
 bool unticking_left_a_hole() {
   const std::map<const float*, int> now = refined_numbers();
-  std::set<int> held;
-  for (const auto& [code, n] : now) held.insert(n);
+  const std::set<int> held = numbers_held(now);
   if (held.empty()) return false;
   for (const auto& [code, n] : numbers_read)
     if (!now.contains(code) && *code == 0.0f && n < *held.rbegin() && !held.contains(n)) return true;
+  // So does a number only deleted atoms refined.
+  for (int n : numbers_dropped)
+    if (n < *held.rbegin() && !held.contains(n)) return true;
   return false;
 }
 
@@ -99,7 +109,10 @@ void set_pattern_in_use(int d) {
   control_file_head.w_pat(d) = 1.0f;
 }
 
+void note_numbers_dropped(const std::set<int>& numbers) { numbers_dropped.insert(numbers.begin(), numbers.end()); }
+
 void clear_model() {
+  numbers_dropped.clear();
   init_global_state();
   blank_data_file_names();
   run_dimensions.npatt = 0;
@@ -174,6 +187,7 @@ std::string read_model_file(const std::string& code) {
   number_refined_parameters();
   compose_codewords();
   numbers_read = refined_numbers();
+  numbers_dropped.clear();
   // The model keeps the highest parameter number its codes use, which a
   // Save writes, so that the file refines as numbered once its job does.
   if (!run_control.aut && run_control.nref_par == 0 && count_dropped_by_the_job())
@@ -231,9 +245,28 @@ std::string write_model_file(const std::string& path) {
     if (rt::open_unit(control_unit, path, o) != 0) return " => Error opening file: " + path;
   }
   flip_signed_backgrounds();
-  // A hole a box unticked left in numbers given by hand is closed up as
-  // the automatic numbering does.
-  number_model_for_writer(!run_control.aut && unticking_left_a_hole());
+  // A hole a box unticked (or an atom deleted) left in numbers given by
+  // hand is closed up as the automatic numbering does; the limits and
+  // linear restraints follow the numbers their parameters move to.
+  const std::map<const float*, int> before = refined_numbers();
+  const bool by_hand = !run_control.aut;
+  number_model_for_writer(by_hand && unticking_left_a_hole(), true);
+  const std::map<const float*, int> after = refined_numbers();
+  std::map<int, int> moved;
+  std::set<int> split;
+  for (const auto& [code, n] : before) {
+    const auto it = after.find(code);
+    if (it == after.end() || it->second == n) continue;
+    if (const auto [m, fresh] = moved.emplace(n, it->second); !fresh && m->second != it->second) split.insert(n);
+  }
+  for (int n : split) moved.erase(n);
+  renumber_parameter_references(moved);
+  // Numbers given by hand: the count is the highest number the codes
+  // hold once they differ from those read (a file's own count is kept
+  // while they do not).
+  const std::set<int> held = numbers_held(after);
+  if (by_hand && (held != numbers_held(numbers_read) || !numbers_dropped.empty()))
+    run_control.nref_par = held.empty() ? 0 : *held.rbegin();
   su::findfmt_status = 0;
   // The file is replaced with the user's Pcr in it.
   const auto weights = control_file_head.w_pat;
@@ -246,6 +279,7 @@ std::string write_model_file(const std::string& path) {
   if (control_file_not_written()) return reader_message();
   // The file saved is the next Save's starting point.
   numbers_read = refined_numbers();
+  numbers_dropped.clear();
   return {};
 }
 

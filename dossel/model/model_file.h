@@ -4,6 +4,8 @@
 // show (empty on success); nothing here shows it.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -63,6 +65,13 @@ void flip_signed_backgrounds();
 // file that numbers its parameters by hand; compose: the codewords then
 // composed, the numbers closed up or not).
 void number_model_for_writer(bool close_up = false, bool compose = false);
+
+// The parameter numbers that atoms deleted since the file was read (or
+// last saved) refined and that nothing refines now: a hole they leave
+// below the highest number is closed up by Save, the count written anew.
+void note_numbers_dropped(const std::set<int>& numbers);
+// The numbers the model refines now, by their codewords' places.
+std::map<const float*, int> refined_numbers();
 
 // Writes the model into path (the model's own file when path is
 // model_code() + ".pcr"), whatever its Pcr (written as the user chose it):

@@ -116,7 +116,20 @@ Output_Options open_output_options() {
   return o;
 }
 
-void store_output_options(const Output_Options& o) {
+std::string output_count_refusal(const Output_Options& o) {
+  for (std::size_t i = 0; i < o.bvs.size(); ++i) {
+    if (!o.bvs[i]) continue;
+    for (const auto& [count, column] : {std::pair{nth(o.n_cations, static_cast<int>(i)), "N. Cations"},
+                                        {nth(o.n_anions, static_cast<int>(i)), "N. Anions"}})
+      if (count > phase_limits::bvs_names)
+        return "Phase " + std::to_string(i + 1) + ", column " + column + ": at most " +
+               std::to_string(phase_limits::bvs_names);
+  }
+  return {};
+}
+
+std::string store_output_options(const Output_Options& o) {
+  if (std::string why = output_count_refusal(o); !why.empty()) return why;
   Pattern_Control& pc = pattern_control;
   run_control.rpa = 0;
   // General page.
@@ -203,6 +216,7 @@ void store_output_options(const Output_Options& o) {
   else if (o.rpa_cif)
     run_control.rpa = -1;
   control_file_head.sym = o.sym ? 1 : 0;
+  return {};
 }
 
 }  // namespace dossel

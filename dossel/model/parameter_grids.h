@@ -261,6 +261,10 @@ Size_Strain_Switches size_strain_switches(int phase);
 // choice: 1 none, 2 the axial code 7, 3 the general forms (9 for Str 0, else
 // 0), 4 the quartic class's code.
 int strain_model_of_choice(int choice, int str, int class_code);
+// The formulation options (1 .. 5) under which the refinement reads what
+// a choice of the strain box (1 .. 4) or of the size box (1 .. 4) stores.
+std::vector<int> formulations_reading_strain(int choice);
+std::vector<int> formulations_reading_size(int choice);
 void store_formulation(int phase, int str);
 void store_strain_model(int phase, int strain);
 // The isotropic strain Str1 .. Str3 as read before the formulation is

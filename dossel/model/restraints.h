@@ -11,7 +11,9 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -156,6 +158,18 @@ Store_Result store_linear_restraints(const std::vector<Linear_Row>& rows);
 Store_Result store_distances(int phase, const std::vector<Distance_Row>& rows);
 Store_Result store_angles(int phase, const std::vector<Angle_Row>& rows);
 Store_Result store_moments(int phase, const std::vector<Moment_Row>& rows);
+
+// ---- what follows the refined parameters and atoms
+
+// The limits and linear-restraint terms of parameters moved to other
+// numbers (old to new) follow them; those of other numbers stay.
+void renumber_parameter_references(const std::map<int, int>& moved);
+// The limits and linear-restraint terms of the numbers gone (no quantity
+// left refines them) removed, and a restraint left without a term with
+// them; the distance and angle restraints of phase naming an atom label
+// of labels removed. What was removed, in words, one item a line; blank
+// when nothing was.
+std::string drop_references(int phase, const std::set<std::string>& labels, const std::set<int>& gone);
 
 // The editor: dialog 139 from opening to closing (panel button 1006).
 void restraints_editor();

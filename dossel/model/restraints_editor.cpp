@@ -357,4 +357,143 @@ Store_Result store_moments(int phase, const std::vector<Moment_Row>& rows) {
   return {};
 }
 
+// ---- what follows the refined parameters and atoms
+
+namespace {
+
+// Limit entry e taken out of every list of the tail (its values by number
+// stay where they are).
+void erase_limit(std::size_t e) {
+  auto& t = tail_state;
+  auto erase = [e](auto& v) {
+    if (e < v.size()) v.erase(v.begin() + static_cast<std::ptrdiff_t>(e));
+  };
+  erase(t.limit_param_number);
+  erase(t.limit_step);
+  erase(t.limit_step_negative);
+  erase(t.limit_bound_cond);
+  erase(t.limit_name);
+  erase(t.limit_line);
+  erase(t.limit_in_radians);
+  run_control.nre = std::max(run_control.nre - 1, 0);
+}
+
+}  // namespace
+
+void renumber_parameter_references(const std::map<int, int>& moved) {
+  if (moved.empty()) return;
+  auto& t = tail_state;
+  const int nre = std::min(run_control.nre, static_cast<int>(t.limit_param_number.size()));
+  // The values by number are taken before any is written: a limit may move
+  // onto the number another leaves.
+  struct Held {
+    int to;
+    float low, high;
+    std::int32_t on;
+    rt::FixedText<20> name;
+  };
+  std::vector<std::pair<std::size_t, Held>> moving;
+  for (int e = 0; e < nre; ++e) {
+    const int n = t.limit_param_number[static_cast<std::size_t>(e)];
+    const auto it = moved.find(n);
+    if (it == moved.end() || !parameter_in_arrays(n) || !parameter_in_arrays(it->second)) continue;
+    moving.push_back({static_cast<std::size_t>(e), {it->second, vlim1(n), vlim2(n), ili(n), nampar(n)}});
+  }
+  for (const auto& [e, h] : moving) {
+    const int n = t.limit_param_number[e];
+    vlim1(n) = 0.0f;
+    vlim2(n) = 0.0f;
+    ili(n) = 0;
+  }
+  for (const auto& [e, h] : moving) {
+    t.limit_param_number[e] = h.to;
+    vlim1(h.to) = h.low;
+    vlim2(h.to) = h.high;
+    ili(h.to) = h.on;
+    nampar(h.to) = h.name;
+  }
+  for (int i = 0; i < std::min(run_control.nli, limits::n_linc); ++i) {
+    Linear_Restraint& r = tail_state.restraints[static_cast<std::size_t>(i)];
+    for (int k = 0; k < std::clamp(r.ncoeff, 0, tail_limits::restraint_coefficients); ++k)
+      if (const auto it = moved.find(r.param[static_cast<std::size_t>(k)]); it != moved.end())
+        r.param[static_cast<std::size_t>(k)] = it->second;
+  }
+}
+
+std::string drop_references(int phase, const std::set<std::string>& labels, const std::set<int>& gone) {
+  std::vector<std::string> said;
+  auto& t = tail_state;
+  for (int e = std::min(run_control.nre, static_cast<int>(t.limit_param_number.size())) - 1; e >= 0; --e) {
+    const int n = t.limit_param_number[static_cast<std::size_t>(e)];
+    if (!gone.contains(n)) continue;
+    said.insert(said.begin(), "the limits of parameter " + std::to_string(n));
+    if (parameter_in_arrays(n)) {
+      vlim1(n) = 0.0f;
+      vlim2(n) = 0.0f;
+      ili(n) = 0;
+    }
+    erase_limit(static_cast<std::size_t>(e));
+  }
+  std::vector<Linear_Restraint> kept;
+  for (int i = 0; i < std::min(run_control.nli, limits::n_linc); ++i) {
+    const Linear_Restraint& r = t.restraints[static_cast<std::size_t>(i)];
+    Linear_Restraint m = r;
+    m.ncoeff = 0;
+    m.coeff.fill(0.0f);
+    m.param.fill(0);
+    const std::string name =
+        "linear restraint " + std::to_string(i + 1) + " (" + std::string(rt::trim(r.name.view())) + ")";
+    for (int k = 0; k < std::clamp(r.ncoeff, 0, tail_limits::restraint_coefficients); ++k) {
+      const auto kk = static_cast<std::size_t>(k);
+      if (gone.contains(r.param[kk])) {
+        said.push_back("the term of parameter " + std::to_string(r.param[kk]) + " of the " + name);
+        continue;
+      }
+      m.coeff[static_cast<std::size_t>(m.ncoeff)] = r.coeff[kk];
+      m.param[static_cast<std::size_t>(m.ncoeff)] = r.param[kk];
+      ++m.ncoeff;
+    }
+    if (m.ncoeff == 0 && r.ncoeff > 0) {
+      said.push_back("the " + name + ", without a term left");
+      continue;
+    }
+    kept.push_back(m);
+  }
+  for (std::size_t i = 0; i < t.restraints.size(); ++i)
+    t.restraints[i] = i < kept.size() ? kept[i] : Linear_Restraint{};
+  run_control.nli = static_cast<int>(kept.size());
+  if (phase_ok(phase) && !labels.empty()) {
+    const auto named = [&](std::string_view label) { return labels.contains(std::string(rt::trim(label))); };
+    auto& dis = phase_state.dis[phase - 1];
+    std::vector<Phase_State::Distance> distances;
+    for (int i = 0; i < std::min(phase_control.dis(phase), static_cast<int>(dis.size())); ++i) {
+      const auto& d = dis[static_cast<std::size_t>(i)];
+      if (named(d.labels[0].view()) || named(d.labels[1].view())) {
+        said.push_back("the distance restraint " + std::string(rt::trim(d.labels[0].view())) + "-" +
+                       std::string(rt::trim(d.labels[1].view())));
+        continue;
+      }
+      distances.push_back(d);
+    }
+    dis = distances;
+    phase_control.dis(phase) = static_cast<int>(distances.size());
+    auto& ang = phase_state.ang[phase - 1];
+    std::vector<Phase_State::Angle> angles;
+    for (int i = 0; i < std::min(phase_control.ang(phase), static_cast<int>(ang.size())); ++i) {
+      const auto& a = ang[static_cast<std::size_t>(i)];
+      if (named(a.labels[0].view()) || named(a.labels[1].view()) || named(a.labels[2].view())) {
+        said.push_back("the angle restraint " + std::string(rt::trim(a.labels[0].view())) + "-" +
+                       std::string(rt::trim(a.labels[1].view())) + "-" + std::string(rt::trim(a.labels[2].view())));
+        continue;
+      }
+      angles.push_back(a);
+    }
+    ang = angles;
+    phase_control.ang(phase) = static_cast<int>(angles.size());
+  }
+  std::string text;
+  for (const std::string& s : said) text += (text.empty() ? "" : "\n") + s;
+  return text;
+}
+
 }  // namespace dossel

@@ -95,8 +95,9 @@ Template_Outcome template_into_model(const Template_Choices& choices, bool impor
 
 Template_Pages template_pages() {
   Template_Pages pages;
-  for (int c = 1; c <= 6; ++c)
-    pages.cell[static_cast<std::size_t>(c - 1)] = phase_pattern_parameters.value(1, slots::cell_a + c - 1, 1);
+  // The cell line of phase 1 in pattern 1 (its refinable slots hold the
+  // coefficients of 1/d^2 once a control file is read).
+  pages.cell = phase_pattern_state.cell_parameters(1)(1);
   pages.group = std::string(phase_state.sg_symbol(1).view()).substr(0, 20);
   for (int j = 1; j <= phase_control.nat(1); ++j) {
     const auto k = static_cast<std::size_t>(j - 1);

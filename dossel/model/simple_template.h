@@ -29,7 +29,7 @@ struct Template_Outcome {
 // resolution file of pattern 1.
 Template_Outcome template_into_model(const Template_Choices& choices, bool imported);
 
-// Phase 1 as the template's pages show it: the cell of pattern 1, the
+// Phase 1 as the template's pages show it: its cell line in pattern 1, the
 // space-group symbol (at most 20 characters), and each atom's label (6),
 // type (4), x, y, z, B and occupancy.
 struct Template_Atom {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "dossel/model/parameter_grids.h"
 #include "refinement/state/global_state.h"
@@ -125,6 +126,27 @@ int formulation_option(int str) {
 }
 
 int formulation_str(int option) { return formulations[static_cast<std::size_t>(std::clamp(option, 1, 5) - 1)]; }
+
+// The refinement reads the strain lines by Str and Strain-Model together:
+// with Str 0 a code above 8 is the five additional parameters (so no
+// quartic class), with Str +-1 a code is a quartic class (7 among them, so
+// no axial vector) and 0 the twelve general parameters (so no "None"),
+// with Str 2 no strain line at all, with Str 3 the twelve general ones.
+std::vector<int> formulations_reading_strain(int choice) {
+  switch (choice) {
+    case 1: return {1, 3, 5};
+    case 2: return {1};
+    case 3: return {1, 2, 4, 5};
+    case 4: return {2, 4};
+    default: return {1, 2, 3, 4, 5};
+  }
+}
+
+// The size lines of Size-Model are read with Str 0 and +-1 only.
+std::vector<int> formulations_reading_size(int choice) {
+  if (choice >= 2 && choice <= 4) return {1, 2, 4};
+  return {1, 2, 3, 4, 5};
+}
 
 Size_Strain_Switches size_strain_switches(int phase) {
   Size_Strain_Switches s;

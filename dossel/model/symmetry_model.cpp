@@ -6,6 +6,7 @@
 
 #include "dossel/model/job_dialogs.h"
 #include "dossel/model/job_tables.h"
+#include "dossel/model/model_file.h"
 #include "library/math/math_3d.h"
 #include "library/math/string_utilities.h"
 #include "library/symmetry/crystallographic_symmetry.h"
@@ -129,6 +130,70 @@ bool operators_edited(const Symmetry_Edit& e, const Symmetry_Edit& shown, int jb
          (e.depmat != shown.depmat || rows_differ(e.displacement, shown.displacement, e.nsym * e.depmat));
 }
 
+// The operators of a group given by its symbol, by their place in spg, in
+// the order the refinement reads their time reversal: of the whole group
+// the first operator of each rotation (its copies by a centring vector left
+// out) and, in a group centric at the origin, proper rotations only (the
+// inversion's sign is a value of its own, after them).
+std::vector<int> refinement_order(const cs::Spg_Type& spg) {
+  std::vector<int> order;
+  std::vector<cs::Mat3i> kept;
+  for (int j = 0; j < std::min(spg.multiplicity, cs::max_operators); ++j) {
+    const cs::Mat3i& r = spg.operators[static_cast<std::size_t>(j)].rotation;
+    if (spg.centre_code == 2 && klvr_math_3d::determ_a_i(r) < 0) continue;
+    if (std::find(kept.begin(), kept.end(), r) != kept.end()) continue;
+    kept.push_back(r);
+    order.push_back(j);
+  }
+  return order;
+}
+
+// A count of the dialog beyond what the reader takes: the field and its
+// limit. The reader counts the irreducible representations of a phase of
+// basis functions together with the magnetic counts of the phases before
+// it.
+std::string symmetry_count_refusal(int p, int jbt, int isy, const Symmetry_Edit& e) {
+  const auto beyond = [](std::string_view field, int limit) {
+    return std::string(field) + ": at most " + std::to_string(limit);
+  };
+  const bool basis = std::abs(isy) == 2 && std::abs(jbt) == 1;
+  int count = 0;
+  if (std::abs(isy) == 1 || (isy == 2 && !basis)) {
+    if (magnetic_kind(jbt) && e.magmat > phase_limits::matrices)
+      return beyond(magnetic_matrices_field, phase_limits::matrices);
+    if (std::abs(jbt) == 15 && e.depmat > phase_limits::matrices)
+      return beyond(displacement_matrices_field, phase_limits::matrices);
+    count = magnetic_kind(jbt) ? std::abs(e.magmat) : 0;
+  } else if (basis) {
+    // Real functions are stored as the count of magnetic matrices, which
+    // the reader takes up to its limit; complex ones as its negative.
+    count = std::abs(e.ireps);
+    if (!e.complex_basis && count > phase_limits::matrices)
+      return beyond(irreps_field, phase_limits::matrices) + " (" + std::to_string(limits::nireps) +
+             " with complex basis functions)";
+  } else {
+    return {};
+  }
+  int before = 0;
+  for (int q = 1; q <= std::max(model_phases(), p); ++q) {
+    const bool own = q == p;
+    const int m = own ? count : std::abs(phase_control.magmat(q));
+    const bool of_basis = own ? basis && isy == -2 : phase_control.isy(q) == -2 && magnetic_kind(phase_control.jbt(q));
+    if (of_basis && before + m > limits::nireps) {
+      if (own) {
+        std::string why = beyond(irreps_field, std::max(limits::nireps - before, 0));
+        if (before > 0)
+          why += " (" + std::to_string(limits::nireps) + " with the magnetic counts of the phases before it)";
+        return why;
+      }
+      return std::string(irreps_field) + " of phase " + std::to_string(q) + ": more than " +
+             std::to_string(limits::nireps) + " with the counts of this phase";
+    }
+    before += m;
+  }
+  return {};
+}
+
 }  // namespace
 
 bool magnetic_kind(int jbt) {
@@ -159,9 +224,9 @@ Symbol_Group group_from_symbol(std::string_view symbol) {
   g.centre_code = spg.centre_code;
   g.centric = spg.centre_code == 2;
   g.multiplicity = spg.multiplicity;
-  g.reduced = spg.reduced_count;
-  for (int k = 0; k < spg.reduced_count; ++k)
-    g.operators.push_back(trim(spg.operator_symbols[static_cast<std::size_t>(k)].view()));
+  for (int j : refinement_order(spg))
+    g.operators.push_back(trim(spg.operator_symbols[static_cast<std::size_t>(j)].view()));
+  g.reduced = static_cast<int>(g.operators.size());
   return g;
 }
 
@@ -234,7 +299,8 @@ void user_operators_from_symbol(Symmetry_Edit& e, std::string_view symbol, int j
     cs::init_err_symm();
     return;
   }
-  const int n = std::min(spg.reduced_count, phase_limits::operators);
+  const std::vector<int> order = refinement_order(spg);
+  const int n = std::min(static_cast<int>(order.size()), phase_limits::operators);
   // The centre with time reversal moves a moment m at r to -m at -r: it
   // becomes operators of its own.
   const bool expand = spg.centre_code == 2 && e.inversion_time_reversal && 2 * n <= phase_limits::operators;
@@ -259,7 +325,8 @@ void user_operators_from_symbol(Symmetry_Edit& e, std::string_view symbol, int j
   std::vector<std::pair<std::string, float>> mags;
   for (int pass = 0; pass < (expand ? 2 : 1); ++pass)
     for (int k = 0; k < n; ++k) {
-      const auto& op = spg.operators[static_cast<std::size_t>(k)];
+      const auto j = static_cast<std::size_t>(order[static_cast<std::size_t>(k)]);
+      const auto& op = spg.operators[j];
       cs::Mat3i r = op.rotation;
       cs::Vec3f t = op.translation;
       int sign = nth(e.time_reversal, k) ? -1 : 1;
@@ -270,7 +337,7 @@ void user_operators_from_symbol(Symmetry_Edit& e, std::string_view symbol, int j
         }
         sign = -sign;
       }
-      ops.push_back(pass == 0 ? trim(spg.operator_symbols[static_cast<std::size_t>(k)].view()) : text(r, t));
+      ops.push_back(pass == 0 ? trim(spg.operator_symbols[j].view()) : text(r, t));
       mags.emplace_back(moment(r, sign), 0.0f);
     }
   e.operators = std::move(ops);
@@ -294,6 +361,8 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& edit) {
   // A form the phase's kind does not take would make a file the reader
   // refuses.
   if (std::string why = symmetry_form_refusal(jbt, isy); !why.empty()) return why;
+  // Counts the reader stops at.
+  if (std::string why = symmetry_count_refusal(p, jbt, isy, e); !why.empty()) return why;
   Symbol_Group group;
   if (isy == 0) {
     // A symbol the library cannot read is refused: the phase keeps its

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "dossel/model/atom_rows.h"
 #include "dossel/model/job_dialogs.h"
 #include "dossel/screens/codeword_cells.h"
 #include "dossel/screens/editor.h"
@@ -88,6 +89,8 @@ void run(int number, const Handlers& h) {
         const std::string refusal = h.ok();
         if (refusal.empty()) {
           mark_modified();
+          // What went with the atoms deleted is said.
+          if (const std::string removed = take_deletion_notice(); !removed.empty()) info_box(removed);
           break;
         }
         error_box(refusal);

@@ -178,7 +178,11 @@ void edit_general_information() {
       g.title = gui::dialog_get_string(dialog103::title);
       take_choice(dialog103::kind, g.kind, true);
       g.optimise = gui::dialog_get_check(dialog103::optimise) != 0;
-      store_general_information(g);
+      if (const std::string refused = store_general_information(g); !refused.empty()) {
+        error_box(refused);
+        gui::dialog_select(dialog_general_information);
+        return true;
+      }
       mark_modified();
     }
     return false;

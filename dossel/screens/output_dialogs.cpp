@@ -472,9 +472,13 @@ void edit_output_options() {
     if (m.type != gui::msg_push_button || m.dialog != dialog_output) return true;
     if (m.value1 == gui::dialog_cancel) return false;
     if (m.value1 != gui::dialog_ok) return true;
-    // A cell that cannot be stored as shown is named, and nothing stored.
-    if (const std::string refused = read_output(o, ions); !refused.empty()) {
-      error_box(naming_cell("Some fields are undefined", refused));
+    // A cell that cannot be stored as shown is named, and nothing stored:
+    // a count beyond the reader's limit first (its names are not all
+    // shown).
+    const std::string refused = read_output(o, ions);
+    const std::string beyond = output_count_refusal(o);
+    if (!beyond.empty() || !refused.empty()) {
+      error_box(beyond.empty() ? naming_cell("Some fields are undefined", refused) : beyond);
       gui::dialog_select(dialog_output);
       return true;
     }

@@ -215,7 +215,12 @@ void view_run_file(std::string_view extension) {
 void start_tool(int id) {
   for (int j = 0; j < session.tool_count; ++j) {
     const User_Tool& t = session.tools[static_cast<std::size_t>(j)];
-    if (t.id != 0 && t.id == id) start_program(rtrim(t.command), {}, false);
+    if (t.id == 0 || t.id != id) continue;
+    // The command line's first word is the program, the others its
+    // arguments (a word in double quotes may hold blanks); no shell.
+    const std::vector<std::string> words = rt::split_command_line(rtrim(t.command));
+    if (words.empty() || start_program(words.front(), {words.begin() + 1, words.end()}, false) == -1)
+      error_box("The program " + rtrim(t.command) + " could not be started");
   }
 }
 

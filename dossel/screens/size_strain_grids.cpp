@@ -2,9 +2,13 @@
 // formulation Str, the strain model with its isotropic, axial, additional,
 // general or quartic-form terms, the size model with its platelet vector,
 // selective rules, spherical-harmonic or generalised terms.
+#include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "dossel/model/atom_grids.h"
 #include "dossel/model/kept_blocks.h"
@@ -260,7 +264,28 @@ void edit_size_strain_parameters(int phase, int pattern) {
       error_box(naming_cell(text, unread));
       return false;
     };
-    const int new_str = formulation_str(gui::dialog_get_option(formulation_box));
+    // A strain or size model the formulation makes the refinement read
+    // otherwise (or not at all) is refused naming both boxes.
+    const int formulation = gui::dialog_get_option(formulation_box);
+    for (const auto& [box, tab, entries, readers, what] :
+         {std::tuple{strain_box, strain_tab, std::span<const std::string_view>(grid_resources::strain_entries),
+                     &formulations_reading_strain, "Strain Model"},
+          std::tuple{size_box, size_tab, std::span<const std::string_view>(grid_resources::size_entries),
+                     &formulations_reading_size, "Size Model"}}) {
+      const int choice = option_of(box, tab);
+      const std::vector<int> fit = readers(choice);
+      if (std::find(fit.begin(), fit.end(), formulation) != fit.end()) continue;
+      std::string why = std::string(what) + " \"" + std::string(entries[static_cast<std::size_t>(choice - 1)]) +
+                        "\" is not read with Model \"" +
+                        std::string(grid_resources::formulation_entries[static_cast<std::size_t>(formulation - 1)]) +
+                        "\": choose Model ";
+      for (std::size_t k = 0; k < fit.size(); ++k)
+        why += (k == 0 ? "" : (k + 1 == fit.size() ? " or " : ", ")) + std::string("\"") +
+               std::string(grid_resources::formulation_entries[static_cast<std::size_t>(fit[k] - 1)]) + "\"";
+      error_box(why);
+      return false;
+    }
+    const int new_str = formulation_str(formulation);
     store_formulation(phase, new_str);
     std::array<float, 6> held = isotropic_strain_held(phase, pattern);
     {

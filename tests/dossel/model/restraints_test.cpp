@@ -2,7 +2,13 @@
 // the count fields, and limits, linear and soft restraints stored into the
 // model of the chosen phase, saved and read back by the refinement reader.
 #include "dossel/model/restraints.h"
+
+#include <algorithm>
+
+#include "dossel/model/atom_grids.h"
+#include "dossel/model/atom_rows.h"
 #include "dossel/model/codewords.h"
+#include "platform/runtime/system.h"
 #include "refinement/refinement_arrays.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
@@ -191,6 +197,99 @@ TEST_F(Restraints, TheChosenPhaseIsShownAndStored) {
   ASSERT_TRUE(store_angles(2, {Angle_Row{"A", "B", "C", {3, 28}, {false, true}, {"", "0 0 1"}, 90.0f, 0.5f}}).ok);
   EXPECT_EQ(phase_state.ang[1][0].ops, (std::array<std::int32_t, 2>{1, -25}));
   EXPECT_EQ(phase_state.ang[1][0].trans[5], 1.0f);
+}
+
+// ---- atoms deleted
+
+// The example with an oxygen atom whose Biso (parameter 5) sits between
+// the others, or (on top) is the last parameter; numbered automatically
+// or by hand.
+std::string oxygen_file(bool automatic, bool on_top) {
+  std::string text = klvr_test::read_file(klvr_test::source_path("tests/dossel/data/nacl_oxygen.pcr"));
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  };
+  if (!automatic) replace("   1   0   0   0   0   0   1\n!Job", "   1   0   0   0   0   0   0\n!Job");
+  if (on_top) {
+    replace("    11.00000    61.000", "    11.00000    51.000");
+    replace("     71.000     81.000     91.000", "     61.000     71.000     81.000");
+    replace("  101.00000  101.00000  101.00000", "   91.00000   91.00000   91.00000");
+    replace("    0.00     0.00     0.00    51.00      0.00\n!----",
+            "    0.00     0.00     0.00   101.00      0.00\n!----");
+  }
+  return text;
+}
+
+int number_of(float code) { return split_codeword(code).n; }
+
+// An atom deleted takes with it the distance restraints naming it and the
+// limits and linear-restraint terms of the parameter only it refined, and
+// says so; the numbering closed up after it (automatic, or by hand with a
+// hole left) carries the other limits and terms with their parameters;
+// the count written is that of the codes held. The saved file is read
+// back and refined.
+TEST_F(Restraints, DeletedAtomTakesWhatNamesItAndTheNumbersFollow) {
+  for (const bool automatic : {true, false})
+    for (const bool on_top : {false, true}) {
+      SCOPED_TRACE(std::string(automatic ? "Aut 1" : "Aut 0") + (on_top ? ", O1 on top" : ", O1 between"));
+      const fs::path source = home_ / "source.pcr";
+      klvr_test::write_file(source, oxygen_file(automatic, on_top));
+      open_file(source, "oxygen");
+      fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), home_ / "nacl.dat",
+                    fs::copy_options::overwrite_existing);
+      const int o1 = on_top ? 10 : 5, cell = on_top ? 9 : 10;
+      ASSERT_EQ(number_of(tessaro::atom_parameters.code(3, 4)), o1);
+      ASSERT_EQ(number_of(tessaro::phase_pattern_parameters.code(1, tessaro::slots::cell_a, 1)), cell);
+      ASSERT_TRUE(store_limits({{variable_entry(o1), 0.1f, 3.0f, 0.0f}, {variable_entry(cell), 5.5f, 5.8f, 0.0f}}).ok);
+      Linear_Row lin;
+      lin.name = "L1";
+      lin.terms = 2;
+      lin.value = 0.8f;
+      lin.sigma = 0.01f;
+      lin.coeff = {1.0f, 0.5f};
+      lin.variable = {variable_entry(o1), variable_entry(cell), 1, 1, 1, 1, 1, 1, 1, 1};
+      ASSERT_TRUE(store_linear_restraints({lin}).ok);
+      ASSERT_TRUE(
+          store_distances(1, {{"Na1", "O1", 3, false, "", 2.442f, 0.01f}, {"Na1", "Cl1", 3, false, "", 2.82f, 0.01f}})
+              .ok);
+      save_model();
+      reload_model();
+      // O1 deleted (the atom count 3 to 2).
+      Nuclear_Atoms g = fill_nuclear_atoms(1);
+      ASSERT_EQ(g.atoms.size(), 3u);
+      g.atoms.pop_back();
+      ASSERT_EQ(store_nuclear_atoms(1, g), "");
+      EXPECT_EQ(take_deletion_notice(), "Removed with the atom O1:\nthe limits of parameter " + std::to_string(o1) +
+                                            "\nthe term of parameter " + std::to_string(o1) +
+                                            " of the linear restraint 1 (L1)\nthe distance restraint Na1-O1");
+      EXPECT_EQ(take_deletion_notice(), "") << "said once";
+      save_model();
+      const std::vector<std::string> lines = klvr_test::read_lines(home_ / "oxygen.pcr");
+      EXPECT_NE(std::find(lines.begin(), lines.end(), "       9    !Number of refined parameters"), lines.end());
+#ifdef TESSARUN_PROGRAM
+      EXPECT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"oxygen"}, true, home_.string(), true), 0)
+          << klvr_test::read_file(home_ / "oxygen.out");
+#endif
+      reload_model();
+      // The cell closed up into the hole O1 left (or kept its number), and
+      // its limit and term went with it.
+      const int cell_now = number_of(tessaro::phase_pattern_parameters.code(1, tessaro::slots::cell_a, 1));
+      EXPECT_EQ(cell_now, on_top ? 9 : 5);
+      EXPECT_EQ(tessaro::run_control.nref_par, 9);
+      ASSERT_EQ(tessaro::run_control.nre, 1);
+      EXPECT_EQ(tessaro::tail_state.limit_param_number[0], cell_now);
+      EXPECT_FLOAT_EQ(tessaro::vlim1(cell_now), 5.5f);
+      EXPECT_FLOAT_EQ(tessaro::vlim2(cell_now), 5.8f);
+      ASSERT_EQ(tessaro::run_control.nli, 1);
+      const auto& r = tessaro::tail_state.restraints[0];
+      EXPECT_EQ(r.ncoeff, 1);
+      EXPECT_EQ(r.param[0], cell_now);
+      EXPECT_FLOAT_EQ(r.coeff[0], 0.5f);
+      ASSERT_EQ(tessaro::phase_control.dis(1), 1);
+      EXPECT_EQ(phase_state.dis[0][0].labels[1].trimmed(), "Cl1");
+    }
 }
 
 }  // namespace

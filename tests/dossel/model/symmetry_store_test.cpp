@@ -3,10 +3,12 @@
 // stores nothing, an unreadable symbol named, and user operators taken
 // from a symbol keep its time reversal in the signs of their magnetic
 // matrices.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "dossel/model/job_dialogs.h"
+#include "library/symmetry/crystallographic_symmetry.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/phase_state.h"
 #include "tests/dossel/model/model_fixture.h"
@@ -144,6 +146,83 @@ TEST_F(SymmetryStore, RefusedOkStoresNothing) {
   EXPECT_EQ(phase_state.mag_phase(1)[1][0], 0.5f);
 }
 
+TEST_F(SymmetryStore, CountsBeyondTheReadersLimitsAreRefused) {
+  // A count beyond what the reader takes is refused naming its field and
+  // the limit, and nothing is stored; the largest count it takes is saved
+  // and read back.
+  const int jbt15 = 15;
+  auto matrices = [](int n) {
+    std::vector<std::pair<std::string, float>> m;
+    for (int k = 0; k < n; ++k) m.emplace_back(k % 2 == 0 ? "u,v,w" : "-u,-v,-w", 0.0f);
+    return m;
+  };
+  struct Case {
+    const char* what;
+    int magmat, depmat;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"nine magnetic matrices", 9, 1, "Number of Magnetic Rotation Matrices for each symmetry operator: at most 8"},
+      {"nine displacement matrices", 1, 9,
+       "Number of Atomic Displacement rotation matrices for each symmetry operator: at most 8"},
+      {"eight of each", 8, 8, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Symmetry_Edit e = two_operators(matrices(2 * c.depmat), matrices(2 * c.magmat));
+    e.magmat = c.magmat;
+    e.depmat = c.depmat;
+    const auto before = stored_lines(1);
+    EXPECT_EQ(store_phase_symmetry(1, jbt15, e), c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(stored_lines(1), before);
+      EXPECT_EQ(phase_control.magmat(1), 1);
+      continue;
+    }
+    save_and_reload();
+    EXPECT_EQ(phase_control.magmat(1), 8);
+    EXPECT_EQ(phase_state.depmat(1), 8);
+  }
+}
+
+TEST_F(SymmetryStore, IrreducibleRepresentationsBeyondTheReadersLimitAreRefused) {
+  // Real basis functions are read up to 8 representations, complex ones up
+  // to 9 (the count of all the phases' representations).
+  struct Case {
+    int ireps;
+    bool complex;
+    std::string message;
+  };
+  const std::string field = "Number of Irreducible Representations: at most ";
+  const std::vector<Case> cases = {
+      {9, false, field + "8 (9 with complex basis functions)"},
+      {10, true, field + "9"},
+      {8, false, ""},
+      {9, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ireps);
+    open_copy("magnetic_jbt1_cw.pcr");
+    Symmetry_Edit e = open_phase_symmetry(1, 1);
+    e.source.pick(3);
+    e.nsym = 1;
+    e.operators = {"x,y,z"};
+    e.n_bas = 1;
+    e.ci_types = {0};
+    e.ireps = c.ireps;
+    e.complex_basis = c.complex;
+    e.basis.assign(static_cast<std::size_t>(2 * c.ireps), "1 0 0");
+    EXPECT_EQ(store_phase_symmetry(1, 1, e), c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(phase_control.isy(1), 0);
+      continue;
+    }
+    save_and_reload();
+    EXPECT_EQ(phase_control.isy(1), -2);
+    EXPECT_EQ(phase_control.magmat(1), c.complex ? -c.ireps : c.ireps);
+  }
+}
+
 TEST_F(SymmetryStore, UnreadableSymbolIsNamed) {
   const Symbol_Group g = group_from_symbol("Q 9 z");
   EXPECT_EQ(g.message, "Spacegroup: the symbol Q 9 z cannot be read");
@@ -195,6 +274,74 @@ TEST_F(SymmetryStore, UserOperatorsFromSymbolKeepItsTimeReversal) {
     EXPECT_EQ(phase_control.cen(1), c.cen);
     EXPECT_EQ(phase_control.magmat(1), 1);
     EXPECT_EQ(stored_lines(1), c.lines);
+  }
+}
+
+// The signed number of an operator's rotation among the reference
+// rotations of its family (the hexagonal ones numbered 25 to 36).
+int rotation_code(const std::string& op, bool hexagonal) {
+  namespace cs = klvr_crystallographic_symmetry;
+  cs::Mat3i r;
+  cs::Vec3f t;
+  cs::init_err_symm();
+  cs::read_xsym("SYMM " + op, 6, r, rt::View1<float>(t));
+  EXPECT_FALSE(cs::symm_error) << op;
+  int s = 0;
+  cs::searchop(r, hexagonal ? 25 : 1, hexagonal ? 36 : 24, s);
+  cs::init_err_symm();
+  return s;
+}
+
+TEST_F(SymmetryStore, TimeReversalTickedIsTheOneRefined) {
+  // The time reversal ticked in the grid of a group given by its symbol,
+  // saved and read by the refinement: each operator the refinement lists
+  // carries the time reversal of the magnetic group the grid shows (an
+  // operator shown as the product of a listed one with the inversion
+  // carries both signs).
+  struct Case {
+    const char* symbol;
+    std::vector<int> primed;  // operators ticked, from 1
+    bool inversion;
+  };
+  const std::vector<Case> cases = {
+      {"P 4/m m m", {5}, true},        {"P 4/m m m", {2, 5, 6}, false}, {"P 4/m m m", {3, 4, 7, 8}, true},
+      {"F m -3 m", {2, 13, 20}, true}, {"C 1 2/m 1", {2}, true},        {"P 6/m m m", {4, 7, 10}, true},
+      {"I 4/m", {2, 3}, true},         {"P 4 m m", {2, 5, 8}, false},   {"P -3 m 1", {2, 4}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    const Symbol_Group g = group_from_symbol(c.symbol);
+    ASSERT_EQ(g.message, "");
+    std::string signs;
+    for (int k = 0; k < g.reduced + (g.centric ? 1 : 0); ++k) signs += "  1";
+    open_text(with_time_reversal(c.symbol, signs));
+    Symmetry_Edit e = open_phase_symmetry(1, 10);
+    ASSERT_EQ(e.nsym, g.reduced);
+    ASSERT_EQ(static_cast<int>(e.time_reversal.size()), g.reduced);
+    for (int k : c.primed) e.time_reversal[static_cast<std::size_t>(k - 1)] = true;
+    e.inversion_time_reversal = c.inversion;
+    ASSERT_EQ(store_phase_symmetry(1, 10, e), "");
+    save_and_reload();
+    ASSERT_EQ(phase_control.nsym(1), g.reduced);
+    const int inversion = c.inversion ? -1 : 1;
+    for (int j = 1; j <= phase_control.nsym(1); ++j) {
+      const int code = phase_state.rot_code(1)[static_cast<std::size_t>(j - 1)];
+      int theta = 0;
+      for (int k = 1; k <= g.reduced; ++k) {
+        const int shown = rotation_code(g.operators[static_cast<std::size_t>(k - 1)], g.laue >= 8 && g.laue <= 12);
+        if (std::abs(shown) != std::abs(code)) continue;
+        const int ticked = e.time_reversal[static_cast<std::size_t>(k - 1)] ? -1 : 1;
+        theta = shown == code ? ticked : ticked * inversion;
+      }
+      ASSERT_NE(theta, 0) << "operator " << j << " is not shown";
+      // A moment turns with the rotation times its determinant.
+      EXPECT_EQ(phase_state.mag_code(1)[static_cast<std::size_t>(j - 1)][0], theta * (code < 0 ? -1 : 1) * code)
+          << "operator " << j;
+    }
+    // Reopened, the grid shows what was ticked.
+    const Symmetry_Edit again = open_phase_symmetry(1, 10);
+    EXPECT_EQ(again.time_reversal, e.time_reversal);
+    EXPECT_EQ(again.inversion_time_reversal, c.inversion && g.centric);
   }
 }
 

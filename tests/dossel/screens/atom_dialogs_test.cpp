@@ -7,9 +7,11 @@
 
 #include <QTableWidget>
 
+#include "dossel/model/restraints.h"
 #include "dossel/screens/atom_dialog_frame.h"
 #include "dossel/screens/atom_dialogs_internal.h"
 #include "platform/gui/dialogs.h"
+#include "refinement/state/global_state.h"
 #include "tests/dossel/screens/atom_grids_fixture.h"
 
 namespace {
@@ -68,6 +70,34 @@ TEST_F(Atom_Grids, EveryDialogConfirmedWithoutAChangeKeepsTheFile) {
     edit_microabsorption(1);
     EXPECT_EQ(saved("after.pcr"), before);
   }
+}
+
+// The atom count lowered on the screen deletes the last atom: OK says what
+// went with it (its distance restraint, the limits of its parameter), and
+// the file saved holds neither, with the count of the codes left.
+TEST_F(Atom_Grids, DeletingAnAtomSaysWhatWentWithIt) {
+  fs::copy_file(klvr_test::source_path("tests/dossel/data/nacl_oxygen.pcr"), home_ / "oxygen.pcr");
+  fs::copy_file(klvr_test::source_path("examples/nacl/nacl.dat"), home_ / "nacl.dat");
+  ASSERT_TRUE(start(home_, {"oxygen.pcr"}));
+  build_restraint_variable_names();
+  ASSERT_TRUE(store_distances(1, {{"Na1", "O1", 3, false, "", 2.442f, 0.01f}}).ok);
+  ASSERT_TRUE(store_limits({{variable_entry(5), 0.1f, 3.0f, 0.0f}}).ok);
+  then([](Modal& m) { m.set_spin(1356, 2); });
+  press_ok();
+  std::string said;
+  then([&said](Modal& m) {
+    said = m.text();
+    m.press("OK");
+  });
+  open_atom_grid(1);
+  EXPECT_EQ(said, "Removed with the atom O1:\nthe limits of parameter 5\nthe distance restraint Na1-O1");
+  const std::string text = saved("edited.pcr");
+  EXPECT_EQ(text.find("O1"), std::string::npos);
+  EXPECT_NE(text.find("       9    !Number of refined parameters"), std::string::npos);
+  reopen("edited.pcr");
+  EXPECT_EQ(tessaro::phase_control.nat(1), 2);
+  EXPECT_EQ(tessaro::phase_control.dis(1), 0);
+  EXPECT_EQ(tessaro::run_control.nre, 0);
 }
 
 TEST_F(Atom_Grids, APhaseOfMoreThan500AtomsKeepsThemAll) {

@@ -41,6 +41,13 @@ std::vector<Edit> counts(const char* cations, const char* anions, std::vector<Ed
   return e;
 }
 
+// Names in the sixteen cation columns the grid shows at most.
+std::vector<Edit> sixteen_names() {
+  std::vector<Edit> e;
+  for (int col = 8; col < 8 + 16; ++col) e.push_back({col, "NA+1"});
+  return e;
+}
+
 const std::vector<Case>& cases() {
   static const std::vector<Case> c{
       {"no cation, no anion", counts("0", "0"), "", 0, 0, {}},
@@ -60,6 +67,10 @@ const std::vector<Case>& cases() {
       {"a word for the anions", counts("0", "1x"), "Some fields are undefined: Phase 1, column N. Anions"},
       {"a word for the tolerance", counts("0", "0", {{7, "5%"}}),
        "Some fields are undefined: Phase 1, column (%) Tolerance"},
+      // Counts beyond the 16 names the reader takes.
+      {"seventeen cations, the sixteen shown named", counts("17", "0", sixteen_names()),
+       "Phase 1, column N. Cations: at most 16"},
+      {"seventeen anions", counts("1", "17", {{8, "NA+1"}}), "Phase 1, column N. Anions: at most 16"},
   };
   return c;
 }

@@ -532,6 +532,99 @@ TEST_F(GridDialogs, SizeStrainShowsTheLaueClassesOfTheModel) {
   EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 18, 1), 0.5f);
 }
 
+// The quartic strain form and the spherical-harmonic size model of m3m
+// chosen on a phase with neither: under a formulation the refinement reads
+// them with they are stored (the class codes, the terms typed), saved,
+// read back and run; under one it reads them otherwise (or not at all)
+// OK names the strain or size model and the formulations that read it, and
+// stores nothing.
+TEST_F(GridDialogs, SizeStrainChoicesStoredOrRefusedNamingTheModel) {
+  const std::string selected = "\"Strain/Size parameters according to selected models\"";
+  const std::string quartic_refused =
+      "Strain Model \"Broadening Model (Quartic form)\" is not read with Model " + selected +
+      ": choose Model \"General Strain formulation\" or \"General Size and Strain formulation (Quadratic form)\"";
+  struct Case {
+    const char* what;
+    int formulation, strain, size;  // options of 1413, 1310, 1255
+    std::string refusal;
+    int str = 0, strain_model = 0, size_model = 0;
+  };
+  const std::vector<Case> cases = {
+      {"quartic form under the selected models", 1, 4, 4, quartic_refused},
+      {"quartic form under the general strain", 2, 4, 4, "", 1, 14, 17},
+      {"quartic form under the quadratic form", 4, 4, 1, "", -1, 14, 0},
+      {"twelve general strain parameters", 2, 3, 1, "", 1, 0, 0},
+      {"five additional strain parameters", 1, 3, 1, "", 0, 9, 0},
+      {"axial vector under the general strain", 2, 2, 1,
+       "Strain Model \"Axial Vector\" is not read with Model \"General Strain formulation\": choose Model " + selected},
+      {"harmonic size under the general size", 3, 1, 4,
+       "Size Model \"Anisotropic Lorentzian size broadening (Spherical Harmonic)\" is not read with Model \"General "
+       "Size formulation\": choose Model " +
+           selected + ", \"General Strain formulation\" or \"General Size and Strain formulation (Quadratic form)\""},
+      {"no strain under the general strain", 2, 1, 1,
+       "Strain Model \"None\" is not read with Model \"General Strain formulation\": choose Model " + selected +
+           ", \"General Size formulation\" or \"General Size and Strain formulation\""},
+  };
+  ASSERT_TRUE(start(home_));
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = job("examples/nacl/nacl.pcr", "case" + std::to_string(++k));
+    open(file);
+    save_as(file.parent_path() / "plain.pcr");
+    const auto plain = without_files_line(klvr_test::read_lines(file.parent_path() / "plain.pcr"));
+    klvr_gui_test::on_next_modal([&c](Modal& m) { m.choose_option(1413, c.formulation); });
+    if (c.formulation >= 3)
+      klvr_gui_test::on_next_modal([](Modal& m) {
+        for (int t = 0; t < 6; ++t) m.page(286).set_cell(1394, 2 * t + 1, 1, "0.0");
+      });
+    klvr_gui_test::on_next_modal([&c](Modal& m) { m.page(210).choose_option(1310, c.strain); });
+    if (c.strain == 4) {
+      klvr_gui_test::on_next_modal([](Modal& m) { m.page(269).choose_option(1392, 15); });
+      klvr_gui_test::on_next_modal([](Modal& m) {
+        m.page(269).set_cell(1402, 1, 1, "0.01");
+        m.page(269).set_cell(1402, 3, 1, "0.02");
+      });
+    }
+    if (c.strain == 3)
+      klvr_gui_test::on_next_modal([&c](Modal& m) {
+        for (int col = 1; col <= (c.formulation == 1 ? 9 : 23); col += 2) m.page(244).set_cell(1398, col, 1, "0.001");
+      });
+    klvr_gui_test::on_next_modal([&c](Modal& m) { m.page(134).choose_option(1255, c.size); });
+    if (c.size == 4) {
+      klvr_gui_test::on_next_modal([](Modal& m) { m.page(280).choose_option(1393, 5); });
+      klvr_gui_test::on_next_modal([](Modal& m) {
+        for (int t = 0; t < 5; ++t) m.page(280).set_cell(1391, 2 * t + 1, 1, t == 0 ? "1.0" : "0.0");
+      });
+    }
+    klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_ok); });
+    std::string said;
+    if (!c.refusal.empty()) {
+      expect_error(&said);
+      klvr_gui_test::on_next_modal([](Modal& m) { m.press_button(gui::dialog_cancel); });
+    }
+    edit_size_strain_parameters(1, 1);
+    EXPECT_EQ(said, c.refusal);
+    const fs::path edited = file.parent_path() / "edited.pcr";
+    save_as(edited);
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(without_files_line(klvr_test::read_lines(edited)), plain) << "nothing stored";
+      continue;
+    }
+    run(edited);
+    open(edited);
+    EXPECT_EQ(tessaro::phase_control.str(1), c.str);
+    EXPECT_EQ(tessaro::phase_pattern_state.strain_model(1), c.strain_model);
+    EXPECT_EQ(tessaro::phase_pattern_state.size_model(1), c.size_model);
+    if (c.strain == 4) {
+      EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 18, 1), 0.01f) << "S_400";
+      EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 19, 1), 0.02f) << "S_220";
+    } else {
+      EXPECT_FLOAT_EQ(phase_pattern_parameters.value(1, 21, 1), 0.001f) << "the first of the strain parameters";
+    }
+  }
+}
+
 // The rules of the size page and of the shift page, each opened on two
 // rules with a third typed: an empty row ends the list; a row with a cell
 // filled that does not read (a word, a blank among typed cells) is refused

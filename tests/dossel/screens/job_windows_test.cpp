@@ -2,6 +2,8 @@
 // the panel buttons, as the user would, and the model after their OK.
 #include "dossel/screens/job_screens.h"
 #include "platform/gui/documents.h"
+#include "platform/runtime/ftext.h"
+#include "platform/runtime/system.h"
 #include "refinement/control_file/control_file.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/tail_state.h"
@@ -31,6 +33,35 @@ class JobWindows : public Dossel {
     choose(home_ / "job" / "edited.pcr");
     command(cmd_open);
     ASSERT_TRUE(session.has_model);
+  }
+  // The corpus's magnetic phase in the group of symbol, its time reversal
+  // given below the symbol, opened from a copy named code.
+  void open_with_time_reversal(const std::string& symbol, const std::string& signs, const std::string& code) {
+    std::string text =
+        klvr_test::read_file(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr"));
+    const std::string old = "P 4/m m m                <--Space group symbol\n";
+    ASSERT_NE(text.find(old), std::string::npos);
+    text.replace(text.find(old), old.size(),
+                 rt::ftext(21, symbol) +
+                     "Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n" + signs + "\n");
+    fs::create_directories(home_ / "source");
+    klvr_test::write_file(home_ / "source" / (code + ".pcr"), text);
+    open(home_ / "source" / (code + ".pcr"));
+  }
+  // The symmetry dialog of the kind-15 corpus phase opened, its source
+  // picked again as "User defined", its two operators typed as x,y,z and
+  // -x,-y,-z, then the matrices page shown.
+  static void two_typed_operators() {
+    act([](Modal& m) { m.press_button(1232); });
+    act([](Modal& m) { m.choose_option(1236, 1); });
+    act([](Modal& m) { m.choose_option(1236, 2); });
+    act([](Modal& m) {
+      Modal ops = m.page(145);
+      EXPECT_EQ(ops.spin_value(1234), 2);
+      ops.set_cell(1237, 2, 1, "x,y,z");
+      ops.set_cell(1237, 5, 1, "-x,-y,-z");
+      m.choose_tab(1216, 149);
+    });
   }
   // The symmetry dialog of phase 1 looked at, then both dialogs cancelled.
   static void look_at_symmetry(std::function<void(Modal&)> look) {
@@ -205,6 +236,71 @@ TEST_F(JobWindows, AnnealingOptionsFromTheGeneralInformation) {
   EXPECT_EQ(tail_state.nalgor, 1);
   EXPECT_EQ(tail_state.var_real_imag, 12);
   EXPECT_EQ(tail_state.real_imag_coefficients[11], 0);
+}
+
+// The kind of job switched both ways: the saved file is one the reader
+// takes for the kind chosen, reopened as chosen. A kind the reader would
+// take the model's patterns or settings otherwise for is refused naming
+// what stands in the way, and nothing is stored.
+TEST_F(JobWindows, JobKindSwitchedSavesAFileTheReaderTakes) {
+  const std::string integrated = "Refinement on Single Crystal Data / Integrated Intensity Data";
+  const std::string search = "Simulated Annealing Optimization (Integrated Intensities)";
+  const std::string powder_pattern =
+      " is a powder diffraction profile; a job of this kind reads patterns of integrated intensities";
+  struct Case {
+    const char* file;
+    int radio;  // 1 powder, 2 integrated, 3 annealing
+    int cry;    // stored, or the kind kept after a refusal
+    std::string refusal;
+  };
+  const std::vector<Case> cases = {
+      {"examples/nacl/nacl.pcr", 2, 0, integrated + ": pattern 1" + powder_pattern},
+      {"examples/nacl/nacl.pcr", 3, 0, search + ": pattern 1" + powder_pattern},
+      {"examples/joint/joint.pcr", 2, 0, integrated + ": pattern 1" + powder_pattern},
+      {"examples/joint/joint.pcr", 3, 0, search + ": the job has 2 patterns, a search works on one"},
+      {"examples/flipping/feal.pcr", 1, 0, ""},
+      {"examples/flipping/feal.pcr", 3, 1, "S.A. Options: the Starting Temperature must be above 0"},
+      {"tests/refinement/control_file/corpus/pattern_loop_cry3.pcr", 1, 0, ""},
+      {"tests/refinement/control_file/corpus/pattern_loop_cry3.pcr", 2, 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " kind " + std::to_string(c.radio));
+    fs::remove_all(home_ / "job");
+    open(klvr_test::source_path(c.file));
+    choose(home_ / "job" / "plain.pcr");
+    command(cmd_save_as);
+    const std::vector<std::string> before = saved_lines(home_ / "job" / "plain.pcr");
+    act([&c](Modal& m) {
+      m.choose_radio(1000 + c.radio);
+      m.press_button(gui::dialog_ok);
+    });
+    std::string said;
+    if (!c.refusal.empty()) {
+      box(&said);
+      act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+    }
+    dispatch_panel(1002);
+    EXPECT_EQ(said, c.refusal);
+    EXPECT_EQ(run_control.cry, c.cry);
+    save_and_open();
+    EXPECT_EQ(run_control.cry, c.cry);
+    act([&c](Modal& m) {
+      EXPECT_EQ(m.radio(1001), c.cry == 0 ? 1 : (c.cry == 1 ? 2 : 3));
+      m.press_button(gui::dialog_cancel);
+    });
+    dispatch_panel(1002);
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(saved_lines(home_ / "job" / "edited.pcr"), before) << "nothing stored";
+    }
+#ifdef TESSARUN_PROGRAM
+    // The refinement program reads the file as saved (the search corpus's
+    // data file is empty: its run stops at the data, past the control file).
+    if (fs::path(c.file).filename() == "feal.pcr") {
+      EXPECT_EQ(rt::execute_program(TESSARUN_PROGRAM, {"edited"}, true, (home_ / "job").string(), true), 0)
+          << klvr_test::read_file(home_ / "job" / "edited.out");
+    }
+#endif
+  }
 }
 
 TEST_F(JobWindows, PatternsAddWalkExcludeAndDelete) {
@@ -683,16 +779,7 @@ TEST_F(JobWindows, UserOperatorsWithMagneticMatricesOnTheScreen) {
 TEST_F(JobWindows, DisplacementMatricesOfAKind15Phase) {
   open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt15_operators.pcr"));
   ASSERT_EQ(std::abs(phase_control.jbt(1)), 15);
-  act([](Modal& m) { m.press_button(1232); });
-  act([](Modal& m) { m.choose_option(1236, 1); });
-  act([](Modal& m) { m.choose_option(1236, 2); });
-  act([](Modal& m) {
-    Modal ops = m.page(145);
-    EXPECT_EQ(ops.spin_value(1234), 2);
-    ops.set_cell(1237, 2, 1, "x,y,z");
-    ops.set_cell(1237, 5, 1, "-x,-y,-z");
-    m.choose_tab(1216, 149);
-  });
+  two_typed_operators();
   act([](Modal& m) {
     EXPECT_TRUE(m.page(149).enabled(1249));
     m.page(149).set_spin(1240, 2);
@@ -882,16 +969,7 @@ TEST_F(JobWindows, ModulatedPhaseTakesNoBasisFunctions) {
 // magnetic matrices (the centre with time reversal as an operator of its
 // own), so that the file gives the same moments.
 TEST_F(JobWindows, TimeReversalOfTheSymbolShownAndKeptAsUserOperators) {
-  std::string text = klvr_test::read_file(
-      klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt10_cw.pcr"));
-  const std::string old = "P 4/m m m                <--Space group symbol\n";
-  ASSERT_NE(text.find(old), std::string::npos);
-  text.replace(text.find(old), old.size(),
-               "P -1                 Magnetic symmetry below\n! Time Reversal Operations on Crystal Space Group\n"
-               "  1 -1\n");
-  fs::create_directories(home_ / "source");
-  klvr_test::write_file(home_ / "source" / "afm.pcr", text);
-  open(home_ / "source" / "afm.pcr");
+  open_with_time_reversal("P -1", "  1 -1", "afm");
   ASSERT_EQ(phase_state.time_rev(1)[1], -1);
   act([](Modal& m) { m.press_button(1232); });
   act([](Modal& m) {
@@ -919,6 +997,54 @@ TEST_F(JobWindows, TimeReversalOfTheSymbolShownAndKeptAsUserOperators) {
   EXPECT_EQ(phase_control.cen(1), 1);
   EXPECT_EQ(symmetry_lines(1), (std::vector<std::string>{"SYMM x,y,z", "MSYM u,v,w,   0.0", "SYMM -x,-y,-z",
                                                          "MSYM -u,-v,-w,   0.0"}));
+}
+
+// The time-reversal grid of a symbol lists the operators the refinement
+// gives the signs to: in P 4/m m m operator 5 is the two-fold x,-y,-z,
+// and what is ticked is what the refinement reads.
+TEST_F(JobWindows, TimeReversalGridInTheRefinementsOrder) {
+  open_with_time_reversal("P 4/m m m", "  1  1  1  1  1  1  1  1  1", "tr");
+  act([](Modal& m) { m.press_button(1232); });
+  act([](Modal& m) {
+    Modal page = m.page(145);
+    EXPECT_EQ(page.cell_text(1237, 1, 3), "5");
+    EXPECT_EQ(page.cell_text(1237, 2, 3), "x,-y,-z");
+    page.tick_cell(1237, 3, 3, true);
+    page.set_check(1248, true);
+    m.press_button(gui::dialog_ok);
+  });
+  act([](Modal& m) { m.press_button(gui::dialog_ok); });
+  dispatch_panel(1005);
+  save_and_open();
+  // The two-fold x,-y,-z primed: its moment matrix is the rotation's
+  // negative.
+  const int code = phase_state.rot_code(1)[4];
+  EXPECT_EQ(phase_state.mag_code(1)[4][0], -code);
+  EXPECT_EQ(phase_state.time_rev(1)[4], -1);
+  EXPECT_EQ(phase_state.time_rev(1)[8], -1);
+  for (int k : {0, 1, 2, 3, 5, 6, 7}) EXPECT_EQ(phase_state.time_rev(1)[static_cast<std::size_t>(k)], 1) << k;
+}
+
+// A count of magnetic matrices beyond the reader's 8 is refused naming its
+// field and the limit; nothing is stored.
+TEST_F(JobWindows, MagneticMatricesBeyondTheReadersLimitRefused) {
+  open(klvr_test::source_path("tests/refinement/control_file/corpus/magnetic_jbt15_operators.pcr"));
+  const std::vector<std::string> before = symmetry_lines(1);
+  two_typed_operators();
+  act([](Modal& m) { m.page(149).set_spin(1240, 9); });
+  act([](Modal& m) {
+    Modal page = m.page(149);
+    for (int r = 1; r <= 18; ++r) page.set_cell(1241, 2, r, "u,v,w");
+    m.press_button(gui::dialog_ok);
+  });
+  std::string message;
+  box(&message);
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  act([](Modal& m) { m.press_button(gui::dialog_cancel); });
+  dispatch_panel(1005);
+  EXPECT_EQ(message, "Number of Magnetic Rotation Matrices for each symmetry operator: at most 8");
+  EXPECT_EQ(symmetry_lines(1), before);
+  EXPECT_EQ(phase_control.magmat(1), 1);
 }
 
 // The number of operators of a symbol is its general multiplicity, beyond

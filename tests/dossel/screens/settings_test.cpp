@@ -1,6 +1,9 @@
 // The settings file dossel.set and the programs the editor starts: the
 // run with its arguments (no shell), the default refinement program, a
 // program that cannot start, the user tools.
+#include <chrono>
+#include <thread>
+
 #include "tests/dossel/screens/dossel_fixture.h"
 
 namespace {
@@ -147,6 +150,31 @@ TEST_F(Dossel, RunStartsTheProgramWithSeparateArguments) {
   EXPECT_TRUE(started.empty());
   EXPECT_NE(box.find("The program tessarun was found neither beside"), std::string::npos) << box;
   EXPECT_NE(box.find("nor in PATH (" + home_.string() + ")"), std::string::npos) << box;
+}
+
+// A user tool whose command line has arguments starts with them (a word
+// in double quotes may hold blanks), without a shell and without waiting;
+// a tool that cannot start says so in a box naming its command.
+TEST_F(Dossel, UserToolsStartWithTheirArguments) {
+  fs::create_directories(home_ / "my tools");
+  const fs::path tool = home_ / "my tools" / "tool1.sh";
+  klvr_test::write_file(tool, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.args\"\n");
+  fs::permissions(tool, fs::perms::owner_all);
+  write_settings_file("Tools = \"" + tool.string() + "\" alpha \"beta gamma\" Text= One\nTools = " +
+                      (home_ / "missing.sh").string() + " x Text= Gone\n");
+  ASSERT_TRUE(start(home_));
+  const int gone = cmd_first_tool, one = 40145;
+  EXPECT_EQ(gui::menu_text(one), "Gone");
+  EXPECT_EQ(gui::menu_text(gone), "One");
+  command(gone);
+  const fs::path args = tool.string() + ".args";
+  for (int k = 0; k < 100 && !fs::exists(args); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(fs::exists(args)) << "the tool did not run";
+  EXPECT_EQ(klvr_test::read_file(args), "alpha|beta gamma|");
+  std::string box;
+  answer(&box, "OK");
+  command(one);
+  EXPECT_EQ(box, "The program " + (home_ / "missing.sh").string() + " x could not be started");
 }
 
 TEST_F(Dossel, ExitWritesTheSettings) {

@@ -639,6 +639,9 @@ TEST_F(Dossel, TemplateAfterACancelledImportKeepsTheModel) {
   cancel_dialog();
   klvr_gui_test::on_next_modal([](Modal& m) {
     EXPECT_EQ(m.page(259).cell_text(1374, 1, 2), "Cl1") << "the pages show the model as it stands";
+    // The cell of the file, not the coefficients of 1/d^2 the run works on.
+    for (int c = 1; c <= 6; ++c)
+      EXPECT_EQ(m.page(252).cell_text(1372, c, 1), c <= 3 ? "5.640000" : "90.000") << "column " << c;
     m.press_button(gui::dialog_ok);
   });
   command(cmd_simple);
