@@ -518,7 +518,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
       return;
     }
 
-    if (plotted_each_cycle(1)) refresh_live_plot_throttled(cycle_state.current_cycle);
+    if (cycles_plotted()) refresh_live_plot_throttled(cycle_state.current_cycle);
     if (pattern_control.ls2(1) == 5) write_viewer_files();
     end_on_held_stop_request();
     if (finish_requested) {
@@ -574,7 +574,7 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
 
   // End of the call: the last cycle on the live plot.
   flush_live_plot();
-  if (plotted_each_cycle(1) && std::abs(pattern_control.job(1)) > 1 && run_control.cry != 4) {
+  if (cycles_plotted() && std::abs(pattern_control.job(1)) > 1 && run_control.cry != 4) {
     // The calculated pattern shown as data where the file's Ls2 asks it;
     // the window's own setting leaves the data as the console leaves them.
     if (std::abs(pattern_control.ls2(1)) == 4)

@@ -383,7 +383,9 @@ void simulated_annealing(int p, int nre) {
       // Per row of eight: the means, the deviations and the steps.
       parameter_rows(lim, {&mean, &sigma, &v}, false);
       progress_line(anl_unit, nt, {t, c_mean, pct, step_mean, cp}, mean);
-      if (pattern_control.ls2(p) == 4) {
+      // The temperature on the live plot: its Ls2 asks it, or the window
+      // shows the pattern.
+      if (pattern_control.ls2(p) == 4 || (screen_state.live_plot_each_cycle && p == shown_pattern())) {
         annealing_cost(p, g, offset, last, first, observed, true);
         refresh_live_plot(nt);
       }

@@ -1,6 +1,7 @@
 // What the annealing writes for the viewer and the live plot: the frames
 // file header and nuclear frames, the current structure of a mode phase,
 // simann.qvx and the live plot once per temperature.
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/end_of_run_writers.h"
+#include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/structure_factors/structure_factor_magnetic.h"
 #include "tests/refinement/global_search/search_fixture.h"
@@ -113,14 +115,32 @@ TEST_F(SearchRun, CurrentStructureOfAModePhase) {
 
 // Ls2 = 4: after each temperature's .anl line, the live plot is refreshed
 // with the temperature's number, and simann.qvx holds the structure of
-// the last cycle.
+// the last cycle. The plot has one point per reflection (each its own
+// cluster here), from the last down: its observed value, its sin(theta)/
+// lambda and the calculated value of the temperature's configuration.
+// Before, the point count was left as it was (none), and the plot drew an
+// empty frame at every temperature.
 TEST_F(SearchRun, LivePlotOncePerTemperatureAndViewerFileEveryCycle) {
   set_observations({0.31, 0.17, 0.42});
   t::tail_state.num_temps = 4;
   t::pattern_control.ls2(1) = 4;
+  t::pattern_input.npts(1) = 0;
   std::vector<int> plots;
   t::Sink_Bodies bodies;
-  bodies.live_plot = [&](std::int32_t nt) { plots.push_back(nt); };
+  bodies.live_plot = [&](std::int32_t nt) {
+    plots.push_back(nt);
+    const int n = static_cast<int>(hkls.size());
+    ASSERT_EQ(t::pattern_input.npts(1), n);
+    bool calculated = false;
+    for (int m = 1; m <= n; ++m) {
+      const int r = t::run_dimensions.maxreflx - m + 1;
+      EXPECT_EQ(t::y(m, 1), t::fobs(r, 1)) << m;
+      EXPECT_EQ(t::txv(m, 1), t::refs_at(r, 4, 1)) << m;
+      EXPECT_TRUE(std::isfinite(t::yc(m, 1))) << m;
+      calculated = calculated || t::yc(m, 1) > 0.0f;
+    }
+    EXPECT_TRUE(calculated);
+  };
   t::install_sink_bodies(bodies);
   int viewer_calls = 0;
   t::end_of_run_writers.write_viewer_file = [&](int p, int offset, int unit, int mode) {
