@@ -505,6 +505,15 @@ class WindowedLivePlot : public WindowedJobKinds {
       EXPECT_TRUE(d.points);
     }
   }
+  // The job loaded from a folder of its own, its drawings recorded; the
+  // pane's lines of the run.
+  std::string run_in_folder(const std::string& name, const Single_Job& job) {
+    const fs::path dir = folder(name, job);
+    drawings_.clear();
+    const std::size_t before = pane().size();
+    load(dir / (std::string(job.code) + ".pcr"));
+    return pane().substr(before);
+  }
   static int caption_cycle() {
     return last_number_after(std::string(rt::trim(tessaro::live_plot.caption)), "Cycle:");
   }
@@ -554,11 +563,7 @@ TEST_F(WindowedLivePlot, TwoPatternsDrawnAtEachCycleWhateverTheirLs2) {
             shown,
             shown == 1 ? "nacl.dat" : "nacl2.dat",
             false};
-        const fs::path dir = folder("two" + std::to_string(k++), job);
-        drawings_.clear();
-        const std::size_t before = pane().size();
-        load(dir / "nacl_two_patterns.pcr");
-        const std::string text = pane().substr(before);
+        const std::string text = run_in_folder("two" + std::to_string(k++), job);
         const int cycles = last_number_after(text, ">>> CYCLE:");
         ASSERT_GE(cycles, 2) << text;
         EXPECT_EQ(tessaro::live_plot_pattern(), shown);
@@ -660,11 +665,7 @@ TEST_F(WindowedLivePlot, SearchesDrawnAtEachTemperature) {
                               1,
                               "pbso4.int",
                               false};
-      const fs::path dir = folder("search" + std::to_string(k++), job);
-      drawings_.clear();
-      const std::size_t before = pane().size();
-      load(dir / "pbso4.pcr");
-      const std::string text = pane().substr(before);
+      const std::string text = run_in_folder("search" + std::to_string(k++), job);
       std::vector<Drawing> expected;
       if (cry == 3) {
         int temperatures = 0;
