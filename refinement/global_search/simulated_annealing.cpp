@@ -389,6 +389,17 @@ void simulated_annealing(int p, int nre) {
         annealing_cost(p, g, offset, last, first, observed, true);
         refresh_live_plot(nt);
       }
+      // The user's request, once the temperature is listed and drawn: a
+      // stop ends the run here, a finish ends the search of the phase as
+      // its stop rules do.
+      std::int32_t finish = run_control.ncy;
+      check_stop_request_held(finish);
+      end_on_held_stop_request();
+      if (finish > run_control.ncy) {
+        message_with_values(" Termination forced by user at temperature", nt, 0.0f, 1);
+        to_listings(value_line_console(" Termination forced by user at temperature", nt, 0.0f, 1));
+        break;
+      }
       if (pct <= ts.accept) break;
       if ((ts.nalgor == 0 || ts.nalgor == 1) && ts.accept > step_mean) break;
       if (ts.nalgor == 0 || ts.nalgor == 1)
