@@ -7,6 +7,7 @@
 // them, and the caption of that run: its last cycle, its Chi2, its file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -493,8 +494,25 @@ class WindowedLivePlot : public WindowedJobKinds {
     WindowedJobKinds::TearDown();
   }
 
-  // The drawings of one run: cycles 1 to `cycles`, each once, of `file`.
-  static void expect_each_cycle(const std::vector<Drawing>& drawings, int cycles, const std::string& file) {
+  // The drawings of one run: cycles 1 to `cycles` in order, each once (or
+  // once or more, when the intensities are drawn by their agreement
+  // routine besides and by its listing at the end), of `file`.
+  static void expect_each_cycle(const std::vector<Drawing>& all, int cycles, const std::string& file,
+                                bool repeated = false) {
+    std::vector<Drawing> drawings;
+    for (const Drawing& d : all) {
+      if (repeated && !drawings.empty() && drawings.back().count == d.count) continue;
+      drawings.push_back(d);
+    }
+    if (repeated) {
+      // The listing of the intensities at the end of the run draws with
+      // the count 1, its caption the run's last cycle.
+      if (drawings.size() > 1 && drawings.back().count == 1) {
+        EXPECT_EQ(drawings.back().caption, cycles);
+        drawings.pop_back();
+      }
+      for (const Drawing& d : drawings) EXPECT_TRUE(d.points) << d.count;
+    }
     ASSERT_EQ(drawings.size(), static_cast<std::size_t>(cycles));
     for (int c = 1; c <= cycles; ++c) {
       const Drawing& d = drawings[static_cast<std::size_t>(c - 1)];
@@ -514,6 +532,26 @@ class WindowedLivePlot : public WindowedJobKinds {
     load(dir / (std::string(job.code) + ".pcr"));
     return pane().substr(before);
   }
+  // Every observed point of integrated intensities of pattern p inside the
+  // zoom box stands on the plot.
+  static void expect_observed_points(int p) {
+    const gui::Image img = gui::grab(tessaro::live_plot.plot_window);
+    const tessaro::Zoom_Box z = tessaro::live_plot.zoom_box;
+    const int n = tessaro::pattern_input.npts(p);
+    ASSERT_GT(n, 10);
+    int shown = 0, inside = 0;
+    for (int i = 1; i <= n; ++i) {
+      const float x = tessaro::txv(i, p), yo = tessaro::y(i, p);
+      if (!(x > z.x_min && x < z.x_max && yo > z.y_min && yo < z.y_max)) continue;
+      ++inside;
+      // The calculated marker (drawn after it) covers an observed one that
+      // it equals.
+      const Pixel at = pixel_of(x, yo);
+      shown += has_colour_near(img, at, black, 2) || has_colour_near(img, at, blue, 2) ? 1 : 0;
+    }
+    EXPECT_GT(inside, n / 2);
+    EXPECT_EQ(shown, inside);
+  }
   static int caption_cycle() {
     return last_number_after(std::string(rt::trim(tessaro::live_plot.caption)), "Cycle:");
   }
@@ -522,57 +560,80 @@ class WindowedLivePlot : public WindowedJobKinds {
 };
 
 TEST_F(WindowedLivePlot, TwoPatternsDrawnAtEachCycleWhateverTheirLs2) {
+  // Two powder patterns, and a powder pattern with single-crystal
+  // intensities (whose agreement routine draws them besides the cycle).
+  const struct {
+    const char* code;
+    std::vector<std::string> files;
+    std::function<void(const fs::path&)> more;
+    std::array<const char*, 2> ls2_lines, ranges, shown_files;
+    bool intensities;
+  } jobs[] = {
+      {"nacl_two_patterns",
+       {"tests/refinement/front_window/data/nacl_two_patterns.pcr", "examples/nacl/nacl.dat"},
+       [](const fs::path& d) { fs::copy_file(d / "nacl.dat", d / "nacl2.dat", fs::copy_options::overwrite_existing); },
+       {"   0   0   1   0   0   0   3   0   0   0   0  !-> Patt#: 1",
+        "   0   0   1   0   0   0   3   0   0   0   0  !-> Patt#: 2"},
+       {"       0.000       0.000", "      30.000     100.000"},
+       {"nacl.dat", "nacl2.dat"},
+       false},
+      {"joint",
+       {"examples/joint/joint.pcr", "examples/joint/nacl_xray.dat", "examples/joint/nacl_sc.int"},
+       nullptr,
+       {"   0   0   1   0   0   0   3   0   0   0   0  !-> Patt#: 1",
+        "   0   0   1   0   0   0   1   0   0   0   0  !-> Patt#: 2"},
+       {"       0.000       0.000", "       0.000       0.000"},
+       {"nacl_xray.dat", "nacl_sc.int"},
+       true},
+  };
   ASSERT_TRUE(start(home_, {}));
-  const std::string ls2_line = "   0   0   1   0   0   0   3   0   0   0   0  !-> Patt#: ";
   int k = 0;
-  for (const int ls2_1 : {0, 1, 4, -4})
-    for (const int ls2_2 : {0, 1, 4, -4})
-      for (const int shown : {1, 2}) {
-        SCOPED_TRACE("Ls2 " + std::to_string(ls2_1) + " and " + std::to_string(ls2_2) + ", pattern " +
-                     std::to_string(shown) + " shown");
-        const Single_Job job = {
-            "two patterns",
-            "nacl_two_patterns",
-            {"tests/refinement/front_window/data/nacl_two_patterns.pcr", "examples/nacl/nacl.dat"},
-            [](const fs::path& d) {
-              fs::copy_file(d / "nacl.dat", d / "nacl2.dat", fs::copy_options::overwrite_existing);
-            },
-            [&](std::string& pcr) {
-              for (const int p : {1, 2}) {
-                const std::string from = ls2_line + std::to_string(p);
-                std::string to = from;
-                to.replace(16, 4, rt::fmt("(i4)", p == 1 ? ls2_1 : ls2_2));
-                ASSERT_NE(pcr.find(from), std::string::npos);
-                pcr.replace(pcr.find(from), from.size(), to);
-              }
-              // The range lines as the programs write them: one for each
-              // pattern with |Ls2| 4 (one for each pattern when none has
-              // it), the last naming the pattern shown.
-              const std::size_t tail = pcr.find("!  2Th1/TOF1");
-              ASSERT_NE(tail, std::string::npos);
-              pcr.erase(tail);
-              const bool none = std::abs(ls2_1) != 4 && std::abs(ls2_2) != 4;
-              std::vector<int> ranged;
-              for (const int p : {1, 2})
-                if (none || std::abs(p == 1 ? ls2_1 : ls2_2) == 4) ranged.push_back(p);
-              for (const int p : ranged)
-                pcr += "!  2Th1/TOF1    2Th2/TOF2  Pattern # " + std::to_string(p) + "\n" +
-                       (p == 1 ? "       0.000       0.000" : "      30.000     100.000") +
-                       rt::fmt("(i8)", p == ranged.back() ? shown : p) + "\n";
-            },
-            shown,
-            shown == 1 ? "nacl.dat" : "nacl2.dat",
-            false};
-        const std::string text = run_in_folder("two" + std::to_string(k++), job);
-        const int cycles = last_number_after(text, ">>> CYCLE:");
-        ASSERT_GE(cycles, 2) << text;
-        EXPECT_EQ(tessaro::live_plot_pattern(), shown);
-        expect_each_cycle(drawings_, cycles, job.shown_file);
-        EXPECT_EQ(caption_cycle(), cycles);
-        redraw();
-        EXPECT_EQ(caption_cycle(), cycles);
-        expect_plot_of_the_run(shown, false);
-      }
+  for (const auto& two : jobs)
+    for (const int ls2_1 : {0, 1, 4, -4})
+      for (const int ls2_2 : {0, 1, 4, -4})
+        for (const int shown : {1, 2}) {
+          SCOPED_TRACE(std::string(two.code) + ", Ls2 " + std::to_string(ls2_1) + " and " + std::to_string(ls2_2) +
+                       ", pattern " + std::to_string(shown) + " shown");
+          const std::array<int, 2> ls2 = {ls2_1, ls2_2};
+          const Single_Job job = {
+              "two patterns", two.code, two.files, two.more,
+              [&](std::string& pcr) {
+                for (const int p : {1, 2}) {
+                  const std::string from = two.ls2_lines[static_cast<std::size_t>(p - 1)];
+                  std::string to = from;
+                  to.replace(16, 4, rt::fmt("(i4)", ls2[static_cast<std::size_t>(p - 1)]));
+                  ASSERT_NE(pcr.find(from), std::string::npos);
+                  pcr.replace(pcr.find(from), from.size(), to);
+                }
+                // The range lines as the programs write them: one for each
+                // pattern with |Ls2| 4 (one for each pattern when none has
+                // it), the last naming the pattern shown.
+                const std::size_t tail = pcr.find("!  2Th1/TOF1");
+                ASSERT_NE(tail, std::string::npos);
+                pcr.erase(tail);
+                const bool none = std::abs(ls2_1) != 4 && std::abs(ls2_2) != 4;
+                std::vector<int> ranged;
+                for (const int p : {1, 2})
+                  if (none || std::abs(ls2[static_cast<std::size_t>(p - 1)]) == 4) ranged.push_back(p);
+                for (const int p : ranged)
+                  pcr += "!  2Th1/TOF1    2Th2/TOF2  Pattern # " + std::to_string(p) + "\n" +
+                         two.ranges[static_cast<std::size_t>(p - 1)] +
+                         rt::fmt("(i8)", p == ranged.back() ? shown : p) + "\n";
+              },
+              shown, two.shown_files[static_cast<std::size_t>(shown - 1)], false};
+          const std::string text = run_in_folder("two" + std::to_string(k++), job);
+          const int cycles = last_number_after(text, ">>> CYCLE:");
+          ASSERT_GE(cycles, 2) << text;
+          EXPECT_EQ(tessaro::live_plot_pattern(), shown);
+          const bool intensities = two.intensities && shown == 2;
+          expect_each_cycle(drawings_, cycles, job.shown_file, intensities);
+          EXPECT_EQ(caption_cycle(), cycles);
+          redraw();
+          EXPECT_EQ(caption_cycle(), cycles);
+          if (intensities) expect_observed_points(shown);
+          else
+            expect_plot_of_the_run(shown, false);
+        }
 }
 
 TEST_F(WindowedLivePlot, SeriesWithLs2OneDrawsEachRunAtEachCycle) {
@@ -696,22 +757,7 @@ TEST_F(WindowedLivePlot, SearchesDrawnAtEachTemperature) {
       redraw();
       EXPECT_EQ(last_number_after(std::string(rt::trim(tessaro::live_plot.caption)), "evaluations:"),
                 expected.back().caption);
-      const gui::Image img = gui::grab(tessaro::live_plot.plot_window);
-      const tessaro::Zoom_Box z = tessaro::live_plot.zoom_box;
-      const int n = tessaro::pattern_input.npts(1);
-      ASSERT_GT(n, 10);
-      int shown = 0, inside = 0;
-      for (int i = 1; i <= n; ++i) {
-        const float x = tessaro::txv(i, 1), yo = tessaro::y(i, 1);
-        if (!(x > z.x_min && x < z.x_max && yo > z.y_min && yo < z.y_max)) continue;
-        ++inside;
-        // The calculated marker (drawn after it) covers an observed one
-        // that it equals.
-        const Pixel at = pixel_of(x, yo);
-        shown += has_colour_near(img, at, black, 2) || has_colour_near(img, at, blue, 2) ? 1 : 0;
-      }
-      EXPECT_GT(inside, n / 2);
-      EXPECT_EQ(shown, inside);
+      expect_observed_points(1);
     }
 }
 
