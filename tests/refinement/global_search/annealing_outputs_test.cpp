@@ -342,5 +342,46 @@ TEST_F(SearchRun, ProgressFilesCarryTheFirst46Parameters) {
   EXPECT_EQ(anl[3].substr(0, 14), "   1   10.0000");
 }
 
+// A search over the points of a profile (Ipr -1): the plot call puts each
+// point in the pattern's points, its observed value, its calculated value
+// (the one the cost takes) and its abscissa; the cost is that of a call
+// without the plot. Before, the plot call filled nothing.
+TEST_F(SearchRun, PlotCallOfProfilePointsFillsThePattern) {
+  set_observations({0.31, 0.17, 0.42});
+  const int n = t::reflection_phases.nrefl_int(1)(1);
+  const int last = t::run_dimensions.maxreflx, first = last - n + 1;
+  t::precompute_atom_reflection_terms(1, 1, 0, last, first);
+  t::tail_state.nscalef = 0;
+  t::pattern_control.ipr(1) = -1;
+  t::profile_points.clear();
+  t::sum_yobs = 0.0f;
+  for (int i = 0; i < 7; ++i) {
+    t::Profile_Point_Type pt;
+    pt.x_value = 10.0f + 0.5f * static_cast<float>(i);
+    pt.yobs = 100.0f + 10.0f * static_cast<float>(i);
+    pt.n_contrib = 2;
+    pt.ref1_from_end = first + 2 * i;
+    pt.contrib = {0.5f, 0.25f};
+    t::sum_yobs += pt.yobs;
+    t::profile_points.push_back(pt);
+  }
+  t::pattern_input.npts(1) = 0;
+  const float without = t::annealing_cost(1, 1, 0, last, first, t::reflection_phases.sumf(1)(1));
+  EXPECT_EQ(t::pattern_input.npts(1), 0);
+  const float with = t::annealing_cost(1, 1, 0, last, first, t::reflection_phases.sumf(1)(1), true);
+  EXPECT_EQ(with, without);
+  ASSERT_EQ(t::pattern_input.npts(1), 7);
+  for (int i = 1; i <= 7; ++i) {
+    const t::Profile_Point_Type& pt = t::profile_points[static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(t::y(i, 1), pt.yobs) << i;
+    EXPECT_EQ(t::yc(i, 1), pt.ycal) << i;
+    EXPECT_EQ(t::txv(i, 1), pt.x_value) << i;
+    // The calculated value by its two reflections.
+    const float expected = 0.5f * t::ff(pt.ref1_from_end + 1, 1) + 0.25f * t::ff(pt.ref1_from_end, 1);
+    EXPECT_NEAR(t::yc(i, 1), expected * t::phase_pattern_parameters.value(1, 1, 1), 1e-4f * std::fabs(expected)) << i;
+  }
+  t::profile_points.clear();
+}
+
 }  // namespace
 }  // namespace search_test
