@@ -219,6 +219,8 @@ void check_stop_request_held(std::int32_t& cycle) {
   check_stop_request(cycle);
 }
 
+bool stop_request_held() { return held_stop_text.has_value(); }
+
 void end_on_held_stop_request() {
   if (!held_stop_text) return;
   const std::string text = *held_stop_text;

@@ -85,6 +85,8 @@ void check_stop_request(std::int32_t& cycle);
 // it still holds.
 void check_stop_request_held(std::int32_t& cycle);
 void end_on_held_stop_request();
+// A stop heard by check_stop_request_held waits for its end.
+bool stop_request_held();
 
 // The live plot of the cycles, redrawn at most once per interval of wall
 // time (100 ms): a cycle that comes sooner after the last drawing is kept

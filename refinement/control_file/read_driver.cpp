@@ -198,7 +198,7 @@ void close_echo() {
 bool failed() { return su::findfmt_status != 0; }
 
 // The body of the driver; returns at the first failure.
-void read_sections(std::optional<int> run_option) {
+void read_sections() {
   auto& rc = run_control;
   auto& pc = pattern_control;
   const bool editor = control_file_editor_mode;
@@ -431,13 +431,6 @@ void read_sections(std::optional<int> run_option) {
   // Ppl as the file gives it: a run without a powder pattern clears it.
   const Per_Pattern<std::int32_t> ppl_as_read = pc.ppl;
 
-  if (run_option.has_value() && *run_option == 1) {
-    // A pattern polling the stop-request file (-4) is plotted already.
-    bool any4 = false;
-    for (int d = 1; d <= run_dimensions.npatt; ++d) any4 = any4 || std::abs(pc.ls2(d)) == 4;
-    // The window's own setting: the file's Ls2 stays what it asks for.
-    if (!any4) h.window_plots_each_cycle = true;
-  }
   // The run's settings for a job without a powder pattern; the editor
   // keeps the user's, which the run sets so again when it reads the file.
   if (std::abs(rc.cry) >= 2 && !editor) {
@@ -487,10 +480,12 @@ void read_sections(std::optional<int> run_option) {
 
 }  // namespace
 
-void read_control_file(std::optional<int> run_option) {
+// The window's run reads the file as any other run does: its live plot of
+// each cycle is the window's own setting (screen_state), not the file's Ls2.
+void read_control_file(std::optional<int> /*run_option*/) {
   su::findfmt_status = 0;
   su::findfmt_message = {};
-  read_sections(run_option);
+  read_sections();
   close_echo();
 }
 

@@ -451,8 +451,9 @@ float intensity_agreement_factors(int p, int phi, int mode, int plot) {
     st.r_flip = 100.0f * sum_d[0] / std::max(1.0f, stats.sum_r);
     st.r_flip_w = 100.0f * std::sqrt(sum_w[0] / std::max(1.0f, stats.sum_r2w));
   }
-  // The live plot once the pattern's Chi2 is this call's.
-  if (plot_points) refresh_live_plot(plot);
+  // The live plot once the pattern's Chi2 is this call's, when it shows
+  // this pattern.
+  if (plot_points && p == shown_pattern()) refresh_live_plot(plot);
   st.fundamental = {0.0f, 0.0f, 0.0f};
   st.satellite = {0.0f, 0.0f, 0.0f};
   if (nvk != 0) {

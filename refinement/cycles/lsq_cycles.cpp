@@ -398,6 +398,19 @@ Cycle_Hooks default_cycle_hooks() {
   return h;
 }
 
+namespace {
+
+// The lines of a run ended by the user's finish request at cycle c.
+void forced_termination_lines(int c) {
+  message_with_values(" Termination forced by user at cycle", c, 0.0f, 1);
+  window_message_writer(" The program proceeds with final calculations");
+  for (const int unit : {7, 8})
+    if (rt::unit_connected(unit))
+      rt::write_record(unit, value_line_console(" Termination forced by user at cycle", c, 0.0f, 1));
+}
+
+}  // namespace
+
 void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
   const int npatt = run_dimensions.npatt;
   const int ncy = run_control.ncy;
@@ -428,6 +441,17 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
   name_unphysical_start_widths();
   float intensity_part = 0.0f;
 
+  // Final pass of cycle c: no shifts, agreement values recomputed for the
+  // listing of the last cycle (status 123: at convergence).
+  const auto final_pass = [&](int c, int status) {
+    for (int i = 1; i <= n_refined; ++i) vx(i) = 0.0f;
+    if (run_control.cry == 0) {
+      cycle_state.chi2_bragg = cycle_chi2(c, status, npatt, n_refined, false, intensity_part);
+      control_file_head.global_chi2 = cycle_state.chi2_bragg;
+    }
+    need_routine(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, status);
+  };
+
   // The threads stay awake from cycle to cycle (a cycle's parallel parts
   // follow one another with short serial ones between them).
   const rt::Awake_Workers awake;
@@ -454,10 +478,12 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
       stop_on_non_finite_profile(npatt);
       break;
     }
-    // A stop or finish request is heard at every cycle, before the cycle's
-    // agreement and results: a finish makes this cycle the last one, listed
-    // and summarised as the last cycle of a run of c cycles; a stop ends the
-    // run once this cycle is solved, listed and drawn.
+    // A stop or finish request is heard twice in a cycle. Here, before the
+    // cycle's agreement and results: a finish makes this cycle the last one,
+    // listed and summarised as the last cycle of a run of c cycles; a stop
+    // ends the run once this cycle is solved, listed and drawn. Once more
+    // at the end of the cycle (below), for a request that came after this
+    // check.
     check_stop_request_held(cycle_state.current_cycle);
     const bool finish_requested = ncy < cycle_state.current_cycle;
     if (finish_requested) {
@@ -518,15 +544,11 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
       return;
     }
 
-    if (plotted_each_cycle(1)) refresh_live_plot_throttled(cycle_state.current_cycle);
+    if (cycles_plotted()) refresh_live_plot_throttled(cycle_state.current_cycle);
     if (pattern_control.ls2(1) == 5) write_viewer_files();
     end_on_held_stop_request();
     if (finish_requested) {
-      message_with_values(" Termination forced by user at cycle", c, 0.0f, 1);
-      window_message_writer(" The program proceeds with final calculations");
-      for (const int unit : {7, 8})
-        if (rt::unit_connected(unit))
-          rt::write_record(unit, value_line_console(" Termination forced by user at cycle", c, 0.0f, 1));
+      forced_termination_lines(c);
       break;
     }
 
@@ -559,27 +581,43 @@ void lsq_cycles(std::int32_t& abnormal_end, std::int32_t n_refined) {
     // held to keep them physical: the minimum is not one of the model,
     // whatever the shifts say.
     if (converged && (cycle_state.negative_width_notice || widths != Width_Guard::free)) converged = false;
-    if (!converged) continue;
-
-    // Final pass: no shifts, agreement values recomputed for the listing.
-    for (int i = 1; i <= n_refined; ++i) vx(i) = 0.0f;
-    cycle_state.current_cycle = ncy;
-    if (run_control.cry == 0) {
-      cycle_state.chi2_bragg = cycle_chi2(c, 123, npatt, n_refined, false, intensity_part);
-      control_file_head.global_chi2 = cycle_state.chi2_bragg;
+    if (!converged) {
+      // A request that came after the cycle's first check, while it was
+      // solved, listed, drawn or tested: a stop ends the run now, a finish
+      // once the cycle is listed again as the last one, without shifts.
+      std::int32_t cycle = c;
+      check_stop_request_held(cycle);
+      end_on_held_stop_request();
+      if (cycle <= ncy) continue;
+      forced_termination_lines(c);
+      if (c < ncy) {
+        run_control.ncy = c;
+        final_pass(c, 0);
+      }
+      break;
     }
-    need_routine(cycle_hooks.apply_global_shifts, "apply_global_shifts")(c, 123);
+
+    cycle_state.current_cycle = ncy;
+    final_pass(c, 123);
     break;
   }
 
   // End of the call: the last cycle on the live plot.
   flush_live_plot();
-  if (plotted_each_cycle(1) && std::abs(pattern_control.job(1)) > 1 && run_control.cry != 4) {
+  if (cycles_plotted() && std::abs(pattern_control.job(1)) > 1 && run_control.cry != 4) {
     // The calculated pattern shown as data where the file's Ls2 asks it;
     // the window's own setting leaves the data as the console leaves them.
     if (std::abs(pattern_control.ls2(1)) == 4)
       for (int i = 1; i <= pattern_input.npts(1); ++i) y(i, 1) = yc(i, 1) + bk(i, 1);
     refresh_live_plot(1);
+  }
+  // A request that came during the final pass or the calculation: a stop
+  // ends the run before its end-of-run output, a finish has nothing left
+  // to shorten.
+  {
+    std::int32_t cycle = cycle_state.current_cycle;
+    check_stop_request_held(cycle);
+    end_on_held_stop_request();
   }
   if (cycle_state.negative_width_notice) {
     if (n_refined > 0 && ncy >= 1)

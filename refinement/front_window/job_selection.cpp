@@ -47,6 +47,11 @@ void set_window_run(Window_Run run) { run_routine() = run ? std::move(run) : Win
 
 void window_run(std::int32_t source, std::optional<std::int32_t> reader) {
   live_plot_run_starts();
+  // Every run the window makes draws its shown pattern at each cycle.
+  struct Drawn_Each_Cycle {
+    Drawn_Each_Cycle() { screen_state.live_plot_each_cycle = true; }
+    ~Drawn_Each_Cycle() { screen_state.live_plot_each_cycle = false; }
+  } const drawn;
   run_routine()(source, reader);
   live_plot_run_ended();
 }

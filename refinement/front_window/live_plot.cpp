@@ -1,7 +1,9 @@
 #include "refinement/front_window/live_plot.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 #include "platform/gui/graphics.h"
@@ -153,6 +155,33 @@ void live_plot_run_ended() {
   draw_live_plot();
 }
 
+namespace {
+
+// A request acted on is taken out of its file, so that it does not act
+// again in a later run: its line is removed, and the file with it when
+// nothing else is left in it.
+void consume_request(const std::string& name) {
+  std::vector<std::string> rest;
+  {
+    std::ifstream f(name);
+    std::string line;
+    std::getline(f, line);
+    while (std::getline(f, line)) rest.push_back(line);
+  }
+  const bool blank = std::all_of(rest.begin(), rest.end(), [](const std::string& l) {
+    return l.find_first_not_of(" \t\r") == std::string::npos;
+  });
+  std::error_code ec;
+  if (blank) {
+    std::filesystem::remove(name, ec);
+    return;
+  }
+  std::ofstream out(name, std::ios::trunc);
+  for (const std::string& l : rest) out << l << '\n';
+}
+
+}  // namespace
+
 void check_stop_request_window(std::int32_t& cycle) {
   const std::string dir(rt::trim(rt::ftext(256, rt::get_environment_variable("TESSARO").value_or(""))));
   const std::string name = dir.empty() ? std::string("tessaro.tmp")
@@ -168,11 +197,13 @@ void check_stop_request_window(std::int32_t& cycle) {
   if (first == std::string::npos) return;
   const std::string_view request = rt::trim(std::string_view(line).substr(first));
   if (request == "TESSARO STOP REQUIRED") {
+    consume_request(name);
     user_stop_requested = true;  // the stop ends a series too
     stop_warning_box("TESSARO INTERRUPTED", 1);
-  }
-  else if (request == "TESSARO FINISH REQUIRED")
+  } else if (request == "TESSARO FINISH REQUIRED") {
+    consume_request(name);
     cycle = run_control.ncy + 1;
+  }
 }
 
 void install_live_plot_hooks() {

@@ -30,7 +30,8 @@ void live_plot_run_ended();
 // The engine's stop-request hook: reads the first line of tessaro.tmp (in
 // the folder named by TESSARO, else the current one); a finish request
 // raises the cycle number above NCY, a stop request shows the stop box and
-// ends the program. The file is only read.
+// ends the program. A request acted on is taken out of the file (its line,
+// the file when nothing else is in it); any other text is left as it is.
 void check_stop_request_window(std::int32_t& cycle);
 // Installs both hooks behind the engine's sinks.
 void install_live_plot_hooks();

@@ -13,6 +13,7 @@
 #include "refinement/rigid_bodies/rigid_bodies.h"
 #include "refinement/sinks.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_model_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
@@ -197,6 +198,17 @@ float annealing_cost(int p, int g, int offset, int last, int first, float observ
       scale *= sum_yobs / t;
     }
     float num = 0.0f;
+    if (plot) {
+      // The points of the file as observed and calculated, for the plot.
+      const int n = std::min(static_cast<int>(profile_points.size()), y.rows());
+      for (int i = 1; i <= n; ++i) {
+        const Profile_Point_Type& pt = profile_points[static_cast<std::size_t>(i - 1)];
+        y(i, p) = pt.yobs;
+        yc(i, p) = ycal_of(pt);
+        txv(i, p) = pt.x_value;
+      }
+      pattern_input.npts(p) = n;
+    }
     for (auto& pt : profile_points) {
       pt.ycal = ycal_of(pt);
       const float d = pt.yobs - pt.ycal;
@@ -271,6 +283,8 @@ float annealing_cost(int p, int g, int offset, int last, int first, float observ
     }
     acc = 0.0f;
   }
+  // The plot shows one point per cluster.
+  if (plot) pattern_input.npts(p) = m;
   if (!chi2) {
     if (observed_sum <= 0.0f) return undefined_cost("observed sum 0");
     return 100.0f * num / observed_sum;

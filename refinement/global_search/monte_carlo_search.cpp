@@ -26,6 +26,7 @@
 #include "refinement/sinks.h"
 #include "refinement/state/cycle_state.h"
 #include "refinement/state/global_state.h"
+#include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_state.h"
 #include "refinement/state/reflection_state.h"
 #include "refinement/state/tail_state.h"
@@ -67,8 +68,10 @@ Searched_Phase searched_phase(int p, int g) {
 }
 
 // RF2 of the model's configuration over reflections first .. last (from
-// last downward); scale receives the overall factor applied.
-float evaluate(const Searched_Phase& s, int first, int last, float observed_sum, float& scale) {
+// last downward); scale receives the overall factor applied. With plot the
+// observed and calculated value of each cluster are the pattern's points,
+// at the sin(theta)/lambda of the reflection that closes it.
+float evaluate(const Searched_Phase& s, int first, int last, float observed_sum, float& scale, bool plot = false) {
   const int p = s.p, g = s.g;
   // The magnetic kernels prepare the phase's moments again from this
   // configuration, not from the one of their first call.
@@ -102,14 +105,22 @@ float evaluate(const Searched_Phase& s, int first, int last, float observed_sum,
   // cost, and the ranking drops it.
   if (!(observed_sum > 0.0f)) return std::numeric_limits<float>::quiet_NaN();
   float acc = 0.0f, diff = 0.0f;
+  int m = 0;
   for (int q = last; q >= first; --q) {
     if (icod(q, p) == 0) continue;
     acc += scale * phase_pattern_parameters.value(g, scale_code_slot(std::abs(icod(q, p))), p) * corr(q, p) * ff(q, p);
     if (fobs(q, p) >= rmub * sigm(q, p)) {
       diff += std::abs(fobs(q, p) - acc);
+      if (plot && m < y.rows()) {
+        ++m;
+        y(m, p) = fobs(q, p);
+        yc(m, p) = acc;
+        txv(m, p) = refs_at(q, 4, p);
+      }
       acc = 0.0f;
     }
   }
+  if (plot) pattern_input.npts(p) = m;
   return 100.0f * diff / observed_sum;
 }
 
@@ -322,7 +333,11 @@ void monte_carlo_search(int p) {
       solution_rows(lim, q, "2x,", true);
     }
     ++cycle_state.current_cycle;
-    const float rf2 = evaluate(s, blk.first, blk.last, search_detail::observed_sum(p, g, blk.first, blk.last), scale);
+    // The best solution is what the window shows of the search.
+    const bool plot = screen_state.live_plot_each_cycle && p == shown_pattern();
+    const float rf2 =
+        evaluate(s, blk.first, blk.last, search_detail::observed_sum(p, g, blk.first, blk.last), scale, plot);
+    if (plot) refresh_live_plot(cycle_state.current_cycle);
     window_message_writer(" ");
     window_message_writer(rt::format_text(
         "(a,f8.3)", rt::OutList(std::string(" => RF2-Factor for the best solution (all reflections): "), rf2)));

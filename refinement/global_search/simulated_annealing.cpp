@@ -383,9 +383,22 @@ void simulated_annealing(int p, int nre) {
       // Per row of eight: the means, the deviations and the steps.
       parameter_rows(lim, {&mean, &sigma, &v}, false);
       progress_line(anl_unit, nt, {t, c_mean, pct, step_mean, cp}, mean);
-      if (pattern_control.ls2(p) == 4) {
+      // The temperature on the live plot: its Ls2 asks it, or the window
+      // shows the pattern.
+      if (pattern_control.ls2(p) == 4 || (screen_state.live_plot_each_cycle && p == shown_pattern())) {
         annealing_cost(p, g, offset, last, first, observed, true);
         refresh_live_plot(nt);
+      }
+      // The user's request, once the temperature is listed and drawn: a
+      // stop ends the run here, a finish ends the search of the phase as
+      // its stop rules do.
+      std::int32_t finish = run_control.ncy;
+      check_stop_request_held(finish);
+      end_on_held_stop_request();
+      if (finish > run_control.ncy) {
+        message_with_values(" Termination forced by user at temperature", nt, 0.0f, 1);
+        to_listings(value_line_console(" Termination forced by user at temperature", nt, 0.0f, 1));
+        break;
       }
       if (pct <= ts.accept) break;
       if ((ts.nalgor == 0 || ts.nalgor == 1) && ts.accept > step_mean) break;

@@ -261,11 +261,6 @@ struct Control_File_Head {
   // when irf_lambda_set, of the control file otherwise (0: none read).
   Per_Pattern<std::int32_t> wavelength_line{};
   Per_Pattern<std::array<float, 5>> irf_range{};  // Thmin, Step, Thmax, PSD, Sent0 of the file
-  // The windowed run plots pattern 1 at each cycle when its file asks it of
-  // no pattern: the window's own setting, kept apart from Ls2, so that every
-  // output the file's Ls2 asks for is written as the console program
-  // writes it.
-  bool window_plots_each_cycle = false;
   // The weights of the W_PAT line as written (w_pat holds them scaled to
   // add up to 1 over the patterns in use).
   Per_Pattern<float> w_pat_as_read{};
@@ -321,6 +316,12 @@ struct Screen_State {
   bool job_loaded = false;
   bool last_dir_open = false;
   std::string seq_command_line = rt::ftext(512);
+  // The windowed program draws the pattern it shows at each cycle of every
+  // run it makes (a single run or a file of a series), whatever the file's
+  // Ls2: its own setting, kept apart from Ls2, so that every output the
+  // file's Ls2 asks for is written as the console program writes it. Set
+  // by the window while its run is made.
+  bool live_plot_each_cycle = false;
 };
 
 inline Run_Dimensions run_dimensions;
@@ -340,13 +341,6 @@ inline int signed_nba(int d) {
   const int nba = pattern_control.nba(d);
   if (control_file_head.nba_sign(d) == -1 && nba > 0) return -nba;
   return nba;
-}
-
-// Pattern d is plotted at each cycle: its Ls2 asks it (4, or -4, which
-// polls the stop-request file besides), or the windowed run plots it for
-// itself (pattern 1).
-inline bool plotted_each_cycle(int d) {
-  return std::abs(pattern_control.ls2(d)) == 4 || (d == 1 && control_file_head.window_plots_each_cycle);
 }
 
 // A constant-wavelength pattern d has its second line when Lambda2 is

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/runtime/ftext.h"
@@ -88,6 +89,25 @@ struct Tail_State {
 };
 
 inline Tail_State tail_state;
+
+// The pattern the plot shows: the one the range lines name, else 1.
+inline int shown_pattern() {
+  const int p = tail_state.plot_pattern;
+  return p >= 1 && p <= limits::npatt ? p : 1;
+}
+
+// Pattern d is plotted at each cycle: its Ls2 asks it (4, or -4, which
+// polls the stop-request file besides), or it is the pattern the window
+// shows while the window draws each cycle of its run.
+inline bool plotted_each_cycle(int d) {
+  return std::abs(pattern_control.ls2(d)) == 4 || (screen_state.live_plot_each_cycle && d == shown_pattern());
+}
+
+// The cycles draw the live plot: the first pattern's Ls2 asks it, or the
+// window draws each cycle of its run.
+inline bool cycles_plotted() {
+  return std::abs(pattern_control.ls2(1)) == 4 || screen_state.live_plot_each_cycle;
+}
 
 // The factor that gives parameter k in the unit of the control file: 180/pi
 // for an angle the set-up turned into radians, 1 otherwise.

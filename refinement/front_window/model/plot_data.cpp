@@ -46,7 +46,8 @@ std::string live_plot_caption(int p, std::int32_t cycle) {
   const std::string name =
       std::string(rt::trim(run_identity.data_file_name(p))) + std::string(rt::trim(run_identity.data_file_ext(p)));
   std::string c = " ";
-  if (run_control.cry == 3) {
+  // A search counts the configurations it has tried.
+  if (const int cry = std::abs(run_control.cry); cry == 2 || cry == 3) {
     c = "Function evaluations: " + rt::fmt("(i10)", cycle) + std::string(11, ' ') + name;
   } else {
     if (pattern_input.tsamp(p) > 1.0e-6f) c = "Temperature: " + rt::fmt("(f8.2)", pattern_input.tsamp(p)) + "    ";

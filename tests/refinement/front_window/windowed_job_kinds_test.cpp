@@ -7,6 +7,7 @@
 // them, and the caption of that run: its last cycle, its Chi2, its file.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -435,6 +436,329 @@ TEST_F(WindowedJobKinds, SeriesStoppedInItsSecondRun) {
   const std::vector<std::string> log = klvr_test::read_lines(dir / "nacl.log");
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), " => The series was stopped during the run of pat2.dat (1 files processed)");
+}
+
+// What the window draws while it runs: each drawing of a run, its caption,
+// the count it was given and the cycle the caption names, and whether the
+// observed points stood on the plot.
+struct Drawing {
+  std::string file;  // the caption, which ends with the file shown
+  int count = 0, caption = 0;
+  bool points = false;
+};
+
+// Every job the window runs drawn at each cycle, whatever the Ls2 of its
+// patterns: two patterns with every pair of Ls2 values, either shown, and a
+// series with Ls2 1 from the command line and from its dialog. Each cycle
+// of each run is drawn once, its caption that cycle and the shown file,
+// the observed points on the plot; after the run (and after a redraw) the
+// caption names its last cycle. Before, the window drew its own plot only
+// for a single job in which no pattern had |Ls2| 4, and the cycles drew by
+// Ls2 of pattern 1 alone: a two-pattern job whose shown pattern had Ls2 4
+// and the other another value, and every series with Ls2 1, left an empty
+// frame captioned "Cycle:  0".
+class WindowedLivePlot : public WindowedJobKinds {
+ protected:
+  void SetUp() override {
+    WindowedJobKinds::SetUp();
+    // A second per refresh: the throttle of the live plot keeps none back.
+    tessaro::set_live_plot_clock([t = 0.0]() mutable { return t += 1.0; });
+    tessaro::set_window_run([this](std::int32_t source, std::optional<std::int32_t> reader) {
+      tessaro::Sink_Bodies b;
+      b.live_plot = [this](std::int32_t count) {
+        tessaro::refresh_live_plot_window(count);
+        if (count <= 0) return;
+        const int p = tessaro::live_plot_pattern();
+        const std::string caption(rt::trim(tessaro::live_plot.caption));
+        Drawing d;
+        d.file = caption;
+        d.count = count;
+        d.caption = last_number_after(caption, caption.find("Cycle:") == std::string::npos ? "evaluations:" : "Cycle:");
+        // An observed point in the middle of the pattern, inside the box.
+        const int n = tessaro::pattern_input.npts(p);
+        const tessaro::Zoom_Box z = tessaro::live_plot.zoom_box;
+        const gui::Image img = gui::grab(tessaro::live_plot.plot_window);
+        for (int i = std::max(1, n / 3); i <= n && !d.points; ++i) {
+          const float x = tessaro::txv(i, p), yo = tessaro::y(i, p);
+          if (x > z.x_min && x < z.x_max && yo > z.y_min && yo < z.y_max)
+            d.points = has_colour_near(img, pixel_of(x, yo), black, 3);
+        }
+        drawings_.push_back(d);
+      };
+      tessaro::install_sink_bodies(b);
+      tessaro::run_refinement(source, reader);
+    });
+  }
+  void TearDown() override {
+    tessaro::set_live_plot_clock({});
+    WindowedJobKinds::TearDown();
+  }
+
+  // The drawings of one run: cycles 1 to `cycles` in order, each once (or
+  // once or more, when the intensities are drawn by their agreement
+  // routine besides and by its listing at the end), of `file`.
+  static void expect_each_cycle(const std::vector<Drawing>& all, int cycles, const std::string& file,
+                                bool repeated = false) {
+    std::vector<Drawing> drawings;
+    for (const Drawing& d : all) {
+      if (repeated && !drawings.empty() && drawings.back().count == d.count) continue;
+      drawings.push_back(d);
+    }
+    if (repeated) {
+      // The listing of the intensities at the end of the run draws with
+      // the count 1, its caption the run's last cycle.
+      if (drawings.size() > 1 && drawings.back().count == 1) {
+        EXPECT_EQ(drawings.back().caption, cycles);
+        drawings.pop_back();
+      }
+      for (const Drawing& d : drawings) EXPECT_TRUE(d.points) << d.count;
+    }
+    ASSERT_EQ(drawings.size(), static_cast<std::size_t>(cycles));
+    for (int c = 1; c <= cycles; ++c) {
+      const Drawing& d = drawings[static_cast<std::size_t>(c - 1)];
+      SCOPED_TRACE("cycle " + std::to_string(c));
+      EXPECT_EQ(d.count, c);
+      EXPECT_EQ(d.caption, c);
+      EXPECT_TRUE(d.file.size() > file.size() && d.file.substr(d.file.size() - file.size()) == file) << d.file;
+      EXPECT_TRUE(d.points);
+    }
+  }
+  // The job loaded from a folder of its own, its drawings recorded; the
+  // pane's lines of the run.
+  std::string run_in_folder(const std::string& name, const Single_Job& job) {
+    const fs::path dir = folder(name, job);
+    drawings_.clear();
+    const std::size_t before = pane().size();
+    load(dir / (std::string(job.code) + ".pcr"));
+    return pane().substr(before);
+  }
+  // Every observed point of integrated intensities of pattern p inside the
+  // zoom box stands on the plot.
+  static void expect_observed_points(int p) {
+    const gui::Image img = gui::grab(tessaro::live_plot.plot_window);
+    const tessaro::Zoom_Box z = tessaro::live_plot.zoom_box;
+    const int n = tessaro::pattern_input.npts(p);
+    ASSERT_GT(n, 10);
+    int shown = 0, inside = 0;
+    for (int i = 1; i <= n; ++i) {
+      const float x = tessaro::txv(i, p), yo = tessaro::y(i, p);
+      if (!(x > z.x_min && x < z.x_max && yo > z.y_min && yo < z.y_max)) continue;
+      ++inside;
+      // The calculated marker (drawn after it) covers an observed one that
+      // it equals.
+      const Pixel at = pixel_of(x, yo);
+      shown += has_colour_near(img, at, black, 2) || has_colour_near(img, at, blue, 2) ? 1 : 0;
+    }
+    EXPECT_GT(inside, n / 2);
+    EXPECT_EQ(shown, inside);
+  }
+  static int caption_cycle() {
+    return last_number_after(std::string(rt::trim(tessaro::live_plot.caption)), "Cycle:");
+  }
+
+  std::vector<Drawing> drawings_;
+};
+
+TEST_F(WindowedLivePlot, TwoPatternsDrawnAtEachCycleWhateverTheirLs2) {
+  // Two powder patterns, and a powder pattern with single-crystal
+  // intensities (whose agreement routine draws them besides the cycle).
+  const struct {
+    const char* code;
+    std::vector<std::string> files;
+    std::function<void(const fs::path&)> more;
+    std::array<const char*, 2> ls2_lines, ranges, shown_files;
+    bool intensities;
+  } jobs[] = {
+      {"nacl_two_patterns",
+       {"tests/refinement/front_window/data/nacl_two_patterns.pcr", "examples/nacl/nacl.dat"},
+       [](const fs::path& d) { fs::copy_file(d / "nacl.dat", d / "nacl2.dat", fs::copy_options::overwrite_existing); },
+       {"   0   0   1   0   0   0   3   0   0   0   0  !-> Patt#: 1",
+        "   0   0   1   0   0   0   3   0   0   0   0  !-> Patt#: 2"},
+       {"       0.000       0.000", "      30.000     100.000"},
+       {"nacl.dat", "nacl2.dat"},
+       false},
+      {"joint",
+       {"examples/joint/joint.pcr", "examples/joint/nacl_xray.dat", "examples/joint/nacl_sc.int"},
+       nullptr,
+       {"   0   0   1   0   0   0   3   0   0   0   0  !-> Patt#: 1",
+        "   0   0   1   0   0   0   1   0   0   0   0  !-> Patt#: 2"},
+       {"       0.000       0.000", "       0.000       0.000"},
+       {"nacl_xray.dat", "nacl_sc.int"},
+       true},
+  };
+  ASSERT_TRUE(start(home_, {}));
+  int k = 0;
+  for (const auto& two : jobs)
+    for (const int ls2_1 : {0, 1, 4, -4})
+      for (const int ls2_2 : {0, 1, 4, -4})
+        for (const int shown : {1, 2}) {
+          SCOPED_TRACE(std::string(two.code) + ", Ls2 " + std::to_string(ls2_1) + " and " + std::to_string(ls2_2) +
+                       ", pattern " + std::to_string(shown) + " shown");
+          const std::array<int, 2> ls2 = {ls2_1, ls2_2};
+          const Single_Job job = {
+              "two patterns", two.code, two.files, two.more,
+              [&](std::string& pcr) {
+                for (const int p : {1, 2}) {
+                  const std::string from = two.ls2_lines[static_cast<std::size_t>(p - 1)];
+                  std::string to = from;
+                  to.replace(16, 4, rt::fmt("(i4)", ls2[static_cast<std::size_t>(p - 1)]));
+                  ASSERT_NE(pcr.find(from), std::string::npos);
+                  pcr.replace(pcr.find(from), from.size(), to);
+                }
+                // The range lines as the programs write them: one for each
+                // pattern with |Ls2| 4 (one for each pattern when none has
+                // it), the last naming the pattern shown.
+                const std::size_t tail = pcr.find("!  2Th1/TOF1");
+                ASSERT_NE(tail, std::string::npos);
+                pcr.erase(tail);
+                const bool none = std::abs(ls2_1) != 4 && std::abs(ls2_2) != 4;
+                std::vector<int> ranged;
+                for (const int p : {1, 2})
+                  if (none || std::abs(ls2[static_cast<std::size_t>(p - 1)]) == 4) ranged.push_back(p);
+                for (const int p : ranged)
+                  pcr += "!  2Th1/TOF1    2Th2/TOF2  Pattern # " + std::to_string(p) + "\n" +
+                         two.ranges[static_cast<std::size_t>(p - 1)] +
+                         rt::fmt("(i8)", p == ranged.back() ? shown : p) + "\n";
+              },
+              shown, two.shown_files[static_cast<std::size_t>(shown - 1)], false};
+          const std::string text = run_in_folder("two" + std::to_string(k++), job);
+          const int cycles = last_number_after(text, ">>> CYCLE:");
+          ASSERT_GE(cycles, 2) << text;
+          EXPECT_EQ(tessaro::live_plot_pattern(), shown);
+          const bool intensities = two.intensities && shown == 2;
+          expect_each_cycle(drawings_, cycles, job.shown_file, intensities);
+          EXPECT_EQ(caption_cycle(), cycles);
+          redraw();
+          EXPECT_EQ(caption_cycle(), cycles);
+          if (intensities) expect_observed_points(shown);
+          else
+            expect_plot_of_the_run(shown, false);
+        }
+}
+
+TEST_F(WindowedLivePlot, SeriesWithLs2OneDrawsEachRunAtEachCycle) {
+  const auto ls2_one = [](const fs::path& d) {
+    std::string pcr = klvr_test::read_file(d / "nacl.pcr");
+    const std::string from = "   0   0   1   0   4   0   3";
+    ASSERT_NE(pcr.find(from), std::string::npos);
+    pcr.replace(pcr.find(from), from.size(), "   0   0   1   0   1   0   3");
+    klvr_test::write_file(d / "nacl.pcr", pcr);
+  };
+  // The drawings of each run of the series, by its log.
+  const auto expect_series = [this](const fs::path& dir) {
+    const std::vector<int> runs = cycles_of_runs(klvr_test::read_file(dir / "nacl.log"));
+    ASSERT_EQ(runs.size(), 3u);
+    std::size_t at = 0;
+    for (int r = 1; r <= 3; ++r) {
+      SCOPED_TRACE("run of pat" + std::to_string(r) + ".dat");
+      const int cycles = runs[static_cast<std::size_t>(r - 1)];
+      ASSERT_LE(at + static_cast<std::size_t>(cycles), drawings_.size());
+      expect_each_cycle(std::vector<Drawing>(drawings_.begin() + static_cast<std::ptrdiff_t>(at),
+                                             drawings_.begin() + static_cast<std::ptrdiff_t>(at) + cycles),
+                        cycles, "pat" + std::to_string(r) + ".dat");
+      at += static_cast<std::size_t>(cycles);
+    }
+    EXPECT_EQ(at, drawings_.size());
+    // After the series, its last run's plot and caption.
+    EXPECT_EQ(caption_cycle(), runs[2]);
+    redraw();
+    EXPECT_EQ(caption_cycle(), runs[2]);
+    EXPECT_NE(tessaro::live_plot.caption.find("pat3.dat"), std::string::npos);
+    expect_plot_of_the_run(1, false);
+  };
+  {
+    SCOPED_TRACE("from the command line");
+    const fs::path dir = series_folder("command_line");
+    ls2_one(dir);
+    ASSERT_TRUE(start(dir, {"seq", "nacl", "pat.dat", "1", "3", "ynnnn"}));
+    expect_series(dir);
+  }
+  {
+    SCOPED_TRACE("from its dialog");
+    const fs::path dir = series_folder("dialog");
+    ls2_one(dir);
+    fs::current_path(dir);
+    drawings_.clear();
+    load_series("nacl", "pat", "dat", 1, 3);
+    expect_series(dir);
+  }
+}
+
+// The searches drawn as they go: the annealing at each temperature, its
+// caption counting the temperatures, the Monte Carlo search once with its
+// best solution, its caption the configurations tried and the final one;
+// each with the observed value of every cluster on the plot, whatever the
+// file's Ls2, and so after the run. Before, the annealing drew an empty
+// frame at every temperature (the plot's point count was never set), and
+// the Monte Carlo search drew nothing.
+TEST_F(WindowedLivePlot, SearchesDrawnAtEachTemperature) {
+  ASSERT_TRUE(start(home_, {}));
+  const std::string monte_carlo = "! Nconfg   Nsolu  Num_Ref  Nscalef\n  100000       3       0       1\n";
+  const std::string annealing =
+      "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random\n"
+      "   8.000   0.900   0.010       12        2        0         4711\n"
+      "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor\n"
+      "      20       3       0       1       0\n"
+      "! ISwap     Var-Real/Imag\n"
+      "       0       0\n";
+  int k = 0;
+  for (const int cry : {3, 2})
+    for (const int ls2 : {0, 1, 4}) {
+      SCOPED_TRACE((cry == 3 ? "annealing, Ls2 " : "Monte Carlo, Ls2 ") + std::to_string(ls2));
+      const Single_Job job = {"search",
+                              "pbso4",
+                              {"examples/search/pbso4.pcr", "examples/search/pbso4.int"},
+                              nullptr,
+                              [&](std::string& pcr) {
+                                for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+                                         {"\n   1   0   0   3   2   0   0\n",
+                                          "\n   1   0   0   3" + rt::fmt("(i4)", cry) + "   0   0\n"},
+                                         {"\n   0   0   1   0   0   0   1   0   0   0   0  !-> Patt#: 1\n",
+                                          "\n   0   0   1   0" + rt::fmt("(i4)", ls2) +
+                                              "   0   1   0   0   0   0  !-> Patt#: 1\n"},
+                                         {monte_carlo,
+                                          cry == 3 ? annealing
+                                                   : "! Nconfg   Nsolu  Num_Ref  Nscalef\n    3000       3       0       1\n"}}) {
+                                  ASSERT_NE(pcr.find(from), std::string::npos) << from;
+                                  pcr.replace(pcr.find(from), from.size(), to);
+                                }
+                              },
+                              1,
+                              "pbso4.int",
+                              false};
+      const std::string text = run_in_folder("search" + std::to_string(k++), job);
+      std::vector<Drawing> expected;
+      if (cry == 3) {
+        int temperatures = 0;
+        for (std::size_t at = text.find(" => NT:"); at != std::string::npos; at = text.find(" => NT:", at + 1))
+          ++temperatures;
+        ASSERT_GE(temperatures, 2) << text;
+        for (int nt = 1; nt <= temperatures; ++nt) expected.push_back({"", nt, nt, true});
+      } else {
+        ASSERT_NE(text.find("BEST STARTING CONFIGURATIONS"), std::string::npos) << text;
+        expected.push_back({"", 3001, 3001, true});
+      }
+      std::string counts;
+      for (const Drawing& d : drawings_) counts += " " + std::to_string(d.count) + "/" + std::to_string(d.caption);
+      // The listing of the intensities at the end of the run draws once
+      // more, its caption the search's last count.
+      ASSERT_GE(drawings_.size(), expected.size()) << counts;
+      ASSERT_LE(drawings_.size(), expected.size() + 1) << counts;
+      for (std::size_t i = 0; i < drawings_.size(); ++i) {
+        SCOPED_TRACE("drawing " + std::to_string(i + 1));
+        const Drawing& d = drawings_[i];
+        if (i < expected.size()) EXPECT_EQ(d.count, expected[i].count);
+        EXPECT_EQ(d.caption, expected[std::min(i, expected.size() - 1)].caption) << d.file;
+        EXPECT_NE(d.file.find("Function evaluations:"), std::string::npos) << d.file;
+        EXPECT_EQ(d.file.substr(d.file.size() - 9), "pbso4.int");
+        EXPECT_TRUE(d.points);
+      }
+      // After the run (redrawn), the last drawing's points and caption.
+      redraw();
+      EXPECT_EQ(last_number_after(std::string(rt::trim(tessaro::live_plot.caption)), "evaluations:"),
+                expected.back().caption);
+      expect_observed_points(1);
+    }
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // A stop and a finish request (the stop-request file) arriving at each
-// step of a cycle, before, during and after it, in each kind of job the
-// window runs (a powder pattern, monochromatic and Laue intensities,
-// flipping ratios): the cycle that hears the request is solved, listed and
-// drawn before the run stops or finishes, so the listing holds every cycle
-// solved and the plot the last one; a stop leaves the control file as it
-// was.
+// step of a cycle, the first, the second and the last (a run that
+// converges and one that ends at NCY), in each kind of job the window runs
+// (a powder pattern, monochromatic and Laue intensities, flipping ratios):
+// the cycle in which the request comes is solved, listed and drawn before
+// the run stops or finishes, so the listing holds every cycle solved and
+// the plot the last one; a stop leaves the control file as it was; the
+// request is taken out of its file, so the next run goes its whole way.
 //
 // Before, a stop was acted on where it was read, before the cycle's
 // solution: the box came up after the cycle's first lines, the listing
-// ended after the cycle before, and so did the plot.
+// ended after the cycle before, and so did the plot. Later, a request that
+// came after that reading ran the whole next cycle, one in the last cycle
+// was lost (the run ended normally, the control file rewritten), and a
+// request stayed in its file for the next run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +44,16 @@ struct Job {
 std::vector<Job> jobs() {
   return {
       {"powder", "nacl", "examples/nacl/nacl.pcr", {{"nacl.dat", "examples/nacl/nacl.dat"}}, {}},
+      {"powder, Ls2 -4",
+       "nacl",
+       "examples/nacl/nacl.pcr",
+       {{"nacl.dat", "examples/nacl/nacl.dat"}},
+       {{"   0   0   1   0   4   0   3", "   0   0   1   0  -4   0   3"}}},
+      {"powder, ending at NCY 3",
+       "nacl",
+       "examples/nacl/nacl.pcr",
+       {{"nacl.dat", "examples/nacl/nacl.dat"}},
+       {{"\n 15  0.10", "\n  3  0.10"}}},
       {"monochromatic",
        "mono_nacl",
        "tests/refinement/run/fixtures/mono_nacl.pcr",
@@ -74,7 +88,7 @@ std::vector<int> one_to(int n) {
   return v;
 }
 
-class WindowedRequests : public WindowedProgram {
+class WindowedRequests : public WindowedProgram, public ::testing::WithParamInterface<int> {
  protected:
   // The job's folder, every cycle listed (Sho 0); returns the control file.
   std::string write_job(const fs::path& dir, const Job& job) {
@@ -91,15 +105,17 @@ class WindowedRequests : public WindowedProgram {
   }
 
   // The window's sinks, each call of a cycle's message lines, value lines,
-  // live plot and stop check counted as an event: at event `at` of cycle 2
-  // (counted from its CYCLE line; -1 never) the request is written; events_
-  // counts the events of cycle 2, heard_ the cycle whose check found it.
-  void install_events(int at, const std::string& request) {
+  // live plot and stop check counted as an event: at event `at` of cycle
+  // `in` (counted from its CYCLE line; -1 never) the request is written;
+  // events_ counts the events of that cycle, last_check_ is the last event
+  // that is a stop check, heard_ the cycle whose check found the request.
+  void install_events(int in, int at, const std::string& request) {
     cycle_ = 0;
     events_ = 0;
     heard_ = 0;
-    const auto event = [this, at, request] {
-      if (cycle_ == 2 && events_++ == at) klvr_test::write_file(request_, request);
+    last_check_ = -1;
+    const auto event = [this, in, at, request] {
+      if (cycle_ == in && events_++ == at) klvr_test::write_file(request_, request);
     };
     tessaro::Sink_Bodies b;
     b.message_line = [event](std::string_view t) {
@@ -115,8 +131,9 @@ class WindowedRequests : public WindowedProgram {
       event();
       tessaro::refresh_live_plot_window(count);
     };
-    b.stop_request = [this, event](std::int32_t& cycle) {
+    b.stop_request = [this, event, in](std::int32_t& cycle) {
       event();
+      if (cycle_ == in) last_check_ = events_ - 1;
       // The cycle whose check first finds the request.
       if (heard_ == 0 && fs::exists(request_)) heard_ = cycle_;
       tessaro::check_stop_request_window(cycle);
@@ -152,68 +169,170 @@ class WindowedRequests : public WindowedProgram {
     return o;
   }
 
+  // Every cycle drawn when it is listed (a second of the plot's clock
+  // between two refreshes), so that the events of a cycle do not depend on
+  // the time it takes.
+  void SetUp() override {
+    WindowedProgram::SetUp();
+    tessaro::set_live_plot_clock([t = 0.0]() mutable { return t += 1.0; });
+  }
+  void TearDown() override {
+    tessaro::set_live_plot_clock({});
+    WindowedProgram::TearDown();
+  }
+
+  // The program started with the request file in the folder TESSARO
+  // names, its runs the engine's.
+  bool start_with_requests() {
+    request_ = home_ / "suite" / "tessaro.tmp";
+    fs::create_directories(request_.parent_path());
+    setenv("TESSARO", request_.parent_path().c_str(), 1);
+    tessaro::set_window_run(
+        [](std::int32_t source, std::optional<std::int32_t> option) { tessaro::run_refinement(source, option); });
+    return start(home_, {});
+  }
+
   fs::path request_;
-  int cycle_ = 0, events_ = 0, heard_ = 0;
+  int cycle_ = 0, events_ = 0, heard_ = 0, last_check_ = -1;
 };
 
-TEST_F(WindowedRequests, EveryCycleSolvedIsListedAndTheLastDrawn) {
-  request_ = home_ / "suite" / "tessaro.tmp";
-  fs::create_directories(request_.parent_path());
-  setenv("TESSARO", request_.parent_path().c_str(), 1);
-  tessaro::set_window_run(
-      [](std::int32_t source, std::optional<std::int32_t> option) { tessaro::run_refinement(source, option); });
-  ASSERT_TRUE(start(home_, {}));
-  for (const Job& job : jobs()) {
+// A stop and a finish request in a step of the annealing search (its
+// third temperature), written while the step is listed or at its check:
+// the step is listed and drawn first; a stop then shows its box and leaves
+// the control file as it was, a finish ends the search there and the run
+// goes on with its best configurations and its end; the request is taken.
+// Before, the search heard no request at all.
+TEST_F(WindowedRequests, AnnealingStepListedAndDrawnBeforeTheRequest) {
+  ASSERT_TRUE(start_with_requests());
+  const fs::path dir = home_ / "pbso4";
+  for (const char* request : {"TESSARO STOP REQUIRED", "TESSARO FINISH REQUIRED"})
+    for (const bool at_check : {false, true}) {
+      const bool stop = request[8] == 'S';
+      SCOPED_TRACE(std::string(request) + (at_check ? " at the step's check" : " while the step is listed"));
+      fs::remove(request_);
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      std::string pcr = klvr_test::read_file(klvr_test::source_path("examples/search/pbso4.pcr"));
+      pcr = run_text::replace_once(pcr, "\n   1   0   0   3   2   0   0\n", "\n   1   0   0   3   3   0   0\n");
+      pcr = run_text::replace_once(pcr, "! Nconfg   Nsolu  Num_Ref  Nscalef\n  100000       3       0       1\n",
+                                   "! T_ini   Anneal  Accept NumTemps NumThCyc InitConf  Seed_Random\n"
+                                   "   8.000   0.900   0.010       12        2        0         4711\n"
+                                   "! NCyclM   Nsolu Num_Ref Nscalef  NAlgor\n"
+                                   "      20       3       0       1       0\n"
+                                   "! ISwap     Var-Real/Imag\n"
+                                   "       0       0\n");
+      klvr_test::write_file(dir / "pbso4.pcr", pcr);
+      fs::copy_file(klvr_test::source_path("examples/search/pbso4.int"), dir / "pbso4.int");
+      // The request written at the third temperature.
+      int checks = 0;
+      tessaro::Sink_Bodies b;
+      const std::string line = std::string(request) + "\n";
+      b.message_line = [this, at_check, line](std::string_view t) {
+        if (!at_check && t.find(" => NT:  3") != std::string_view::npos) klvr_test::write_file(request_, line);
+        tessaro::window_line_body(t);
+      };
+      b.stop_request = [this, at_check, line, &checks](std::int32_t& cycle) {
+        if (at_check && ++checks == 3) klvr_test::write_file(request_, line);
+        tessaro::check_stop_request_window(cycle);
+      };
+      tessaro::install_sink_bodies(b);
+      const std::size_t before = pane().size();
+      const Outcome o = load(dir / "pbso4.pcr", stop);
+      const std::string text = pane().substr(before);
+      EXPECT_FALSE(fs::exists(request_));
+      EXPECT_EQ(o.stopped, stop);
+      const std::string listed = stop ? o.pane_at_box.substr(before) : text;
+      EXPECT_NE(listed.find(" => NT:  3"), std::string::npos) << listed;
+      EXPECT_EQ(listed.find(" => NT:  4"), std::string::npos) << listed;
+      if (stop) {
+        EXPECT_EQ(o.box, "TESSARO INTERRUPTED");
+        EXPECT_EQ(last_number_after(o.caption_at_box, "evaluations:"), 3) << o.caption_at_box;
+        EXPECT_EQ(klvr_test::read_file(dir / "pbso4.pcr"), pcr);
+      } else {
+        EXPECT_NE(text.find(" => Termination forced by user at temperature       3"), std::string::npos) << text;
+        EXPECT_NE(text.find("BEST CONFIGURATIONS FOUND BY Simulated Annealing FOR PHASE:"), std::string::npos);
+        EXPECT_NE(klvr_test::read_file(dir / "pbso4.pcr"), pcr);
+        EXPECT_EQ(last_number_after(std::string(rt::trim(tessaro::live_plot.caption)), "evaluations:"), 3);
+      }
+    }
+}
+
+// One job per case (each kind of job runs many times).
+TEST_P(WindowedRequests, EveryCycleSolvedIsListedAndTheLastDrawn) {
+  ASSERT_TRUE(start_with_requests());
+  {
+    const Job job = jobs()[static_cast<std::size_t>(GetParam())];
     SCOPED_TRACE(job.name);
     const fs::path dir = home_ / job.code;
     const fs::path pcr = dir / (std::string(job.code) + ".pcr");
-    // The job without a request: the events of its second cycle, and a
-    // third cycle to hear a request that comes after the second's check.
+    // The job without a request: its number of cycles.
     fs::remove(request_);
     write_job(dir, job);
-    install_events(-1, "");
+    install_events(-1, -1, "");
     ASSERT_FALSE(load(pcr, false).stopped);
-    const int events = events_;
-    ASSERT_GE(last_number_after(pane(), ">>> CYCLE:"), 3);
-    ASSERT_GT(events, 8);
+    const int cycles = last_number_after(pane(), ">>> CYCLE:");
+    ASSERT_GE(cycles, 3);
+    const bool converged = pane().rfind("Convergence reached") != std::string::npos;
 
-    for (const char* request : {"TESSARO STOP REQUIRED", "TESSARO FINISH REQUIRED"}) {
-      const bool stop = request[8] == 'S';
-      for (int at = 0; at < events; ++at) {
-        SCOPED_TRACE(std::string(request) + " at event " + std::to_string(at) + " of cycle 2");
-        fs::remove(request_);
-        const std::string written = write_job(dir, job);
-        install_events(at, std::string(request) + "\n");
-        const std::size_t before = pane().size();
-        const Outcome o = load(pcr, stop);
-        const std::string text = pane().substr(before);
-        // The request comes in the second cycle: its check or the third's
-        // hears it.
-        ASSERT_TRUE(heard_ == 2 || heard_ == 3) << heard_;
-        const int last = heard_;
-        EXPECT_EQ(o.stopped, stop);
-        const std::string out = klvr_test::read_file(dir / (std::string(job.code) + ".out"));
-        EXPECT_EQ(listed_cycles(out), one_to(last));
-        if (stop) {
-          EXPECT_EQ(o.box, "TESSARO INTERRUPTED");
-          // The box comes once the cycle is listed and drawn, before
-          // another begins.
-          const std::string at_box = o.pane_at_box.substr(before);
-          EXPECT_EQ(last_number_after(at_box, "Writing results for cycle"), last) << at_box;
-          EXPECT_EQ(last_number_after(at_box, ">>> CYCLE:"), last);
-          EXPECT_EQ(caption_cycle(o.caption_at_box), last) << o.caption_at_box;
-          EXPECT_EQ(klvr_test::read_file(pcr), written);
-        } else {
-          EXPECT_NE(text.find(" => Termination forced by user at cycle" + rt::fmt("(i8)", last)), std::string::npos)
-              << text;
-          EXPECT_EQ(last_number_after(text, "Writing results for cycle"), last);
-          EXPECT_EQ(caption_cycle(std::string(rt::trim(tessaro::live_plot.caption))), last);
-          EXPECT_NE(klvr_test::read_file(dir / (std::string(job.code) + ".sum")).find(" ==> RESULTS OF REFINEMENT:"),
-                    std::string::npos);
+    for (const int in : {1, 2, cycles}) {
+      SCOPED_TRACE("in cycle " + std::to_string(in));
+      // The events of that cycle up to its last stop check: after it come
+      // only the blank line before the next cycle's CYCLE line, or the end
+      // of the run.
+      fs::remove(request_);
+      write_job(dir, job);
+      install_events(in, -1, "");
+      ASSERT_FALSE(load(pcr, false).stopped);
+      const int events = last_check_ + 1;
+      if (in < cycles) EXPECT_LE(events_ - events, 1);
+      ASSERT_GT(events, 8);
+      for (const char* request : {"TESSARO STOP REQUIRED", "TESSARO FINISH REQUIRED"}) {
+        const bool stop = request[8] == 'S';
+        for (int at = 0; at < events; ++at) {
+          SCOPED_TRACE(std::string(request) + " at event " + std::to_string(at));
+          fs::remove(request_);
+          const std::string written = write_job(dir, job);
+          install_events(in, at, std::string(request) + "\n");
+          const std::size_t before = pane().size();
+          const Outcome o = load(pcr, stop);
+          const std::string text = pane().substr(before);
+          // The cycle in which the request comes hears it, and takes it.
+          ASSERT_EQ(heard_, in);
+          EXPECT_FALSE(fs::exists(request_));
+          EXPECT_EQ(o.stopped, stop);
+          // Every cycle solved listed once; the cycle of a finish that came
+          // after its first lines (or a convergence) once more, as the last.
+          const std::string out = klvr_test::read_file(dir / (std::string(job.code) + ".out"));
+          std::vector<int> listed = listed_cycles(out);
+          if (listed.size() == static_cast<std::size_t>(in) + 1 && listed.back() == in) listed.pop_back();
+          EXPECT_EQ(listed, one_to(in));
+          if (stop) {
+            EXPECT_EQ(o.box, "TESSARO INTERRUPTED");
+            // The box comes once the cycle is listed and drawn, before
+            // another begins.
+            const std::string at_box = o.pane_at_box.substr(before);
+            EXPECT_EQ(last_number_after(at_box, "Writing results for cycle"), in) << at_box;
+            EXPECT_EQ(last_number_after(at_box, ">>> CYCLE:"), in);
+            EXPECT_EQ(caption_cycle(o.caption_at_box), in) << o.caption_at_box;
+            EXPECT_EQ(klvr_test::read_file(pcr), written);
+          } else {
+            // A finish in the last cycle once the run has found its
+            // convergence or its last cycle has nothing left to shorten.
+            const bool forced =
+                text.find(" => Termination forced by user at cycle" + rt::fmt("(i8)", in)) != std::string::npos;
+            EXPECT_TRUE(forced || in == cycles) << text;
+            if (!forced) EXPECT_EQ(converged, text.find("Convergence reached") != std::string::npos);
+            EXPECT_EQ(last_number_after(text, "Writing results for cycle"), in);
+            EXPECT_EQ(caption_cycle(std::string(rt::trim(tessaro::live_plot.caption))), in);
+            EXPECT_NE(klvr_test::read_file(dir / (std::string(job.code) + ".sum")).find(" ==> RESULTS OF REFINEMENT:"),
+                      std::string::npos);
+          }
         }
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachJob, WindowedRequests, ::testing::Range(0, static_cast<int>(jobs().size())));
 
 }  // namespace

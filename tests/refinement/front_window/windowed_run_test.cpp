@@ -256,7 +256,7 @@ fs::path request_file(const fs::path& home, const std::string& first_line) {
 class StopRequestAtEveryLs2 : public WindowedProgram, public ::testing::WithParamInterface<int> {};
 
 TEST_P(StopRequestAtEveryLs2, FinishEndsTheCyclesWithTheFinalOutput) {
-  const fs::path request = request_file(home_, "   TESSARO FINISH REQUIRED   \n");
+  const fs::path request = request_file(home_, "   TESSARO FINISH REQUIRED   \nthe user's own line\n");
   const fs::path dir = ls2_copy(nacl_copy("finish"), GetParam());
   ASSERT_TRUE(start(dir, {"nacl"}));
   const std::string text = pane();
@@ -267,8 +267,8 @@ TEST_P(StopRequestAtEveryLs2, FinishEndsTheCyclesWithTheFinalOutput) {
   EXPECT_NE(sum.find(" ==> RESULTS OF REFINEMENT:"), std::string::npos) << sum;
   EXPECT_NE(sum.find("BRAGG R-Factors and weight fractions for Pattern #  1"), std::string::npos);
   EXPECT_NE(sum.find(" => Run finished at:"), std::string::npos);
-  // The request is read, never consumed.
-  EXPECT_EQ(klvr_test::read_file(request), "   TESSARO FINISH REQUIRED   \n");
+  // The request is taken out of the file, the rest of the file kept.
+  EXPECT_EQ(klvr_test::read_file(request), "the user's own line\n");
 }
 
 TEST_P(StopRequestAtEveryLs2, StopShowsTheBoxAndEndsTheProgram) {
@@ -288,6 +288,8 @@ TEST_P(StopRequestAtEveryLs2, StopShowsTheBoxAndEndsTheProgram) {
   }
   EXPECT_EQ(title, "Stop/Warning Box");
   EXPECT_EQ(text, "TESSARO INTERRUPTED");
+  // The request is taken: nothing else was in the file.
+  EXPECT_FALSE(fs::exists(home_ / "suite" / "tessaro.tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ls2, StopRequestAtEveryLs2, ::testing::Values(-4, 4, 0));

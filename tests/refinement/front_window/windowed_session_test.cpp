@@ -114,7 +114,6 @@ TEST_F(WindowedSession, TheUsersLs2IsKeptAndEveryLs2Polls) {
       [](std::int32_t source, std::optional<std::int32_t> option) { tessaro::run_refinement(source, option); });
   const fs::path suite = home_ / "suite";
   fs::create_directories(suite);
-  klvr_test::write_file(suite / "tessaro.tmp", "TESSARO FINISH REQUIRED\n");
   setenv("TESSARO", suite.c_str(), 1);
   ASSERT_TRUE(start(home_, {}));
   struct Case {
@@ -122,6 +121,8 @@ TEST_F(WindowedSession, TheUsersLs2IsKeptAndEveryLs2Polls) {
   };
   for (const Case c : {Case{-4, -4}, Case{1, 1}, Case{0, 4}}) {
     SCOPED_TRACE(c.ls2);
+    // Each run takes the request: it is written again for the next.
+    klvr_test::write_file(suite / "tessaro.tmp", "TESSARO FINISH REQUIRED\n");
     const fs::path dir = job_folder("ls2_" + std::to_string(c.ls2 + 10), "nacl");
     std::string pcr = klvr_test::read_file(dir / "nacl.pcr");
     ASSERT_NE(pcr.find(flags_line), std::string::npos);

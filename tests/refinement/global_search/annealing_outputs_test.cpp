@@ -1,6 +1,7 @@
 // What the annealing writes for the viewer and the live plot: the frames
 // file header and nuclear frames, the current structure of a mode phase,
 // simann.qvx and the live plot once per temperature.
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "refinement/sinks.h"
 #include "refinement/state/atom_state.h"
 #include "refinement/state/end_of_run_writers.h"
+#include "refinement/state/pattern_input_state.h"
 #include "refinement/state/phase_pattern_state.h"
 #include "refinement/structure_factors/structure_factor_magnetic.h"
 #include "tests/refinement/global_search/search_fixture.h"
@@ -113,14 +115,32 @@ TEST_F(SearchRun, CurrentStructureOfAModePhase) {
 
 // Ls2 = 4: after each temperature's .anl line, the live plot is refreshed
 // with the temperature's number, and simann.qvx holds the structure of
-// the last cycle.
+// the last cycle. The plot has one point per reflection (each its own
+// cluster here), from the last down: its observed value, its sin(theta)/
+// lambda and the calculated value of the temperature's configuration.
+// Before, the point count was left as it was (none), and the plot drew an
+// empty frame at every temperature.
 TEST_F(SearchRun, LivePlotOncePerTemperatureAndViewerFileEveryCycle) {
   set_observations({0.31, 0.17, 0.42});
   t::tail_state.num_temps = 4;
   t::pattern_control.ls2(1) = 4;
+  t::pattern_input.npts(1) = 0;
   std::vector<int> plots;
   t::Sink_Bodies bodies;
-  bodies.live_plot = [&](std::int32_t nt) { plots.push_back(nt); };
+  bodies.live_plot = [&](std::int32_t nt) {
+    plots.push_back(nt);
+    const int n = static_cast<int>(hkls.size());
+    ASSERT_EQ(t::pattern_input.npts(1), n);
+    bool calculated = false;
+    for (int m = 1; m <= n; ++m) {
+      const int r = t::run_dimensions.maxreflx - m + 1;
+      EXPECT_EQ(t::y(m, 1), t::fobs(r, 1)) << m;
+      EXPECT_EQ(t::txv(m, 1), t::refs_at(r, 4, 1)) << m;
+      EXPECT_TRUE(std::isfinite(t::yc(m, 1))) << m;
+      calculated = calculated || t::yc(m, 1) > 0.0f;
+    }
+    EXPECT_TRUE(calculated);
+  };
   t::install_sink_bodies(bodies);
   int viewer_calls = 0;
   t::end_of_run_writers.write_viewer_file = [&](int p, int offset, int unit, int mode) {
@@ -320,6 +340,47 @@ TEST_F(SearchRun, ProgressFilesCarryTheFirst46Parameters) {
   EXPECT_EQ(cfg[2].substr(0, 14), "   1   10.0000");
   EXPECT_EQ(anl[3].size(), 4u + 51u * 10u);
   EXPECT_EQ(anl[3].substr(0, 14), "   1   10.0000");
+}
+
+// A search over the points of a profile (Ipr -1): the plot call puts each
+// point in the pattern's points, its observed value, its calculated value
+// (the one the cost takes) and its abscissa; the cost is that of a call
+// without the plot. Before, the plot call filled nothing.
+TEST_F(SearchRun, PlotCallOfProfilePointsFillsThePattern) {
+  set_observations({0.31, 0.17, 0.42});
+  const int n = t::reflection_phases.nrefl_int(1)(1);
+  const int last = t::run_dimensions.maxreflx, first = last - n + 1;
+  t::precompute_atom_reflection_terms(1, 1, 0, last, first);
+  t::tail_state.nscalef = 0;
+  t::pattern_control.ipr(1) = -1;
+  t::profile_points.clear();
+  t::sum_yobs = 0.0f;
+  for (int i = 0; i < 7; ++i) {
+    t::Profile_Point_Type pt;
+    pt.x_value = 10.0f + 0.5f * static_cast<float>(i);
+    pt.yobs = 100.0f + 10.0f * static_cast<float>(i);
+    pt.n_contrib = 2;
+    pt.ref1_from_end = first + 2 * i;
+    pt.contrib = {0.5f, 0.25f};
+    t::sum_yobs += pt.yobs;
+    t::profile_points.push_back(pt);
+  }
+  t::pattern_input.npts(1) = 0;
+  const float without = t::annealing_cost(1, 1, 0, last, first, t::reflection_phases.sumf(1)(1));
+  EXPECT_EQ(t::pattern_input.npts(1), 0);
+  const float with = t::annealing_cost(1, 1, 0, last, first, t::reflection_phases.sumf(1)(1), true);
+  EXPECT_EQ(with, without);
+  ASSERT_EQ(t::pattern_input.npts(1), 7);
+  for (int i = 1; i <= 7; ++i) {
+    const t::Profile_Point_Type& pt = t::profile_points[static_cast<std::size_t>(i - 1)];
+    EXPECT_EQ(t::y(i, 1), pt.yobs) << i;
+    EXPECT_EQ(t::yc(i, 1), pt.ycal) << i;
+    EXPECT_EQ(t::txv(i, 1), pt.x_value) << i;
+    // The calculated value by its two reflections.
+    const float expected = 0.5f * t::ff(pt.ref1_from_end + 1, 1) + 0.25f * t::ff(pt.ref1_from_end, 1);
+    EXPECT_NEAR(t::yc(i, 1), expected * t::phase_pattern_parameters.value(1, 1, 1), 1e-4f * std::fabs(expected)) << i;
+  }
+  t::profile_points.clear();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The settings of a control file that the windowed run could take for its
 // own use (Ls2, which the window's live plot of each cycle needs, the plot
 // range, the output flags, the file names), each value, run as the window
-// runs a job (the reader's window option, the live plot at each cycle) and
+// runs a job (the reader's window option, the window's live plot at each
+// cycle) and
 // by the console program (tessarun as a child process): every file the
 // two write is the same apart from the clock, and the window still plots
 // every cycle.
@@ -95,8 +96,8 @@ struct Window_Record {
 };
 
 // The job of dir run in this process as the window runs it: the reader's
-// window option, a live plot that draws at every cycle (a second of the
-// plot's clock between two refreshes).
+// window option, the window's own live plot of each cycle, which draws at
+// every cycle (a second of the plot's clock between two refreshes).
 Window_Record run_as_the_window(const fs::path& dir) {
   Window_Record r;
   tessaro::Sink_Bodies b;
@@ -112,7 +113,9 @@ Window_Record run_as_the_window(const fs::path& dir) {
   tessaro::run_identity = tessaro::Run_Identity{};
   tessaro::run_identity.file_code = rt::ftext(512, "job");
   tessaro::screen_state.run_mode = 0;
+  tessaro::screen_state.live_plot_each_cycle = true;
   tessaro::run_refinement(0, 1);
+  tessaro::screen_state.live_plot_each_cycle = false;
   rt::close_all_units();
   fs::current_path(back);
   tessaro::set_live_plot_clock({});
