@@ -118,13 +118,16 @@ void fold_multiplicities(int p, int n, bool listing) {
 Per_Phase<Per_Pattern<bool>> generated{};
 
 // The values the reflection list of a pattern depends on: the pattern's
-// globals, and each phase's terms, cell and propagation vectors.
+// globals that place its peaks (the zeros, displacements, Dtt terms,
+// cross-over and wavelength: slots 1 to 9; not the microabsorption and the
+// background), and each phase's terms but its scale, cell and propagation
+// vectors.
 std::vector<float> list_inputs(int n) {
   std::vector<float> v;
-  for (int slot = 1; slot <= limits::ngl; ++slot) v.push_back(pattern_parameters.value(slot, n));
+  for (int slot = 1; slot <= 9; ++slot) v.push_back(pattern_parameters.value(slot, n));
   for (int p = 1; p <= std::clamp(run_control.nph, 0, limits::npht); ++p) {
     if (!generated(p)(n)) continue;
-    for (int slot = 1; slot <= limits::mpar; ++slot) v.push_back(phase_pattern_parameters.value(p, slot, n));
+    for (int slot = 2; slot <= limits::mpar; ++slot) v.push_back(phase_pattern_parameters.value(p, slot, n));
     const auto& cell = phase_cells(p);
     for (int i = 1; i <= 3; ++i) {
       v.push_back(cell.lengths(i));

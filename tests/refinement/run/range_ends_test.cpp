@@ -106,14 +106,14 @@ Pattern_Job ed_job(double lo, double hi, double excluded_from) {
 
 // ---- the runs, in this process
 
-struct Run {
+struct Run_End {
   run_text::Value value;
   std::vector<double> yc;
 };
 
 // The job of the row run from `start` with the term refined (up to 20
 // cycles): the value it ends at and the counts of its last cycle.
-Run refine_here(const fs::path& dir, const Pattern_Job& job, const Term_Case& c, double start) {
+Run_End refine_here(const fs::path& dir, const Pattern_Job& job, const Term_Case& c, double start) {
   using namespace tessaro;
   klvr_test::write_file(dir / "term.pcr", term_runs::job_of(job, c, start, true, 20));
   const fs::path back = fs::current_path();
@@ -123,7 +123,7 @@ Run refine_here(const fs::path& dir, const Pattern_Job& job, const Term_Case& c,
   run_refinement(0);
   rt::close_all_units();
   fs::current_path(back);
-  Run r;
+  Run_End r;
   for (int i = 1; i <= pattern_input.npts(1); ++i) r.yc.push_back(yc(i, 1));
   const run_text::Values v = run_text::final_values(dir / "term.out");
   EXPECT_TRUE(v.count(c.parameter)) << "no value of " << c.parameter;
@@ -160,7 +160,7 @@ void check_case(const fs::path& dir, const Range_Case& rc) {
   std::vector<run_text::Value> ends;
   for (const double start : {c.start, rc.near}) {
     SCOPED_TRACE("start " + std::to_string(start));
-    const Run r = refine_here(dir, job, c, start);
+    const Run_End r = refine_here(dir, job, c, start);
     ASSERT_GT(r.value.sigma, 0.0);
     ends.push_back(r.value);
     EXPECT_LT(std::fabs(r.value.value - c.truth), 4.0 * r.value.sigma)
@@ -197,6 +197,7 @@ std::vector<Range_Case> range_cases() {
   const Term_Case cell_cw = term_runs::field_case(cw_cell, cw_cell_codes, {0, 1, 2}, "Cell_A_ph1_pat1", 5.64, 5.64);
   const Term_Case zero_tof = term_runs::interleaved_case(tof_zero, 0, "Zero_pat1", 5.0, 5.0, 0.01);
   const Term_Case dtt1_tof = term_runs::interleaved_case(tof_zero, 1, "Dtt1_pat1", 6000.0, 6000.0, 0.001);
+  const Term_Case dtt2_tof = term_runs::interleaved_case(tof_zero, 2, "Dtt2_pat1", -2.0, -2.0, 0.001);
   const Term_Case zero_ed = term_runs::interleaved_case(ed_zero, 0, "Zero_pat1", 0.02, 0.02, 1e-4);
   const Term_Case dtt1_ed = term_runs::interleaved_case(ed_zero, 1, "Dtt1_pat1", 71.12795, 71.12795, 1e-4);
   return {
@@ -208,6 +209,7 @@ std::vector<Range_Case> range_cases() {
       // Time of flight to 16360 us: (200) at 16365.1 + Zero.
       {"time of flight high end, Zero carries (200) out", tof_job(16360.0), term(zero_tof, 5.0, -25.0), 4.0},
       {"time of flight high end, Dtt1 carries (200) in", tof_job(16360.0), term(dtt1_tof, 5994.0, 6000.0), 5995.0},
+      {"time of flight high end, Dtt2 carries (200) out", tof_job(16360.0), term(dtt2_tof, -2.0, -6.0), -2.3},
       // Energy from 22.60 keV: (111) at 22.56 + Zero; to 90 keV: (444) at
       // 0.08 + Dtt1 / 0.78855 keV.
       {"energy low end, Zero carries (111) out", ed_job(22.60, 90.0, 90.0), term(zero_ed, 0.02, 0.15), 0.03},
@@ -220,6 +222,57 @@ std::vector<Range_Case> range_cases() {
 TEST(RangeEnds, ReflectionsCarriedAcrossAnEndTakePartAtEveryValue) {
   const fs::path dir = tof_example::fresh_dir("range_ends");
   for (const Range_Case& rc : range_cases()) check_case(dir, rc);
+}
+
+// The positions of the reflections of pattern 1 by (packed word, vector
+// number), as the run left them.
+std::map<std::pair<std::int32_t, std::int32_t>, float> positions() {
+  using namespace tessaro;
+  std::map<std::pair<std::int32_t, std::int32_t>, float> at;
+  int n = 0;
+  for (int f = 1; f <= run_control.nph; ++f) n += reflection_phases.nrefl(f)(1);
+  for (int k = 1; k <= n; ++k) at[{irefs(k, 1), ihkl(k, 1)}] = refs_at(k, 2, 1);
+  return at;
+}
+
+// NaCl with the region 112-180 excluded at the top of its range 27.40-120
+// (the reflections above 112 degrees are reached by no point), the cell
+// refined from 5.645 to 5.640: every reflection of the list where the
+// calculation at the refined cell puts it, as the ticks of the profile file
+// give it (before, those above 112 degrees stayed at the starting cell).
+TEST(RangeEnds, EveryReflectionStandsAtTheValuesTheRunEndedAt) {
+  const fs::path dir = tof_example::fresh_dir("range_ticks");
+  Pattern_Job job = cw_job(27.40, true);
+  job.pcr = edited(job.pcr, {{"   0   5   0   1   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1",
+                              "   0   5   0   2   0   0   0   0   0   0   0   0   0   0  !-> Patt#: 1"},
+                             {"        0.00       20.00\n", "        0.00       20.00\n      112.00      180.00\n"}});
+  const Term_Case c = term(
+      term_runs::field_case(cw_cell, cw_cell_codes, {0, 1, 2}, "Cell_A_ph1_pat1", 5.64, 5.64), 5.64, 5.645);
+  term_runs::write_counts(dir, job, std::vector<double>(static_cast<std::size_t>(job.points), 100000.0));
+  const term_runs::Calculated truth = term_runs::calculate(dir, term_runs::job_of(job, c, c.truth, false, 1));
+  ASSERT_EQ(static_cast<int>(truth.yc.size()), job.points);
+  run_noise::Noise noise(20270104);
+  std::vector<double> y;
+  for (double v : truth.yc) y.push_back(v + std::sqrt(std::max(v, 1.0)) * noise.normal());
+  term_runs::write_counts(dir, job, y);
+
+  const Run_End r = refine_here(dir, job, c, c.start);
+  const auto refined = positions();
+  EXPECT_NEAR(r.value.value, c.truth, 4.0 * r.value.sigma);
+  term_runs::calculate(dir, term_runs::job_of(job, c, r.value.value, false, 1));
+  const auto calculated = positions();
+  EXPECT_EQ(refined.size(), calculated.size());
+  int above = 0;
+  for (const auto& [key, x] : calculated) {
+    const auto at = refined.find(key);
+    if (at == refined.end()) {
+      ADD_FAILURE() << "reflection " << key.first << " of the calculation not in the run's list";
+      continue;
+    }
+    if (x > 112.0f) ++above;
+    EXPECT_NEAR(at->second, x, 0.003) << "reflection " << key.first << " at " << x;
+  }
+  EXPECT_GE(above, 2);
 }
 
 }  // namespace
