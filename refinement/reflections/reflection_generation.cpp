@@ -373,18 +373,21 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
       if (lam1 > 2.5f) m *= 3.0f;
       if (std::abs(phase_control.jbt(ph + 1)) == 2) m = 0.0f;
       // The reflections whose profile can reach into the range from beyond
-      // either end (twice the window at the wider end, with the zero and
-      // the displacements) are generated too; the window of each decides.
+      // either end (twice the window below, the window above, where the
+      // margin of positions may be none, with the zero and the
+      // displacements) are generated too; the window of each decides.
       const float moved = std::fabs(pattern_parameters.value(1, n)) + std::fabs(pattern_parameters.value(2, n)) +
                           std::fabs(pattern_parameters.value(3, n)) +
                           std::fabs(phase_pattern_parameters.value(p, 95, n)) +
                           std::fabs(phase_pattern_parameters.value(p, 96, n)) +
                           std::fabs(phase_pattern_parameters.value(p, 97, n));
-      float reach = 2.0f * std::max(h, width(thmn)) * pc.wdt(ip + 1) + moved;
+      float reach = 2.0f * width(thmn) * pc.wdt(ip + 1) + moved;
+      float reach_top = h * pc.wdt(ip + 1) + moved;
       if (!std::isfinite(reach)) reach = 0.0f;
+      if (!std::isfinite(reach_top)) reach_top = 0.0f;
       const float low = std::max(thmn - reach / 2.0f, 0.0f);
       smin = std::max(sind_sp(low) / lam1, 0.001f);
-      const float ang = std::min(thmx * 0.017453292f + (std::max(m, reach) / 2.0f) * 0.017453292f, 1.56206965f);
+      const float ang = std::min(thmx * 0.017453292f + (std::max(m, reach_top) / 2.0f) * 0.017453292f, 1.56206965f);
       smax = std::sin(ang) / lam1;
       xhi = std::min(thmax + m, 179.0f);
       smax_lambda1 = smax;
@@ -431,7 +434,10 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
         const float r = 2.0f * h * pc.wdt(ip + 1) + std::fabs(zero) + std::fabs(quadratic);
         return std::isfinite(r) ? r : 0.0f;
       };
-      const float e_lo = thmin - reach(thmin), e_hi = xhi + reach(xhi);
+      // (A window of many widths reaches far at high energies, where the
+      // reflections crowd: the margin is kept within a fifth of the end.)
+      const float e_lo = thmin - std::min(reach(thmin), 0.2f * thmin),
+                  e_hi = xhi + std::min(reach(xhi), 0.2f * xhi);
       dmax = e_lo > 0.0f ? dtt1 / e_lo : 1.0e6f;
       dmin = dtt1 / e_hi;
       smin = 0.5f / dmax;

@@ -151,9 +151,10 @@ class Reflection_List_Copy {
   void put_back() const;
   // The pattern's list now holds the same reflections (in any order).
   bool same_reflections() const;
-  // The intensities FF of the copy's reflections of the phases carried(phase)
-  // names, given to the same reflections of the list now.
-  void carry_intensities(bool (*carried)(int phase)) const;
+  // Every reflection of the list now that the copy holds takes the values
+  // the copy gives it (those the cycles left it, profile-matching
+  // intensities among them); a new reflection keeps those it was made with.
+  void keep_known() const;
 
  private:
   struct Columns;

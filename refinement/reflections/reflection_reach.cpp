@@ -166,22 +166,41 @@ bool Reflection_List_Copy::same_reflections() const {
   return before == now;
 }
 
-void Reflection_List_Copy::carry_intensities(bool (*carried)(int phase)) const {
+void Reflection_List_Copy::keep_known() const {
   const int p = pattern_;
   const Columns& c = *columns_;
-  std::vector<std::pair<std::pair<std::int32_t, std::int32_t>, float>> held;
+  // The copy's rows by their reflection (the first row of a key).
   const auto k = keys();
-  for (std::size_t i = 0; i < k.size() && i < c.ff.size(); ++i)
-    if (carried(unpack_reflection(k[i].first).phase)) held.push_back({k[i], c.ff[i]});
-  if (held.empty()) return;
-  std::sort(held.begin(), held.end());
+  std::vector<std::pair<std::pair<std::int32_t, std::int32_t>, int>> rows;
+  rows.reserve(k.size());
+  for (std::size_t i = 0; i < k.size(); ++i) rows.push_back({k[i], static_cast<int>(i)});
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   int n = 0;
   for (int f = 1; f <= std::clamp(run_control.nph, 0, limits::npht); ++f) n += reflection_phases.nrefl(f)(p);
+  std::vector<Lorentz_Basis>& bases = lorentz_bases(p);
+  auto put = [](auto& a, int i, int col, const auto& v, int j) {
+    if (a.allocated() && col <= a.cols() && static_cast<std::size_t>(j) < v.size()) a(i, col) = v[static_cast<std::size_t>(j)];
+  };
   for (int i = 1; i <= n; ++i) {
     const std::pair<std::int32_t, std::int32_t> key{irefs(i, p), ihkl(i, p)};
-    const auto at = std::lower_bound(held.begin(), held.end(), key,
+    const auto at = std::lower_bound(rows.begin(), rows.end(), key,
                                      [](const auto& e, const auto& v) { return e.first < v; });
-    if (at != held.end() && at->first == key) ff(i, p) = at->second;
+    if (at == rows.end() || at->first != key) continue;
+    const int j = at->second;
+    put(mlt, i, p, c.mlt, j);
+    put(icod, i, p, c.icod, j);
+    put(spec_ref, i, p, c.spec_ref, j);
+    for (int row = 1; row <= 6; ++row) put(refs, i, row + 6 * (p - 1), c.refs[row - 1], j);
+    std::pair<rt::Array2<float>*, const std::vector<float>*> reals[] = {
+        {&ff, &c.ff},     {&fhasen, &c.fhasen}, {&halfl, &c.halfl}, {&halfg, &c.halfg}, {&gam, &c.gam},
+        {&ggi, &c.ggi},   {&cci, &c.cci},       {&alfi, &c.alfi},   {&beti, &c.beti},   {&sl_i, &c.sl_i},
+        {&dl_i, &c.dl_i}, {&asfa, &c.asfa},     {&bsfa, &c.bsfa},   {&fobs, &c.fobs},   {&sigm, &c.sigm},
+        {&corr, &c.corr}};
+    for (auto& [a, v] : reals) put(*a, i, p, *v, j);
+    if (static_cast<std::size_t>(j) < bases_.size()) {
+      if (bases.size() < static_cast<std::size_t>(i)) bases.resize(static_cast<std::size_t>(i));
+      bases[static_cast<std::size_t>(i - 1)] = bases_[static_cast<std::size_t>(j)];
+    }
   }
 }
 

@@ -62,8 +62,9 @@ void finish_reflections(int p, int n);
 // the values of cycle `cycle` of the refinement, when the values it depends
 // on moved since it was made and the reflections it would hold (those whose
 // profile reaches the range) are no longer those it holds; the list is left
-// as it was otherwise. A profile-matching phase's reflections keep their
-// intensities. True when the list changed. Cycle 1 notes the values the
+// as it was otherwise. The reflections it held keep the values the cycles
+// gave them (a profile-matching phase's intensities among them); the new
+// ones take those of the set-up. True when the list changed. Cycle 1 notes the values the
 // set-up made the list at. Patterns with a phase whose reflections come
 // from a file keep their lists.
 bool follow_reflection_lists(int n, int cycle);

@@ -144,8 +144,6 @@ bool same_values(const std::vector<float>& a, const std::vector<float>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
 }
 
-bool profile_matched(int p) { return std::abs(phase_control.jbt(p)) == 2; }
-
 }  // namespace
 
 bool follow_reflection_lists(int n, int cycle) {
@@ -178,15 +176,21 @@ bool follow_reflection_lists(int n, int cycle) {
   for (int p = 1; p <= nph; ++p) reflection_phases.nrefl(p)(n) = 0;
   for (int p = 1; p <= nph; ++p) {
     if (phase_control.ph_contr(p)(n) == 0) continue;
+    // The phase's cell in this pattern for the generation; the current
+    // cell of the cycles is kept.
+    const klvr_crystal_metrics::Cell_Type cell = phase_cells(p);
+    const bool cell_set = phase_cell_set(p);
     make_cell_current(p, n);
     generate_reflections(n, run_dimensions.maxreflx, p);
+    phase_cells(p) = cell;
+    phase_cell_set(p) = cell_set;
     fold_multiplicities(p, n, false);
   }
   if (before.same_reflections()) {
     before.put_back();
     return false;
   }
-  before.carry_intensities(profile_matched);
+  before.keep_known();
   return true;
 }
 

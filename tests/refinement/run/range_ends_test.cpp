@@ -61,9 +61,11 @@ std::string range_line(double lo, double step, double hi) {
 // ---- the jobs, each with nothing refined and one cycle
 
 // NaCl, Cu K-alpha 1 and 2 (or K-alpha 1 alone), pseudo-Voigt, peaks over
-// 8 widths, 2theta lo to 120 by 0.04: (111) at 27.37 degrees.
-Pattern_Job cw_job(double lo, bool doublet) {
+// 8 widths, 2theta lo to 120 by 0.04, the region lo .. excluded_to excluded
+// (as the region 0 .. 20 of the example): (111) at 27.37 degrees.
+Pattern_Job cw_job(double lo, bool doublet, double excluded_to = 20.0) {
   Edits e = {{"    20.0000   0.020000   120.0000", "    " + term_runs::fixed(lo, 4) + "   0.040000   120.0000"},
+             {"        0.00       20.00\n", "        0.00       " + term_runs::fixed(excluded_to, 2) + "\n"},
              {"   0.020000  -0.010000   0.005000   0.000000   0.000000   0.000000   0.000000    0",
               "   0.100000  -0.080000   0.050000   0.000000   0.000000   0.000000   0.000000    0"}};
   if (!doublet) e.push_back({" 1.540560 1.544390  0.50000", " 1.540560 1.540560  0.00000"});
@@ -72,15 +74,22 @@ Pattern_Job cw_job(double lo, bool doublet) {
 }
 
 // CaF2 time of flight, profile 9, peaks over 10 widths, 4000 to hi by 8
-// microseconds: (200) at 16370.1 us (Zero 5, Dtt1 6000, Dtt2 -2).
-Pattern_Job tof_job(double hi) {
-  const Edits e = {{" 15  0.10", "  1  0.10"},
+// microseconds, the region excluded_from .. hi excluded when it is below
+// hi: (200) at 16370.1 us (Zero 5, Dtt1 6000, Dtt2 -2).
+Pattern_Job tof_job(double hi, double excluded_from = 1.0e9) {
+  const bool excluded = excluded_from < hi;
+  Edits e = {{" 15  0.10", "  1  0.10"},
                    {"       3    !Number", "       0    !Number"},
-                   {"   4000.0000      4.0000  20000.0000", "   4000.0000      8.0000  " + term_runs::fixed(hi, 4)},
+                   {"   4000.0000      4.0000  20000.0000\n",
+                    "   4000.0000      8.0000  " + term_runs::fixed(hi, 4) + "\n" +
+                        (excluded ? "! Excluded regions (LowT  HighT) for Pattern#  1\n    " +
+                                        term_runs::fixed(excluded_from, 2) + "    " + term_runs::fixed(hi, 2) + "\n"
+                                  : std::string())},
                    {"   10000.000   80.00", "   10000.000   10.00"},
                    {"    11.00000", "     0.00000"},
                    {"   21.00000   21.00000   21.00000", "    0.00000    0.00000    0.00000"},
                    {"       31.00", "        0.00"}};
+  if (excluded) e.push_back({"  -1   9   0   0   0", "  -1   9   0   1   0"});
   return {edited(klvr_test::read_file(klvr_test::source_path("examples/tof/caf2_tof.pcr")), e), "caf2_tof.dat",
           range_line(4000.0, 8.0, hi), points(4000.0, 8.0, hi)};
 }
@@ -206,10 +215,14 @@ std::vector<Range_Case> range_cases() {
       {"2theta low end, one wavelength, Zero carries (111) out", cw_job(27.40, false), term(zero_cw, -0.05, 0.10),
        -0.04},
       {"2theta low end, doublet, the cell carries (111) in", cw_job(27.40, true), term(cell_cw, 5.625, 5.64), 5.627},
+      {"2theta excluded region 20-27.40, Zero carries (111) out", cw_job(20.0, true, 27.40),
+       term(zero_cw, -0.05, 0.10), -0.04},
       // Time of flight to 16360 us: (200) at 16365.1 + Zero.
       {"time of flight high end, Zero carries (200) out", tof_job(16360.0), term(zero_tof, 5.0, -25.0), 4.0},
       {"time of flight high end, Dtt1 carries (200) in", tof_job(16360.0), term(dtt1_tof, 5994.0, 6000.0), 5995.0},
       {"time of flight high end, Dtt2 carries (200) out", tof_job(16360.0), term(dtt2_tof, -2.0, -6.0), -2.3},
+      {"time of flight excluded region 16360-20000, Zero carries (200) out", tof_job(20000.0, 16360.0),
+       term(zero_tof, 5.0, -25.0), 4.0},
       // Energy from 22.60 keV: (111) at 22.56 + Zero; to 90 keV: (444) at
       // 0.08 + Dtt1 / 0.78855 keV.
       {"energy low end, Zero carries (111) out", ed_job(22.60, 90.0, 90.0), term(zero_ed, 0.02, 0.15), 0.03},
