@@ -113,6 +113,17 @@ Pattern_Job ed_job(double lo, double hi, double excluded_from) {
           "caf2_x_ed.dat", range_line(lo, 0.04, hi), points(lo, 0.04, hi)};
 }
 
+// The energy-dispersive job with the shift line read (Sol 1), no shift
+// model.
+Pattern_Job ed_shift_job(double lo, double hi) {
+  Pattern_Job j = ed_job(lo, hi, hi);
+  j.pcr = edited(j.pcr, {{"   2   0   0   0   0   0   0          0.0000   0   0\n",
+                          "   2   0   0   0   0   0   0          0.0000   0   1\n!Jvi Jdi Hel Sol Mom Ter  N_Domains\n"
+                          "   0   0   0   1   0   0      0\n"},
+                         {"! Limits", term_runs::no_shift + "! Limits"}});
+  return j;
+}
+
 // ---- the runs, in this process
 
 struct Run_End {
@@ -209,6 +220,9 @@ std::vector<Range_Case> range_cases() {
   const Term_Case dtt2_tof = term_runs::interleaved_case(tof_zero, 2, "Dtt2_pat1", -2.0, -2.0, 0.001);
   const Term_Case zero_ed = term_runs::interleaved_case(ed_zero, 0, "Zero_pat1", 0.02, 0.02, 1e-4);
   const Term_Case dtt1_ed = term_runs::interleaved_case(ed_zero, 1, "Dtt1_pat1", 71.12795, 71.12795, 1e-4);
+  // The quadratic coefficient of the cubic class's general shift (ModS
+  // 114): 0.01 moves (444) by 0.135 keV.
+  const Term_Case d2_ed = term_runs::shift_case(114, {1, 2}, 1, 1);
   return {
       // 2theta from 27.40: (111) K-alpha 1 at 27.37 - Zero.
       {"2theta low end, doublet, Zero carries (111) out", cw_job(27.40, true), term(zero_cw, -0.05, 0.10), -0.04},
@@ -227,6 +241,8 @@ std::vector<Range_Case> range_cases() {
       // 0.08 + Dtt1 / 0.78855 keV.
       {"energy low end, Zero carries (111) out", ed_job(22.60, 90.0, 90.0), term(zero_ed, 0.02, 0.15), 0.03},
       {"energy high end, Dtt1 carries (444) out", ed_job(10.0, 90.0, 90.0), term(dtt1_ed, 71.12795, 70.75), 71.12},
+      {"energy high end, a shift model carries (444) out", ed_shift_job(10.0, 90.0), term(d2_ed, 0.0, -0.03),
+       -0.002},
       {"energy excluded region 90-92, Dtt1 carries (444) in", ed_job(10.0, 92.0, 90.0),
        term(dtt1_ed, 70.75, 71.12795), 70.76},
   };
@@ -287,5 +303,6 @@ TEST(RangeEnds, EveryReflectionStandsAtTheValuesTheRunEndedAt) {
   }
   EXPECT_GE(above, 2);
 }
+
 
 }  // namespace
