@@ -156,7 +156,35 @@ struct Range_Case {
   Pattern_Job job;
   Term_Case term;  // the truth and the far start
   double near;
+  // The job on a range reaching further beyond the end, whose point
+  // offset + i is point i of the job (none: no points).
+  Pattern_Job wider{};
+  int offset = 0;
 };
+
+// The counts of the job at `value` are those of the wider job at its points:
+// the end of the range cuts no reflection's profile off the points inside.
+void expect_counts_of_the_wider_range(const fs::path& dir, const Range_Case& rc, double value) {
+  SCOPED_TRACE("value " + std::to_string(value));
+  term_runs::write_counts(dir, rc.wider, std::vector<double>(static_cast<std::size_t>(rc.wider.points), 100000.0));
+  const term_runs::Calculated wide = term_runs::calculate(dir, term_runs::job_of(rc.wider, rc.term, value, false, 1));
+  term_runs::write_counts(dir, rc.job, std::vector<double>(static_cast<std::size_t>(rc.job.points), 100000.0));
+  const term_runs::Calculated here = term_runs::calculate(dir, term_runs::job_of(rc.job, rc.term, value, false, 1));
+  ASSERT_EQ(static_cast<int>(here.yc.size()), rc.job.points);
+  ASSERT_GE(static_cast<int>(wide.yc.size()), rc.offset + rc.job.points);
+  double worst = 0.0;
+  std::size_t where = 0;
+  for (std::size_t i = 0; i < here.yc.size(); ++i) {
+    const double w = wide.yc[i + static_cast<std::size_t>(rc.offset)];
+    const double d = std::fabs(here.yc[i] - w) / std::sqrt(std::max(w, 1.0));
+    if (d > worst) {
+      worst = d;
+      where = i;
+    }
+  }
+  EXPECT_LT(worst, 0.1) << "point " << where + 1 << ": " << here.yc[where] << ", on the wider range "
+                         << wide.yc[where + static_cast<std::size_t>(rc.offset)];
+}
 
 Term_Case term(const Term_Case& c, double truth, double far) {
   Term_Case t = c;
@@ -169,6 +197,8 @@ void check_case(const fs::path& dir, const Range_Case& rc) {
   SCOPED_TRACE(rc.name);
   const Pattern_Job& job = rc.job;
   const Term_Case& c = rc.term;
+  if (rc.wider.points > 0)
+    for (const double v : {c.truth, c.start}) expect_counts_of_the_wider_range(dir, rc, v);
   term_runs::write_counts(dir, job, std::vector<double>(static_cast<std::size_t>(job.points), 100000.0));
   const term_runs::Calculated truth = term_runs::calculate(dir, term_runs::job_of(job, c, c.truth, false, 1));
   ASSERT_EQ(static_cast<int>(truth.yc.size()), job.points);
@@ -225,24 +255,30 @@ std::vector<Range_Case> range_cases() {
   const Term_Case d2_ed = term_runs::shift_case(114, {1, 2}, 1, 1);
   return {
       // 2theta from 27.40: (111) K-alpha 1 at 27.37 - Zero.
-      {"2theta low end, doublet, Zero carries (111) out", cw_job(27.40, true), term(zero_cw, -0.05, 0.10), -0.04},
+      {"2theta low end, doublet, Zero carries (111) out", cw_job(27.40, true), term(zero_cw, -0.05, 0.10), -0.04, cw_job(25.40, true), 50},
       {"2theta low end, one wavelength, Zero carries (111) out", cw_job(27.40, false), term(zero_cw, -0.05, 0.10),
-       -0.04},
-      {"2theta low end, doublet, the cell carries (111) in", cw_job(27.40, true), term(cell_cw, 5.625, 5.64), 5.627},
+       -0.04, cw_job(25.40, false), 50},
+      {"2theta low end, doublet, the cell carries (111) in", cw_job(27.40, true), term(cell_cw, 5.625, 5.64), 5.627,
+       cw_job(25.40, true), 50},
       {"2theta excluded region 20-27.40, Zero carries (111) out", cw_job(20.0, true, 27.40),
        term(zero_cw, -0.05, 0.10), -0.04},
       // Time of flight to 16360 us: (200) at 16365.1 + Zero.
-      {"time of flight high end, Zero carries (200) out", tof_job(16360.0), term(zero_tof, 5.0, -25.0), 4.0},
-      {"time of flight high end, Dtt1 carries (200) in", tof_job(16360.0), term(dtt1_tof, 5994.0, 6000.0), 5995.0},
-      {"time of flight high end, Dtt2 carries (200) out", tof_job(16360.0), term(dtt2_tof, -2.0, -6.0), -2.3},
+      {"time of flight high end, Zero carries (200) out", tof_job(16360.0), term(zero_tof, 5.0, -25.0), 4.0,
+       tof_job(16760.0), 0},
+      {"time of flight high end, Dtt1 carries (200) in", tof_job(16360.0), term(dtt1_tof, 5994.0, 6000.0), 5995.0,
+       tof_job(16760.0), 0},
+      {"time of flight high end, Dtt2 carries (200) out", tof_job(16360.0), term(dtt2_tof, -2.0, -6.0), -2.3,
+       tof_job(16760.0), 0},
       {"time of flight excluded region 16360-20000, Zero carries (200) out", tof_job(20000.0, 16360.0),
        term(zero_tof, 5.0, -25.0), 4.0},
       // Energy from 22.60 keV: (111) at 22.56 + Zero; to 90 keV: (444) at
       // 0.08 + Dtt1 / 0.78855 keV.
-      {"energy low end, Zero carries (111) out", ed_job(22.60, 90.0, 90.0), term(zero_ed, 0.02, 0.15), 0.03},
-      {"energy high end, Dtt1 carries (444) out", ed_job(10.0, 90.0, 90.0), term(dtt1_ed, 71.12795, 70.75), 71.12},
+      {"energy low end, Zero carries (111) out", ed_job(22.60, 90.0, 90.0), term(zero_ed, 0.02, 0.15), 0.03,
+       ed_job(20.60, 90.0, 90.0), 50},
+      {"energy high end, Dtt1 carries (444) out", ed_job(10.0, 90.0, 90.0), term(dtt1_ed, 71.12795, 70.75), 71.12,
+       ed_job(10.0, 94.0, 94.0), 0},
       {"energy high end, a shift model carries (444) out", ed_shift_job(10.0, 90.0), term(d2_ed, 0.0, -0.03),
-       -0.002},
+       -0.002, ed_shift_job(10.0, 94.0), 0},
       {"energy excluded region 90-92, Dtt1 carries (444) in", ed_job(10.0, 92.0, 90.0),
        term(dtt1_ed, 70.75, 71.12795), 70.76},
   };
