@@ -135,14 +135,7 @@ struct Run_End {
 // cycles): the value it ends at and the counts of its last cycle.
 Run_End refine_here(const fs::path& dir, const Pattern_Job& job, const Term_Case& c, double start) {
   using namespace tessaro;
-  klvr_test::write_file(dir / "term.pcr", term_runs::job_of(job, c, start, true, 20));
-  const fs::path back = fs::current_path();
-  fs::current_path(dir);
-  run_identity.file_code = rt::ftext(512, "term");
-  install_run_modules();
-  run_refinement(0);
-  rt::close_all_units();
-  fs::current_path(back);
+  term_runs::run_here(dir, "term", term_runs::job_of(job, c, start, true, 20));
   Run_End r;
   for (int i = 1; i <= pattern_input.npts(1); ++i) r.yc.push_back(yc(i, 1));
   const run_text::Values v = run_text::final_values(dir / "term.out");
@@ -193,19 +186,26 @@ Term_Case term(const Term_Case& c, double truth, double far) {
   return t;
 }
 
+// The data of the job: the calculation at the truth of c plus noise of the
+// stream `seed`.
+void write_noisy_truth(const fs::path& dir, const Pattern_Job& job, const Term_Case& c, std::uint64_t seed) {
+  term_runs::write_counts(dir, job, std::vector<double>(static_cast<std::size_t>(job.points), 100000.0));
+  const term_runs::Calculated truth = term_runs::calculate(dir, term_runs::job_of(job, c, c.truth, false, 1));
+  ASSERT_EQ(static_cast<int>(truth.yc.size()), job.points);
+  run_noise::Noise noise(seed);
+  std::vector<double> y;
+  for (double v : truth.yc) y.push_back(v + std::sqrt(std::max(v, 1.0)) * noise.normal());
+  term_runs::write_counts(dir, job, y);
+}
+
 void check_case(const fs::path& dir, const Range_Case& rc) {
   SCOPED_TRACE(rc.name);
   const Pattern_Job& job = rc.job;
   const Term_Case& c = rc.term;
   if (rc.wider.points > 0)
     for (const double v : {c.truth, c.start}) expect_counts_of_the_wider_range(dir, rc, v);
-  term_runs::write_counts(dir, job, std::vector<double>(static_cast<std::size_t>(job.points), 100000.0));
-  const term_runs::Calculated truth = term_runs::calculate(dir, term_runs::job_of(job, c, c.truth, false, 1));
-  ASSERT_EQ(static_cast<int>(truth.yc.size()), job.points);
-  run_noise::Noise noise(20270103);
-  std::vector<double> y;
-  for (double v : truth.yc) y.push_back(v + std::sqrt(std::max(v, 1.0)) * noise.normal());
-  term_runs::write_counts(dir, job, y);
+  write_noisy_truth(dir, job, c, 20270103);
+  if (::testing::Test::HasFatalFailure()) return;
 
   std::vector<run_text::Value> ends;
   for (const double start : {c.start, rc.near}) {
@@ -313,13 +313,8 @@ TEST(RangeEnds, EveryReflectionStandsAtTheValuesTheRunEndedAt) {
                              {"        0.00       20.00\n", "        0.00       20.00\n      112.00      180.00\n"}});
   const Term_Case c = term(
       term_runs::field_case(cw_cell, cw_cell_codes, {0, 1, 2}, "Cell_A_ph1_pat1", 5.64, 5.64), 5.64, 5.645);
-  term_runs::write_counts(dir, job, std::vector<double>(static_cast<std::size_t>(job.points), 100000.0));
-  const term_runs::Calculated truth = term_runs::calculate(dir, term_runs::job_of(job, c, c.truth, false, 1));
-  ASSERT_EQ(static_cast<int>(truth.yc.size()), job.points);
-  run_noise::Noise noise(20270104);
-  std::vector<double> y;
-  for (double v : truth.yc) y.push_back(v + std::sqrt(std::max(v, 1.0)) * noise.normal());
-  term_runs::write_counts(dir, job, y);
+  write_noisy_truth(dir, job, c, 20270104);
+  if (::testing::Test::HasFatalFailure()) return;
 
   const Run_End r = refine_here(dir, job, c, c.start);
   const auto refined = positions();
