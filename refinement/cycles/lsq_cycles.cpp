@@ -99,11 +99,12 @@ void sweep_points(int p, bool& gauss_negative, bool& lorentz_negative) {
   sweep_profiles(p).valid = false;
   clear_reflection_nodes(p);
   if (!sweep_pair(p, pair)) return;
-  if (sweep_fits_blocks(p)) {
-    sweep_points_in_blocks(p, pair.quantities, pair.sum, gauss_negative, lorentz_negative);
-    return;
-  }
-  sweep_points_in_order(p, pair.quantities, pair.sum, gauss_negative, lorentz_negative);
+  if (sweep_fits_blocks(p)) sweep_points_in_blocks(p, pair.quantities, pair.sum, gauss_negative, lorentz_negative);
+  else
+    sweep_points_in_order(p, pair.quantities, pair.sum, gauss_negative, lorentz_negative);
+  // (Their widths reach no point: a negative one is no notice of the fit.)
+  bool gauss_beyond = false, lorentz_beyond = false;
+  prepare_reflections_beyond(p, pair.quantities, gauss_beyond, lorentz_beyond);
 }
 
 // Profile patterns of one cycle: ordering (or the windows following the
@@ -111,8 +112,14 @@ void sweep_points(int p, bool& gauss_negative, bool& lorentz_negative) {
 void profile_patterns(int cycle, int npatt) {
   for (int p = 1; p <= npatt; ++p) {
     if (!pattern_on(p) || intensity_pattern(p)) continue;
+    // The list follows the values the cycles reached: a reflection whose
+    // profile came to reach the range joins it, one that left it leaves.
+    const bool relisted =
+        cycle_hooks.follow_reflection_lists != nullptr && cycle_hooks.follow_reflection_lists(p, cycle);
     if (run_control.ias == 1 || cycle == 1)
       need_routine(cycle_hooks.order_point_reflections, "order_point_reflections")(p, pattern_input.npts(p));
+    else if (relisted)
+      reorder_point_reflections(p, pattern_input.npts(p));
     else if (cycle_hooks.follow_point_windows != nullptr)
       cycle_hooks.follow_point_windows(p, pattern_input.npts(p));
   }

@@ -21,6 +21,11 @@ struct Cycle_Hooks {
   // cycles that do not order it; while empty the windows stay those of the
   // last ordering.
   void (*follow_point_windows)(int p, int m) = nullptr;
+  // The reflection list of pattern p made again at the values of cycle
+  // `cycle` when the reflections whose profiles reach its range are no
+  // longer those of the list; true when the list changed. While empty the
+  // list stays that of the set-up.
+  bool (*follow_reflection_lists)(int p, int cycle) = nullptr;
   // Background flags of pattern p (start of the call) and its background
   // for the cycle.
   void (*set_background_flags)(int p) = nullptr;

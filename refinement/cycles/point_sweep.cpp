@@ -482,6 +482,27 @@ void sweep_points_in_order(int p, void (*quantities)(int, int, bool&, bool&), vo
       [&](int& i, int, int) { sum(i, p, txv(i, p)); });
 }
 
+void prepare_reflections_beyond(int p, void (*quantities)(int, int, bool&, bool&), bool& gauss_negative,
+                                bool& lorentz_negative) {
+  const int maxreflx = run_dimensions.maxreflx;
+  int nref = 0;
+  for (int f = 1; f <= run_control.nph; ++f) nref += reflection_phases.nrefl(f)(p);
+  int reached = 0;
+  for (int i = 1; i <= pattern_input.npts(p); ++i) {
+    const std::int32_t k = kr(i, p);
+    if (k == maxreflx || k % maxreflx == 0) continue;
+    reached = std::max(reached, (k / maxreflx) % maxreflx);
+  }
+  if (reached >= nref) return;
+  const Peak_State peak = peak_state;
+  const Sweep_State sweep = sweep_state;
+  const rt::Array1<float> row = deriv;
+  for (int r = reached + 1; r <= nref; ++r) quantities(r, p, gauss_negative, lorentz_negative);
+  peak_state = peak;
+  sweep_state = sweep;
+  deriv = row;
+}
+
 bool sweep_fits_blocks(int p) {
   const int uni = pattern_control.uni(p);
   return uni == 0 || uni == 1 || uni == 2;

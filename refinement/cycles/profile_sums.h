@@ -32,6 +32,10 @@ void order_point_reflections(int p, int m);
 // widths as the last cycle left them) no longer covers the points it
 // covered when KR was last made; nothing else changes.
 void follow_point_windows(int p, int m);
+// The reflections of pattern p ordered and KR made anew, with the checks
+// but without the messages and the listings, after its list was made again
+// in the cycles.
+void reorder_point_reflections(int p, int m);
 // Largest MaxREFLX for which first + MaxREFLX * last fits 32 bits.
 inline constexpr std::int32_t max_packed_reflections = 46340;
 
@@ -151,6 +155,13 @@ inline thread_local Point_Rows* point_rows = nullptr;
 // summed as it comes.
 void sweep_points_in_order(int p, void (*quantities)(int, int, bool&, bool&), void (*sum)(int&, int, float),
                            bool& gauss_negative, bool& lorentz_negative);
+// After the sweep of pattern p: the quantities of the reflections after
+// the last one any point reached (those beyond the last point, or inside
+// an excluded region at the end of the range), so that every reflection of
+// the list stands at the values of the cycle; the state the sweep left is
+// kept.
+void prepare_reflections_beyond(int p, void (*quantities)(int, int, bool&, bool&), bool& gauss_negative,
+                                bool& lorentz_negative);
 // Whether the sweep of pattern p can run in blocks on several threads: a
 // constant-wavelength, time-of-flight or energy pattern.
 bool sweep_fits_blocks(int p);

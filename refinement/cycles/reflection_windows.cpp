@@ -127,45 +127,15 @@ int reflections_of(int p) {
 // c < b), from its position and widths, in blocks of reflections on the
 // threads.
 void reflection_windows(int p, int m, int nref, Reflection_Windows& w) {
-  const int uni = pattern_control.uni(p);
-  const float wdt = pattern_control.wdt(p);
-  const bool cos2 = reflection_patterns.displacement_model(p) != 0;
-  const float zero = pattern_parameters.value(1, p), sycos = pattern_parameters.value(2, p),
-              sysin = pattern_parameters.value(3, p);
-  const float d2_total_p = d2_total(p), d2_zero_p = d2_zero(p);
-
   w.from.assign(static_cast<std::size_t>(std::max(nref, 0)) + 1, 1);
   w.to.assign(static_cast<std::size_t>(std::max(nref, 0)) + 1, 0);
   std::int32_t* const window_from = w.from.data();
   std::int32_t* const window_to = w.to.data();
   auto window = [&](int n) {
-    const int phase = phase_of(irefs(n, p));
-    const int npr = phase >= 1 && phase <= limits::npht ? phase_npr(phase, p) : 0;
-    const float h = refs_at(n, 1, p), x = refs_at(n, 2, p), q = refs_at(n, 4, p);
-    float s = 0.0f, left = h * wdt, right = h * wdt;
-    if (uni == 1) {
-      // With Npr 10 the stored position is the whole peak position (the
-      // zeros and Dtt2 d^2 are in it), as the time-of-flight sum takes it.
-      if (npr != 10) s = zero + d2_zero_p + d2_total_p * q * q;
-      if (npr != 7) {
-        // A rise or decay constant of zero is a tail without end: the
-        // window then reaches the pattern's ends.
-        left = wdt * (h + rt::quotient(1.3862944f, refs_at(n, 5, p)));
-        right = wdt * (h + rt::quotient(1.3862944f, refs_at(n, 6, p)));
-      }
-    } else if (uni == 2) {
-      s = zero + d2_zero_p + d2_total_p / (q * q);
-    } else {
-      const float phzero = phase_pattern_parameters.value(phase, 95, p);
-      const float phcos = phase_pattern_parameters.value(phase, 96, p);
-      const float phsin = phase_pattern_parameters.value(phase, 97, p);
-      const float rad = 0.017453292f;
-      const float c = cos2 ? std::cos(x * rad) : std::cos(0.5f * x * rad);
-      s = zero + phzero + (sysin + phsin) * std::sin(x * rad) + (sycos + phcos) * c;
-      if (npr == 11) right = halfl(n, p) * wdt;
-    }
-    int b = point_of(p, m, x + s - left);
-    int c = point_of(p, m, x + s + right);
+    float lo = 0.0f, hi = 0.0f;
+    reflection_reach(n, p, lo, hi);
+    int b = point_of(p, m, lo);
+    int c = point_of(p, m, hi);
     if (b < 2) b = 1;
     b = std::min(b, m);
     c = std::min(c, m);
@@ -369,6 +339,16 @@ void order_point_reflections(int p, int m) {
   Reflection_Windows& windows = kept_windows(p);
   reflection_windows(p, m, nref, windows);
   point_windows(p, m, nref, windows, true);
+}
+
+void reorder_point_reflections(int p, int m) {
+  if (run_dimensions.maxreflx > max_packed_reflections) return;
+  const int nref = reflections_of(p);
+  if (run_control.nph > 1) sort_reflections(p, run_dimensions.maxreflx, 1000);
+  check_tof_constants(p, nref);
+  Reflection_Windows& windows = kept_windows(p);
+  reflection_windows(p, m, nref, windows);
+  point_windows(p, m, nref, windows, false);
 }
 
 void follow_point_windows(int p, int m) {

@@ -149,7 +149,10 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
       default: q = d; break;
     }
     const float full = ctx.zero + delta + x;
-    if ((full > ctx.x_hi || full < ctx.x_lo) && (nvk <= 0 || ctx.from_file)) continue;
+    // A component outside the window is kept when its profile reaches into
+    // the range (it is dropped once its widths are known if it does not).
+    const bool outside = (full > ctx.x_hi || full < ctx.x_lo) && (nvk <= 0 || ctx.from_file);
+    if (outside && !(ctx.range_hi > ctx.range_lo)) continue;
 
     // Storage.
     int hk[4];
@@ -345,6 +348,15 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
     refs_at(rr, 3, n) = lf * ctx.weight * nprime;
     bases[static_cast<std::size_t>(rr - 1)].list_weight = ctx.weight * nprime;
     refs_at(rr, 4, n) = q;
+    if (outside) {
+      float reach_lo = 0.0f, reach_hi = 0.0f;
+      reflection_reach(rr, n, reach_lo, reach_hi);
+      // (A reach that is not a number reaches nowhere.)
+      if (!(reach_hi >= ctx.range_lo && reach_lo <= ctx.range_hi)) {
+        r = rr - 1;
+        continue;
+      }
+    }
     ctx.last[static_cast<std::size_t>(ctx.n_last)] = {rr, c, lf, rho_c, full};
     ++ctx.n_last;
     if (ctx.from_file) continue;

@@ -40,8 +40,14 @@ constexpr int listing = 7;
 ks::Spg_Type work_group;
 std::string work_symbol = rt::ftext(20);
 
+// The generation's lines of the listing (none while the cycles list the
+// reflections again).
+void listed(std::string_view format, const rt::OutList& items) {
+  if (generation_listed) rt::write_formatted(listing, format, items);
+}
+
 void write_laue_line(std::string_view laue, int pattern) {
-  rt::write_formatted(listing, "(/,a,a,a,i3)",
+  listed("(/,a,a,a,i3)",
                       rt::OutList(" => Laue symmetry ", laue, " will be used to generate HKL for pattern# ", pattern));
 }
 
@@ -103,7 +109,7 @@ void choose_symmetry(int pattern, int phase) {
     rt::assign(work_symbol, std::string(spg.lattice_letter.view()) + centric_suffix(spg));
     ks::set_spacegroup(work_symbol, work_group);
     write_laue_line(work_group.laue_class.view(), pattern);
-    rt::write_formatted(listing, "(a)",
+    listed("(a)",
                         rt::OutList(" => Only Lattice reflection conditions are considered (magnetic phase)"));
   } else {
     work_group = phase_space_groups(phase);
@@ -344,25 +350,44 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   switch (uni) {
     case 0: {
       const float thmn = thmin / 2.0f, thmx = thmax / 2.0f;
-      smin = std::max(sind_sp(thmn) / lam1, 0.001f);
       xlo = thmin;
-      const float t = tand_sp(thmx), c = cosd_sp(thmx);
       const float u = phase_pattern_parameters.value(p, 3, n), v = phase_pattern_parameters.value(p, 4, n),
                   w = phase_pattern_parameters.value(p, 5, n), gs = phase_pattern_parameters.value(p, 34, n);
-      const float h2 = u * t * t + v * t + w + gs / (c * c);
-      float h = h2 < 1.0e-20f ? 1.0e-10f : std::sqrt(h2);
-      if (phase_npr(p, n) == 7) {
-        const float hl = phase_pattern_parameters.value(p, 15, n) * t + phase_pattern_parameters.value(p, 16, n) / c;
-        if (reflection_hooks.tch_fwhm_eta == nullptr) routine_not_available("tch_fwhm_eta");
-        float eta = 0.0f, htot = 0.0f;
-        reflection_hooks.tch_fwhm_eta(h, hl, htot, eta);
-        h = htot;
-      }
+      // The width at Bragg angle th (degrees).
+      auto width = [&](float th) {
+        const float t = tand_sp(th), c = cosd_sp(th);
+        const float h2 = u * t * t + v * t + w + gs / (c * c);
+        float h = h2 < 1.0e-20f ? 1.0e-10f : std::sqrt(h2);
+        if (phase_npr(p, n) == 7) {
+          const float hl = phase_pattern_parameters.value(p, 15, n) * t + phase_pattern_parameters.value(p, 16, n) / c;
+          if (reflection_hooks.tch_fwhm_eta == nullptr) routine_not_available("tch_fwhm_eta");
+          float eta = 0.0f, htot = 0.0f;
+          reflection_hooks.tch_fwhm_eta(h, hl, htot, eta);
+          h = htot;
+        }
+        return h;
+      };
+      const float h = width(thmx);
       float m = h * pc.wdt(ip + 1) * (nvk > 0 ? 6.0f : 2.0f);
       if (lam1 < 0.5f) m *= 0.5f;
       if (lam1 > 2.5f) m *= 3.0f;
       if (std::abs(phase_control.jbt(ph + 1)) == 2) m = 0.0f;
-      const float ang = std::min(thmx * 0.017453292f + (m / 2.0f) * 0.017453292f, 1.56206965f);
+      // The reflections whose profile can reach into the range from beyond
+      // either end (twice the window below, the window above, where the
+      // margin of positions may be none, with the zero and the
+      // displacements) are generated too; the window of each decides.
+      const float moved = std::fabs(pattern_parameters.value(1, n)) + std::fabs(pattern_parameters.value(2, n)) +
+                          std::fabs(pattern_parameters.value(3, n)) +
+                          std::fabs(phase_pattern_parameters.value(p, 95, n)) +
+                          std::fabs(phase_pattern_parameters.value(p, 96, n)) +
+                          std::fabs(phase_pattern_parameters.value(p, 97, n));
+      float reach = 2.0f * width(thmn) * pc.wdt(ip + 1) + moved;
+      float reach_top = h * pc.wdt(ip + 1) + moved;
+      if (!std::isfinite(reach)) reach = 0.0f;
+      if (!std::isfinite(reach_top)) reach_top = 0.0f;
+      const float low = std::max(thmn - reach / 2.0f, 0.0f);
+      smin = std::max(sind_sp(low) / lam1, 0.001f);
+      const float ang = std::min(thmx * 0.017453292f + (std::max(m, reach_top) / 2.0f) * 0.017453292f, 1.56206965f);
       smax = std::sin(ang) / lam1;
       xhi = std::min(thmax + m, 179.0f);
       smax_lambda1 = smax;
@@ -396,8 +421,25 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
       xhi = thmax;
       if (nex > 0 && thmax >= control_file_head.exc_low(nex, n) && thmax <= control_file_head.exc_high(nex, n))
         xhi = control_file_head.exc_low(nex, n);
-      dmax = dtt1 / thmin;
-      dmin = dtt1 / xhi;
+      // The reflections whose profile can reach into the range from beyond
+      // either end (twice the window at that end, with the zero and the
+      // quadratic term) are generated too; the window of each decides.
+      auto reach = [&](float e) {
+        const float u = phase_pattern_parameters.value(p, 3, n), v = phase_pattern_parameters.value(p, 4, n),
+                    w = phase_pattern_parameters.value(p, 5, n), gs = phase_pattern_parameters.value(p, 34, n);
+        float h = std::sqrt(std::max(w + gs + (u * e + v) * e, 0.0f));
+        if (phase_npr(p, n) == 7)
+          h += std::max(phase_pattern_parameters.value(p, 16, n) + phase_pattern_parameters.value(p, 15, n) * e, 0.0f);
+        const float quadratic = dtt1 != 0.0f ? pattern_blocks.dtt2_total(ip + 1) * e * e / (dtt1 * dtt1) : 0.0f;
+        const float r = 2.0f * h * pc.wdt(ip + 1) + std::fabs(zero) + std::fabs(quadratic);
+        return std::isfinite(r) ? r : 0.0f;
+      };
+      // (A window of many widths reaches far at high energies, where the
+      // reflections crowd: the margin is kept within a fifth of the end.)
+      const float e_lo = thmin - std::min(reach(thmin), 0.2f * thmin),
+                  e_hi = xhi + std::min(reach(xhi), 0.2f * xhi);
+      dmax = e_lo > 0.0f ? dtt1 / e_lo : 1.0e6f;
+      dmin = dtt1 / e_hi;
       smin = 0.5f / dmax;
       smax = dlim_set ? std::min(0.5f / dmin, 0.5f / dlim) : 0.5f / dmin;
       dmin = 0.5f / smax;
@@ -436,42 +478,42 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   }
   const float inv_dmax = dmax > 0.0f ? 1.0f / dmax : 0.0f;
   const float inv_dmin = dmin > 0.0f ? 1.0f / dmin : 0.0f;
-  rt::write_formatted(
-      listing, "(a,f8.4,a,f8.4,a)",
+  listed(
+      "(a,f8.4,a,f8.4,a)",
       rt::OutList(" => Reflections generated between S(1/d)min:", inv_dmax, " A-1 and S(1/d)max:", inv_dmin, " A-1"));
-  rt::write_formatted(
-      listing, "(a,f8.4,a,f8.4,a)",
+  listed(
+      "(a,f8.4,a,f8.4,a)",
       rt::OutList(" =>                                    dmax:", dmax, " A   and      dmin:", dmin, " A"));
-  rt::write_formatted(listing, "(a,i6)", rt::OutList(" => The number of reflections generated is: ", g));
-  rt::write_formatted(listing, "(a,f14.4)", rt::OutList(" => The max. scatt. variable (gen.ref.) is: ", xhi));
+  listed("(a,i6)", rt::OutList(" => The number of reflections generated is: ", g));
+  listed("(a,f14.4)", rt::OutList(" => The max. scatt. variable (gen.ref.) is: ", xhi));
 
   const int irf = phase_control.irf(ph + 1)(ip + 1);
   if (phase_control.isy(ph + 1) != 0) {
     if (irf == 0) {
-      rt::write_formatted(listing, "(a)",
+      listed("(a)",
                           rt::OutList(" => A new file with relevant HKLs for the present model will be written"));
-      rt::write_formatted(listing, "(a)", rt::OutList("    because isym/=0"));
+      listed("(a)", rt::OutList("    because isym/=0"));
     } else if (irf < 0) {
-      rt::write_formatted(listing, "(a)", rt::OutList(" => (hkl) progenitors generated from space group symbol"));
-      rt::write_formatted(listing, "(a)", rt::OutList("     a file with hkl-satellites relevant to the present model"));
-      rt::write_formatted(listing, "(a)", rt::OutList("     will be written"));
+      listed("(a)", rt::OutList(" => (hkl) progenitors generated from space group symbol"));
+      listed("(a)", rt::OutList("     a file with hkl-satellites relevant to the present model"));
+      listed("(a)", rt::OutList("     will be written"));
     }
   }
   if (dlim_set) {
-    rt::write_formatted(listing, "(a,f14.6,a)",
+    listed("(a,f14.6,a)",
                         rt::OutList(" => Generation of reflections limited by user to d > dmin: ", dlim, " Angstroms"));
     if (uni == 0) {
       xhi = std::min(xhi, 2.0f * asind_sp(lam1 / (2.0f * dlim)));
-      rt::write_formatted(listing, "(a,f14.6,a)",
+      listed("(a,f14.6,a)",
                           rt::OutList("                                         2Theta(max) = ", xhi, " degrees "));
     } else if (uni == 1) {
       xlo = std::max(xlo, dtt1 * dlim);
-      rt::write_formatted(
-          listing, "(a,f14.6,a)",
+      listed(
+          "(a,f14.6,a)",
           rt::OutList("                                         T.O.F.(min) = ", xlo, " micro-seconds "));
     } else if (uni == 2) {
       xhi = std::min(xhi, dtt1 / dlim);
-      rt::write_formatted(listing, "(a,f14.6,a)",
+      listed("(a,f14.6,a)",
                           rt::OutList("                                         Energy(max) = ", xhi, " KeV "));
     }
   }
@@ -480,6 +522,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
   New_Reflection_Context ctx;
   ctx.x_lo = xlo;
   ctx.x_hi = xhi;
+  if (uni >= 0 && uni <= 2) calculated_range(n, ctx.range_lo, ctx.range_hi);
   ctx.zero = zero;
   ctx.density = rho;
   ctx.weight = weight;
@@ -620,7 +663,7 @@ void generate_reflections(int pattern, int max_reflx, int phase) {
 
   rph.nrefl(ph + 1)(ip + 1) = r - r0;
   if (dlim_set)
-    rt::write_formatted(listing, "(a,i8)",
+    listed("(a,i8)",
                         rt::OutList(" => The effective number of generated reflections is: ", r - r0));
   sort_reflections(n, max_reflx, p);
 }

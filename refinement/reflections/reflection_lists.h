@@ -11,7 +11,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/array.h"
 #include "refinement/state/reflection_state.h"
@@ -88,6 +91,9 @@ struct New_Reflection_Input {
 // Window and pattern values formed once per list (generation or reader).
 struct New_Reflection_Context {
   float x_lo = 0.0f, x_hi = 0.0f;
+  // A component outside x_lo .. x_hi is kept while its profile reaches
+  // into range_lo .. range_hi (when range_hi > range_lo).
+  float range_lo = 0.0f, range_hi = 0.0f;
   float zero = 0.0f;
   float density = 0.0f;  // reflection density factor rho
   float weight = 1.0f;   // intensity weight w
@@ -120,6 +126,44 @@ void store_new_reflection(const New_Reflection_Input& in, New_Reflection_Context
 void sort_reflections(int pattern, int max_reflx, int phase_code);
 // Builds the reflection list of one phase in one pattern.
 void generate_reflections(int pattern, int max_reflx, int phase);
+// False while the cycles list a pattern's reflections again at the values
+// they reached: the generation then writes nothing to the listing.
+inline bool generation_listed = true;
+
+// The abscissae lo .. hi that the profile of reflection n of pattern p
+// reaches (its window of Wdt widths, the exponential tails of time of
+// flight), from its stored position and widths with the pattern's zero
+// and shifts, as the cycles lay it over the points.
+void reflection_reach(int n, int p, float& lo, float& hi);
+// The part of pattern p's range the calculated pattern covers: Thmin ..
+// Thmax, moved to the inner edge of an excluded region that holds an end.
+void calculated_range(int p, float& lo, float& hi);
+
+// A copy of pattern p's reflection list (every entry the ordering carries,
+// the counts of the phases), taken when made, that can be put back.
+class Reflection_List_Copy {
+ public:
+  explicit Reflection_List_Copy(int p);
+  ~Reflection_List_Copy();
+  Reflection_List_Copy(const Reflection_List_Copy&) = delete;
+  Reflection_List_Copy& operator=(const Reflection_List_Copy&) = delete;
+  // The list as it was taken.
+  void put_back() const;
+  // The pattern's list now holds the same reflections (in any order).
+  bool same_reflections() const;
+  // Every reflection of the list now that the copy holds takes the values
+  // the copy gives it (those the cycles left it, profile-matching
+  // intensities among them); a new reflection keeps those it was made with.
+  void keep_known() const;
+
+ private:
+  struct Columns;
+  std::vector<std::pair<std::int32_t, std::int32_t>> keys() const;
+  int pattern_ = 1, rows_ = 0;
+  Per_Phase<std::int32_t> counts_{};
+  std::unique_ptr<Columns> columns_;
+  std::vector<Lorentz_Basis> bases_;
+};
 // The integrated-intensity list of a phase generated between the first
 // pattern's limits (Cry = 4), placed from row MaxREFLX downward below the
 // lists of the phases before it; ub: the orientation matrix by columns.

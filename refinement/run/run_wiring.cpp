@@ -38,6 +38,7 @@
 #include "refinement/patterns/resolution_file.h"
 #include "refinement/reflections/reflection_lists.h"
 #include "refinement/rigid_bodies/rigid_bodies.h"
+#include "refinement/setup/phase_setup.h"
 #include "refinement/setup/setup_stages.h"
 #include "refinement/sinks.h"
 #include "refinement/state/end_of_run_writers.h"
@@ -293,6 +294,7 @@ void install_run_modules() {
   setup_hooks.read_intensity_file = read_intensity_file;
   setup_hooks.read_laue_intensities = read_laue_intensities;
   setup_hooks.simulate_flipping_ratios = simulate_flipping_ratios;
+  cycle_hooks.follow_reflection_lists = follow_reflection_lists;
 }
 
 std::vector<std::string> missing_run_routines() {

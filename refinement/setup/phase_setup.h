@@ -58,6 +58,16 @@ void obtain_reflections(int p, int n);
 // The listing when Ls1 = 1 and the multiplicity folded into the Lorentz
 // factor, for the reflections of phase p in pattern n.
 void finish_reflections(int p, int n);
+// The reflection list of pattern n made again, as the set-up makes it, at
+// the values of cycle `cycle` of the refinement, when the values it depends
+// on moved since it was made and the reflections it would hold (those whose
+// profile reaches the range) are no longer those it holds; the list is left
+// as it was otherwise. The reflections it held keep the values the cycles
+// gave them (a profile-matching phase's intensities among them); the new
+// ones take those of the set-up. True when the list changed. Cycle 1 notes the values the
+// set-up made the list at. Patterns with a phase whose reflections come
+// from a file keep their lists.
+bool follow_reflection_lists(int n, int cycle);
 // The per-pattern capacity check, the Irf = 2 rewrite of profile-matching
 // phases and the flipping-ratio rescaling.
 void check_pattern_reflections(int n);

@@ -3,8 +3,11 @@
 // calculated pattern, the listing, the multiplicity folded into the Lorentz
 // factor; and the per-pattern capacity check and flipping-ratio rescaling
 // at the end of the set-up.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -97,7 +100,99 @@ void list_reflection(int r, int n, int npr, int nvk) {
 
 bool refined(int number) { return number != 0; }
 
+// The listing of the reflections of phase p in pattern n (when asked) and
+// their multiplicity folded into the Lorentz factor.
+void fold_multiplicities(int p, int n, bool listing) {
+  int last = 0;
+  for (int f = 1; f <= p; ++f) last += reflection_phases.nrefl(f)(n);
+  const int first = p == 1 ? 1 : last - reflection_phases.nrefl(p)(n) + 1;
+  if (listing) {
+    const int npr = phase_npr(p, n), nvk = phase_control.nvk(p);
+    for (int r = first; r <= last; ++r) list_reflection(r, n, npr, nvk);
+  }
+  for (int r = first; r <= last; ++r) refs_at(r, 3, n) *= static_cast<float>(mlt(r, n));
+}
+
+// The phases and patterns whose lists the set-up generated from the
+// symmetry (the cycles may make them again).
+Per_Phase<Per_Pattern<bool>> generated{};
+
+// The values the reflection list of a pattern depends on: the pattern's
+// globals that place its peaks (the zeros, displacements, Dtt terms,
+// cross-over and wavelength: slots 1 to 9; not the microabsorption and the
+// background), and each phase's terms but its scale, cell and propagation
+// vectors.
+std::vector<float> list_inputs(int n) {
+  std::vector<float> v;
+  for (int slot = 1; slot <= 9; ++slot) v.push_back(pattern_parameters.value(slot, n));
+  for (int p = 1; p <= std::clamp(run_control.nph, 0, limits::npht); ++p) {
+    if (!generated(p)(n)) continue;
+    for (int slot = 2; slot <= limits::mpar; ++slot) v.push_back(phase_pattern_parameters.value(p, slot, n));
+    const auto& cell = phase_cells(p);
+    for (int i = 1; i <= 3; ++i) {
+      v.push_back(cell.lengths(i));
+      v.push_back(cell.angles(i));
+    }
+    for (const auto& c : phase_pattern_state.cell_parameters(p)(n)) v.push_back(c);
+    for (int j = 1; j <= std::clamp(phase_control.nvk(p), 0, limits::n_eq); ++j)
+      for (int i = 1; i <= 3; ++i) v.push_back(propagation_vectors.value(i, j, p));
+  }
+  return v;
+}
+
+bool same_values(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
 }  // namespace
+
+bool follow_reflection_lists(int n, int cycle) {
+  static Per_Pattern<std::vector<float>> made_at{};
+  if (run_control.cry != 0 || control_file_head.pattern_use_flag(n) != 1 || control_file_head.int_flag(n)) return false;
+  const int uni = pattern_control.uni(n);
+  if (uni < 0 || uni > 2) return false;
+  const int nph = std::clamp(run_control.nph, 0, limits::npht);
+  bool any = false;
+  for (int p = 1; p <= nph; ++p) {
+    if (phase_control.ph_contr(p)(n) == 0) continue;
+    if (!generated(p)(n)) return false;  // a list read from a file stays
+    any = true;
+  }
+  if (!any) return false;
+  std::vector<float> now = list_inputs(n);
+  std::vector<float>& kept = made_at(n);
+  if (cycle <= 1 || same_values(now, kept)) {
+    kept = std::move(now);
+    return false;
+  }
+  kept = std::move(now);
+  // The list as the set-up makes it at these values, quietly; put back
+  // when it holds the reflections it held.
+  const Reflection_List_Copy before(n);
+  struct Quiet {
+    Quiet() { generation_listed = false; }
+    ~Quiet() { generation_listed = true; }
+  } quiet;
+  for (int p = 1; p <= nph; ++p) reflection_phases.nrefl(p)(n) = 0;
+  for (int p = 1; p <= nph; ++p) {
+    if (phase_control.ph_contr(p)(n) == 0) continue;
+    // The phase's cell in this pattern for the generation; the current
+    // cell of the cycles is kept.
+    const klvr_crystal_metrics::Cell_Type cell = phase_cells(p);
+    const bool cell_set = phase_cell_set(p);
+    make_cell_current(p, n);
+    generate_reflections(n, run_dimensions.maxreflx, p);
+    phase_cells(p) = cell;
+    phase_cell_set(p) = cell_set;
+    fold_multiplicities(p, n, false);
+  }
+  if (before.same_reflections()) {
+    before.put_back();
+    return false;
+  }
+  before.keep_known();
+  return true;
+}
 
 void obtain_reflections(int p, int n) {
   auto& st = phase_setup_state;
@@ -113,6 +208,7 @@ void obtain_reflections(int p, int n) {
   const int maxreflx = run_dimensions.maxreflx;
   const int irf = phase_control.irf(p)(n);
   const bool refined_pattern = control_file_head.pattern_use_flag(n) == 1;
+  generated(p)(n) = run_control.cry != 4 && (irf == 0 || irf == -1) && refined_pattern;
   if (run_control.cry == 4) {
     // A calculation reads no intensity file: the wavelength, the kind of
     // data and the orientation matrix of the phase are those of the
@@ -157,13 +253,8 @@ void obtain_reflections(int p, int n) {
   }
 
   // Range of the calculated pattern.
-  float lo = pattern_control.thmin(n), hi = pattern_control.thmax(n);
-  const int nex = pattern_control.nex(n);
-  if (nex > 0) {
-    auto& h = control_file_head;
-    if (h.exc_high(1, n) > lo && lo >= h.exc_low(1, n)) lo = h.exc_high(1, n);
-    if (hi > h.exc_low(nex, n) && h.exc_high(nex, n) >= hi) hi = h.exc_low(nex, n);
-  }
+  float lo = 0.0f, hi = 0.0f;
+  calculated_range(n, lo, hi);
   float& t1 = tail_state.th1_tof1(n);
   float& t2 = tail_state.th2_tof2(n);
   if (!tail_state.range_cut(n)) {
@@ -179,16 +270,7 @@ void obtain_reflections(int p, int n) {
   if (t2 <= 0.0f || t2 > hi) t2 = hi;
 }
 
-void finish_reflections(int p, int n) {
-  int last = 0;
-  for (int f = 1; f <= p; ++f) last += reflection_phases.nrefl(f)(n);
-  const int first = p == 1 ? 1 : last - reflection_phases.nrefl(p)(n) + 1;
-  if (pattern_control.ls1(n) == 1) {
-    const int npr = phase_npr(p, n), nvk = phase_control.nvk(p);
-    for (int r = first; r <= last; ++r) list_reflection(r, n, npr, nvk);
-  }
-  for (int r = first; r <= last; ++r) refs_at(r, 3, n) *= static_cast<float>(mlt(r, n));
-}
+void finish_reflections(int p, int n) { fold_multiplicities(p, n, pattern_control.ls1(n) == 1); }
 
 void check_pattern_reflections(int n) {
   const int nph = run_control.nph;

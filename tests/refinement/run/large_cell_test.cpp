@@ -45,8 +45,8 @@ TEST(RunLargeCell, StandardDimensionsCoverA92AtomCellAndTheLimitNamesWhatTheJobN
   const std::string small = run_job("small", "MaxPOINT = 70000 !\nMaxREFLX = 20000 !\nMaxPARAM = 500 !\nMaxOVERL = 2024 !\n", r);
   EXPECT_NE(r.status, 0);
   EXPECT_NE(small.find(" => Excessive peak overlap for pattern   1"), std::string::npos) << small.substr(0, 3000);
-  EXPECT_NE(small.find("    Or raise MaxOVERL in tessaro.dim to at least   3887"), std::string::npos);
-  EXPECT_NE(r.out.find("Raise MaxOVERL in tessaro.dim to at least 3887"), std::string::npos) << r.out;
+  EXPECT_NE(small.find("    Or raise MaxOVERL in tessaro.dim to at least   3890"), std::string::npos);
+  EXPECT_NE(r.out.find("Raise MaxOVERL in tessaro.dim to at least 3890"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -227,16 +227,22 @@ struct Calculated {
 // The program's calculated counts (Bragg part and background) and the
 // variances of the data's points, by a run of the control file in this
 // process.
-inline Calculated calculate(const fs::path& dir, const std::string& pcr) {
+// The control file pcr run as code.pcr in dir, in this process.
+inline void run_here(const fs::path& dir, const std::string& code, const std::string& pcr) {
   using namespace tessaro;
-  klvr_test::write_file(dir / "calc.pcr", pcr);
+  klvr_test::write_file(dir / (code + ".pcr"), pcr);
   const fs::path back = fs::current_path();
   fs::current_path(dir);
-  run_identity.file_code = rt::ftext(512, "calc");
+  run_identity.file_code = rt::ftext(512, code);
   install_run_modules();
   run_refinement(0);
   rt::close_all_units();
   fs::current_path(back);
+}
+
+inline Calculated calculate(const fs::path& dir, const std::string& pcr) {
+  using namespace tessaro;
+  run_here(dir, "calc", pcr);
   Calculated c;
   for (int i = 1; i <= pattern_input.npts(1); ++i) {
     c.yc.push_back(yc(i, 1));

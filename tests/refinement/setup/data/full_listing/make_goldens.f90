@@ -364,6 +364,17 @@ contains
     end do
   end subroutine
 
+  ! The lowest Bragg angle (degrees) of the generation: half of thmin less
+  ! twice the window of 8 widths there.
+  real function low_angle(thmin, u, v, w)
+    real, intent(in) :: thmin, u, v, w
+    real :: t, h2
+    t = tan(0.5*thmin*pi/180.0)
+    h2 = u*t*t + v*t + w
+    if (h2 < 1.0e-20) h2 = 1.0e-20
+    low_angle = max(0.5*thmin - sqrt(h2) * 8.0, 0.0)
+  end function
+
   ! The window of the generation for 2theta data with both wavelengths:
   ! the listing lines, and s_min, s_max, x_lo, x_hi for the counts.
   subroutine generation_window(laue, thmin, thmax, u, v, w, l1, l2, g, smin, smax, xlo, xhi)
@@ -373,7 +384,7 @@ contains
     real, intent(out) :: smin, smax, xlo, xhi
     real :: t, c, h2, h, m, dmax, dmin
     write(uo,'(/,a,a,a,i3)') ' => Laue symmetry ', laue, ' will be used to generate HKL for pattern# ', 1
-    smin = max(sin(0.5*thmin*pi/180.0)/l1, 0.001)
+    smin = max(sin(low_angle(thmin, u, v, w)*pi/180.0)/l1, 0.001)
     xlo = thmin
     t = tan(0.5*thmax*pi/180.0); c = cos(0.5*thmax*pi/180.0)
     h2 = u*t*t + v*t + w
@@ -468,16 +479,21 @@ contains
     end do
   end subroutine
 
+  ! A component in the window of positions, or below it with its profile
+  ! (8 widths of U 0.02, V -0.01, W 0.005) reaching the range's low end xlo.
   integer function in_window(s, lam, xlo, xhi)
     real, intent(in) :: s, lam, xlo, xhi
-    real :: s2, x
+    real :: s2, x, t
     in_window = 0
     s2 = (s * lam)**2
     if (s2 < 1.0e-10 .or. s2 >= 1.0) return
-    x = 2.0 * atan(sqrt(s2 / (1.0 - s2))) * 180.0 / pi
-    if (x > xhi .or. x < xlo) return
+    t = sqrt(s2 / (1.0 - s2))
+    x = 2.0 * atan(t) * 180.0 / pi
+    if (x > xhi) return
+    if (x < xlo .and. x + 8.0 * sqrt(max(0.02*t*t - 0.01*t + 0.005, 0.0)) < xlo) return
     in_window = 1
   end function
+
 
   ! One NaCl run. variant: the fixture code.
   subroutine nacl_run(variant)
@@ -773,7 +789,7 @@ contains
     real :: smin, smax, t, h, m
     integer :: h_, k, l
     real :: s
-    smin = max(sin(0.5*thmin*pi/180.0)/1.54056, 0.001) * 1.54056 / 1.54439
+    smin = max(sin(low_angle(thmin, 0.02, -0.01, 0.005)*pi/180.0)/1.54056, 0.001) * 1.54056 / 1.54439
     t = tan(0.5*thmax*pi/180.0)
     h = sqrt(0.02*t*t - 0.01*t + 0.005)
     m = h * 16.0
