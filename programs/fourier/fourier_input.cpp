@@ -57,6 +57,7 @@ bool matrix_row(int row) {
     fourier_error("Reading the Matrix...");
     return false;
   }
+  su::blank_tabs(line);
   Numbers n = numbers(std::string(rt::adjustl(line)));
   if (n.count != 3) {
     fourier_error("Invalid format for transformation U matrix");
@@ -375,6 +376,7 @@ void read_fourier_input() {
       fourier_error("Reading instructions on Input File");
       break;
     }
+    su::blank_tabs(line);
     if (line.size() > 80) line.resize(80);
     line = std::string(rt::adjustl(line));
     if (line.empty() || line[0] == '!' || line[0] == ' ') continue;

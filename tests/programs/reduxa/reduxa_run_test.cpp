@@ -678,4 +678,32 @@ TEST(ReduxaRunSymbols, BlanksLeftOutRepeatedTermsAndTranslationsThatDoNotClose) 
       << b.r.out;
 }
 
+// Tabs are white space in the input file, and the tags of lines 2 and 3
+// are counted from their first word: before the first word, between words
+// and after the last, and indented, the outputs are those of the file with
+// blanks (CELL<TAB> and WAVE<TAB> had been passed over, OUTFIL<TAB>demo
+// named the outputs with a leading tab, an indented INPFIL looked for the
+// file " IL demo.hkl").
+TEST(ReduxaRunCommandLine, TabsAndIndentationReadAsBlanks) {
+  const std::string hkl = klvr_test::read_file(klvr_test::source_path("examples/reduxa/demo.hkl"));
+  const std::string plain = klvr_test::read_file(klvr_test::source_path("examples/reduxa/demo.red"));
+  const std::string tabbed =
+      "TITLE Monoclinic crystal, P 21/c: equivalents merged, absences rejected\n  INPFIL demo.hkl\nOUTFIL\tdemo\t\n"
+      "HKL_T\t4\n\tSPGR P 21/c\nCELL\t5.1 7.3\t8.2 90 104 90\t\nWAVE\t0.84\n  WARN 0.25\n";
+  const RunResult a = run("tabs_plain", {{"demo.red", plain}, {"demo.hkl", hkl}}, {"demo"});
+  const RunResult b = run("tabs_tabbed", {{"demo.red", tabbed}, {"demo.hkl", hkl}}, {"demo"});
+  EXPECT_EQ(a.r.status, 0) << a.r.out;
+  EXPECT_EQ(b.r.status, 0) << b.r.out;
+  int compared = 0;
+  for (const auto& e : fs::directory_iterator(a.dir)) {
+    const std::string name = e.path().filename().string();
+    if (name == "demo.red" || name == "demo.hkl") continue;
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(b.has(name));
+    EXPECT_EQ(b.file(name), a.file(name));
+    ++compared;
+  }
+  EXPECT_GE(compared, 3);
+}
+
 }  // namespace
