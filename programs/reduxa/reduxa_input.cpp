@@ -105,7 +105,8 @@ void read_reduxa_input() {
     } else if (key == "STATI") {
       settings.statistics = true;
     } else if (key == "SPGR ") {
-      rt::assign(settings.spg_symbol, rt::adjustl(values));
+      // The symbol whole (cut to 20 characters it may be another group).
+      settings.spg_symbol = rt::trim(rt::adjustl(values));
     } else if (key == "EPSIL") {
       read_values(values, key, &settings.epsil);
       settings.epsil_given = true;

@@ -169,7 +169,7 @@ Item_Read read_twin_item(const std::string& line) {
     rt::assign(twin.diffractometer, rt::sub(line, 9, 14));
   } else if (item == "TWIN_spg") {
     twin.spg_given = true;
-    rt::assign(twin.spg_symbol, rt::adjustl(value));
+    twin.spg_symbol = rt::trim(rt::adjustl(value));
   } else if (item == "TWIN_end") {
     return Item_Read::end_of_block;
   }
