@@ -294,6 +294,10 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& edit) {
   // A form the phase's kind does not take would make a file the reader
   // refuses.
   if (std::string why = symmetry_form_refusal(jbt, isy); !why.empty()) return why;
+  // The control file keeps 20 characters of the symbol: a longer one, cut,
+  // could be another group.
+  if (trim(e.symbol).size() > 20)
+    return "Spacegroup: the symbol " + trim(e.symbol) + " is longer than the 20 characters the control file takes";
   Symbol_Group group;
   if (isy == 0) {
     // A symbol the library cannot read is refused: the phase keeps its
