@@ -328,6 +328,7 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
   x.ireso = ireso;
   int points_read = 0;
   for (int number_of_line = 2; std::getline(in, line); ++number_of_line) {
+    su::blank_tabs(line);  // a tab is white space, as the refinement program reads it
     if (line.size() > line_width) line.resize(line_width);
     const std::string adj = rtrim(ltrim(line));
     if (adj.empty() || adj[0] == '!' || adj[0] == '#') continue;
@@ -342,6 +343,7 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
     // follows is another bank, which one form cannot show beside it.
     if (key == "END" && time_of_flight(ireso)) {
       for (++number_of_line; std::getline(in, line); ++number_of_line) {
+        su::blank_tabs(line);
         if (line.size() > line_width) line.resize(line_width);
         const std::string next = rtrim(ltrim(line));
         if (!next.empty() && next[0] != '!' && next[0] != '#')
@@ -457,6 +459,7 @@ std::string read_irf_template(const std::string& name, int ireso, Irf_Fields& fi
         // reads no further.
         if (constant_wavelength(ireso)) {
           if (x.uvw_rows == 1 && std::getline(in, line)) {
+            su::blank_tabs(line);
             if (line.size() > line_width) line.resize(line_width);
             count = 0;
             su::getnum(rtrim(ltrim(line)), rt::View1<float>(v.data(), 10), rt::View1<int32_t>(iv.data(), 10), count);

@@ -51,6 +51,7 @@ std::vector<std::string> file_lines(const std::string& file, std::size_t width) 
   std::string line;
   while (in && std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    su::blank_tabs(line);
     if (line.size() < width) line.resize(width, ' ');
     lines.push_back(line);
   }
@@ -305,7 +306,12 @@ Import_Outcome model_from_keyword_file(const std::string& file) {
   text.assign(80, ' ');
   first = 1;
   su::read_key_str(all, first, n, "spgr", text, '!');
-  const std::string symbol = trimmed(text).substr(0, 20);
+  // The control file keeps 20 characters of the symbol: a longer one, cut,
+  // could be another group.
+  if (trimmed(text).size() > 20)
+    return refuse("The space group \"" + trimmed(text) + "\" is longer than the 20 characters the control file takes",
+                  file);
+  const std::string symbol = trimmed(text);
   phase_state.sg_symbol(1) = symbol;
   cs::Spg_Type group;
   cs::set_spacegroup(symbol, group);

@@ -363,6 +363,10 @@ std::string store_phase_symmetry(int p, int jbt, const Symmetry_Edit& edit) {
   if (std::string why = symmetry_form_refusal(jbt, isy); !why.empty()) return why;
   // Counts the reader stops at.
   if (std::string why = symmetry_count_refusal(p, jbt, isy, e); !why.empty()) return why;
+  // The control file keeps 20 characters of the symbol: a longer one, cut,
+  // could be another group.
+  if (trim(e.symbol).size() > 20)
+    return "Spacegroup: the symbol " + trim(e.symbol) + " is longer than the 20 characters the control file takes";
   Symbol_Group group;
   if (isy == 0) {
     // A symbol the library cannot read is refused: the phase keeps its

@@ -133,6 +133,8 @@ void lcase(std::string& text) {
   }
 }
 
+void blank_tabs(std::string& text) { std::replace(text.begin(), text.end(), '\t', ' '); }
+
 std::string pack_string(std::string_view text) {
   const int n = rt::len_trim(text);
   std::string r(static_cast<std::size_t>(n), ' ');
@@ -180,6 +182,7 @@ void cutst(std::string& line, int* nlong, std::string* word, int* word_len) {
   if (nlong) *nlong = 0;
   if (word_len) *word_len = 0;
 
+  blank_tabs(line);
   line = rt::adjustl(line);
   if (rt::len_trim(line) == 0) return;
 
@@ -206,6 +209,7 @@ void getword(std::string_view line, rt::View1<std::string> words, int& count) {
   init_err_string();
   count = 0;
   std::string copy(line);
+  blank_tabs(copy);
   std::string word(copy.size(), ' ');
   for (;;) {
     copy = rt::adjustl(copy);
@@ -287,12 +291,14 @@ void getnum_std(std::string_view line, rt::View1<float> values, rt::View1<float>
   sigmas.fill(0.0f);
   count = 0;
   init_err_string();
-  if (rt::len_trim(line) == 0) {
+  std::string copy(line);
+  blank_tabs(copy);
+  if (rt::len_trim(copy) == 0) {
     set_error("Blank line");
     return;
   }
   const int room = std::min(values.size(), sigmas.size());
-  std::string copy = rt::adjustl(line);
+  copy = rt::adjustl(copy);
   std::string word(copy.size(), ' ');
   float rv[2];
   int32_t iv[2];

@@ -47,6 +47,9 @@ std::string l_case(std::string_view text);
 // The text itself turned into upper / lower case.
 void ucase(std::string& text);
 void lcase(std::string& text);
+// Every tab of the text turned into a blank: in the suite's lines a tab
+// is white space, between words and in front of the first, as a blank is.
+void blank_tabs(std::string& text);
 // The non-blank characters of the text, in order; length = trimmed length.
 std::string pack_string(std::string_view text);
 // The part of the text in front of the last occurrence of the tail (taken
@@ -57,7 +60,7 @@ std::string strip_string(std::string_view text, std::string_view tail);
 // n2 texts of set2 (n1 == n2 required, one text length for both lists).
 bool equal_sets_text(rt::View1<const std::string> set1, int n1, rt::View1<const std::string> set2, int n2);
 // Cuts the first blank-separated word off the line (the line is left
-// adjusted). Optional outputs: remaining trimmed length, the word (cut to
+// adjusted; its tabs are blanks). Optional outputs: remaining trimmed length, the word (cut to
 // its buffer), the whole word's length.
 void cutst(std::string& line, int* nlong = nullptr, std::string* word = nullptr, int* word_len = nullptr);
 // Splits the line into words; double-quoted words may hold blanks.

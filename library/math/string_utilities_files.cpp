@@ -24,12 +24,14 @@ bool key_search(rt::View1<const std::string> lines, int first, int last, std::st
   const int m = std::min(last, lines.size());
   const std::string key = l_case(rt::adjustl(keyword));
   for (int i = std::max(first, 1); i <= m; ++i) {
-    const std::string line = rt::adjustl(lines(i));
+    std::string line(lines(i));
+    blank_tabs(line);
+    line = rt::adjustl(line);
     if (rt::len_trim(line) == 0 || line[0] == '!' || line[0] == c) continue;
     // A keyword is its line's first word (or the start of it: "cel" finds
     // "cell"); the same letters further on, as in "TITLE NaCl supercell",
     // are not the keyword. A-Z are taken as a-z.
-    const std::size_t p = line.find_first_not_of(" \t");
+    const std::size_t p = line.find_first_not_of(' ');
     if (p == std::string::npos) continue;
     // Blanks that end the key match the blanks that pad the line.
     std::string low = rt::ftext(key.size(), std::string_view(line).substr(p));

@@ -386,6 +386,9 @@ void findfmt(int lun, std::string& line, std::string_view mask, std::string& fmt
   const std::string umask = u_case(mask);
 
   if (lun > 0 && !fetch_line(lun, line, echo_unit)) return;
+  // A tab is white space, as a blank: a run of them separates two fields
+  // (each tab had begun a field, an empty one read as 0).
+  blank_tabs(line);
   const int n = rt::len_trim(line);
 
   int mpos = 0;

@@ -47,6 +47,7 @@ class Unit_Source final : public Line_Source {
     std::string record;
     if (rt::read_record(unit_, record) != 0) return false;
     if (line_no_ != nullptr) ++*line_no_;
+    su::blank_tabs(record);
     line = rt::ftext(length_, record);
     line = rt::adjustl(line);
     return true;
@@ -72,7 +73,9 @@ class Lines_Source final : public Line_Source {
       return false;
     }
     ++current_;
-    line = rt::ftext(line_length, rt::adjustl(lines_(current_)));
+    std::string record(lines_(current_));
+    su::blank_tabs(record);
+    line = rt::ftext(line_length, rt::adjustl(record));
     return true;
   }
   int32_t current() const { return current_; }

@@ -35,7 +35,7 @@ void detail::refuse_cut_line(int32_t line) {
 }
 
 void detail::blank_tabs(rt::View1<std::string> lines) {
-  for (int32_t i = 1; i <= lines.size(); ++i) std::replace(lines(i).begin(), lines(i).end(), '\t', ' ');
+  for (int32_t i = 1; i <= lines.size(); ++i) su::blank_tabs(lines(i));
 }
 
 void init_err_structure_files() { rt::clear_error(structure_files_error, structure_files_message); }
@@ -60,6 +60,7 @@ void read_file_lines(std::string_view file_name, File_Lines_Type& file_lines) {
     return;
   }
   su::reading_lines(name, n, file_lines.lines.view());
+  detail::blank_tabs(file_lines.lines.view());
   file_lines.n_lines = n;
 }
 

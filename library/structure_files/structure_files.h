@@ -193,8 +193,8 @@ inline std::vector<int32_t> cut_lines;
 bool values_cut(rt::View1<const std::string> lines, int32_t line);
 // Sets the error of a line whose values were cut, naming the file and line.
 void refuse_cut_line(int32_t line);
-// Every tab of the lines turned into a blank (CIF counts tabs as white
-// space).
+// Every tab of the lines turned into a blank (a tab is white space in
+// every structure file).
 void blank_tabs(rt::View1<std::string> lines);
 }  // namespace detail
 

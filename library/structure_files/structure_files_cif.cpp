@@ -498,12 +498,20 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
   // holds: it is the file's own statement of its setting (a bare 'F d 3 m'
   // stands for origin choice 2 in the table, while the list may be in
   // origin choice 1).
-  std::string symbol(20, ' ');
+  // The symbol is taken whole (as long as the block's longest line), and a
+  // Hall item is read as a Hall symbol: 'P 42 2' is P 42 2 2 (93), where
+  // the table's notation reads P 42 2 (89).
+  std::size_t widest = 20;
+  for (int i = std::max(first_line, 1); i <= std::min(last_line, lines.size()); ++i)
+    widest = std::max(widest, lines(i).size());
+  std::string symbol(widest, ' ');
   f = first_line;
   cif_get_hm_symbol(lines, f, last_line, symbol);
+  bool hall_item = false;
   if (rt::len_trim(symbol) == 0) {
     f = first_line;
     cif_get_hall_symbol(lines, f, last_line, symbol);
+    hall_item = rt::len_trim(symbol) > 0;
   }
   const int symbol_line = f;
   const std::vector<detail::Cif_Value> listed = detail::cif_item_values(
@@ -547,7 +555,11 @@ void cif_read_structure(rt::View1<const std::string> lines, int n_lines, Cell_Ty
     list_built = !cs::symm_error && from_list.multiplicity >= 1;
   }
   if (has_symbol) {
-    cs::set_spacegroup(symbol, spg);
+    if (hall_item) {
+      cs::set_spacegroup(symbol, spg, std::nullopt, std::nullopt, "HAL");
+    } else {
+      cs::set_spacegroup(symbol, spg);
+    }
     const bool symbol_built = !cs::symm_error && spg.multiplicity >= 1;
     // A symbol the constructor cannot use yields to any list it can.
     if (list_built &&

@@ -42,7 +42,8 @@ void read_structure_file(std::string_view file_name, Cell_Type& cell, Spg_Type& 
     // CIF has no column limit: its lines are read whole (a name or value
     // past column 132 had been lost, the run going on without it).
     su::reading_lines(name, n, lines.view(), &detail::cut_lines, key == "cif");
-    if (key == "cif") detail::blank_tabs(lines.view());
+    // A tab is white space in every kind of structure file.
+    detail::blank_tabs(lines.view());
     if (file_lines != nullptr) {
       file_lines->lines.resize(n, std::string(file_line_length, ' '));
       for (int i = 1; i <= n; ++i) rt::assign(file_lines->lines(i), lines(i));

@@ -179,7 +179,7 @@ void read_pcr_structure(rt::View1<const std::string> lines, int32_t n_lines, Cel
     if (!is_data(lines(i))) continue;
     const std::size_t m = lines(i).find("<--Space");
     if (m == std::string::npos) continue;
-    const std::string symbol = rt::ftext(20, stripped(lines(i).substr(0, m)));
+    const std::string symbol(rt::trim(stripped(lines(i).substr(0, m))));
     if (rt::len_trim(symbol) == 0) {
       fail(" => Problems reading Space group on PCR file ");
       return;

@@ -538,7 +538,8 @@ void read_qzf_structure(rt::View1<const std::string> lines, int32_t n_lines, Cel
   cell.angles_sigma = cm::Vec3f(s[3], s[4], s[5]);
 
   init_err_structure_files();
-  std::string symbol(20, ' ');
+  // The symbol is the rest of its line, whole.
+  std::string symbol(working_line_length, ' ');
   int from = first;
   su::read_key_str(lines, from, last, "spgr", symbol);
   // The line of a keyword that is there without its symbol, named in the

@@ -68,13 +68,22 @@ struct Decoded {
 
 void fail(std::string_view text) { rt::set_error(symm_error, symm_error_message, text); }
 
+// The longest Hall symbol the constructor takes, the longest
+// Hermann-Mauguin symbol the decoder reads.
+constexpr std::size_t hall_symbol_length = 20;
+constexpr std::size_t hm_symbol_length = 20;
+
 void fill_tables() {
   if (!tab::spgr_info.allocated()) tab::set_spgr_info();
   if (!tab::wyckoff_info.allocated()) tab::set_wyckoff_info();
 }
 
 // Row searches of the space-group information table (0: none).
+// A text longer than the table's symbols is none of them (its first
+// characters may be one: "P 2AC 2AC -1AC" begins as no table symbol, but
+// a cut text could).
 int entry_by_hm(std::string_view buffer) {
+  if (rt::len_trim(buffer) > 12) return 0;
   const std::string_view key = buffer.substr(0, 12);
   for (int i = 1; i <= tab::spgr_info.size(); ++i)
     if (tab::spgr_info(i).hm.view() == key) return i;
@@ -82,6 +91,7 @@ int entry_by_hm(std::string_view buffer) {
 }
 
 int entry_by_hall(std::string_view buffer) {
+  if (rt::len_trim(buffer) > 16) return 0;
   const std::string_view key = buffer.substr(0, 16);
   for (int i = 1; i <= tab::spgr_info.size(); ++i) {
     const std::string_view h = tab::spgr_info(i).hall.view();
@@ -421,7 +431,10 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
   group = Spg_Type{};
   fill_tables();
 
-  std::string buffer = su::u_case(rt::ftext(20, rt::adjustl(space_symbol)));
+  // The symbol is read whole: a text cut to the decoders' 20 characters
+  // had been read as another group ("P 2AC 2AC -1AC 2AB" as its first 20).
+  const std::string whole(rt::trim(rt::adjustl(space_symbol)));
+  std::string buffer = su::u_case(rt::ftext(std::max<std::size_t>(20, whole.size()), whole));
   std::string code = "   ";
   if (mode.has_value()) code = su::u_case(rt::ftext(3, rt::adjustl(*mode)));
   // The symbol the decoders read: the one given, or the table's symbol that
@@ -449,6 +462,9 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
       }
     } else if (code == "HAL") {
       entry = entry_by_hall(buffer);
+      // A text the Hall decoder cannot read is refused in the words of a
+      // symbol given without a mode.
+      unknown_symbol = entry == 0;
     }
   } else {
     std::array<float, 20> reals{};
@@ -559,6 +575,12 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
       }
       if (entry > 0) {
         take_entry(tab::spgr_info(entry), group);
+      } else if (rt::len_trim(buffer) > hall_symbol_length) {
+        // A longer Hall symbol is refused: it had been cut after 20
+        // characters and read as another group.
+        fail(" The Hall symbol " + std::string(rt::trim(buffer)) + " is longer than the " +
+             std::to_string(hall_symbol_length) + " characters the group constructor takes");
+        return;
       } else {
         group.hall_symbol = std::string_view(buffer).substr(0, 16);
       }
@@ -589,6 +611,13 @@ void set_spacegroup(std::string_view space_symbol, Spg_Type& group,
     // left-adjusted before it is cut to 20 characters, so that leading
     // blanks cannot cut off the end of the symbol the table matched.
     const std::string given = rt::adjustl(space_symbol);
+    const std::string decoded =
+        colon == 0 ? given : rt::adjustl(space_symbol.substr(0, static_cast<std::size_t>(colon - 1)));
+    if (!hall_route && rt::trim(decoded).size() > hm_symbol_length) {
+      fail(" The Hermann-Mauguin symbol " + std::string(rt::trim(given)) + " is longer than the " +
+           std::to_string(hm_symbol_length) + " characters the decoder takes");
+      return;
+    }
     if (colon == 0) {
       buffer = rt::ftext(20, given);
       get_so_from_hms(d.crystal_system, d.centre_code, d.lattice_number, d.count, d.rot(), d.tra(), d.lattice_symbol,

@@ -41,6 +41,7 @@ std::string input_refusal;
 void scan_for_frame(int k) {
   std::string line;
   while (rt::read_record(input_unit, line) == 0) {
+    su::blank_tabs(line);
     ++input_line;
     const std::string low = lowered(line);
     if (low.rfind("xyz_frame", 0) == 0) {
@@ -76,6 +77,7 @@ void read_cell() {
   std::string line;
   cell_refusal.clear();
   for (int n = 1; rt::read_record(input_unit, line) == 0; ++n) {
+    su::blank_tabs(line);
     if (lowered(line).rfind("cel", 0) != 0) continue;
     const std::string text = std::string(rt::adjustl(line));
     const std::string where = " (file " + std::string(rt::trim(input_file)) + ", line " + std::to_string(n) + ")";

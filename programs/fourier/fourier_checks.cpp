@@ -88,6 +88,20 @@ std::vector<std::string> line_words(std::string_view line) {
   return out;
 }
 
+// The number of numbers the line gives after its first word (0 when one of
+// them is no number).
+int numbers_after_first_word(const std::string& line) {
+  std::string rest = line;
+  su::cutst(rest);
+  rt::Array1<float> reals(40);
+  rt::Array1<int32_t> ints(40);
+  int count = 0;
+  su::getnum(rest, reals, ints, count);
+  const int n = su::err_string ? 0 : count;
+  su::init_err_string();
+  return n;
+}
+
 // The first column in use that the line of numbers does not give as a
 // number: one beyond the count getnum read (a word that is no number, as
 // NaN, Inf, 1E999 or "?", stopped it, or the line ends before it), or a
@@ -151,9 +165,14 @@ void read_reflections_file() {
     // 0 0 0 end the list however short their line. Other lines of fewer
     // than five numbers are headings.
     const bool indexed = given_indices(count, reals, ints);
-    const bool cut = count < 5 && !su::err_string;
+    // A line whose first word is no number but whose other words are four
+    // numbers or more begins like a reflection ("2x 0 0 84.6 ..."): one, with
+    // an index that does not read (it had been passed over as a heading).
+    const bool unread = su::err_string;
+    const bool first_word_unread = count == 0 && unread && numbers_after_first_word(line) >= 4;
+    const bool cut = count < 5 && !unread;
     if (indexed && cut && ints(col[col_h]) == 0 && ints(col[col_k]) == 0 && ints(col[col_l]) == 0) break;
-    if ((count >= 1 && su::err_string) || count >= 5 || indexed) {
+    if ((count >= 1 && unread) || count >= 5 || indexed || first_word_unread) {
       const std::vector<std::string> words = line_words(line);
       if (const auto c = unread_column(words, count)) {
         const std::size_t k = static_cast<std::size_t>(col[*c]);

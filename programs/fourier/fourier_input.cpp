@@ -57,6 +57,7 @@ bool matrix_row(int row) {
     fourier_error("Reading the Matrix...");
     return false;
   }
+  su::blank_tabs(line);
   Numbers n = numbers(std::string(rt::adjustl(line)));
   if (n.count != 3) {
     fourier_error("Invalid format for transformation U matrix");
@@ -116,7 +117,9 @@ bool keyword(const std::string& written_line, const std::string& lower_line, boo
     state.f000 = n.count >= 1 ? n.reals(1) : 0.0f;
     if (n.count == 2) state.scale = n.reals(2);
   } else if (key == "spgr") {
-    std::string symbol = rt::ftext(12, std::string(rt::adjustl(lrest)));
+    // The symbol is the rest of the line, whole (a Hall symbol cut at 12
+    // characters had been another group).
+    std::string symbol(rt::trim(rt::adjustl(lrest)));
     su::ucase(symbol);
     cs::init_err_symm();
     cs::set_spacegroup(symbol, state.spg);
@@ -375,6 +378,7 @@ void read_fourier_input() {
       fourier_error("Reading instructions on Input File");
       break;
     }
+    su::blank_tabs(line);
     if (line.size() > 80) line.resize(80);
     line = std::string(rt::adjustl(line));
     if (line.empty() || line[0] == '!' || line[0] == ' ') continue;

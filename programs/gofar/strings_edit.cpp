@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "library/math/string_utilities.h"
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/listio.h"
@@ -131,6 +132,7 @@ int read_data_line(int unit, std::string& line) {
   for (;;) {
     const int status = rt::read_record(unit, line);
     if (status != 0) return status;
+    klvr_string_utilities::blank_tabs(line);
     line = left_justified(line);
     if (!line.empty() && line[0] == '!') continue;
     const std::size_t bang = line.find('!');

@@ -154,6 +154,7 @@ int normode_main(const std::string& argument) {
     for (int i = 0; i < n; ++i) {
       if (rt::read_record(1, rec) != 0) break;
       if (!rec.empty() && rec.back() == '\r') rec.pop_back();
+      su::blank_tabs(rec);
       rec = rt::adjustl(rec.substr(0, std::min<size_t>(rec.size(), 130)));
       run.lines.push_back(std::string(rt::trim(rec)));
     }

@@ -256,6 +256,11 @@ void read_input_file() {
       run.title = columns(line, 6, 130);
       out(" => Title:" + std::string(rt::trim(run.title)));
     } else if (word == "SPGR") {
+      // The symbol takes 20 characters; a longer one would be read cut, as
+      // another group.
+      if (const std::string whole(rt::trim(columns(line, 6, 130))); whole.size() > 20)
+        fail(" => The space-group symbol " + whole + " at line " + std::to_string(i + 1) + " of file " +
+             run.input_file + " is longer than the 20 characters the reader takes");
       run.spgr_symbol = columns(line, 6, 25);
       out(" => Symbol of the space group: " + std::string(rt::trim(run.spgr_symbol)));
       run.spgr_given = true;

@@ -21,6 +21,7 @@ int line_number = 1;  // of the input file, line 1 read by the start-up
 bool next_line(int unit, std::string& line) {
   std::string raw;
   if (rt::read_record(unit, raw) != 0) return false;
+  klvr_string_utilities::blank_tabs(raw);
   line = rt::ftext(132, raw);
   return true;
 }
@@ -66,6 +67,9 @@ void read_reduxa_input() {
     stop_run();
   }
   ++line_number;
+  // The tag is counted from the line's first character that is not a
+  // blank: an indented line keeps its whole name.
+  line = rt::adjustl(line);
   rt::assign(settings.hkl_file, rt::adjustl(rt::sub(line, 7, 132)));
   screen(" => Name of the input file: " + trimmed(settings.hkl_file));
   if (!next_line(unit_red, line)) {
@@ -73,6 +77,7 @@ void read_reduxa_input() {
     stop_run();
   }
   ++line_number;
+  line = rt::adjustl(line);
   rt::assign(settings.out_code, rt::adjustl(rt::sub(line, 7, 132)));
   screen(" => Code of the output file: " + trimmed(settings.out_code));
 
@@ -100,7 +105,8 @@ void read_reduxa_input() {
     } else if (key == "STATI") {
       settings.statistics = true;
     } else if (key == "SPGR ") {
-      rt::assign(settings.spg_symbol, rt::adjustl(values));
+      // The symbol whole (cut to 20 characters it may be another group).
+      settings.spg_symbol = rt::trim(rt::adjustl(values));
     } else if (key == "EPSIL") {
       read_values(values, key, &settings.epsil);
       settings.epsil_given = true;

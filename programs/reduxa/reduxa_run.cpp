@@ -95,7 +95,7 @@ void run_reduxa(int argc, char** argv) {
 
   if (!settings.file_mode) {
     rt::write_partial(6, " => Give the symbol (H-M,Hall,number) of the space group: ");
-    rt::assign(settings.spg_symbol, rt::adjustl(keyboard_line()));
+    settings.spg_symbol = rt::trim(rt::adjustl(keyboard_line()));
   }
   put(unit_out, "");
   put(unit_out, " => Input Space Group Symbol: " + trimmed(settings.spg_symbol));

@@ -5,6 +5,7 @@
 #include "library/console_messages/console_messages.h"
 #include "library/math/math_3d.h"
 #include "library/math/math_general.h"
+#include "library/math/string_utilities.h"
 #include "library/reflections/reflections_utilities.h"
 #include "library/sxtal/sxtal_angles.h"
 #include "platform/runtime/format.h"
@@ -168,7 +169,7 @@ Item_Read read_twin_item(const std::string& line) {
     rt::assign(twin.diffractometer, rt::sub(line, 9, 14));
   } else if (item == "TWIN_spg") {
     twin.spg_given = true;
-    rt::assign(twin.spg_symbol, rt::adjustl(value));
+    twin.spg_symbol = rt::trim(rt::adjustl(value));
   } else if (item == "TWIN_end") {
     return Item_Read::end_of_block;
   }
@@ -186,6 +187,7 @@ void read_twin_law(int unit, int32_t* lines_read, std::string* failed_item) {
   std::string item;
   while (state == Item_Read::next && rt::read_record(unit, raw) == 0) {
     ++lines;
+    klvr_string_utilities::blank_tabs(raw);
     const std::string line = rt::adjustl(rt::ftext(132, raw));
     if (line[0] == '!' || line[0] == '#') continue;
     item = rt::sub(line, 1, 8);

@@ -196,7 +196,10 @@ bool read_satellite_input() {
   rt::Array1<std::string> lines(n_lines, std::string(132, ' '));
   su::reading_lines(input_file_name, n_lines, lines);
   if (su::err_string) return fail(" => " + std::string(rt::trim(su::err_string_mess)) + ": " + input_file_name);
-  for (int i = 1; i <= n_lines; ++i) lines(i) = std::string(rt::adjustl(su::u_case(lines(i))));
+  for (int i = 1; i <= n_lines; ++i) {
+    su::blank_tabs(lines(i));
+    lines(i) = std::string(rt::adjustl(su::u_case(lines(i))));
+  }
 
   init_wavect_state();
   static constexpr std::string_view list_keys[] = {"2THETA_LIST", "D*_LIST", "Q_LIST", "D_LIST", "TOF_LIST"};

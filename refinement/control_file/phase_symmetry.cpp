@@ -197,6 +197,16 @@ bool read_space_group_line(int p, int& line_no) {
   }
   su::inc_linenum(counted);
   line_no = su::findfmt_line_count;
+  // The symbol takes columns 1 to 20, its tag follows: a symbol whose last
+  // word runs on past column 20 would be read cut, as another group.
+  if (const std::size_t end = line.find_first_of("<!#");
+      (end == std::string::npos || end > 20) && line[19] != ' ' && line.size() > 20 && line[20] != ' ') {
+    const std::string whole(rt::trim(std::string_view(line).substr(0, end)));
+    set_reader_message(100, {phase_text(" The space group symbol '" + whole + "' of phase ", p, "(i2)"),
+                             " is longer than the 20 characters the control file takes",
+                             " => Please check your input file at line: " + rt::fmt("(i6)", line_no) + " !"});
+    return false;
+  }
   if (const std::size_t lt = sym.find('<'); lt != std::string::npos) sym = rt::ftext(20, sym.substr(0, lt));
   for (;;) {
     const int len = rt::len_trim(sym);

@@ -109,6 +109,7 @@ bool listed_integer_fits(int v, int w, std::string_view what, int line) {
 int read_raw_line(std::string& line, int len, bool echo) {
   std::string rec;
   const int ios = rt::read_record(control_unit, rec);
+  su::blank_tabs(rec);  // a tab is white space, as in the lines of numbers
   line = rt::ftext(static_cast<std::size_t>(len), ios == 0 ? std::string_view(rec) : std::string_view());
   if (ios == 0 && echo && control_file_head.pcr_echo && control_file_head.echo_unit > 0)
     rt::write_record(control_file_head.echo_unit, rt::trim(line));

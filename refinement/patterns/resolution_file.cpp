@@ -55,14 +55,15 @@ struct Irf_Failed {};
   throw Irf_Failed{};
 }
 
-// The next line, left-adjusted, 132 characters. False at the end of the
-// file.
+// The next line, left-adjusted, 132 characters, its tabs blanks. False
+// at the end of the file.
 bool next_line(std::string& adj, std::string* raw = nullptr) {
   std::string rec;
   const int s = rt::read_record(irf_unit, rec);
   if (s == rt::iostat_end) return false;
   if (s != 0) input_error("Read error (" + rt::iostat_message(s) + ")");
   ++irf_line;
+  su::blank_tabs(rec);
   std::string line = rt::ftext(132, rec);
   if (raw) *raw = line;
   adj = rt::adjustl(line);
@@ -757,6 +758,7 @@ int resolution_file_kind(const std::string& file, bool time_of_flight) {
   std::vector<std::string> lines;
   while (std::getline(in, l)) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
+    su::blank_tabs(l);
     const std::string a = rt::adjustl(rt::ftext(132, l));
     if (rt::len_trim(a) != 0 && a[0] != '!' && a[0] != '#') lines.push_back(a);
   }

@@ -39,7 +39,8 @@ bool read_pcr_file(std::string_view file, std::string_view keyword) {
     if (keyword == "SPACE_GROUP") {
       const auto mark = l.find("<--Space group symbol");
       if (mark == std::string::npos) continue;
-      const std::string symbol = rt::ftext(20, l.substr(0, mark));
+      // The symbol whole: one cut at 20 characters may be another group.
+      const std::string symbol(rt::trim(rt::adjustl(l.substr(0, mark))));
       cs::set_spacegroup(symbol, pcr_spacegroup);
       if (cs::symm_error) {
         pcr_spacegroup = cs::Spg_Type{};
@@ -104,7 +105,7 @@ void get_spg_info(std::string_view mode, const Line_Dialogue& dialogue, const Sg
       if (windows.close_listing) windows.close_listing();
       break;
     }
-    const std::string symbol = rt::ftext(20, rt::adjustl(*line));
+    const std::string symbol(rt::trim(rt::adjustl(*line)));
     cs::Spg_Type group;
     cs::set_spacegroup(symbol, group);
     if (cs::symm_error) {

@@ -135,7 +135,9 @@ Input_Read read_input_lines(const std::vector<std::string>& lines, Fourier_Map_T
       if (v.n >= 1 && v.n <= 2) m.f000 = v.r[0];
       if (v.n == 2) m.scale = v.r[1];
     } else if (key == "spgr") {
-      m.spg_symbol = trimmed(su::u_case(head(left_trim(arg), 12)));
+      // The symbol whole, as fourier reads it (one cut at 12 characters,
+      // and saved so, had been another group).
+      m.spg_symbol = trimmed(su::u_case(left_trim(arg)));
     } else if (key == "atom") {
       const std::string label = head(sub_original.word, 4);
       const Numbers as_number = numbers_of(label);
@@ -288,7 +290,7 @@ std::vector<std::string> input_file_lines(const Fourier_Map_Type& m) {
                                    m.cell_angles[0], m.cell_angles[1], m.cell_angles[2]));
   out.push_back(" ");
   out.push_back(" !---- Space Group ----!");
-  out.push_back(" Spgr " + padded(m.spg_symbol, 20));
+  out.push_back(" Spgr " + padded(m.spg_symbol, std::max<std::size_t>(20, m.spg_symbol.size())));
   out.push_back(" ");
   if (!rt::trim(m.atom_file).empty()) {
     out.push_back(" !---- Atoms file ----!");

@@ -53,7 +53,7 @@ struct Fourier_Map_Type {
   // Input fields.
   std::string title;
   std::array<float, 3> cell_lengths{}, cell_angles{};
-  std::string spg_symbol;  // upper case, at most 20 characters
+  std::string spg_symbol;  // upper case, whole
   klvr_atom_lists::Atom_Site_List_Type atoms;  // the input's, as the user gave them
   int synthesis = 1;  // 1 fobs, 2 fcalc, 3 difference, 4 fosq, 5 fcsq Patterson, 6 A, B given
   std::array<int32_t, 3> ngrid{};

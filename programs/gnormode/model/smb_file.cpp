@@ -93,6 +93,7 @@ Smb_Load load_smb_file(Normode_Input& in, const front_end_shell::Shell_State& s)
     return out;
   }
   out.loaded = true;
+  for (std::string& l : lines) su::blank_tabs(l);  // a tab is white space, as normode reads it
   in.atom_count = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string line = rt::adjustl(rt::ftext(80, lines[i]));

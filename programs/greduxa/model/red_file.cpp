@@ -111,6 +111,7 @@ std::string read_red_file(Red_File_Data& d) {
   if (!rt::file_exists(d.file_name)) return "Cannot Found the Input Reduxa File!";
   std::vector<std::string> lines;
   if (!front_end_shell::read_text_file(d.file_name, lines)) return "Open procedure was impossible for the Input Reduxa File!";
+  for (std::string& l : lines) su::blank_tabs(l);  // a tab is white space, as reduxa reads it
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string line = rt::adjustl(rt::ftext(132, lines[i]));
     if (line[0] == '!' || line[0] == ' ') continue;

@@ -694,6 +694,12 @@ TEST_F(JobDialogs, SymbolsChangeTheGroupAndReflectionLists) {
   EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), symbol);
   EXPECT_EQ(phase_control.nsym(1), nsym);
   EXPECT_EQ(phase_control.irf(1)(1), 2);
+  // One longer than the control file keeps, refused alike (cut to 20
+  // characters it had been stored as P 21/c).
+  e.symbol = "P 21/c              x";
+  EXPECT_EQ(store_phase_symmetry(1, 2, e),
+            "Spacegroup: the symbol P 21/c              x is longer than the 20 characters the control file takes");
+  EXPECT_EQ(phase_state.sg_symbol(1).trimmed(), symbol);
   // The same symbol in lower case keeps Irf; another group resets it.
   e.symbol = "f m -3 m";
   ASSERT_EQ(store_phase_symmetry(1, 2, e), "");

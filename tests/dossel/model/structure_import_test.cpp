@@ -254,4 +254,30 @@ TEST_F(DosselModel, KeywordFileTypesAndOccupancies) {
   }
 }
 
+// Tabs are white space in the keyword file (the same model as with
+// blanks), and a symbol longer than the 20 characters the control file
+// keeps is refused (it had been cut to them).
+TEST_F(DosselModel, KeywordFileTabsAndALongSymbol) {
+  const fs::path file = home_ / "tabs.qzf";
+  klvr_test::write_file(file,
+                        "\ttitle SrTiO3\ncell\t3.905 3.905\t3.905 90 90 90\t\nspgr\tP m -3 m\n"
+                        "atom\tSr\tSr2+ 0 0 0 0.5\n  \tatom Ti Ti4+\t0.5 0.5 0.5 0.3\natom O O2- 0.5 0.5 0\t0.6\n");
+  fs::current_path(home_);
+  set_code_of(file);
+  const Import_Outcome out = model_from_keyword_file(file.string());
+  ASSERT_TRUE(out.built) << out.message;
+  ASSERT_EQ(phase_control.nat(1), 3);
+  EXPECT_EQ(rt::trim(phase_state.sg_symbol(1).view()), "P m -3 m");
+  const char* types[] = {"Sr", "Ti", "O"};
+  for (int j = 1; j <= 3; ++j) EXPECT_EQ(rt::trim(atom_texts.typ[static_cast<std::size_t>(j - 1)].view()), types[j - 1]);
+  EXPECT_FLOAT_EQ(atom_parameters.value(2, slots::atom_x), 0.5f);
+  EXPECT_FLOAT_EQ(atom_parameters.value(3, slots::atom_biso), 0.6f);
+
+  klvr_test::write_file(file, "cell 5 6 7 90 90 90\nspgr P 21/c              x\natom O O 0.1 0.2 0.3\n");
+  const Import_Outcome refused = model_from_keyword_file(file.string());
+  EXPECT_FALSE(refused.built);
+  EXPECT_NE(refused.message.find("is longer than the 20 characters the control file takes"), std::string::npos)
+      << refused.message;
+}
+
 }  // namespace

@@ -372,7 +372,7 @@ TEST_F(Dossel, GeometryLinesReadAsTheRefinementReadsThem) {
       {"GEOM trmb", 5, none},
       {"GEOM TRMF  0.45", 6, 0.45f},
       {"GEOM TRMF,0.45", -1, none},
-      {"GEOM\tSYNC 0.95", 0, none},  // a tab is no blank to the refinement program
+      {"GEOM\tSYNC 0.95", 3, 0.95f},  // a tab is a blank, to the refinement program too
       {"GEOM OTHER 5", 0, none},
   };
   constexpr int ilo_of_kind[] = {7, 0, -2, 3, 1, 2, 4};  // 7: the control file's, kept

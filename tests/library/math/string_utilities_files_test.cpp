@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -338,3 +340,65 @@ TEST(FileNames, ExtensionDirnameBasename) {
 }
 
 }  // namespace
+
+// A tab is white space wherever a blank is: before the first word, between
+// words and after the last. Every splitter and the keyword search read a
+// line with tabs as the same line with blanks.
+TEST(TabsAsBlanks, EveryPlacementReadsAsWithBlanks) {
+  const std::vector<std::string> written = {
+      "DMAX\t3.2 4",      "\tDMAX 3.2 4",   "DMAX 3.2\t4",   "DMAX 3.2 4\t",
+      "\t \tDMAX\t\t3.2 \t4", "  \tDMAX 3.2 4", "DMAX\t3.2(1)\t4",
+  };
+  for (const std::string& w : written) {
+    SCOPED_TRACE(w);
+    std::string blanked = w;
+    std::replace(blanked.begin(), blanked.end(), '\t', ' ');
+    const std::vector<std::string> pair = {rt::ftext(80, w), rt::ftext(80, blanked)};
+    std::vector<float> values[2], sigmas[2];
+    std::vector<std::string> words[2], rest[2], first_words[2];
+    int found[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const rt::View1<const std::string> v(&pair[static_cast<std::size_t>(k)], 1);
+      // The keyword search and the numbers behind it.
+      std::array<float, 4> r{}, s{};
+      int n = 0, first = 1;
+      su::read_key_valuestd(v, first, 1, "dmax", rt::View1<float>(r.data(), 4), rt::View1<float>(s.data(), 4), n);
+      found[k] = n;
+      values[k].assign(r.begin(), r.end());
+      sigmas[k].assign(s.begin(), s.end());
+      std::string text(40, ' ');
+      first = 1;
+      su::read_key_str(v, first, 1, "dmax", text);
+      rest[k].push_back(std::string(rt::trim(text)));
+      // Words and the first word.
+      std::vector<std::string> wv(5, std::string(10, ' '));
+      int count = 0;
+      su::getword(pair[static_cast<std::size_t>(k)], rt::View1<std::string>(wv.data(), 5), count);
+      words[k].assign(wv.begin(), wv.begin() + count);
+      std::string line = pair[static_cast<std::size_t>(k)], word(10, ' ');
+      int len = 0;
+      su::cutst(line, nullptr, &word, &len);
+      first_words[k] = {word.substr(0, static_cast<std::size_t>(len)), std::string(rt::trim(line))};
+    }
+    EXPECT_EQ(found[0], 2);
+    EXPECT_EQ(found[0], found[1]);
+    EXPECT_EQ(values[0], values[1]);
+    EXPECT_EQ(sigmas[0], sigmas[1]);
+    EXPECT_EQ(rest[0], rest[1]);
+    EXPECT_EQ(words[0], words[1]);
+    EXPECT_EQ(words[0].size(), 3u);
+    EXPECT_EQ(first_words[0], first_words[1]);
+    EXPECT_EQ(first_words[0][0], "DMAX");
+  }
+  // getnum and getnum_std alone, a tab-only line is a blank line.
+  std::array<float, 3> r{}, s{};
+  std::array<int32_t, 3> i{};
+  int n = 0;
+  su::getnum("\t1\t2.5\t", rt::View1<float>(r.data(), 3), rt::View1<int32_t>(i.data(), 3), n);
+  EXPECT_EQ(n, 2);
+  EXPECT_FALSE(su::err_string);
+  EXPECT_FLOAT_EQ(r[1], 2.5f);
+  su::getnum_std("\t\t", rt::View1<float>(r.data(), 3), rt::View1<float>(s.data(), 3), n);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(mess(), "Blank line");
+}

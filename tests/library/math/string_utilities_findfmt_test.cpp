@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -155,10 +156,12 @@ TEST(Findfmt, FormatsAndStatusCodes) {
       {"12", "IIx", 6, "(i2,i1,"},
       {"   ", "I", 8, "()"},
       {"   ", "4", 0, "(a4)"},
-      {"1\t\t2", "III", 0, "(i1,i1,i2)"},
-      {"\t5", "I", 8, "()"},
+      // A tab is a blank (each had begun a field of its own, "\t5" an
+      // empty one).
+      {"1\t\t2", "III", 0, "(i1,i3,i1)"},
+      {"\t5", "I", 0, "(i2)"},
       {"ab\tcd", "22", 0, "(a2,tr1,a2)"},
-      {"ab \tcd", "22", 8, "(a2,"},
+      {"ab \tcd", "22", 0, "(a2,tr2,a2)"},
       {"1 +-2", "II", 4, "(i1,"},  // one sign only (two had been read as one)
       {"3.5-4", "FF", 0, "(f3.0,f2.0)"},  // fields of fixed widths that touch
       // A real holds a digit before its exponent and one after the letter:
@@ -183,18 +186,29 @@ TEST(Findfmt, FormatsAndStatusCodes) {
   }
 }
 
+// A tab is white space: a line with tabs is read as the same line with
+// blanks, a run of tabs one separator (each tab had begun a field, so that
+// "0.00<TAB><TAB>20.00" read an empty field as 0 and the next line's first
+// number in the place of 20).
 TEST(Findfmt, TabsBecomeBlanksInTheCallersLine) {
   Result r = analyse("1\t2", "II");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.fmt, "(i1,i2)");
   EXPECT_EQ(std::string(rt::trim(r.line)), "1 2");
-  int32_t a = 0, b = 0, c = 9;
-  r = analyse("1\t\t2", "III");
-  ASSERT_EQ(rt::read_formatted(r.line, r.fmt, rt::InList(&a, &b, &c)), 0);
-  EXPECT_EQ(a, 1);
-  EXPECT_EQ(b, 0);
-  EXPECT_EQ(c, 2);
-  EXPECT_EQ(std::string(rt::trim(r.line)), "1  2");  // both tabs began a field
+  for (const std::string& line : {std::string("1\t\t2"), std::string("\t1 \t 2\t"), std::string("\t\t1\t\t\t2")}) {
+    SCOPED_TRACE(line);
+    std::string blanked = line;
+    std::replace(blanked.begin(), blanked.end(), '\t', ' ');
+    r = analyse(line, "II");
+    const Result b = analyse(blanked, "II");
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.fmt, b.fmt);
+    EXPECT_EQ(r.line, b.line);
+    int32_t i = 0, j = 0;
+    ASSERT_EQ(rt::read_formatted(r.line, r.fmt, rt::InList(&i, &j)), 0);
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(j, 2);
+  }
 }
 
 TEST(Findfmt, WideFieldsAndShortFormatText) {

@@ -75,7 +75,8 @@ TEST(StringCutst, CutsFirstWord) {
   EXPECT_EQ(wl, 6);
   EXPECT_EQ(full, "      ");
 
-  // Blank line: lengths 0, word blank; tabs, commas and quotes belong to words.
+  // Blank line: lengths 0, word blank; commas and quotes belong to words,
+  // a tab is a blank.
   std::string blank = "    ";
   word = "zzzzzzzzzz";
   su::cutst(blank, &rest, &word, &wl);
@@ -84,8 +85,8 @@ TEST(StringCutst, CutsFirstWord) {
   EXPECT_EQ(rest, 0);
   std::string mixed = "a\tb,\"c d";
   su::cutst(mixed, &rest, &word, &wl);
-  EXPECT_EQ(std::string(word, 0, static_cast<std::size_t>(wl)), "a\tb,\"c");
-  EXPECT_EQ(mixed, "d       ");
+  EXPECT_EQ(std::string(word, 0, static_cast<std::size_t>(wl)), "a");
+  EXPECT_EQ(mixed, "b,\"c d  ");
 
   // All outputs absent.
   std::string l2 = " one two";
@@ -195,7 +196,7 @@ TEST(StringGetnum, Table) {
       {"+1 +2.5", {1.0f, 2.5f}, {1, 2}, ""},  // a leading "+" as a leading "-"
       {"1+2", {}, {}, cannot},                // a "+" only in front or behind an "E"
       {"1e-2 -3.5E1", {0.01f, -35.0f}, {1, -3}, ""},
-      {"4\t5", {}, {}, cannot},  // a tab is not a separator
+      {"4\t5", {4.0f, 5.0f}, {4, 5}, ""},  // a tab separates as a blank does
   };
   for (const NumCase& c : cases) {
     SCOPED_TRACE(c.line);

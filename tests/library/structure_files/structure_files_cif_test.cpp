@@ -385,7 +385,10 @@ TEST(StructureFilesCifRead, SpaceGroupItemsThatNameNoGroupAreRefusedWithTheirLin
         {"'1e999'", " => The space group '1e999" + cannot + neither},
         {"'abc'", " => The space group 'abc" + cannot + neither},
         {"'225 226'", " => The space group '225 226" + cannot + neither},
-        {"'999'", " => The space group '999" + cannot + "Number of Space Group out of limits"},
+        // A number is no Hall symbol: the Hall item reads none in it.
+        {"'999'", " => The space group '999" + cannot +
+                      (std::string(item).find("Hall") != std::string::npos ? neither
+                                                                           : "Number of Space Group out of limits")},
     };
     for (const auto& [value, message] : cases) {
       SCOPED_TRACE(std::string(item) + " " + value);

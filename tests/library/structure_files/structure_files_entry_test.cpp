@@ -220,3 +220,40 @@ TEST(StructureFilesEntry, BoundMessagesNameTheFileAndLine) {
   sf::read_structure_file("many_phases.pcr", o.cell, o.spg, o.atoms, "PCR", 1);
   EXPECT_EQ(message(), "Too many phases (21, at most 20) announced at line 2 of many_phases.pcr");
 }
+
+// A tab is white space in a keyword file as in a CIF: before the first
+// word, between words and after the last, the file reads as with blanks
+// (a tab between a species and x had shifted the coordinates, a leading
+// tab dropped the atom), and the lines handed back hold blanks.
+TEST(StructureFilesEntry, TabsInAKeywordFileReadAsBlanks) {
+  const std::string blanks =
+      "Title SrTiO3\nCell 3.905 3.905 3.905 90 90 90\nSpgr P m -3 m\nAtom Sr1 Sr+2 0 0 0 0.5\n"
+      "Atom Ti1 Ti+4 0.5 0.5 0.5 0.4\n  Atom O1 O-2 0.5 0.5 0 0.6\n";
+  const std::string tabs =
+      "Title\tSrTiO3\n\tCell 3.905\t3.905 3.905 90 90 90\t\nSpgr\tP m -3 m\nAtom Sr1 Sr+2 0 0 0 0.5\t\n"
+      "Atom Ti1 Ti+4\t0.5   0.5   0.5   0.4\n \tAtom\tO1\tO-2 0.5 0.5 0 0.6\n";
+  Outputs o[2];
+  const std::string names[2] = {"blanks.qzf", "tabs.qzf"};
+  klvr_test::write_file(names[0], blanks);
+  klvr_test::write_file(names[1], tabs);
+  for (int k = 0; k < 2; ++k) {
+    sf::read_structure_file(names[k], o[k].cell, o[k].spg, o[k].atoms, "QZF", std::nullopt, &o[k].job, &o[k].lines);
+    ASSERT_FALSE(sf::structure_files_error) << names[k] << ": " << message();
+  }
+  EXPECT_EQ(o[1].job.title.trimmed(), o[0].job.title.trimmed());
+  EXPECT_EQ(o[1].spg.multiplicity, 48);
+  EXPECT_FLOAT_EQ(o[1].cell.lengths(2), 3.905f);
+  ASSERT_EQ(o[1].atoms.n_atoms, 3);
+  ASSERT_EQ(o[0].atoms.n_atoms, 3);
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto& a = o[0].atoms.atoms(i);
+    const auto& b = o[1].atoms.atoms(i);
+    EXPECT_EQ(b.label.trimmed(), a.label.trimmed());
+    EXPECT_EQ(b.charge, a.charge);
+    for (int j = 1; j <= 3; ++j) EXPECT_EQ(b.coords(j), a.coords(j));
+    EXPECT_EQ(b.b_iso, a.b_iso);
+    EXPECT_EQ(b.occupancy, a.occupancy);
+  }
+  for (int i = 1; i <= o[1].lines.n_lines; ++i) EXPECT_EQ(o[1].lines.lines(i).find('\t'), std::string::npos);
+}

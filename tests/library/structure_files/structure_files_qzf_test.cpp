@@ -570,14 +570,17 @@ TEST(StructureFilesQzfPhase, ValuesTheListingsCannotHold) {
   }
 }
 
-TEST(StructureFilesQzfPhase, SymbolCutAfterTwentyCharacters) {
+// The symbol is the whole rest of its line: text beyond 20 characters is
+// part of it (it had been cut off, and a symbol that runs past 20
+// characters read as another group), so this line names no group.
+TEST(StructureFilesQzfPhase, SymbolReadWholeNotCutAfterTwentyCharacters) {
   const auto lines = make_lines({"cell 5 6 7 90 90 90", "spgr P 21 21 21            extra text"});
   cm::Cell_Type cell;
   sf::Spg_Type spg;
   sf::Atom_Site_List_Type atoms;
   sf::read_qzf_structure(lines, lines.size(), cell, spg, atoms);
-  EXPECT_FALSE(sf::structure_files_error) << message();
-  EXPECT_EQ(spg.multiplicity, 4);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_NE(message().find("P 21 21 21            extra text"), std::string::npos) << message();
 }
 
 TEST(StructureFilesQzfPhase, PhaseMarkers) {

@@ -116,4 +116,68 @@ TEST(StructureFilesSymbolsOracle, HallSymbolsWithRepeatedTermsOrTranslationsThat
   EXPECT_NE(message().find("line 8"), std::string::npos) << message();
 }
 
+// Symbols of 12 to 40 characters in every reader: the group of the whole
+// symbol (gemmi's reading of the Hall symbol) or a refusal saying the
+// symbol is longer than the reader takes; never the group of a cut symbol
+// (P 2ac 2ac -1ac cut at 12 characters is P 2ac 2ac -1, group 55 for 59).
+// A CIF Hall item is a Hall symbol: 'P 42 2' is P 42 2 2 (93), not the
+// table's P 42 2 (89).
+TEST(StructureFilesSymbolsOracle, LongSymbolsAndEveryCifSymmetryItem) {
+  struct Case {
+    std::string symbol;
+    bool built;  // else refused
+  };
+  const std::vector<Case> cases = {
+      {"P 2ac 2ac -1ac", true},
+      {"P 4ab 2ab -1ab", true},
+      {"I 4bw 2bw -1bw", true},
+      {"F 4d 2 3 -1ad", true},
+      {"I 4bw -1bw (1 0 0)", true},
+      {"P 2ac 2ac -1ac 2ac 2ac", false},
+      {"P 2ac 2ac -1ac 2ac 2ac -1ac", false},
+      {"P 21 21 21            extra text", false},
+      {"P 2ac 2ac -1ac " + std::string(25, 'x'), false},
+  };
+  std::string input;
+  int blocks = 0;
+  for (const Case& c : cases) {
+    const std::pair<const char*, Read> reads[] = {{"qzf", read_qzf(c.symbol)},
+                                                  {"cif-hm", read_cif(c.symbol)},
+                                                  {"cif-hall", read_cif(c.symbol, "_symmetry_space_group_name_Hall")},
+                                                  {"pcr", read_pcr(c.symbol)}};
+    for (const auto& [reader, r] : reads) {
+      SCOPED_TRACE(std::string(reader) + " [" + c.symbol + "]");
+      if (!c.built) {
+        EXPECT_TRUE(sf::structure_files_error || r.spg.multiplicity < 1);
+        EXPECT_LT(r.spg.multiplicity, 1);
+        continue;
+      }
+      ASSERT_GE(r.spg.multiplicity, 1) << message();
+      input += klvr_symmetry_test::oracle_block(std::string(reader) + std::to_string(blocks), "hall", c.symbol, r.spg);
+      ++blocks;
+    }
+  }
+  // The Hall item of a CIF, as gemmi reads the Hall symbol.
+  for (const char* hall : {"P 42 2", "P 43 2", "P 32 1", "P 2ac 2ab", "-P 4 2 3", "P 61 2"}) {
+    const Read r = read_cif(hall, "_symmetry_space_group_name_Hall");
+    if (r.spg.multiplicity < 1) {
+      ADD_FAILURE() << hall << ": " << message();
+      continue;
+    }
+    input += klvr_symmetry_test::oracle_block("hall" + std::to_string(blocks), "hall", hall, r.spg);
+    ++blocks;
+  }
+  klvr_symmetry_test::expect_spacegroup_checker_agrees(input, blocks);
+  // The number item is not one the reader takes: without a symbol or an
+  // operator list the block is refused.
+  const Lines l("data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+                "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_Int_Tables_number 62\nloop_\n"
+                "_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\nO1 0.1 0.2 0.3\n");
+  Read r;
+  sf::init_err_structure_files();
+  sf::cif_read_structure(l.view(), l.n(), r.cell, r.spg, r.atoms);
+  EXPECT_TRUE(sf::structure_files_error);
+  EXPECT_LT(r.spg.multiplicity, 1);
+}
+
 }  // namespace

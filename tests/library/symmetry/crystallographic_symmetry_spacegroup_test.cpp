@@ -405,4 +405,45 @@ TEST(CrystallographicSymmetrySpacegroup, HallSymbolWithRepeatedTermsOrTranslatio
   EXPECT_EQ(g.centre_code, 2);
 }
 
+// The symbol is read whole: one longer than the constructor takes is
+// refused saying so (a Hall symbol had been cut after 20 characters, and a
+// text whose first 12 characters are a table symbol taken as that symbol);
+// one within it gives the group of all its characters.
+TEST(CrystallographicSymmetrySpacegroup, LongSymbolsAreReadWholeOrRefused) {
+  struct Case {
+    std::string symbol;
+    std::optional<std::string_view> mode;
+    std::string refusal;  // empty: built
+    int multiplicity;
+  };
+  const std::vector<Case> cases = {
+      {"P 2ac 2ac -1ac", std::nullopt, "", 8},
+      {"P 2ac 2ac -1ac", "HAL", "", 8},
+      {"I 4bw -1bw (1 0 0)", std::nullopt, "", 16},
+      {"F 4d 2 3 -1ad (1 1 1)", "HAL",
+       " The Hall symbol F 4D 2 3 -1AD (1 1 1) is longer than the 20 characters the group constructor takes", 0},
+      {"P 2ac 2ab (-1 -2 -3)", std::nullopt, "", 4},
+      {"P 2ac 2ab (-1 -2 -3 )", std::nullopt,
+       " The Hall symbol P 2AC 2AB (-1 -2 -3 ) is longer than the 20 characters the group constructor takes", 0},
+      {"P 21 21 21     x", std::nullopt, "", 0},
+      {"P 21 21 21 extra text beyond", "HMS",
+       " The Hermann-Mauguin symbol P 21 21 21 extra text beyond is longer than the 20 characters the decoder takes", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    const cs::Spg_Type g = build(c.symbol, c.mode);
+    if (c.multiplicity > 0) {
+      EXPECT_FALSE(cs::symm_error) << message();
+      EXPECT_EQ(g.multiplicity, c.multiplicity);
+      continue;
+    }
+    EXPECT_TRUE(cs::symm_error);
+    if (!c.refusal.empty()) EXPECT_EQ(message(), c.refusal);
+  }
+  // The first 12 characters of "P 21 21 21     x" are the table's
+  // P 21 21 21: the whole text is not.
+  const cs::Spg_Type g = build("P 21 21 21     x");
+  EXPECT_NE(g.number, 19);
+}
+
 }  // namespace

@@ -343,4 +343,26 @@ TEST(CorpexProgram, EveryWordOfTheNumberTableAsACellEdge) {
   }
 }
 
+// Tabs are white space in the input: before the first word, between words
+// and after the last, the output is that of the file with blanks (a tab
+// after H1's label had shifted its words, a tabbed CELL line was passed
+// over).
+TEST(CorpexProgram, TabsReadAsBlanks) {
+  const std::string plain = read_file(klvr_test::source_path("examples/corpex/ammonia.qzf"));
+  std::string tabbed;
+  for (char c : plain) tabbed += c == ' ' ? std::string("\t") : c == '\n' ? std::string("\t\n") : std::string(1, c);
+  tabbed = "\t" + tabbed;
+  std::string outputs[2];
+  int k = 0;
+  for (const std::string& text : {plain, tabbed}) {
+    const auto dir = fresh_dir("tabs_" + std::to_string(k));
+    write_file(dir / "ammonia.qzf", text);
+    const auto r = run_corpex(dir, {"ammonia"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    outputs[k++] = read_file(dir / "ammonia.rbdx");
+  }
+  EXPECT_FALSE(outputs[0].empty());
+  EXPECT_EQ(outputs[1], outputs[0]);
+}
+
 }  // namespace

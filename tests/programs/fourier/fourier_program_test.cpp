@@ -276,11 +276,9 @@ TEST(FourierProgram, EveryColumnOfAReflectionIsANumberOrRefusedAtItsLine) {
       SCOPED_TRACE(row);
       const auto r = run_case("unread_" + std::to_string(++k), base_input, {"x"}, before + row + "\n" + after);
       EXPECT_EQ(r.result.status, 1);
-      // A line that begins with no number is a heading: here the fourth,
-      // one more than the file may have.
-      const bool heading = field == 0;
-      EXPECT_TRUE(contains(r.listing, heading     ? " => Message Error: In the Reflections File..."
-                                      : field < 3 ? " => Message Error: A reflection has an index that is no number: "
+      // A line that begins like a reflection is one, its first index a
+      // word (it had been passed over as a heading).
+      EXPECT_TRUE(contains(r.listing, field < 3 ? " => Message Error: A reflection has an index that is no number: "
                                       : bad.empty()
                                           ? " => Message Error: The reflection (1,1,0) is cut short: nothing "
                                             "in column 6"
@@ -486,6 +484,45 @@ TEST(FourierProgram, BinaryFileSizeGrowsWithTheGrid) {
   const auto small = run_case("small", input + "grid 8 8 8\n", {"x"});
   ASSERT_EQ(small.result.status, 0) << small.result.out;
   EXPECT_EQ(fs::file_size(big.dir / "x.bin") - fs::file_size(small.dir / "x.bin"), 2097152u - 4u * 512u);
+}
+
+// Tabs are white space in the input file: before the first word, between
+// words and after the last, the run is that of the file with blanks (a tab
+// after an atom's label had shifted its coordinates, a leading tab made
+// the line an unknown command). The symbol is read whole: P 2ac 2ac -1ac
+// had been cut at 12 characters to P 2ac 2ac -1, another group.
+TEST(FourierProgram, TabsReadAsBlanksAndSymbolsReadWhole) {
+  const std::string plain = "titl small map\ncell 5 6 7 90 90 90\nspgr P 2ac 2ac -1ac\natom O1 0.1 0.2 0.3\n"
+                            "four fcal\ngrid 8 8 8\nfile fou r.fou\nfile bin\n";
+  const std::string tabbed = "titl small map\n\tcell 5\t6 7 90 90 90\t\nspgr\tP 2ac 2ac -1ac\natom\tO1\t0.1 0.2\t0.3\n"
+                             "  \tfour fcal\ngrid\t8 8 8\nfile fou\tr.fou\nfile bin\t\n";
+  const auto a = run_case("tabs_plain", plain, {"x"});
+  const auto b = run_case("tabs_tabbed", tabbed, {"x"});
+  EXPECT_EQ(a.result.status, 0) << a.result.out;
+  EXPECT_EQ(b.result.status, 0) << b.result.out;
+  EXPECT_TRUE(contains(b.listing, " =>            Hall Symbol: P 2ac 2ac -1ac"));
+  EXPECT_TRUE(contains(b.listing, " => Hermann-Mauguin Symbol: P m n m:1"));
+  EXPECT_EQ(b.listing, a.listing);
+}
+
+// A line after the heading that begins like a reflection is one: a word
+// in its first index column is refused at its line, as in the second and
+// third (it had made the line a heading, the reflection left out at
+// status 0).
+TEST(FourierProgram, AWordInTheFirstIndexColumnIsRefusedAtItsLine) {
+  const std::string head = reflections.substr(0, reflections.find("  1   1   0"));
+  const std::string after = reflections.substr(reflections.find("  1   1   1"));
+  int k = 0;
+  for (const char* word : {"2x", "1d", "1e", "a", "--1", "1/2"}) {
+    SCOPED_TRACE(word);
+    const auto r = run_case("first_index_" + std::to_string(++k), base_input, {"x"},
+                            head + "  " + word + "   1   0   4.0    4.0   45.0\n" + after);
+    EXPECT_EQ(r.result.status, 1);
+    EXPECT_TRUE(contains(r.listing, " => Message Error: A reflection has an index that is no number: \"" +
+                                        std::string(word) + "\" in column 1"));
+    EXPECT_TRUE(contains(r.listing, " => File: r.fou, line 7"));
+    EXPECT_FALSE(fs::exists(r.dir / "x.bin"));
+  }
 }
 
 }  // namespace

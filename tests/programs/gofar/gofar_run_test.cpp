@@ -386,4 +386,31 @@ TEST(GofarRun, NaclFilesMatchTheGoldens) {
   fs::remove_all(dir);
 }
 
+// Tabs are white space in the keyword file: before the first word, between
+// words and after the last, the run writes the files of the file with
+// blanks (PDF_R<TAB>..., QMAX<TAB>25 and CHEM_FORM<TAB>NaCl had been passed
+// over, their defaults used).
+TEST(GofarRun, TabsReadAsBlanks) {
+  const std::string plain = read_file(fixture("nacl.qzf"));
+  std::string tabbed;
+  for (char c : plain) tabbed += c == ' ' ? std::string("\t") : c == '\n' ? std::string("\t\n") : std::string(1, c);
+  tabbed = "\t" + tabbed;
+  const fs::path a = fresh_dir("tabs_plain"), b = fresh_dir("tabs_tabbed");
+  write_file(a / "n.qzf", plain);
+  write_file(b / "n.qzf", tabbed);
+  EXPECT_EQ(run_gofar(a, "n").status, 0);
+  EXPECT_EQ(run_gofar(b, "n").status, 0);
+  int compared = 0;
+  for (const auto& e : fs::directory_iterator(a)) {
+    if (e.path().filename() == "n.qzf") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    ASSERT_TRUE(fs::exists(b / e.path().filename()));
+    EXPECT_EQ(read_file(b / e.path().filename()), read_file(e.path()));
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+  fs::remove_all(a);
+  fs::remove_all(b);
+}
+
 }  // namespace

@@ -93,7 +93,7 @@ TEST(GofarStrings, DataLinesSkipCommentsAndBlanks) {
   EXPECT_EQ(read_data_line(31, line), 0);
   EXPECT_EQ(line, "a = 1 ");
   EXPECT_EQ(read_data_line(31, line), 0);
-  EXPECT_EQ(line, "\tb");
+  EXPECT_EQ(line, "b");  // a tab is white space: the line left-adjusted past it
   EXPECT_EQ(read_data_line(31, line), 0);
   EXPECT_EQ(line, "last");
   EXPECT_NE(read_data_line(31, line), 0) << "the end of the file";

@@ -420,4 +420,32 @@ TEST(NormodeRun, CharactersOfFourAtomsOnCentresKeepTheirColumns) {
   EXPECT_EQ(listing.find("****"), std::string::npos);
 }
 
+// Tabs are white space in the input: before the first word, between words
+// and after the last, the run is that of the file with blanks (ATOM<TAB>Mn
+// had left the site out, BASIR<TAB>AXI was passed over).
+TEST(NormodeRun, TabsReadAsBlanks) {
+  const std::string tabbed = "SPGR\tP n m a\n\tKVEC 0\t0 0 GM\nBASIR\tAXI\t\nATOM\tMn1\tMn 0.1 0.25\t0.3\n";
+  write_input("tb.smb", kPnma);
+  ASSERT_EQ(run_normode("tb"), 0);
+  const std::string block = klvr_test::read_file("tb.tsx");
+  const int sites = run.n_sites, polar = run.polar_vectors;
+  write_input("tb.smb", tabbed);
+  ASSERT_EQ(run_normode("tb"), 0);
+  EXPECT_EQ(run.spgr_symbol, "P n m a");
+  EXPECT_EQ(run.n_sites, sites);
+  EXPECT_EQ(run.n_sites, 1);
+  EXPECT_EQ(run.polar_vectors, polar);
+  EXPECT_EQ(run.polar_vectors, 0);
+  EXPECT_EQ(klvr_test::read_file("tb.tsx"), block);
+}
+
+// A symbol longer than the 20 characters the reader takes is refused at its
+// line (it had been cut to 20 and read as another group).
+TEST(NormodeRun, ASymbolLongerThanTheReaderTakesIsRefused) {
+  write_input("ls.smb", "SPGR P 2ac 2ac -1ac 2ac 2ac\nKVEC 0 0 0 GM\nATOM Mn1 Mn 0.1 0.25 0.3\n");
+  EXPECT_EQ(run_normode("ls"), 1);
+  EXPECT_TRUE(contains("ls.nrbx", " => The space-group symbol P 2ac 2ac -1ac 2ac 2ac at line 1 of file ls.smb is "
+                                  "longer than the 20 characters the reader takes"));
+}
+
 }  // namespace

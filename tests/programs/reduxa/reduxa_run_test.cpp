@@ -84,6 +84,22 @@ TEST(ReduxaRunCommandLine, TooFewReflectionsAndOutputCode) {
   EXPECT_EQ(klvr_test::read_lines(b.dir / "other.int").at(0).size(), 132u);
 }
 
+// The symbol of SPGR and of TWIN_spg is read whole: a symbol whose first
+// 20 characters are another group's is refused (cut to them, it had been
+// taken as that group: P 21/c).
+TEST(ReduxaRunCommandLine, SymbolsAreReadWhole) {
+  const std::string three = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, 2, 0, 0, 50, 5, 20) + code4(3, 3, 0, 0, 20, 2, 30);
+  const std::string longer = "P 21/c              x";
+  RunResult a = run("long_spgr", {{"t.red", red("HKL_T 4\nSPGR " + longer + "\n")}, {"t.hkl", three}});
+  EXPECT_NE(a.r.status, 0);
+  EXPECT_NE(a.r.out.find(" => The space group \"" + longer + "\" cannot be built: "), std::string::npos) << a.r.out;
+  RunResult b = run("long_twin", {{"t.red", red("HKL_T 4\nSPGR P 1\nTWIN\nTWIN_typ 1\nTWIN_spg " + longer +
+                                                "\nTWIN_mat 1 0 0 0 1 0 0 0 1\nTWIN_end\n")},
+                                  {"t.hkl", three}});
+  EXPECT_NE(b.r.status, 0);
+  EXPECT_NE(b.r.out.find(" => The space group of TWIN_spg \"" + longer + "\""), std::string::npos) << b.r.out;
+}
+
 // A value beyond single precision, or written "Inf" or "NaN", stops the
 // run at its line with status 1 (it reached the intensity file as a field
 // of stars, and 1e308 divided by zero in the merge); the intensity file of
@@ -477,10 +493,11 @@ TEST(ReduxaRunTwin, BadBlocksAndTheTwinVariant) {
 TEST(ReduxaRunInputFile, KeywordAndColumnRules) {
   const std::string hkl = code4(1, 1, 0, 0, 100, 10, 10) + code4(2, 2, 0, 0, 50, 5, 20) + code4(3, 3, 0, 0, 20, 2, 30);
   // Comment after blanks, two SCALE lines (the second counts), a group text
-  // cut to 20 characters, a lower-case keyword.
-  RunResult a = run(
-      "keywords",
-      {{"t.red", red("   ! SCALE 7\nSCALE 3\nscale 2\nhkl_t 4\nSPGR P 1                    xx\n")}, {"t.hkl", hkl}});
+  // with blanks after it, a lower-case keyword (a text past 20 characters
+  // is read whole: ReduxaRunCommandLine.SymbolsAreReadWhole).
+  RunResult a = run("keywords",
+                    {{"t.red", red("   ! SCALE 7\nSCALE 3\nscale 2\nhkl_t 4\nSPGR P 1                    \n")},
+                     {"t.hkl", hkl}});
   ASSERT_EQ(a.r.status, 0) << a.r.out;
   EXPECT_NE(a.file("t.out").find(" => A scale factor   2.0000 has been applied"), std::string::npos);
   EXPECT_NE(a.file("t.out").find(" => Input Space Group Symbol: P 1\n"), std::string::npos);
@@ -676,6 +693,34 @@ TEST(ReduxaRunSymbols, BlanksLeftOutRepeatedTermsAndTranslationsThatDoNotClose) 
   EXPECT_NE(b.r.out.find(" => The space group \"P 3d\" cannot be built:  Translations that do not close on the lattice"),
             std::string::npos)
       << b.r.out;
+}
+
+// Tabs are white space in the input file, and the tags of lines 2 and 3
+// are counted from their first word: before the first word, between words
+// and after the last, and indented, the outputs are those of the file with
+// blanks (CELL<TAB> and WAVE<TAB> had been passed over, OUTFIL<TAB>demo
+// named the outputs with a leading tab, an indented INPFIL looked for the
+// file " IL demo.hkl").
+TEST(ReduxaRunCommandLine, TabsAndIndentationReadAsBlanks) {
+  const std::string hkl = klvr_test::read_file(klvr_test::source_path("examples/reduxa/demo.hkl"));
+  const std::string plain = klvr_test::read_file(klvr_test::source_path("examples/reduxa/demo.red"));
+  const std::string tabbed =
+      "TITLE Monoclinic crystal, P 21/c: equivalents merged, absences rejected\n  INPFIL demo.hkl\nOUTFIL\tdemo\t\n"
+      "HKL_T\t4\n\tSPGR P 21/c\nCELL\t5.1 7.3\t8.2 90 104 90\t\nWAVE\t0.84\n  WARN 0.25\n";
+  const RunResult a = run("tabs_plain", {{"demo.red", plain}, {"demo.hkl", hkl}}, {"demo"});
+  const RunResult b = run("tabs_tabbed", {{"demo.red", tabbed}, {"demo.hkl", hkl}}, {"demo"});
+  EXPECT_EQ(a.r.status, 0) << a.r.out;
+  EXPECT_EQ(b.r.status, 0) << b.r.out;
+  int compared = 0;
+  for (const auto& e : fs::directory_iterator(a.dir)) {
+    const std::string name = e.path().filename().string();
+    if (name == "demo.red" || name == "demo.hkl") continue;
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(b.has(name));
+    EXPECT_EQ(b.file(name), a.file(name));
+    ++compared;
+  }
+  EXPECT_GE(compared, 3);
 }
 
 }  // namespace

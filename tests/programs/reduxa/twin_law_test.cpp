@@ -159,12 +159,12 @@ std::string report(const klvr_crystal_metrics::Cell_Type* cell = nullptr) {
 TEST(ReduxaTwinBlock, ItemsAndTheirColumns) {
   read_block(
       "TWIN_nam   three blanks\nTWIN_mac D19-machine\ntwin_mat 1 0 0 0 1 0 0 0 1\nTWIN_typ 4\n"
-      "TWIN_rot 0 0 1 90\nTWIN_rot 1 0 0 180\nTWIN_spg P 21/c   ! comment that is cut\nTWIN_end\nSCALE 2\n");
+      "TWIN_rot 0 0 1 90\nTWIN_rot 1 0 0 180\nTWIN_spg P 21/c   ! text that is not cut\nTWIN_end\nSCALE 2\n");
   EXPECT_TRUE(twin.read_flag);
   EXPECT_EQ(twin.name.substr(0, 15), "   three blanks");
   EXPECT_EQ(twin.diffractometer, " D19-m");
   EXPECT_EQ(twin.domain_count, 3);  // the lower-case item is skipped
-  EXPECT_EQ(twin.spg_symbol, "P 21/c   ! comment t");
+  EXPECT_EQ(twin.spg_symbol, "P 21/c   ! text that is not cut");  // whole: cut at 20 it may be another group
   // Without TWIN_end the block runs to the end of the file, still read.
   read_block("TWIN_typ 1\nTWIN_mat 1 0 0 0 1 0 0 0 1\nSCALE 2\n");
   EXPECT_TRUE(twin.read_flag);

@@ -267,4 +267,19 @@ TEST(WavectReader, MissingAndEmptyFiles) {
   EXPECT_EQ(cap.console, std::vector<std::string>{" => The file input.sat contains nothing"});
 }
 
+// Tabs are white space in the input: before the first word, between words
+// and after the last, the input reads as with blanks (CWTOL<TAB>1.54060
+// 0.0500 and K_DIV<TAB>... had been passed over, the defaults used).
+TEST(WavectReader, TabsReadAsBlanks) {
+  Captured cap;
+  ASSERT_FALSE(read_input("\tCWTOL\t1.54060\t0.0500\t\nK_DIV\t20 20\t20\nSPGR\tI m m m\n"
+                          "  \tCELL 5\t6 7 90 90 90\n2THETA_LIST\t2\n\t20.0\n30.0\t\n",
+                          cap));
+  EXPECT_FLOAT_EQ(wavect::wavelength, 1.5406f);
+  EXPECT_FLOAT_EQ(wavect::tolerance, 0.05f);
+  EXPECT_EQ(wavect::k_div, (std::array<int32_t, 3>{20, 20, 20}));
+  EXPECT_EQ(wavect::lattice_code, 4);
+  EXPECT_EQ(wavect::n_obs, 2);
+}
+
 }  // namespace

@@ -459,6 +459,29 @@ TEST_F(ControlFilePhaseSymmetry, GroupSymbolsWithoutBlanksAndWords) {
   }
 }
 
+// A tab is white space on the symbol line as on the lines of numbers (a
+// tab between the symbol's words had made it no symbol); a symbol whose
+// last word runs on past the 20 columns the line keeps for it is refused at
+// its line (it had been cut to them: the line below read as P 21/c 21/c
+// 2/n, group 56).
+TEST_F(ControlFilePhaseSymmetry, TabsOnTheSymbolLineAndSymbolsLongerThanItsField) {
+  fresh_state();
+  ASSERT_EQ(read(0, 0, "\tP\t21/c\t<--Space group symbol\n"), 0) << last_message();
+  EXPECT_EQ(rt::trim(phase_state.sg_symbol(1).view()), "P 21/c");
+  EXPECT_EQ(phase_space_groups(1).number, 14);
+  fresh_state();
+  ASSERT_EQ(read(0, 0, "HALL\t-P 2ac 2ab\n"), 0) << last_message();
+  EXPECT_EQ(phase_space_groups(1).multiplicity, 8);
+  for (const std::string& line : {std::string("P 21/c   21/c    2/nx <--Space group symbol"),
+                                  std::string("HALL P 2ac 2ab (-1 -2 -3)")}) {
+    SCOPED_TRACE(line);
+    fresh_state();
+    EXPECT_NE(read(0, 0, line + "\n"), 0);
+    EXPECT_EQ(message(1), " is longer than the 20 characters the control file takes");
+    EXPECT_EQ(last_message(), rt::trim(at_line(this->line(line))));
+  }
+}
+
 TEST_F(ControlFilePhaseSymmetry, RefusalsNameTheirLine) {
   struct Case {
     const char* what;

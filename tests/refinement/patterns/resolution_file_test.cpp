@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
@@ -585,6 +586,38 @@ TEST_F(PatternsResolutionFile, LineTableEndingEarlyStops) {
                     : " => Error reading the LOOKUP table with items: d-spacing, sigma^2, gamma, alpha & beta");
     EXPECT_FALSE(rt::unit_connected(13));
   }
+}
+
+// Tabs are white space in the file: before the first word, between words
+// and after the last, the file reads as with blanks (JOBT<TAB>NEUT had been
+// read as X-ray data, every tabbed keyword passed over).
+TEST_F(PatternsResolutionFile, TabsReadAsBlanks) {
+  const std::string plain = klvr_test::read_file(klvr_test::source_path("tests/refinement/patterns/data/irf_cw.irf"));
+  const std::size_t title_end = plain.find('\n') + 1;
+  std::string tabbed = plain.substr(0, title_end) + "\t";
+  for (char c : plain.substr(title_end))
+    tabbed += c == ' ' ? std::string("\t") : c == '\n' ? std::string("\t\n\t") : std::string(1, c);
+  for (bool editor : {false, true}) {
+    SCOPED_TRACE(editor ? "editor" : "run");
+    std::vector<float> values[2];
+    int job[2], ilo[2], npr[2];
+    for (int k = 0; k < 2; ++k) {
+      start(1, 100);
+      irf_text(1, k == 0 ? plain : tabbed, 1);
+      ASSERT_EQ(read_irf(1, editor), std::nullopt);
+      const auto& pc = t::pattern_control;
+      job[k] = pc.job(1);
+      ilo[k] = pc.ilo(1);
+      npr[k] = pc.npr(1);
+      values[k] = {pc.lambda1(1), pc.lambda2(1), pc.thmin(1), pc.step(1),        pc.thmax(1),
+                   pc.rpolarz(1), r().u_inst(1)[0], r().z_inst(1)[0], r().u_inst(1)[1], r().z_inst(1)[1]};
+    }
+    EXPECT_EQ(job[1], job[0]);
+    EXPECT_EQ(ilo[1], ilo[0]);
+    EXPECT_EQ(npr[1], npr[0]);
+    EXPECT_EQ(values[1], values[0]);
+  }
+  EXPECT_EQ(t::pattern_control.job(1), 1);
 }
 
 }  // namespace

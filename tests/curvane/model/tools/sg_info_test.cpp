@@ -196,4 +196,19 @@ TEST_F(CurvaneSgInfo, ControlFileGroupCellAndWavelength) {
   EXPECT_FALSE(read_pcr_file("missing.pcr", "CELL"));
 }
 
+// A symbol is read whole, typed or in the control file: one whose first 20
+// characters are another symbol is refused (it had been cut to them: the
+// text below was taken as P 21/c).
+TEST_F(CurvaneSgInfo, ASymbolIsReadWholeNotCutToTwentyCharacters) {
+  const std::string longer = "P 21/c              x";
+  const auto w = run({longer, ""});
+  ASSERT_EQ(w.errors.size(), 1u);
+  EXPECT_TRUE(w.listings.empty());
+  EXPECT_EQ(pcr_spacegroup.multiplicity, cs::Spg_Type{}.multiplicity);
+  std::string pcr = klvr_test::read_file(klvr_test::source_path("examples/nacl/nacl.pcr"));
+  pcr.replace(pcr.find("F m -3 m   "), 11, longer + " ");
+  klvr_test::write_file("long.pcr", pcr);
+  EXPECT_FALSE(read_pcr_file("long.pcr", "SPACE_GROUP"));
+}
+
 }  // namespace

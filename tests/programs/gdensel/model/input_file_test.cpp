@@ -98,7 +98,16 @@ struct Reader_Case {
 TEST(GdenselInputFile, DirectiveEdgeCases) {
   const std::vector<Reader_Case> cases = {
       {"title alone", "Title\n", false, [](auto& m) { EXPECT_EQ(m.title, gdensel::default_input_title); }},
-      {"long symbol", "Spgr p 21/c 1 1 extra text\n", false, [](auto& m) { EXPECT_EQ(m.spg_symbol, "P 21/C 1 1 E"); }},
+      // The symbol whole, as fourier reads it: cut at 12 characters, and
+      // saved so, P 2ac 2ac -1ac had been P 2AC 2AC -1, another group.
+      {"long symbol", "Spgr p 21/c 1 1 extra text\n", false,
+       [](auto& m) { EXPECT_EQ(m.spg_symbol, "P 21/C 1 1 EXTRA TEXT"); }},
+      {"long Hall symbol", "Spgr P 2ac 2ac -1ac\n", false, [](auto& m) {
+         EXPECT_EQ(m.spg_symbol, "P 2AC 2AC -1AC");
+         bool written = false;
+         for (const std::string& l : gdensel::input_file_lines(m)) written = written || rt::trim(l) == " Spgr P 2AC 2AC -1AC";
+         EXPECT_TRUE(written);
+       }},
       {"five cell numbers", "Cell 1 2 3 90 90\n", false, [](auto& m) { EXPECT_EQ(m.cell_lengths[0], 0.0f); }},
       {"numeric label", "Atom 12 0.1 0.2 0.3\n", true, [](auto& m) { EXPECT_EQ(m.atoms.n_atoms, 0); }},
       {"two coordinates", "Atom Fe1 0.1 0.2\n", true, [](auto& m) { EXPECT_EQ(m.atoms.n_atoms, 0); }},

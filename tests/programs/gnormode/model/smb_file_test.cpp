@@ -161,6 +161,22 @@ TEST(GnormodeSmbFile, FilesWrittenByHand) {
   EXPECT_EQ(o.error, "File not exists");
 }
 
+// Tabs are white space, as normode reads them: the file reads as with
+// blanks (ATOM<TAB>Cu1 and KVEC<TAB> had been no keyword).
+TEST(GnormodeSmbFile, TabsReadAsBlanks) {
+  klvr_test::write_file("tabs.smb", "\ttitle\tA job by hand\nspgr\tP 21/c\t\nkvec\t0.5 0.5\t0 M\nbasir\tAXIAL\n"
+                                    "atom\tCu1\tCu 0.1 0.2\t0.3\n");
+  const Normode_Input h = loaded("tabs");
+  EXPECT_EQ(h.title, "A job by hand");
+  EXPECT_EQ(h.space_group, "P 21/c");
+  EXPECT_EQ(h.k_vector, (std::array<float, 3>{0.5f, 0.5f, 0.0f}));
+  EXPECT_EQ(h.zone_label, "M");
+  EXPECT_EQ(h.polar, 0);
+  ASSERT_EQ(h.atom_count, 1);
+  EXPECT_EQ(h.atoms[0].label, "Cu1");
+  EXPECT_FLOAT_EQ(h.atoms[0].z, 0.3f);
+}
+
 TEST(GnormodeSmbFile, NewKeepsTheSublatticeBox) {
   Normode_Input in = pnma();
   in.explicit_sublattices = 1;

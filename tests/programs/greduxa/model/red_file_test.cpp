@@ -229,6 +229,27 @@ TEST(GreduxaRedFile, HandWrittenFiles) {
   EXPECT_EQ(m, "Cannot Found the Input Reduxa File!");
 }
 
+// Tabs are white space, as reduxa reads them: before the first word,
+// between words and after the last, the file reads as with blanks (CELL<TAB>
+// and OUTFIL<TAB> had been no keyword).
+TEST(GreduxaRedFile, TabsReadAsBlanks) {
+  klvr_test::write_file("tabs.red",
+                        "TITLE\tt\n\tINPFIL\tdata.hkl\t\nOUTFIL\txyz\nHKL_T\t2\nCELL\t5 6\t7 90 90 90\t\n"
+                        "\tWAVE 0.84\nSPGR\tP m m m\nTWIN\n\tTWIN_typ\t1\nTWIN_mat\t1 0 0 0 1 0 0 0 1\nTWIN_end\n");
+  const Red_File_Data d = read_back("tabs.red");
+  EXPECT_EQ(d.title, "t");
+  EXPECT_EQ(d.reflection_file, "data.hkl");
+  EXPECT_EQ(d.output_code, "xyz");
+  EXPECT_EQ(d.input_code, 2);
+  ASSERT_TRUE(d.cell_given);
+  EXPECT_FLOAT_EQ(d.cell[2], 7.0f);
+  EXPECT_TRUE(d.wavelength_given);
+  EXPECT_FLOAT_EQ(d.wavelength, 0.84f);
+  EXPECT_EQ(d.space_group, "P m m m");
+  EXPECT_TRUE(d.twin);
+  EXPECT_EQ(d.twin_domain_count, 1);
+}
+
 TEST(GreduxaRedFile, NamesSplitAtTheLastSeparator) {
   struct Case {
     std::string name, directory, file, code;
