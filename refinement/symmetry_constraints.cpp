@@ -356,7 +356,7 @@ void complete_minus_k(int phase) {
 
 void symmetry_constraints() {
   maximum_lcode = scan_maximum_lcode();
-  mg::set_epsg(0.001f);
+  mg::set_epsg(mg::special_position_tolerance);
   for (int ph = 1; ph <= run_phases(); ++ph) {
     Phase_Requests r;
     complete_minus_k(ph);

@@ -245,7 +245,7 @@ void read_input_file() {
   run.polar_vectors = 1;
   run.cell_option = false;
   run.split_msgs.clear();
-  mg::set_epsg(0.001f);
+  mg::set_epsg(mg::special_position_tolerance);
   for (int i = 0; i < int(run.lines.size()); ++i) {
     const std::string& line = run.lines[size_t(i)];
     const size_t blank = line.find(' ');

@@ -271,7 +271,7 @@ int valsum_main() {
   init_valsum_state();
   write_banner(console_unit);
   rt::write_record(console_unit, "");
-  mg::set_epsg(0.001f);
+  mg::set_epsg(mg::special_position_tolerance);
 
   if (rt::command_argument_count() >= 1) {
     code = rt::get_command_argument(1);

@@ -48,7 +48,7 @@ int open_free_unit(const std::string& name) { return output_fields::open_on_free
 
 // The library tolerance of the call, put back on every path.
 struct Tolerance_Guard {
-  Tolerance_Guard() { klvr_math_general::set_epsg(0.001f); }
+  Tolerance_Guard() { klvr_math_general::set_epsg(klvr_math_general::special_position_tolerance); }
   ~Tolerance_Guard() { klvr_math_general::set_epsg_default(); }
   Tolerance_Guard(const Tolerance_Guard&) = delete;
   Tolerance_Guard& operator=(const Tolerance_Guard&) = delete;

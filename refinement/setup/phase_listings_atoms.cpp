@@ -244,7 +244,7 @@ void list_magnetic_atoms(int p) {
   const int abs_jbt = std::abs(jbt);
   const int nat = phase_control.nat(p);
   if (abs_jbt == 0 || abs_jbt == 2 || abs_jbt == 4 || abs_jbt == 6) return;
-  klvr_math_general::set_epsg(0.001f);
+  klvr_math_general::set_epsg(klvr_math_general::special_position_tolerance);
   if (abs_jbt == 1 || abs_jbt == 5)
     put(out, "(a,i4,/,a,i4,/,a,i4)",
         rt::OutList(" => Number of atoms: ", nat, " => Number   of   distance    constraints: ", phase_control.dis(p),

@@ -141,7 +141,7 @@ void set_phase_covalent_radii(int p) {
 }
 
 void list_phase_atoms(int p) {
-  klvr_math_general::set_epsg(0.001f);
+  klvr_math_general::set_epsg(klvr_math_general::special_position_tolerance);
   if (!has_atom_listing(phase_control.jbt(p))) return;
   line(out, "");
   line(out, " => Initial parameters ==>");
@@ -181,7 +181,7 @@ void list_phase_content(int p) {
     klvr_math_general::set_epsg_default();
     return;
   }
-  klvr_math_general::set_epsg(0.001f);
+  klvr_math_general::set_epsg(klvr_math_general::special_position_tolerance);
   auto& st = phase_setup_state;
   const int nat = phase_control.nat(p);
   const int o = atoms_before(p);
