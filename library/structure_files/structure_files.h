@@ -173,6 +173,10 @@ void locate_pcr_phases(std::string_view file_name, int32_t& n_phases, rt::View1<
 
 // Reads a structure from the named file. Mode (first three characters, any
 // case): "cif", "pcr", "shx"; anything else or absent: a keyword file.
+// Sets the special-position tolerance (klvr_math_general::
+// special_position_tolerance) and leaves it set: a site within it of a
+// special position takes that position's multiplicity, here and in the
+// images the caller makes of the sites.
 void read_structure_file(std::string_view file_name, Cell_Type& cell, Spg_Type& spg, Atom_Site_List_Type& atoms,
                          std::optional<std::string_view> mode = std::nullopt,
                          std::optional<int32_t> phase = std::nullopt, Job_Description_Type* job = nullptr,

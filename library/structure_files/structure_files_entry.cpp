@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
 #include "platform/runtime/ftext.h"
@@ -61,6 +62,10 @@ void read_structure_file(std::string_view file_name, Cell_Type& cell, Spg_Type& 
 
   const rt::View1<const std::string> view = lines.view();
   detail::reading_file_name = name;
+  // The sites' multiplicities (and the occupancies a CIF's scale by them)
+  // are those of the special positions the writers round to their
+  // precision; the tolerance stays set for the images the caller makes.
+  klvr_math_general::set_epsg(klvr_math_general::special_position_tolerance);
   if (key == "cif") {
     cif_read_structure(view, n, cell, spg, atoms, frame, phase);
   } else if (key == "pcr") {

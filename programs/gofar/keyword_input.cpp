@@ -5,7 +5,6 @@
 #include <sstream>
 #include <string_view>
 
-#include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
 #include "library/symmetry/crystal_metrics_checks.h"
@@ -375,9 +374,6 @@ void QZF_READ(std::string_view code, std::string_view mode, Cell_Type& cell, Cel
   const float t0 = rt::cpu_time();
   const std::string c(rt::trim(code));
   const std::string m(rt::trim(mode));
-  // Sites on special positions, as the suite's writers round them, count
-  // with the multiplicity of their position, as in the other programs.
-  klvr_math_general::set_epsg(klvr_math_general::special_position_tolerance);
   if (m == "CIF") {
     st.input_file = c + ".cif";
     sf::read_structure_file(st.input_file, cell, st.space_group, st.asym_atoms, std::string_view("cif"));

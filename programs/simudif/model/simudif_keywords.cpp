@@ -13,7 +13,6 @@
 #include <sstream>
 #include <string>
 
-#include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
 #include "platform/runtime/format.h"
@@ -93,9 +92,6 @@ std::string read_input_file(Simudif_State& s) {
   }
   s.file_name = name;
   sf::File_Lines_Type lines;
-  // Sites on special positions, as the suite's writers round them, take
-  // the multiplicity and images of their position.
-  klvr_math_general::set_epsg(klvr_math_general::special_position_tolerance);
   sf::read_structure_file(name, s.cell, s.spg, s.atoms, kind, std::nullopt, nullptr,
                           kind == "QZF" ? &lines : nullptr);
   if (sf::structure_files_error) {
