@@ -14,6 +14,7 @@
 #include "dossel/model/model_file.h"
 #include "dossel/model/modified_mark.h"
 #include "library/atoms/atom_lists.h"
+#include "library/math/math_general.h"
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
 #include "library/symmetry/crystal_metrics.h"
@@ -79,6 +80,11 @@ void fresh_model() {
   run_control.pcr = 1;
   phase_control.ph_contr(1)(1) = 1;
   phase_control.nat(1) = 0;
+  // The imports read their files' lines through the library's readers (or
+  // their own, for the keyword file), not its entry routine: the sites'
+  // multiplicities, and the occupancies a CIF's are scaled by, take the
+  // special-position tolerance that routine sets.
+  klvr_math_general::set_epsg(klvr_math_general::special_position_tolerance);
 }
 
 void set_title(std::string_view text, bool phase_name) {

@@ -8,6 +8,7 @@
 #include "dossel/model/modified_mark.h"
 #include "dossel/model/simple_template.h"
 #include "dossel/model/structure_import.h"
+#include "library/math/math_general.h"
 #include "platform/runtime/file_code.h"
 #include "platform/runtime/ftext.h"
 #include "refinement/state/global_state.h"
@@ -251,6 +252,40 @@ TEST_F(DosselModel, KeywordFileTypesAndOccupancies) {
     SCOPED_TRACE(j);
     EXPECT_EQ(rt::trim(atom_texts.typ[static_cast<std::size_t>(j - 1)].view()), types[j - 1]);
     EXPECT_FLOAT_EQ(atom_parameters.value(j, slots::atom_occ), occupancies[j - 1]);
+  }
+}
+
+// Sites on special positions as the suite's writers round them (O1 on the
+// 6h mirror x, 2x, 1/4 and O2 on the 12k line x, 2x, z of P 63/m m c, each
+// coordinate rounded to its uncertainty; Ba1 on 2d written to five
+// decimals): the CIF's occupancies of 1 and the keyword file's left out
+// become the site's share of the general position, 2, 6 and 12 of 24.
+TEST_F(DosselModel, SitesWithinRoundingOfSpecialPositionsTakeTheirShare) {
+  const char* cell = "_cell_length_a 5.892\n_cell_length_b 5.892\n_cell_length_c 23.183\n"
+                     "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 120\n";
+  const std::string cif = std::string("data_bafe\n") + cell + "_symmetry_space_group_name_H-M 'P 63/m m c'\n" +
+                          "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                          "_atom_site_fract_z\n_atom_site_B_iso_or_equiv\n_atom_site_occupancy\n"
+                          "Ba1 Ba 0.33333 0.66667 0.75000 0.5 1.0\n"
+                          "O1 O 0.1699(3) 0.3397(5) 0.25000 0.5 1.0\n"
+                          "O2 O 0.1541(2) 0.3083(4) 0.0523(1) 0.5 1.0\n";
+  const std::string qzf = "title bafe\ncell 5.892 5.892 23.183 90 90 120\nspgr P 63/m m c\n"
+                          "atom Ba1 Ba 0.33333 0.66667 0.75000 0.5\n"
+                          "atom O1 O 0.1699 0.3397 0.25000 0.5\n"
+                          "atom O2 O 0.1541 0.3083 0.0523 0.5\n";
+  const float shares[] = {2.0f / 24.0f, 6.0f / 24.0f, 12.0f / 24.0f};
+  for (const bool is_cif : {true, false}) {
+    SCOPED_TRACE(is_cif ? "cif" : "qzf");
+    klvr_math_general::set_epsg_default();  // as another part of the editor may leave it
+    const fs::path file = home_ / (is_cif ? "bafe.cif" : "bafe.qzf");
+    klvr_test::write_file(file, is_cif ? cif : qzf);
+    fs::current_path(home_);
+    set_code_of(file);
+    const Import_Outcome out = is_cif ? model_from_cif_file() : model_from_keyword_file(file.string());
+    ASSERT_TRUE(out.built) << out.message;
+    ASSERT_EQ(phase_control.nat(1), 3);
+    for (int j = 1; j <= 3; ++j)
+      EXPECT_NEAR(atom_parameters.value(j, slots::atom_occ), shares[j - 1], 1.0e-6f) << "atom " << j;
   }
 }
 
