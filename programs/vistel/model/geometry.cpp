@@ -265,14 +265,17 @@ void generate_atom_positions(Viewer_Atom_Type& atom, const Spg_Type& group, bool
     bool duplicate = false;
     for (const Vec3f& k : kept) {
       // Differences reduced to [-0.5, 0.5): an image just across a face of
-      // the cell is the same position.
-      float d = 0.0f;
+      // the cell is the same position. An image within the suite's
+      // special-position tolerance of one kept is that one, so that a site
+      // its writer rounded (x 0.1699, y 0.3397 on the mirror of 6h in
+      // P 63/m m c) has the cell positions of its special position.
+      bool same = true;
       for (int i = 1; i <= 3; ++i) {
         float e = c(i) - k(i);
         e -= std::floor(e + 0.5f);
-        d += std::fabs(e);
+        same = same && !(std::fabs(e) > klvr_math_general::special_position_tolerance);
       }
-      if (d < 0.0002f) {
+      if (same) {
         duplicate = true;
         break;
       }

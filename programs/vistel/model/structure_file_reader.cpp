@@ -59,15 +59,19 @@ std::string next_word(std::string_view text, std::size_t& pos) {
 }
 
 // Up to n numbers read from the front of text; the count read (missing
-// ones are 0).
-int read_numbers(std::string_view text, int n, float* values, int32_t* ints = nullptr) {
+// ones are 0). With uncertainties, a value(sigma) item, as the suite's
+// keyword files write a refined coordinate, reads as its value.
+int read_numbers(std::string_view text, int n, float* values, int32_t* ints = nullptr, bool uncertainties = false) {
   std::string copy(text);
   for (char& c : copy)
     if (c == ',' || c == '\t') c = ' ';
   std::vector<float> r(static_cast<std::size_t>(n) + 1, 0.0f);
   std::vector<int32_t> k(static_cast<std::size_t>(n) + 1, 0);
   int count = 0;
-  if (rt::len_trim(copy) > 0)
+  std::vector<float> sigmas(static_cast<std::size_t>(n) + 1, 0.0f);
+  if (rt::len_trim(copy) > 0 && uncertainties)
+    getnum_std(copy, rt::View1<float>(r.data(), n + 1), rt::View1<float>(sigmas.data(), n + 1), count);
+  else if (rt::len_trim(copy) > 0)
     getnum(copy, rt::View1<float>(r.data(), n + 1), rt::View1<int32_t>(k.data(), n + 1), count);
   count = std::min(count, n);
   int good = 0;
@@ -86,7 +90,7 @@ struct Words_And_Numbers {
   bool complete = false;
 };
 
-Words_And_Numbers read_items(std::string_view text, int n_words, int n_numbers) {
+Words_And_Numbers read_items(std::string_view text, int n_words, int n_numbers, bool uncertainties = false) {
   Words_And_Numbers r;
   std::size_t pos = 0;
   for (int i = 0; i < n_words; ++i) {
@@ -95,7 +99,7 @@ Words_And_Numbers read_items(std::string_view text, int n_words, int n_numbers) 
     r.words.push_back(w);
   }
   r.numbers.assign(static_cast<std::size_t>(n_numbers), 0.0f);
-  const int got = read_numbers(text.substr(pos), n_numbers, r.numbers.data());
+  const int got = read_numbers(text.substr(pos), n_numbers, r.numbers.data(), nullptr, uncertainties);
   r.complete = got == n_numbers;
   return r;
 }
@@ -372,7 +376,7 @@ void read_viewer_file(std::string_view file, Quaternion* view_quaternion) {
       }
     }
     if (auto t = after(line, upper, "ATOM"); t && !in_block) {
-      const Words_And_Numbers r = read_items(*t, 2, 3);
+      const Words_And_Numbers r = read_items(*t, 2, 3, true);
       if (r.complete && !within_reach(r.numbers)) {
         in.report("ATOM coordinates beyond 1000 cells from the origin; the line adds nothing");
       } else if (r.complete) {

@@ -5,7 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
 
+#include "library/atoms/atom_lists.h"
+#include "platform/runtime/format.h"
+#include "platform/runtime/units.h"
 #include "programs/vistel/model/vistel_model.h"
 #include "tests/programs/vistel/model/fixtures.h"
 #include "tests/support/files.h"
@@ -466,4 +472,68 @@ TEST(StructureFile, AFailedSaveNamesTheFileAndWritesNothing) {
   save_viewer_file((dir / "good.qvx").string(), identity_quaternion);
   EXPECT_TRUE(model().structure.file_error);
   EXPECT_TRUE(fs::exists(dir / "good.qvx"));
+}
+
+// Sites on special positions as the suite's writers put them: a keyword
+// file's atom block by its writer (each coordinate rounded to its
+// uncertainty: O1 0.1699(3) 0.3397(5) on the mirror of 6h in P 63/m m c)
+// and the refinement's viewer file (five decimals). Each site has as many
+// cell positions as gemmi counts operators that leave it where it is
+// (O1 had 8, O2 on 12k 16).
+TEST(StructureFile, SitesOfTheWritersTakeTheirSpecialPositions) {
+  const fs::path dir = scratch("special_positions");
+  struct Site {
+    const char* label;
+    float x, y, z, sx, sy, sz;
+  };
+  const Site sites[] = {{"Ba1", 1.0f / 3.0f, 2.0f / 3.0f, 0.75f, 0, 0, 0},
+                        {"Fe1", 0, 0, 0, 0, 0, 0},
+                        {"Fe2", 1.0f / 3.0f, 2.0f / 3.0f, 0.02752f, 0, 0, 0.00004f},
+                        {"O1", 0.16987f, 0.33974f, 0.25f, 0.0003f, 0.0005f, 0},
+                        {"O2", 0.15413f, 0.30826f, 0.05231f, 0.0002f, 0.0004f, 0.0001f},
+                        {"O3", 0.33974f, 0.16987f, 0.25f, 0.0005f, 0.0003f, 0},
+                        {"O4", 0.38134f, 0.05112f, 0.14321f, 0.0003f, 0.0003f, 0.0001f}};
+  klvr_atom_lists::Atom_Site_List_Type atoms;
+  atoms.atoms.resize(7);
+  std::string qvx = "CELL 5.8920 5.8920 23.1830 90 90 120\nSPGR P 63/m m c\n";
+  for (int i = 1; i <= 7; ++i) {
+    const Site& c = sites[i - 1];
+    auto& a = atoms.atoms(i);
+    a.label = c.label;
+    a.element_symbol = c.label[0] == 'O' ? "O" : c.label[1] == 'a' ? "Ba" : "Fe";
+    a.scattering_symbol = a.element_symbol;
+    a.coords = {c.x, c.y, c.z};
+    a.coords_sigma = {c.sx, c.sy, c.sz};
+    a.b_iso = 0.5f;
+    a.occupancy = 0.5f;
+    qvx += "ATOM " + std::string(c.label) + "  " + std::string(a.element_symbol.trimmed()) + "  " +
+           rt::fmt("(3f9.5)", c.x, c.y, c.z) + "\n";
+  }
+  atoms.n_atoms = 7;
+  rt::open_unit(91, (dir / "atoms.txt").string(), {rt::OpenStatus::replace, rt::OpenAction::write});
+  klvr_atom_lists::qzf_write_atoms(atoms, 91);
+  rt::close_unit(91);
+  const std::string block = klvr_test::read_file(dir / "atoms.txt");
+  ASSERT_NE(block.find("0.1699(3)"), std::string::npos) << block;
+  klvr_test::write_file(dir / "bafe.qzf",
+                        "Title bafe\nCell 5.8920 5.8920 23.1830 90 90 120\nSpgr P 63/m m c\n" + block);
+  klvr_test::write_file(dir / "bafe.qvx", qvx);
+  for (const char* name : {"bafe.qzf", "bafe.qvx"}) {
+    SCOPED_TRACE(name);
+    const klvr_test::ProcessResult r = klvr_test::run_python(
+        "tests/library/structure_files/oracles/structure_files_special_positions.py", {(dir / name).string(), "qzf"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::map<std::string, int> expected;
+    for (const std::string& line : klvr_test::split_lines(r.out)) {
+      std::istringstream in(line);
+      std::string tag, label;
+      in >> tag >> label;
+      if (tag == "SITE") in >> expected[label];
+    }
+    ASSERT_EQ(expected.size(), 7u) << r.out;
+    const Snapshot s = read_model(dir / name);
+    ASSERT_EQ(s.m.atoms.size(), 7u);
+    for (const Viewer_Atom_Type& a : s.m.atoms)
+      EXPECT_EQ(a.multiplicity, expected[std::string(a.label.trimmed())]) << a.label.trimmed();
+  }
 }
