@@ -7,6 +7,9 @@
 #include <QMenu>
 
 #include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "platform/gui/documents.h"
 #include "programs/front_end_shell/model/front_shell.h"
@@ -258,6 +261,35 @@ TEST_F(Gvalsum, ImportACifFileAndAFailedImport) {
   EXPECT_NE(first, "");
   EXPECT_EQ(second, "Operation Cancelled: File does not exist");
   EXPECT_FALSE(fs::exists(dir_ / "bad_qzf.qzf"));
+}
+
+// A CIF whose sites are rounded off their special positions as the suite's
+// writers round them (O1 0.1699(3) 0.3397(5) on the 6h mirror of
+// P 63/m m c, O2 on 12k): the keyword file the import writes holds each
+// site's share of the general position, 6 and 12 of 24 (0.5 and 1 before).
+TEST_F(Gvalsum, AnImportedCifKeepsTheSharesOfItsSpecialPositions) {
+  klvr_test::write_file(dir_ / "bafe.cif",
+                        "data_bafe\n_cell_length_a 5.892\n_cell_length_b 5.892\n_cell_length_c 23.183\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 120\n"
+                        "_symmetry_space_group_name_H-M 'P 63/m m c'\nloop_\n_atom_site_label\n"
+                        "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                        "Ba1 Ba 0.33333 0.66667 0.75000\nO1 O 0.1699(3) 0.3397(5) 0.25000\n"
+                        "O2 O 0.1541(2) 0.3083(4) 0.0523(1)\n");
+  start({});
+  choose(dir_ / "bafe.cif");
+  ASSERT_TRUE(command(cmd_import));
+  const std::string written = klvr_test::read_file(dir_ / "bafe_qzf.qzf");
+  const std::map<std::string, std::string> shares = {{"Ba1", "0.08333"}, {"O1", "0.25000"}, {"O2", "0.50000"}};
+  for (const auto& [label, share] : shares) {
+    std::string occupancy;
+    for (const std::string& line : klvr_test::split_lines(written)) {
+      std::istringstream in(line);
+      std::string tag, name, type, x, y, z, b;
+      if (in >> tag >> name >> type >> x >> y >> z >> b >> occupancy && tag == "Atom" && name == label) break;
+      occupancy.clear();
+    }
+    EXPECT_EQ(occupancy, share) << label << "\n" << written;
+  }
 }
 
 // The map's tick goes with its job: a job with a map, then Import CIF (or
