@@ -384,6 +384,33 @@ TEST_F(CurvixPdfInput, ImportedNaclRunThroughGofar) {
   }
 }
 
+// A CIF whose sites are rounded off their special positions as the suite's
+// writers round them (O1 0.1699(3) 0.3397(5) on the 6h mirror of
+// P 63/m m c, O2 on 12k): the panel holds each site's share of the general
+// position, 6 and 12 of 24 (0.5 and 1 had gone to gofar, which counted
+// the formula and density by them).
+TEST_F(CurvixPdfInput, AnImportedCifKeepsTheSharesOfItsSpecialPositions) {
+  klvr_test::write_file(dir / "bafe.cif",
+                        "data_bafe\n_cell_length_a 5.892\n_cell_length_b 5.892\n_cell_length_c 23.183\n"
+                        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 120\n"
+                        "_symmetry_space_group_name_H-M 'P 63/m m c'\nloop_\n_atom_site_label\n"
+                        "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                        "_atom_site_B_iso_or_equiv\nBa1 Ba 0.33333 0.66667 0.75000 0.5\n"
+                        "O1 O 0.1699(3) 0.3397(5) 0.25000 0.5\nO2 O 0.1541(2) 0.3083(4) 0.0523(1) 0.5\n");
+  on_next_modal([](Modal& m) { m.press_button(pi::import_cif); });
+  on_next_modal([this](Modal& m) { m.choose_file((dir / "bafe.cif").string()); });
+  on_next_modal([](Modal& m) {
+    EXPECT_EQ(panel_text(),
+              "Atom Ba1  Ba    0.33333  0.66667  0.75000  0.50000  0.08333\n"
+              "Atom O1  O     0.16990  0.33970  0.25000  0.50000  0.25000\n"
+              "Atom O2  O     0.15410  0.30830  0.05230  0.50000  0.50000\n");
+    m.cancel();
+  });
+  bool run = true;
+  config(run);
+  EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(CurvixPdfInput, ImportsThatFillNothing) {
   klvr_test::write_file(dir / "empty.qzf", "TITLE nothing\nCELL 5 5 5 90 90 90\nSPGR P 1\n");
   on_next_modal([](Modal& m) {
