@@ -295,6 +295,23 @@ TEST_F(LumnInput, SideFileFailures) {
   }
 }
 
+// Sites rounded off their special positions as the suite's writers round
+// them (O1 0.1699(3) 0.3397(5) on the 6h mirror of P 63/m m c, O2 on 12k),
+// their occupancies left out: each site's share of the general position,
+// 6 and 12 of 24, weighs its structure factors (0.5 and 1 before).
+TEST_F(LumnInput, SitesWithinRoundingOfSpecialPositionsTakeTheirShare) {
+  read("TITLE BaFe\nCELL 5.892 5.892 23.183 90 90 120\nSPGR P 63/m m c\n"
+       "ATOM Ba1 Ba 0.33333 0.66667 0.75000 0.5\nATOM O1 O 0.1699(3) 0.3397(5) 0.25000 0.5\n"
+       "ATOM O2 O 0.1541(2) 0.3083(4) 0.0523(1) 0.5\n");
+  ASSERT_EQ(lp::error_flag, 0) << error();
+  ASSERT_EQ(lp::atoms.n_atoms, 3);
+  const float shares[] = {2.0f / 24.0f, 6.0f / 24.0f, 12.0f / 24.0f};
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_NEAR(lp::atoms.atoms(i).occupancy, shares[i - 1], 1.0e-6f) << i;
+    EXPECT_EQ(lp::atoms.atoms(i).site_multiplicity, static_cast<int>(shares[i - 1] * 24.0f + 0.5f)) << i;
+  }
+}
+
 TEST_F(LumnInput, FilesThatAreNoInput) {
   // Blank name: no message; missing, empty, binary and truncated files never
   // crash and end with the error flag or a state without cells.
