@@ -12,13 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "library/atoms/atom_lists.h"
 #include "library/math/string_utilities.h"
 #include "library/structure_files/structure_files.h"
 #include "platform/runtime/ftext.h"
-#include "platform/runtime/units.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
+#include "tests/support/written_sites.h"
 
 namespace sf = klvr_structure_files;
 
@@ -109,25 +108,12 @@ std::string cif_text(const Structure& s) {
 // site's share of the general position, from the oracle's count).
 std::string qzf_text(const Structure& s, const std::map<std::string, int>& mult, int order,
                      const std::string& block_file) {
-  klvr_atom_lists::Atom_Site_List_Type atoms;
-  atoms.atoms.resize(static_cast<int32_t>(s.sites.size()));
-  int i = 0;
-  for (const Site& c : s.sites) {
-    auto& a = atoms.atoms(++i);
-    a.label = c.label;
-    a.element_symbol = c.element;
-    a.scattering_symbol = c.element;
-    a.coords = {c.x, c.y, c.z};
-    a.coords_sigma = {c.sx, c.sy, c.sz};
-    a.b_iso = 0.5f;
-    a.occupancy = static_cast<float>(mult.at(c.label)) / static_cast<float>(order);
-  }
-  atoms.n_atoms = i;
-  rt::open_unit(91, block_file, {rt::OpenStatus::replace, rt::OpenAction::write});
-  klvr_atom_lists::qzf_write_atoms(atoms, 91);
-  rt::close_unit(91);
+  std::vector<klvr_test::Written_Site> sites;
+  for (const Site& c : s.sites)
+    sites.push_back({c.label, c.element, c.x, c.y, c.z, c.sx, c.sy, c.sz,
+                     static_cast<float>(mult.at(c.label)) / static_cast<float>(order)});
   return std::string("Title ") + s.name + "\nCell " + s.cell + "\nSpgr " + s.group + "\n" +
-         klvr_test::read_file(block_file);
+         klvr_test::written_atom_block(sites, block_file);
 }
 
 struct Counted {

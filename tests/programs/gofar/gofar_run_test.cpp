@@ -7,11 +7,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "library/atoms/atom_lists.h"
 #include "platform/runtime/format.h"
-#include "platform/runtime/units.h"
 #include "tests/programs/gofar/gofar_child.h"
 #include "tests/programs/program_run.h"
+#include "tests/support/written_sites.h"
 
 namespace {
 
@@ -316,8 +315,6 @@ TEST(GofarRun, IndentedAtomLinesAreRead) {
 // density are those of the structure (a site within rounding of a special
 // position counted as a general one, with up to 24 images for 12).
 TEST(GofarRun, SitesOnSpecialPositionsAsTheWriterRoundsThem) {
-  klvr_atom_lists::Atom_Site_List_Type atoms;
-  atoms.atoms.resize(5);
   struct Site {
     const char* label;
     const char* element;
@@ -331,24 +328,11 @@ TEST(GofarRun, SitesOnSpecialPositionsAsTheWriterRoundsThem) {
       {"O1", "O", 0.16987f, 0.33974f, 0.25f, 0.0003f, 0.0005f, 0, 6},
       {"O2", "O", 0.15413f, 0.30826f, 0.05231f, 0.0002f, 0.0004f, 0.0001f, 12},
   };
-  for (int i = 1; i <= 5; ++i) {
-    const Site& c = sites[i - 1];
-    auto& a = atoms.atoms(i);
-    a.label = c.label;
-    a.element_symbol = c.element;
-    a.scattering_symbol = c.element;
-    a.coords = {c.x, c.y, c.z};
-    a.coords_sigma = {c.sx, c.sy, c.sz};
-    a.b_iso = 0.5f;
-    a.b_iso_sigma = 0.02f;
-    a.occupancy = static_cast<float>(c.multiplicity) / 24.0f;  // the site's share of the general position
-  }
-  atoms.n_atoms = 5;
+  std::vector<klvr_test::Written_Site> written;
+  for (const Site& c : sites)  // occupancies: the site's share of the general position
+    written.push_back({c.label, c.element, c.x, c.y, c.z, c.sx, c.sy, c.sz, static_cast<float>(c.multiplicity) / 24.0f});
   const fs::path dir = fresh_dir("special_positions");
-  rt::open_unit(91, (dir / "atoms.txt").string(), {rt::OpenStatus::replace, rt::OpenAction::write});
-  klvr_atom_lists::qzf_write_atoms(atoms, 91);
-  rt::close_unit(91);
-  const std::string block = read_file(dir / "atoms.txt");
+  const std::string block = klvr_test::written_atom_block(written, dir / "atoms.txt");
   ASSERT_NE(block.find("0.1699(3)"), std::string::npos) << block;
   ASSERT_NE(block.find("0.3397(5)"), std::string::npos) << block;
   write_file(dir / "bafe.qzf", "TITLE BaFe12O19 fragment\nCell 5.8920 5.8920 23.1830 90 90 120\nSpgr P 63/m m c\n" +

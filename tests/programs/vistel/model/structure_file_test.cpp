@@ -9,13 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "library/atoms/atom_lists.h"
 #include "platform/runtime/format.h"
-#include "platform/runtime/units.h"
 #include "programs/vistel/model/vistel_model.h"
 #include "tests/programs/vistel/model/fixtures.h"
 #include "tests/support/files.h"
 #include "tests/support/oracle.h"
+#include "tests/support/written_sites.h"
 
 namespace fs = std::filesystem;
 using namespace vistel;
@@ -493,27 +492,14 @@ TEST(StructureFile, SitesOfTheWritersTakeTheirSpecialPositions) {
                         {"O2", 0.15413f, 0.30826f, 0.05231f, 0.0002f, 0.0004f, 0.0001f},
                         {"O3", 0.33974f, 0.16987f, 0.25f, 0.0005f, 0.0003f, 0},
                         {"O4", 0.38134f, 0.05112f, 0.14321f, 0.0003f, 0.0003f, 0.0001f}};
-  klvr_atom_lists::Atom_Site_List_Type atoms;
-  atoms.atoms.resize(7);
+  std::vector<klvr_test::Written_Site> written;
   std::string qvx = "CELL 5.8920 5.8920 23.1830 90 90 120\nSPGR P 63/m m c\n";
-  for (int i = 1; i <= 7; ++i) {
-    const Site& c = sites[i - 1];
-    auto& a = atoms.atoms(i);
-    a.label = c.label;
-    a.element_symbol = c.label[0] == 'O' ? "O" : c.label[1] == 'a' ? "Ba" : "Fe";
-    a.scattering_symbol = a.element_symbol;
-    a.coords = {c.x, c.y, c.z};
-    a.coords_sigma = {c.sx, c.sy, c.sz};
-    a.b_iso = 0.5f;
-    a.occupancy = 0.5f;
-    qvx += "ATOM " + std::string(c.label) + "  " + std::string(a.element_symbol.trimmed()) + "  " +
-           rt::fmt("(3f9.5)", c.x, c.y, c.z) + "\n";
+  for (const Site& c : sites) {
+    const std::string element = c.label[0] == 'O' ? "O" : c.label[1] == 'a' ? "Ba" : "Fe";
+    written.push_back({c.label, element, c.x, c.y, c.z, c.sx, c.sy, c.sz, 0.5f});
+    qvx += "ATOM " + std::string(c.label) + "  " + element + "  " + rt::fmt("(3f9.5)", c.x, c.y, c.z) + "\n";
   }
-  atoms.n_atoms = 7;
-  rt::open_unit(91, (dir / "atoms.txt").string(), {rt::OpenStatus::replace, rt::OpenAction::write});
-  klvr_atom_lists::qzf_write_atoms(atoms, 91);
-  rt::close_unit(91);
-  const std::string block = klvr_test::read_file(dir / "atoms.txt");
+  const std::string block = klvr_test::written_atom_block(written, dir / "atoms.txt");
   ASSERT_NE(block.find("0.1699(3)"), std::string::npos) << block;
   klvr_test::write_file(dir / "bafe.qzf",
                         "Title bafe\nCell 5.8920 5.8920 23.1830 90 90 120\nSpgr P 63/m m c\n" + block);
