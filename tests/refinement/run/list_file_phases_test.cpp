@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,120 @@ TEST(ListFilePhases, EveryFourierRecordHoldsTheStructureFactorOfItsOwnIndices) {
       if (o.out.find("checked ") != std::string::npos)
         EXPECT_GT(std::stoi(o.out.substr(o.out.find("checked ") + 8)), records / 2) << o.out;
     }
+}
+
+// The oracle's atom arguments of a group: each atom's scattering length,
+// position and occupancy.
+std::vector<std::string> atom_arguments(const Group& g) {
+  std::vector<std::string> args;
+  for (const nacl_runs::Site& s : g.description.sites)
+    for (const double v : {s.label[0] == 'N' ? nacl_runs::b_na : nacl_runs::b_cl, s.x, s.y, s.z, s.occ}) {
+      char t[32];
+      std::snprintf(t, sizeof t, "%.6f", v);
+      args.push_back(t);
+    }
+  return args;
+}
+
+// Checks the records of file against oracles/list_records.py in layout;
+// groups: how many factors Gcal / |F|^2 an integrated-intensity file may
+// take.
+void check_records(const Group& g, const fs::path& file, const std::string& layout, int groups = 0) {
+  SCOPED_TRACE(file.filename().string() + " as " + layout);
+  ASSERT_TRUE(fs::exists(file));
+  std::vector<std::string> args = {g.symbol, file.string(), layout, std::to_string(nacl_runs::edge), "1.54056",
+                                   "1.54439", std::to_string(groups)};
+  for (const std::string& a : atom_arguments(g)) args.push_back(a);
+  const klvr_test::ProcessResult o = klvr_test::run_python("tests/refinement/run/oracles/list_records.py", args);
+  EXPECT_EQ(o.status, 0) << o.out << o.err;
+  EXPECT_NE(o.out.find("checked "), std::string::npos) << o.out;
+  if (o.out.find("checked ") != std::string::npos) {
+    EXPECT_GT(std::stoi(o.out.substr(o.out.find("checked ") + 8)), 20) << o.out;
+  }
+}
+
+// The phase contribution file (Ipr 3: the phase and the background, one
+// value a point rounded, ten to a line after its header) against the
+// profile file's columns: with one phase, Ycal at every point.
+void check_contribution(const fs::path& sub, const fs::path& prf) {
+  ASSERT_TRUE(fs::exists(sub));
+  std::istringstream s(klvr_test::read_file(sub));
+  std::string line;
+  std::getline(s, line);
+  EXPECT_NE(line.find("! Phase No:   1"), std::string::npos) << line;
+  std::vector<double> part;
+  for (double v; s >> v;) part.push_back(v);
+  std::istringstream p(klvr_test::read_file(prf));
+  std::vector<double> bragg;
+  bool rows = false;
+  while (std::getline(p, line)) {
+    if (line.rfind(" 2Theta\t", 0) == 0) {
+      rows = true;
+      continue;
+    }
+    if (!rows) continue;
+    double x, yo, yc, diff, back;
+    if (line.find('(') != std::string::npos ||
+        std::sscanf(line.c_str(), "%lf\t%lf\t%lf\t%lf\t%lf", &x, &yo, &yc, &diff, &back) != 5)
+      break;
+    bragg.push_back(yc);
+  }
+  ASSERT_EQ(part.size(), bragg.size());
+  int off = 0;
+  for (std::size_t i = 0; i < part.size(); ++i)
+    if (std::fabs(part[i] - bragg[i]) > 0.6 + 1e-4 * std::fabs(bragg[i]) && off++ < 5)
+      ADD_FAILURE() << "point " << i + 1 << ": " << part[i] << " in the .sub, " << bragg[i] << " in the .prf";
+  EXPECT_EQ(off, 0);
+}
+
+// Every reflection record of the other list files, against the values of
+// its own indices: the powder job's .hkl in each layout that lists
+// structure factors (Hkl 5: |F|, position, d, Q, F^2; 3: A and B, the
+// phase with them; 2: sin(theta)/lambda, position, F^2; the multiplicity
+// in each), its profile file's ticks (the position of each wavelength) and
+// its phase contribution file; the integrated-intensity jobs' profile
+// files (sin(theta)/lambda of each record, and Gcal the scale, or the
+// domain's share of it, times |F|^2 of its own indices).
+TEST(ListFilePhases, EveryReflectionRecordHoldsTheValuesOfItsOwnIndices) {
+  const fs::path dir = tof_example::fresh_dir("list_file_records");
+  for (const Group& g : groups()) {
+    for (const int hkl : {5, 3, 2}) {
+      SCOPED_TRACE("powder, Hkl " + std::to_string(hkl) + ", " + g.symbol);
+      for (const char* f : {"fou.hkl", "fou.prf", "fou1.sub"}) fs::remove(dir / f);
+      write_job(dir, Kind::powder, g);
+      std::string pcr = klvr_test::read_file(dir / "fou.pcr");
+      pcr = run_text::replace_once(pcr, "   0   0   1   0   4   0   3   0   5   4   0  !-> Patt#: 1",
+                                   "   3   0   1   0   4   0   3   0   " + std::to_string(hkl) +
+                                       "   4   0  !-> Patt#: 1");
+      // Nothing refined: the files hold the values of one calculation.
+      for (const auto& [from, to] : Edits{{"       21.00        0.00", "        0.00        0.00"},
+                                          {"    11.00000    51.000", "     0.00000     0.000"},
+                                          {"     61.000     71.000     81.000", "      0.000      0.000      0.000"},
+                                          {"   91.00000   91.00000   91.00000", "    0.00000    0.00000    0.00000"}})
+        pcr = run_text::replace_once(pcr, from, to);
+      klvr_test::write_file(dir / "fou.pcr", pcr);
+      const klvr_test::ProcessResult r = tof_example::run(dir, "fou");
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
+      check_records(g, dir / "fou.hkl", "hkl" + std::to_string(hkl));
+      if (hkl == 5) {
+        check_records(g, dir / "fou.prf", "ticks");
+        check_contribution(dir / "fou1.sub", dir / "fou.prf");
+      }
+    }
+    for (const Kind kind : {Kind::laue, Kind::laue_domains, Kind::monochromatic, Kind::twinned}) {
+      SCOPED_TRACE(std::string(kind == Kind::laue           ? "Laue"
+                               : kind == Kind::laue_domains ? "Laue, one domain"
+                               : kind == Kind::twinned      ? "twinned"
+                                                            : "monochromatic") +
+                   ", " + g.symbol);
+      fs::remove(dir / "fou.prf");
+      write_job(dir, kind, g);
+      const klvr_test::ProcessResult r = tof_example::run(dir, "fou");
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
+      check_records(g, dir / "fou.prf", "gobs",
+                    kind == Kind::twinned ? 2 : kind == Kind::monochromatic ? 1 : 0);
+    }
+  }
 }
 
 }  // namespace
