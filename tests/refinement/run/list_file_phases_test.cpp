@@ -7,7 +7,10 @@
 // jobs, twinned or not, and a powder job. (A Laue job without domains once wrote the phase of the
 // generated reflection an observation was matched to, without the
 // operator's phase shift: a fifth of the rows of the MgF2 type at 180
-// degrees from their own.)
+// degrees from their own.) Then every record of the other list files
+// (oracles/list_records.py): the powder job's reflection files, profile
+// file and phase contribution file, the integrated-intensity jobs'
+// profile files and a flipping-ratio job's reflection file.
 // ctest-labels: oracle
 #include <gtest/gtest.h>
 
@@ -122,6 +125,22 @@ void write_job(const fs::path& dir, Kind kind, const Group& g) {
   klvr_test::write_file(dir / "fou.pcr", pcr);
 }
 
+// The oracle's atom arguments: each atom's scattering length (of Na and Cl,
+// or those given for the group's two sites), position and occupancy.
+std::vector<std::string> atom_arguments(const Group& g, const std::vector<double>& lengths = {}) {
+  std::vector<std::string> args;
+  for (std::size_t i = 0; i < g.description.sites.size(); ++i) {
+    const nacl_runs::Site& s = g.description.sites[i];
+    const double b = !lengths.empty() ? lengths[i] : s.label[0] == 'N' ? nacl_runs::b_na : nacl_runs::b_cl;
+    for (const double v : {b, s.x, s.y, s.z, s.occ}) {
+      char t[32];
+      std::snprintf(t, sizeof t, "%.6f", v);
+      args.push_back(t);
+    }
+  }
+  return args;
+}
+
 TEST(ListFilePhases, EveryFourierRecordHoldsTheStructureFactorOfItsOwnIndices) {
   const fs::path dir = tof_example::fresh_dir("list_file_phases");
   for (const Kind kind : {Kind::laue, Kind::laue_domains, Kind::monochromatic, Kind::twinned, Kind::powder})
@@ -138,12 +157,7 @@ TEST(ListFilePhases, EveryFourierRecordHoldsTheStructureFactorOfItsOwnIndices) {
       ASSERT_EQ(r.status, 0) << r.out << r.err;
       ASSERT_TRUE(fs::exists(dir / "fou.fou"));
       std::vector<std::string> args = {g.symbol, (dir / "fou.fou").string(), "4"};
-      for (const nacl_runs::Site& s : g.description.sites)
-        for (const double v : {s.label[0] == 'N' ? nacl_runs::b_na : nacl_runs::b_cl, s.x, s.y, s.z, s.occ}) {
-          char t[32];
-          std::snprintf(t, sizeof t, "%.6f", v);
-          args.push_back(t);
-        }
+      for (const std::string& a : atom_arguments(g)) args.push_back(a);
       const klvr_test::ProcessResult o = klvr_test::run_python("tests/refinement/run/oracles/fou_phases.py", args);
       EXPECT_EQ(o.status, 0) << o.out << o.err;
       // Every reflection of the data has its record (the powder job: one
@@ -156,28 +170,24 @@ TEST(ListFilePhases, EveryFourierRecordHoldsTheStructureFactorOfItsOwnIndices) {
     }
 }
 
-// The oracle's atom arguments of a group: each atom's scattering length,
-// position and occupancy.
-std::vector<std::string> atom_arguments(const Group& g) {
-  std::vector<std::string> args;
-  for (const nacl_runs::Site& s : g.description.sites)
-    for (const double v : {s.label[0] == 'N' ? nacl_runs::b_na : nacl_runs::b_cl, s.x, s.y, s.z, s.occ}) {
-      char t[32];
-      std::snprintf(t, sizeof t, "%.6f", v);
-      args.push_back(t);
-    }
-  return args;
-}
+// Where the records of a job stand: the cell edge, the wavelengths, the
+// scattering lengths of the group's sites (none: Na and Cl).
+struct Setting {
+  double edge = nacl_runs::edge;
+  std::string lambda1 = "1.54056", lambda2 = "1.54439";
+  std::vector<double> lengths;
+};
 
 // Checks the records of file against oracles/list_records.py in layout;
 // groups: how many factors Gcal / |F|^2 an integrated-intensity file may
 // take.
-void check_records(const Group& g, const fs::path& file, const std::string& layout, int groups = 0) {
+void check_records(const Group& g, const fs::path& file, const std::string& layout, int groups = 0,
+                   const Setting& at = {}) {
   SCOPED_TRACE(file.filename().string() + " as " + layout);
   ASSERT_TRUE(fs::exists(file));
-  std::vector<std::string> args = {g.symbol, file.string(), layout, std::to_string(nacl_runs::edge), "1.54056",
-                                   "1.54439", std::to_string(groups)};
-  for (const std::string& a : atom_arguments(g)) args.push_back(a);
+  std::vector<std::string> args = {g.symbol, file.string(), layout, std::to_string(at.edge), at.lambda1, at.lambda2,
+                                   std::to_string(groups)};
+  for (const std::string& a : atom_arguments(g, at.lengths)) args.push_back(a);
   const klvr_test::ProcessResult o = klvr_test::run_python("tests/refinement/run/oracles/list_records.py", args);
   EXPECT_EQ(o.status, 0) << o.out << o.err;
   EXPECT_NE(o.out.find("checked "), std::string::npos) << o.out;
@@ -218,6 +228,53 @@ void check_contribution(const fs::path& sub, const fs::path& prf) {
     if (std::fabs(part[i] - bragg[i]) > 0.6 + 1e-4 * std::fabs(bragg[i]) && off++ < 5)
       ADD_FAILURE() << "point " << i + 1 << ": " << part[i] << " in the .sub, " << bragg[i] << " in the .prf";
   EXPECT_EQ(off, 0);
+}
+
+// The flipping-ratio job of the example (polarised neutrons on a
+// ferromagnet of the B2 type) in the group, Fe on the group's first site
+// and Al on its second, no displacements, nothing refined, one cycle, and
+// a data file of every reflection of indices -3 .. 3 up to
+// sin(theta)/lambda 0.55 (ratio 1.5, sigma 0.1).
+constexpr double b_fe = 0.945, b_al = 0.3449, flipping_edge = 2.909;
+
+void write_flipping_job(const fs::path& dir, const Group& g) {
+  std::string data;
+  {
+    const std::string example = klvr_test::read_file(klvr_test::source_path("examples/flipping/feal.int"));
+    // The title, the format, the wavelength and the UB matrix.
+    std::size_t at = 0;
+    for (int i = 0; i < 7; ++i) at = example.find('\n', at) + 1;
+    data = example.substr(0, at);
+  }
+  for (int h = -3; h <= 3; ++h)
+    for (int k = -3; k <= 3; ++k)
+      for (int l = -3; l <= 3; ++l) {
+        const double s = std::sqrt(double(h * h + k * k + l * l)) / (2 * flipping_edge);
+        if (h * h + k * k + l * l == 0 || s > 0.55) continue;
+        char line[120];
+        std::snprintf(line, sizeof line, "%4d%4d%4d%10.4f%10.4f%4d  0.0000  0.0000  0.0000  0.0000  0.0000\n", h, k,
+                      l, 1.5, 0.1, 1);
+        data += line;
+      }
+  klvr_test::write_file(dir / "feal.int", data);
+  const auto site = [](const nacl_runs::Site& s) {
+    char t[64];
+    std::snprintf(t, sizeof t, "%10.5f%10.5f%10.5f   0.00000%10.5f", s.x, s.y, s.z, s.occ);
+    return std::string(t);
+  };
+  const std::vector<nacl_runs::Site>& sites = g.description.sites;
+  std::string pcr = klvr_test::read_file(klvr_test::source_path("examples/flipping/feal.pcr"));
+  for (const auto& [from, to] :
+       Edits{{"P m -3 m                 <--Space group symbol",
+              g.description.group + std::string(25 - std::string(g.description.group).size(), ' ') +
+                  "<--Space group symbol"},
+             {"   0.00000   0.00000   0.00000   0.35000   0.02083    4", site(sites[0]) + "    4"},
+             {"   0.50000   0.50000   0.50000   0.55000   0.02083    0", site(sites[1]) + "    0"},
+             {"       1    !Number", "       0    !Number"},
+             {" 20  0.05", "  1  0.05"},
+             {"\n     11.00      0.00", "\n      0.00      0.00"}})
+    pcr = run_text::replace_once(pcr, from, to);
+  klvr_test::write_file(dir / "feal.pcr", pcr);
 }
 
 // Every reflection record of the other list files, against the values of
@@ -266,6 +323,18 @@ TEST(ListFilePhases, EveryReflectionRecordHoldsTheValuesOfItsOwnIndices) {
       ASSERT_EQ(r.status, 0) << r.out << r.err;
       check_records(g, dir / "fou.prf", "gobs",
                     kind == Kind::twinned ? 2 : kind == Kind::monochromatic ? 1 : 0);
+    }
+    {
+      SCOPED_TRACE("flipping ratios, " + g.symbol);
+      fs::remove(dir / "feal.hkl");
+      write_flipping_job(dir, g);
+      const klvr_test::ProcessResult r = tof_example::run(dir, "feal");
+      ASSERT_EQ(r.status, 0) << r.out << r.err;
+      Setting flipping;
+      flipping.edge = flipping_edge;
+      flipping.lambda1 = flipping.lambda2 = "0.84";
+      flipping.lengths = {b_fe, b_al};
+      check_records(g, dir / "feal.hkl", "flip", 0, flipping);
     }
   }
 }

@@ -25,6 +25,9 @@ LAYOUT is the file's:
         of distinct factors Gcal / |F(h)|^2 may take (one scale, or one per
         twin domain; 0: the factors are not judged, as where a correction
         of its own multiplies each record)
+  flip  the records of a flipping-ratio file: h k l cod (I+/I-)obs
+        (I+/I-)cal Dif/sig Nucl(A) Nucl(B) Mag(A) Mag(B) y [marker]
+        sinT/lamb q2: the nuclear structure factor A + iB and sinT/lamb
 Values within 1e-3 relative and 1e-3 of the largest; positions within
 0.002 degrees; phases (A, B) within 0.2 degrees where |F| is above 1 % of
 the largest.
@@ -79,6 +82,8 @@ def main():
                                                                           int(m.group(6))]))
                 continue
             parts = line.split()
+            if layout == "flip" and len(parts) >= 14 and parts[-3] in ("Excl", "Incl", "*"):
+                del parts[-3]
             try:
                 if layout == "gobs":
                     numbers = [float(p) for p in parts[:5]]
@@ -127,6 +132,10 @@ def main():
             near("F^2", h, v[4], abs(f) ** 2, largest ** 2)
         elif layout == "ticks":
             position(h, v[0], lambda1 if v[2] == 1 else lambda2)
+        elif layout == "flip":
+            near("Nucl(A)", h, v[4], f.real, largest)
+            near("Nucl(B)", h, v[5], f.imag, largest)
+            near("sinT/lamb", h, v[9], 0.5 / d_of(h), 0.0)
         elif layout == "gobs":
             near("sinT/lamb", h, v[0], 0.5 / d_of(h), 0.0)
             if abs(f) >= 0.1 * largest:
