@@ -62,6 +62,14 @@ void each_reflection(F&& take) {
 
 enum class Kind { laue, laue_domains, monochromatic, twinned, powder };
 
+std::string kind_name(Kind kind) {
+  return kind == Kind::laue           ? "Laue"
+         : kind == Kind::laue_domains ? "Laue, one domain"
+         : kind == Kind::twinned      ? "twinned"
+         : kind == Kind::powder       ? "powder"
+                                      : "monochromatic";
+}
+
 // The data file and the job of a kind: every reflection observed at 100
 // (sigma 1), nothing refined, one cycle, Fou 4; twinned: monochromatic
 // with two domains (0.6 and 0.4), the reflections on either in turn.
@@ -145,12 +153,7 @@ TEST(ListFilePhases, EveryFourierRecordHoldsTheStructureFactorOfItsOwnIndices) {
   const fs::path dir = tof_example::fresh_dir("list_file_phases");
   for (const Kind kind : {Kind::laue, Kind::laue_domains, Kind::monochromatic, Kind::twinned, Kind::powder})
     for (const Group& g : groups()) {
-      SCOPED_TRACE(std::string(kind == Kind::laue           ? "Laue"
-                               : kind == Kind::laue_domains ? "Laue, one domain"
-                               : kind == Kind::twinned      ? "twinned"
-                               : kind == Kind::powder       ? "powder"
-                                                            : "monochromatic") +
-                   ", " + g.symbol);
+      SCOPED_TRACE(kind_name(kind) + ", " + g.symbol);
       fs::remove(dir / "fou.fou");
       write_job(dir, kind, g);
       const klvr_test::ProcessResult r = tof_example::run(dir, "fou");
@@ -165,8 +168,9 @@ TEST(ListFilePhases, EveryFourierRecordHoldsTheStructureFactorOfItsOwnIndices) {
       int records = 0;
       if (kind != Kind::powder) each_reflection([&](int, int, int, double) { ++records; });
       EXPECT_NE(o.out.find("checked "), std::string::npos) << o.out;
-      if (o.out.find("checked ") != std::string::npos)
+      if (o.out.find("checked ") != std::string::npos) {
         EXPECT_GT(std::stoi(o.out.substr(o.out.find("checked ") + 8)), records / 2) << o.out;
+      }
     }
 }
 
@@ -312,11 +316,7 @@ TEST(ListFilePhases, EveryReflectionRecordHoldsTheValuesOfItsOwnIndices) {
       }
     }
     for (const Kind kind : {Kind::laue, Kind::laue_domains, Kind::monochromatic, Kind::twinned}) {
-      SCOPED_TRACE(std::string(kind == Kind::laue           ? "Laue"
-                               : kind == Kind::laue_domains ? "Laue, one domain"
-                               : kind == Kind::twinned      ? "twinned"
-                                                            : "monochromatic") +
-                   ", " + g.symbol);
+      SCOPED_TRACE(kind_name(kind) + ", " + g.symbol);
       fs::remove(dir / "fou.prf");
       write_job(dir, kind, g);
       const klvr_test::ProcessResult r = tof_example::run(dir, "fou");

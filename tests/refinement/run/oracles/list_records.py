@@ -39,23 +39,15 @@ import re
 import sys
 
 import gemmi
-import numpy as np
+
+from fou_phases import structure_factor
 
 
 def main():
     symbol, path, layout = sys.argv[1], sys.argv[2], sys.argv[3]
     a, lambda1, lambda2, groups = float(sys.argv[4]), float(sys.argv[5]), float(sys.argv[6]), int(sys.argv[7])
-    values = [float(v) for v in sys.argv[8:]]
-    atoms = [values[i:i + 5] for i in range(0, len(values), 5)]
     ops = gemmi.SpaceGroup(symbol).operations()
-    images = []
-    for b, x, y, z, occ in atoms:
-        for op in ops:
-            images.append((b * occ, np.array(op.apply_to_xyz([x, y, z]))))
-
-    def f_of(h):
-        hv = np.array(h, dtype=float)
-        return complex(sum(w * np.exp(2j * np.pi * hv.dot(r)) for w, r in images))
+    f_of = structure_factor(symbol, sys.argv[8:])
 
     def d_of(h):
         return a / math.sqrt(h[0] ** 2 + h[1] ** 2 + h[2] ** 2)
