@@ -200,6 +200,81 @@ TEST(RefinableTerms, EveryAtomTermBesideEveryAtomKind) {
       }
 }
 
+// The lines of an atom of a crystal and magnetic phase (Jbt 10) of line
+// kind nt with its term `term` marked ("x", "biso", "betas" its three
+// diagonal betas as one, "rx" and "ry" components of its moment): N_t 1 a
+// moment line, 2 and 5 a beta line, 4 and 5 the form-factor lines (none of
+// the type's: nothing in them moves the pattern).
+std::string magnetic_phase_atom(const std::string& label, const std::string& type, const std::string& xyz, int nt,
+                                const std::string& term) {
+  std::istringstream in(xyz);
+  std::string x, y, z;
+  in >> x >> y >> z;
+  const auto value = [&](const std::string& name, const std::string& v) { return term == name ? std::string("@V") : v; };
+  const auto code = [&](const std::string& name) { return std::string(term == name ? "@C" : "0.00"); };
+  char line[300];
+  std::snprintf(line, sizeof line, "%-6s %-4s      %d  %d    %s   %s   %s   %s   1.00000    %d    0\n", label.c_str(),
+                type.c_str(), nt == 1 ? 1 : 0, nt == 1 ? 1 : 0, value("x", x).c_str(), y.c_str(), z.c_str(),
+                value("biso", nt == 2 || nt == 5 ? "0.00000" : "0.50000").c_str(), nt);
+  std::string lines = line;
+  std::snprintf(line, sizeof line, "                            %s      0.00      0.00      %s      0.00\n",
+                code("x").c_str(), code("biso").c_str());
+  lines += line;
+  if (nt == 1) {
+    std::snprintf(line, sizeof line,
+                  "     %s   %s  -1.00000   0.00000   0.00000   0.00000   0.00000 <-MagPar\n"
+                  "        %s      %s      0.00      0.00      0.00      0.00      0.00\n",
+                  value("rx", "3.50000").c_str(), value("ry", "1.00000").c_str(), code("rx").c_str(),
+                  code("ry").c_str());
+    lines += line;
+  }
+  const std::string ff = "   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000   0.00000\n"
+                         "      0.00      0.00      0.00      0.00      0.00      0.00      0.00\n";
+  if (nt == 4 || nt == 5) lines += ff + ff;
+  if (nt == 2 || nt == 5) {
+    const std::string b = value("betas", "0.00300"), c = code("betas");
+    lines += "     " + b + "   " + b + "   " + b + "   0.00000   0.00000   0.00000 <-Betas\n       " + c + "      " + c +
+             "      " + c + "      0.00      0.00      0.00\n";
+  }
+  return lines;
+}
+
+// The moment of a magnetic atom (N_t 1) beside an atom of every other line
+// kind in one crystal and magnetic phase (Jbt 10, P 1, k = 0) on neutron
+// powder data, and the position, Biso or betas of that neighbour beside
+// the moment: the first cycle's shift is the Newton step of the
+// differences within 2 %.
+TEST(RefinableTerms, EveryMomentTermBesideEveryAtomKind) {
+  const fs::path dir = tof_example::fresh_dir("moment_kinds");
+  // The job reads the data file of its own name.
+  fs::remove(dir / "calc.dat");
+  fs::remove(dir / "term.dat");
+  fs::create_symlink("moments.dat", dir / "calc.dat");
+  fs::create_symlink("moments.dat", dir / "term.dat");
+  const std::string base =
+      klvr_test::read_file(klvr_test::source_path("tests/refinement/run/fixtures/moments_beside_atoms.pcr"));
+  struct Row {
+    bool of_magnetic;  // the term is the magnetic atom's (else its neighbour's)
+    std::string term, parameter;
+    double truth, start;
+  };
+  const std::vector<Row> rows = {{true, "rx", "Rx_Fe1_ph1", 3.5, 3.0},       {true, "ry", "Ry_Fe1_ph1", 1.0, 1.4},
+                                 {true, "x", "X_Fe1_ph1", 0.1, 0.102},        {false, "x", "X_O1_ph1", 0.35, 0.352},
+                                 {false, "biso", "Biso_O1_ph1", 0.5, 0.9},    {false, "betas", "bet11_O1_ph1", 0.003, 0.005}};
+  for (const int other : {0, 2, 4, 5})
+    for (const Row& r : rows) {
+      const bool betas = other == 2 || other == 5;
+      if (!r.of_magnetic && (r.term == "betas") != betas && r.term != "x") continue;
+      const std::string atoms =
+          magnetic_phase_atom("Fe1", "MFE3", "0.10000 0.20000 0.30000", 1, r.of_magnetic ? r.term : "") +
+          magnetic_phase_atom("O1", "O", "0.35000 0.30000 0.45000", other, r.of_magnetic ? "" : r.term);
+      const term_runs::Pattern_Job job{run_text::replace_once(base, "@ATOMS", atoms), "moments.dat",
+                                       "  10.0000  0.0500  120.0000\n", 2201};
+      const Term_Case c{"Fe1 of N_t 1 beside O1 of N_t " + std::to_string(other), {}, r.parameter, r.truth, r.start};
+      term_runs::check_term(dir, job, c, {0.03, 0.02});
+    }
+}
+
 // A background above the highest count at some points is clipped to 0
 // there: at those points the calculated pattern does not move with the
 // background, and the first shift of B0 is the Newton step of the

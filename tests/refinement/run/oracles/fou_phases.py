@@ -26,19 +26,26 @@ import gemmi
 import numpy as np
 
 
-def main():
-    symbol, path, layout = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    values = [float(v) for v in sys.argv[4:]]
+def structure_factor(symbol, values):
+    """F(h) of the atoms given as B X Y Z OCC values (strings or numbers),
+    every image of every operation of the group summed."""
+    values = [float(v) for v in values]
     atoms = [values[i:i + 5] for i in range(0, len(values), 5)]
-    ops = gemmi.SpaceGroup(symbol).operations()
     images = []
     for b, x, y, z, occ in atoms:
-        for op in ops:
+        for op in gemmi.SpaceGroup(symbol).operations():
             images.append((b * occ, np.array(op.apply_to_xyz([x, y, z]))))
 
     def f_of(h):
         hv = np.array(h, dtype=float)
-        return sum(w * np.exp(2j * np.pi * hv.dot(r)) for w, r in images)
+        return complex(sum(w * np.exp(2j * np.pi * hv.dot(r)) for w, r in images))
+
+    return f_of
+
+
+def main():
+    symbol, path, layout = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    f_of = structure_factor(symbol, sys.argv[4:])
 
     records = []
     with open(path) as f:
