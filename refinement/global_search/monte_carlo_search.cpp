@@ -16,6 +16,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/random.h"
+#include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/intensity_refinement.h"
 #include "refinement/global_search/global_search.h"
@@ -199,9 +200,11 @@ namespace {
 // list of best trials, and the chain's counts.
 constexpr char ranked_trial = 'r', chain_counts = 'n';
 
-// A finish request heard after a chain: the search of the phase ends with
-// the trials up to the last of that chain.
-struct Search_Finished {
+// A request heard after a chain; it leaves the chains' wait, which ends
+// the chains still running. A finish ends the search of the phase with the
+// trials up to the last of that chain; a stop ends the run.
+struct Request_Heard {
+  bool stop = false;
   long long last_trial = 0;
 };
 
@@ -295,10 +298,14 @@ void monte_carlo_search(int p) {
               search_counts.trials += in.i64();
               search_counts.non_finite += in.i64();
               ++chains_done;
+              // A stop signal is heard by the chains' wait, which ends them
+              // before the program.
+              if (rt::stop_signal_noted() != 0) return;
               std::int32_t finish = run_control.ncy;
-              check_stop_request(finish);
-              if (finish > run_control.ncy)
-                throw Search_Finished{search_detail::chain_trials(chains_done, n_chains, nconfg).second};
+              check_stop_request_held(finish);
+              const long long done = search_detail::chain_trials(chains_done, n_chains, nconfg).second;
+              if (stop_request_held()) throw Request_Heard{true, done};
+              if (finish > run_control.ncy) throw Request_Heard{false, done};
               return;
             }
             if (kind != ranked_trial) return;
@@ -331,8 +338,10 @@ void monte_carlo_search(int p) {
               message_with_values(" -> Parameters of configuration no.: ", static_cast<int>(trial), 0.0f, 1);
             solution_rows(lim, j, "", false);
           });
-    } catch (const Search_Finished& f) {
-      finished_at = f.last_trial;
+    } catch (const Request_Heard& heard) {
+      // The chains are ended: the stop's box, and its end, come now.
+      if (heard.stop) end_on_held_stop_request();
+      finished_at = heard.last_trial;
     }
     cycle_state.current_cycle = nconfg >= 1 ? nconfg : 0;
     if (finished_at > 0) {
