@@ -172,6 +172,24 @@ class WindowedRequests : public WindowedProgram, public ::testing::WithParamInte
     return o;
   }
 
+  // A search loaded with a request to come: the pane's lines of its run,
+  // and those listed when the box came up (all of them without a stop);
+  // the request is taken, and the run stops when it is a stop.
+  struct Search_Outcome {
+    Outcome o;
+    std::string text, listed;
+  };
+  Search_Outcome run_search(const fs::path& pcr, bool stop) {
+    Search_Outcome r;
+    const std::size_t before = pane().size();
+    r.o = load(pcr, stop);
+    r.text = pane().substr(before);
+    EXPECT_FALSE(fs::exists(request_));
+    EXPECT_EQ(r.o.stopped, stop);
+    r.listed = stop ? r.o.pane_at_box.substr(before) : r.text;
+    return r;
+  }
+
   // Every cycle drawn when it is listed (a second of the plot's clock
   // between two refreshes), so that the events of a cycle do not depend on
   // the time it takes.
@@ -239,12 +257,7 @@ TEST_F(WindowedRequests, AnnealingStepListedAndDrawnBeforeTheRequest) {
         tessaro::check_stop_request_window(cycle);
       };
       tessaro::install_sink_bodies(b);
-      const std::size_t before = pane().size();
-      const Outcome o = load(dir / "pbso4.pcr", stop);
-      const std::string text = pane().substr(before);
-      EXPECT_FALSE(fs::exists(request_));
-      EXPECT_EQ(o.stopped, stop);
-      const std::string listed = stop ? o.pane_at_box.substr(before) : text;
+      const auto [o, text, listed] = run_search(dir / "pbso4.pcr", stop);
       EXPECT_NE(listed.find(" => NT:  3"), std::string::npos) << listed;
       EXPECT_EQ(listed.find(" => NT:  4"), std::string::npos) << listed;
       if (stop) {
@@ -327,12 +340,7 @@ TEST_F(WindowedRequests, MonteCarloSearchHearsTheRequestAfterEachChain) {
         };
         tessaro::install_sink_bodies(b);
         const int chain = at_check ? at_check : 1;
-        const std::size_t before = pane().size();
-        const Outcome o = load(dir / "pbso4.pcr", stop);
-        const std::string text = pane().substr(before);
-        EXPECT_FALSE(fs::exists(request_));
-        EXPECT_EQ(o.stopped, stop);
-        const std::string listed = stop ? o.pane_at_box.substr(before) : text;
+        const auto [o, text, listed] = run_search(dir / "pbso4.pcr", stop);
         const std::vector<int> trials = numbers_after(listed, "configuration no.:");
         ASSERT_FALSE(trials.empty()) << listed;
         for (const int t : trials) EXPECT_LE(t, chain * 100);
