@@ -122,14 +122,13 @@ void draw_live_plot() {
 }
 
 void refresh_live_plot_window(std::int32_t count) {
-  if (!live_plot.plot_ready) {
+  // The first refresh of a run (the program's first one too) fits the
+  // zoom box and counts the caption's cycles from 0; the later ones of the
+  // run keep both.
+  if (!live_plot.plot_ready || live_plot.new_run) {
     live_plot_ranges();
     clear_live_plot();
     live_plot.plot_ready = true;
-    last_cycle = 0;
-  } else if (live_plot.new_run) {
-    live_plot_ranges();
-    clear_live_plot();
     live_plot.new_run = false;
     last_cycle = 0;
   }

@@ -16,6 +16,7 @@
 #include "platform/runtime/format.h"
 #include "platform/runtime/ftext.h"
 #include "platform/runtime/random.h"
+#include "platform/runtime/stop.h"
 #include "platform/runtime/units.h"
 #include "refinement/cycles/intensity_refinement.h"
 #include "refinement/global_search/global_search.h"
@@ -199,6 +200,14 @@ namespace {
 // list of best trials, and the chain's counts.
 constexpr char ranked_trial = 'r', chain_counts = 'n';
 
+// A request heard after a chain; it leaves the chains' wait, which ends
+// the chains still running. A finish ends the search of the phase with the
+// trials up to the last of that chain; a stop ends the run.
+struct Request_Heard {
+  bool stop = false;
+  long long last_trial = 0;
+};
+
 // Chain c of the trials 1 .. nconfg of phase s: the trials drawn and
 // ranked in the chain's own list; each trial that enters it is recorded
 // with its configuration. Any trial that enters the run's list, where the
@@ -271,46 +280,76 @@ void monte_carlo_search(int p) {
     // as one search over the same trials would rank them.
     const int n_chains = std::clamp(std::min(search_chain_count, nconfg), 1, 1 << 20);
     if (rt::unit_connected(magnetic_domain_unit)) rt::flush_unit(magnetic_domain_unit);
-    search_detail::run_chains(
-        nconfg >= 1 ? n_chains : 0, seed,
-        [&](int c, search_detail::Chain_Record& r) {
-          run_chain(c, n_chains, nconfg, nsolu, s, first, last, observed, r);
-        },
-        [&](char kind, search_detail::Chain_Reader& in) {
-          if (kind == chain_counts) {
-            search_counts.trials += in.i64();
-            search_counts.non_finite += in.i64();
-            return;
-          }
-          if (kind != ranked_trial) return;
-          const long long trial = in.i64();
-          const float rf2 = in.f32();
-          std::vector<std::pair<int, float>> values(static_cast<std::size_t>(std::max(0LL, in.i64())));
-          for (auto& [n, v] : values) {
-            n = static_cast<int>(in.i64());
-            v = in.f32();
-          }
-          int j = 0;
-          for (int k = 1; k <= nsolu; ++k)
-            if (solution_costs[static_cast<std::size_t>(k - 1)] > rf2) {
-              j = k;
-              break;
+    // The user's request is heard after each chain, once its trials are
+    // ranked and listed: the trials taken are then those of the chains up
+    // to it, whatever the thread count. A stop ends the run there; a
+    // finish ends the phase's search with its best trials so far, the
+    // chains still running ended.
+    int chains_done = 0;
+    long long finished_at = 0;
+    try {
+      search_detail::run_chains(
+          nconfg >= 1 ? n_chains : 0, seed,
+          [&](int c, search_detail::Chain_Record& r) {
+            run_chain(c, n_chains, nconfg, nsolu, s, first, last, observed, r);
+          },
+          [&](char kind, search_detail::Chain_Reader& in) {
+            if (kind == chain_counts) {
+              search_counts.trials += in.i64();
+              search_counts.non_finite += in.i64();
+              ++chains_done;
+              // A stop signal is heard by the chains' wait, which ends them
+              // before the program.
+              if (rt::stop_signal_noted() != 0) return;
+              std::int32_t finish = run_control.ncy;
+              check_stop_request_held(finish);
+              const long long done = search_detail::chain_trials(chains_done, n_chains, nconfg).second;
+              if (stop_request_held()) throw Request_Heard{true, done};
+              if (finish > run_control.ncy) throw Request_Heard{false, done};
+              return;
             }
-          if (j == 0) return;
-          if (insertions % 4 == 0) {
-            window_message_writer(" ");
-            window_message_writer(title);
-            window_message_writer(" ");
-          }
-          ++insertions;
-          window_message_writer("  ");
-          window_message_writer(rt::format_text("(a,i2,a,f8.3)", rt::OutList(std::string(" => RF2-Factor for the best"),
-                                                                             j, std::string("th solution: "), rf2)));
-          store_solution_values(j, values, rf2);
-          if (trial > 1) message_with_values(" -> Parameters of configuration no.: ", static_cast<int>(trial), 0.0f, 1);
-          solution_rows(lim, j, "", false);
-        });
+            if (kind != ranked_trial) return;
+            const long long trial = in.i64();
+            const float rf2 = in.f32();
+            std::vector<std::pair<int, float>> values(static_cast<std::size_t>(std::max(0LL, in.i64())));
+            for (auto& [n, v] : values) {
+              n = static_cast<int>(in.i64());
+              v = in.f32();
+            }
+            int j = 0;
+            for (int k = 1; k <= nsolu; ++k)
+              if (solution_costs[static_cast<std::size_t>(k - 1)] > rf2) {
+                j = k;
+                break;
+              }
+            if (j == 0) return;
+            if (insertions % 4 == 0) {
+              window_message_writer(" ");
+              window_message_writer(title);
+              window_message_writer(" ");
+            }
+            ++insertions;
+            window_message_writer("  ");
+            window_message_writer(rt::format_text(
+                "(a,i2,a,f8.3)",
+                rt::OutList(std::string(" => RF2-Factor for the best"), j, std::string("th solution: "), rf2)));
+            store_solution_values(j, values, rf2);
+            if (trial > 1)
+              message_with_values(" -> Parameters of configuration no.: ", static_cast<int>(trial), 0.0f, 1);
+            solution_rows(lim, j, "", false);
+          });
+    } catch (const Request_Heard& heard) {
+      // The chains are ended: the stop's box, and its end, come now.
+      if (heard.stop) end_on_held_stop_request();
+      finished_at = heard.last_trial;
+    }
     cycle_state.current_cycle = nconfg >= 1 ? nconfg : 0;
+    if (finished_at > 0) {
+      cycle_state.current_cycle = static_cast<int>(finished_at);
+      const std::string forced = " Termination forced by user at trial";
+      message_with_values(forced, static_cast<std::int32_t>(finished_at), 0.0f, 1);
+      to_listings(value_line_console(forced, static_cast<std::int32_t>(finished_at), 0.0f, 1));
+    }
 
     // Final pass: solution 1 over all the phase's reflections. A search in
     // which no trial was ranked keeps the model as it was, since no column

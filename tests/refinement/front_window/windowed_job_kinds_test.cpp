@@ -448,11 +448,12 @@ struct Drawing {
 };
 
 // Every job the window runs drawn at each cycle, whatever the Ls2 of its
-// patterns: two patterns with every pair of Ls2 values, either shown, and a
-// series with Ls2 1 from the command line and from its dialog. Each cycle
-// of each run is drawn once, its caption that cycle and the shown file,
-// the observed points on the plot; after the run (and after a redraw) the
-// caption names its last cycle. Before, the window drew its own plot only
+// patterns: two patterns with every pair of Ls2 values (0, 1, 4, -4, and
+// 5 and 6, which ask for the viewer's and the annealing's files), either
+// shown, and a series with Ls2 1 from the command line and from its
+// dialog. Each cycle of each run is drawn once, its caption that cycle and
+// the shown file, the observed points on the plot; after the run (and
+// after a redraw) the caption names its last cycle. Before, the window drew its own plot only
 // for a single job in which no pattern had |Ls2| 4, and the cycles drew by
 // Ls2 of pattern 1 alone: a two-pattern job whose shown pattern had Ls2 4
 // and the other another value, and every series with Ls2 1, left an empty
@@ -589,8 +590,8 @@ TEST_F(WindowedLivePlot, TwoPatternsDrawnAtEachCycleWhateverTheirLs2) {
   ASSERT_TRUE(start(home_, {}));
   int k = 0;
   for (const auto& two : jobs)
-    for (const int ls2_1 : {0, 1, 4, -4})
-      for (const int ls2_2 : {0, 1, 4, -4})
+    for (const int ls2_1 : {0, 1, 4, -4, 5, 6})
+      for (const int ls2_2 : {0, 1, 4, -4, 5, 6})
         for (const int shown : {1, 2}) {
           SCOPED_TRACE(std::string(two.code) + ", Ls2 " + std::to_string(ls2_1) + " and " + std::to_string(ls2_2) +
                        ", pattern " + std::to_string(shown) + " shown");

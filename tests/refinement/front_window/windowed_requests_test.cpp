@@ -21,10 +21,13 @@
 #include <vector>
 
 #include "platform/runtime/format.h"
+#include "platform/runtime/parallel.h"
 #include "platform/runtime/stop.h"
 #include "refinement/data_file_numbers.h"
 #include "refinement/front_window/resources.h"
 #include "refinement/run/run_refinement.h"
+#include "refinement/state/run_hooks.h"
+#include "refinement/state/tail_state.h"
 #include "tests/refinement/front_window/model/kind_files.h"
 #include "tests/refinement/front_window/windowed_fixture.h"
 #include "tests/refinement/run/run_text.h"
@@ -169,6 +172,24 @@ class WindowedRequests : public WindowedProgram, public ::testing::WithParamInte
     return o;
   }
 
+  // A search loaded with a request to come: the pane's lines of its run,
+  // and those listed when the box came up (all of them without a stop);
+  // the request is taken, and the run stops when it is a stop.
+  struct Search_Outcome {
+    Outcome o;
+    std::string text, listed;
+  };
+  Search_Outcome run_search(const fs::path& pcr, bool stop) {
+    Search_Outcome r;
+    const std::size_t before = pane().size();
+    r.o = load(pcr, stop);
+    r.text = pane().substr(before);
+    EXPECT_FALSE(fs::exists(request_));
+    EXPECT_EQ(r.o.stopped, stop);
+    r.listed = stop ? r.o.pane_at_box.substr(before) : r.text;
+    return r;
+  }
+
   // Every cycle drawn when it is listed (a second of the plot's clock
   // between two refreshes), so that the events of a cycle do not depend on
   // the time it takes.
@@ -236,12 +257,7 @@ TEST_F(WindowedRequests, AnnealingStepListedAndDrawnBeforeTheRequest) {
         tessaro::check_stop_request_window(cycle);
       };
       tessaro::install_sink_bodies(b);
-      const std::size_t before = pane().size();
-      const Outcome o = load(dir / "pbso4.pcr", stop);
-      const std::string text = pane().substr(before);
-      EXPECT_FALSE(fs::exists(request_));
-      EXPECT_EQ(o.stopped, stop);
-      const std::string listed = stop ? o.pane_at_box.substr(before) : text;
+      const auto [o, text, listed] = run_search(dir / "pbso4.pcr", stop);
       EXPECT_NE(listed.find(" => NT:  3"), std::string::npos) << listed;
       EXPECT_EQ(listed.find(" => NT:  4"), std::string::npos) << listed;
       if (stop) {
@@ -253,6 +269,101 @@ TEST_F(WindowedRequests, AnnealingStepListedAndDrawnBeforeTheRequest) {
         EXPECT_NE(text.find("BEST CONFIGURATIONS FOUND BY Simulated Annealing FOR PHASE:"), std::string::npos);
         EXPECT_NE(klvr_test::read_file(dir / "pbso4.pcr"), pcr);
         EXPECT_EQ(last_number_after(std::string(rt::trim(tessaro::live_plot.caption)), "evaluations:"), 3);
+      }
+    }
+}
+
+// The Monte Carlo search's trials, seeded, on the search of the runs.
+void (*search_of_the_program)(int) = nullptr;
+
+// The numbers after each occurrence of key, in order.
+std::vector<int> numbers_after(const std::string& text, const std::string& key) {
+  std::vector<int> v;
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1))
+    v.push_back(std::atoi(text.c_str() + at + key.size()));
+  return v;
+}
+
+// A stop and a finish request in a Monte Carlo search of 1,600 trials (16
+// chains of 100), on one thread and on four: written while the first
+// chain's best trials are listed, or at the check after the third chain.
+// The request is heard once the chain is listed: a stop shows its box with
+// no trial of a later chain listed and the control file as it was; a
+// finish ends the search with the best trials of the chains up to it, the
+// same on either thread count, then the run's end; the request is taken.
+// Before, the search heard no request: the run went to its end and the
+// request stayed in its file.
+TEST_F(WindowedRequests, MonteCarloSearchHearsTheRequestAfterEachChain) {
+  ASSERT_TRUE(start_with_requests());
+  search_of_the_program = tessaro::run_hooks.monte_carlo_search;
+  tessaro::run_hooks.monte_carlo_search = [](int p) {
+    tessaro::tail_state.seed_random = 4711;
+    tessaro::tail_state.seed_array.fill(4711);
+    search_of_the_program(p);
+  };
+  struct Restore {
+    ~Restore() {
+      tessaro::run_hooks.monte_carlo_search = search_of_the_program;
+      rt::set_worker_count(0);
+    }
+  } const restore;
+  const fs::path dir = home_ / "pbso4_mc";
+  for (const char* request : {"TESSARO STOP REQUIRED", "TESSARO FINISH REQUIRED"})
+    for (const int at_check : {0, 3}) {
+      std::string one_thread;
+      for (const int threads : {1, 4}) {
+        const bool stop = request[8] == 'S';
+        SCOPED_TRACE(std::string(request) + (at_check ? " at the check after chain 3" : " while chain 1 is listed") +
+                     ", " + std::to_string(threads) + " threads");
+        rt::set_worker_count(threads);
+        fs::remove(request_);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::string pcr = klvr_test::read_file(klvr_test::source_path("examples/search/pbso4.pcr"));
+        pcr = run_text::replace_once(pcr, "  100000       3       0       1", "    1600       3       0       1");
+        klvr_test::write_file(dir / "pbso4.pcr", pcr);
+        fs::copy_file(klvr_test::source_path("examples/search/pbso4.int"), dir / "pbso4.int");
+        int checks = 0;
+        bool written = false;
+        tessaro::Sink_Bodies b;
+        const std::string line = std::string(request) + "\n";
+        b.message_line = [&](std::string_view t) {
+          if (!at_check && !written && t.find(" => RF2-Factor for the best") != std::string_view::npos) {
+            klvr_test::write_file(request_, line);
+            written = true;
+          }
+          tessaro::window_line_body(t);
+        };
+        b.stop_request = [&](std::int32_t& cycle) {
+          if (at_check && ++checks == at_check) klvr_test::write_file(request_, line);
+          tessaro::check_stop_request_window(cycle);
+        };
+        tessaro::install_sink_bodies(b);
+        const int chain = at_check ? at_check : 1;
+        const auto [o, text, listed] = run_search(dir / "pbso4.pcr", stop);
+        const std::vector<int> trials = numbers_after(listed, "configuration no.:");
+        ASSERT_FALSE(trials.empty()) << listed;
+        for (const int t : trials) EXPECT_LE(t, chain * 100);
+        if (stop) {
+          EXPECT_EQ(o.box, "TESSARO INTERRUPTED");
+          EXPECT_EQ(listed.find("BEST STARTING CONFIGURATIONS"), std::string::npos) << listed;
+          EXPECT_EQ(klvr_test::read_file(dir / "pbso4.pcr"), pcr);
+        } else {
+          EXPECT_NE(text.find(" => Termination forced by user at trial" + rt::fmt("(i8)", chain * 100)),
+                    std::string::npos)
+              << text;
+          const std::size_t best = text.find("BEST STARTING CONFIGURATIONS FOR PHASE:");
+          ASSERT_NE(best, std::string::npos) << text;
+          EXPECT_NE(klvr_test::read_file(dir / "pbso4.pcr"), pcr);
+          EXPECT_EQ(last_number_after(std::string(rt::trim(tessaro::live_plot.caption)), "evaluations:"),
+                    chain * 100 + 1)
+              << tessaro::live_plot.caption;
+          // The search's solutions, the same on either thread count.
+          const std::string solutions = text.substr(best, text.find("RF2-Factor for the best solution", best) - best);
+          if (threads == 1) one_thread = solutions;
+          else
+            EXPECT_EQ(solutions, one_thread);
+        }
       }
     }
 }
