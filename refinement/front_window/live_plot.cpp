@@ -8,6 +8,7 @@
 
 #include "platform/gui/graphics.h"
 #include "platform/gui/gui.h"
+#include "platform/runtime/files.h"
 #include "platform/runtime/system.h"
 #include "platform/runtime/units.h"
 #include "refinement/data_file_numbers.h"
@@ -175,8 +176,9 @@ void consume_request(const std::string& name) {
     std::filesystem::remove(name, ec);
     return;
   }
-  std::ofstream out(name, std::ios::trunc);
-  for (const std::string& l : rest) out << l << '\n';
+  // Written beside and renamed over it: the user's other lines are never
+  // lost to a write that fails half-way.
+  rt::replace_file_lines(name, rest);
 }
 
 }  // namespace
